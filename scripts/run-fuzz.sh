@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# run-fuzz.sh BUILD_DIR SECONDS: runs every fuzz target built in BUILD_DIR for
+# SECONDS seconds each (in parallel), starting from fuzz/corpus/<target>.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:?build folder}"
+seconds="${2:?seconds per target}"
+
+shopt -s nullglob
+targets=("$build"/fuzz/*/fuzz_*)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no targets built"
+  exit 0
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+pids=()
+names=()
+for t in "${targets[@]}"; do
+  [ -x "$t" ] || continue
+  name="$(basename "$t")"
+  seeds="$root/fuzz/corpus/$name"
+  mkdir -p "$work/$name"
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$work/$name"/ 2>/dev/null || true
+  ( cd "$work" && "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+      -print_final_stats=0 "$work/$name" >"$work/$name.log" 2>&1 ) &
+  pids+=($!)
+  names+=("$name")
+done
+
+failed=0
+passed=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "fuzz: ${names[$i]} ran ${seconds}s, no findings"
+    passed=$((passed + 1))
+  else
+    echo "fuzz: ${names[$i]} FAILED"
+    tail -n 60 "$work/${names[$i]}.log"
+    failed=$((failed + 1))
+  fi
+done
+echo "fuzz: ${passed} targets clean, ${failed} with findings"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the test suite with AddressSanitizer and UndefinedBehaviorSanitizer and
+# the fuzz targets (clang, libFuzzer), runs every test through CTest, then gives
+# each fuzz target a short bounded run from its seed corpus.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VELTRANE_TEST_BUILD:-$root/build-tests}"
+fuzz_seconds="${VELTRANE_FUZZ_SECONDS:-20}"
+jobs="$(nproc)"
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DVELTRANE_TESTS=ON -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_WERROR=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# Fuzz first, so CTest's summary is the last thing printed.
+"$root/scripts/run-fuzz.sh" "$build" "$fuzz_seconds"
+
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
