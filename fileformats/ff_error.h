@@ -1,0 +1,21 @@
+#pragma once
+// The one shape in which every reader reports a failed read.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+struct FileFormatsError
+{
+    //! The reporter's sentence followed by the rendered exception chain
+    std::string message;
+    //! The offending line, at most 50 bytes, made printable
+    std::string line_text;
+    //! -1: no line
+    int32_t line_number = -1;
+
+    void add_exc_info(const std::exception& e, long line_number, std::string&& line_text);
+};
+
+//! Renders an exception and its nested causes, one line each, indented by level
+std::string exception_to_pretty_string(const std::exception& e, int level = 0);

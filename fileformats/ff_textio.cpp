@@ -1,0 +1,580 @@
+// The abstract text input and output, and their file and string forms.
+
+#include "ff_textio.h"
+
+#include <algorithm>
+
+namespace Qel_FileFormats_misc
+{
+
+// ---- TextInput: the unbound behaviour every form falls back to ----
+
+void TextInput::read(std::string& data, int64_t)
+{
+    data.clear();
+}
+
+void TextInput::readLine(std::string& line)
+{
+    line.clear();
+}
+
+void TextInput::readCVSLine(std::string& field)
+{
+    field.clear();
+}
+
+std::string TextInput::readAll()
+{
+    return std::string();
+}
+
+bool TextInput::eof()
+{
+    return true;
+}
+
+int64_t TextInput::tell()
+{
+    return 0;
+}
+
+int TextInput::seek(int64_t, positions)
+{
+    return -1;
+}
+
+std::string TextInput::getFilePath()
+{
+    return m_filePath;
+}
+
+void TextInput::setFilePath(const std::string& path)
+{
+    m_filePath = path;
+}
+
+int TextInput::getCurrentLineNumber()
+{
+    return m_lineNumber;
+}
+
+bool TextInput::reOpen(bool)
+{
+    return true;
+}
+
+// ---- TextOutput ----
+
+int TextOutput::write(std::string)
+{
+    return 0;
+}
+
+int64_t TextOutput::tell()
+{
+    return 0;
+}
+
+int TextOutput::seek(int64_t, positions)
+{
+    return -1;
+}
+
+std::string TextOutput::getFilePath()
+{
+    return m_filePath;
+}
+
+void TextOutput::setFilePath(const std::string& path)
+{
+    m_filePath = path;
+}
+
+int TextOutput::getCurrentLineNumber()
+{
+    return m_lineNumber;
+}
+
+TextOutput& TextOutput::operator<<(const std::string& s)
+{
+    write(s);
+    return *this;
+}
+
+TextOutput& TextOutput::operator<<(const char* s)
+{
+    write(std::string(s ? s : ""));
+    return *this;
+}
+
+static int s_stdioOrigin(int origin)
+{
+    switch (origin)
+    {
+    case TextInput::current:
+        return SEEK_CUR;
+    case TextInput::end:
+        return SEEK_END;
+    case TextInput::begin:
+    default:
+        return SEEK_SET;
+    }
+}
+
+// ---- TextFileInput ----
+
+TextFileInput::TextFileInput(const std::string& path, bool utf8)
+{
+    open(path, utf8);
+}
+
+TextFileInput::~TextFileInput()
+{
+    close();
+}
+
+bool TextFileInput::exists(const std::string& path)
+{
+    FILE* f = utf8_fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+bool TextFileInput::open(const std::string& path, bool)
+{
+    if (m_stream)
+        close();
+    m_filePath = path;
+    m_lineNumber = 0;
+    m_stream = utf8_fopen(path.c_str(), "rb");
+    return m_stream != nullptr;
+}
+
+void TextFileInput::close()
+{
+    m_filePath.clear();
+    m_lineNumber = 0;
+    if (m_stream)
+        std::fclose(m_stream);
+    m_stream = nullptr;
+}
+
+void TextFileInput::read(std::string& data, int64_t len)
+{
+    data.clear();
+    if (!m_stream || len <= 0)
+        return;
+    data.resize(static_cast<size_t>(len));
+    size_t got = std::fread(&data[0], 1, static_cast<size_t>(len), m_stream);
+    data.resize(got);
+}
+
+void TextFileInput::readLine(std::string& line)
+{
+    line.clear();
+    if (!m_stream)
+        return;
+    int c;
+    while ((c = std::fgetc(m_stream)) != EOF)
+    {
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            break;
+        line.push_back(static_cast<char>(c));
+    }
+    // kept: only non-empty lines are counted by the file input
+    if (!line.empty())
+        m_lineNumber++;
+}
+
+void TextFileInput::readCVSLine(std::string& field)
+{
+    field.clear();
+    if (!m_stream || std::feof(m_stream))
+        return;
+    bool quoted = false;
+    int c;
+    while ((c = std::fgetc(m_stream)) != EOF)
+    {
+        if (c == '"')
+        {
+            quoted = !quoted;
+            continue;
+        }
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            m_lineNumber++;
+        if (!quoted && (c == ',' || c == '\n'))
+            break;
+        field.push_back(static_cast<char>(c));
+    }
+}
+
+std::string TextFileInput::readAll()
+{
+    std::string out;
+    if (!m_stream)
+        return out;
+    out.reserve(10240);
+    std::fseek(m_stream, 0, SEEK_SET);
+    int c;
+    while ((c = std::fgetc(m_stream)) != EOF)
+    {
+        if (c != '\r')
+            out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+bool TextFileInput::eof()
+{
+    if (!m_stream)
+        return true;
+    return std::feof(m_stream) != 0;
+}
+
+int64_t TextFileInput::tell()
+{
+    if (!m_stream)
+        return 0;
+    return std::ftell(m_stream);
+}
+
+int TextFileInput::seek(int64_t offset, positions origin)
+{
+    if (!m_stream)
+        return -1;
+    return std::fseek(m_stream, static_cast<long>(offset), s_stdioOrigin(origin));
+}
+
+bool TextFileInput::reOpen(bool flag)
+{
+    std::string path = m_filePath;
+    close();
+    return open(path, flag);
+}
+
+// ---- TextFileOutput ----
+
+TextFileOutput::TextFileOutput(const std::string& path, bool utf8, bool forceCRLF, outputMode mode)
+{
+    open(path, utf8, forceCRLF, mode);
+}
+
+TextFileOutput::~TextFileOutput()
+{
+    close();
+}
+
+bool TextFileOutput::open(std::string path, bool, bool forceCRLF, outputMode mode)
+{
+    if (m_stream)
+        close();
+    m_forceCRLF = forceCRLF;
+    m_filePath = path;
+    m_lineNumber = 0;
+    m_stream = utf8_fopen(path.c_str(), mode == append ? "ab" : "wb");
+    return m_stream != nullptr;
+}
+
+void TextFileOutput::close()
+{
+    m_filePath.clear();
+    m_lineNumber = 0;
+    if (m_stream)
+        std::fclose(m_stream);
+    m_stream = nullptr;
+}
+
+int TextFileOutput::write(std::string text)
+{
+    if (!m_stream)
+        return -1;
+    if (!m_forceCRLF)
+    {
+        size_t put = std::fwrite(text.data(), 1, text.size(), m_stream);
+        if (put != text.size())
+            return -1;
+        return static_cast<int>(text.size());
+    }
+
+    int written = 0;
+    for (char c : text)
+    {
+        if (c == '\n')
+        {
+            if (std::fwrite("\r\n", 1, 2, m_stream) == 0)
+                return -1;
+            written += 2;
+        }
+        else
+        {
+            if (std::fputc(static_cast<unsigned char>(c), m_stream) == EOF)
+                return -1;
+            written++;
+        }
+    }
+    return written;
+}
+
+int64_t TextFileOutput::tell()
+{
+    if (!m_stream)
+        return 0;
+    return std::ftell(m_stream);
+}
+
+int TextFileOutput::seek(int64_t offset, positions origin)
+{
+    if (!m_stream)
+        return -1;
+    return std::fseek(m_stream, static_cast<long>(offset), s_stdioOrigin(origin));
+}
+
+// ---- RawTextInput ----
+
+RawTextInput::RawTextInput(std::string* text, const std::string& path)
+{
+    open(text, path);
+}
+
+bool RawTextInput::open(std::string* text, const std::string& path)
+{
+    if (!text)
+        return false;
+    m_data = text;
+    m_filePath = path;
+    m_pos = 0;
+    m_lineNumber = 0;
+    m_isEOF = text->empty();
+    return true;
+}
+
+void RawTextInput::close()
+{
+    m_data = nullptr;
+    m_filePath.clear();
+    m_pos = 0;
+    m_lineNumber = 0;
+    m_isEOF = true;
+}
+
+void RawTextInput::read(std::string& data, int64_t len)
+{
+    data.clear();
+    if (!m_data || m_isEOF || len <= 0)
+        return;
+    const int64_t size = static_cast<int64_t>(m_data->size());
+    if (m_pos + len >= size)
+    {
+        m_isEOF = true;
+        len = size - m_pos;
+    }
+    if (len <= 0)
+        return;
+    data.assign(*m_data, static_cast<size_t>(m_pos), static_cast<size_t>(len));
+    m_pos += len;
+}
+
+void RawTextInput::readLine(std::string& line)
+{
+    line.clear();
+    if (!m_data || m_isEOF)
+        return;
+    const std::string& d = *m_data;
+    const size_t size = d.size();
+    size_t p = static_cast<size_t>(m_pos);
+    // Runs up to the next CR or LF are appended at once.
+    while (p < size)
+    {
+        size_t stop = d.find_first_of("\r\n", p);
+        if (stop == std::string::npos)
+        {
+            line.append(d, p, size - p);
+            p = size;
+            break;
+        }
+        line.append(d, p, stop - p);
+        p = stop + 1;
+        if (d[stop] == '\n')
+            break;
+    }
+    m_lineNumber++;
+    m_pos = static_cast<int64_t>(p);
+    if (p >= size)
+    {
+        m_pos = static_cast<int64_t>(size);
+        m_isEOF = true;
+    }
+}
+
+void RawTextInput::readCVSLine(std::string& field)
+{
+    field.clear();
+    if (!m_data || m_isEOF)
+        return;
+    const std::string& d = *m_data;
+    const size_t size = d.size();
+    size_t p = static_cast<size_t>(m_pos);
+    bool quoted = false;
+    while (p < size)
+    {
+        char c = d[p++];
+        if (c == '"')
+        {
+            quoted = !quoted;
+            continue;
+        }
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            m_lineNumber++;
+        if (!quoted && (c == ',' || c == '\n'))
+            break;
+        field.push_back(c);
+    }
+    m_pos = static_cast<int64_t>(p);
+    if (p >= size)
+    {
+        m_pos = static_cast<int64_t>(size);
+        m_isEOF = true;
+    }
+}
+
+std::string RawTextInput::readAll()
+{
+    if (!m_data)
+        return std::string();
+    return *m_data;
+}
+
+bool RawTextInput::eof()
+{
+    return !m_data || m_isEOF;
+}
+
+int64_t RawTextInput::tell()
+{
+    return m_pos;
+}
+
+int RawTextInput::seek(int64_t offset, positions origin)
+{
+    if (!m_data)
+        return -1;
+    const int64_t size = static_cast<int64_t>(m_data->size());
+    int64_t target;
+    switch (origin)
+    {
+    case current:
+        target = m_pos + offset;
+        break;
+    case end:
+        target = size + offset;
+        break;
+    case begin:
+    default:
+        target = offset;
+        break;
+    }
+    if (target < 0)
+        target = 0;
+    if (target >= size)
+    {
+        target = size;
+        m_isEOF = true;
+    }
+    else
+        m_isEOF = false;
+    m_pos = target;
+    return 0;
+}
+
+// ---- RawTextOutput ----
+
+RawTextOutput::RawTextOutput(std::string* text, outputMode mode)
+{
+    open(text, mode);
+}
+
+bool RawTextOutput::open(std::string* text, outputMode mode)
+{
+    if (!text)
+        return false;
+    m_data = text;
+    m_pos = 0;
+    m_lineNumber = 0;
+    if (mode == truncate)
+        m_data->clear();
+    else if (mode == append)
+        m_pos = static_cast<int64_t>(m_data->size());
+    return true;
+}
+
+void RawTextOutput::close()
+{
+    m_data = nullptr;
+    m_filePath.clear();
+    m_pos = 0;
+    m_lineNumber = 0;
+}
+
+int RawTextOutput::write(std::string text)
+{
+    if (!m_data)
+        return -1;
+    std::string& d = *m_data;
+    size_t p = static_cast<size_t>(m_pos);
+    size_t overwrite = 0;
+    if (p < d.size())
+    {
+        overwrite = std::min(d.size() - p, text.size());
+        d.replace(p, overwrite, text, 0, overwrite);
+    }
+    if (overwrite < text.size())
+        d.append(text, overwrite, std::string::npos);
+    m_pos = static_cast<int64_t>(p + text.size());
+    return static_cast<int>(text.size());
+}
+
+int64_t RawTextOutput::tell()
+{
+    return m_pos;
+}
+
+int RawTextOutput::seek(int64_t offset, positions origin)
+{
+    if (!m_data)
+        return -1;
+    const int64_t size = static_cast<int64_t>(m_data->size());
+    int64_t target;
+    switch (origin)
+    {
+    case current:
+        target = m_pos + offset;
+        break;
+    case end:
+        target = size + offset;
+        break;
+    case begin:
+    default:
+        target = offset;
+        break;
+    }
+    if (target < 0)
+    {
+        m_pos = 0;
+        return -1;
+    }
+    if (target > size)
+        target = size;
+    m_pos = target;
+    return 0;
+}
+
+} // namespace Qel_FileFormats_misc
