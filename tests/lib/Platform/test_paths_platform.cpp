@@ -1,0 +1,30 @@
+#include "Platform/paths_platform.h"
+
+#include "temp_dir.h"
+
+TEST(PlatformPaths, DataFolderFollowsTheDesktopRules)
+{
+    TempDir tmp;
+
+    // no XDG_DATA_HOME: the default under the home folder
+    EXPECT_EQ(PlatformPaths::homeFolder(), tmp / "home");
+    EXPECT_EQ(PlatformPaths::userDataFolder(), tmp / "home/.local/share");
+
+    ::setenv("XDG_DATA_HOME", (tmp / "data//").c_str(), 1);
+    EXPECT_EQ(PlatformPaths::userDataFolder(), tmp / "data");
+
+    // a relative value is not a valid XDG folder and is ignored
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(PlatformPaths::userDataFolder(), tmp / "home/.local/share");
+
+    ::setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(PlatformPaths::userDataFolder(), tmp / "home/.local/share");
+}
+
+TEST(PlatformPaths, NoHomeAndNoXdgGiveEmptyFolders)
+{
+    TempDir tmp;
+    ::unsetenv("HOME");
+    EXPECT_EQ(PlatformPaths::homeFolder(), "");
+    EXPECT_EQ(PlatformPaths::userDataFolder(), "");
+}
