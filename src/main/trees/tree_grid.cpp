@@ -1,0 +1,351 @@
+#include "trees/tree_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trees
+{
+
+static int64_t s_screensAlive = 0;
+
+int64_t treeScreensAlive()
+{
+    return s_screensAlive;
+}
+
+int32_t clampCoord(int64_t v)
+{
+    if (v > COORD_LIMIT)
+        return COORD_LIMIT;
+    if (v < -COORD_LIMIT)
+        return -COORD_LIMIT;
+    return (int32_t)v;
+}
+
+int32_t clampCoordD(double v)
+{
+    // the comparisons come first: converting an out-of-range double is undefined
+    if (!(v == v))
+        return 0;
+    if (v >= COORD_LIMIT)
+        return COORD_LIMIT;
+    if (v <= -COORD_LIMIT)
+        return -COORD_LIMIT;
+    return (int32_t)v;
+}
+
+static bool s_inLimit(double v)
+{
+    return v >= -COORD_LIMIT && v <= COORD_LIMIT;
+}
+
+BoxState makeRect(double x, double y, double w, double h, rect_external& out)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+    {
+        out = rect_external();
+        return BoxState::NotFinite;
+    }
+
+    const double l = std::floor(x), r = std::ceil(x + w);
+    const double t = std::floor(y), b = std::ceil(y + h);
+    // a box wholly beyond the limit keeps one unit at the edge, so that it stays findable there
+    out.left = std::min(clampCoordD(l), COORD_LIMIT - 1);
+    out.right = std::max(clampCoordD(r), -COORD_LIMIT + 1);
+    out.top = std::min(clampCoordD(t), COORD_LIMIT - 1);
+    out.bottom = std::max(clampCoordD(b), -COORD_LIMIT + 1);
+
+    if (s_inLimit(l) && s_inLimit(r) && s_inLimit(t) && s_inLimit(b))
+        return BoxState::Ok;
+    return BoxState::Clamped;
+}
+
+static inline int32_t s_floorDiv(int32_t v, int32_t d)
+{
+    int32_t q = v / d;
+    if ((v % d != 0) && (v < 0))
+        --q;
+    return q;
+}
+
+static inline int32_t s_ceilDiv(int32_t v, int32_t d)
+{
+    int32_t q = v / d;
+    if ((v % d != 0) && (v > 0))
+        ++q;
+    return q;
+}
+
+// ---- node_t ----
+
+void node_t::insert(AugBaseRef_t entry)
+{
+    node_t* n = this;
+    while (n->count >= 4)
+    {
+        if (!n->next)
+            n->next = new node_t();
+        n = n->next;
+    }
+
+    const int slot = n->count;
+    n->slots[slot] = entry.ref;
+    n->flags = (uint8_t)((n->flags & ~(3 << (2 * slot))) | ((entry.bits & 3) << (2 * slot)));
+    n->count++;
+}
+
+void node_t::erase(raw_ref_t ref)
+{
+    for (node_t* n = this; n; n = n->next)
+    {
+        for (int i = 0; i < n->count; ++i)
+        {
+            if (n->slots[i] != ref)
+                continue;
+
+            const int last = n->count - 1;
+            n->slots[i] = n->slots[last];
+            const uint8_t lastBits = n->bitsOf(last);
+            n->flags = (uint8_t)((n->flags & ~(3 << (2 * i))) | (lastBits << (2 * i)));
+            n->flags = (uint8_t)(n->flags & ~(3 << (2 * last)));
+            n->count--;
+            return;
+        }
+    }
+}
+
+// ---- screen_t ----
+
+screen_t::~screen_t()
+{
+    // free the overflow chains iteratively: a crowded cell may hold a long chain
+    for (node_t& cell : cells)
+    {
+        node_t* n = cell.next;
+        while (n)
+        {
+            node_t* next = n->next;
+            n->next = nullptr;
+            delete n;
+            n = next;
+        }
+        cell.next = nullptr;
+    }
+}
+
+void screen_t::insert(raw_ref_t ref, const rect_internal& r)
+{
+    const uint8_t rowBit = r.flags & 2;
+    uint8_t colBits = r.flags;
+    for (int x = r.first_col; x < r.end_col; ++x)
+    {
+        uint8_t bits = colBits;
+        node_t* col = cells + x * CELLS_PER_SCREEN;
+        for (int y = r.first_row; y < r.end_row; ++y)
+        {
+            col[y].insert(AugBaseRef_t{ref, bits});
+            bits |= 2;
+        }
+        colBits = 1 | rowBit;
+    }
+}
+
+void screen_t::erase(raw_ref_t ref, const rect_internal& r)
+{
+    for (int x = r.first_col; x < r.end_col; ++x)
+    {
+        node_t* col = cells + x * CELLS_PER_SCREEN;
+        for (int y = r.first_row; y < r.end_row; ++y)
+            col[y].erase(ref);
+    }
+}
+
+// ---- tree_grid_t ----
+
+tree_grid_t::~tree_grid_t()
+{
+    clear();
+}
+
+void tree_grid_t::clear()
+{
+    s_screensAlive -= m_screens;
+    m_screens = 0;
+    m_columns.clear();
+    m_column_first_row.clear();
+    m_first_column = 0;
+}
+
+tree_grid_t::Span tree_grid_t::span(const rect_external& r)
+{
+    Span s;
+    s.a = s_floorDiv(r.left, SCREEN_SIZE);
+    s.c = s_ceilDiv(r.right, SCREEN_SIZE);
+    s.d = s_floorDiv(r.top, SCREEN_SIZE);
+    s.e = s_ceilDiv(r.bottom, SCREEN_SIZE);
+    return s;
+}
+
+void tree_grid_t::cellCols(const rect_external& r, const Span& s, int32_t j, int16_t& first, int16_t& end)
+{
+    first = (j == s.a) ? (int16_t)((r.left - SCREEN_SIZE * j) / CELL_SIZE) : 0;
+    end = (j == s.c - 1) ? (int16_t)s_ceilDiv(r.right - SCREEN_SIZE * j, CELL_SIZE) : CELLS_PER_SCREEN;
+}
+
+void tree_grid_t::cellRows(const rect_external& r, const Span& s, int32_t k, int16_t& first, int16_t& end)
+{
+    first = (k == s.d) ? (int16_t)((r.top - SCREEN_SIZE * k) / CELL_SIZE) : 0;
+    end = (k == s.e - 1) ? (int16_t)s_ceilDiv(r.bottom - SCREEN_SIZE * k, CELL_SIZE) : CELLS_PER_SCREEN;
+}
+
+int64_t tree_grid_t::newScreensFor(const Span& s) const
+{
+    int64_t needed = 0;
+    const int32_t ncols = (int32_t)m_columns.size();
+    for (int32_t j = s.a; j < s.c; ++j)
+    {
+        const int32_t idx = j - m_first_column;
+        if (m_columns.empty() || idx < 0 || idx >= ncols || m_columns[idx].empty())
+        {
+            needed += s.e - s.d;
+            continue;
+        }
+
+        const int64_t first = m_column_first_row[idx];
+        const int64_t last = first + (int64_t)m_columns[idx].size();
+        const int64_t lo = s.d < first ? s.d : first;
+        const int64_t hi = s.e > last ? s.e : last;
+        needed += (hi - lo) - (last - first);
+    }
+    return needed;
+}
+
+bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
+{
+    const Span s = span(r);
+    if (s.a >= s.c || s.d >= s.e)
+    {
+        // touches no screen at all (a zero-size box on a screen edge)
+        return true;
+    }
+
+    if (s_screensAlive + newScreensFor(s) > SCREEN_BUDGET)
+        return false;
+
+    if (m_columns.empty())
+    {
+        m_columns.emplace_back();
+        m_column_first_row.push_back(0);
+        m_first_column = s.a;
+    }
+
+    if (s.a < m_first_column)
+    {
+        const size_t add = (size_t)(m_first_column - s.a);
+        std::vector<column_t> grown(add);
+        grown.reserve(add + m_columns.size());
+        for (column_t& c : m_columns)
+            grown.push_back(std::move(c));
+        m_columns.swap(grown);
+        m_column_first_row.insert(m_column_first_row.begin(), add, 0);
+        m_first_column = s.a;
+    }
+
+    while (m_first_column + (int32_t)m_columns.size() < s.c)
+    {
+        m_columns.emplace_back();
+        m_column_first_row.push_back(0);
+    }
+
+    uint8_t flags = 0;
+    for (int32_t j = s.a; j < s.c; ++j)
+    {
+        const size_t idx = (size_t)(j - m_first_column);
+        column_t& col = m_columns[idx];
+        int32_t& firstRow = m_column_first_row[idx];
+
+        int16_t colFirst, colEnd;
+        cellCols(r, s, j, colFirst, colEnd);
+
+        if (col.empty())
+        {
+            col.emplace_back(new screen_t());
+            firstRow = s.d;
+            ++m_screens;
+            ++s_screensAlive;
+        }
+
+        if (s.d < firstRow)
+        {
+            const size_t add = (size_t)(firstRow - s.d);
+            column_t grown;
+            grown.reserve(add + col.size());
+            for (size_t i = 0; i < add; ++i)
+                grown.emplace_back(new screen_t());
+            for (auto& sc : col)
+                grown.push_back(std::move(sc));
+            col.swap(grown);
+            m_screens += (int64_t)add;
+            s_screensAlive += (int64_t)add;
+            firstRow = s.d;
+        }
+
+        while (firstRow + (int32_t)col.size() < s.e)
+        {
+            col.emplace_back(new screen_t());
+            ++m_screens;
+            ++s_screensAlive;
+        }
+
+        for (int32_t k = s.d; k < s.e; ++k)
+        {
+            rect_internal in;
+            in.first_col = colFirst;
+            in.end_col = colEnd;
+            cellRows(r, s, k, in.first_row, in.end_row);
+            in.flags = flags;
+            col[(size_t)(k - firstRow)]->insert(ref, in);
+            flags |= 2;
+        }
+
+        flags = 1;
+    }
+
+    return true;
+}
+
+void tree_grid_t::erase(raw_ref_t ref, const rect_external& r)
+{
+    if (m_columns.empty())
+        return;
+
+    const Span s = span(r);
+    const int32_t ncols = (int32_t)m_columns.size();
+    const int32_t from = s.a > m_first_column ? s.a : m_first_column;
+    const int32_t to = s.c < m_first_column + ncols ? s.c : m_first_column + ncols;
+
+    for (int32_t j = from; j < to; ++j)
+    {
+        column_t& col = m_columns[(size_t)(j - m_first_column)];
+        if (col.empty())
+            continue;
+
+        int16_t colFirst, colEnd;
+        cellCols(r, s, j, colFirst, colEnd);
+
+        const int32_t firstRow = m_column_first_row[(size_t)(j - m_first_column)];
+        const int32_t rowFrom = s.d > firstRow ? s.d : firstRow;
+        const int32_t rowTo = s.e < firstRow + (int32_t)col.size() ? s.e : firstRow + (int32_t)col.size();
+
+        for (int32_t k = rowFrom; k < rowTo; ++k)
+        {
+            rect_internal in;
+            in.first_col = colFirst;
+            in.end_col = colEnd;
+            cellRows(r, s, k, in.first_row, in.end_row);
+            col[(size_t)(k - firstRow)]->erase(ref, in);
+        }
+    }
+}
+
+} // namespace trees

@@ -1,0 +1,225 @@
+// The sparse two-level grid behind every spatial table: the plane is cut into
+// screens of 2048 x 2048 units, each screen into 32 x 32 cells of 64 x 64 units,
+// and each cell lists the objects that touch it. Two flag bits per entry let a
+// query report every object exactly once without a set or a sort.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace trees
+{
+
+// Raw 16-bit object index as stored in the cells.
+using raw_ref_t = int16_t;
+
+constexpr int32_t SCREEN_SIZE = 2048;
+constexpr int32_t CELL_SIZE = 64;
+constexpr int32_t CELLS_PER_SCREEN = SCREEN_SIZE / CELL_SIZE; // 32
+
+// Filed and queried rectangles are clamped to this distance from the origin,
+// which is far beyond any level or world map; it keeps every grid computation
+// inside 32-bit integers.
+constexpr int32_t COORD_LIMIT = 1 << 24;
+
+// All tables together never hold more screens than this (a screen is 1024
+// cells); a crafted file cannot make the grid allocate without bound.
+constexpr int64_t SCREEN_BUDGET = 1 << 15;
+
+// Integer rectangle of a box; right and bottom are exclusive in cell terms.
+struct rect_external
+{
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+
+    bool operator==(const rect_external& o) const
+    {
+        return left == o.left && right == o.right && top == o.top && bottom == o.bottom;
+    }
+    bool operator!=(const rect_external& o) const { return !(*this == o); }
+};
+
+// How a box became a rectangle.
+enum class BoxState
+{
+    Ok,
+    Clamped,   // some edge lay beyond COORD_LIMIT and was pulled back
+    NotFinite, // NaN or infinity: the rectangle is empty
+};
+
+// left = floor(x), right = ceil(x + w), top = floor(y), bottom = ceil(y + h),
+// each clamped to COORD_LIMIT.
+BoxState makeRect(double x, double y, double w, double h, rect_external& out);
+
+// Clamps an integer coordinate to COORD_LIMIT (used after rectangle arithmetic).
+int32_t clampCoord(int64_t v);
+
+// Converts a double to a clamped integer coordinate; NaN gives 0.
+int32_t clampCoordD(double v);
+
+// A cell range inside one screen.
+struct rect_internal
+{
+    int16_t first_row = 0;
+    int16_t first_col = 0;
+    int16_t end_row = 0;
+    int16_t end_col = 0;
+    uint8_t flags = 0;
+};
+
+// A cell entry: the reference and two flag bits.
+// Bit 0: the object also occupies the cell to the left; bit 1: the cell above.
+struct AugBaseRef_t
+{
+    raw_ref_t ref = 0;
+    uint8_t bits = 0;
+};
+
+struct node_t
+{
+    node_t* next = nullptr; // overflow chain, owned by the screen
+    raw_ref_t slots[4] = {0, 0, 0, 0};
+    uint8_t count = 0;
+    uint8_t flags = 0; // bits of slot i at 2i and 2i + 1
+
+    uint8_t bitsOf(int slot) const { return (flags >> (2 * slot)) & 3; }
+
+    void insert(AugBaseRef_t entry);
+    void erase(raw_ref_t ref);
+
+    // Visits every entry in chain order: fn(raw_ref_t, uint8_t bits).
+    template <class Fn> void forEach(Fn&& fn) const
+    {
+        for (const node_t* n = this; n; n = n->next)
+        {
+            for (int i = 0; i < n->count; ++i)
+                fn(n->slots[i], n->bitsOf(i));
+        }
+    }
+};
+
+struct screen_t
+{
+    node_t cells[CELLS_PER_SCREEN * CELLS_PER_SCREEN]; // column-major: column * 32 + row
+
+    screen_t() = default;
+    screen_t(const screen_t&) = delete;
+    screen_t& operator=(const screen_t&) = delete;
+    ~screen_t();
+
+    void insert(raw_ref_t ref, const rect_internal& r);
+    void erase(raw_ref_t ref, const rect_internal& r);
+
+    // Appends every entry whose bits do not meet the walk's bits.
+    template <class Out> void query(std::vector<Out>& out, const rect_internal& r) const
+    {
+        const uint8_t rowBit = r.flags & 2;
+        uint8_t colBits = r.flags;
+        for (int x = r.first_col; x < r.end_col; ++x)
+        {
+            uint8_t bits = colBits;
+            const node_t* col = cells + x * CELLS_PER_SCREEN;
+            for (int y = r.first_row; y < r.end_row; ++y)
+            {
+                col[y].forEach(
+                    [&](raw_ref_t ref, uint8_t b)
+                    {
+                        if ((b & bits) == 0)
+                            out.push_back(Out(ref));
+                    });
+                bits |= 2;
+            }
+            colBits = 1 | rowBit;
+        }
+    }
+};
+
+// Number of screens alive in all grids (for the budget and for tests).
+int64_t treeScreensAlive();
+
+// The grid part of a table: columns of screens and the cell walks.
+class tree_grid_t
+{
+public:
+    tree_grid_t() = default;
+    tree_grid_t(const tree_grid_t&) = delete;
+    tree_grid_t& operator=(const tree_grid_t&) = delete;
+    ~tree_grid_t();
+
+    // Files the reference in every cell of the rectangle. Returns false (and
+    // files nothing) when the screens it needs would exceed the budget.
+    bool insert(raw_ref_t ref, const rect_external& r);
+    // Removes the reference from every existing cell of the rectangle.
+    void erase(raw_ref_t ref, const rect_external& r);
+    void clear();
+
+    bool empty() const { return m_columns.empty(); }
+    int64_t screenCount() const { return m_screens; }
+
+    template <class Out> void query(std::vector<Out>& out, const rect_external& r) const
+    {
+        if (m_columns.empty())
+            return;
+
+        Span s = span(r);
+        const int32_t ncols = (int32_t)m_columns.size();
+        const int32_t from = s.a > m_first_column ? s.a : m_first_column;
+        const int32_t to = s.c < m_first_column + ncols ? s.c : m_first_column + ncols;
+        uint8_t flags = s.a < m_first_column ? 1 : 0;
+
+        for (int32_t i = from; i < to; ++i)
+        {
+            const column_t& col = m_columns[i - m_first_column];
+            if (col.empty())
+            {
+                flags = 1;
+                continue;
+            }
+
+            int16_t colFirst, colEnd;
+            cellCols(r, s, i, colFirst, colEnd);
+
+            const int32_t firstRow = m_column_first_row[i - m_first_column];
+            const int32_t rowFrom = s.d > firstRow ? s.d : firstRow;
+            const int32_t rowTo = s.e < firstRow + (int32_t)col.size() ? s.e : firstRow + (int32_t)col.size();
+            if (s.d < firstRow)
+                flags |= 2;
+
+            for (int32_t k = rowFrom; k < rowTo; ++k)
+            {
+                rect_internal in;
+                in.first_col = colFirst;
+                in.end_col = colEnd;
+                cellRows(r, s, k, in.first_row, in.end_row);
+                in.flags = flags;
+                col[k - firstRow]->query(out, in);
+                flags |= 2;
+            }
+            flags = 1;
+        }
+    }
+
+private:
+    using column_t = std::vector<std::unique_ptr<screen_t>>;
+
+    // Screen columns a..c-1 and rows d..e-1 touched by a rectangle.
+    struct Span
+    {
+        int32_t a, c, d, e;
+    };
+    static Span span(const rect_external& r);
+    static void cellCols(const rect_external& r, const Span& s, int32_t j, int16_t& first, int16_t& end);
+    static void cellRows(const rect_external& r, const Span& s, int32_t k, int16_t& first, int16_t& end);
+
+    int64_t newScreensFor(const Span& s) const;
+
+    std::vector<column_t> m_columns;
+    std::vector<int32_t> m_column_first_row;
+    int32_t m_first_column = 0;
+    int64_t m_screens = 0;
+};
+
+} // namespace trees

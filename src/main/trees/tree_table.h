@@ -1,0 +1,167 @@
+// One spatial table for one object kind: the grid plus, for every filed
+// object, the rectangle it was filed under, so that it can be taken out again
+// without knowing where it was.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "trees/tree_grid.h"
+
+namespace trees
+{
+
+// Specialised per object kind (see trees/tree_kinds.h):
+//   static const char* name();
+//   static raw_ref_t raw(Ref);
+//   static <box> box(Ref);        // X, Y, Width, Height as doubles
+//   static <box> layer_box(Ref);  // kinds kept in layer tables: the box moved back by the layer offset
+template <class Ref> struct tree_traits;
+
+enum class FileRefusal
+{
+    NotFinite,
+    OverBudget,
+};
+
+// Log lines for objects that are not filed as asked (rate-limited).
+void logBoxClamped(const char* kind, int index);
+void logBoxRefused(const char* kind, int index, FileRefusal why);
+
+template <class Ref> class table_t
+{
+    using traits = tree_traits<Ref>;
+
+public:
+    table_t() = default;
+    table_t(const table_t&) = delete;
+    table_t& operator=(const table_t&) = delete;
+
+    void insert(Ref obj) { fileBox(obj, traits::box(obj)); }
+
+    // Files under a given rectangle (the grid part of insert; rects untouched).
+    void insert(Ref obj, const rect_external& r) { m_grid.insert(traits::raw(obj), r); }
+
+    // As insert, at the place the object had while its layer's offset was zero.
+    void insert_layer(Ref obj) { fileBox(obj, traits::layer_box(obj)); }
+
+    void erase(Ref obj)
+    {
+        auto it = m_rects.find(traits::raw(obj));
+        if (it == m_rects.end())
+            return;
+        m_grid.erase(it->first, it->second);
+        m_rects.erase(it);
+    }
+
+    void erase(Ref obj, const rect_external& r) { m_grid.erase(traits::raw(obj), r); }
+
+    void update(Ref obj)
+    {
+        const raw_ref_t raw = traits::raw(obj);
+        const auto b = traits::box(obj);
+
+        rect_external r;
+        const BoxState st = makeRect(b.X, b.Y, b.Width, b.Height, r);
+        const bool fileable = !(b.Width < 0 || b.Height < 0) && st != BoxState::NotFinite;
+
+        auto it = m_rects.find(raw);
+        if (it != m_rects.end())
+        {
+            // moving inside the same integer rectangle costs no grid work
+            if (fileable && it->second == r)
+                return;
+            m_grid.erase(raw, it->second);
+        }
+
+        if (!fileable)
+        {
+            if (it != m_rects.end())
+                m_rects.erase(it);
+            if (st == BoxState::NotFinite)
+                logBoxRefused(traits::name(), raw, FileRefusal::NotFinite);
+            return;
+        }
+
+        if (st == BoxState::Clamped)
+            logBoxClamped(traits::name(), raw);
+
+        if (!m_grid.insert(raw, r))
+        {
+            if (it != m_rects.end())
+                m_rects.erase(it);
+            logBoxRefused(traits::name(), raw, FileRefusal::OverBudget);
+            return;
+        }
+
+        if (it != m_rects.end())
+            it->second = r;
+        else
+            m_rects.emplace(raw, r);
+    }
+
+    // Appends every filed object whose cells meet the rectangle's cells, once each.
+    template <class Out> void query(std::vector<Out>& out, const rect_external& r) const
+    {
+        if (m_rects.empty())
+            return;
+        m_grid.query(out, r);
+    }
+
+    void clear()
+    {
+        m_grid.clear();
+        m_rects.clear();
+    }
+
+    // Takes every entry out of the grid by its stored rectangle and forgets the
+    // rectangles, but keeps the screens for the next filling.
+    void eraseAllKeepScreens()
+    {
+        for (const auto& e : m_rects)
+            m_grid.erase(e.first, e.second);
+        m_rects.clear();
+    }
+
+    bool contains(Ref obj) const { return m_rects.find(traits::raw(obj)) != m_rects.end(); }
+
+    // The rectangle an object is filed under, or nullptr.
+    const rect_external* filedRect(Ref obj) const
+    {
+        auto it = m_rects.find(traits::raw(obj));
+        return it == m_rects.end() ? nullptr : &it->second;
+    }
+
+    size_t size() const { return m_rects.size(); }
+    const tree_grid_t& grid() const { return m_grid; }
+
+private:
+    template <class Box> void fileBox(Ref obj, const Box& b)
+    {
+        if (b.Width < 0 || b.Height < 0)
+            return;
+
+        const raw_ref_t raw = traits::raw(obj);
+        rect_external r;
+        const BoxState st = makeRect(b.X, b.Y, b.Width, b.Height, r);
+        if (st == BoxState::NotFinite)
+        {
+            logBoxRefused(traits::name(), raw, FileRefusal::NotFinite);
+            return;
+        }
+        if (st == BoxState::Clamped)
+            logBoxClamped(traits::name(), raw);
+
+        if (!m_grid.insert(raw, r))
+        {
+            logBoxRefused(traits::name(), raw, FileRefusal::OverBudget);
+            return;
+        }
+        m_rects[raw] = r;
+    }
+
+    tree_grid_t m_grid;
+    std::unordered_map<raw_ref_t, rect_external> m_rects;
+};
+
+} // namespace trees

@@ -1,0 +1,380 @@
+// The spatial grid on its own, with a stand-in object kind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "trees/tree_table.h"
+
+using namespace trees;
+
+namespace
+{
+
+struct Box
+{
+    double X = 0, Y = 0, Height = 0, Width = 0;
+};
+
+std::map<int, Box> g_boxes;
+
+struct FakeRef
+{
+    int16_t idx;
+};
+
+} // namespace
+
+template <> struct trees::tree_traits<FakeRef>
+{
+    static const char* name() { return "fake"; }
+    static raw_ref_t raw(FakeRef r) { return r.idx; }
+    static Box box(FakeRef r) { return g_boxes[r.idx]; }
+    static Box layer_box(FakeRef r) { return g_boxes[r.idx]; }
+};
+
+namespace
+{
+
+using Table = table_t<FakeRef>;
+
+void put(int idx, double x, double y, double w, double h)
+{
+    g_boxes[idx] = Box{x, y, h, w};
+}
+
+std::vector<int16_t> query(const Table& t, double x, double y, double w, double h)
+{
+    rect_external r;
+    makeRect(x, y, w, h, r);
+    std::vector<int16_t> out;
+    t.query(out, r);
+    return out;
+}
+
+int32_t floorDiv(int32_t v, int32_t d)
+{
+    return (int32_t)std::floor((double)v / d);
+}
+
+int32_t ceilDiv(int32_t v, int32_t d)
+{
+    return (int32_t)std::ceil((double)v / d);
+}
+
+struct CellRange
+{
+    int32_t c0, c1, r0, r1; // exclusive ends
+};
+
+CellRange cells(const rect_external& r)
+{
+    return {floorDiv(r.left, 64), ceilDiv(r.right, 64), floorDiv(r.top, 64), ceilDiv(r.bottom, 64)};
+}
+
+class TreeGrid : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_boxes.clear(); }
+    void TearDown() override { g_boxes.clear(); }
+};
+
+} // namespace
+
+TEST_F(TreeGrid, RectangleIsFloorAndCeilOfTheBox)
+{
+    rect_external r;
+    EXPECT_EQ(makeRect(0.5, -0.5, 64, 10.25, r), BoxState::Ok);
+    EXPECT_EQ(r, (rect_external{0, 65, -1, 10}));
+}
+
+TEST_F(TreeGrid, CellBoundaries)
+{
+    Table t;
+    put(1, 0, 0, 64, 64);     // column 0 only
+    put(2, 0.5, 200, 64, 64); // left 0, right 65: columns 0 and 1
+    t.insert(FakeRef{1});
+    t.insert(FakeRef{2});
+
+    EXPECT_EQ(query(t, 0, 0, 64, 64), std::vector<int16_t>({1}));
+    EXPECT_TRUE(query(t, 64, 0, 10, 10).empty());
+    EXPECT_EQ(query(t, 64, 200, 10, 10), std::vector<int16_t>({2}));
+    EXPECT_EQ(query(t, 0, 200, 10, 10), std::vector<int16_t>({2}));
+}
+
+TEST_F(TreeGrid, ZeroWidthObjects)
+{
+    Table t;
+    put(1, 64, 0, 0, 10); // on a cell edge: covers no column
+    put(2, 10, 0, 0, 10); // inside column 0
+    t.insert(FakeRef{1});
+    t.insert(FakeRef{2});
+    EXPECT_EQ(query(t, -500, -500, 1000, 1000), std::vector<int16_t>({2}));
+    EXPECT_EQ(query(t, 0, 0, 64, 64), std::vector<int16_t>({2}));
+}
+
+TEST_F(TreeGrid, ObjectOverManyScreensIsReportedOnce)
+{
+    Table t;
+    put(7, 1000, 1000, 5000, 3000); // spans screens 0..2 by 0..1
+    t.insert(FakeRef{7});
+    EXPECT_EQ(query(t, -10000, -10000, 30000, 30000), std::vector<int16_t>({7}));
+    EXPECT_EQ(query(t, 5990, 3990, 5, 5), std::vector<int16_t>({7}));   // lower right cell only
+    EXPECT_EQ(query(t, 2040, 2040, 20, 20), std::vector<int16_t>({7})); // across a screen corner
+}
+
+TEST_F(TreeGrid, NegativeCoordinatesPrependColumns)
+{
+    Table t;
+    put(1, 100, 100, 32, 32);
+    t.insert(FakeRef{1});
+    put(2, -1, -1, 1, 1); // left -1: cell -1, screen -1
+    t.insert(FakeRef{2});
+    put(3, -5000, 4000, 32, 32);
+    t.insert(FakeRef{3});
+
+    EXPECT_EQ(query(t, -1, -1, 0.5, 0.5), std::vector<int16_t>({2}));
+    EXPECT_EQ(query(t, -64, -64, 10, 10), std::vector<int16_t>({2}));
+    EXPECT_TRUE(query(t, 0, 0, 10, 10).empty());
+    EXPECT_EQ(query(t, -10000, -10000, 20000, 20000), std::vector<int16_t>({3, 2, 1}));
+}
+
+TEST_F(TreeGrid, OverflowNodeSlots)
+{
+    node_t n;
+    for (int16_t i = 1; i <= 5; ++i)
+        n.insert(AugBaseRef_t{i, (uint8_t)(i & 3)});
+    ASSERT_EQ(n.count, 4);
+    ASSERT_NE(n.next, nullptr);
+    EXPECT_EQ(n.next->count, 1);
+    EXPECT_EQ(n.next->slots[0], 5);
+
+    n.erase(2);
+    EXPECT_EQ(n.count, 3);
+    EXPECT_EQ(n.slots[1], 4);
+    EXPECT_EQ(n.bitsOf(1), 0); // the bits of entry 4 came along
+    EXPECT_EQ(n.bitsOf(3), 0);
+    EXPECT_EQ(n.next->slots[0], 5);
+
+    n.insert(AugBaseRef_t{6, 3});
+    EXPECT_EQ(n.count, 4);
+    EXPECT_EQ(n.slots[3], 6);
+    EXPECT_EQ(n.bitsOf(3), 3);
+
+    std::vector<int16_t> seen;
+    n.forEach([&](raw_ref_t r, uint8_t) { seen.push_back(r); });
+    EXPECT_EQ(seen, std::vector<int16_t>({1, 4, 3, 6, 5}));
+
+    // a node left empty in the chain is skipped and reused
+    n.erase(5);
+    EXPECT_EQ(n.next->count, 0);
+    n.insert(AugBaseRef_t{9, 0});
+    EXPECT_EQ(n.next->slots[0], 9);
+
+    node_t* next = n.next;
+    n.next = nullptr;
+    delete next;
+}
+
+TEST_F(TreeGrid, UpdateLeavesGridAloneInsideTheSameRectangle)
+{
+    Table t;
+    put(1, 10.2, 10.2, 20, 20);
+    t.insert(FakeRef{1});
+    const rect_external before = *t.filedRect(FakeRef{1});
+    put(1, 10.7, 10.4, 19.4, 19.9);
+    t.update(FakeRef{1});
+    EXPECT_EQ(*t.filedRect(FakeRef{1}), before);
+
+    put(1, 10, 10, 20, -1);
+    t.update(FakeRef{1});
+    EXPECT_FALSE(t.contains(FakeRef{1}));
+    EXPECT_TRUE(query(t, 0, 0, 100, 100).empty());
+
+    put(1, 300, 10, 20, 20);
+    t.update(FakeRef{1});
+    EXPECT_EQ(query(t, 300, 0, 10, 100), std::vector<int16_t>({1}));
+    EXPECT_TRUE(query(t, 0, 0, 100, 100).empty());
+}
+
+TEST_F(TreeGrid, NegativeSizeIsNeverFiledAndEmptyTablesAnswerNothing)
+{
+    Table t;
+    EXPECT_TRUE(query(t, 0, 0, 100, 100).empty());
+    put(1, 0, 0, -1, 10);
+    t.insert(FakeRef{1});
+    EXPECT_FALSE(t.contains(FakeRef{1}));
+    EXPECT_TRUE(t.grid().empty());
+    t.erase(FakeRef{1}); // harmless
+
+    put(2, 0, 0, 10, 10);
+    t.insert(FakeRef{2});
+    t.clear();
+    EXPECT_TRUE(query(t, 0, 0, 100, 100).empty());
+    EXPECT_EQ(t.grid().screenCount(), 0);
+}
+
+TEST_F(TreeGrid, ClearFreesOverflowNodesAndScreens)
+{
+    const int64_t before = treeScreensAlive();
+    {
+        Table t;
+        for (int16_t i = 1; i <= 40; ++i)
+        {
+            put(i, 5, 5, 5, 5);
+            t.insert(FakeRef{i});
+        }
+        put(100, 5000, 5000, 5, 5);
+        t.insert(FakeRef{100});
+        EXPECT_EQ(query(t, 0, 0, 20, 20).size(), 40u);
+        EXPECT_GT(treeScreensAlive(), before);
+        t.clear();
+        EXPECT_EQ(treeScreensAlive(), before);
+        t.insert(FakeRef{3});
+    }
+    EXPECT_EQ(treeScreensAlive(), before); // the destructor frees too (ASan checks the nodes)
+}
+
+// Boxes that are not finite or lie far outside any level must neither crash
+// nor allocate without bound.
+TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
+{
+    const int64_t before = treeScreensAlive();
+    Table t;
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+
+    put(1, nan, 0, 32, 32);
+    t.insert(FakeRef{1});
+    put(2, 0, 0, inf, 32);
+    t.insert(FakeRef{2});
+    put(3, 0, 0, 32, nan);
+    t.update(FakeRef{3});
+    EXPECT_FALSE(t.contains(FakeRef{1}));
+    EXPECT_FALSE(t.contains(FakeRef{2}));
+    EXPECT_FALSE(t.contains(FakeRef{3}));
+
+    // beyond the 32-bit range: clamped to the coordinate limit
+    put(4, 1e12, -1e12, 32, 32);
+    t.insert(FakeRef{4});
+    EXPECT_TRUE(t.contains(FakeRef{4}));
+    EXPECT_EQ(query(t, COORD_LIMIT - 10, -COORD_LIMIT, 20, 20), std::vector<int16_t>({4}));
+
+    // a box as large as the whole plane would need too many screens: refused
+    put(5, -1e9, -1e9, 2e9, 2e9);
+    t.insert(FakeRef{5});
+    EXPECT_FALSE(t.contains(FakeRef{5}));
+    EXPECT_LE(treeScreensAlive() - before, 4);
+
+    // queries with such values answer without trouble
+    EXPECT_TRUE(query(t, nan, nan, 10, 10).empty());
+    EXPECT_TRUE(query(t, -inf, 0, inf, 10).empty());
+    EXPECT_NO_FATAL_FAILURE(query(t, -1e300, -1e300, 2e300, 2e300));
+
+    // an object far from the others adds only its own screens
+    put(6, 0, 0, 32, 32);
+    t.insert(FakeRef{6});
+    put(6, -1e15, 1e15, 32, 32);
+    t.update(FakeRef{6});
+    EXPECT_TRUE(t.contains(FakeRef{6}));
+    t.clear();
+    EXPECT_EQ(treeScreensAlive(), before);
+}
+
+// Every object whose cells meet the query's cells comes back exactly once,
+// in grid order (screen column, screen row, cell column, cell row, chain).
+TEST_F(TreeGrid, MatchesBruteForceOnRandomBoxes)
+{
+    std::mt19937 rng(20261219);
+    std::uniform_real_distribution<double> pos(-6000, 6000);
+    std::uniform_real_distribution<double> size(0, 700);
+    std::uniform_int_distribution<int> pick(0, 9);
+
+    for (int round = 0; round < 8; ++round)
+    {
+        Table t;
+        g_boxes.clear();
+        const int n = 400;
+        std::map<int, rect_external> rects;
+        for (int i = 0; i < n; ++i)
+        {
+            double w = size(rng), h = size(rng);
+            if (pick(rng) == 0)
+                w = 0;
+            if (pick(rng) == 0)
+                w = std::floor(w / 64) * 64;
+            double x = pos(rng), y = pos(rng);
+            if (pick(rng) == 0)
+                x = std::floor(x / 64) * 64;
+            put(i, x, y, w, h);
+            t.insert(FakeRef{(int16_t)i});
+            makeRect(x, y, w, h, rects[i]);
+        }
+
+        for (int q = 0; q < 300; ++q)
+        {
+            double qx = pos(rng), qy = pos(rng), qw = size(rng) * 4, qh = size(rng) * 4;
+            if (pick(rng) == 0)
+                qw = 0;
+            rect_external qr;
+            makeRect(qx, qy, qw, qh, qr);
+            std::vector<int16_t> got;
+            t.query(got, qr);
+
+            const CellRange qc = cells(qr);
+            std::vector<std::tuple<int, int, int, int, int>> expect;
+            for (const auto& e : rects)
+            {
+                const CellRange oc = cells(e.second);
+                const int c0 = std::max(oc.c0, qc.c0), c1 = std::min(oc.c1, qc.c1);
+                const int r0 = std::max(oc.r0, qc.r0), r1 = std::min(oc.r1, qc.r1);
+                if (c0 >= c1 || r0 >= r1)
+                    continue;
+                expect.emplace_back(floorDiv(c0, 32), floorDiv(r0, 32), c0, r0, e.first);
+            }
+            std::sort(expect.begin(), expect.end());
+            std::vector<int16_t> want;
+            for (const auto& e : expect)
+                want.push_back((int16_t)std::get<4>(e));
+            ASSERT_EQ(got, want) << "round " << round << " query " << q;
+        }
+
+        // after random erases and moves every match still appears exactly once
+        for (int i = 0; i < n; i += 3)
+        {
+            if (i % 2)
+            {
+                t.erase(FakeRef{(int16_t)i});
+                rects.erase(i);
+            }
+            else
+            {
+                put(i, pos(rng), pos(rng), size(rng), size(rng));
+                t.update(FakeRef{(int16_t)i});
+                const Box& b = g_boxes[i];
+                makeRect(b.X, b.Y, b.Width, b.Height, rects[i]);
+            }
+        }
+        for (int q = 0; q < 200; ++q)
+        {
+            rect_external qr;
+            makeRect(pos(rng), pos(rng), size(rng) * 4, size(rng) * 4, qr);
+            std::vector<int16_t> got;
+            t.query(got, qr);
+            std::sort(got.begin(), got.end());
+            const CellRange qc = cells(qr);
+            std::vector<int16_t> want;
+            for (const auto& e : rects)
+            {
+                const CellRange oc = cells(e.second);
+                if (std::max(oc.c0, qc.c0) < std::min(oc.c1, qc.c1) &&
+                    std::max(oc.r0, qc.r0) < std::min(oc.r1, qc.r1))
+                    want.push_back((int16_t)e.first);
+            }
+            ASSERT_EQ(got, want) << "round " << round << " query after edits " << q;
+        }
+    }
+}
