@@ -1,0 +1,61 @@
+#pragma once
+// Small predicates over NPC types shared by all gameplay code.
+
+#include "globals/npc.h"
+
+// The mount creature in its colours.
+inline bool NPCIsSkelb(int t)
+{
+    return t == 95 || t == 98 || t == 99 || t == 100 || t == 148 || t == 149 || t == 150 || t == 228;
+}
+
+inline bool NPCIsAnExit(int t)
+{
+    return t == 11 || t == 16 || t == 41 || t == 97 || t == 196;
+}
+
+inline bool NPCIsVeggie(int t)
+{
+    return t == 92 || (t >= 139 && t <= 147);
+}
+
+// The winged walkers.
+inline bool NPCIsAFlindor(int t)
+{
+    return t == 76 || (t >= 121 && t <= 124) || t == 161 || t == 176 || t == 177 || t == 243 || t == 244;
+}
+
+inline bool NPCIsBoot(int t)
+{
+    return t == 35 || t == 191 || t == 193;
+}
+
+inline bool NPCIsGumble(int t)
+{
+    return t == 75 || t == 94 || t == 101 || t == 102 || t == 107 || t == 198;
+}
+
+inline bool NPCIsSkelb(const NPC_t& n)
+{
+    return NPCIsSkelb(n.Type);
+}
+inline bool NPCIsAnExit(const NPC_t& n)
+{
+    return NPCIsAnExit(n.Type);
+}
+inline bool NPCIsVeggie(const NPC_t& n)
+{
+    return NPCIsVeggie(n.Type);
+}
+inline bool NPCIsAFlindor(const NPC_t& n)
+{
+    return NPCIsAFlindor(n.Type);
+}
+inline bool NPCIsBoot(const NPC_t& n)
+{
+    return NPCIsBoot(n.Type);
+}
+inline bool NPCIsGumble(const NPC_t& n)
+{
+    return NPCIsGumble(n.Type);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Shared, reference-counted and de-duplicated texts of level objects, addressed by
+// 16-bit indices so that the records that carry them stay plain data.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// 0xFFFF: no text (the empty text).
+constexpr uint16_t STRINGINDEX_NONE = 0xFFFF;
+// Indices 0..65534 are usable.
+constexpr size_t STRINGBANK_CAPACITY = 65535;
+
+extern std::vector<std::string> g_LevelString;
+extern std::vector<int32_t> g_LevelStringUsages;
+extern std::vector<uint16_t> g_FreeIndexes;
+extern std::unordered_map<std::string, uint16_t> g_uniqueStringsIds;
+
+extern std::vector<std::string> g_LevelString_backup;
+extern std::vector<int32_t> g_LevelStringUsages_backup;
+extern std::vector<uint16_t> g_FreeIndexes_backup;
+extern std::unordered_map<std::string, uint16_t> g_uniqueStringsIds_backup;
+
+extern const std::string g_emptyString;
+
+const std::string& GetS(uint16_t index);
+void SetS(uint16_t& ref, const std::string& text);
+uint16_t AllocS(const std::string& text);
+void FreeS(uint16_t& ref);
+// A text the caller may change in place; a shared entry is copied first. Null
+// when the bank is full.
+std::string* PtrS(uint16_t& ref);
+
+void ClearStringsBank();
+void SaveWorldStrings();
+void RestoreWorldStrings();
+
+size_t StringsBankSize();
+size_t StringsUnusedEntries();
+
+// Clears the editor cursor's text references before the bank is emptied or
+// replaced; the editor installs it (nothing is called until then).
+void setStringBankCursorClearHook(void (*hook)());
