@@ -1,0 +1,40 @@
+#pragma once
+// Levels in the legacy fixed-line format: a version number (0 to 64) followed by
+// every value of the level in a fixed order, one value per line.
+
+#include <cstdint>
+#include <string>
+
+#include "ff_textio.h"
+#include "lvl_callbacks.h"
+#include "lvl_filedata.h"
+
+namespace FileFormats
+{
+
+//! Streams a whole level from the input's current position into the callbacks,
+//! in file order. True when the file was read to its end or a callback ended the
+//! read with callback_interrupt; false after an error reported through on_error.
+bool ReadRuvo64LvlFile(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallbacks& callbacks);
+
+//! Reads only the version, star count and title (rewinding the input first) and
+//! sets the record's file status.
+bool ReadRuvo64LvlFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& data);
+
+//! Bit 0 set: the reader keeps old-encoding block contents as they are and the
+//! writer keeps coin counts above 99. The game sets 1 once at start-up.
+void SetRuvo64LvlFlags(int32_t flags);
+
+//! The flag word as last set (0 at program start).
+int32_t GetRuvo64LvlFlags();
+
+//! Writes the level as the given version (0 to 64; higher writes 64). Changes the
+//! record: star count, block and background-object order, recent-format
+//! members. False when a write to the output failed.
+bool WriteRuvo64LvlFile(Qel_FileFormats_misc::TextOutput& out, LevelData& data, unsigned int version);
+
+//! Saves to a path with CR LF line ends. The file is replaced only once the whole
+//! level is written: a failed save leaves the old file as it was.
+bool WriteRuvo64LvlFileF(const std::string& path, LevelData& data, unsigned int version);
+
+} // namespace FileFormats
