@@ -1,0 +1,34 @@
+/*
+ * The on-change hooks of the option table. Each brings the running program in
+ * line with a new effective value; until the subsystems they drive exist they
+ * do nothing.
+ */
+#include "config/config_hooks.h"
+
+void config_audio_set() {}
+
+void config_audiofx_set() {}
+
+void config_compat_changed() {}
+
+void config_fullscreen_set() {}
+
+void config_fullscreen_type_set() {}
+
+void config_integrations_set() {}
+
+void config_language_set() {}
+
+void config_log_level_set() {}
+
+void config_mountdrums_set() {}
+
+void config_music_volume_set() {}
+
+void config_rendermode_set() {}
+
+void config_res_set() {}
+
+void config_screenmode_set() {}
+
+void config_video_mode_set() {}

@@ -1,0 +1,25 @@
+/*
+ * The on-change hooks named by the option table. They bring the running
+ * program in line with a new effective value; most do nothing until the
+ * subsystem they drive exists.
+ */
+#pragma once
+#ifndef CONFIG_HOOKS_H
+#define CONFIG_HOOKS_H
+
+void config_audio_set();
+void config_audiofx_set();
+void config_compat_changed();
+void config_fullscreen_set();
+void config_fullscreen_type_set();
+void config_integrations_set();
+void config_language_set();
+void config_log_level_set();
+void config_mountdrums_set();
+void config_music_volume_set();
+void config_rendermode_set();
+void config_res_set();
+void config_screenmode_set();
+void config_video_mode_set();
+
+#endif // CONFIG_HOOKS_H

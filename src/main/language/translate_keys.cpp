@@ -1,0 +1,10 @@
+#include "language/translate_keys.h"
+
+std::string g_languageName = "English";
+
+void translationKeyInsert(TranslationKeyMap& map, const std::string& key, std::string* text)
+{
+    if (!text)
+        return;
+    map.emplace(key, text);
+}
