@@ -17,7 +17,7 @@ FILE* utf8_fopen(const char* path, const char* mode);
 class TextInput
 {
 public:
-    enum positions
+    enum positions : int
     {
         current = 0,
         begin = 1,
@@ -49,14 +49,14 @@ protected:
 class TextOutput
 {
 public:
-    enum positions
+    enum positions : int
     {
         current = 0,
         begin = 1,
         end = 2
     };
 
-    enum outputMode
+    enum outputMode : int
     {
         truncate = 0,
         append = 1

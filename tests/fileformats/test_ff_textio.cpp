@@ -1,0 +1,461 @@
+// Text inputs and outputs: line, field and byte reads on every form, the
+// buffer edge of the stream input, line endings and the counters' rules.
+
+#include <gtest/gtest.h>
+
+#include <SDL_rwops.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "ff_textio.h"
+
+using namespace Qel_FileFormats_misc;
+
+namespace
+{
+
+// An SDL stream over a string that hands out at most `chunk` bytes per read.
+struct SlowStream
+{
+    std::string data;
+    size_t pos = 0;
+    size_t chunk = 1;
+};
+
+Sint64 slowSize(SDL_RWops* rw)
+{
+    return static_cast<Sint64>(static_cast<SlowStream*>(rw->hidden.unknown.data1)->data.size());
+}
+
+Sint64 slowSeek(SDL_RWops* rw, Sint64 offset, int whence)
+{
+    auto* s = static_cast<SlowStream*>(rw->hidden.unknown.data1);
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(s->pos)
+                                          : static_cast<Sint64>(s->data.size());
+    Sint64 target = base + offset;
+    if (target < 0 || target > static_cast<Sint64>(s->data.size()))
+        return -1;
+    s->pos = static_cast<size_t>(target);
+    return target;
+}
+
+size_t slowRead(SDL_RWops* rw, void* ptr, size_t size, size_t maxnum)
+{
+    auto* s = static_cast<SlowStream*>(rw->hidden.unknown.data1);
+    size_t want = std::min(size * maxnum, s->chunk);
+    size_t n = std::min(want, s->data.size() - s->pos);
+    std::memcpy(ptr, s->data.data() + s->pos, n);
+    s->pos += n;
+    return size ? n / size : 0;
+}
+
+size_t slowWrite(SDL_RWops*, const void*, size_t, size_t)
+{
+    return 0;
+}
+
+int slowClose(SDL_RWops* rw)
+{
+    delete static_cast<SlowStream*>(rw->hidden.unknown.data1);
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+SDL_RWops* makeSlowStream(const std::string& data, size_t chunk)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    auto* s = new SlowStream;
+    s->data = data;
+    s->chunk = chunk;
+    rw->hidden.unknown.data1 = s;
+    rw->size = slowSize;
+    rw->seek = slowSeek;
+    rw->read = slowRead;
+    rw->write = slowWrite;
+    rw->close = slowClose;
+    return rw;
+}
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/ff_textio_XXXXXX";
+        m_path = mkdtemp(tmpl);
+    }
+    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    std::string file(const std::string& name, const std::string& content) const
+    {
+        std::string p = m_path + "/" + name;
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+enum class Form
+{
+    File,
+    Raw,
+    RWopsMemory,
+    RWopsOneByte
+};
+
+const char* formName(Form f)
+{
+    switch (f)
+    {
+    case Form::File:
+        return "file";
+    case Form::Raw:
+        return "raw";
+    case Form::RWopsMemory:
+        return "rwops";
+    default:
+        return "rwops-1-byte";
+    }
+}
+
+// Keeps the backing string of a raw input alive with it.
+struct Opened
+{
+    std::unique_ptr<std::string> text;
+    std::unique_ptr<TextInput> in;
+};
+
+Opened openInput(Form form, const std::string& data, const TempDir& dir)
+{
+    Opened o;
+    switch (form)
+    {
+    case Form::File:
+    {
+        auto f = std::make_unique<TextFileInput>();
+        EXPECT_TRUE(f->open(dir.file("in.txt", data)));
+        o.in = std::move(f);
+        break;
+    }
+    case Form::Raw:
+        o.text = std::make_unique<std::string>(data);
+        o.in = std::make_unique<RawTextInput>(o.text.get(), "mem");
+        break;
+    case Form::RWopsMemory:
+        o.in = std::make_unique<RWopsTextInput>(makeSlowStream(data, 1u << 20), "rw");
+        break;
+    case Form::RWopsOneByte:
+        o.in = std::make_unique<RWopsTextInput>(makeSlowStream(data, 1), "rw");
+        break;
+    }
+    return o;
+}
+
+const Form s_allForms[] = {Form::File, Form::Raw, Form::RWopsMemory, Form::RWopsOneByte};
+
+std::vector<std::string> readAllLines(TextInput& in)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    while (!in.eof())
+    {
+        in.readLine(line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(TextInput, EveryLineEndingOnEveryForm)
+{
+    TempDir dir;
+    const struct
+    {
+        std::string data;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\n", {"ab"}},
+        {"a\nb\r\nc\rd\n\re", {"a", "b", "cd", "e"}},
+        {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
+    };
+    for (Form form : s_allForms)
+    {
+        for (const auto& c : cases)
+        {
+            Opened o = openInput(form, c.data, dir);
+            std::vector<std::string> got = readAllLines(*o.in);
+            // The file input reports its end only after a read met it.
+            while (!got.empty() && got.back().empty() && got.size() > c.lines.size())
+                got.pop_back();
+            EXPECT_EQ(got, c.lines) << formName(form);
+        }
+    }
+}
+
+TEST(TextInput, LineCounterRulesDifferByForm)
+{
+    TempDir dir;
+    const struct
+    {
+        Form form;
+        std::vector<int> counts;
+    } cases[] = {
+        {Form::File, {1, 1, 2}},
+        {Form::Raw, {1, 2, 3}},
+        {Form::RWopsMemory, {1, 2, 2}},
+        {Form::RWopsOneByte, {1, 2, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        Opened o = openInput(c.form, "a\n\nb", dir);
+        std::string line;
+        const char* expect[] = {"a", "", "b"};
+        for (int i = 0; i < 3; ++i)
+        {
+            o.in->readLine(line);
+            EXPECT_EQ(line, expect[i]) << formName(c.form);
+            EXPECT_EQ(o.in->getCurrentLineNumber(), c.counts[static_cast<size_t>(i)]) << formName(c.form);
+        }
+    }
+}
+
+TEST(TextInput, EndAfterLastLineWithLineFeed)
+{
+    TempDir dir;
+    for (Form form : s_allForms)
+    {
+        Opened o = openInput(form, "x\n", dir);
+        std::string line;
+        o.in->readLine(line);
+        EXPECT_EQ(line, "x");
+        if (form == Form::File)
+        {
+            EXPECT_FALSE(o.in->eof());
+            o.in->readLine(line);
+            EXPECT_EQ(line, "");
+        }
+        EXPECT_TRUE(o.in->eof()) << formName(form);
+    }
+}
+
+TEST(RWopsTextInput, LinesAcrossTheBufferEdge)
+{
+    const int64_t B = RWopsTextInput::c_bufferSize;
+    const struct
+    {
+        const char* what;
+        std::string data;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF split over two fills", std::string(B - 1, 'a') + "\r\nb", {std::string(B - 1, 'a'), "b"}},
+        {"LF first byte of second fill", std::string(B, 'a') + "\nb", {std::string(B, 'a'), "b"}},
+        {"line longer than three fills",
+         std::string(3 * B + 17, 'z') + "\r\n",
+         {std::string(3 * B + 17, 'z')}},
+        {"CR at the very end of a fill",
+         std::string(B - 1, 'c') + "\r" + "d\n",
+         {std::string(B - 1, 'c') + "d"}},
+    };
+    for (size_t chunk : {size_t(1), size_t(7), size_t(1) << 20})
+    {
+        for (const auto& c : cases)
+        {
+            RWopsTextInput in(makeSlowStream(c.data, chunk), "p");
+            EXPECT_EQ(readAllLines(in), c.lines) << c.what << " chunk " << chunk;
+        }
+    }
+}
+
+TEST(RWopsTextInput, ExactMultipleOfTheBufferNeedsOneMoreRead)
+{
+    const int64_t B = RWopsTextInput::c_bufferSize;
+    std::string data(B - 1, 'q');
+    data += '\n';
+    RWopsTextInput in(makeSlowStream(data, 1u << 20), "p");
+    std::string line;
+    in.readLine(line);
+    EXPECT_EQ(line.size(), size_t(B - 1));
+    EXPECT_EQ(in.getCurrentLineNumber(), 1);
+    EXPECT_FALSE(in.eof());
+    in.readLine(line);
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(in.getCurrentLineNumber(), 1);
+    EXPECT_TRUE(in.eof());
+}
+
+TEST(RWopsTextInput, NullStreamIsAtItsEnd)
+{
+    RWopsTextInput in(nullptr, "missing");
+    EXPECT_TRUE(in.eof());
+    std::string s = "junk";
+    in.readLine(s);
+    EXPECT_EQ(s, "");
+    in.read(s, 5);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(in.seek(0, TextInput::begin), -1);
+    EXPECT_EQ(in.readAll(), "");
+}
+
+TEST(RWopsTextInput, SeekBackReadsTheSameBytes)
+{
+    RWopsTextInput in(makeSlowStream("one\ntwo\nthree\n", 1), "p");
+    std::string line;
+    in.readLine(line);
+    in.readLine(line);
+    EXPECT_EQ(in.tell(), 8);
+    EXPECT_EQ(in.seek(0, TextInput::begin), 0);
+    in.readLine(line);
+    EXPECT_EQ(line, "one");
+    EXPECT_EQ(in.seek(-2, TextInput::end), 12);
+    in.readLine(line);
+    EXPECT_EQ(line, "e");
+    EXPECT_EQ(in.readAll(), "one\ntwo\nthree\n");
+}
+
+TEST(TextInput, CommaSeparatedFields)
+{
+    TempDir dir;
+    for (Form form : s_allForms)
+    {
+        Opened o = openInput(form, "\"a,b\",c\r\n\"x\ny\",-1\n", dir);
+        std::string f;
+        o.in->readCVSLine(f);
+        EXPECT_EQ(f, "a,b") << formName(form);
+        o.in->readCVSLine(f);
+        EXPECT_EQ(f, "c") << formName(form);
+        EXPECT_EQ(o.in->getCurrentLineNumber(), 1) << formName(form);
+        o.in->readCVSLine(f);
+        EXPECT_EQ(f, "x\ny") << formName(form);
+        o.in->readCVSLine(f);
+        EXPECT_EQ(f, "-1") << formName(form);
+        EXPECT_EQ(o.in->getCurrentLineNumber(), 3) << formName(form);
+    }
+}
+
+TEST(TextInput, ByteReadsKeepCarriageReturns)
+{
+    TempDir dir;
+    for (Form form : s_allForms)
+    {
+        Opened o = openInput(form, "a\r\nbc", dir);
+        std::string d;
+        o.in->read(d, 3);
+        EXPECT_EQ(d, "a\r\n") << formName(form);
+        o.in->read(d, 8);
+        EXPECT_EQ(d, "bc") << formName(form);
+        if (form == Form::Raw)
+            EXPECT_TRUE(o.in->eof());
+    }
+}
+
+TEST(RawTextInput, EmptyStringAndSeeking)
+{
+    std::string empty;
+    RawTextInput in(&empty, "");
+    EXPECT_TRUE(in.eof());
+    std::string line = "x";
+    in.readLine(line);
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(in.getCurrentLineNumber(), 0);
+
+    std::string text = "hello";
+    RawTextInput r(&text);
+    EXPECT_EQ(r.seek(-5, TextInput::begin), 0);
+    EXPECT_EQ(r.tell(), 0);
+    EXPECT_FALSE(r.eof());
+    EXPECT_EQ(r.seek(0, TextInput::end), 0);
+    EXPECT_TRUE(r.eof());
+    EXPECT_EQ(r.readAll(), "hello");
+    RawTextInput unbound;
+    EXPECT_FALSE(unbound.open(nullptr));
+    EXPECT_EQ(unbound.seek(0, TextInput::begin), -1);
+}
+
+TEST(TextFileInput, MissingFileAndReopen)
+{
+    TempDir dir;
+    TextFileInput in;
+    EXPECT_FALSE(in.open(dir.path() + "/none.txt"));
+    EXPECT_TRUE(in.eof());
+    EXPECT_FALSE(TextFileInput::exists(dir.path() + "/none.txt"));
+
+    std::string p = dir.file("f.txt", "l1\r\nl2\n");
+    EXPECT_TRUE(TextFileInput::exists(p));
+    ASSERT_TRUE(in.open(p));
+    std::string line;
+    in.readLine(line);
+    in.readLine(line);
+    EXPECT_EQ(in.getCurrentLineNumber(), 2);
+    EXPECT_TRUE(in.reOpen(false));
+    EXPECT_EQ(in.getCurrentLineNumber(), 0);
+    in.readLine(line);
+    EXPECT_EQ(line, "l1");
+    EXPECT_EQ(in.readAll(), "l1\nl2\n");
+}
+
+TEST(RawTextOutput, Modes)
+{
+    std::string s = "abc";
+    RawTextOutput out(&s, TextOutput::append);
+    out << "de";
+    EXPECT_EQ(s, "abcde");
+
+    s = "abcd";
+    RawTextOutput over(&s, static_cast<TextOutput::outputMode>(7));
+    EXPECT_EQ(over.write("xy"), 2);
+    EXPECT_EQ(s, "xycd");
+    over << "zzz";
+    EXPECT_EQ(s, "xyzzz");
+
+    RawTextOutput trunc(&s);
+    EXPECT_TRUE(s.empty());
+    EXPECT_EQ(trunc.seek(-1, TextOutput::begin), -1);
+
+    RawTextOutput none;
+    EXPECT_EQ(none.write("x"), -1);
+}
+
+TEST(TextFileOutput, ForcedCrLf)
+{
+    TempDir dir;
+    const std::string p = dir.path() + "/out.txt";
+    {
+        TextFileOutput out;
+        ASSERT_TRUE(out.open(p, false, true, TextOutput::truncate));
+        EXPECT_EQ(out.write("a\nb\n"), 6);
+    }
+    std::ifstream f(p, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, "a\r\nb\r\n");
+    {
+        TextFileOutput out(p, false, false, TextOutput::truncate);
+        EXPECT_EQ(out.write("a\nb\n"), 4);
+        TextFileOutput more;
+        (void)more;
+    }
+    {
+        TextFileOutput out(p, false, false, TextOutput::append);
+        out << "c";
+    }
+    std::ifstream g(p, std::ios::binary);
+    std::string got2((std::istreambuf_iterator<char>(g)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got2, "a\nb\nc");
+
+    TextFileOutput bad;
+    EXPECT_FALSE(bad.open(dir.path() + "/no/such/dir/x.txt"));
+    EXPECT_EQ(bad.write("x"), -1);
+}
