@@ -1,0 +1,68 @@
+/*
+ * The folder layout: where the program finds its assets and keeps the
+ * user's settings, saves, logs, screenshots, recordings, episodes and asset
+ * packs. Decided once at start-up and again whenever the asset pack changes.
+ * Every folder path is UTF-8, uses '/' and ends with '/'.
+ */
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class AppPathManager
+{
+public:
+    // Set-up from the command line, before initAppPath
+    static void addAssetsRoot(const std::string& path);
+    static void setUserDirectory(const std::string& path);
+    static void setGameDirName(const std::string& name);
+    static void initAppPath();
+
+    static void setCurrentAssetPack(const std::string& id, const std::string& path);
+
+    static std::string assetsRoot();
+    static std::string languagesDir();
+    static bool userDirIsAvailable();
+
+    static std::string userAppDirSTD();
+    static std::string settingsRoot();
+    static std::string settingsFileSTD();
+    static std::string settingsControlsFileSTD();
+    static std::string logsDir();
+    static std::string screenshotsDir();
+    static std::string gifRecordsDir();
+    static std::string gameSaveRootDir();
+    static std::string gameplayRecordsRootDir();
+    static std::string userWorldsRootDir();
+    static std::string userBattleRootDir();
+    static std::string userAddedAssetsRoot();
+
+    //! Folders searched for asset packs with their kind: 1 a folder that is
+    //! one asset pack, 0 a folder that may be an older-style pack and whose
+    //! "assets/" sub-folder holds packs.
+    static std::vector<std::pair<std::string, int>> assetsSearchPath();
+
+    static void syncFs();
+    static void install();
+
+    //! Tests only: back to the state before start-up.
+    static void resetForTesting();
+
+private:
+    static bool checkPortable();
+    static void initSettingsPath();
+
+    static bool m_isPortable;
+    static std::string m_userPath;
+    static std::string m_settingsPath;
+    static std::string m_gamesavesPath;
+    static std::string m_screenshotsPath;
+    static std::string m_gifrecordingsPath;
+    static std::string m_logsPath;
+    static std::string m_currentAssetPackPath;
+    static std::string m_assetPackPostfix;
+    static std::string m_customAssetsRoot;
+    static std::string m_customUserDirectory;
+    static std::string m_customGameDirName;
+};

@@ -1,0 +1,171 @@
+#include "FileUtils/dirlist_ci.h"
+
+#include "../Platform/temp_dir.h"
+
+#include <algorithm>
+
+namespace
+{
+
+std::vector<std::string> s_sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+class DirListCITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tmp.write("ep/Block-1.png");
+        tmp.write("ep/Graphics/NPC/npc-1.png");
+        tmp.write("ep/graphics2/npc/npc-1.png");
+        tmp.write("ep/fonts/Main.font.ini");
+        tmp.write("ep/fonts/main.png");
+        tmp.write("ep/fonts/Extra.FONT.INI");
+        tmp.write("ep/a.png");
+        tmp.write("ep/\xC3\x84pfel.png"); // a capital A with diaeresis in UTF-8
+        tmp.write("secret.txt");
+        root = tmp / "ep/";
+    }
+
+    TempDir tmp;
+    std::string root;
+};
+
+TEST_F(DirListCITest, FindsFilesWhateverTheirCase)
+{
+    DirListCI d(tmp / "ep");
+    EXPECT_EQ(d.getCurDir(), root);
+
+    EXPECT_TRUE(d.existsCI("BLOCK-1.PNG"));
+    EXPECT_EQ(d.resolveFileCase("BLOCK-1.PNG"), "Block-1.png");
+    EXPECT_EQ(d.resolveFileCaseExistsAbs("BLOCK-1.PNG"), root + "Block-1.png");
+    EXPECT_EQ(d.resolveFileCaseAbs("block-1.png"), root + "Block-1.png");
+}
+
+TEST_F(DirListCITest, ResolvesEveryComponentOfAMixedCaseTree)
+{
+    DirListCI d(root);
+
+    EXPECT_TRUE(d.existsCI("graphics/npc/NPC-1.png"));
+    EXPECT_EQ(d.resolveFileCaseExists("graphics/npc/NPC-1.png"), "Graphics/NPC/npc-1.png");
+    EXPECT_EQ(d.resolveFileCaseExistsAbs("GRAPHICS/Npc/npc-1.PNG"), root + "Graphics/NPC/npc-1.png");
+
+    // backslashes and doubled separators are normalised first
+    EXPECT_EQ(d.resolveFileCase("graphics2\\Npc//NPC-1.png"), "graphics2/npc/npc-1.png");
+
+    EXPECT_TRUE(d.dirExistsCI("GRAPHICS"));
+    EXPECT_TRUE(d.dirExistsCI("graphics/npc"));
+    EXPECT_FALSE(d.dirExistsCI("graphics/npc-1.png"));
+    EXPECT_FALSE(d.existsCI("graphics"));
+    EXPECT_EQ(d.resolveDirCase("GRAPHICS"), "Graphics");
+    EXPECT_EQ(d.resolveDirCase("missing"), "missing");
+}
+
+TEST_F(DirListCITest, MissingFilesAndEmptyNames)
+{
+    DirListCI d(root);
+
+    EXPECT_FALSE(d.existsCI("nope.png"));
+    EXPECT_EQ(d.resolveFileCaseExists("nope.png"), "");
+    EXPECT_EQ(d.resolveFileCaseExistsAbs("nope.png"), "");
+    EXPECT_EQ(d.resolveFileCase("Sub\\\\Nope.png"), "Sub/Nope.png");
+    EXPECT_EQ(d.resolveFileCaseAbs("Sub\\\\Nope.png"), root + "Sub/Nope.png");
+    EXPECT_EQ(d.resolveFileCaseExists("missing/dir/x.png"), "");
+
+    EXPECT_FALSE(d.existsCI(""));
+    EXPECT_FALSE(d.dirExistsCI(""));
+    EXPECT_EQ(d.resolveFileCase(""), "");
+    EXPECT_EQ(d.resolveFileCaseAbs(""), "");
+    EXPECT_EQ(d.resolveDirCase(""), "");
+}
+
+TEST_F(DirListCITest, OnlyAsciiLettersIgnoreCase)
+{
+    DirListCI d(root);
+    EXPECT_TRUE(d.existsCI("\xC3\x84PFEL.PNG"));
+    EXPECT_FALSE(d.existsCI("\xC3\xA4pfel.png")); // the small a with diaeresis is another name
+}
+
+TEST_F(DirListCITest, BarPartIsCarriedAlong)
+{
+    DirListCI d(root);
+    EXPECT_TRUE(d.existsCI("A.PNG|b"));
+    EXPECT_EQ(d.resolveFileCaseExists("A.PNG|b"), "a.png|b");
+    EXPECT_EQ(d.resolveFileCaseExists("graphics/NPC/NPC-1.PNG|frame"), "Graphics/NPC/npc-1.png|frame");
+    EXPECT_FALSE(d.existsCI("missing.png|b"));
+}
+
+TEST_F(DirListCITest, ListingIsKeptUntilTheFolderChanges)
+{
+    DirListCI d(root);
+    tmp.write("ep/late.png");
+
+    d.setCurDir(tmp / "ep"); // the same folder: the old listing stays
+    EXPECT_FALSE(d.existsCI("late.png"));
+
+    d.setCurDir(tmp.path());
+    d.setCurDir(root);
+    EXPECT_TRUE(d.existsCI("LATE.png"));
+
+    tmp.write("ep/later.png");
+    d.rescan();
+    EXPECT_TRUE(d.existsCI("later.png"));
+}
+
+TEST_F(DirListCITest, FileListsBySuffix)
+{
+    DirListCI d(root);
+    EXPECT_EQ(s_sorted(d.getFilesList("FONTS", {".font.ini"})),
+              s_sorted({"Main.font.ini", "Extra.FONT.INI"}));
+    EXPECT_EQ(s_sorted(d.getFilesList("fonts", {})),
+              s_sorted({"Main.font.ini", "main.png", "Extra.FONT.INI"}));
+    EXPECT_EQ(s_sorted(d.getFilesList({".png"})), s_sorted({"Block-1.png", "a.png", "\xC3\x84pfel.png"}));
+    EXPECT_EQ(d.getFilesList("graphics/NPC", {".png"}), std::vector<std::string>{"npc-1.png"});
+    EXPECT_TRUE(d.getFilesList("missing", {}).empty());
+}
+
+TEST_F(DirListCITest, EmptyOrMissingFoldersFindNothing)
+{
+    DirListCI none;
+    EXPECT_EQ(none.getCurDir(), "");
+    EXPECT_FALSE(none.existsCI("Block-1.png"));
+    EXPECT_EQ(none.resolveFileCase("x.png"), "x.png");
+    EXPECT_TRUE(none.getFilesList({}).empty());
+
+    DirListCI missing(tmp / "no-such-folder");
+    EXPECT_FALSE(missing.existsCI("x.png"));
+    EXPECT_EQ(missing.resolveFileCase("X.png"), "X.png");
+    EXPECT_TRUE(missing.getFilesList({}).empty());
+}
+
+TEST_F(DirListCITest, NamesLeadingOutsideTheFolderBehaveAsMissing)
+{
+    DirListCI d(root);
+    tmp.write("ep/graphics2/local.txt");
+
+    const char* refused[] = {
+        "../secret.txt", "..\\secret.txt", "graphics2/../../secret.txt", "..", "/etc/passwd",
+        "\\etc\\passwd", "C:/x.txt",       "Graphics/../../secret.txt",
+    };
+    for (const char* name : refused)
+    {
+        EXPECT_FALSE(d.existsCI(name)) << name;
+        EXPECT_FALSE(d.dirExistsCI(name)) << name;
+        EXPECT_EQ(d.resolveFileCaseExists(name), "") << name;
+        EXPECT_EQ(d.resolveFileCase(name), "") << name;
+        EXPECT_EQ(d.resolveFileCaseAbs(name), "") << name;
+        EXPECT_EQ(d.resolveFileCaseExistsAbs(name), "") << name;
+        EXPECT_TRUE(d.getFilesList(name, {}).empty()) << name;
+    }
+    EXPECT_EQ(d.resolveDirCase(".."), "");
+
+    // names that merely contain dots are looked up as usual
+    EXPECT_FALSE(d.existsCI("..secret.txt"));
+    EXPECT_TRUE(d.existsCI("./a.png"));
+    EXPECT_EQ(d.resolveFileCaseExists("GRAPHICS2/LOCAL.TXT"), "graphics2/local.txt");
+}
