@@ -1,11 +1,6 @@
 #include "trees/tree_table.h"
 
-#ifdef VELTRANE_TREES_HAVE_LOGGER
 #include "Logger/logger.h"
-#else
-#include <cstdio>
-#define pLogWarning(...) (std::fprintf(stderr, __VA_ARGS__), std::fputc('\n', stderr))
-#endif
 
 namespace trees
 {

@@ -1,0 +1,3 @@
+#include "layers/layers.h"
+
+RangeArr<Layer_t, 0, maxLayers> Layer;

@@ -1,0 +1,82 @@
+// The orders a query can ask for, as comparisons of two references.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "globals/globals.h"
+#include "sorting/sort_algorithms.h"
+#include "trees/trees.h"
+
+namespace Comparisons
+{
+
+using sorting::equalD;
+using sorting::lessD;
+
+struct ID
+{
+    bool operator()(BaseRef_t a, BaseRef_t b) const { return a.i < b.i; }
+};
+
+template <class Ref> struct Loc
+{
+    bool operator()(BaseRef_t a, BaseRef_t b) const
+    {
+        const auto& la = Ref(a)->Location;
+        const auto& lb = Ref(b)->Location;
+        if (!equalD(la.X, lb.X))
+            return lessD(la.X, lb.X);
+        return lessD(la.Y, lb.Y);
+    }
+};
+
+template <class Ref> struct Z;
+
+template <> struct Z<BlockRef_t>
+{
+    bool operator()(BaseRef_t a, BaseRef_t b) const
+    {
+        const double ya = Block[a.i].Location.Y, yb = Block[b.i].Location.Y;
+        if (!equalD(ya, yb))
+            return lessD(ya, yb);
+        return a.i < b.i;
+    }
+};
+
+template <> struct Z<BackgroundRef_t>
+{
+    bool operator()(BaseRef_t a, BaseRef_t b) const
+    {
+        const Background_t& ba = Background[a.i];
+        const Background_t& bb = Background[b.i];
+        if (ba.SortPriority != bb.SortPriority)
+            return ba.SortPriority < bb.SortPriority;
+        return lessD(ba.Location.X, bb.Location.X);
+    }
+};
+
+} // namespace Comparisons
+
+// Sorts list[from..] of blocks by an order (SORTMODE_ID, _LOC or _Z; other modes leave it).
+inline void sortBlocks(std::vector<BaseRef_t>& list, size_t from, int order)
+{
+    if (from >= list.size())
+        return;
+    if (order == SORTMODE_ID)
+        std::sort(list.begin() + (long)from, list.end(), Comparisons::ID());
+    else if (order == SORTMODE_LOC)
+        std::sort(list.begin() + (long)from, list.end(), Comparisons::Loc<BlockRef_t>());
+    else if (order == SORTMODE_Z)
+        std::sort(list.begin() + (long)from, list.end(), Comparisons::Z<BlockRef_t>());
+}
+
+// Whether block b comes after block a in an order.
+inline bool blockComesBefore(int order, BaseRef_t a, BaseRef_t b)
+{
+    if (order == SORTMODE_LOC)
+        return Comparisons::Loc<BlockRef_t>()(a, b);
+    if (order == SORTMODE_Z)
+        return Comparisons::Z<BlockRef_t>()(a, b);
+    return Comparisons::ID()(a, b);
+}

@@ -1,0 +1,41 @@
+#include "trees/tree_kinds.h"
+
+namespace trees
+{
+
+Location_t extract_loc(const NPC_t& n)
+{
+    Location_t loc = n.Location;
+    const NPCTraits_t& t = NPCTraits[n.Type];
+
+    if (t.Height > loc.Height)
+        loc.Height = t.Height;
+    else if (loc.Height <= 0)
+        loc.Height = 1;
+
+    if (t.Width > loc.Width)
+    {
+        loc.X -= 0.5 * (t.Width - loc.Width);
+        loc.Width = t.Width;
+    }
+    else if (loc.Width <= 0)
+        loc.Width = 1;
+
+    // the hanging plant reaches above its box
+    if (n.Type == 26)
+    {
+        loc.Y -= 16;
+        loc.Height += 16;
+    }
+
+    return loc;
+}
+
+static Location_t s_worldLevelOwnBox(const WorldLevel_t& l)
+{
+    return l.Location;
+}
+
+WorldLevelBoxFn g_worldLevelBox = s_worldLevelOwnBox;
+
+} // namespace trees

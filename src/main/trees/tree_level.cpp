@@ -1,0 +1,702 @@
+#include "trees/trees.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL2/SDL_assert.h>
+
+#include "config/config.h"
+#include "layers/layers.h"
+#include "sorting/sort_algorithms.h"
+#include "trees/tree_compare.h"
+#include "trees/tree_kinds.h"
+
+using namespace trees;
+
+namespace
+{
+
+// classic rounding: halves go to the even neighbour
+inline double s_vb6Round(double v)
+{
+    const double r = std::round(v);
+    if (std::fabs(v - std::trunc(v)) == 0.5)
+        return 2.0 * std::round(v / 2.0);
+    return r;
+}
+
+inline bool s_classicOrder()
+{
+    return g_config.emulate_classic_block_order;
+}
+
+// the margin every level query searches beyond its box
+inline int32_t s_margin()
+{
+    return s_classicOrder() ? 32 : 2;
+}
+
+inline bool s_negative(const Location_t& loc)
+{
+    return loc.Width < 0 || loc.Height < 0;
+}
+
+// rect_external of the box, each side grown by m (integer)
+inline bool s_grownRect(const Location_t& loc, int32_t m, rect_external& r)
+{
+    if (makeRect(loc.X, loc.Y, loc.Width, loc.Height, r) == BoxState::NotFinite)
+        return false;
+    r.left = clampCoord((int64_t)r.left - m);
+    r.right = clampCoord((int64_t)r.right + m);
+    r.top = clampCoord((int64_t)r.top - m);
+    r.bottom = clampCoord((int64_t)r.bottom + m);
+    return true;
+}
+
+inline int64_t s_ceilOffset(double off)
+{
+    return clampCoordD(std::ceil(off));
+}
+
+template <class Ref> struct LayerItems;
+
+template <> struct LayerItems<BlockRef_t>
+{
+    static std::vector<int32_t>& of(int layer) { return Layer[layer].Blocks; }
+};
+template <> struct LayerItems<BackgroundRef_t>
+{
+    static std::vector<int32_t>& of(int layer) { return Layer[layer].BGOs; }
+};
+template <> struct LayerItems<WaterRef_t>
+{
+    static std::vector<int32_t>& of(int layer) { return Layer[layer].Waters; }
+};
+
+template <class Ref> void s_sort(std::vector<BaseRef_t>& list, size_t from, int mode);
+
+template <> void s_sort<BlockRef_t>(std::vector<BaseRef_t>& list, size_t from, int mode)
+{
+    if (mode == SORTMODE_COMPAT)
+        mode = s_classicOrder() ? SORTMODE_ID : SORTMODE_LOC;
+    sortBlocks(list, from, mode);
+}
+
+template <> void s_sort<BackgroundRef_t>(std::vector<BaseRef_t>& list, size_t from, int mode)
+{
+    if (mode == SORTMODE_COMPAT)
+        mode = s_classicOrder() ? SORTMODE_ID : SORTMODE_LOC;
+    auto b = list.begin() + (long)from;
+    if (mode == SORTMODE_ID)
+        std::sort(b, list.end(), Comparisons::ID());
+    else if (mode == SORTMODE_LOC)
+        std::sort(b, list.end(), Comparisons::Loc<BackgroundRef_t>());
+    else if (mode == SORTMODE_Z)
+        std::sort(b, list.end(), Comparisons::Z<BackgroundRef_t>());
+}
+
+template <> void s_sort<WaterRef_t>(std::vector<BaseRef_t>& list, size_t from, int mode)
+{
+    if (mode == SORTMODE_COMPAT)
+        mode = s_classicOrder() ? SORTMODE_ID : SORTMODE_LOC;
+    auto b = list.begin() + (long)from;
+    if (mode == SORTMODE_ID || mode == SORTMODE_Z)
+        std::sort(b, list.end(), Comparisons::ID());
+    else if (mode == SORTMODE_LOC)
+        std::sort(b, list.end(), Comparisons::Loc<WaterRef_t>());
+}
+
+template <> void s_sort<NPCRef_t>(std::vector<BaseRef_t>& list, size_t from, int mode)
+{
+    auto b = list.begin() + (long)from;
+    if (mode == SORTMODE_ID || mode == SORTMODE_Z || mode == SORTMODE_COMPAT)
+        std::sort(b, list.end(), Comparisons::ID());
+    else if (mode == SORTMODE_LOC)
+        std::sort(b, list.end(), Comparisons::Loc<NPCRef_t>());
+}
+
+// A group of tables for one kind: the main table (entry 0) and one table per
+// layer (entry L + 1) for the layers that are split off while they move.
+template <class Ref> class TableInterface
+{
+public:
+    table_t<Ref> tables[256];
+    bool layer_split[255] = {};
+    int16_t split_layers[255] = {};
+    int32_t split_count = 0;
+
+    static std::vector<int32_t>& layer_items(int layer) { return LayerItems<Ref>::of(layer); }
+
+    bool active(int layer) const { return layer >= 0 && layer < 255 && layer_split[layer]; }
+
+    void add(int layer, Ref obj)
+    {
+        if (active(layer))
+            tables[layer + 1].insert_layer(obj);
+        else
+            tables[0].insert(obj);
+    }
+
+    void remove(int layer, Ref obj)
+    {
+        if (active(layer))
+            tables[layer + 1].erase(obj);
+        else
+            tables[0].erase(obj);
+    }
+
+    void update(int layer, Ref obj)
+    {
+        if (!active(layer))
+        {
+            tables[0].update(obj);
+            return;
+        }
+        tables[layer + 1].erase(obj);
+        tables[layer + 1].insert_layer(obj);
+    }
+
+    void split(int layer)
+    {
+        if (layer < 0 || layer >= 255 || layer_split[layer])
+            return;
+
+        layer_split[layer] = true;
+        split_layers[split_count++] = (int16_t)layer;
+
+        for (int32_t idx : layer_items(layer))
+        {
+            tables[0].erase(Ref(idx));
+            tables[layer + 1].insert_layer(Ref(idx));
+        }
+    }
+
+    void join(int layer)
+    {
+        if (layer < 0 || layer >= 255 || !layer_split[layer])
+            return;
+
+        layer_split[layer] = false;
+        split_count--;
+        for (int32_t i = 0; i < split_count; ++i)
+        {
+            if (split_layers[i] == layer)
+            {
+                split_layers[i] = split_layers[split_count];
+                break;
+            }
+        }
+
+        for (int32_t idx : layer_items(layer))
+            tables[0].insert(Ref(idx));
+        tables[layer + 1].clear();
+    }
+
+    // Main table and every split layer, then the sort.
+    void query(std::vector<BaseRef_t>& out, const Location_t& loc, int sort_mode) const
+    {
+        if (s_negative(loc))
+            return;
+
+        rect_external r;
+        if (makeRect(loc.X, loc.Y, loc.Width, loc.Height, r) == BoxState::NotFinite)
+            return;
+
+        // kept: narrow boxes search at least 32 units to the right of their left edge
+        if ((int64_t)r.right - r.left <= 31)
+            r.right = clampCoord((int64_t)r.left + 32);
+
+        const int32_t m = s_margin();
+        r.left = clampCoord((int64_t)r.left - m);
+        r.right = clampCoord((int64_t)r.right + m);
+        r.top = clampCoord((int64_t)r.top - m);
+        r.bottom = clampCoord((int64_t)r.bottom + m);
+
+        const size_t from = out.size();
+        tables[0].query(out, r);
+
+        for (int32_t i = 0; i < split_count; ++i)
+        {
+            const int L = split_layers[i];
+            const int64_t ox = s_ceilOffset(Layer[L].OffsetX);
+            const int64_t oy = s_ceilOffset(Layer[L].OffsetY);
+            rect_external lr;
+            lr.left = clampCoord(r.left - ox);
+            lr.right = clampCoord(r.right - ox + 1);
+            lr.top = clampCoord(r.top - oy);
+            lr.bottom = clampCoord(r.bottom - oy + 1);
+            tables[L + 1].query(out, lr);
+        }
+
+        s_sort<Ref>(out, from, sort_mode);
+    }
+
+    void clean()
+    {
+        for (auto& t : tables)
+            t.clear();
+        for (bool& s : layer_split)
+            s = false;
+        split_count = 0;
+    }
+};
+
+TableInterface<BlockRef_t> s_block_tables;
+TableInterface<BackgroundRef_t> s_background_tables;
+TableInterface<WaterRef_t> s_water_tables;
+table_t<NPCRef_t> s_npc_table;
+table_t<BlockRef_t> s_temp_block_table;
+bool s_temp_blocks_enabled = false;
+
+// NPC entries from `start` on become their temporary blocks; NPCs without one,
+// or whose block is filed by itself, are dropped (the last entry fills the gap).
+void s_NPCsToTempBlocks(std::vector<BaseRef_t>& list, size_t start)
+{
+    size_t i = start;
+    while (i < list.size())
+    {
+        const NPC_t& n = NPC[list[i]];
+        // a negative block index would address outside the block array: treated as none
+        if (n.TempBlockInTree || n.TempBlock <= 0 || n.TempBlock > numBlock)
+        {
+            list[i] = list.back();
+            list.pop_back();
+            continue;
+        }
+        list[i] = BaseRef_t(n.TempBlock);
+        ++i;
+    }
+}
+
+void s_tempBlockQuery(std::vector<BaseRef_t>& out, const Location_t& loc)
+{
+    if (!s_temp_blocks_enabled || s_negative(loc))
+        return;
+
+    rect_external r;
+    if (!s_grownRect(loc, s_margin(), r))
+        return;
+
+    const size_t n = out.size();
+    s_npc_table.query(out, r);
+    s_NPCsToTempBlocks(out, n);
+    s_temp_block_table.query(out, r);
+}
+
+inline Location_t s_edgesBox(double Left, double Top, double Right, double Bottom, double margin)
+{
+    Location_t loc;
+    loc.X = Left - margin;
+    loc.Y = Top - margin;
+    loc.Width = (Right - Left) + margin * 2;
+    loc.Height = (Bottom - Top) + margin * 2;
+    return loc;
+}
+
+} // namespace
+
+// ---- Queries ----
+
+TreeResult_Sentinel<BlockRef_t> treeBlockQuery(const Location_t& loc, int sort_mode)
+{
+    TreeResult_Sentinel<BlockRef_t> result;
+    if (s_negative(loc))
+        return result;
+
+    std::vector<BaseRef_t>& out = result.list();
+    const double m = s_margin();
+    Location_t grown = loc;
+    grown.X -= m;
+    grown.Y -= m;
+    grown.Width += 2 * m;
+    grown.Height += 2 * m;
+
+    rect_external r;
+    if (makeRect(grown.X, grown.Y, grown.Width, grown.Height, r) == BoxState::NotFinite)
+        return result;
+    s_block_tables.tables[0].query(out, r);
+
+    for (int32_t i = 0; i < s_block_tables.split_count; ++i)
+    {
+        const int L = s_block_tables.split_layers[i];
+        rect_external lr;
+        makeRect(grown.X - Layer[L].OffsetX, grown.Y - Layer[L].OffsetY, grown.Width, grown.Height, lr);
+        s_block_tables.tables[L + 1].query(out, lr);
+    }
+
+    if (s_temp_blocks_enabled)
+    {
+        const size_t n = out.size();
+        s_npc_table.query(out, r);
+        s_NPCsToTempBlocks(out, n);
+        s_temp_block_table.query(out, r);
+    }
+
+    s_sort<BlockRef_t>(out, 0, sort_mode);
+    return result;
+}
+
+void treeFLBlockQuery(std::vector<BaseRef_t>& out, const Location_t& loc, int sort_mode)
+{
+    s_block_tables.query(out, loc, sort_mode);
+}
+
+TreeResult_Sentinel<BlockRef_t> treeFLBlockQuery(const Location_t& loc, int sort_mode)
+{
+    TreeResult_Sentinel<BlockRef_t> result;
+    treeFLBlockQuery(result.list(), loc, sort_mode);
+    return result;
+}
+
+TreeResult_Sentinel<BlockRef_t> treeFLBlockQuery(double Left, double Top, double Right, double Bottom,
+                                                 int sort_mode, double margin)
+{
+    return treeFLBlockQuery(s_edgesBox(Left, Top, Right, Bottom, margin), sort_mode);
+}
+
+void treeTempBlockQuery(std::vector<BaseRef_t>& out, const Location_t& loc, int sort_mode)
+{
+    if (!s_temp_blocks_enabled || s_negative(loc))
+        return;
+    const size_t from = out.size();
+    s_tempBlockQuery(out, loc);
+    s_sort<BlockRef_t>(out, from, sort_mode);
+}
+
+TreeResult_Sentinel<BlockRef_t> treeTempBlockQuery(const Location_t& loc, int sort_mode)
+{
+    TreeResult_Sentinel<BlockRef_t> result;
+    treeTempBlockQuery(result.list(), loc, sort_mode);
+    return result;
+}
+
+TreeResult_Sentinel<BlockRef_t> treeTempBlockQuery(double Left, double Top, double Right, double Bottom,
+                                                   int sort_mode, double margin)
+{
+    return treeTempBlockQuery(s_edgesBox(Left, Top, Right, Bottom, margin), sort_mode);
+}
+
+void treeBackgroundQuery(std::vector<BaseRef_t>& out, const Location_t& loc, int sort_mode)
+{
+    s_background_tables.query(out, loc, sort_mode);
+}
+
+TreeResult_Sentinel<BackgroundRef_t> treeBackgroundQuery(const Location_t& loc, int sort_mode)
+{
+    TreeResult_Sentinel<BackgroundRef_t> result;
+    treeBackgroundQuery(result.list(), loc, sort_mode);
+    return result;
+}
+
+TreeResult_Sentinel<BackgroundRef_t> treeBackgroundQuery(double Left, double Top, double Right, double Bottom,
+                                                         int sort_mode, double margin)
+{
+    return treeBackgroundQuery(s_edgesBox(Left, Top, Right, Bottom, margin), sort_mode);
+}
+
+void treeNPCQuery(std::vector<BaseRef_t>& out, const Location_t& loc, int sort_mode)
+{
+    if (s_negative(loc))
+        return;
+    rect_external r;
+    if (!s_grownRect(loc, s_margin(), r))
+        return;
+    const size_t from = out.size();
+    s_npc_table.query(out, r);
+    s_sort<NPCRef_t>(out, from, sort_mode);
+}
+
+TreeResult_Sentinel<NPCRef_t> treeNPCQuery(const Location_t& loc, int sort_mode)
+{
+    TreeResult_Sentinel<NPCRef_t> result;
+    treeNPCQuery(result.list(), loc, sort_mode);
+    return result;
+}
+
+TreeResult_Sentinel<NPCRef_t> treeNPCQuery(double Left, double Top, double Right, double Bottom,
+                                           int sort_mode, double margin)
+{
+    return treeNPCQuery(s_edgesBox(Left, Top, Right, Bottom, margin), sort_mode);
+}
+
+TreeResult_Sentinel<WaterRef_t> treeWaterQuery(const Location_t& loc, int sort_mode)
+{
+    TreeResult_Sentinel<WaterRef_t> result;
+    if (numWater == 0)
+        return result;
+    s_water_tables.query(result.list(), loc, sort_mode);
+    return result;
+}
+
+TreeResult_Sentinel<WaterRef_t> treeWaterQuery(double Left, double Top, double Right, double Bottom,
+                                               int sort_mode, double margin)
+{
+    return treeWaterQuery(s_edgesBox(Left, Top, Right, Bottom, margin), sort_mode);
+}
+
+// ---- Filing ----
+
+void treeBlockAddLayer(int layer, BlockRef_t obj)
+{
+    s_block_tables.add(layer, obj);
+}
+void treeBlockRemoveLayer(int layer, BlockRef_t obj)
+{
+    s_block_tables.remove(layer, obj);
+}
+void treeBlockUpdateLayer(int layer, BlockRef_t obj)
+{
+    s_block_tables.update(layer, obj);
+}
+void treeBlockSplitLayer(int layer)
+{
+    s_block_tables.split(layer);
+}
+void treeBlockJoinLayer(int layer)
+{
+    s_block_tables.join(layer);
+}
+bool treeBlockLayerActive(int layer)
+{
+    return s_block_tables.active(layer);
+}
+
+void treeBackgroundAddLayer(int layer, BackgroundRef_t obj)
+{
+    s_background_tables.add(layer, obj);
+}
+void treeBackgroundRemoveLayer(int layer, BackgroundRef_t obj)
+{
+    s_background_tables.remove(layer, obj);
+}
+void treeBackgroundUpdateLayer(int layer, BackgroundRef_t obj)
+{
+    s_background_tables.update(layer, obj);
+}
+void treeBackgroundSplitLayer(int layer)
+{
+    s_background_tables.split(layer);
+}
+void treeBackgroundJoinLayer(int layer)
+{
+    s_background_tables.join(layer);
+}
+bool treeBackgroundLayerActive(int layer)
+{
+    return s_background_tables.active(layer);
+}
+
+void treeWaterAddLayer(int layer, WaterRef_t obj)
+{
+    s_water_tables.add(layer, obj);
+}
+void treeWaterRemoveLayer(int layer, WaterRef_t obj)
+{
+    s_water_tables.remove(layer, obj);
+}
+void treeWaterUpdateLayer(int layer, WaterRef_t obj)
+{
+    s_water_tables.update(layer, obj);
+}
+void treeWaterSplitLayer(int layer)
+{
+    s_water_tables.split(layer);
+}
+void treeWaterJoinLayer(int layer)
+{
+    s_water_tables.join(layer);
+}
+bool treeWaterLayerActive(int layer)
+{
+    return s_water_tables.active(layer);
+}
+
+// ---- NPCs and temporary blocks ----
+
+void treeNPCAdd(NPCRef_t obj)
+{
+    s_npc_table.insert(obj);
+}
+
+void treeNPCUpdate(NPCRef_t obj)
+{
+    while ((int)obj <= 0)
+    {
+        static SDL_AssertData s_data = {
+            0, 0, "(int)obj > 0", "src/main/block_table", 611, "treeNPCUpdate", nullptr};
+        const SDL_AssertState st = SDL_ReportAssertion(&s_data, "treeNPCUpdate", "src/main/block_table", 611);
+        if (st == SDL_ASSERTION_RETRY)
+            continue;
+        if (st == SDL_ASSERTION_BREAK)
+            SDL_TriggerBreakpoint();
+        break;
+    }
+    s_npc_table.update(obj);
+}
+
+void treeNPCRemove(NPCRef_t obj)
+{
+    s_npc_table.erase(obj);
+}
+
+void treeNPCClear()
+{
+    s_npc_table.clear();
+}
+
+void treeTempBlockEnable()
+{
+    s_temp_blocks_enabled = true;
+}
+
+void treeTempBlockAdd(BlockRef_t obj)
+{
+    if (s_temp_blocks_enabled)
+        s_temp_block_table.insert(obj);
+}
+
+void treeTempBlockUpdate(BlockRef_t obj)
+{
+    if (s_temp_blocks_enabled)
+        s_temp_block_table.update(obj);
+}
+
+void treeTempBlockRemove(BlockRef_t obj)
+{
+    if (s_temp_blocks_enabled)
+        s_temp_block_table.erase(obj);
+}
+
+void treeTempBlockClear()
+{
+    s_temp_block_table.eraseAllKeepScreens();
+    s_temp_blocks_enabled = false;
+}
+
+void treeTempBlockFullClear()
+{
+    s_temp_block_table.clear();
+    s_temp_blocks_enabled = false;
+}
+
+void treeNPCSplitTempBlock(NPCRef_t npc)
+{
+    NPC_t& n = npc;
+    if (n.TempBlockInTree)
+        return;
+    n.TempBlockInTree = true;
+    treeTempBlockAdd(BlockRef_t(n.TempBlock));
+}
+
+void treeNPCUpdateTempBlock(NPCRef_t npc)
+{
+    NPC_t& n = npc;
+    if (n.TempBlockInTree)
+    {
+        treeTempBlockUpdate(BlockRef_t(n.TempBlock));
+        return;
+    }
+    n.TempBlockInTree = true;
+    treeTempBlockAdd(BlockRef_t(n.TempBlock));
+}
+
+// ---- Clean-up ----
+
+void treeLevelCleanBlockLayers()
+{
+    s_block_tables.clean();
+    s_temp_block_table.clear();
+}
+
+void treeLevelCleanBackgroundLayers()
+{
+    s_background_tables.clean();
+}
+
+void treeLevelCleanWaterLayers()
+{
+    s_water_tables.clean();
+}
+
+void treeLevelCleanAll()
+{
+    treeLevelCleanBlockLayers();
+    treeLevelCleanBackgroundLayers();
+    treeLevelCleanWaterLayers();
+    treeTempBlockFullClear();
+    treeNPCClear();
+}
+
+// ---- The growing block query ----
+
+template <class Ref> void UpdatableQuery<Ref>::update(const Location_t& box, const it& position)
+{
+    const bool sorted = (source == 1) && BlocksSorted;
+    bool setX = true;
+
+    if (box.Y >= area.Y && box.Y + box.Height <= area.Y + area.Height)
+    {
+        if (sorted)
+            return;
+        if (box.X >= area.X && box.X + box.Width <= area.X + area.Width)
+            return;
+        area.Y = box.Y - 6;
+        area.Height = box.Height + 6;
+    }
+    else
+    {
+        area.Y = box.Y - 6;
+        area.Height = box.Height + 6;
+        if (sorted && s_classicOrder())
+        {
+            area.X = 32 * s_vb6Round(box.X / 32 - 1);
+            area.Width = 32 * s_vb6Round((box.X + box.Width) / 32 + 1) - area.X;
+            setX = false;
+        }
+    }
+
+    if (setX)
+    {
+        area.X = box.X - 6;
+        area.Width = box.Width + 6;
+    }
+
+    int order;
+    if (sort_mode == SORTMODE_COMPAT)
+        order = (source == 1 && s_classicOrder()) ? SORTMODE_ID : SORTMODE_LOC;
+    else if (sort_mode == SORTMODE_Z || sort_mode == SORTMODE_LOC)
+        order = sort_mode;
+    else
+        order = SORTMODE_ID;
+
+    std::vector<BaseRef_t>& list = result.list();
+    const size_t n = list.size();
+    const size_t i = position.index;
+    const bool hasCurrent = i < n;
+    const BaseRef_t current = hasCurrent ? list[i] : BaseRef_t();
+    const size_t tail = hasCurrent ? i + 1 : n;
+
+    if (source != 2)
+        treeFLBlockQuery(list, area, SORTMODE_NONE);
+    if (source != 1)
+        treeTempBlockQuery(list, area, SORTMODE_NONE);
+
+    if (hasCurrent)
+    {
+        size_t k = n;
+        while (k < list.size())
+        {
+            if (blockComesBefore(order, current, list[k]))
+                ++k;
+            else
+            {
+                list[k] = list.back();
+                list.pop_back();
+            }
+        }
+    }
+
+    sortBlocks(list, tail, order);
+}
+
+template class UpdatableQuery<BlockRef_t>;

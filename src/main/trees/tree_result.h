@@ -1,0 +1,107 @@
+// The pool of query result lists. Queries hand out one of four pooled lists
+// through a sentinel, so that a query allocates nothing in steady state. Lists
+// are lent and returned in stack order; a fifth list while four are out is a
+// failed assertion.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "globals/ref.h"
+
+// The four pooled lists (400, 400, 50 and 50 entries reserved at start-up).
+extern std::vector<BaseRef_t> treeresult_vec[4];
+// How many of them are lent out (0..4).
+extern int cur_treeresult_vec;
+
+namespace trees
+{
+// Lends the next pooled list, emptied. When all four are out, the failed
+// assertion is reported (again while the reporter asks to retry); if the
+// reporter lets the program go on, nullptr is returned and the caller uses a
+// list of its own, never one that is in use.
+std::vector<BaseRef_t>* lendResultList();
+void returnResultList();
+} // namespace trees
+
+template <class Ref> class TreeResult_Sentinel
+{
+public:
+    using list_t = std::vector<BaseRef_t>;
+
+    class iterator
+    {
+    public:
+        explicit iterator(const BaseRef_t* p) : m_p(p) {}
+        Ref operator*() const { return Ref(*m_p); }
+        iterator& operator++()
+        {
+            ++m_p;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return m_p != o.m_p; }
+        bool operator==(const iterator& o) const { return m_p == o.m_p; }
+
+    private:
+        const BaseRef_t* m_p;
+    };
+
+    TreeResult_Sentinel()
+    {
+        i_vec = trees::lendResultList();
+        if (!i_vec)
+        {
+            m_own.reset(new list_t());
+            i_vec = m_own.get();
+        }
+    }
+
+    TreeResult_Sentinel(const TreeResult_Sentinel&) = delete;
+    TreeResult_Sentinel& operator=(const TreeResult_Sentinel&) = delete;
+
+    TreeResult_Sentinel(TreeResult_Sentinel&& o) noexcept : i_vec(o.i_vec), m_own(std::move(o.m_own))
+    {
+        o.i_vec = nullptr;
+    }
+
+    TreeResult_Sentinel& operator=(TreeResult_Sentinel&& o) noexcept
+    {
+        if (this != &o)
+        {
+            release();
+            i_vec = o.i_vec;
+            m_own = std::move(o.m_own);
+            o.i_vec = nullptr;
+        }
+        return *this;
+    }
+
+    ~TreeResult_Sentinel() { release(); }
+
+    iterator begin() const { return iterator(i_vec ? i_vec->data() : nullptr); }
+    iterator end() const { return iterator(i_vec ? i_vec->data() + i_vec->size() : nullptr); }
+
+    size_t size() const { return i_vec ? i_vec->size() : 0; }
+    bool empty() const { return size() == 0; }
+    Ref operator[](size_t i) const { return Ref((*i_vec)[i]); }
+
+    // The lent list itself (queries append to it).
+    list_t& list() { return *i_vec; }
+    const list_t& list() const { return *i_vec; }
+
+    list_t* i_vec = nullptr;
+
+private:
+    void release()
+    {
+        if (!i_vec)
+            return;
+        if (!m_own)
+            trees::returnResultList();
+        m_own.reset();
+        i_vec = nullptr;
+    }
+
+    // Only after the reporter let a fifth query go on.
+    std::unique_ptr<list_t> m_own;
+};
