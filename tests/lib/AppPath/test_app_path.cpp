@@ -2,6 +2,8 @@
 #include "AppPath/app_path_private.h"
 
 #include "../Platform/temp_dir.h"
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
 
 class AppPathTest : public ::testing::Test
 {
@@ -190,7 +192,16 @@ TEST_F(AppPathTest, FileInPlaceOfTheSettingsFolderIsMovedAside)
     // a second stray file does not replace the first one moved aside
     std::filesystem::remove_all(user + "settings");
     tmp.write("home/.local/share/Veltrane/settings", "second");
+    g_pLogGlobalSetup.logsDirDefault = tmp / "logs";
+    LoadLogSettings(true, false);
     AppPathManager::setCurrentAssetPack("", tmp / "pack");
+    CloseLog();
+    // the log hides the home folder, so only the end of the path is compared
+    const std::string log = TempDir::read(getLogFilePath());
+    EXPECT_NE(log.find("[Warning]: A file stood where the settings folder belongs; moved it to "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Veltrane/settings.moved-aside-2"), std::string::npos) << log;
     EXPECT_TRUE(isDir(user + "settings"));
     EXPECT_EQ(TempDir::read(user + "settings.moved-aside"), "precious");
     EXPECT_EQ(TempDir::read(user + "settings.moved-aside-2"), "second");

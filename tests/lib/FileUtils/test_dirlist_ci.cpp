@@ -1,6 +1,8 @@
 #include "FileUtils/dirlist_ci.h"
 
 #include "../Platform/temp_dir.h"
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
 
 #include <algorithm>
 
@@ -168,4 +170,22 @@ TEST_F(DirListCITest, NamesLeadingOutsideTheFolderBehaveAsMissing)
     EXPECT_FALSE(d.existsCI("..secret.txt"));
     EXPECT_TRUE(d.existsCI("./a.png"));
     EXPECT_EQ(d.resolveFileCaseExists("GRAPHICS2/LOCAL.TXT"), "graphics2/local.txt");
+}
+
+TEST_F(DirListCITest, RefusedNamesAreLogged)
+{
+    g_pLogGlobalSetup.logsDirDefault = tmp / "logs";
+    g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
+    LoadLogSettings(true, false);
+
+    DirListCI d(root);
+    EXPECT_FALSE(d.existsCI("../secret.txt"));
+    CloseLog();
+
+    const std::string log = TempDir::read(getLogFilePath());
+    EXPECT_NE(
+        log.find("[Warning]: Refused the file name \"../secret.txt\": it leads outside of the folder \"" +
+                 root + "\""),
+        std::string::npos)
+        << log;
 }
