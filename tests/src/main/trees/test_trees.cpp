@@ -1,0 +1,452 @@
+// Level queries, layer tables, temporary blocks and the result pool.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_assert.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+
+#include "config/config.h"
+#include "layers/layers.h"
+#include "trees/tree_grid.h"
+#include "trees/trees.h"
+
+using trees::makeRect;
+using trees::rect_external;
+
+namespace
+{
+
+struct AssertLog
+{
+    std::vector<std::string> conditions;
+    std::vector<std::string> functions;
+};
+
+SDL_AssertState recordAssert(const SDL_AssertData* data, void* user)
+{
+    auto* log = static_cast<AssertLog*>(user);
+    log->conditions.push_back(data->condition);
+    log->functions.push_back(data->function);
+    return SDL_ASSERTION_IGNORE;
+}
+
+void setBlock(int i, double x, double y, double w = 32, double h = 32, uint8_t layer = LAYER_NONE)
+{
+    Block_t& b = Block[i];
+    b = Block_t();
+    b.Location.X = x;
+    b.Location.Y = y;
+    b.Location.Width = w;
+    b.Location.Height = h;
+    b.Layer = layer;
+}
+
+std::vector<int> ids(const TreeResult_Sentinel<BlockRef_t>& r)
+{
+    std::vector<int> v;
+    for (BlockRef_t b : r)
+        v.push_back(b.i);
+    return v;
+}
+
+template <class S> std::vector<int> sortedIds(const S& r)
+{
+    std::vector<int> v;
+    for (auto b : r)
+        v.push_back(b.i);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+Location_t box(double x, double y, double w, double h)
+{
+    Location_t l;
+    l.X = x;
+    l.Y = y;
+    l.Width = w;
+    l.Height = h;
+    return l;
+}
+
+class Trees : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        treeLevelCleanAll();
+        for (int i = 0; i <= maxLayers; ++i)
+            Layer[i] = Layer_t();
+        numBlock = 0;
+        numWater = 0;
+        numNPCs = 0;
+        BlocksSorted = false;
+        g_config.emulate_classic_block_order = false;
+        SDL_SetAssertionHandler(recordAssert, &m_asserts);
+    }
+
+    void TearDown() override
+    {
+        SDL_SetAssertionHandler(nullptr, nullptr);
+        treeLevelCleanAll();
+        g_config.emulate_classic_block_order = false;
+    }
+
+    void addBlock(double x, double y, double w = 32, double h = 32, uint8_t layer = LAYER_NONE)
+    {
+        ++numBlock;
+        setBlock(numBlock, x, y, w, h, layer);
+        if (layer != LAYER_NONE)
+            Layer[layer].Blocks.push_back(numBlock);
+        treeBlockAddLayer(layer, numBlock);
+    }
+
+    AssertLog m_asserts;
+};
+
+} // namespace
+
+TEST_F(Trees, NarrowBoxesSearchAtLeast32UnitsThroughTheLayerQuery)
+{
+    addBlock(80, 0, 8, 8); // cell column 1
+    // a 10-wide box at x 40: the layer query widens it to 32 (+ margin 2) and reaches
+    // cell column 1, the plain block query (40 - 2 .. 50 + 2) does not
+    EXPECT_EQ(sortedIds(treeFLBlockQuery(box(40, 0, 10, 10), SORTMODE_NONE)), std::vector<int>({1}));
+    EXPECT_TRUE(ids(treeBlockQuery(box(40, 0, 10, 10), SORTMODE_NONE)).empty());
+    // the margin is 32 under the classic block order
+    g_config.emulate_classic_block_order = true;
+    EXPECT_EQ(ids(treeBlockQuery(box(40, 0, 10, 10), SORTMODE_NONE)), std::vector<int>({1}));
+}
+
+TEST_F(Trees, SortModeFourFollowsTheClassicBlockOrderSetting)
+{
+    addBlock(200, 0);
+    addBlock(100, 50);
+    addBlock(100, 0);
+    const Location_t all = box(0, 0, 300, 100);
+    EXPECT_EQ(ids(treeBlockQuery(all, SORTMODE_COMPAT)), std::vector<int>({3, 2, 1}));
+    EXPECT_EQ(ids(treeBlockQuery(all, SORTMODE_ID)), std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(ids(treeBlockQuery(all, SORTMODE_Z)), std::vector<int>({1, 3, 2}));
+    g_config.emulate_classic_block_order = true;
+    EXPECT_EQ(ids(treeBlockQuery(all, SORTMODE_COMPAT)), std::vector<int>({1, 2, 3}));
+}
+
+TEST_F(Trees, SplitLayerIsFoundAtItsMovedPlace)
+{
+    addBlock(1000, 0, 32, 32, 3);
+    addBlock(1200, 0, 32, 32, 3);
+    addBlock(0, 0);
+    treeBlockSplitLayer(3);
+    EXPECT_TRUE(treeBlockLayerActive(3));
+
+    // the event moves the layer by 100: only the offset changes
+    Layer[3].OffsetX = 100;
+    for (int i : Layer[3].Blocks)
+        Block[i].Location.X += 100;
+
+    EXPECT_EQ(sortedIds(treeBlockQuery(box(1100, 0, 10, 10), SORTMODE_NONE)), std::vector<int>({1}));
+    EXPECT_TRUE(ids(treeBlockQuery(box(1000, 0, 10, 10), SORTMODE_NONE)).empty());
+    EXPECT_EQ(sortedIds(treeFLBlockQuery(box(1100, 0, 200, 10), SORTMODE_NONE)), std::vector<int>({1, 2}));
+    EXPECT_EQ(sortedIds(treeBlockQuery(box(-100, -100, 3000, 300), SORTMODE_ID)),
+              std::vector<int>({1, 2, 3}));
+
+    // joining files them at their current place; a second join does nothing
+    treeBlockJoinLayer(3);
+    EXPECT_FALSE(treeBlockLayerActive(3));
+    treeBlockJoinLayer(3);
+    EXPECT_EQ(sortedIds(treeBlockQuery(box(1100, 0, 10, 10), SORTMODE_NONE)), std::vector<int>({1}));
+    EXPECT_TRUE(ids(treeBlockQuery(box(1000, 0, 10, 10), SORTMODE_NONE)).empty());
+    EXPECT_EQ(ids(treeBlockQuery(box(-100, -100, 3000, 300), SORTMODE_ID)), std::vector<int>({1, 2, 3}));
+
+    // indices that are no layer are never split
+    treeBlockSplitLayer(255);
+    treeBlockSplitLayer(-1);
+    EXPECT_FALSE(treeBlockLayerActive(255));
+}
+
+TEST_F(Trees, SplitLayersAreWalkedAndRemovedInTheirOrder)
+{
+    for (uint8_t L : {5, 6, 7})
+        addBlock(100.0 * L, 0, 32, 32, L);
+    treeBlockSplitLayer(5);
+    treeBlockSplitLayer(6);
+    treeBlockSplitLayer(7);
+    // unsorted query order: main table, then split layers in split order
+    EXPECT_EQ(ids(treeBlockQuery(box(0, 0, 1000, 40), SORTMODE_NONE)), std::vector<int>({1, 2, 3}));
+    treeBlockJoinLayer(5); // layer 7 moves into its place
+    EXPECT_EQ(ids(treeBlockQuery(box(0, 0, 1000, 40), SORTMODE_NONE)), std::vector<int>({1, 3, 2}));
+
+    // update and remove of a split layer's block go to its table
+    Block[3].Location.X = 2000;
+    treeBlockUpdateLayer(7, 3);
+    EXPECT_EQ(ids(treeBlockQuery(box(1990, 0, 10, 10), SORTMODE_NONE)), std::vector<int>({3}));
+    treeBlockRemoveLayer(7, 3);
+    EXPECT_TRUE(ids(treeBlockQuery(box(1990, 0, 10, 10), SORTMODE_NONE)).empty());
+}
+
+TEST_F(Trees, TemporaryBlocksComeOnceThroughTheirNPCOrTheirOwnTable)
+{
+    addBlock(0, 500); // an ordinary block far below
+    numNPCs = 2;
+    for (int n = 1; n <= 2; ++n)
+    {
+        NPC[n] = NPC_t();
+        NPC[n].Type = 1;
+        NPC[n].Location = box(100.0 * n, 0, 32, 32);
+        // the NPC update appends temporary blocks after the level's blocks
+        setBlock(1 + n, 100.0 * n, 0);
+        NPC[n].TempBlock = 1 + n;
+        treeNPCAdd(n);
+    }
+    numBlock = 3;
+
+    // disabled: no temporary blocks anywhere
+    EXPECT_TRUE(ids(treeTempBlockQuery(box(0, 0, 400, 40), SORTMODE_ID)).empty());
+    treeTempBlockAdd(2);
+    treeTempBlockEnable();
+    EXPECT_EQ(ids(treeTempBlockQuery(box(0, 0, 400, 40), SORTMODE_ID)), std::vector<int>({2, 3}));
+
+    // NPC 2's block is filed by itself: its NPC entry is dropped, the block entry stays
+    treeNPCSplitTempBlock(2);
+    EXPECT_TRUE(NPC[2].TempBlockInTree);
+    EXPECT_EQ(ids(treeTempBlockQuery(box(0, 0, 400, 40), SORTMODE_ID)), std::vector<int>({2, 3}));
+    EXPECT_EQ(ids(treeBlockQuery(box(0, 0, 400, 600), SORTMODE_ID)), std::vector<int>({1, 2, 3}));
+
+    Block[3].Location.X = 900;
+    treeNPCUpdateTempBlock(2);
+    EXPECT_EQ(ids(treeTempBlockQuery(box(890, 0, 10, 10), SORTMODE_ID)), std::vector<int>({3}));
+
+    // an NPC whose block index is out of range yields nothing
+    NPC[1].TempBlock = 7;
+    EXPECT_EQ(ids(treeTempBlockQuery(box(0, 0, 400, 40), SORTMODE_ID)), std::vector<int>());
+    NPC[1].TempBlock = -3;
+    EXPECT_EQ(ids(treeTempBlockQuery(box(0, 0, 400, 40), SORTMODE_ID)), std::vector<int>());
+
+    treeTempBlockClear();
+    EXPECT_TRUE(ids(treeTempBlockQuery(box(0, 0, 1000, 40), SORTMODE_ID)).empty());
+    treeTempBlockEnable();
+    EXPECT_TRUE(ids(treeTempBlockQuery(box(890, 0, 10, 10), SORTMODE_ID)).empty());
+}
+
+TEST_F(Trees, NPCBoxIsAtLeastItsTypeSize)
+{
+    numNPCs = 1;
+    NPC[1] = NPC_t();
+    NPC[1].Type = 26; // reaches 16 units higher than its box
+    NPC[1].Location = box(100, 100, 0, 0);
+    treeNPCAdd(1);
+    // traits 32 x 32: x moves left by 16, height 32 + 16 above
+    auto r = treeNPCQuery(box(84, 84, 1, 1), SORTMODE_ID);
+    EXPECT_EQ(r.size(), 1u);
+    EXPECT_EQ(treeNPCQuery(box(40, 200, 1, 1), SORTMODE_ID).size(), 0u);
+
+    treeNPCUpdate(0); // index 0 is the failed assertion, then updates
+    ASSERT_EQ(m_asserts.conditions.size(), 1u);
+    EXPECT_EQ(m_asserts.conditions[0], "(int)obj > 0");
+}
+
+TEST_F(Trees, WaterQueryIsEmptyWithoutWaterBoxes)
+{
+    Water[0].Location = SpeedlessLocation_t{0, 0, 100, 100};
+    Water[0].Layer = LAYER_NONE;
+    treeWaterAddLayer(LAYER_NONE, 0);
+    EXPECT_EQ(treeWaterQuery(box(10, 10, 1, 1), SORTMODE_ID).size(), 0u);
+    numWater = 1;
+    EXPECT_EQ(treeWaterQuery(box(10, 10, 1, 1), SORTMODE_ID).size(), 1u);
+    EXPECT_EQ(treeWaterQuery(10, 10, 11, 11, SORTMODE_ID, 0).size(), 1u);
+}
+
+TEST_F(Trees, NegativeAndNonFiniteQueryBoxesFindNothing)
+{
+    addBlock(0, 0);
+    EXPECT_TRUE(ids(treeBlockQuery(box(0, 0, -1, 10), SORTMODE_ID)).empty());
+    EXPECT_TRUE(ids(treeFLBlockQuery(box(0, 0, 10, -1), SORTMODE_ID)).empty());
+    EXPECT_TRUE(ids(treeBlockQuery(box(NAN, 0, 10, 10), SORTMODE_ID)).empty());
+    EXPECT_TRUE(ids(treeFLBlockQuery(box(0, INFINITY, 10, 10), SORTMODE_ID)).empty());
+    // a block whose position became NaN after filing does not break a sorted query
+    addBlock(10, 0);
+    Block[2].Location.X = NAN;
+    EXPECT_EQ(treeBlockQuery(box(0, 0, 40, 40), SORTMODE_LOC).size(), 2u);
+}
+
+TEST_F(Trees, FourNestedResultsWorkAndAFifthIsTheAssertion)
+{
+    addBlock(0, 0);
+    {
+        auto a = treeBlockQuery(box(0, 0, 10, 10), SORTMODE_NONE);
+        auto b = treeFLBlockQuery(box(0, 0, 10, 10), SORTMODE_NONE);
+        auto c = treeBackgroundQuery(box(0, 0, 10, 10), SORTMODE_NONE);
+        auto d = treeNPCQuery(box(0, 0, 10, 10), SORTMODE_NONE);
+        EXPECT_EQ(cur_treeresult_vec, 4);
+        EXPECT_TRUE(m_asserts.conditions.empty());
+        {
+            auto e = treeBlockQuery(box(0, 0, 10, 10), SORTMODE_NONE);
+            ASSERT_EQ(m_asserts.conditions.size(), 1u);
+            EXPECT_EQ(m_asserts.conditions[0], "cur_treeresult_vec < 4");
+            EXPECT_EQ(m_asserts.functions[0], "TreeResult_Sentinel");
+            // the fifth list is none of the lent ones, and they keep their contents
+            EXPECT_EQ(ids(e), std::vector<int>({1}));
+            EXPECT_NE(e.i_vec, a.i_vec);
+            EXPECT_NE(e.i_vec, b.i_vec);
+            EXPECT_EQ(ids(a), std::vector<int>({1}));
+            EXPECT_EQ(ids(b), std::vector<int>({1}));
+            EXPECT_EQ(cur_treeresult_vec, 4);
+        }
+        EXPECT_EQ(cur_treeresult_vec, 4);
+    }
+    EXPECT_EQ(cur_treeresult_vec, 0);
+
+    // moving a sentinel hands the list over once
+    auto outer = treeBlockQuery(box(0, 0, 10, 10), SORTMODE_NONE);
+    auto moved = std::move(outer);
+    EXPECT_EQ(outer.i_vec, nullptr);
+    EXPECT_EQ(cur_treeresult_vec, 1);
+}
+
+TEST_F(Trees, GrowingQueryAppendsOnlyWhatLiesAheadOfTheWalk)
+{
+    for (int i = 0; i < 6; ++i)
+        addBlock(64.0 * i, 0); // one block per cell column 0..5
+    addBlock(-64, 0);          // block 7, left of the walk
+    UpdatableQuery<BlockRef_t> q(box(0, 0, 32, 32), SORTMODE_LOC, 1);
+    auto it = q.begin();
+    std::vector<int> first;
+    for (BlockRef_t b : q.result)
+        first.push_back(b.i);
+    EXPECT_EQ(first, std::vector<int>({7, 1})); // area -6 .. 32, margin 2: cell columns -1 and 0
+    ++it;                                       // standing on block 1
+
+    // the box grows right: blocks after the current one join the tail, sorted;
+    // block 7 and the current block itself are not appended again
+    q.update(box(0, 0, 300, 32), it);
+    std::vector<int> rest;
+    for (; !it.atEnd(); ++it)
+        rest.push_back((*it).i);
+    EXPECT_EQ(rest, std::vector<int>({1, 2, 3, 4, 5}));
+
+    // inside the covered area nothing changes
+    const size_t n = q.result.size();
+    auto it2 = q.begin();
+    q.update(box(10, 0, 10, 10), it2);
+    EXPECT_EQ(q.result.size(), n);
+}
+
+// Random blocks in the main table and in moved split layers, random queries in
+// every sort mode: each overlapping block exactly once, in the requested order.
+TEST_F(Trees, LayerQueryMatchesBruteForce)
+{
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> pos(-5000, 5000);
+    std::uniform_real_distribution<double> size(0, 300);
+    std::uniform_int_distribution<int> layerPick(0, 5);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        SetUp();
+        g_config.emulate_classic_block_order = (round % 2) == 1;
+        const int32_t m = g_config.emulate_classic_block_order ? 32 : 2;
+
+        for (int i = 0; i < 1500; ++i)
+        {
+            const int L = layerPick(rng);
+            addBlock(pos(rng), pos(rng), size(rng), size(rng), L == 0 ? LAYER_NONE : (uint8_t)(10 + L));
+        }
+        for (int L = 11; L <= 13; ++L)
+            treeBlockSplitLayer(L);
+        for (int L = 11; L <= 13; ++L)
+        {
+            Layer[L].OffsetX = 37.0 * L;
+            Layer[L].OffsetY = -19.0 * L;
+            for (int i : Layer[L].Blocks)
+            {
+                Block[i].Location.X += Layer[L].OffsetX;
+                Block[i].Location.Y += Layer[L].OffsetY;
+            }
+        }
+
+        auto cells = [](const rect_external& r)
+        {
+            return std::array<int64_t, 4>{
+                (int64_t)std::floor(r.left / 64.0), (int64_t)std::ceil(r.right / 64.0),
+                (int64_t)std::floor(r.top / 64.0), (int64_t)std::ceil(r.bottom / 64.0)};
+        };
+        auto meets = [&](const rect_external& a, const rect_external& b)
+        {
+            auto ca = cells(a), cb = cells(b);
+            return std::max(ca[0], cb[0]) < std::min(ca[1], cb[1]) &&
+                   std::max(ca[2], cb[2]) < std::min(ca[3], cb[3]);
+        };
+
+        for (int q = 0; q < 200; ++q)
+        {
+            const Location_t loc = box(pos(rng), pos(rng), size(rng) * 3, size(rng) * 3);
+            rect_external qr;
+            makeRect(loc.X, loc.Y, loc.Width, loc.Height, qr);
+            if (qr.right - qr.left <= 31)
+                qr.right = qr.left + 32;
+            qr.left -= m;
+            qr.right += m;
+            qr.top -= m;
+            qr.bottom += m;
+
+            std::vector<int> want;
+            for (int i = 1; i <= numBlock; ++i)
+            {
+                const Block_t& b = Block[i];
+                const bool split = b.Layer != LAYER_NONE && treeBlockLayerActive(b.Layer);
+                rect_external br, lr = qr;
+                if (split)
+                {
+                    const double ox = Layer[b.Layer].OffsetX, oy = Layer[b.Layer].OffsetY;
+                    makeRect(b.Location.X - ox, b.Location.Y - oy, b.Location.Width, b.Location.Height, br);
+                    lr.left -= (int32_t)std::ceil(ox);
+                    lr.right -= (int32_t)std::ceil(ox) - 1;
+                    lr.top -= (int32_t)std::ceil(oy);
+                    lr.bottom -= (int32_t)std::ceil(oy) - 1;
+                }
+                else
+                    makeRect(b.Location.X, b.Location.Y, b.Location.Width, b.Location.Height, br);
+                if (meets(br, lr))
+                    want.push_back(i);
+            }
+
+            for (int mode : {SORTMODE_NONE, SORTMODE_ID, SORTMODE_LOC, SORTMODE_Z, SORTMODE_COMPAT})
+            {
+                auto r = treeFLBlockQuery(loc, mode);
+                std::vector<int> got;
+                for (BlockRef_t b : r)
+                    got.push_back(b.i);
+                std::vector<int> gotSorted = got;
+                std::sort(gotSorted.begin(), gotSorted.end());
+                ASSERT_EQ(gotSorted, want) << "round " << round << " query " << q << " mode " << mode;
+
+                int eff = mode;
+                if (mode == SORTMODE_COMPAT)
+                    eff = g_config.emulate_classic_block_order ? SORTMODE_ID : SORTMODE_LOC;
+                if (eff == SORTMODE_ID)
+                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+                else if (eff == SORTMODE_LOC)
+                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(),
+                                               [](int a, int b)
+                                               {
+                                                   const auto &la = Block[a].Location,
+                                                              &lb = Block[b].Location;
+                                                   return la.X < lb.X || (la.X == lb.X && la.Y < lb.Y);
+                                               }));
+                else if (eff == SORTMODE_Z)
+                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(),
+                                               [](int a, int b)
+                                               {
+                                                   const auto &la = Block[a].Location,
+                                                              &lb = Block[b].Location;
+                                                   return la.Y < lb.Y || (la.Y == lb.Y && a < b);
+                                               }));
+            }
+        }
+        treeLevelCleanAll();
+    }
+}
