@@ -71,6 +71,17 @@ protected:
     Ulq_BaseField& operator=(const Ulq_BaseField&) = delete;
 };
 
+// The save modes under their bare names, as the schemas write them.
+constexpr Ulq_BaseField::SaveMode SAVE_DEFAULT = Ulq_BaseField::SAVE_DEFAULT;
+constexpr Ulq_BaseField::SaveMode SAVE_ALWAYS = Ulq_BaseField::SAVE_ALWAYS;
+constexpr Ulq_BaseField::SaveMode SAVE_NO_CONTENT = Ulq_BaseField::SAVE_NO_CONTENT;
+constexpr Ulq_BaseField::SaveMode SAVE_ALWAYS_NO_CONTENT = Ulq_BaseField::SAVE_ALWAYS_NO_CONTENT;
+
+constexpr Ulq_BaseField::SaveMode operator|(Ulq_BaseField::SaveMode a, Ulq_BaseField::SaveMode b)
+{
+    return static_cast<Ulq_BaseField::SaveMode>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
 namespace Ulq_detail
 {
 template <class V> struct is_vector : std::false_type
