@@ -1,0 +1,133 @@
+#include <fstream>
+
+#include "Logger/logger_private.h"
+#include "log_fixture.h"
+
+static void touch(const std::string& path)
+{
+    std::ofstream(path) << "old";
+}
+
+TEST_F(LogTest, PruningKeepsRoomForTheNewFile)
+{
+    struct Case
+    {
+        int maxCount;
+        int oldFiles;
+        int remaining;
+    };
+    const Case cases[] = {{1, 3, 0}, {0, 3, 3}, {-2, 3, 3}, {3, 5, 2}, {3, 2, 2}, {10, 9, 9}, {2, 2, 1}};
+
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        std::string dir = m_dir + "/prune" + std::to_string(n++);
+        std::filesystem::create_directories(dir);
+        for (int i = 0; i < c.oldFiles; ++i)
+            touch(dir + "/Veltrane_log_2020_01_0" + std::to_string(i + 1) + "_00_00_00.txt");
+
+        LoggerPrivate_pruneLogs(dir, c.maxCount);
+        auto left = filesIn(dir);
+        EXPECT_EQ(static_cast<int>(left.size()), c.remaining) << c.maxCount << " of " << c.oldFiles;
+
+        // The newest ones are the ones kept.
+        for (int i = 0; i < c.remaining; ++i)
+        {
+            std::string newest = "Veltrane_log_2020_01_0" + std::to_string(c.oldFiles - i) + "_00_00_00.txt";
+            EXPECT_NE(std::find(left.begin(), left.end(), newest), left.end()) << newest;
+        }
+    }
+}
+
+TEST_F(LogTest, PruningCountsOtherCasesAndSparesOtherFiles)
+{
+    std::string dir = m_dir + "/mixed";
+    std::filesystem::create_directories(dir);
+    touch(dir + "/VELTRANE_LOG_2020_01_01_00_00_00.txt");
+    touch(dir + "/Veltrane_log_2021_01_01_00_00_00.TXT");
+    // Byte order puts the lower-case prefix last: it counts as the newest.
+    touch(dir + "/veltrane_log_2019_01_01_00_00_00.txt");
+    touch(dir + "/notes.txt");
+    touch(dir + "/Veltrane_log_2022_01_01_00_00_00.log");
+    std::filesystem::create_directories(dir + "/Veltrane_log_folder.txt");
+
+    LoggerPrivate_pruneLogs(dir, 2);
+    EXPECT_EQ(filesIn(dir),
+              (std::vector<std::string>{"Veltrane_log_2022_01_01_00_00_00.log", "Veltrane_log_folder.txt",
+                                        "notes.txt", "veltrane_log_2019_01_01_00_00_00.txt"}));
+}
+
+TEST_F(LogTest, OpeningPrunesToTheConfiguredCount)
+{
+    std::string logs = m_dir + "/logs";
+    std::filesystem::create_directories(logs);
+    for (int i = 1; i <= 5; ++i)
+        touch(logs + "/Veltrane_log_2020_01_0" + std::to_string(i) + "_00_00_00.txt");
+
+    g_pLogGlobalSetup.maxFilesCount = 3;
+    open(Qel_LogLevel::Debug);
+    pLogInfo("new run");
+    CloseLog();
+
+    auto left = filesIn(logs);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0], "Veltrane_log_2020_01_04_00_00_00.txt");
+    EXPECT_EQ(left[1], "Veltrane_log_2020_01_05_00_00_00.txt");
+    EXPECT_EQ(m_dir + "/logs/" + left[2], getLogFilePath());
+}
+
+TEST_F(LogTest, MissingLogsFolderIsCreated)
+{
+    g_pLogGlobalSetup.logsDirDefault = m_dir + "/deep/er/logs/";
+    open(Qel_LogLevel::Debug);
+    pLogInfo("x");
+    CloseLog();
+    EXPECT_EQ(getLogFilePath().rfind(m_dir + "/deep/er/logs/Veltrane_log_", 0), 0u) << getLogFilePath();
+    EXPECT_TRUE(std::filesystem::exists(getLogFilePath()));
+}
+
+TEST_F(LogTest, UncreatableLogsFolderFallsBackToTheUserFolder)
+{
+    touch(m_dir + "/plainfile");
+    g_pLogGlobalSetup.logsDirDefault = m_dir + "/plainfile/logs";
+    open(Qel_LogLevel::Debug);
+    pLogInfo("x");
+    CloseLog();
+    EXPECT_EQ(getLogFilePath().rfind(m_dir + "/user/Veltrane_log_", 0), 0u) << getLogFilePath();
+    EXPECT_TRUE(std::filesystem::exists(getLogFilePath()));
+}
+
+TEST_F(LogTest, ConfiguredLogPathIsUsedOnlyWhenItExists)
+{
+    std::filesystem::create_directories(m_dir + "/custom");
+    g_pLogGlobalSetup.logPath = m_dir + "/custom";
+    open(Qel_LogLevel::Debug);
+    CloseLog();
+    EXPECT_EQ(getLogFilePath().rfind(m_dir + "/custom/Veltrane_log_", 0), 0u) << getLogFilePath();
+
+    g_pLogGlobalSetup.logPath = m_dir + "/nowhere";
+    open(Qel_LogLevel::Debug);
+    CloseLog();
+    EXPECT_EQ(getLogFilePath().rfind(m_dir + "/logs/Veltrane_log_", 0), 0u) << getLogFilePath();
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/nowhere"));
+}
+
+TEST_F(LogTest, UnwritableFileDisablesFileLogging)
+{
+    std::string logs = m_dir + "/logs";
+    std::filesystem::create_directories(logs);
+    testing::internal::CaptureStderr();
+    // A folder where the file should be makes opening fail.
+    g_pLogGlobalSetup.logsDirDefault = logs;
+    g_pLogGlobalSetup.maxFilesCount = 0;
+    std::string name = LoggerPrivate_logFileName(static_cast<long long>(std::time(nullptr)));
+    std::filesystem::create_directories(logs + "/" + name);
+    std::filesystem::create_directories(logs + "/" + LoggerPrivate_logFileName(std::time(nullptr) + 1));
+    open(Qel_LogLevel::Debug, false, false);
+    pLogInfo("lost");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Impossible to open " + getLogFilePath() +
+                       " for write, log printing into the file is disabled!\n"),
+              std::string::npos)
+        << err;
+}
