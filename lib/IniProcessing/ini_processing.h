@@ -129,6 +129,10 @@ public:
 
     // Typed reads: `out` gets the default when the key is not found, else the
     // conversion of the stored text (never the default for a found key).
+    // Integers use the C base-0 rules (0x hexadecimal, leading 0 octal) at the
+    // width of the target type: short and unsigned short read at 32 bits and
+    // keep the low half; long follows the platform's long (64 bits on Linux).
+    // char and unsigned char (also uint8_t) take the first byte of the text.
     void read(const char* key, bool& out, bool defaultValue);
     void read(const char* key, char& out, char defaultValue);
     void read(const char* key, unsigned char& out, unsigned char defaultValue);
