@@ -23,7 +23,9 @@ bool isSafeRelativeName(const std::string& name)
         size_t end = name.find_first_of("/\\", start);
         if (end == std::string::npos)
             end = name.size();
-        if (end - start == 2 && name[start] == '.' && name[start + 1] == '.')
+        // "..|x" counts too: for the case-insensitive lookup a '|' ends the file name.
+        const size_t len = end - start;
+        if (len >= 2 && name[start] == '.' && name[start + 1] == '.' && (len == 2 || name[start + 2] == '|'))
             return false;
         start = end + 1;
     }

@@ -24,6 +24,9 @@ TEST(SafePath, NamesThatLeaveTheFolderAreRefused)
         {"C:\\x", false},
         {"C:x", false},
         {"//server/share", false},
+        {"..|mask", false}, // the part before a '|' is the file name
+        {"a/..|x", false},
+        {"..x|y", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Files::isSafeRelativeName(c.first), c.second) << c.first;
