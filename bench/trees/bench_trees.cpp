@@ -1,0 +1,137 @@
+// Spatial index figures: area queries on a full level and a layer split and
+// join. Not a timed test; run it by hand on a release build.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "config/config.h"
+#include "layers/layers.h"
+#include "trees/trees.h"
+
+namespace
+{
+
+constexpr int kBlocks = 20000;
+constexpr int kNPCs = 5000;
+constexpr int kQueries = 100000;
+
+void fillLevel()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+
+    treeLevelCleanAll();
+    std::mt19937 rng(1);
+    // a wide level: 21 sections of 20000 x 2000 side by side
+    std::uniform_real_distribution<double> x(-200000, 220000), y(-2000, 0);
+    numBlock = kBlocks;
+    for (int i = 1; i <= kBlocks; ++i)
+    {
+        Block[i] = Block_t();
+        Block[i].Location.X = std::floor(x(rng) / 32) * 32;
+        Block[i].Location.Y = std::floor(y(rng) / 32) * 32;
+        Block[i].Location.Width = 32;
+        Block[i].Location.Height = 32;
+        treeBlockAddLayer(LAYER_NONE, i);
+    }
+    numNPCs = kNPCs;
+    for (int i = 1; i <= kNPCs; ++i)
+    {
+        NPC[i] = NPC_t();
+        NPC[i].Type = 1;
+        NPC[i].Location.X = x(rng);
+        NPC[i].Location.Y = y(rng);
+        NPC[i].Location.Width = 32;
+        NPC[i].Location.Height = 32;
+        treeNPCAdd(i);
+    }
+}
+
+std::vector<Location_t> queryBoxes(double w, double h)
+{
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<double> x(-200000, 220000), y(-2000, 0);
+    std::vector<Location_t> boxes(kQueries);
+    for (Location_t& b : boxes)
+    {
+        b.X = x(rng);
+        b.Y = y(rng);
+        b.Width = w;
+        b.Height = h;
+    }
+    return boxes;
+}
+
+// A player-sized box: blocks, and temporary blocks through the NPC table.
+void BM_BlockQueryPlayerBox(benchmark::State& state)
+{
+    fillLevel();
+    treeTempBlockEnable();
+    const auto boxes = queryBoxes(32, 64);
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        for (const Location_t& b : boxes)
+            found += treeBlockQuery(b, SORTMODE_COMPAT).size();
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_BlockQueryPlayerBox)->Unit(benchmark::kMillisecond);
+
+// A screen-sized box, sorted by draw order.
+void BM_BlockQueryScreen(benchmark::State& state)
+{
+    fillLevel();
+    const auto boxes = queryBoxes(800, 600);
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        for (const Location_t& b : boxes)
+            found += treeFLBlockQuery(b, SORTMODE_Z).size();
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_BlockQueryScreen)->Unit(benchmark::kMillisecond);
+
+void BM_NPCQueryScreen(benchmark::State& state)
+{
+    fillLevel();
+    const auto boxes = queryBoxes(800, 600);
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        for (const Location_t& b : boxes)
+            found += treeNPCQuery(b, SORTMODE_NONE).size();
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_NPCQueryScreen)->Unit(benchmark::kMillisecond);
+
+// Splitting a moving layer of 5000 blocks off the main table and joining it back.
+void BM_LayerSplitJoin5000(benchmark::State& state)
+{
+    fillLevel();
+    Layer_t& L = Layer[1];
+    L.Blocks.clear();
+    for (int i = 1; i <= 5000; ++i)
+    {
+        Block[i].Layer = 1;
+        L.Blocks.push_back(i);
+    }
+    for (auto _ : state)
+    {
+        treeBlockSplitLayer(1);
+        treeBlockJoinLayer(1);
+    }
+    for (int i = 1; i <= 5000; ++i)
+        Block[i].Layer = LAYER_NONE;
+    L.Blocks.clear();
+}
+BENCHMARK(BM_LayerSplitJoin5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
