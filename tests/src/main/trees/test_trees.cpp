@@ -427,24 +427,27 @@ TEST_F(Trees, LayerQueryMatchesBruteForce)
                 int eff = mode;
                 if (mode == SORTMODE_COMPAT)
                     eff = g_config.emulate_classic_block_order ? SORTMODE_ID : SORTMODE_LOC;
-                if (eff == SORTMODE_ID)
-                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
-                else if (eff == SORTMODE_LOC)
-                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(),
-                                               [](int a, int b)
-                                               {
-                                                   const auto &la = Block[a].Location,
-                                                              &lb = Block[b].Location;
-                                                   return la.X < lb.X || (la.X == lb.X && la.Y < lb.Y);
-                                               }));
+                bool (*before)(int, int) = [](int a, int b) { return a < b; };
+                if (eff == SORTMODE_LOC)
+                {
+                    before = [](int a, int b)
+                    {
+                        const auto &la = Block[a].Location, &lb = Block[b].Location;
+                        return la.X < lb.X || (la.X == lb.X && la.Y < lb.Y);
+                    };
+                }
                 else if (eff == SORTMODE_Z)
-                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(),
-                                               [](int a, int b)
-                                               {
-                                                   const auto &la = Block[a].Location,
-                                                              &lb = Block[b].Location;
-                                                   return la.Y < lb.Y || (la.Y == lb.Y && a < b);
-                                               }));
+                {
+                    before = [](int a, int b)
+                    {
+                        const auto &la = Block[a].Location, &lb = Block[b].Location;
+                        return la.Y < lb.Y || (la.Y == lb.Y && a < b);
+                    };
+                }
+                if (eff != SORTMODE_NONE)
+                {
+                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), before)) << "mode " << mode;
+                }
             }
         }
         treeLevelCleanAll();
