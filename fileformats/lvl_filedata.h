@@ -124,7 +124,8 @@ struct LevelNPC
     int32_t x = 0;
     int32_t y = 0;
     int32_t direction = -1;
-    uint64_t id = 0;
+    // long long, not int64_t: the extended format picks its 64-bit codec by this type
+    unsigned long long id = 0;
     std::string gfx_name;
     int32_t gfx_dx = 0;
     int32_t gfx_dy = 0;
@@ -421,11 +422,11 @@ struct LevelItemSetupK7R
     struct Entry
     {
         int32_t key = 0;
-        int64_t value = 0;
+        long long value = 0;
     };
 
     ItemType type = ITEM_UNSPECIFIED;
-    int64_t id = 0;
+    long long id = 0;
     std::vector<Entry> data;
 };
 
