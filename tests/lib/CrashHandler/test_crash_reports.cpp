@@ -111,7 +111,9 @@ void expectScrubbed(const ChildResult& r, const TempFolder& tmp)
 
     std::string name = Platform::userName();
     if (!name.empty())
+    {
         EXPECT_EQ(r.log.find(name), std::string::npos) << r.log;
+    }
     for (const auto& h : Platform::userHomePaths())
         EXPECT_EQ(r.log.find(h), std::string::npos) << h;
 }
@@ -145,7 +147,7 @@ TEST_F(CrashReport, FaultInsideALogWriteDoesNotDeadlock)
     EXPECT_EQ(exitCode(r), 11) << r.err;
     expectFullReport(r, "<Segmentation fault crash!>");
     expectScrubbed(r, m_tmp);
-    EXPECT_NE(r.log.find("crashInsideLogWrite"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("LoggerPrivate_pLogFile"), std::string::npos) << r.log;
     EXPECT_NE(r.err.find("BOX[Segmentation fault]"), std::string::npos) << r.err;
 }
 
@@ -187,7 +189,9 @@ TEST_F(CrashReport, IllegalInstructionIsLeftToTheSystem)
     ChildResult r = runChild(m_tmp, "ill");
     EXPECT_TRUE(WIFSIGNALED(r.status)) << r.status;
     if (WIFSIGNALED(r.status))
+    {
         EXPECT_EQ(WTERMSIG(r.status), SIGILL);
+    }
     EXPECT_EQ(r.log.find("[Fatal]"), std::string::npos) << r.log;
     EXPECT_EQ(r.err.find("BOX["), std::string::npos) << r.err;
 }

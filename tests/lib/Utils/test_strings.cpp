@@ -31,7 +31,9 @@ TEST(Strings, SplitKeepsInnerEmptyPiecesButNoTrailingOne)
     {
         EXPECT_EQ(Strings::split(c.text, c.delim), c.pieces) << c.text << " / " << c.delim;
         if (c.delim.size() == 1)
+        {
             EXPECT_EQ(Strings::split(c.text, c.delim[0]), c.pieces) << c.text;
+        }
     }
 
     Strings::List out = {"kept"};
