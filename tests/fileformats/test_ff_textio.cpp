@@ -358,7 +358,9 @@ TEST(TextInput, ByteReadsKeepCarriageReturns)
         o.in->read(d, 8);
         EXPECT_EQ(d, "bc") << formName(form);
         if (form == Form::Raw)
+        {
             EXPECT_TRUE(o.in->eof());
+        }
     }
 }
 

@@ -229,7 +229,9 @@ TEST(LevelLoadCallbacks, GrowingIdsAreCappedWithAClearError)
             EXPECT_EQ(f.data.sections.size(), std::max<size_t>(21, size_t(c.id) + 1));
             EXPECT_EQ(f.data.sections[size_t(c.id)].id, c.id);
             if (c.id >= 21)
+            {
                 EXPECT_EQ(f.data.sections[21].id, 21);
+            }
             EXPECT_TRUE(f.cb.load_event(f.cb.userdata, e));
             EXPECT_EQ(f.data.events.back().sets.size(), size_t(c.id) + 1);
         }
