@@ -10,13 +10,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config_base.h"
 #include "config/config_option.h"
 
 class IniProcessing;
-struct saveUserData;
 
 template <bool writable> class _Config_t
 {
@@ -221,6 +221,18 @@ public:
     void UpdateFromCompat(CompatMode mode, ConfigSetLevel level);
     void UpdateFromIni(IniProcessing& ini, ConfigSetLevel level);
     void SaveToIni(IniProcessing& ini);
+
+    // The older creator keys of "compat.ini" (read before the option groups).
+    void LoadLegacyCompat(IniProcessing& ini, ConfigSetLevel level);
+
+    // The per-episode options of a save slot's user data (config_episode.h):
+    // any record with the save format's user-data shape.
+    template <class UserData> void LoadEpisodeConfig(const UserData& userData);
+    template <class UserData> void SaveEpisodeConfig(UserData& userData) const;
+    // one entry of the per-episode section
+    void LoadEpisodeConfigEntry(const std::string& key, const std::string& value);
+    // the entries of the per-episode section, in the order they are written
+    std::vector<std::pair<std::string, std::string>> SaveEpisodeConfigEntries() const;
 
     // The option of a settings key (sections and sub-sections by their key
     // too); empty when there is none. Not for per-frame code.

@@ -3,13 +3,21 @@
  * line with a new effective value; until the subsystems they drive exist they
  * do nothing.
  */
+#include "config/config_base.h"
 #include "config/config_hooks.h"
+#include "config/config_update.h"
 
 void config_audio_set() {}
 
 void config_audiofx_set() {}
 
-void config_compat_changed() {}
+void config_compat_changed()
+{
+    // a changed playstyle or speed-run mode takes effect through the layers;
+    // inside a rebuild the rebuild itself carries it
+    if (!g_configInTransaction)
+        UpdateConfig();
+}
 
 void config_fullscreen_set() {}
 
