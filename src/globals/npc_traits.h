@@ -15,8 +15,6 @@ struct NPCTraits_t
         FLAG_VINE = 0x08,
         FLAG_SHELL = 0x10,
         FLAG_DEFAULT_CAM = 0x20,
-        // The type has the fish movement modes (no configuration key).
-        FLAG_FISH = 0x40,
     };
 
     int16_t GfxOffsetX = 0;        // "gfxoffsetx"
@@ -59,7 +57,6 @@ struct NPCTraits_t
     bool IsVine() const { return TypeFlags & FLAG_VINE; }
     bool IsShell() const { return TypeFlags & FLAG_SHELL; }
     bool UseDefaultCam() const { return TypeFlags & FLAG_DEFAULT_CAM; }
-    bool IsFish() const { return TypeFlags & FLAG_FISH; }
 
     void setTypeFlag(uint8_t flag, bool on)
     {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <type_traits>
 
 static_assert(sizeof(PinchedInfo_t) == 2, "crush record stays two packed bytes");
@@ -36,6 +37,53 @@ TEST(Records, BitPackedFieldsKeepTheirWidths)
     EXPECT_EQ(t.InactiveRender, 4);
     t.InactiveRender = t.InactiveRender + 4; // 3 bits
     EXPECT_EQ(t.InactiveRender, 0);
+}
+
+namespace
+{
+template <class T> uint8_t byteOf(const T& v, size_t i = 0)
+{
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &v, sizeof(T));
+    return bytes[i];
+}
+} // namespace
+
+// The script layer reads these flag sets as whole bytes: bit 0 is the first field.
+TEST(Records, FlagBitsSitAtTheirBytePositions)
+{
+    NPCFlags_t f;
+    f.TurnAround = true;
+    EXPECT_EQ(byteOf(f), 0x01);
+    f = NPCFlags_t();
+    f.GeneratorReady = true;
+    EXPECT_EQ(byteOf(f), 0x08);
+    f = NPCFlags_t();
+    f.IsBoss = true;
+    EXPECT_EQ(byteOf(f), 0x20);
+    f = NPCFlags_t();
+    f.DeathByBlockKills2 = true;
+    EXPECT_EQ(byteOf(f), 0x80);
+
+    NPCFlags2_t f2;
+    f2.LoadedDontMove = true;
+    EXPECT_EQ(byteOf(f2), 0x02);
+    f2 = NPCFlags2_t();
+    f2.FixedResetHeight = true;
+    EXPECT_EQ(byteOf(f2), 0x10);
+
+    PlayerPoundFlags_t pf;
+    pf.DuckReleased = true;
+    EXPECT_EQ(byteOf(pf), 0x10);
+
+    PinchedInfo_t p;
+    p.Side1 = 2;
+    p.Side4 = 1;
+    p.Moving = 2;
+    p.Moving13 = 1;
+    p.GraceTimer = 15;
+    EXPECT_EQ(byteOf(p, 0), 0x42);
+    EXPECT_EQ(byteOf(p, 1), 0x02 | 0x08 | 0xF0);
 }
 
 TEST(Records, NewNPCHasNoTextAndEveryEventAndLayerByteNone)
