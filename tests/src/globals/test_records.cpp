@@ -1,5 +1,6 @@
 // Defaults of the world records, initAll, and the small shared predicates.
 
+#include "globals/folder_lists.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
 #include "globals/type_tables.h"
@@ -395,4 +396,11 @@ TEST(BackgroundSort, NoCustomLayerTakesTheTypeClass)
         EXPECT_EQ(b.GetCustomOffset(), 2);
     }
     Foreground.fill(false);
+}
+
+TEST(FolderLists, StartEmpty)
+{
+    EXPECT_TRUE(g_dirEpisode.getCurDir().empty());
+    EXPECT_TRUE(g_dirCustom.getCurDir().empty());
+    EXPECT_FALSE(g_dirCustom.existsCI("anything.png"));
 }
