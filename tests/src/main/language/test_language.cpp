@@ -1,0 +1,207 @@
+/*
+ * Choosing the interface language and listing the installed translations.
+ */
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AppPath/app_path.h"
+#include "language/language.h"
+#include "../../config/test_temp_dir.h"
+
+namespace
+{
+
+const char* const c_localeVars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+
+// Sets the locale variables for one test and restores them afterwards.
+class LocaleEnv
+{
+public:
+    LocaleEnv()
+    {
+        for (const char* v : c_localeVars)
+        {
+            const char* old = std::getenv(v);
+            m_saved.emplace_back(old != nullptr, old ? old : "");
+            ::unsetenv(v);
+        }
+    }
+    ~LocaleEnv()
+    {
+        for (size_t i = 0; i < m_saved.size(); i++)
+        {
+            if (m_saved[i].first)
+                ::setenv(c_localeVars[i], m_saved[i].second.c_str(), 1);
+            else
+                ::unsetenv(c_localeVars[i]);
+        }
+    }
+    void set(const char* var, const char* value)
+    {
+        if (value)
+            ::setenv(var, value, 1);
+        else
+            ::unsetenv(var);
+    }
+
+private:
+    std::vector<std::pair<bool, std::string>> m_saved;
+};
+
+const std::string c_json = "{\"language\": \"x\"}\n";
+
+} // namespace
+
+TEST(Language, ChoiceForEnvironmentAndInstalledFiles)
+{
+    struct Case
+    {
+        const char* setting;
+        std::vector<const char*> files;
+        const char* lang; // LANG of the environment, or null
+        const char* language;
+        const char* region;
+        const char* engine; // file name, or "" for none
+        const char* assets;
+    };
+    const Case cases[] = {
+        {"de_AT",
+         {"veltrane_de.json", "assets_de-at.json"},
+         nullptr,
+         "de",
+         "at",
+         "veltrane_de.json",
+         "assets_de-at.json"},
+        {"pt-BR",
+         {"veltrane_pt-br.json", "veltrane_pt.json"},
+         nullptr,
+         "pt",
+         "br",
+         "veltrane_pt-br.json",
+         ""},
+        {"pt-BR",
+         {"veltrane_pt.json", "assets_pt.json"},
+         nullptr,
+         "pt",
+         "br",
+         "veltrane_pt.json",
+         "assets_pt.json"},
+        {"FR", {"veltrane_fr.json"}, nullptr, "fr", "", "veltrane_fr.json", ""},
+        // the environment when the setting says auto or names nothing installed
+        {"auto",
+         {"veltrane_fr.json", "veltrane_en-gb.json"},
+         "fr_CA.UTF-8",
+         "fr",
+         "ca",
+         "veltrane_fr.json",
+         ""},
+        {"xx", {"veltrane_it.json", "veltrane_en-gb.json"}, "it_IT", "it", "it", "veltrane_it.json", ""},
+        // British English last
+        {"auto", {"veltrane_en-gb.json", "veltrane_de.json"}, nullptr, "en", "gb", "veltrane_en-gb.json", ""},
+        {"", {"veltrane_en.json"}, "C", "en", "gb", "veltrane_en.json", ""},
+        // codes that are no plain codes never reach a file name
+        {"../../secret", {"veltrane_en.json"}, nullptr, "en", "gb", "veltrane_en.json", ""},
+        {"de/..", {"veltrane_de.json", "veltrane_en.json"}, nullptr, "en", "gb", "veltrane_en.json", ""},
+        {"auto", {"veltrane_en.json"}, "../../evil_xx", "en", "gb", "veltrane_en.json", ""},
+        // nothing at all: untranslated
+        {"auto", {}, nullptr, "", "", "", ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.setting) + " / " + (c.lang ? c.lang : "-"));
+        ConfigTestDir tmp;
+        LocaleEnv env;
+        env.set("LANG", c.lang);
+        for (const char* f : c.files)
+            tmp.write(std::string("languages/") + f, c_json);
+        tmp.write("languages/.keep", "");
+        AppPathManager::setCurrentAssetPack("", tmp.dir());
+
+        XLanguage::resolveLanguage(c.setting);
+        EXPECT_EQ(XLanguage::CurrentLanguage, c.language);
+        EXPECT_EQ(XLanguage::CurrentLangDialect, c.region);
+        const std::string dir = tmp.path("languages/");
+        EXPECT_EQ(XLanguage::getEngineFile(), *c.engine ? dir + c.engine : std::string());
+        EXPECT_EQ(XLanguage::getAssetsFile(), *c.assets ? dir + c.assets : std::string());
+    }
+}
+
+TEST(Language, SystemLocaleComesFromTheVariablesInOrder)
+{
+    struct Case
+    {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+        const char* region;
+    };
+    const Case cases[] = {
+        {"de_AT.UTF-8", "fr_FR", "it_IT", "de", "at"},
+        {"", "fr_FR@euro", "it_IT", "fr", "fr"},
+        {nullptr, nullptr, "it", "it", ""},
+        {nullptr, nullptr, "pt_BR.ISO-8859-1", "pt", "br"},
+        {"C", "fr_FR", "it_IT", "", ""},
+        {nullptr, "POSIX", nullptr, "", ""},
+        {nullptr, nullptr, nullptr, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        LocaleEnv env;
+        env.set("LC_ALL", c.lcAll);
+        env.set("LC_MESSAGES", c.lcMessages);
+        env.set("LANG", c.lang);
+        XLanguage::CurrentLanguage = "stale";
+        XLanguage::CurrentLangDialect = "stale";
+        XLanguagePriv::detectOSLanguage();
+        EXPECT_EQ(XLanguage::CurrentLanguage, c.language) << (c.lang ? c.lang : "-");
+        EXPECT_EQ(XLanguage::CurrentLangDialect, c.region);
+    }
+}
+
+TEST(Language, InstalledTranslationsAndRotation)
+{
+    ConfigTestDir tmp;
+    tmp.write("languages/veltrane_fr.json", c_json);
+    tmp.write("languages/veltrane_de.json", c_json);
+    tmp.write("languages/veltrane_it.json", "1234567"); // too small to be one
+    tmp.write("languages/veltrane_pt_br.json", c_json);
+    tmp.write("languages/Veltrane_es.json", c_json);
+    tmp.write("languages/assets_de.json", c_json);
+    tmp.write("languages/readme.txt", c_json);
+    AppPathManager::setCurrentAssetPack("", tmp.dir());
+
+    XLanguage::findLanguages();
+    EXPECT_EQ(XLanguage::installedLanguages(),
+              std::vector<std::string>({"veltrane_de.json", "veltrane_fr.json"}));
+
+    struct Case
+    {
+        const char* from;
+        int step;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"fr", +1, "auto"}, {"auto", +1, "de"}, {"de", -1, "auto"}, {"de", +1, "fr"},
+        {"auto", -1, "fr"}, {"xx", +1, "de"},   {"", -1, "fr"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string lang = c.from;
+        XLanguage::rotateLanguage(lang, c.step);
+        EXPECT_EQ(lang, c.to) << c.from << " " << c.step;
+    }
+
+    // no folder, or no translations: nothing to step through
+    ConfigTestDir empty;
+    AppPathManager::setCurrentAssetPack("", empty.dir());
+    XLanguage::findLanguages();
+    EXPECT_TRUE(XLanguage::installedLanguages().empty());
+    std::string lang = "de";
+    XLanguage::rotateLanguage(lang, +1);
+    EXPECT_EQ(lang, "de");
+}
