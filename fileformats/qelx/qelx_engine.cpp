@@ -15,6 +15,20 @@ namespace
 // Sections hand their text to the output whenever it grows past this.
 constexpr size_t c_saveChunk = 2048;
 
+// The key of an unknown field comes from the file: it is named in the error
+// text only after its control and non-ASCII bytes are masked.
+[[noreturn]] void s_throwBadUnknownField(const char* key, size_t length)
+{
+    char shown[5];
+    const size_t n = length < sizeof(shown) ? length : sizeof(shown);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(key[i]);
+        shown[i] = (c < 32 || c > 126) ? '?' : static_cast<char>(c);
+    }
+    std::throw_with_nested(Ulq_bad_field(shown, n));
+}
+
 bool s_isBlank(const std::string& line)
 {
     for (char c : line)
@@ -81,7 +95,7 @@ const char* Ulq_skip_field(const char* text)
         }
         catch (const Ulq_parse_error&)
         {
-            std::throw_with_nested(Ulq_bad_field(text, static_cast<size_t>(p - text)));
+            s_throwBadUnknownField(text, static_cast<size_t>(p - text));
         }
     }
     const size_t keyLength = static_cast<size_t>(p - text);
@@ -107,7 +121,7 @@ const char* Ulq_skip_field(const char* text)
         }
         catch (const Ulq_parse_error&)
         {
-            std::throw_with_nested(Ulq_bad_field(text, keyLength));
+            s_throwBadUnknownField(text, keyLength);
         }
         if (c == ';')
             return p + 1;

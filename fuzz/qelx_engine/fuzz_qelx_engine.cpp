@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (c < 32 || c > 126)
                 std::abort();
         }
+        for (char c : level.meta.error_message)
+        {
+            if ((c < 32 || c > 126) && c != '\n')
+                std::abort();
+        }
         return 0;
     }
 
