@@ -15,8 +15,13 @@ static_assert(sizeof(NPCFlags_t) == 1 && sizeof(NPCFlags2_t) == 1, "NPC flag set
 static_assert(sizeof(PlayerPoundFlags_t) == 1, "pound flags stay one byte");
 static_assert(sizeof(Location_t) == 6 * sizeof(double), "six doubles");
 static_assert(sizeof(TinyLocation_t) == 12, "two 32-bit and two 16-bit values");
-static_assert(std::is_copy_assignable<NPC_t>::value && std::is_copy_assignable<Player_t>::value,
-              "plain data");
+static_assert(std::is_trivially_copyable<NPC_t>::value && std::is_trivially_copyable<Player_t>::value &&
+                  std::is_trivially_copyable<Block_t>::value &&
+                  std::is_trivially_copyable<Background_t>::value &&
+                  std::is_trivially_copyable<Effect_t>::value && std::is_trivially_copyable<Warp_t>::value &&
+                  std::is_trivially_copyable<Water_t>::value &&
+                  std::is_trivially_copyable<NPCTraits_t>::value,
+              "records are plain data, copied by value");
 
 TEST(Records, BitPackedFieldsKeepTheirWidths)
 {
