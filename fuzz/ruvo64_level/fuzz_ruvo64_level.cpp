@@ -1,0 +1,76 @@
+// Reads random bytes as a legacy fixed-line level (whole and header only) and,
+// when the read succeeds, writes the level back and reads the result again:
+// what the writer produces must always be readable.
+#include "ruvo64_level.h"
+
+#include "ff_textio.h"
+#include "lvl_callbacks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace
+{
+
+LevelLoadCallbacks s_collect;
+
+// The library's collector derives the editor position as size_left - 10 and
+// size_top - 10 in 32 bits, which overflows for the lowest edges; keep the
+// edges inside that range until the collector computes it wider.
+bool s_loadSection(void* userdata, LevelSection& section)
+{
+    constexpr int32_t lowest = std::numeric_limits<int32_t>::min() + 10;
+    if (section.size_left < lowest)
+        section.size_left = lowest;
+    if (section.size_top < lowest)
+        section.size_top = lowest;
+    return s_collect.load_section(userdata, section);
+}
+
+LevelLoadCallbacks collector(LevelData& level)
+{
+    s_collect = QelFL_make_load_callbacks(level);
+    LevelLoadCallbacks cb = s_collect;
+    cb.load_section = s_loadSection;
+    return cb;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    FileFormats::SetRuvo64LvlFlags(size % 2 == 0 ? 1 : 0);
+
+    LevelData header;
+    {
+        Qel_FileFormats_misc::RawTextInput in(&text, "fuzz.lvl");
+        FileFormats::ReadRuvo64LvlFileHeaderT(in, header);
+    }
+
+    LevelData level;
+    FileFormats::CreateLevelData(level);
+    bool ok = false;
+    {
+        Qel_FileFormats_misc::RawTextInput in(&text, "fuzz.lvl");
+        ok = FileFormats::ReadRuvo64LvlFile(in, collector(level));
+    }
+    if (!ok)
+        return 0;
+
+    FileFormats::ruvo64LevelPrepare(level);
+    std::string written;
+    Qel_FileFormats_misc::RawTextOutput out(&written);
+    const unsigned int version = level.meta.last_format_version;
+    FileFormats::WriteRuvo64LvlFile(out, level, version);
+
+    LevelData again;
+    FileFormats::CreateLevelData(again);
+    Qel_FileFormats_misc::RawTextInput in(&written, "fuzz.lvl");
+    if (!FileFormats::ReadRuvo64LvlFile(in, collector(again)))
+        std::abort(); // the writer produced a file its reader refuses
+    return 0;
+}
