@@ -186,7 +186,9 @@ TEST_F(ConfigFiles, ABrokenUserFileSetsNothing)
         if (opt == &g_config_game_user.playstyle || opt == &g_config_game_user.creator_compat)
             continue;
         if (opt->kind != ConfigOptionKind::section && opt->kind != ConfigOptionKind::subsection)
+        {
             EXPECT_EQ(opt->level, L::unset) << opt->key();
+        }
     }
     UpdateConfig();
     EXPECT_FALSE(g_config.frame_skip);

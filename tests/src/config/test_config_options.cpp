@@ -715,9 +715,13 @@ TEST(ConfigOption, WholeSetRoundTripsThroughIni)
             continue;
         SCOPED_TRACE(a->key());
         if (a->level == L::unset)
+        {
             EXPECT_EQ(b->level, L::unset);
+        }
         else
+        {
             EXPECT_TRUE(*a == *b);
+        }
     }
 }
 
