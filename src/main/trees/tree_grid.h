@@ -25,7 +25,7 @@ constexpr int32_t COORD_LIMIT = 1 << 24;
 
 // All tables together never hold more screens than this (a screen is 1024
 // cells); a crafted file cannot make the grid allocate without bound.
-constexpr int64_t SCREEN_BUDGET = 1 << 15;
+constexpr int64_t SCREEN_BUDGET = 1 << 14;
 
 // Integer rectangle of a box; right and bottom are exclusive in cell terms.
 struct rect_external

@@ -1,0 +1,119 @@
+// Arbitrary boxes (NaN, infinities, huge values) filed, moved, removed and
+// queried: the spatial index must neither crash nor grow without bound.
+#include <cstdint>
+#include <cstring>
+
+#include "layers/layers.h"
+#include "trees/tree_grid.h"
+#include "trees/trees.h"
+
+namespace
+{
+
+struct Reader
+{
+    const uint8_t* p;
+    size_t n;
+
+    bool more() const { return n > 0; }
+    uint8_t byte()
+    {
+        if (!n)
+            return 0;
+        --n;
+        return *p++;
+    }
+    double number()
+    {
+        // either a raw double (any bit pattern) or a small level coordinate
+        const uint8_t kind = byte();
+        if (kind & 1)
+        {
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits = (bits << 8) | byte();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        const int16_t v = (int16_t)((byte() << 8) | byte());
+        return v * 4.0;
+    }
+};
+
+Location_t readBox(Reader& r)
+{
+    Location_t l;
+    l.X = r.number();
+    l.Y = r.number();
+    l.Width = r.number();
+    l.Height = r.number();
+    return l;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Reader r{data, size};
+    numBlock = 0;
+    numWater = 0;
+
+    while (r.more())
+    {
+        const uint8_t op = r.byte();
+        const int idx = 1 + (r.byte() % 64);
+        switch (op % 6)
+        {
+        case 0: // file a block
+        {
+            const Location_t l = readBox(r);
+            Block[idx].Location = l;
+            Block[idx].Layer = (r.byte() & 1) ? 3 : LAYER_NONE;
+            if (idx > numBlock)
+                numBlock = idx;
+            treeBlockAddLayer(Block[idx].Layer, idx);
+            break;
+        }
+        case 1: // move it
+            Block[idx].Location = readBox(r);
+            treeBlockUpdateLayer(Block[idx].Layer, idx);
+            break;
+        case 2:
+            treeBlockRemoveLayer(Block[idx].Layer, idx);
+            break;
+        case 3: // split or join layer 3 with some offset
+            Layer[3].OffsetX = r.number();
+            Layer[3].OffsetY = r.number();
+            Layer[3].Blocks.clear();
+            for (int i = 1; i <= numBlock; ++i)
+            {
+                if (Block[i].Layer == 3)
+                    Layer[3].Blocks.push_back(i);
+            }
+            if (r.byte() & 1)
+                treeBlockSplitLayer(3);
+            else
+                treeBlockJoinLayer(3);
+            break;
+        case 4:
+        {
+            auto q = treeBlockQuery(readBox(r), r.byte() % 5);
+            (void)q.size();
+            break;
+        }
+        default:
+        {
+            auto q = treeFLBlockQuery(readBox(r), r.byte() % 5);
+            (void)q.size();
+            break;
+        }
+        }
+    }
+
+    treeLevelCleanAll();
+    for (int i = 0; i <= 64; ++i)
+        Block[i] = Block_t();
+    Layer[3] = Layer_t();
+    return 0;
+}
