@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "ff_textio.h"
-#include "ff_utils.h"
+#include "ff_platform.h"
 
 namespace Qel_FileFormats_misc
 {

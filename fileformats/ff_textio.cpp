@@ -124,11 +124,6 @@ static int s_stdioOrigin(int origin)
 
 // ---- TextFileInput ----
 
-TextFileInput::TextFileInput(const std::string& path, bool utf8)
-{
-    open(path, utf8);
-}
-
 TextFileInput::~TextFileInput()
 {
     close();
@@ -261,11 +256,6 @@ bool TextFileInput::reOpen(bool flag)
 
 // ---- TextFileOutput ----
 
-TextFileOutput::TextFileOutput(const std::string& path, bool utf8, bool forceCRLF, outputMode mode)
-{
-    open(path, utf8, forceCRLF, mode);
-}
-
 TextFileOutput::~TextFileOutput()
 {
     close();
@@ -353,15 +343,6 @@ bool RawTextInput::open(std::string* text, const std::string& path)
     m_lineNumber = 0;
     m_isEOF = text->empty();
     return true;
-}
-
-void RawTextInput::close()
-{
-    m_data = nullptr;
-    m_filePath.clear();
-    m_pos = 0;
-    m_lineNumber = 0;
-    m_isEOF = true;
 }
 
 void RawTextInput::read(std::string& data, int64_t len)
@@ -514,14 +495,6 @@ bool RawTextOutput::open(std::string* text, outputMode mode)
     else if (mode == append)
         m_pos = static_cast<int64_t>(m_data->size());
     return true;
-}
-
-void RawTextOutput::close()
-{
-    m_data = nullptr;
-    m_filePath.clear();
-    m_pos = 0;
-    m_lineNumber = 0;
 }
 
 int RawTextOutput::write(std::string text)

@@ -87,7 +87,6 @@ class TextFileInput : public TextInput
 {
 public:
     TextFileInput() = default;
-    TextFileInput(const std::string& path, bool utf8 = false);
     ~TextFileInput() override;
 
     static bool exists(const std::string& path);
@@ -112,8 +111,6 @@ class TextFileOutput : public TextOutput
 {
 public:
     TextFileOutput() = default;
-    TextFileOutput(const std::string& path, bool utf8 = false, bool forceCRLF = false,
-                   outputMode mode = truncate);
     ~TextFileOutput() override;
 
     //! The first bool is accepted for compatibility and ignored; with forceCRLF every LF becomes CR LF
@@ -138,7 +135,6 @@ public:
     ~RawTextInput() override = default;
 
     bool open(std::string* text, const std::string& path = std::string());
-    void close();
 
     void read(std::string& data, int64_t len) override;
     void readLine(std::string& line) override;
@@ -163,7 +159,6 @@ public:
     ~RawTextOutput() override = default;
 
     bool open(std::string* text, outputMode mode = truncate);
-    void close();
 
     int write(std::string text) override;
     int64_t tell() override;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ff_platform.h"
+
 // ---- UTF-8 to UTF-32 ----
 
 namespace

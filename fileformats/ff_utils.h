@@ -70,9 +70,6 @@ private:
     std::string m_dirPath;
 };
 
-//! Absolute form of a path against the current folder; the path unchanged when that fails
-std::string absolutePath(const std::string& path);
-
 } // namespace Qel_FileFormats_misc
 
 void Qel_SPLITSTRING(std::vector<std::string>& out, const std::string& text, const std::string& separator);

@@ -478,7 +478,7 @@ void CreateLevelHeader(LevelData& data);
 void CreateLevelData(LevelData& data);
 
 LevelSection CreateLvlSection();
-PlayerPoint CreateLvlPlayerPoint(unsigned int id = 0);
+PlayerPoint CreateLvlPlayerPoint(unsigned int id);
 LevelBlock CreateLvlBlock();
 LevelBGO CreateLvlBgo();
 LevelNPC CreateLvlNpc();

@@ -444,13 +444,13 @@ TEST(TextFileOutput, ForcedCrLf)
     std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_EQ(got, "a\r\nb\r\n");
     {
-        TextFileOutput out(p, false, false, TextOutput::truncate);
+        TextFileOutput out;
+        ASSERT_TRUE(out.open(p, false, false, TextOutput::truncate));
         EXPECT_EQ(out.write("a\nb\n"), 4);
-        TextFileOutput more;
-        (void)more;
     }
     {
-        TextFileOutput out(p, false, false, TextOutput::append);
+        TextFileOutput out;
+        ASSERT_TRUE(out.open(p, false, false, TextOutput::append));
         out << "c";
     }
     std::ifstream g(p, std::ios::binary);
