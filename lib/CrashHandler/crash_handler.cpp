@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 
 #include <SDL2/SDL.h>
@@ -112,6 +113,10 @@ static void removePersonalData(std::string& text)
 
 std::string getStacktrace()
 {
+    // The buffers are shared; the signal path never comes here, so a lock is safe.
+    static std::mutex s_traceLock;
+    std::lock_guard<std::mutex> lock(s_traceLock);
+
     GetStackWalk(s_trace, sizeof(s_trace), true);
     std::string trace(s_trace);
     removePersonalData(trace);
