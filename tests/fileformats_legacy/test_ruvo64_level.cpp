@@ -963,13 +963,21 @@ TEST(Ruvo64LevelWrite, ReadWriteReadAtEveryVersion)
             EXPECT_EQ(b.x, a.x);
             // Contents survive at every version, below 10 included.
             if (a.id == 91 || a.id == 96 || a.id == 283)
+            {
                 EXPECT_EQ(b.contents, a.contents) << i;
+            }
             if (a.id == 121 || (a.id == 91 && a.contents == 288))
+            {
                 EXPECT_EQ(b.special_data, a.special_data) << i;
+            }
             if (version >= 3)
+            {
                 EXPECT_EQ(b.generator, a.generator);
+            }
             if (version >= 9)
+            {
                 EXPECT_EQ(b.legacy_boss, a.legacy_boss);
+            }
         }
         std::vector<int32_t> contents;
         for (const LevelBlock& b : l.blocks)
@@ -983,7 +991,9 @@ TEST(Ruvo64LevelWrite, ReadWriteReadAtEveryVersion)
         EXPECT_EQ(l.doors.size(), 3u);
         EXPECT_EQ(l.start_points.size(), 2u);
         if (version >= 60)
+        {
             EXPECT_EQ(l.title, rich.title);
+        }
         if (version >= 29)
         {
             ASSERT_EQ(l.physenv.size(), 1u);
@@ -994,7 +1004,9 @@ TEST(Ruvo64LevelWrite, ReadWriteReadAtEveryVersion)
             ASSERT_EQ(l.events.size(), 4u);
             EXPECT_EQ(l.events.back().layers_show, rich.events.back().layers_show);
             if (version >= 33)
+            {
                 EXPECT_EQ(l.events.back().autoscroll_y, -1.0);
+            }
         }
     }
 }
@@ -1050,7 +1062,8 @@ TEST(Ruvo64LevelSave, WritesCrLfAndReplacesTheFile)
     EXPECT_FALSE(std::ifstream(path + ".tmp").good());
 
     // What was saved reads back through a file input.
-    Qel_FileFormats_misc::TextFileInput in(path);
+    Qel_FileFormats_misc::TextFileInput in;
+    ASSERT_TRUE(in.open(path));
     LevelData back;
     FileFormats::CreateLevelData(back);
     ASSERT_TRUE(FileFormats::ReadRuvo64LvlFile(in, QelFL_make_load_callbacks(back)));
