@@ -290,6 +290,17 @@ TEST(QelxEngine, SingleSectionDeliversOnceWithAllItsLines)
     EXPECT_EQ(b.heads[0].stars, 3);
 }
 
+TEST(QelxEngine, RepeatedSingleSectionStartsFromWhatTheFirstLeft)
+{
+    Sink sink;
+    EXPECT_TRUE(
+        load("HEAD\nTL:\"a\";SZ:1;\nHEAD_END\nSTARTPOINT\nSTARTPOINT_END\nHEAD\nSZ:2;\nHEAD_END\n", sink));
+    ASSERT_EQ(sink.heads.size(), 2u);
+    EXPECT_EQ(sink.heads[1].title, "a");
+    EXPECT_EQ(sink.heads[1].stars, 2);
+    EXPECT_TRUE(sink.points.empty());
+}
+
 TEST(QelxEngine, ManyElementsStartFromDefaultsEachLine)
 {
     Sink sink;
