@@ -6,6 +6,7 @@
 #include <SDL2/SDL_assert.h>
 
 #include "config/config.h"
+#include "globals/vb6_round.h"
 #include "layers/layers.h"
 #include "sorting/sort_algorithms.h"
 #include "trees/tree_compare.h"
@@ -15,15 +16,6 @@ using namespace trees;
 
 namespace
 {
-
-// classic rounding: halves go to the even neighbour
-inline double s_vb6Round(double v)
-{
-    const double r = std::round(v);
-    if (std::fabs(v - std::trunc(v)) == 0.5)
-        return 2.0 * std::round(v / 2.0);
-    return r;
-}
 
 inline bool s_classicOrder()
 {
@@ -649,8 +641,8 @@ template <class Ref> void UpdatableQuery<Ref>::update(const Location_t& box, con
         area.Height = box.Height + 6;
         if (sorted && s_classicOrder())
         {
-            area.X = 32 * s_vb6Round(box.X / 32 - 1);
-            area.Width = 32 * s_vb6Round((box.X + box.Width) / 32 + 1) - area.X;
+            area.X = 32 * vb6Round(box.X / 32 - 1, 0);
+            area.Width = 32 * vb6Round((box.X + box.Width) / 32 + 1, 0) - area.X;
             setX = false;
         }
     }

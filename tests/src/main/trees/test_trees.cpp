@@ -453,3 +453,26 @@ TEST_F(Trees, LayerQueryMatchesBruteForce)
         treeLevelCleanAll();
     }
 }
+
+TEST_F(Trees, GrowingQueryOnClassicSortedBlocksUsesWholeColumns)
+{
+    for (int i = 0; i < 6; ++i)
+        addBlock(64.0 * i, 0);
+    BlocksSorted = true;
+    g_config.emulate_classic_block_order = true;
+
+    // area x: 32 * round(100 / 32 - 1) = 64, right edge 32 * round(132 / 32 + 1) = 160;
+    // with the classic margin of 32 the search covers cell columns 0..2, in index order
+    UpdatableQuery<BlockRef_t> q(box(100, 0, 32, 32), SORTMODE_COMPAT, 1);
+    EXPECT_DOUBLE_EQ(q.area.X, 64);
+    EXPECT_DOUBLE_EQ(q.area.Width, 96);
+    std::vector<int> got;
+    for (BlockRef_t b : q.result)
+        got.push_back(b.i);
+    EXPECT_EQ(got, std::vector<int>({1, 2, 3}));
+
+    // sorted blocks: a move that stays inside the rows changes nothing
+    q.update(box(300, 0, 32, 32), q.begin());
+    EXPECT_EQ(q.result.size(), 3u);
+    BlocksSorted = false;
+}
