@@ -280,6 +280,33 @@ TEST(RWopsTextInput, LinesAcrossTheBufferEdge)
     }
 }
 
+TEST(RWopsTextInput, FieldsAndBytesAcrossTheBufferEdge)
+{
+    const int64_t B = RWopsTextInput::c_bufferSize;
+    // The CR of a field's CR LF is the last byte of the first fill.
+    std::string data = std::string(B - 1, 'f') + "\r\n\"q,\r\nq\",z";
+    for (size_t chunk : {size_t(1), size_t(1) << 20})
+    {
+        RWopsTextInput in(makeSlowStream(data, chunk), "p");
+        std::string f;
+        in.readCVSLine(f);
+        EXPECT_EQ(f, std::string(B - 1, 'f'));
+        EXPECT_EQ(in.getCurrentLineNumber(), 1);
+        in.readCVSLine(f);
+        EXPECT_EQ(f, "q,\nq");
+        EXPECT_EQ(in.getCurrentLineNumber(), 2);
+        in.readCVSLine(f);
+        EXPECT_EQ(f, "z");
+        EXPECT_TRUE(in.eof());
+
+        EXPECT_EQ(in.seek(B - 3, TextInput::begin), B - 3);
+        std::string bytes;
+        in.read(bytes, 6);
+        EXPECT_EQ(bytes, "ff\r\n\"q");
+        EXPECT_EQ(in.tell(), B + 3);
+    }
+}
+
 TEST(RWopsTextInput, ExactMultipleOfTheBufferNeedsOneMoreRead)
 {
     const int64_t B = RWopsTextInput::c_bufferSize;
