@@ -1,0 +1,25 @@
+#pragma once
+// Replacing a file only once its new text is complete. Every writer that saves
+// to a path can use it: the old file stays as it was whenever the save fails.
+
+#include <string>
+
+namespace FileFormats
+{
+
+enum class SaveTextResult
+{
+    ok,
+    //! No temporary file could be made beside the target (missing folder, no rights)
+    cannot_open,
+    //! Writing, flushing, closing or the final rename failed; the target is unchanged
+    write_failed
+};
+
+//! Writes `text` (with every LF as CR LF when `forceCRLF`) to a new temporary file
+//! in the target's folder, checks every write, flushes and closes it, and then
+//! renames it over `path`. On failure the temporary file is removed.
+SaveTextResult SaveTextFileAtomically(const std::string& path, const std::string& text,
+                                      bool forceCRLF = false);
+
+} // namespace FileFormats
