@@ -123,6 +123,9 @@ const char* Ulq_finish_list_item(const char* p);
 // and returns the position just after it (the caller checks the delimiter);
 // `save(line, value)` appends the value's text and returns false only when
 // nothing was written (an empty list), leaving `line` as it was.
+// The forms are named by the C++ types: `long` and `unsigned long` are the
+// 32-bit forms on every platform, so a 64-bit member must use `long long` or
+// `unsigned long long` (int64_t and uint64_t are `long` on some platforms).
 
 template <class T> struct Ulq_Value;
 

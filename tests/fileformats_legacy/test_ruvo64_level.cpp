@@ -5,6 +5,7 @@
 #include "ff_textio.h"
 #include "lvl_callbacks.h"
 
+#include <SDL2/SDL_rwops.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -302,6 +303,26 @@ TEST(Ruvo64LevelRead, Version64FieldByField)
     EXPECT_EQ(e.move_layers[0].speed_x, 1.5);
     EXPECT_EQ(e.autoscroll_x, 0.5);
     EXPECT_EQ(e.autoscroll_section, 3);
+}
+
+TEST(Ruvo64LevelRead, StreamAndStringInputsAgree)
+{
+    const std::string text = level64();
+    Counter fromString;
+    std::string copy = text;
+    RawTextInput raw(&copy);
+    ASSERT_TRUE(FileFormats::ReadRuvo64LvlFile(raw, countingCallbacks(fromString)));
+
+    Counter fromStream;
+    Qel_FileFormats_misc::RWopsTextInput stream(
+        SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
+    ASSERT_TRUE(FileFormats::ReadRuvo64LvlFile(stream, countingCallbacks(fromStream)))
+        << fromStream.lastError.message;
+    EXPECT_EQ(fromStream.block, fromString.block);
+    EXPECT_EQ(fromStream.npc, fromString.npc);
+    EXPECT_EQ(fromStream.layer, fromString.layer);
+    EXPECT_EQ(fromStream.event, 2);
+    EXPECT_EQ(fromString.event, 2);
 }
 
 TEST(Ruvo64LevelRead, Version0HasSixShortSectionsAndWarpsToTheEnd)
