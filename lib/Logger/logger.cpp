@@ -16,7 +16,6 @@
 #include <fmt/format.h>
 
 #include "Platform/crash_signals.h"
-#include "Utils/fmt_format_ne.h"
 
 namespace fs = std::filesystem;
 
@@ -103,22 +102,27 @@ std::string LoggerPrivate_timeText(uint64_t elapsedMs)
     int sec = static_cast<int>((elapsedMs / 1000) % 60);
     int min = static_cast<int>((elapsedMs / 60000) % 60);
 
+    // Plain snprintf: the log sits below the formatting helpers, which log their own errors.
+    char buf[48];
     if (elapsedMs < 3600000)
-        return fmt::sprintf_ne("%02d:%02d.%03d", min, sec, ms);
-
-    int hours = static_cast<int>(elapsedMs / 3600000);
-    return fmt::sprintf_ne("%02d:%02d:%02d.%03d", hours, min, sec, ms);
+        std::snprintf(buf, sizeof(buf), "%02d:%02d.%03d", min, sec, ms);
+    else
+        std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d.%03d", static_cast<int>(elapsedMs / 3600000), min, sec, ms);
+    return buf;
 }
 
 std::string LoggerPrivate_logFileName(long long startTime)
 {
-    std::tm t = fmt::localtime_ne(startTime);
+    std::tm t{};
+    time_t tt = static_cast<time_t>(startTime);
+    if (!localtime_r(&tt, &t))
+        t = std::tm{};
     char buf[24] = {0};
 
     if (std::strftime(buf, sizeof(buf), "%Y_%m_%d_%H_%M_%S", &t) == 0)
         std::snprintf(buf, sizeof(buf), "%s", "0000_00_00_00_00_00");
 
-    return fmt::format_ne("Veltrane_log_{0}.txt", buf);
+    return std::string("Veltrane_log_") + buf + ".txt";
 }
 
 // ASCII-only, like every case-insensitive name test of the program.
