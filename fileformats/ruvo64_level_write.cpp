@@ -5,11 +5,11 @@
 
 #include "ruvo64_level.h"
 
+#include "lvlx_save_text.h"
 #include "ruvo64_values.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -399,41 +399,6 @@ void writeEvent(ValueWriter& w, const LevelRuvo64Event& e, unsigned int V)
     }
 }
 
-// Writes `text` with every LF as CR LF to a temporary file beside `path`, then
-// puts it in place of `path`. False, with `path` untouched, on any failure.
-bool saveAtomically(const std::string& path, const std::string& text, std::string& error)
-{
-    std::string bytes;
-    bytes.reserve(text.size() + text.size() / 8);
-    for (const char c : text)
-    {
-        if (c == '\n')
-            bytes.push_back('\r');
-        bytes.push_back(c);
-    }
-
-    const std::string tempPath = path + ".tmp";
-    FILE* f = Qel_FileFormats_misc::utf8_fopen(tempPath.c_str(), "wb");
-    if (!f)
-    {
-        error = "Fail to open file for write";
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::ferror(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok)
-        ok = std::rename(tempPath.c_str(), path.c_str()) == 0;
-    if (!ok)
-    {
-        std::remove(tempPath.c_str());
-        error = "Fail to write file";
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 namespace FileFormats
@@ -544,7 +509,19 @@ bool WriteRuvo64LvlFileF(const std::string& path, LevelData& data, unsigned int 
         data.meta.error_message = "Fail to write file";
         return false;
     }
-    return saveAtomically(path, text, data.meta.error_message);
+    // The file is replaced only once the whole text is written.
+    switch (SaveTextFileAtomically(path, text, true))
+    {
+    case SaveTextResult::ok:
+        return true;
+    case SaveTextResult::cannot_open:
+        data.meta.error_message = "Fail to open file for write";
+        return false;
+    case SaveTextResult::write_failed:
+    default:
+        data.meta.error_message = "Fail to write file";
+        return false;
+    }
 }
 
 } // namespace FileFormats
