@@ -185,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (fd >= 0)
                 close(fd);
             path = tmpl;
+            std::atexit([] { std::remove(path.c_str()); });
         }
         if (FILE* f = std::fopen(path.c_str(), "wb"))
         {
