@@ -16,8 +16,8 @@ enum class SaveTextResult
     write_failed
 };
 
-//! Writes `text` (with every LF as CR LF when `forceCRLF`) to a new temporary file
-//! in the target's folder, checks every write, flushes and closes it, and then
+//! Writes `text` (with every LF as CR LF when `forceCRLF`) through writeSaveFileAtomic: a new temporary file
+//! in the target's folder, every write checked, flushed to the disk, and then
 //! renames it over `path`. On failure the temporary file is removed.
 SaveTextResult SaveTextFileAtomically(const std::string& path, const std::string& text,
                                       bool forceCRLF = false);
