@@ -1,0 +1,232 @@
+// Format detection and the open and save dispatch of levels and world maps.
+
+#include "file_formats_dispatch.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "lvlx_file.h"
+#include "meta_file.h"
+#include "ruvo64_level.h"
+#include "ruvok7r_stub.h"
+#include "wld_extended.h"
+#include "wld_ruvo64.h"
+
+namespace
+{
+
+using Qel_FileFormats_misc::TextInput;
+
+// The first bytes for whole-file detection, with the input rewound after.
+std::string s_firstBytes(TextInput& in)
+{
+    std::string bytes;
+    in.read(bytes, 8);
+    in.seek(0, TextInput::begin);
+    return bytes;
+}
+
+// The first line for header detection, with the input rewound after.
+std::string s_firstLine(TextInput& in)
+{
+    std::string line;
+    in.readLine(line);
+    in.seek(0, TextInput::begin);
+    return line;
+}
+
+unsigned s_version(unsigned asked, unsigned formatDefault)
+{
+    return asked == FileFormats::c_formatDefaultVersion ? formatDefault : asked;
+}
+
+// Keeps the ".meta" sidecar beside a saved file in step with the record. The
+// legacy format holds no bookmarks itself, so its saves write the sidecar
+// whenever there are bookmarks. Whatever the format, a sidecar that is already
+// there is rewritten with the current bookmarks, or removed when there are
+// none: the open dispatch reads it back, and a stale one would bring deleted
+// bookmarks back (over the extended format's own, too).
+bool s_syncSidecar(const std::string& path, MetaData& metaData, bool formatNeedsSidecar)
+{
+    const std::string sidecar = FileFormats::NonRuvo64MetaDataPath(path);
+    if (sidecar.empty())
+        return true;
+    // Only a plain file counts: a folder of that name is never removed.
+    std::error_code ec;
+    const std::filesystem::path fsPath = std::filesystem::u8path(sidecar);
+    const bool exists = std::filesystem::is_regular_file(fsPath, ec);
+    if (!metaData.bookmarks.empty())
+    {
+        if (!formatNeedsSidecar && !exists)
+            return true;
+        return FileFormats::WriteNonRuvo64MetaDataF(sidecar, metaData);
+    }
+    if (!exists)
+        return true;
+    return std::filesystem::remove(fsPath, ec) && !ec;
+}
+
+} // namespace
+
+namespace FileFormats
+{
+
+// ---- levels ----
+
+bool OpenLevelFileT(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallbacks& callbacks)
+{
+    const std::string first = s_firstBytes(in);
+    if (isRuvoK7RSignature(first))
+        return ReadRuvoK7RLvlFile(in, callbacks);
+    if (Qel_FileFormats_misc::Qel_DetectRuvoFile(first))
+    {
+        if (!in.reOpen(false))
+            return false;
+        return ReadRuvo64LvlFile(in, callbacks);
+    }
+    return ReadExtendedLvlFile(in, callbacks);
+}
+
+bool OpenLevelFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& data)
+{
+    CreateLevelHeader(data);
+    const std::string first = s_firstLine(in);
+    if (isRuvoK7RSignature(first))
+        return ReadRuvoK7RLvlFileHeaderT(in, data);
+    if (Qel_FileFormats_misc::Qel_DetectRuvoFile(first))
+    {
+        if (!in.reOpen(false))
+        {
+            data.meta.read_valid = false;
+            return false;
+        }
+        return ReadRuvo64LvlFileHeaderT(in, data);
+    }
+    return ReadExtendedLvlFileHeaderT(in, data);
+}
+
+bool SaveLevelFile(LevelData& data, const std::string& path, LevelFileFormat format, unsigned version)
+{
+    data.meta.error_message.clear();
+    bool written = false;
+    switch (format)
+    {
+    case LVL_RUVO64:
+        ruvo64LevelPrepare(data);
+        written = WriteRuvo64LvlFileF(path, data, s_version(version, c_ruvo64DefaultVersion));
+        break;
+    case LVL_RUVOK7R:
+        if (!WriteRuvoK7RLvlFileF(path, data, s_version(version, c_ruvoK7RDefaultVersion)))
+        {
+            // kept: this branch replaces the writer's own text instead of adding to it
+            data.meta.error_message = "Cannot save file " + path + ".";
+            return false;
+        }
+        written = true;
+        break;
+    case LVL_QELX:
+        data.stars = ruvo64CountStars(data);
+        written = WriteExtendedLvlFileF(path, data);
+        break;
+    default:
+        data.meta.error_message = "Unsupported file type";
+        return false;
+    }
+
+    if (!written)
+    {
+        data.meta.error_message += "Cannot save file " + path + ".";
+        return false;
+    }
+    if (!s_syncSidecar(path, data.meta_data, format == LVL_RUVO64))
+    {
+        data.meta.error_message += "Cannot save file " + path + ".meta.";
+        return false;
+    }
+    return true;
+}
+
+// ---- world maps ----
+
+bool OpenWorldFileT(Qel_FileFormats_misc::TextInput& in, WorldData& data)
+{
+    CreateWorldData(data);
+    data.meta.error_message.clear();
+
+    const std::string first = s_firstBytes(in);
+    bool ok = false;
+    if (isRuvoK7RSignature(first))
+        ok = ReadRuvoK7RWldFile(in, data);
+    else if (Qel_FileFormats_misc::Qel_DetectRuvoFile(first))
+    {
+        if (!in.reOpen(false))
+        {
+            data.meta.read_valid = false;
+            return false;
+        }
+        ok = ReadRuvo64WldFile(in, data);
+    }
+    else
+        ok = ReadExtendedWldFile(in, data);
+    if (!ok)
+        return false;
+
+    // An input without a path (a string) has no sidecar to look for.
+    bool found = false;
+    if (!ReadNonRuvo64MetaDataBeside(in, data.meta_data, found))
+        data.meta.error_message = "Can't open meta-file";
+    return true;
+}
+
+bool OpenWorldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& data)
+{
+    CreateWorldHeader(data);
+    const std::string first = s_firstLine(in);
+    if (isRuvoK7RSignature(first))
+        return ReadRuvoK7RWldFileHeaderT(in, data);
+    if (Qel_FileFormats_misc::Qel_DetectRuvoFile(first))
+    {
+        if (!in.reOpen(false))
+        {
+            data.meta.read_valid = false;
+            return false;
+        }
+        return ReadRuvo64WldFileHeaderT(in, data);
+    }
+    return ReadExtendedWldFileHeaderT(in, data);
+}
+
+bool SaveWorldFile(WorldData& data, const std::string& path, WorldFileFormat format, unsigned version)
+{
+    data.meta.error_message.clear();
+    bool written = false;
+    switch (format)
+    {
+    case WLD_RUVO64:
+        written = WriteRuvo64WldFileF(path, data, s_version(version, c_ruvo64DefaultVersion));
+        break;
+    case WLD_RUVOK7R:
+        written = WriteRuvoK7RWldFileF(path, data, s_version(version, c_ruvoK7RDefaultVersion));
+        break;
+    case WLD_QELX:
+        written = WriteExtendedWldFileF(path, data);
+        break;
+    default:
+        data.meta.error_message = "Unsupported file type";
+        return false;
+    }
+
+    if (!written)
+    {
+        data.meta.error_message += "Cannot save file " + path + ".";
+        return false;
+    }
+    if (!s_syncSidecar(path, data.meta_data, format == WLD_RUVO64))
+    {
+        data.meta.error_message += "Cannot save file " + path + ".meta.";
+        return false;
+    }
+    return true;
+}
+
+} // namespace FileFormats
