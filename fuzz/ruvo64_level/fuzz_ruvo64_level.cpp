@@ -38,6 +38,22 @@ LevelLoadCallbacks collector(LevelData& level)
     return cb;
 }
 
+std::string writeBack(LevelData& level, unsigned int version)
+{
+    FileFormats::ruvo64LevelPrepare(level);
+    std::string text;
+    Qel_FileFormats_misc::RawTextOutput out(&text);
+    FileFormats::WriteRuvo64LvlFile(out, level, version);
+    return text;
+}
+
+bool readBack(std::string text, LevelData& level)
+{
+    FileFormats::CreateLevelData(level);
+    Qel_FileFormats_misc::RawTextInput in(&text, "fuzz.lvl");
+    return FileFormats::ReadRuvo64LvlFile(in, collector(level));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,16 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ok)
         return 0;
 
-    FileFormats::ruvo64LevelPrepare(level);
-    std::string written;
-    Qel_FileFormats_misc::RawTextOutput out(&written);
     const unsigned int version = level.meta.last_format_version;
-    FileFormats::WriteRuvo64LvlFile(out, level, version);
+    const std::string first = writeBack(level, version);
 
-    LevelData again;
-    FileFormats::CreateLevelData(again);
-    Qel_FileFormats_misc::RawTextInput in(&written, "fuzz.lvl");
-    if (!FileFormats::ReadRuvo64LvlFile(in, collector(again)))
+    // The first write normalises what the format cannot store (names lose their
+    // tabs and quotes, and may then merge); from there on a level must pass
+    // through the file unchanged.
+    LevelData second;
+    if (!readBack(first, second))
         std::abort(); // the writer produced a file its reader refuses
+    const std::string secondText = writeBack(second, version);
+    LevelData third;
+    if (!readBack(secondText, third))
+        std::abort();
+    if (writeBack(third, version) != secondText)
+        std::abort(); // something was lost or shifted on the way through the file
     return 0;
 }
