@@ -585,3 +585,61 @@ TEST(QelxValues, RestoreString)
     QelFile::restoreString(keep, false);
     EXPECT_EQ(keep, "\"ab\"");
 }
+
+TEST(QelxValues, RealsRoundTripToTenDigits)
+{
+    const double values[] = {0.0,     1.0,     -1.0,          0.5,      0.1,  -0.25,  3.14159265358979,
+                             1e-300,  1e300,   -1e300,        123.456,  1e21, 2.5e-7, 65536.0,
+                             -0.0001, 1.5e308, 12345678901.0, -7.25e-12};
+    for (const double v : values)
+    {
+        SCOPED_TRACE(v);
+        const std::string text = saved(v);
+        double back = 0;
+        EXPECT_EQ(loadRest(back, text), "") << text;
+        EXPECT_NEAR(back, v, std::fabs(v) * 1e-9) << text;
+        EXPECT_EQ(saved(back), text); // stable from the first write on
+    }
+    const float floats[] = {0.0f, 0.1f, -2.5f, 3.4e38f, -3.4e38f, 1e-30f, 16777216.0f};
+    for (const float v : floats)
+    {
+        SCOPED_TRACE(v);
+        const std::string text = saved(v);
+        float back = 0;
+        EXPECT_EQ(loadRest(back, text), "") << text;
+        EXPECT_NEAR(back, v, std::fabs(v) * 1e-6f) << text;
+    }
+}
+
+TEST(QelxValues, WideIntegersRoundTrip)
+{
+    const long long signedValues[] = {0,
+                                      1,
+                                      -1,
+                                      4294967296LL,
+                                      -4294967297LL,
+                                      std::numeric_limits<long long>::max(),
+                                      std::numeric_limits<long long>::min()};
+    for (const long long v : signedValues)
+    {
+        long long back = 0;
+        EXPECT_EQ(loadRest(back, saved(v)), "");
+        EXPECT_EQ(back, v);
+    }
+    const unsigned long long unsignedValues[] = {
+        0, 9, 10, 99, 100, 18446744073709551615ULL, 10000000000000000000ULL};
+    for (const unsigned long long v : unsignedValues)
+    {
+        unsigned long long back = 0;
+        EXPECT_EQ(loadRest(back, saved(v)), "");
+        EXPECT_EQ(back, v);
+    }
+    const unsigned int u32[] = {0u, 9u, 10u, 99u, 100u, 999u, 1000u, 4294967295u};
+    for (const unsigned int v : u32)
+    {
+        unsigned int back = 1;
+        EXPECT_EQ(saved(v), std::to_string(v));
+        EXPECT_EQ(loadRest(back, saved(v)), "");
+        EXPECT_EQ(back, v);
+    }
+}
