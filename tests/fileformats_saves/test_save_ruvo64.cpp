@@ -371,3 +371,30 @@ TEST(Ruvo64SaveRead, MissingFile)
     EXPECT_TRUE(d.meta.error_line_text.empty());
     EXPECT_FALSE(d.meta.read_valid);
 }
+
+TEST(Ruvo64SaveRead, LongSaveReadsAlikeFromEveryInput)
+{
+    // Longer than the stream input's buffer, so values cross its refills.
+    std::vector<std::string> values(c_save64.begin(), c_save64.begin() + 32);
+    for (int i = 0; i < 1500; ++i)
+        values.push_back(i % 3 ? "#TRUE#" : "#FALSE#");
+    values.insert(values.end(), {"next", "next", "next", "\"a.lvl\"", "1", "next", "99"});
+    std::string text = lines(values);
+    text.resize(text.size() - 2);
+
+    SaveTempDir dir;
+    const std::string path = dir.file("long.sav");
+    SaveTempDir::writeFile(path, text);
+
+    GamesaveData fromMemory, fromFile, fromStream;
+    ASSERT_TRUE(readText(text, fromMemory));
+    ASSERT_TRUE(FileFormats::ReadRuvo64SavFileF(path, fromFile));
+    RWopsTextInput in(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
+    ASSERT_TRUE(FileFormats::ReadRuvo64SavFile(in, fromStream));
+
+    ASSERT_EQ(fromMemory.visible_levels.size(), 1500u);
+    EXPECT_EQ(fromMemory.visible_levels[1499], (std::pair<uint32_t, bool>{1500, true}));
+    EXPECT_EQ(fromMemory.total_stars, 99u);
+    expectSameProgress(fromMemory, fromFile);
+    expectSameProgress(fromMemory, fromStream);
+}
