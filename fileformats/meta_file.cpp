@@ -2,6 +2,7 @@
 
 #include "meta_file.h"
 
+#include <memory>
 #include <utility>
 
 #include "ff_error.h"
@@ -47,14 +48,14 @@ bool s_save_bookmark(const void* userdata, Bookmark& out, size_t index)
 
 bool Ulq_load_meta(Qel_FileFormats_misc::TextInput& input, const MetaLoadCallbacks& callbacks)
 {
-    Ulq_MetaFile file;
-    return file.load_file(input, callbacks);
+    const std::unique_ptr<Ulq_MetaFile> file(new Ulq_MetaFile());
+    return file->load_file(input, callbacks);
 }
 
 bool Ulq_save_meta(Qel_FileFormats_misc::TextOutput& output, const MetaSaveCallbacks& callbacks)
 {
-    Ulq_MetaFile file;
-    return file.save_file(output, callbacks);
+    const std::unique_ptr<Ulq_MetaFile> file(new Ulq_MetaFile());
+    return file->save_file(output, callbacks);
 }
 
 namespace FileFormats

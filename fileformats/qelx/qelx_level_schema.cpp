@@ -5,6 +5,7 @@
 #include "qelx/qelx_level_schema.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -917,16 +918,16 @@ private:
 
 bool Ulq_load_level(Qel_FileFormats_misc::TextInput& input, const LevelLoadCallbacks& callbacks)
 {
-    Ulq_LevelFile file;
-    return file.load_file(input, callbacks);
+    const std::unique_ptr<Ulq_LevelFile> file(new Ulq_LevelFile());
+    return file->load_file(input, callbacks);
 }
 
 bool Ulq_save_level(Qel_FileFormats_misc::TextOutput& output, const LevelSaveCallbacks& callbacks,
                     Ulq_LevelSaveReport& report)
 {
-    Ulq_LevelFile file;
-    const bool ok = file.save_file(output, callbacks);
-    report.warnings = file.warnings();
+    const std::unique_ptr<Ulq_LevelFile> file(new Ulq_LevelFile());
+    const bool ok = file->save_file(output, callbacks);
+    report.warnings = file->warnings();
     return ok;
 }
 

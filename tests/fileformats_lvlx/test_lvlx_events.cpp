@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "exception: Bad field SS\n exception: Missing ,\n"},
         EventErrorCase{"ListCommaBeforeEnd", "ET:\"a\";LH:[\"x\",];\n",
                        "exception: Bad field LH\n exception: Unexpected ]\n"}),
-    [](const ::testing::TestParamInfo<EventErrorCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EventErrorCase>& p) { return p.param.name; });
 
 TEST(LvlxEvents, SettingsForSectionsOutOfRangeAreRefused)
 {

@@ -535,7 +535,7 @@ const BrokenCase s_brokenCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, LvlxBroken, ::testing::ValuesIn(s_brokenCases),
-                         [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BrokenCase>& p) { return p.param.name; });
 
 TEST(LvlxRead, AFailedReadKeepsWhatCameBeforeTheBadLine)
 {
