@@ -351,6 +351,29 @@ TEST(LvlxRead, HeaderLinesFillOneRecordDeliveredAtTheEndLine)
     EXPECT_EQ(d.stars, 4);
 }
 
+TEST(LvlxRead, EveryHeadEndLineDeliversTheHeaderFilledSoFar)
+{
+    struct Heads
+    {
+        std::vector<LevelHead> seen;
+    } heads;
+    LevelLoadCallbacks cb;
+    cb.userdata = &heads;
+    cb.load_head = [](void* u, LevelHead& h)
+    {
+        static_cast<Heads*>(u)->seen.push_back(h);
+        return true;
+    };
+    std::string text = "HEAD\nHEAD_END\nHEAD\nTL:\"A\";\nHEAD_END\nHEAD\nSZ:2;\nHEAD_END\n";
+    Qel_FileFormats_misc::RawTextInput in(&text);
+    ASSERT_TRUE(FileFormats::ReadExtendedLvlFile(in, cb));
+    ASSERT_EQ(heads.seen.size(), 3u);
+    EXPECT_TRUE(heads.seen[0].title.empty());
+    EXPECT_EQ(heads.seen[1].title, "A");
+    EXPECT_EQ(heads.seen[2].title, "A");
+    EXPECT_EQ(heads.seen[2].stars, 2);
+}
+
 TEST(LvlxRead, UnknownSectionsKeysAndBlankLinesAreSkipped)
 {
     LevelData d;
