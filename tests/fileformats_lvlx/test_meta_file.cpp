@@ -131,7 +131,11 @@ TEST(MetaFile, SidecarBesideAnInputOnlyWhenTheInputHasAPath)
     const std::string mainPath = dir.file("world.wld");
     spit(mainPath, "");
     spit(mainPath + ".meta", "META_BOOKMARKS\nBM:\"b\";X:1;\nMETA_BOOKMARKS_END\n");
-    // A stray ".meta" in the working folder must not be picked up by a string input.
+    // A stray ".meta" in the working folder must not be picked up by a string input;
+    // the test works inside its temporary folder for that.
+    char oldCwd[4096];
+    ASSERT_NE(getcwd(oldCwd, sizeof(oldCwd)), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     spit(".meta", "META_BOOKMARKS\nBM:\"stray\";X:1;\nMETA_BOOKMARKS_END\n");
 
     Qel_FileFormats_misc::TextFileInput file;
@@ -149,7 +153,7 @@ TEST(MetaFile, SidecarBesideAnInputOnlyWhenTheInputHasAPath)
     ASSERT_TRUE(FileFormats::ReadNonRuvo64MetaDataBeside(raw, fromString, found));
     EXPECT_FALSE(found);
     EXPECT_TRUE(fromString.bookmarks.empty());
-    std::remove(".meta");
+    ASSERT_EQ(chdir(oldCwd), 0);
 
     EXPECT_EQ(FileFormats::NonRuvo64MetaDataPath(""), "");
     EXPECT_EQ(FileFormats::NonRuvo64MetaDataPath("a/b.lvl"), "a/b.lvl.meta");
