@@ -1,10 +1,93 @@
+/*
+ * The program entry: the command line, the folder layout and the settings,
+ * the two tool requests that end the program early, and then the game.
+ */
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
+
+// where the platform needs it, the platform library calls this main as SDL_main
+#include <SDL2/SDL_main.h>
 
 #include "version.h"
+#include "CrashHandler/crash_handler.h"
+#include "Logger/logger.h"
+#include "cmdline/cmdline.h"
+#include "config/config_files.h"
+#include "config/config_update.h"
+#include "globals/globals.h"
+#include "globals/rand.h"
 
-// The program entry grows with the subsystems; for now it only tells what it is.
-int main()
+// The language-file tools belong to the translator of the front end, which
+// this build does not have yet: say so and end as a failure, since nothing
+// was written.
+static int languageToolUnavailable(const char* what)
 {
-    std::printf("%s %s\n", VELTRANE_NAME, VELTRANE_VERSION);
+    std::fprintf(stderr, "Error: %s is not available in this build yet\n", what);
+    std::fflush(stderr);
+    return 1;
+}
+
+int main(int argc, char* argv[])
+{
+    CmdLineSetup_t setup;
+
+    CrashHandler::initSigs();
+
+    // the calendar time in seconds, cut to 32 bits
+    const uint32_t seed = static_cast<uint32_t>(std::time(nullptr));
+    seedRandom(static_cast<int>(seed));
+
+    resetTestPlayers();
+
+    CmdLineArgs_t args;
+    int code = parseCmdLine(argc, argv, args);
+    if (code != c_cmdLineContinue)
+        return code;
+
+    code = setupFolderLayout(args, setup);
+    if (code != c_cmdLineContinue)
+        return code;
+
+    // Nothing else is set up for the editor's question: the user settings are
+    // neither read nor created.
+    if (args.capabilities)
+    {
+        std::fputs(g_capabilities, stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+
+    OpenConfig();
+
+    if (args.exportLang)
+        return languageToolUnavailable("exporting the language template");
+    else if (args.langUpdate)
+        return languageToolUnavailable("updating the language files");
+
+    code = applyCmdLineSettings(args, setup);
+    if (code != c_cmdLineContinue)
+        return code;
+
+    UpdateConfig();
+
+    GameIsActive = true;
+
+    // The platform start and the game come next; until they exist the program
+    // opens its log, says where it stops, and ends normally.
+    LoadLogSettings(setup.interprocess, setup.verboseLogging);
+    pLogInfo("%s %s: the platform and the game are not built yet; stopping with the settings in force",
+             VELTRANE_NAME, VELTRANE_VERSION);
+    if (!setup.interprocess)
+    {
+        // standard output is the editor's channel in interprocessing mode
+        std::printf(
+            "%s %s: the platform and the game are not built yet; stopping with the settings in force\n",
+            VELTRANE_NAME, VELTRANE_VERSION);
+        std::fflush(stdout);
+    }
+    CloseLog();
+
     return 0;
 }

@@ -1,0 +1,81 @@
+/*
+ * The capability description read by the external editor: the version, the
+ * channel protocol, the arguments and render names it may pass and the
+ * features it may use. It is fixed text, kept apart from the option table:
+ * the editor knows the asset pack and user folder options by their short
+ * names and is never told about the language tools.
+ */
+#include "cmdline/cmdline.h"
+
+#ifndef VELTRANE_VERSION_TEXT
+#define VELTRANE_VERSION_TEXT "1.7.4.1"
+#endif
+
+// clang-format off
+const char* const g_capabilities =
+    "{"
+        "\"version\" : \"" VELTRANE_VERSION_TEXT "\","
+        "\"ipc-protocols\" : ["
+            "\"carrowin-stdinout\","
+            "\"--END--\""
+        "],"
+        "\"arguments\" : ["
+            "\"c\","
+            "\"u\","
+            "\"game-dirname\","
+            "\"frameskip\","
+            "\"no-frameskip\","
+            "\"no-sound\","
+            "\"never-pause\","
+            "\"bg-input\","
+            "\"vsync\","
+            "\"render\","
+            "\"leveltest\","
+            "\"num-players\","
+            "\"start-warp\","
+            "\"battle\","
+            "\"player1\","
+            "\"player2\","
+            "\"god-mode\","
+            "\"grab-all\","
+            "\"show-fps\","
+            "\"max-fps\","
+            "\"magic-hand\","
+            "\"editor\","
+            "\"interprocessing\","
+            "\"compat-level\","
+            "\"speed-run-mode\","
+            "\"speed-run-semitransparent\","
+            "\"speed-run-blink-mode\","
+            "\"show-controls\","
+            "\"show-battery-status\","
+            "\"save-slot\","
+            "\"export-lang\","
+            "\"lang\","
+            "\"verbose\","
+            "\"levelpath\","
+            "\"--END--\""
+        "],"
+        "\"renders\" : ["
+            "\"sw\","
+            "\"hw\","
+            "\"vsync\","
+            "\"sdl\","
+            "\"opengl\","
+            "\"opengl11\","
+            "\"--END--\""
+        "],"
+        "\"features\" : ["
+            "\"stars-number\","
+            "\"editor\","
+            "\"test-level-file\","
+            "\"test-level-ipc\","
+            "\"test-world-file\","
+            "\"vsync-flag\","
+            "\"ipc-lvlx-multipart\","
+            "\"ipc-player-health\","
+            "\"ipc-player-item\","
+            "\"--END--\""
+        "]"
+    "}";
+// clang-format on

@@ -1,0 +1,261 @@
+/*
+ * The built program run as a child process: help, version, the capability
+ * description, a plain start, the refused command lines and their exit
+ * codes. Every run has HOME and the XDG folders inside a temporary folder.
+ */
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+struct RunResult
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class VeltraneRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "veltrane-run-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(&tmpl[0]), nullptr);
+        m_dir = tmpl;
+        fs::create_directories(home());
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!m_dir.empty())
+            fs::remove_all(m_dir, ec);
+    }
+
+    fs::path home() const { return m_dir / "home"; }
+    fs::path dataHome() const { return home() / ".local" / "share"; }
+    fs::path userDir() const { return m_dir / "user"; }
+
+    RunResult run(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+        {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "HOME" && name.rfind("XDG_", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("HOME=" + home().string());
+        env.push_back("XDG_DATA_HOME=" + dataHome().string());
+        env.push_back("XDG_CONFIG_HOME=" + (home() / ".config").string());
+        env.push_back("XDG_CACHE_HOME=" + (home() / ".cache").string());
+
+        std::vector<std::string> argv{VELTRANE_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+
+        std::vector<char*> cargv, cenv;
+        for (auto& a : argv)
+            cargv.push_back(&a[0]);
+        cargv.push_back(nullptr);
+        for (auto& e : env)
+            cenv.push_back(&e[0]);
+        cenv.push_back(nullptr);
+
+        const std::string outPath = (m_dir / "stdout.txt").string();
+        const std::string errPath = (m_dir / "stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+        RunResult r;
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, VELTRANE_EXE, &actions, nullptr, cargv.data(), cenv.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+        {
+            ADD_FAILURE() << "cannot start " << VELTRANE_EXE;
+            return r;
+        }
+
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.out = readFile(outPath);
+        r.err = readFile(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return r;
+    }
+
+    // every file of that name below the temporary folder
+    std::vector<fs::path> find(const std::string& name) const
+    {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::recursive_directory_iterator(m_dir))
+        {
+            if (e.path().filename() == name)
+                found.push_back(e.path());
+        }
+        return found;
+    }
+
+    std::vector<fs::path> logFiles(const fs::path& under) const
+    {
+        std::vector<fs::path> found;
+        if (!fs::exists(under))
+            return found;
+        for (const auto& e : fs::recursive_directory_iterator(under))
+        {
+            if (e.path().filename().string().rfind("Veltrane_log_", 0) == 0)
+                found.push_back(e.path());
+        }
+        return found;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(VeltraneRun, HelpPrintsTheUsageAndEnds)
+{
+    const RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("USAGE"), std::string::npos);
+    EXPECT_NE(r.out.find("Veltrane Engine"), std::string::npos);
+    EXPECT_NE(r.out.find("--user-directory"), std::string::npos);
+    EXPECT_NE(r.out.find("Path to level file or replay data to run the test"), std::string::npos);
+    EXPECT_TRUE(find("veltrane.ini").empty()) << "help sets nothing up";
+}
+
+TEST_F(VeltraneRun, VersionPrintsTheVersionAndSourceState)
+{
+    const RunResult r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(std::string("version: ") + VELTRANE_TEST_VERSION + " ["), std::string::npos)
+        << r.out;
+}
+
+TEST_F(VeltraneRun, CapabilitiesAreJsonAndOpenNoSettings)
+{
+    const RunResult r = run({"--user-directory", userDir().string(), "-c", "somepack", "--capabilities"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line";
+
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j.at("version"), VELTRANE_TEST_VERSION);
+    EXPECT_EQ(j.at("arguments").front(), "c");
+    EXPECT_EQ(j.at("features").back(), "--END--");
+
+    EXPECT_TRUE(find("veltrane.ini").empty()) << "the settings are neither read nor created";
+    EXPECT_TRUE(logFiles(m_dir).empty());
+}
+
+TEST_F(VeltraneRun, PlainStartSetsUpTheUserFolderAndStopsHonestly)
+{
+    const RunResult r = run({"--user-directory", userDir().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("not built yet"), std::string::npos) << r.out;
+
+    const auto ini = find("veltrane.ini");
+    ASSERT_EQ(ini.size(), 1u);
+    EXPECT_EQ(ini[0].string().rfind(userDir().string(), 0), 0u) << ini[0];
+
+    const auto logs = logFiles(userDir());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(readFile(logs[0]).find("not built yet"), std::string::npos);
+}
+
+TEST_F(VeltraneRun, BareStartUsesTheDataFolderAndAGameFolderName)
+{
+    {
+        const RunResult r = run({});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::exists(dataHome() / "Veltrane" / "settings" / "veltrane.ini"));
+    }
+    {
+        const RunResult r = run({"--game-dirname", "OtherGame"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::exists(dataHome() / "OtherGame" / "settings" / "veltrane.ini"));
+    }
+}
+
+TEST_F(VeltraneRun, InterprocessingKeepsStandardOutputForTheEditor)
+{
+    const RunResult r = run({"--user-directory", userDir().string(), "--interprocessing"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+struct RefusedRun
+{
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+};
+
+TEST_F(VeltraneRun, RefusedCommandLinesEndWithTheirCodes)
+{
+    const std::vector<RefusedRun> cases = {
+        {{"--num-players", "two"}, 1, "PARSE ERROR: Argument: -n (--num-players)"},
+        {{"--render"}, 1, "Missing a value for this argument!"},
+        {{"--render", "vulkan"}, 2, "Error: Invalid value for the --render argument: vulkan\n"},
+        {{"--compat-level", "ruvo99"}, 2, "Error: Invalid value for the --compat-level argument: ruvo99\n"},
+        {{"--speed-run-blink-mode", "x"}, 2, "Error: Invalid value for the --speed-run-blink argument: x\n"},
+        {{"--speed-run-mode", "9"}, 2, "Error: Invalid value for the --speed-run-mode argument: 9\n"},
+        {{"--export-lang"}, 1, "not available in this build yet"},
+        {{"--lang-update", "--lang-output", "langs"}, 1, "not available in this build yet"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args{"--user-directory", userDir().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("not built yet"), std::string::npos) << "refused runs do not go on";
+    }
+}
+
+TEST_F(VeltraneRun, GameFolderNameThatIsAPathIsRefusedBeforeAnyFolderIsMade)
+{
+    for (const char* name : {"../Escaped", "a/b", "/tmp/x"})
+    {
+        SCOPED_TRACE(name);
+        const RunResult r = run({"--game-dirname", name});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("Invalid value for the --game-dirname argument"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dataHome())) << "nothing was set up";
+        EXPECT_FALSE(fs::exists(home() / ".local" / "Escaped"));
+    }
+}
+
+} // namespace
