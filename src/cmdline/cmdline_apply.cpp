@@ -2,7 +2,7 @@
  * Applying the parsed command line: the folder layout, the settings at the
  * command-line layer and the test-run setup.
  */
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

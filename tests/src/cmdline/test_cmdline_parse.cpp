@@ -478,6 +478,26 @@ TEST_F(CmdLine, GameFolderNameIsOneFolder)
               std::string::npos);
 }
 
+// The editor reads this text: it stays exactly as published.
+TEST(Capabilities, IsTheFixedText)
+{
+    const char* const expected =
+        "{\"version\" : \"" VELTRANE_TEST_VERSION "\","
+        "\"ipc-protocols\" : [\"carrowin-stdinout\",\"--END--\"],"
+        "\"arguments\" : [\"c\",\"u\",\"game-dirname\",\"frameskip\",\"no-frameskip\",\"no-sound\","
+        "\"never-pause\",\"bg-input\",\"vsync\",\"render\",\"leveltest\",\"num-players\",\"start-warp\","
+        "\"battle\",\"player1\",\"player2\",\"god-mode\",\"grab-all\",\"show-fps\",\"max-fps\",\"magic-"
+        "hand\","
+        "\"editor\",\"interprocessing\",\"compat-level\",\"speed-run-mode\",\"speed-run-semitransparent\","
+        "\"speed-run-blink-mode\",\"show-controls\",\"show-battery-status\",\"save-slot\",\"export-lang\","
+        "\"lang\",\"verbose\",\"levelpath\",\"--END--\"],"
+        "\"renders\" : [\"sw\",\"hw\",\"vsync\",\"sdl\",\"opengl\",\"opengl11\",\"--END--\"],"
+        "\"features\" : "
+        "[\"stars-number\",\"editor\",\"test-level-file\",\"test-level-ipc\",\"test-world-file\","
+        "\"vsync-flag\",\"ipc-lvlx-multipart\",\"ipc-player-health\",\"ipc-player-item\",\"--END--\"]}";
+    EXPECT_STREQ(g_capabilities, expected);
+}
+
 TEST(Capabilities, IsOneLineOfJsonWithEndMarkers)
 {
     const std::string text = g_capabilities;
