@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ff_platform.h"
+#include "qelx/qelx_values.h"
 
 // ---- UTF-8 to UTF-32 ----
 
@@ -437,7 +438,8 @@ std::string QelFF_numToText(unsigned long long value)
 
 std::string QelFF_numToText(double value)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "%.10g", value);
-    return buf;
+    // The extended format's own real writer, so no "inf" or "nan" is ever written.
+    std::string out;
+    Ulq_Value<double>::save(out, value);
+    return out;
 }

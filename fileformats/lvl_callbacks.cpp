@@ -4,6 +4,7 @@
 
 #include "lvl_callbacks.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -153,11 +154,18 @@ bool s_load_crash_data(void* userdata, CrashData& crash)
     return true;
 }
 
+// An edge near the 32-bit minimum would overflow the editor offset; clamp instead.
+int32_t s_editorPosition(int32_t edge)
+{
+    const int64_t pos = static_cast<int64_t>(edge) - 10;
+    return pos < INT32_MIN ? INT32_MIN : static_cast<int32_t>(pos);
+}
+
 bool s_load_section(void* userdata, LevelSection& section)
 {
     LevelData& data = s_level(userdata);
-    section.position_x = section.size_left - 10;
-    section.position_y = section.size_top - 10;
+    section.position_x = s_editorPosition(section.size_left);
+    section.position_y = s_editorPosition(section.size_top);
 
     // Capped at what the game can hold, so one short line cannot make the list huge.
     if (section.id < 0 || section.id > QelFL_maxSectionId)

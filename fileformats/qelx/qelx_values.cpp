@@ -531,6 +531,9 @@ bool Ulq_Value<std::string>::save(std::string& line, const std::string& value)
     {
         switch (c)
         {
+        case '\0':
+            // A NUL would end the line for every reader and make the file unreadable.
+            break;
         case '\n':
             line.append("\\n", 2);
             break;

@@ -9,33 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace
 {
 
-LevelLoadCallbacks s_collect;
-
-// The library's collector derives the editor position as size_left - 10 and
-// size_top - 10 in 32 bits, which overflows for the lowest edges; keep the
-// edges inside that range until the collector computes it wider.
-bool s_loadSection(void* userdata, LevelSection& section)
-{
-    constexpr int32_t lowest = std::numeric_limits<int32_t>::min() + 10;
-    if (section.size_left < lowest)
-        section.size_left = lowest;
-    if (section.size_top < lowest)
-        section.size_top = lowest;
-    return s_collect.load_section(userdata, section);
-}
-
 LevelLoadCallbacks collector(LevelData& level)
 {
-    s_collect = QelFL_make_load_callbacks(level);
-    LevelLoadCallbacks cb = s_collect;
-    cb.load_section = s_loadSection;
-    return cb;
+    return QelFL_make_load_callbacks(level);
 }
 
 std::string writeBack(LevelData& level, unsigned int version)

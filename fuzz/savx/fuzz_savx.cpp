@@ -3,6 +3,7 @@
 // back to text that reads again, and writing that gives the same bytes; a
 // legacy save that reads converts to an extended save that reads.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,16 +45,6 @@ bool readExtended(std::string& text, GamesaveData& data)
     return ok;
 }
 
-bool hasNul(const GamesaveData& d)
-{
-    for (const auto& star : d.gotten_stars)
-    {
-        if (star.first.find('\0') != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 void fuzzExtended(std::string text)
 {
     GamesaveData first;
@@ -91,10 +82,9 @@ void fuzzLegacy(std::string text)
     const size_t states = save.character_states.size();
     if (states != 3 && states != 6)
         std::abort();
-    // The extended string form cannot carry a NUL byte; such a star name is
-    // the one thing that does not survive the conversion.
-    if (hasNul(save))
-        return;
+    // The extended form leaves NUL bytes out of its texts; expect them gone.
+    for (auto& star : save.gotten_stars)
+        star.first.erase(std::remove(star.first.begin(), star.first.end(), '\0'), star.first.end());
     std::string converted = write(save);
     GamesaveData back;
     if (!readExtended(converted, back))

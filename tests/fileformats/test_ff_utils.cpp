@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,10 @@ TEST(Numbers, FromNumWritesAsTheExtendedFormat)
     EXPECT_EQ(fromNum<int>(-2147483647 - 1), "-2147483648");
     EXPECT_EQ(fromNum<unsigned long long>(18446744073709551615ULL), "18446744073709551615");
     EXPECT_EQ(fromNum<long long>(-9223372036854775807LL - 1), "-9223372036854775808");
+
+    // Never a text the readers refuse.
+    EXPECT_EQ(fromNum<double>(std::numeric_limits<double>::quiet_NaN()), "0");
+    EXPECT_EQ(fromNum<double>(std::numeric_limits<double>::infinity()), "1.797693134e+308");
 }
 
 TEST(Paths, FileInfoSplitsFolderAndBaseName)

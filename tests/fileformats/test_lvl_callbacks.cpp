@@ -267,6 +267,13 @@ TEST(LevelLoadCallbacks, SectionReplacesAndGetsEditorPosition)
     EXPECT_EQ(f.data.sections[5].position_y, -60);
     EXPECT_EQ(f.data.sections[5].music_file, "m.ogg");
     EXPECT_EQ(f.data.sections.size(), 21u);
+
+    // The lowest edges clamp instead of overflowing.
+    s.size_left = -2147483647 - 1;
+    s.size_top = -2147483647 - 1 + 5;
+    f.cb.load_section(f.cb.userdata, s);
+    EXPECT_EQ(f.data.sections[5].position_x, -2147483647 - 1);
+    EXPECT_EQ(f.data.sections[5].position_y, -2147483647 - 1);
 }
 
 TEST(LevelLoadCallbacks, StartPointsOnePerPlayerWithDefaultSize)

@@ -399,9 +399,11 @@ TEST(QelxValues, EveryByteRoundTripsThroughAString)
     EXPECT_EQ(loadRest(back, saved(all) + ";"), ";");
     EXPECT_EQ(back, all);
 
-    // A NUL is written unchanged and ends the line for the reader.
+    // A NUL cannot be stored: it is left out, so the line stays readable.
     const std::string withNul("a\0b", 3);
-    EXPECT_EQ(loadError<std::string>(saved(withNul)), "Missing \"");
+    EXPECT_EQ(saved(withNul), "\"ab\"");
+    EXPECT_EQ(loadRest(back, saved(withNul)), "");
+    EXPECT_EQ(back, "ab");
 }
 
 TEST(QelxValues, BoolLists)
