@@ -283,7 +283,9 @@ TEST(LevelDispatch, RoutingByFirstBytes)
         got.data.meta.last_format = 99;
         EXPECT_EQ(FileFormats::OpenLevelFileT(in, got.cb), c.ok) << c.text << got.data.meta.error_message;
         if (c.ok && !text.empty())
+        {
             EXPECT_EQ(got.data.meta.last_format, c.format) << c.text;
+        }
         EXPECT_EQ(got.data.meta.error_message.rfind(c.error, 0), 0u) << c.text << got.data.meta.error_message;
     }
 }
