@@ -9,6 +9,18 @@
 #include "qelx/qelx_level_schema.h"
 #include "qelx/qelx_meta_schema.h"
 
+// Width and height read as non-negative "long" values. A negative size in the
+// record is written as 0, so that a save always opens again: the reader refuses
+// negative sizes.
+struct Ulq_SizeLong32
+{
+    static const char* load(int32_t& out, const char* text) { return Ulq_Long32::load(out, text); }
+    static bool save(std::string& line, const int32_t& value)
+    {
+        return Ulq_Long32::save(line, value < 0 ? 0 : value);
+    }
+};
+
 template <> struct Ulq_Object<WorldHead> : Ulq_BaseObject
 {
     using T = WorldHead;
@@ -64,8 +76,8 @@ template <> struct Ulq_Object<WorldAreaRect> : Ulq_BaseObject
     Ulq_Field<T, uint32_t> flags{this, "F", &T::flags, SAVE_ALWAYS};
     Ulq_Field<T, int32_t, Ulq_Long32> x{this, "X", &T::x};
     Ulq_Field<T, int32_t, Ulq_Long32> y{this, "Y", &T::y};
-    Ulq_NonNegField<T, int32_t, Ulq_Long32> w{this, "W", &T::w};
-    Ulq_NonNegField<T, int32_t, Ulq_Long32> h{this, "H", &T::h};
+    Ulq_NonNegField<T, int32_t, Ulq_SizeLong32> w{this, "W", &T::w};
+    Ulq_NonNegField<T, int32_t, Ulq_SizeLong32> h{this, "H", &T::h};
     Ulq_Field<T, uint32_t, Ulq_ULong32> music_id{this, "MI", &T::music_id};
     Ulq_Field<T, std::string> music_file{this, "MF", &T::music_file};
     Ulq_Field<T, std::string> layer{this, "LR", &T::layer};

@@ -12,34 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace
 {
-
-LevelLoadCallbacks s_collect;
-
-// The library's level collector derives the editor position as size_left - 10
-// and size_top - 10 in 32 bits, which overflows for the lowest edges; keep the
-// edges inside that range until the collector computes it wider.
-bool s_loadSection(void* userdata, LevelSection& section)
-{
-    constexpr int32_t lowest = std::numeric_limits<int32_t>::min() + 10;
-    if (section.size_left < lowest)
-        section.size_left = lowest;
-    if (section.size_top < lowest)
-        section.size_top = lowest;
-    return s_collect.load_section(userdata, section);
-}
-
-LevelLoadCallbacks collector(LevelData& level)
-{
-    s_collect = QelFL_make_load_callbacks(level);
-    LevelLoadCallbacks cb = s_collect;
-    cb.load_section = s_loadSection;
-    return cb;
-}
 
 // Inputs without a path: the world dispatch then looks for no sidecar, so the
 // target never touches the file system.
@@ -102,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Qel_FileFormats_misc::RawTextInput in(&text);
         LevelData level;
         FileFormats::CreateLevelData(level);
-        FileFormats::OpenLevelFileT(in, collector(level));
+        FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(level));
     }
     {
         std::string text = bytes;

@@ -352,6 +352,21 @@ TEST(WorldExtendedWrite, ExactLines)
     }
 }
 
+TEST(WorldExtendedWrite, NegativeAreaSizeIsWrittenReadably)
+{
+    WorldData data;
+    FileFormats::CreateWorldData(data);
+    WorldAreaRect rect;
+    rect.w = -5;
+    rect.h = -2147483647 - 1;
+    data.area_rects.push_back(rect);
+    const std::string text = writeWorld(data);
+    EXPECT_EQ(text, "AREARECTS\nF:0;W:0;H:0;\nAREARECTS_END\n");
+    WorldData back;
+    ASSERT_TRUE(readWorld(text, back)) << back.meta.error_message;
+    EXPECT_EQ(back.area_rects.at(0).w, 0);
+}
+
 TEST(WorldExtendedWrite, RoundTripOfEveryKey)
 {
     WorldData first;
