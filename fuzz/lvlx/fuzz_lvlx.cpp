@@ -12,39 +12,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace
 {
 
-LevelLoadCallbacks s_collect;
-
-// The library's collector derives the editor position as size_left - 10 and
-// size_top - 10 in 32 bits, which overflows for the lowest edges; keep the
-// edges inside that range until the collector computes it wider.
-bool s_loadSection(void* userdata, LevelSection& section)
-{
-    constexpr int32_t lowest = std::numeric_limits<int32_t>::min() + 10;
-    if (section.size_left < lowest)
-        section.size_left = lowest;
-    if (section.size_top < lowest)
-        section.size_top = lowest;
-    return s_collect.load_section(userdata, section);
-}
-
-// The whole-level read of ReadExtendedLvlFile, with the guarded section handler.
 bool s_read(const std::string& text, LevelData& level)
 {
     std::string copy = text;
     Qel_FileFormats_misc::RawTextInput in(&copy);
-    FileFormats::CreateLevelData(level);
-    level.meta.untitled = false;
-    level.meta.modified = false;
-    s_collect = QelFL_make_load_callbacks(level);
-    LevelLoadCallbacks cb = s_collect;
-    cb.load_section = s_loadSection;
-    return FileFormats::ReadExtendedLvlFile(in, cb);
+    return FileFormats::ReadExtendedLvlFile(in, level);
 }
 
 [[noreturn]] void s_fail(const char* what, const std::string& detail)
