@@ -577,6 +577,15 @@ TEST(WorldDispatch, RoutingAndReopen)
     EXPECT_TRUE(fromEmpty.episode_title.empty());
     EXPECT_EQ(fromEmpty.meta.last_format, 0u);
 
+    // a file that failed to open reads as empty: the extended reader decides
+    TextFileInput unbound;
+    WorldData fromUnbound;
+    EXPECT_TRUE(FileFormats::OpenWorldFileT(unbound, fromUnbound));
+    EXPECT_TRUE(fromUnbound.meta.read_valid);
+    TextFileInput unboundLevel;
+    LevelCollector level;
+    EXPECT_TRUE(FileFormats::OpenLevelFileT(unboundLevel, level.cb));
+
     std::string legacy = "2\n\"Two\"\n\"next\"\n\"next\"\n\"next\"\n\"next\"\n\"next\"\n";
     RawTextInput legacyIn(&legacy);
     WorldData fromLegacy;
