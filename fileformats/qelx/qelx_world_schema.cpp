@@ -2,6 +2,7 @@
 
 #include "qelx/qelx_world_schema.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,12 +142,12 @@ public:
 
 bool Ulq_load_world(Qel_FileFormats_misc::TextInput& input, const WorldLoadCallbacks& callbacks)
 {
-    Ulq_WorldFile file;
-    return file.load_file(input, callbacks);
+    const std::unique_ptr<Ulq_WorldFile> file(new Ulq_WorldFile());
+    return file->load_file(input, callbacks);
 }
 
 bool Ulq_save_world(Qel_FileFormats_misc::TextOutput& output, const WorldSaveCallbacks& callbacks)
 {
-    Ulq_WorldFile file;
-    return file.save_file(output, callbacks);
+    const std::unique_ptr<Ulq_WorldFile> file(new Ulq_WorldFile());
+    return file->save_file(output, callbacks);
 }
