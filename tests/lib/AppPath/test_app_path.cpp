@@ -1,9 +1,11 @@
 #include "AppPath/app_path.h"
 #include "AppPath/app_path_private.h"
 
-#include "../Platform/temp_dir.h"
+#include "support/temp_dir.h"
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
+
+using TestSupport::TempDir;
 
 class AppPathTest : public ::testing::Test
 {
@@ -11,6 +13,8 @@ protected:
     void SetUp() override
     {
         AppPathManager::resetForTesting();
+        // the desktop default: the data folder under the home folder
+        tmp.unsetEnv("XDG_DATA_HOME");
         tmp.mkdirs("app");
         app = tmp / "app/";
         AppPathP::setApplicationPathForTesting(app);

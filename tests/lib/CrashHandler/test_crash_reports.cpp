@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/user_info.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -27,7 +27,7 @@ struct ChildResult
 
 const char* const c_rule = "================================================";
 
-ChildResult runChild(const TempFolder& tmp, const std::string& mode)
+ChildResult runChild(const TestSupport::TempDir& tmp, const std::string& mode)
 {
     ChildResult r;
     std::string logs = tmp.path() + "/logs-" + mode;
@@ -71,11 +71,11 @@ ChildResult runChild(const TempFolder& tmp, const std::string& mode)
         return r;
 
     waitpid(pid, &r.status, 0);
-    r.err = TempFolder::read(errPath);
+    r.err = TestSupport::TempDir::read(errPath);
 
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(logs, ec))
-        r.log += TempFolder::read(e.path().string());
+        r.log += TestSupport::TempDir::read(e.path().string());
     return r;
 }
 
@@ -104,7 +104,7 @@ void expectFullReport(const ChildResult& r, const std::string& header)
     EXPECT_NE(tail.find("\r\n\r\n" + std::string(c_rule) + "\r\n\r\n"), std::string::npos) << tail;
 }
 
-void expectScrubbed(const ChildResult& r, const TempFolder& tmp)
+void expectScrubbed(const ChildResult& r, const TestSupport::TempDir& tmp)
 {
     EXPECT_EQ(r.log.find(tmp.path()), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("child started in {...}"), std::string::npos) << r.log;
@@ -123,7 +123,7 @@ void expectScrubbed(const ChildResult& r, const TempFolder& tmp)
 class CrashReport : public ::testing::Test
 {
 protected:
-    TempFolder m_tmp;
+    TestSupport::TempDir m_tmp;
 };
 
 TEST_F(CrashReport, SegmentationFault)

@@ -1,9 +1,11 @@
 #include "DirManager/dirman.h"
 
-#include "../Platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <unistd.h>
+
+using TestSupport::TempDir;
 
 namespace
 {

@@ -1,10 +1,12 @@
 #include "FileUtils/dirlist_ci.h"
 
-#include "../Platform/temp_dir.h"
+#include "support/temp_dir.h"
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 
 #include <algorithm>
+
+using TestSupport::TempDir;
 
 namespace
 {

@@ -1,8 +1,10 @@
 #include "FileUtils/file_mapper.h"
 
-#include "../Platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <cstring>
+
+using TestSupport::TempDir;
 
 TEST(FileMapper, MapsTheWholeFileAndReportsFailures)
 {

@@ -1,10 +1,12 @@
 #include "FileUtils/files.h"
 
-#include "../Platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+
+using TestSupport::TempDir;
 
 namespace
 {

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "IniProcessing/ini_processing.h"
+#include "support/temp_dir.h"
 
 namespace IniTest
 {
@@ -33,29 +32,14 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
 }
 
 // A private folder per test, removed afterwards; HOME and the XDG folders
-// point into it so nothing can reach the real home folder.
+// point into the shared temporary folder so nothing can reach the real home
+// folder. The files of a test live in its sub-folder "ini".
 class TempFolder : public ::testing::Test
 {
 protected:
     std::filesystem::path dir;
 
-    void SetUp() override
-    {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() /
-              ("ini-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        setenv("HOME", dir.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void SetUp() override { dir = std::filesystem::u8path(m_tmp.mkdirs("ini")); }
 
     std::string path(const char* name) const { return (dir / name).string(); }
 
@@ -69,6 +53,9 @@ protected:
         }
         return n;
     }
+
+private:
+    TestSupport::TempDir m_tmp;
 };
 
 } // namespace IniTest

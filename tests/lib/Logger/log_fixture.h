@@ -11,11 +11,11 @@
 
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 // One home folder for the whole test program: the log reads the user's folders
 // once, so every test must see the same HOME.
-TempFolder& testHome();
+TestSupport::TempDir& testHome();
 
 class LogTest : public ::testing::Test
 {
@@ -39,7 +39,7 @@ protected:
         LoadLogSettings(interprocess, verbose);
     }
 
-    std::string logText() const { return TempFolder::read(getLogFilePath()); }
+    std::string logText() const { return TestSupport::TempDir::read(getLogFilePath()); }
 
     static std::vector<std::string> lines(const std::string& text)
     {

@@ -9,9 +9,9 @@
 #include "Platform/user_info.h"
 #include "log_fixture.h"
 
-TempFolder& testHome()
+TestSupport::TempDir& testHome()
 {
-    static TempFolder s_home;
+    static TestSupport::TempDir s_home;
     return s_home;
 }
 
@@ -159,7 +159,7 @@ TEST_F(LogTest, UserNameAndHomeFolderNeverReachTheFile)
     std::vector<std::string> homes = Platform::userHomePaths();
     ASSERT_FALSE(homes.empty());
 
-    pLogInfo("saved to %s/saves/slot1", testHome().path().c_str());
+    pLogInfo("saved to %s/saves/slot1", testHome().home().c_str());
     for (const auto& h : homes)
         pLogInfo("home %s/x", h.c_str());
     if (!name.empty())

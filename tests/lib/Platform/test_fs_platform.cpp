@@ -1,10 +1,12 @@
 #include "Platform/fs_platform.h"
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
+
+using TestSupport::TempDir;
 
 namespace
 {

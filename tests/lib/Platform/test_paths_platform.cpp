@@ -1,10 +1,13 @@
 #include "Platform/paths_platform.h"
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
+
+using TestSupport::TempDir;
 
 TEST(PlatformPaths, DataFolderFollowsTheDesktopRules)
 {
     TempDir tmp;
+    tmp.unsetEnv("XDG_DATA_HOME");
 
     // no XDG_DATA_HOME: the default under the home folder
     EXPECT_EQ(PlatformPaths::homeFolder(), tmp / "home");
@@ -24,7 +27,8 @@ TEST(PlatformPaths, DataFolderFollowsTheDesktopRules)
 TEST(PlatformPaths, NoHomeAndNoXdgGiveEmptyFolders)
 {
     TempDir tmp;
-    ::unsetenv("HOME");
+    tmp.unsetEnv("HOME");
+    tmp.unsetEnv("XDG_DATA_HOME");
     EXPECT_EQ(PlatformPaths::homeFolder(), "");
     EXPECT_EQ(PlatformPaths::userDataFolder(), "");
 }

@@ -9,7 +9,7 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "Utils/fmt_format_ne.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 TEST(FormatNe, FormatsEveryArgumentListInUse)
 {
@@ -43,9 +43,9 @@ protected:
     }
     void TearDown() override { CloseLog(); }
 
-    std::string logText() { return TempFolder::read(getLogFilePath()); }
+    std::string logText() { return TestSupport::TempDir::read(getLogFilePath()); }
 
-    TempFolder m_tmp;
+    TestSupport::TempDir m_tmp;
 };
 
 TEST_F(FormatNeLog, BadFormatGivesTheErrorTextAndOneWarning)

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Utils/md5.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 // Digests from RFC 1321's test suite and from Python's hashlib.
 
@@ -121,7 +121,7 @@ TEST(Md5, InputAfterFinishIsIgnored)
 
 TEST(Md5, FileDigests)
 {
-    TempFolder tmp;
+    TestSupport::TempDir tmp;
     std::string empty = tmp.write("empty.bin", "");
     std::string data = tmp.write("data.bin", pattern(1000));
     std::string exact = tmp.write("exact.bin", pattern(128));

@@ -5,7 +5,7 @@
 
 #include "Utils/strings.h"
 #include "Utils/util.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 TEST(Strings, SplitKeepsInnerEmptyPiecesButNoTrailingOne)
 {
@@ -140,7 +140,7 @@ TEST(Util, CsvNumbers)
 
 TEST(Util, ResolveRelativeOrAbsolute)
 {
-    TempFolder tmp;
+    TestSupport::TempDir tmp;
     std::filesystem::create_directories(tmp.path() + "/a");
     std::filesystem::create_directories(tmp.path() + "/b");
     std::string inB = tmp.write("b/file.txt", "x");
