@@ -415,6 +415,89 @@ TEST(SavxRead, ParseErrors)
     EXPECT_EQ(d.meta.error_line_text, "ID:x;");
 }
 
+// Each key's value form shows in the error a bad value raises and in the range
+// it takes; a key bound with the wrong form would read other files differently.
+TEST(SavxRead, EveryKeyHasItsValueForm)
+{
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* failure; // the codec's text for the value 'x'
+    };
+    const std::vector<Case> cases = {
+        {"SAVE_HEADER", "LV", "Bad int"},
+        {"SAVE_HEADER", "HN", "Bad int"},
+        {"SAVE_HEADER", "CN", "Bad uint"},
+        {"SAVE_HEADER", "PT", "Bad uint"},
+        {"SAVE_HEADER", "TS", "Bad uint"},
+        {"SAVE_HEADER", "TF", "Bad int"},
+        {"SAVE_HEADER", "SR", "Bad long"},
+        {"SAVE_HEADER", "SW", "Bad long"},
+        {"SAVE_HEADER", "WX", "Bad long"},
+        {"SAVE_HEADER", "WY", "Bad long"},
+        {"SAVE_HEADER", "HW", "Bad ulong"},
+        {"SAVE_HEADER", "HL", "Missing \""},
+        {"SAVE_HEADER", "MI", "Bad uint"},
+        {"SAVE_HEADER", "MF", "Missing \""},
+        {"SAVE_HEADER", "GC", "Bad bool"},
+        {"SAVE_HEADER", "TI", "Bad uint"},
+        {"CHARACTERS", "ID", "Bad ulong"},
+        {"CHARACTERS", "ST", "Bad ulong"},
+        {"CHARACTERS", "IT", "Bad ulong"},
+        {"CHARACTERS", "MT", "Bad uint"},
+        {"CHARACTERS", "MI", "Bad uint"},
+        {"CHARACTERS", "HL", "Bad uint"},
+        {"CHARACTERS_PER_PLAYERS", "ID", "Bad int"},
+        {"VIZ_LEVELS", "ID", "Bad uint"},
+        {"VIZ_LEVELS", "V", "Bad bool"},
+        {"VIZ_PATHS", "ID", "Bad uint"},
+        {"VIZ_PATHS", "V", "Bad bool"},
+        {"VIZ_SCENERY", "ID", "Bad uint"},
+        {"VIZ_SCENERY", "V", "Bad bool"},
+        {"STARS", "L", "Missing \""},
+        {"STARS", "S", "Bad int"},
+        {"SAVED_LAYERS", "L", "Missing \""},
+        {"SAVED_LAYERS", "S", "Bad int"},
+        {"LEVEL_INFO", "L", "Missing \""},
+        {"LEVEL_INFO", "S", "Bad uint"},
+        {"LEVEL_INFO", "M", "Bad uint"},
+        {"LEVEL_INFO", "MG", "Bad item 1"},
+        {"LEVEL_INFO", "MB", "Bad item 1"},
+        {"LEVEL_INFO", "E", "Bad uint"},
+        {"LEVEL_INFO", "F", "Bad uint"},
+        {"USERDATA", "L", "Bad int"},
+        {"USERDATA", "SN", "Missing \""},
+        {"USERDATA", "LN", "Missing \""},
+        {"USERDATA", "D", "Missing ["},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string section = c.section;
+        const std::string key = c.key;
+        SCOPED_TRACE(section + " " + key);
+        GamesaveData d;
+        EXPECT_FALSE(readText(section + "\n" + key + ":x;\n" + section + "_END\n", d));
+        EXPECT_EQ(d.meta.error_message, "Failed to parse QelX file (line 2)\nexception: Bad field " + key +
+                                            "\n exception: " + c.failure + "\n");
+    }
+
+    // The 32-bit forms stop at their own limits; the signed ones take the sign.
+    GamesaveData d;
+    ASSERT_TRUE(readText("SAVE_HEADER\nCN:4294967295;HW:4294967295;WX:-2147483648;SR:2147483647;\n"
+                         "SAVE_HEADER_END\n",
+                         d))
+        << d.meta.error_message;
+    EXPECT_EQ(d.coins, 4294967295u);
+    EXPECT_EQ(d.hub_warp, 4294967295u);
+    EXPECT_EQ(d.world_pos_x, -2147483647 - 1);
+    EXPECT_EQ(d.value_sr, 2147483647);
+    EXPECT_FALSE(readText("SAVE_HEADER\nWY:2147483648;\nSAVE_HEADER_END\n", d));
+    EXPECT_NE(d.meta.error_message.find("Bad long"), std::string::npos);
+    EXPECT_FALSE(readText("SAVE_HEADER\nHW:4294967296;\nSAVE_HEADER_END\n", d));
+    EXPECT_NE(d.meta.error_message.find("Bad ulong"), std::string::npos);
+}
+
 // ---- save slots on disk ----
 
 namespace
