@@ -16,6 +16,7 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "game_info/game_info.h"
+#include "globals/folder_lists.h"
 
 std::string g_AssetPackID;
 std::string g_recentWorld1p;
@@ -229,17 +230,18 @@ static void loadCreatorFile(const std::string& path, Config_t& set, ConfigSetLev
 
 void LoadCustomConfig(const std::string& fileNamePath, const std::string& fileName)
 {
-    DirListCI dirEpisode(fileNamePath);
-    DirListCI dirCustom(fileNamePath + fileName);
+    // the shared listings of the episode folder and of the level's own folder
+    g_dirEpisode.setCurDir(fileNamePath);
+    g_dirCustom.setCurDir(fileNamePath + fileName);
 
     g_config_episode_creator.Clear();
     g_config_file_creator.Clear();
 
     const std::string episodeFile =
-        fileNamePath.empty() ? std::string() : dirEpisode.resolveFileCaseExistsAbs("compat.ini");
+        fileNamePath.empty() ? std::string() : g_dirEpisode.resolveFileCaseExistsAbs("compat.ini");
     const std::string levelFile = fileNamePath.empty() || fileName.empty()
                                       ? std::string()
-                                      : dirCustom.resolveFileCaseExistsAbs("compat.ini");
+                                      : g_dirCustom.resolveFileCaseExistsAbs("compat.ini");
 
     if (g_gameInfo.activityOverridden)
     {
@@ -274,9 +276,10 @@ template <> void _Config_t<true>::LoadEpisodeConfigEntry(const std::string& key,
     {
         if (speedrun_mode.level >= ConfigSetLevel::cmdline)
             return;
-        // only the modes that exist (0 to 3); anything else is no speed-run
+        // kept: the old engine accepts 0 to 4 here; mode 4 forces the modern
+        // compatibility mode like mode 1, anything else is no speed-run
         int32_t mode = int32_t(std::strtol(value.c_str(), nullptr, 10));
-        if (mode < 0 || mode > 3)
+        if (mode < 0 || mode > 4)
             mode = 0;
         speedrun_mode.value = mode;
         speedrun_mode.level = ConfigSetLevel::episode_save;

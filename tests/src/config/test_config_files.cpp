@@ -15,6 +15,7 @@
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger_sets.h"
 #include "game_info/game_info.h"
+#include "globals/folder_lists.h"
 #include "config_test_reset.h"
 #include "test_temp_dir.h"
 
@@ -272,6 +273,9 @@ TEST_F(ConfigFiles, ReloadingCustomConfigForgetsThePreviousLevel)
     tmp.write("episode/level1/compat.ini", "[compatibility]\nfix-npc-camera-logic = false\n");
     LoadCustomConfig(tmp.path("episode/"), "level1");
     EXPECT_FALSE(g_config.fix_npc_camera_logic);
+    // the shared folder listings now point at the episode and at the level's folder
+    EXPECT_EQ(g_dirEpisode.getCurDir(), tmp.path("episode/"));
+    EXPECT_EQ(g_dirCustom.getCurDir(), tmp.path("episode/level1/"));
     LoadCustomConfig(tmp.path("episode/"), "level2");
     EXPECT_TRUE(g_config.fix_npc_camera_logic);
 
@@ -360,7 +364,7 @@ TEST_F(ConfigFiles, EpisodeSpeedRunModeAcceptsOnlyExistingModes)
         const char* text;
         int mode;
     };
-    const Case cases[] = {{"3", 3}, {"1x", 1}, {"7", 0}, {"4", 0}, {"-1", 0}, {"fast", 0}, {"", 0}};
+    const Case cases[] = {{"3", 3}, {"1x", 1}, {"7", 0}, {"4", 4}, {"5", 0}, {"-1", 0}, {"fast", 0}, {"", 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
