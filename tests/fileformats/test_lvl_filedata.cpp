@@ -78,6 +78,40 @@ TEST(LevelRecords, DefaultConstructedValues)
     EXPECT_EQ(fx.time_to_live, -1);
 
     EXPECT_EQ(LevelItemSetupK7R().type, LevelItemSetupK7R::ITEM_UNSPECIFIED);
+
+    // The rest of the defaults the extended writer compares against.
+    EXPECT_EQ(PlayerPoint().direction, 1);
+    EXPECT_EQ(PlayerPoint().w, 0);
+    EXPECT_EQ(set.me_value, -1);
+    EXPECT_EQ(set.position_bottom, 0);
+    EXPECT_EQ(set.position_right, 0);
+    EXPECT_FALSE(set.autoscroll);
+    EXPECT_EQ(e.timer.count, 0);
+    EXPECT_EQ(e.timer.direction, 0);
+    EXPECT_EQ(e.trigger_delay, 0);
+    EXPECT_EQ(e.autostart, 0);
+    EXPECT_EQ(LevelBlock().layer, "Default");
+    EXPECT_EQ(LevelBlock().contents, 0);
+    EXPECT_EQ(n.layer, "Default");
+    EXPECT_EQ(n.generator_angle, 0.0);
+    EXPECT_EQ(w.layer, "Default");
+    EXPECT_EQ(w.type, 0);
+    EXPECT_EQ(w.target_warp, 0);
+    EXPECT_EQ(p.layer, "Default");
+    EXPECT_EQ(p.buoy, 0.0f);
+    EXPECT_TRUE(LevelLayer().name.empty());
+    EXPECT_EQ(LevelEvent_SpawnNPC().special, 0);
+    EXPECT_EQ(LevelScript().language, 0);
+    EXPECT_EQ(d.meta.last_format, 0u);
+    EXPECT_FALSE(d.meta.ruvo64_origin);
+    EXPECT_EQ(d.meta.engine_feature_level, 0u);
+    EXPECT_FALSE(d.meta_data.crash.used);
+    EXPECT_EQ(d.meta_data.crash.format_id, 0);
+    EXPECT_EQ(d.header_level_warp, 0u);
+    LevelHead h;
+    EXPECT_EQ(h.stars, 0);
+    EXPECT_EQ(h.last_format, 0u);
+    EXPECT_EQ(h.header_level_warp, 0u);
 }
 
 TEST(LevelRecords, CtrlKeyPressedIgnoresEnableAndLock)
