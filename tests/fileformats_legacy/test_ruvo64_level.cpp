@@ -8,6 +8,7 @@
 #include <SDL2/SDL_rwops.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -798,6 +799,71 @@ TEST(Ruvo64LevelWrite, WarpConditionSectionsAndLayerLimits)
     ASSERT_EQ(back.sets.size(), 21u);
     EXPECT_EQ(back.sets[7].music_id, -1);
     EXPECT_EQ(back.sets[7].position_left, -1);
+}
+
+// The number of values each part of the file holds at every version, counted
+// from the layout tables independently of the reader and writer: a threshold
+// that both got wrong alike would still pass the round trips below.
+TEST(Ruvo64LevelWrite, ValueCountsPerVersion)
+{
+    FileFormats::SetRuvo64LvlFlags(1);
+    LevelData data;
+    data.sections.resize(21);
+    PlayerPoint p1 = FileFormats::CreateLvlPlayerPoint(1);
+    PlayerPoint p2 = FileFormats::CreateLvlPlayerPoint(2);
+    data.start_points = {p1, p2};
+    data.blocks.push_back(FileFormats::CreateLvlBlock());
+    data.bgo.push_back(FileFormats::CreateLvlBgo());
+    LevelNPC npc = FileFormats::CreateLvlNpc();
+    npc.id = 1; // no contents or special value
+    npc.generator = false;
+    data.npc.push_back(npc);
+    LevelDoor warp = FileFormats::CreateLvlWarp();
+    warp.entrance_set = warp.exit_set = true;
+    warp.level_entrance = warp.level_exit = false;
+    data.doors.push_back(warp);
+    data.physenv.push_back(FileFormats::CreateLvlPhysEnv());
+    LevelLayer layer;
+    layer.name = "Default";
+    data.layers.push_back(layer);
+    LevelRuvo64Event event = FileFormats::CreateLvlEvent();
+    event.name = "E";
+    data.events.push_back(event);
+
+    for (unsigned int V = 0; V <= 64; ++V)
+    {
+        SCOPED_TRACE(V);
+        auto from = [V](unsigned int first) { return V >= first ? 1 : 0; };
+        int expected = 1;                // version
+        expected += from(17) + from(60); // star count, title
+        expected += (V < 8 ? 6 : 21) * (9 + from(1) + from(30) + from(2));
+        expected += 8; // two start points
+        expected += 7 + from(61) + from(10) + 3 * from(14) + 1;
+        expected += 3 + from(10) + 1; // background object
+        expected += 4 + from(3) + from(5) + 2 * from(6) + from(9) + 4 * from(10) + from(14) + from(63) + 1;
+        expected += 7 + 3 * from(3) + 3 * from(4) + from(7) + 2 * from(12) + from(23) + from(25) + from(26);
+        if (V >= 10)
+        {
+            expected += 1; // warp terminator
+            if (V >= 29)
+                expected += 6 + from(62) + 1;
+            expected += 2 + 1; // layer
+            expected += 1 + from(11) + from(14) + from(18) + 21 * (2 + from(14)) + 21 * 6 * from(13) +
+                        2 * from(26) + from(27) + 10 * from(28) + 4 * from(32) + 3 * from(33);
+        }
+        LevelData copy = data;
+        std::string text;
+        RawTextOutput out(&text);
+        ASSERT_TRUE(FileFormats::WriteRuvo64LvlFile(out, copy, V));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), expected);
+
+        Counter c;
+        RawTextInput in(&text);
+        ASSERT_TRUE(FileFormats::ReadRuvo64LvlFile(in, countingCallbacks(c))) << c.lastError.message;
+        EXPECT_EQ(c.block + c.bgo + c.npc + c.warp, 4);
+        EXPECT_EQ(c.phys, V >= 29 ? 1 : 0);
+        EXPECT_EQ(c.layer + c.event, V >= 10 ? 2 : 0);
+    }
 }
 
 namespace
