@@ -476,3 +476,71 @@ TEST_F(Trees, GrowingQueryOnClassicSortedBlocksUsesWholeColumns)
     EXPECT_EQ(q.result.size(), 3u);
     BlocksSorted = false;
 }
+
+// Each kind has its own reading of the sort modes: background objects order by
+// their draw priority, NPCs never follow the classic block order, water boxes do.
+TEST_F(Trees, SortModesOfBackgroundsNPCsAndWater)
+{
+    // the same three places for every kind: (200, 0), (100, 50), (100, 0)
+    const double xs[] = {200, 100, 100};
+    const double ys[] = {0, 50, 0};
+    const uint8_t priorities[] = {0x60, 0x10, 0x60};
+    numBackground = 3;
+    numNPCs = 3;
+    numWater = 3;
+    for (int i = 1; i <= 3; ++i)
+    {
+        Background[i] = Background_t();
+        Background[i].Location = SpeedlessLocation_t{xs[i - 1], ys[i - 1], 32, 32};
+        Background[i].SortPriority = priorities[i - 1];
+        treeBackgroundAddLayer(LAYER_NONE, i);
+
+        NPC[i] = NPC_t();
+        NPC[i].Type = 1;
+        NPC[i].Location = box(xs[i - 1], ys[i - 1], 32, 32);
+        treeNPCAdd(i);
+
+        Water[i] = Water_t();
+        Water[i].Location = SpeedlessLocation_t{xs[i - 1], ys[i - 1], 32, 32};
+        treeWaterAddLayer(LAYER_NONE, i);
+    }
+
+    struct Case
+    {
+        int mode;
+        bool classic;
+        std::vector<int> background, npc, water;
+    };
+    const std::vector<Case> cases = {
+        {SORTMODE_ID, false, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+        {SORTMODE_LOC, false, {3, 2, 1}, {3, 2, 1}, {3, 2, 1}},
+        // backgrounds: priority, then x; NPCs and water boxes: index
+        {SORTMODE_Z, false, {2, 3, 1}, {1, 2, 3}, {1, 2, 3}},
+        {SORTMODE_COMPAT, false, {3, 2, 1}, {1, 2, 3}, {3, 2, 1}},
+        {SORTMODE_COMPAT, true, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+        {SORTMODE_LOC, true, {3, 2, 1}, {3, 2, 1}, {3, 2, 1}},
+    };
+
+    const Location_t all = box(0, 0, 300, 100);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("sort mode " + std::to_string(c.mode) + (c.classic ? ", classic order" : ""));
+        g_config.emulate_classic_block_order = c.classic;
+
+        std::vector<int> got;
+        for (auto r : treeBackgroundQuery(all, c.mode))
+            got.push_back(r.i);
+        EXPECT_EQ(got, c.background);
+
+        got.clear();
+        for (auto r : treeNPCQuery(all, c.mode))
+            got.push_back(r.i);
+        EXPECT_EQ(got, c.npc);
+
+        got.clear();
+        for (auto r : treeWaterQuery(all, c.mode))
+            got.push_back(r.i);
+        EXPECT_EQ(got, c.water);
+    }
+    numBackground = 0;
+}
