@@ -70,7 +70,7 @@ TEST_F(AppPathTest, DefaultLayoutLivesInTheUserDataFolder)
 
 TEST_F(AppPathTest, XdgDataHomeIsHonoured)
 {
-    ::setenv("XDG_DATA_HOME", (tmp / "xdg").c_str(), 1);
+    tmp.setEnv("XDG_DATA_HOME", tmp / "xdg");
     AppPathManager::initAppPath();
     EXPECT_EQ(AppPathManager::userAppDirSTD(), tmp / "xdg/Veltrane/");
     EXPECT_TRUE(isDir(tmp / "xdg/Veltrane/settings"));

@@ -13,14 +13,14 @@ TEST(PlatformPaths, DataFolderFollowsTheDesktopRules)
     EXPECT_EQ(PlatformPaths::homeFolder(), tmp / "home");
     EXPECT_EQ(PlatformPaths::userDataFolder(), tmp / "home/.local/share");
 
-    ::setenv("XDG_DATA_HOME", (tmp / "data//").c_str(), 1);
+    tmp.setEnv("XDG_DATA_HOME", tmp / "data//");
     EXPECT_EQ(PlatformPaths::userDataFolder(), tmp / "data");
 
     // a relative value is not a valid XDG folder and is ignored
-    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    tmp.setEnv("XDG_DATA_HOME", "relative/data");
     EXPECT_EQ(PlatformPaths::userDataFolder(), tmp / "home/.local/share");
 
-    ::setenv("XDG_DATA_HOME", "", 1);
+    tmp.setEnv("XDG_DATA_HOME", "");
     EXPECT_EQ(PlatformPaths::userDataFolder(), tmp / "home/.local/share");
 }
 
