@@ -276,10 +276,10 @@ template <> void _Config_t<true>::LoadEpisodeConfigEntry(const std::string& key,
     {
         if (speedrun_mode.level >= ConfigSetLevel::cmdline)
             return;
-        // kept: the old engine accepts 0 to 4 here; mode 4 forces the modern
-        // compatibility mode like mode 1, anything else is no speed-run
+        // only the modes that exist (0 to 3); a stored 4 or anything else is no
+        // speed-run, so a crafted save cannot select a mode the timer does not know
         int32_t mode = int32_t(std::strtol(value.c_str(), nullptr, 10));
-        if (mode < 0 || mode > 4)
+        if (mode < 0 || mode > 3)
             mode = 0;
         speedrun_mode.value = mode;
         speedrun_mode.level = ConfigSetLevel::episode_save;

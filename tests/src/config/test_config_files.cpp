@@ -364,7 +364,7 @@ TEST_F(ConfigFiles, EpisodeSpeedRunModeAcceptsOnlyExistingModes)
         const char* text;
         int mode;
     };
-    const Case cases[] = {{"3", 3}, {"1x", 1}, {"7", 0}, {"4", 4}, {"5", 0}, {"-1", 0}, {"fast", 0}, {"", 0}};
+    const Case cases[] = {{"3", 3}, {"1x", 1}, {"7", 0}, {"4", 0}, {"5", 0}, {"-1", 0}, {"fast", 0}, {"", 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
