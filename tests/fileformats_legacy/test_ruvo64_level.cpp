@@ -554,6 +554,45 @@ TEST(Ruvo64LevelRead, TruncatedListsAndEarlyStops)
     EXPECT_EQ(level.meta.error_message, "Detected file format: Ruvo-64 is invalid\nexception: no\n");
 }
 
+TEST(Ruvo64LevelRead, EmptyLayerNameEndsTheListAndEventEntriesCompact)
+{
+    // Version 14: sections of 11 values, no water zones, events with toggle
+    // names and section entries but nothing from version 18 on.
+    LegacyText t;
+    t << "14";
+    t.repeat(21, {"0", "0", "0", "0", "0", "16291944", F, F, "0", F, q("")});
+    t.values({"0", "0", "0", "0", "0", "0", "0", "0"});
+    t << NEXT << NEXT << NEXT << NEXT;
+    t.values({q("Default"), F, q("")}); // the empty name ends the layers
+    t.values({q("Ev"), q("msg"), "2"}); // read right after it: the first event
+    t.values({q("A"), q(""), q("")});
+    t.repeat(3, {q(""), q(""), q("")});
+    t.values({q("B"), q(""), q("T")}); // entry 5
+    t.repeat(15, {q(""), q(""), q("")});
+    t.values({q("C"), q(""), q("")}); // entry 21
+    t.repeat(21, {"-1", "-1", "-1", "0", "0", "0"});
+
+    Counter c;
+    std::string text = t.str();
+    RawTextInput in(&text);
+    ASSERT_TRUE(FileFormats::ReadRuvo64LvlFile(in, countingCallbacks(c))) << c.lastError.message;
+    EXPECT_EQ(c.layer, 1);
+    EXPECT_EQ(c.event, 1);
+
+    const ReadResult r = readLevel(t.str());
+    ASSERT_TRUE(r.ok) << r.level.meta.error_message;
+    const auto e = std::find_if(r.level.events.begin(), r.level.events.end(),
+                                [](const LevelRuvo64Event& x) { return x.name == "Ev"; });
+    ASSERT_NE(e, r.level.events.end());
+    EXPECT_EQ(e->message, "msg");
+    EXPECT_EQ(e->sound_id, 2);
+    EXPECT_EQ(e->layers_hide, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(e->layers_show.empty());
+    EXPECT_EQ(e->layers_toggle, std::vector<std::string>{"T"});
+    ASSERT_EQ(e->sets.size(), 21u);
+    EXPECT_EQ(e->sets[20].id, 20);
+}
+
 TEST(Ruvo64LevelRead, HeaderOnly)
 {
     // The damaged rest is not read.
