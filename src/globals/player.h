@@ -51,10 +51,14 @@ struct Player_t
     bool FloatJumpStart = false;
     // Steers the type-290 NPC it stands on (added field).
     bool Driving = false;
-    // Frames of quicksand contact left (added field).
-    int32_t Quicksand = 0;
+    // Counted down by the water check (3 on quicksand contact); when it runs out,
+    // Swimming ends.
+    int32_t SwimExitTimer = 0;
     int32_t Bombs = 0;
+    // Sits after Bombs, where the script layer's player offsets expect it.
     bool Slippery = false;
+    // Set by the block collision, cleared by the player update; read by the frame choice.
+    bool BlockFlag = false;
     bool Fairy = false;
     int32_t FairyCooldown = 0;
     int32_t FairyTime = 0;

@@ -155,7 +155,10 @@ std::string* PtrS(uint16_t& ref)
         if (!validIndex(ref))
         {
             reportBankFault("PtrS", "PtrS: string index out of range", __LINE__);
-            return nullptr;
+            // An empty scratch text: the caller may write into it, nothing keeps it.
+            static std::string s_scratch;
+            s_scratch.clear();
+            return &s_scratch;
         }
 
         if (g_LevelStringUsages[ref] < 2)

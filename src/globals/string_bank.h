@@ -29,7 +29,7 @@ void SetS(uint16_t& ref, const std::string& text);
 uint16_t AllocS(const std::string& text);
 void FreeS(uint16_t& ref);
 // A text the caller may change in place; a shared entry is copied first. Null
-// when the bank is full.
+// when the bank is full; an empty scratch text for a bad index.
 std::string* PtrS(uint16_t& ref);
 
 void ClearStringsBank();

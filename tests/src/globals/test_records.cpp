@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -91,6 +92,111 @@ TEST(Records, FlagBitsSitAtTheirBytePositions)
     EXPECT_EQ(byteOf(p, 0), 0x42);
     EXPECT_EQ(byteOf(p, 1), 0x02 | 0x08 | 0xF0);
 }
+
+// The script layer maps legacy record offsets to fields by name, in record order:
+// the named fields must exist with their widths and keep their relative order
+// (fields this engine added may sit between them).
+namespace
+{
+template <size_t N> void expectAscending(const size_t (&offsets)[N], const char* const (&names)[N])
+{
+    for (size_t i = 1; i < N; i++)
+        EXPECT_LT(offsets[i - 1], offsets[i]) << names[i - 1] << " must come before " << names[i];
+}
+} // namespace
+
+#define FIELD_OFFSETS(Rec, ...)                                                                              \
+    do                                                                                                       \
+    {                                                                                                        \
+        static_assert(std::is_standard_layout<Rec>::value, #Rec " keeps a plain layout");                    \
+        const char* const names[] = {FIELD_NAMES_##Rec};                                                     \
+        const size_t offsets[] = {__VA_ARGS__};                                                              \
+        expectAscending(offsets, names);                                                                     \
+    } while (false)
+
+#define O(Rec, f) offsetof(Rec, f)
+
+TEST(Records, PlayerFieldsKeepTheLegacyOrder)
+{
+    static_assert(std::is_same<decltype(Player_t::SwimExitTimer), int32_t>::value, "int32");
+    static_assert(std::is_same<decltype(Player_t::BlockFlag), bool>::value, "bool");
+    static_assert(std::is_same<decltype(Player_t::Effect2), double>::value, "double");
+    static_assert(std::is_same<decltype(Player_t::TongueTipX), float>::value, "float");
+    // Slippery sits after Bombs, where the script layer's offset table has the
+    // on-a-slippery-surface flag.
+#define FIELD_NAMES_Player_t                                                                                 \
+    "AirJumpReady", "FloatJumpStart", "SwimExitTimer", "Bombs", "Slippery", "BlockFlag", "Fairy",            \
+        "FairyCooldown", "FairyTime", "HasKey", "Char5Counter", "Hearts", "CanFloat", "FloatButtonState",    \
+        "FloatTime", "FloatSpeed", "FloatWobbleDir", "GrabTime", "GrabSpeed", "ClimbNPC", "ClimbBGO", "Wet", \
+        "Swimming", "SwimStrokeTimer", "NoGravity", "Sliding", "SlideAttack", "ClimbTimer", "RidingShell",   \
+        "PowerUpNPCType", "SlopeBlock", "Statue", "StatueCooldown", "StatueTime", "SpinJump", "SpinFrame",   \
+        "SpinThrowDir", "ScoreCombo", "AnimHoldTimer", "WarpShown", "ForcedHoldTimer", "PoundFlags",         \
+        "MountCanPound", "MountHasWings", "MountBreathesFire", "WingsFrame", "WingsFrameTimer", "MountTopX", \
+        "MountTopY", "MountTopFrame", "MountTopFrameTimer", "MountBottomX", "MountBottomY",                  \
+        "MountBottomFrame", "MountBottomFrameTimer", "TongueBox", "TongueTipX", "TongueLength",              \
+        "TongueRetracting", "MouthNPC", "MouthPlayer", "DismountTimer", "LegacyCounter", "Location",         \
+        "Character", "Controls", "Direction", "Mount", "MountType", "MountState", "MountOffsetY",            \
+        "MountFrame", "State", "Frame", "FrameCount", "JumpForce", "JumpReleased", "AltJumpReleased",        \
+        "Effect", "Effect2", "Ducking", "DropReleased", "CharSwitchFlag", "UnDuckFlag", "Bumped",            \
+        "PushSpeedX", "Dead", "TimeToLive", "ImmuneTimer", "ImmuneBlink", "ContactFlag", "Pinched",          \
+        "HoldingNPC", "CanGrabNPCs", "HeldBonus", "Section", "WarpCooldown", "Warp", "WarpArg", "MoveFlag",  \
+        "ThrowCooldown", "BeamCooldown", "SwipeTimer", "RunCharge", "MayFly", "Flying", "FlightTimer",       \
+        "RunReleased", "JumpFlag", "StandingOnNPC", "StandingOnVehicleOf", "StartReleased", "VehicleSpeedY"
+#define P(f) O(Player_t, f)
+    FIELD_OFFSETS(
+        Player_t, P(AirJumpReady), P(FloatJumpStart), P(SwimExitTimer), P(Bombs), P(Slippery), P(BlockFlag),
+        P(Fairy), P(FairyCooldown), P(FairyTime), P(HasKey), P(Char5Counter), P(Hearts), P(CanFloat),
+        P(FloatButtonState), P(FloatTime), P(FloatSpeed), P(FloatWobbleDir), P(GrabTime), P(GrabSpeed),
+        P(ClimbNPC), P(ClimbBGO), P(Wet), P(Swimming), P(SwimStrokeTimer), P(NoGravity), P(Sliding),
+        P(SlideAttack), P(ClimbTimer), P(RidingShell), P(PowerUpNPCType), P(SlopeBlock), P(Statue),
+        P(StatueCooldown), P(StatueTime), P(SpinJump), P(SpinFrame), P(SpinThrowDir), P(ScoreCombo),
+        P(AnimHoldTimer), P(WarpShown), P(ForcedHoldTimer), P(PoundFlags), P(MountCanPound), P(MountHasWings),
+        P(MountBreathesFire), P(WingsFrame), P(WingsFrameTimer), P(MountTopX), P(MountTopY), P(MountTopFrame),
+        P(MountTopFrameTimer), P(MountBottomX), P(MountBottomY), P(MountBottomFrame),
+        P(MountBottomFrameTimer), P(TongueBox), P(TongueTipX), P(TongueLength), P(TongueRetracting),
+        P(MouthNPC), P(MouthPlayer), P(DismountTimer), P(LegacyCounter), P(Location), P(Character),
+        P(Controls), P(Direction), P(Mount), P(MountType), P(MountState), P(MountOffsetY), P(MountFrame),
+        P(State), P(Frame), P(FrameCount), P(JumpForce), P(JumpReleased), P(AltJumpReleased), P(Effect),
+        P(Effect2), P(Ducking), P(DropReleased), P(CharSwitchFlag), P(UnDuckFlag), P(Bumped), P(PushSpeedX),
+        P(Dead), P(TimeToLive), P(ImmuneTimer), P(ImmuneBlink), P(ContactFlag), P(Pinched), P(HoldingNPC),
+        P(CanGrabNPCs), P(HeldBonus), P(Section), P(WarpCooldown), P(Warp), P(WarpArg), P(MoveFlag),
+        P(ThrowCooldown), P(BeamCooldown), P(SwipeTimer), P(RunCharge), P(MayFly), P(Flying), P(FlightTimer),
+        P(RunReleased), P(JumpFlag), P(StandingOnNPC), P(StandingOnVehicleOf), P(StartReleased),
+        P(VehicleSpeedY));
+#undef P
+}
+
+TEST(Records, NPCFieldsKeepTheLegacyOrder)
+{
+#define FIELD_NAMES_NPC_t                                                                                    \
+    "Type", "Killed", "Frame", "TempBlock", "Active", "Hidden", "Friendly", "DontMove", "Shadow",            \
+        "TempBlockInTree", "RespawnAllowed", "Location", "SpecialX", "SpecialY", "Special", "Special2",      \
+        "Special3", "Special4", "Special5", "Effect2", "Effect", "EffectArg2", "Section", "Wet",             \
+        "Quicksand", "SwipeCooldown", "JustActivated", "TimeLeft", "Direction", "Pinched", "ActivateEvent",  \
+        "DeathEvent", "TalkEvent", "LayerEmptyEvent", "Layer", "AttLayer", "Text", "Projectile", "Variant",  \
+        "SlopeBlock", "ScoreCombo", "RiderOffsetY", "RiderPlayer", "Generator", "GeneratorDirection",        \
+        "GeneratorEffect", "GeneratorPeriod", "GeneratorTimer", "UnscaledSpeedX", "ConveyorSpeed",           \
+        "ConveyorSpeed2", "FrameCount", "Damage", "SparedPlayer", "OwnerPlayer", "CarrierPlayer",            \
+        "NoHitTimer", "SpareTimer", "RespawnTimer", "SwitchBlock", "StateCode", "Flags", "Flags2",           \
+        "LoadedDirection", "LoadedType", "LoadedSpecial", "LoadedSpecial2", "LoadedX", "LoadedY"
+#define N(f) O(NPC_t, f)
+    FIELD_OFFSETS(NPC_t, N(Type), N(Killed), N(Frame), N(TempBlock), N(Active), N(Hidden), N(Friendly),
+                  N(DontMove), N(Shadow), N(TempBlockInTree), N(RespawnAllowed), N(Location), N(SpecialX),
+                  N(SpecialY), N(Special), N(Special2), N(Special3), N(Special4), N(Special5), N(Effect2),
+                  N(Effect), N(EffectArg2), N(Section), N(Wet), N(Quicksand), N(SwipeCooldown),
+                  N(JustActivated), N(TimeLeft), N(Direction), N(Pinched), N(ActivateEvent), N(DeathEvent),
+                  N(TalkEvent), N(LayerEmptyEvent), N(Layer), N(AttLayer), N(Text), N(Projectile), N(Variant),
+                  N(SlopeBlock), N(ScoreCombo), N(RiderOffsetY), N(RiderPlayer), N(Generator),
+                  N(GeneratorDirection), N(GeneratorEffect), N(GeneratorPeriod), N(GeneratorTimer),
+                  N(UnscaledSpeedX), N(ConveyorSpeed), N(ConveyorSpeed2), N(FrameCount), N(Damage),
+                  N(SparedPlayer), N(OwnerPlayer), N(CarrierPlayer), N(NoHitTimer), N(SpareTimer),
+                  N(RespawnTimer), N(SwitchBlock), N(StateCode), N(Flags), N(Flags2), N(LoadedDirection),
+                  N(LoadedType), N(LoadedSpecial), N(LoadedSpecial2), N(LoadedX), N(LoadedY));
+#undef N
+}
+
+#undef O
+#undef FIELD_OFFSETS
 
 TEST(Records, NewNPCHasNoTextAndEveryEventAndLayerByteNone)
 {

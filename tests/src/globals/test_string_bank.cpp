@@ -169,8 +169,14 @@ TEST_F(StringBank, BadIndicesAreReportedAndLeaveTheReference)
     EXPECT_EQ(bad, 500);
     FreeS(bad);
     EXPECT_EQ(bad, 500);
-    EXPECT_EQ(PtrS(bad), nullptr);
-    EXPECT_EQ(s_reports, 4);
+    std::string* scratch = PtrS(bad);
+    ASSERT_NE(scratch, nullptr) << "a bad index still gives the empty text";
+    EXPECT_EQ(*scratch, "");
+    EXPECT_EQ(bad, 500);
+    *scratch = "written";
+    EXPECT_EQ(*PtrS(bad), "") << "the scratch text starts empty each time";
+    EXPECT_EQ(StringsBankSize(), 0u);
+    EXPECT_EQ(s_reports, 5);
 }
 
 TEST_F(StringBank, WorldSnapshotIsRestoredExactly)
