@@ -217,6 +217,77 @@ TEST(WorldExtendedRead, AreaRectangles)
     }
 }
 
+// Each non-text key refuses a bad value with its own form's text, so a key
+// bound with the wrong form (int for long, uint for ulong, ...) shows here.
+TEST(WorldExtendedRead, EveryNonTextKeyNamesItsValueForm)
+{
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"HEAD", "DC", "Bad item 1"},
+        {"HEAD", "HB", "Bad bool"},
+        {"HEAD", "RL", "Bad bool"},
+        {"HEAD", "SZ", "Bad uint"},
+        {"HEAD", "SSS", "Bad int"},
+        {"HEAD", "EFL", "Bad uint"},
+        {"META_SYS_CRASH", "UT", "Bad bool"},
+        {"META_SYS_CRASH", "MD", "Bad bool"},
+        {"META_SYS_CRASH", "FF", "Bad int"},
+        {"META_SYS_CRASH", "FV", "Bad uint"},
+        {"META_BOOKMARKS", "X", "Bad double"},
+        {"META_BOOKMARKS", "Y", "Bad double"},
+        {"TILES", "ID", "Bad ulong"},
+        {"TILES", "X", "Bad long"},
+        {"TILES", "Y", "Bad long"},
+        {"SCENERY", "ID", "Bad ulong"},
+        {"SCENERY", "X", "Bad long"},
+        {"SCENERY", "Y", "Bad long"},
+        {"PATHS", "ID", "Bad ulong"},
+        {"PATHS", "X", "Bad long"},
+        {"PATHS", "Y", "Bad long"},
+        {"MUSICBOXES", "ID", "Bad ulong"},
+        {"MUSICBOXES", "X", "Bad long"},
+        {"MUSICBOXES", "Y", "Bad long"},
+        {"AREARECTS", "F", "Bad uint"},
+        {"AREARECTS", "X", "Bad long"},
+        {"AREARECTS", "Y", "Bad long"},
+        {"AREARECTS", "W", "Bad long"},
+        {"AREARECTS", "H", "Bad long"},
+        {"AREARECTS", "MI", "Bad ulong"},
+        {"AREARECTS", "TP", "Bad uint"},
+        {"LEVELS", "ID", "Bad ulong"},
+        {"LEVELS", "X", "Bad long"},
+        {"LEVELS", "Y", "Bad long"},
+        {"LEVELS", "EI", "Bad ulong"},
+        {"LEVELS", "ET", "Bad int"},
+        {"LEVELS", "EL", "Bad int"},
+        {"LEVELS", "ER", "Bad int"},
+        {"LEVELS", "EB", "Bad int"},
+        {"LEVELS", "WX", "Bad long"},
+        {"LEVELS", "WY", "Bad long"},
+        {"LEVELS", "AV", "Bad bool"},
+        {"LEVELS", "SP", "Bad bool"},
+        {"LEVELS", "BP", "Bad bool"},
+        {"LEVELS", "BG", "Bad bool"},
+        {"LEVELS", "SSS", "Bad int"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string(c.section) + "\n" + c.key + ":x;\n" + c.section + "_END\n";
+        WorldData data;
+        EXPECT_FALSE(readWorld(text, data)) << c.section << " " << c.key;
+        const std::string& message = data.meta.error_message;
+        EXPECT_NE(message.find(std::string("Bad field ") + c.key), std::string::npos)
+            << c.section << " " << c.key << ": " << message;
+        EXPECT_NE(message.find(std::string("exception: ") + c.error + "\n"), std::string::npos)
+            << c.section << " " << c.key << ": " << message;
+    }
+}
+
 TEST(WorldExtendedRead, ErrorsKeepWhatCameBefore)
 {
     const std::string text = "HEAD\nTL:\"T\";\nHEAD_END\nTILES\nID:1;\nID:2;X:abc;\nTILES_END\n";
