@@ -24,8 +24,8 @@ RangeArrI<bool, 0, 100, false> LevelHasNoMask;
 RangeArrI<bool, 0, 100, false> GFXLevelBig;
 
 RangeArr<EffectDefaults_t, 1, 200> EffectDefaults;
-RangeArrI<int, 0, 200, 32> EffectWidth;
-RangeArrI<int, 0, 200, 32> EffectHeight;
+RangeArrI<int, 1, 200, 32> EffectWidth;
+RangeArrI<int, 1, 200, 32> EffectHeight;
 
 RangeArrI<int, 1, 400, 32> TileWidth;
 RangeArrI<int, 1, 400, 32> TileHeight;

@@ -33,8 +33,8 @@ extern RangeArrI<bool, 0, 100, false> LevelHasNoMask;
 extern RangeArrI<bool, 0, 100, false> GFXLevelBig;
 
 extern RangeArr<EffectDefaults_t, 1, 200> EffectDefaults;
-extern RangeArrI<int, 0, 200, 32> EffectWidth;
-extern RangeArrI<int, 0, 200, 32> EffectHeight;
+extern RangeArrI<int, 1, 200, 32> EffectWidth;
+extern RangeArrI<int, 1, 200, 32> EffectHeight;
 
 extern RangeArrI<int, 1, 400, 32> TileWidth;
 extern RangeArrI<int, 1, 400, 32> TileHeight;

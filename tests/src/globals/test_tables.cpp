@@ -210,6 +210,9 @@ TEST_F(SetupVarsTest, BackgroundAndLevelIconTables)
 
 TEST_F(SetupVarsTest, EffectSizesWithoutPicturesAre32By32)
 {
+    static_assert(decltype(EffectWidth)::lo == 1 && decltype(EffectWidth)::hi == 200, "effect types 1..200");
+    static_assert(decltype(EffectHeight)::lo == 1 && decltype(EffectHeight)::hi == 200,
+                  "effect types 1..200");
     for (int t : {1, 25, 148, 149, 200})
     {
         EXPECT_EQ(EffectWidth[t], 32) << t;
