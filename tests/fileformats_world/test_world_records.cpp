@@ -97,6 +97,96 @@ TEST(WorldRecords, ElementDefaults)
     EXPECT_EQ(FileFormats::CreateWldPath().id, 0u);
 }
 
+// The extended writer leaves out every member equal to these defaults, so a
+// wrong default silently drops a value from saved maps.
+TEST(WorldRecords, EveryDefaultTheWritersCompareAgainst)
+{
+    const WorldHead head;
+    EXPECT_TRUE(head.episode_title.empty());
+    EXPECT_TRUE(head.blocked_characters.empty());
+    EXPECT_TRUE(head.intro_level_file.empty());
+    EXPECT_TRUE(head.game_over_level.empty());
+    EXPECT_FALSE(head.no_map);
+    EXPECT_FALSE(head.restart_level);
+    EXPECT_EQ(head.stars, 0u);
+    EXPECT_TRUE(head.credits.empty());
+    EXPECT_TRUE(head.cm_value.empty());
+    EXPECT_EQ(head.stars_show_policy, -1);
+    EXPECT_TRUE(head.custom_params.empty());
+    EXPECT_TRUE(head.config_pack_id.empty());
+    EXPECT_EQ(head.engine_feature_level, 0u);
+    EXPECT_EQ(head.last_format, 0);
+    EXPECT_EQ(head.last_format_version, 0u);
+
+    const WorldData world;
+    EXPECT_TRUE(world.head_k7r.game_over_level.empty());
+    EXPECT_FALSE(world.head_k7r.k7r_flag_a || world.head_k7r.k7r_flag_d || world.head_k7r.k7r_flag_h);
+    EXPECT_EQ(world.head_k7r.k7r_value_a, 0);
+    EXPECT_EQ(world.head_k7r.k7r_value_b, 0);
+    EXPECT_TRUE(world.meta.read_valid);
+    EXPECT_FALSE(world.no_map || world.restart_level || world.blocked_character1 || world.blocked_character5);
+    EXPECT_EQ(world.stars, 0u);
+    EXPECT_EQ(world.stars_show_policy, -1);
+    EXPECT_TRUE(world.credits.empty() && world.credits_line1.empty() && world.credits_line5.empty());
+    EXPECT_TRUE(world.cm_value.empty() && world.custom_params.empty() && world.intro_level_file.empty());
+    for (const uint32_t counter : {world.tiles_array_id, world.scenery_array_id, world.paths_array_id,
+                                   world.levels_array_id, world.music_boxes_array_id,
+                                   world.area_rects_array_id, world.layers_array_id, world.events_array_id})
+        EXPECT_EQ(counter, 1u);
+
+    const WorldScenery scene;
+    EXPECT_EQ(scene.x, 0);
+    EXPECT_EQ(scene.y, 0);
+    EXPECT_EQ(scene.id, 0u);
+    EXPECT_EQ(scene.gfx_dx, 0);
+    EXPECT_EQ(scene.gfx_dy, 0);
+    EXPECT_EQ(scene.layer, "Default");
+    EXPECT_EQ(WorldPathTile().layer, "Default");
+    EXPECT_EQ(WorldMusicBox().layer, "Default");
+    EXPECT_EQ(WorldMusicBox().id, 0u);
+
+    const WorldAreaRect rect;
+    EXPECT_EQ(rect.x, 0);
+    EXPECT_EQ(rect.y, 0);
+    EXPECT_EQ(rect.music_id, 0u);
+    EXPECT_TRUE(rect.music_file.empty());
+    EXPECT_EQ(rect.flags, 0u);
+    EXPECT_EQ(rect.tp_value, 0u);
+    EXPECT_TRUE(rect.event_et.empty() && rect.event_eb.empty() && rect.event_ew.empty() &&
+                rect.event_ea.empty());
+    EXPECT_TRUE(rect.meta.custom_params.empty());
+
+    const WorldLevelTile level;
+    EXPECT_EQ(level.id, 0u);
+    EXPECT_EQ(level.enter_warp, 0u);
+    EXPECT_TRUE(level.level_file.empty() && level.title.empty());
+    EXPECT_FALSE(level.always_visible || level.path_background || level.big_path_background ||
+                 level.k7r_flag);
+    EXPECT_EQ(level.k7r_value, 0);
+    EXPECT_TRUE(level.enter_conditions.empty() && level.movement.nodes.empty() &&
+                level.movement.lines.empty());
+    for (const WorldLevelTile::OpenCondition& c : level.open_conditions)
+        EXPECT_TRUE(c.values.empty() && c.expression.empty());
+
+    const WorldLayer layer;
+    EXPECT_TRUE(layer.name.empty());
+    EXPECT_FALSE(layer.hidden);
+
+    const WorldEventK7R event;
+    EXPECT_EQ(event.k7r_byte1, 0u);
+    EXPECT_EQ(event.k7r_int9, 0);
+    EXPECT_TRUE(event.layer_moves.empty());
+    const WorldEventK7R_LayerMove move;
+    EXPECT_EQ(move.mode, 0);
+    EXPECT_EQ(move.value1, 0.0);
+    EXPECT_TRUE(move.expression3.empty());
+
+    const WorldItemSetupK7R setup;
+    EXPECT_EQ(setup.type, LevelItemSetupK7R::ITEM_UNSPECIFIED);
+    EXPECT_EQ(setup.id, 0);
+    EXPECT_TRUE(setup.data.empty());
+}
+
 TEST(WorldRecords, LevelTileCopiesItsConditionsAndMovementDeeply)
 {
     WorldLevelTile a;
