@@ -407,7 +407,7 @@ TEST(WorldLegacyWrite, VersionDecidesWhatIsWritten)
     const std::string t55 = writeWorld(d55, 55);
     EXPECT_EQ(t55.rfind("55\n\"Small quoted\"\n#TRUE#\n#FALSE#\n#FALSE#\n#FALSE#\n\"intro.lvl\"\n", 0), 0u);
 
-    // 3: no stars, no credits, a level tile of ten values
+    // 3: no stars, no credits, a level tile of nine values
     WorldData d3 = smallWorld();
     const std::string t3 = writeWorld(d3, 3);
     EXPECT_EQ(t3, "3\n\"Small quoted\"\n\"intro.lvl\"\n#FALSE#\n#TRUE#\n"
