@@ -12,6 +12,7 @@
  */
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,18 @@ public:
     {
         std::ifstream in(std::filesystem::u8path(fullPath), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    //! The names in rel below the folder (the folder itself by default), sorted; empty when unreadable.
+    std::vector<std::string> list(const std::string& rel = std::string()) const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        std::filesystem::directory_iterator it(std::filesystem::u8path(rel.empty() ? m_path : join(rel)), ec);
+        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            names.push_back(it->path().filename().u8string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     //! Sets an environment variable until this object goes away.

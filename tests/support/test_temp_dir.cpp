@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -52,4 +53,16 @@ TEST(TempDirHelper, WritesAndReadsFilesBelowTheFolder)
     EXPECT_EQ(TestSupport::TempDir::read(tmp.join("missing")), "");
     EXPECT_TRUE(std::filesystem::is_directory(tmp.mkdirs("d/e")));
     EXPECT_NE(tmp.path().back(), '/');
+}
+
+TEST(TempDirHelper, ListsTheNamesInAFolderSorted)
+{
+    TestSupport::TempDir tmp;
+    EXPECT_EQ(tmp.list(), std::vector<std::string>({"home"}));
+    tmp.write("b.txt");
+    tmp.write("a/inner.txt");
+    tmp.write(".hidden");
+    EXPECT_EQ(tmp.list(), std::vector<std::string>({".hidden", "a", "b.txt", "home"}));
+    EXPECT_EQ(tmp.list("a"), std::vector<std::string>({"inner.txt"}));
+    EXPECT_EQ(tmp.list("missing"), std::vector<std::string>());
 }
