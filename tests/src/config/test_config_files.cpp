@@ -17,7 +17,7 @@
 #include "game_info/game_info.h"
 #include "globals/folder_lists.h"
 #include "config_test_reset.h"
-#include "test_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace
 {
@@ -79,14 +79,14 @@ protected:
     }
     void TearDown() override { configTestReset(); }
 
-    ConfigTestDir tmp;
+    TestSupport::TempDir tmp;
 };
 
 } // namespace
 
 TEST_F(ConfigFiles, FirstRunWritesANewFileWithoutOptions)
 {
-    const std::string path = tmp.path("veltrane.ini");
+    const std::string path = tmp.join("veltrane.ini");
     OpenConfig(path);
     ASSERT_TRUE(Files::fileExists(path));
     EXPECT_EQ(iniValue(path, "main", "release"), "64");
@@ -96,7 +96,7 @@ TEST_F(ConfigFiles, FirstRunWritesANewFileWithoutOptions)
 
 TEST_F(ConfigFiles, UserSettingsRoundTrip)
 {
-    const std::string path = tmp.path("veltrane.ini");
+    const std::string path = tmp.join("veltrane.ini");
     g_AssetPackID = "pack";
     g_recentWorld1p = "/worlds/one/world.wldx";
     g_recentWorldEditor = "/worlds/two/world.wldx";
@@ -154,7 +154,7 @@ TEST_F(ConfigFiles, UserSettingsRoundTrip)
 
 TEST_F(ConfigFiles, SavingKeepsForeignKeysAndDropsUnsetOptions)
 {
-    const std::string path = tmp.path("veltrane.ini");
+    const std::string path = tmp.join("veltrane.ini");
     tmp.write("veltrane.ini", "[main]\nframe-skip = 1\nunknown-key = kept\n[other]\nx = 5\n");
     OpenConfig(path);
     g_config_game_user.frame_skip.level = L::unset;
@@ -168,19 +168,19 @@ TEST_F(ConfigFiles, AFailedSaveLeavesNoPartialFile)
 {
     // the settings path is taken by a folder: the write cannot replace it
     tmp.write("veltrane.ini/inside", "x");
-    EXPECT_FALSE(SaveConfig(tmp.path("veltrane.ini")));
+    EXPECT_FALSE(SaveConfig(tmp.join("veltrane.ini")));
     EXPECT_EQ(tmp.list(), std::vector<std::string>({"home", "veltrane.ini"}));
-    EXPECT_EQ(tmp.read("veltrane.ini/inside"), "x");
+    EXPECT_EQ(TestSupport::TempDir::read(tmp / "veltrane.ini/inside"), "x");
 
     // a folder that does not exist: nothing is created
-    EXPECT_FALSE(SaveConfig(tmp.path("missing/veltrane.ini")));
-    EXPECT_FALSE(Files::fileExists(tmp.path("missing")));
+    EXPECT_FALSE(SaveConfig(tmp.join("missing/veltrane.ini")));
+    EXPECT_FALSE(Files::fileExists(tmp.join("missing")));
 }
 
 TEST_F(ConfigFiles, ABrokenUserFileSetsNothing)
 {
     tmp.write("veltrane.ini", "[main\nframe-skip = 1\n\x01\x02 garbage ]]]\n");
-    OpenConfig(tmp.path("veltrane.ini"));
+    OpenConfig(tmp.join("veltrane.ini"));
     for (auto* opt : g_config_game_user.options)
     {
         // kept: clearing any set parks the two episode options at the save layer
@@ -242,7 +242,7 @@ TEST_F(ConfigFiles, CreatorFilesWithLegacyKeys)
         SCOPED_TRACE(std::string(c.episodeFile ? c.episodeFile : "") + "|" +
                      (c.levelFile ? c.levelFile : ""));
         configTestReset();
-        ConfigTestDir dir;
+        TestSupport::TempDir dir;
         // names are matched without regard to case
         if (c.episodeFile)
             dir.write("episode/Compat.INI", c.episodeFile);
@@ -250,7 +250,7 @@ TEST_F(ConfigFiles, CreatorFilesWithLegacyKeys)
             dir.write("episode/level1/compat.ini", c.levelFile);
         dir.write("episode/level1.lvlx", "");
 
-        LoadCustomConfig(dir.path("episode/"), "level1");
+        LoadCustomConfig(dir.join("episode/"), "level1");
         auto* opt = dynamic_cast<ConfigOption_t<true, bool>*>(g_config.find(c.key));
         ASSERT_NE(opt, nullptr);
         EXPECT_EQ(opt->value, c.expected);
@@ -262,7 +262,7 @@ TEST_F(ConfigFiles, LegacyHubKeyOfALevelFileStaysInTheLevelSet)
 {
     // "hub-resume" belongs to episodes: a level file's key reaches only its own set
     tmp.write("episode/level1/compat.ini", "[compatibility]\nenable-last-warp-hub-resume = false\n");
-    LoadCustomConfig(tmp.path("episode/"), "level1");
+    LoadCustomConfig(tmp.join("episode/"), "level1");
     EXPECT_FALSE(g_config_file_creator.hub_resume.value);
     EXPECT_EQ(g_config_file_creator.hub_resume.level, L::file_creator);
     EXPECT_TRUE(g_config.hub_resume);
@@ -271,15 +271,15 @@ TEST_F(ConfigFiles, LegacyHubKeyOfALevelFileStaysInTheLevelSet)
 TEST_F(ConfigFiles, ReloadingCustomConfigForgetsThePreviousLevel)
 {
     tmp.write("episode/level1/compat.ini", "[compatibility]\nfix-npc-camera-logic = false\n");
-    LoadCustomConfig(tmp.path("episode/"), "level1");
+    LoadCustomConfig(tmp.join("episode/"), "level1");
     EXPECT_FALSE(g_config.fix_npc_camera_logic);
     // the shared folder listings now point at the episode and at the level's folder
-    EXPECT_EQ(g_dirEpisode.getCurDir(), tmp.path("episode/"));
-    EXPECT_EQ(g_dirCustom.getCurDir(), tmp.path("episode/level1/"));
-    LoadCustomConfig(tmp.path("episode/"), "level2");
+    EXPECT_EQ(g_dirEpisode.getCurDir(), tmp.join("episode/"));
+    EXPECT_EQ(g_dirCustom.getCurDir(), tmp.join("episode/level1/"));
+    LoadCustomConfig(tmp.join("episode/"), "level2");
     EXPECT_TRUE(g_config.fix_npc_camera_logic);
 
-    LoadCustomConfig(tmp.path("episode/"), "level1");
+    LoadCustomConfig(tmp.join("episode/"), "level1");
     ResetCustomConfig();
     EXPECT_TRUE(g_config.fix_npc_camera_logic);
 }
@@ -288,14 +288,14 @@ TEST_F(ConfigFiles, ActivitySetupReplacesTheDemoPlayersOnlyInMenuOrEnding)
 {
     tmp.write("episode/compat.ini", "[activity-setup]\nmax-players-count = 2\ncharacters = 3\n");
 
-    LoadCustomConfig(tmp.path("episode/"), "");
+    LoadCustomConfig(tmp.join("episode/"), "");
     EXPECT_FALSE(g_gameInfo.activityOverridden) << "neither menu nor ending";
     EXPECT_EQ(g_gameInfo.introMaxPlayersCount, 6);
 
     s_menu = true;
     g_configFrontEnd.isMainMenu = inMenu;
     g_configFrontEnd.isOutro = inOutro;
-    LoadCustomConfig(tmp.path("episode/"), "");
+    LoadCustomConfig(tmp.join("episode/"), "");
     EXPECT_TRUE(g_gameInfo.activityOverridden);
     EXPECT_EQ(g_gameInfo.introMaxPlayersCount, 2);
     EXPECT_EQ(g_gameInfo.introCharacters, std::vector<int32_t>({3}));
@@ -303,7 +303,7 @@ TEST_F(ConfigFiles, ActivitySetupReplacesTheDemoPlayersOnlyInMenuOrEnding)
 
     s_menu = false;
     s_outro = true;
-    LoadCustomConfig(tmp.path("episode/"), "");
+    LoadCustomConfig(tmp.join("episode/"), "");
     EXPECT_EQ(g_gameInfo.introMaxPlayersCount, 6) << "the built-in intro comes back";
     EXPECT_EQ(g_gameInfo.outroMaxPlayersCount, 2);
     EXPECT_EQ(g_gameInfo.outroCharacters, std::vector<int32_t>({3}));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game_info/game_info.h"
-#include "../../config/test_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace
 {
@@ -64,10 +64,10 @@ donthurtme = safe
 
 TEST(GameInfo, EveryFieldOfAFullFile)
 {
-    ConfigTestDir tmp;
+    TestSupport::TempDir tmp;
     tmp.write("gameinfo.ini", c_fullGameInfo);
     GameInfo info;
-    info.LoadGameInfo(tmp.dir());
+    info.LoadGameInfo(tmp.path() + "/");
 
     EXPECT_EQ(info.title, "Moon Trip");
     EXPECT_TRUE(info.disableTwoPlayer);
@@ -121,18 +121,18 @@ TEST(GameInfo, WordsAndLimits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
-        ConfigTestDir tmp;
+        TestSupport::TempDir tmp;
         tmp.write("gameinfo.ini", c.file);
         GameInfo info;
-        info.LoadGameInfo(tmp.dir());
+        info.LoadGameInfo(tmp.path() + "/");
         EXPECT_EQ(info.*c.field, c.expected);
     }
 
-    ConfigTestDir tmp;
+    TestSupport::TempDir tmp;
     tmp.write("gameinfo.ini", "[game]\nfeature-level-supported = 2000000\n[outro]\nmax-players-count = 0\n"
                               "walk-direction = backwards\n");
     GameInfo info;
-    info.LoadGameInfo(tmp.dir());
+    info.LoadGameInfo(tmp.path() + "/");
     EXPECT_EQ(info.featureLevelSupported, c_engineFeatureLevel);
     EXPECT_TRUE(info.outroNoActivity) << "no players even with the activity on";
     EXPECT_EQ(info.outroWalkDirection, -1) << "an unknown direction leaves the value";
@@ -158,13 +158,13 @@ TEST(GameInfo, CreditsFromAFileInsideThePack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ConfigTestDir tmp;
+        TestSupport::TempDir tmp;
         tmp.write("pack/gameinfo.ini",
                   std::string("[credits]\ngame-credits-file = ") + c.name + "\ngame-credit-1 = Key one\n");
         if (c.content)
             tmp.write(std::string("pack/") + c.name, c.content);
         GameInfo info;
-        info.LoadGameInfo(tmp.path("pack/"));
+        info.LoadGameInfo(tmp.join("pack/"));
         EXPECT_EQ(info.creditsGame, c.expected);
     }
 }
@@ -177,15 +177,15 @@ TEST(GameInfo, MissingOrBrokenFileKeepsTheDefaults)
     info.creditsGame = {"kept"};
     info.cheatsLevelAliases = {{"a", "b"}};
 
-    ConfigTestDir tmp;
-    info.LoadGameInfo(tmp.dir());
+    TestSupport::TempDir tmp;
+    info.LoadGameInfo(tmp.path() + "/");
     EXPECT_EQ(info.title, "Veltrane Engine");
     EXPECT_EQ(info.characterName[2], "Fenwo");
     EXPECT_EQ(info.creditsGame, std::vector<std::string>({"kept"})) << "no file: the lists stay";
     EXPECT_EQ(info.cheatsLevelAliases.size(), 1u);
 
     tmp.write("gameinfo.ini", "[game\ntitle = Broken\n\x01\x02]]]\n");
-    info.LoadGameInfo(tmp.dir());
+    info.LoadGameInfo(tmp.path() + "/");
     EXPECT_EQ(info.title, "Veltrane Engine");
     EXPECT_EQ(info.wordStarAccusativePlural, "stars");
     EXPECT_TRUE(info.creditsGame.empty());

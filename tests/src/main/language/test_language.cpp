@@ -3,53 +3,31 @@
  */
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppPath/app_path.h"
 #include "language/language.h"
-#include "../../config/test_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace
 {
 
 const char* const c_localeVars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
 
-// Sets the locale variables for one test and restores them afterwards.
-class LocaleEnv
+// Clears every locale variable, then sets the given ones that are not null, until the folder goes away.
+void setLocale(TestSupport::TempDir& tmp, std::initializer_list<std::pair<const char*, const char*>> values)
 {
-public:
-    LocaleEnv()
+    for (const char* v : c_localeVars)
+        tmp.unsetEnv(v);
+    for (const auto& v : values)
     {
-        for (const char* v : c_localeVars)
-        {
-            const char* old = std::getenv(v);
-            m_saved.emplace_back(old != nullptr, old ? old : "");
-            ::unsetenv(v);
-        }
+        if (v.second)
+            tmp.setEnv(v.first, v.second);
     }
-    ~LocaleEnv()
-    {
-        for (size_t i = 0; i < m_saved.size(); i++)
-        {
-            if (m_saved[i].first)
-                ::setenv(c_localeVars[i], m_saved[i].second.c_str(), 1);
-            else
-                ::unsetenv(c_localeVars[i]);
-        }
-    }
-    void set(const char* var, const char* value)
-    {
-        if (value)
-            ::setenv(var, value, 1);
-        else
-            ::unsetenv(var);
-    }
-
-private:
-    std::vector<std::pair<bool, std::string>> m_saved;
-};
+}
 
 const std::string c_json = "{\"language\": \"x\"}\n";
 
@@ -113,18 +91,17 @@ TEST(Language, ChoiceForEnvironmentAndInstalledFiles)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.setting) + " / " + (c.lang ? c.lang : "-"));
-        ConfigTestDir tmp;
-        LocaleEnv env;
-        env.set("LANG", c.lang);
+        TestSupport::TempDir tmp;
+        setLocale(tmp, {{"LANG", c.lang}});
         for (const char* f : c.files)
             tmp.write(std::string("languages/") + f, c_json);
         tmp.write("languages/.keep", "");
-        AppPathManager::setCurrentAssetPack("", tmp.dir());
+        AppPathManager::setCurrentAssetPack("", tmp.path() + "/");
 
         XLanguage::resolveLanguage(c.setting);
         EXPECT_EQ(XLanguage::CurrentLanguage, c.language);
         EXPECT_EQ(XLanguage::CurrentLangDialect, c.region);
-        const std::string dir = tmp.path("languages/");
+        const std::string dir = tmp.join("languages/");
         EXPECT_EQ(XLanguage::getEngineFile(), *c.engine ? dir + c.engine : std::string());
         EXPECT_EQ(XLanguage::getAssetsFile(), *c.assets ? dir + c.assets : std::string());
     }
@@ -151,10 +128,8 @@ TEST(Language, SystemLocaleComesFromTheVariablesInOrder)
     };
     for (const auto& c : cases)
     {
-        LocaleEnv env;
-        env.set("LC_ALL", c.lcAll);
-        env.set("LC_MESSAGES", c.lcMessages);
-        env.set("LANG", c.lang);
+        TestSupport::TempDir env;
+        setLocale(env, {{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}});
         XLanguage::CurrentLanguage = "stale";
         XLanguage::CurrentLangDialect = "stale";
         XLanguagePriv::detectOSLanguage();
@@ -165,7 +140,7 @@ TEST(Language, SystemLocaleComesFromTheVariablesInOrder)
 
 TEST(Language, InstalledTranslationsAndRotation)
 {
-    ConfigTestDir tmp;
+    TestSupport::TempDir tmp;
     tmp.write("languages/veltrane_fr.json", c_json);
     tmp.write("languages/veltrane_de.json", c_json);
     tmp.write("languages/veltrane_it.json", "1234567"); // too small to be one
@@ -173,7 +148,7 @@ TEST(Language, InstalledTranslationsAndRotation)
     tmp.write("languages/Veltrane_es.json", c_json);
     tmp.write("languages/assets_de.json", c_json);
     tmp.write("languages/readme.txt", c_json);
-    AppPathManager::setCurrentAssetPack("", tmp.dir());
+    AppPathManager::setCurrentAssetPack("", tmp.path() + "/");
 
     XLanguage::findLanguages();
     EXPECT_EQ(XLanguage::installedLanguages(),
@@ -197,8 +172,8 @@ TEST(Language, InstalledTranslationsAndRotation)
     }
 
     // no folder, or no translations: nothing to step through
-    ConfigTestDir empty;
-    AppPathManager::setCurrentAssetPack("", empty.dir());
+    TestSupport::TempDir empty;
+    AppPathManager::setCurrentAssetPack("", empty.path() + "/");
     XLanguage::findLanguages();
     EXPECT_TRUE(XLanguage::installedLanguages().empty());
     std::string lang = "de";
