@@ -10,12 +10,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -23,12 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string readFile(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 struct RunResult
 {
@@ -40,22 +35,7 @@ struct RunResult
 class VeltraneRun : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "veltrane-run-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(&tmpl[0]), nullptr);
-        m_dir = tmpl;
-        fs::create_directories(home());
-    }
-
-    void TearDown() override
-    {
-        std::error_code ec;
-        if (!m_dir.empty())
-            fs::remove_all(m_dir, ec);
-    }
-
-    fs::path home() const { return m_dir / "home"; }
+    fs::path home() const { return fs::u8path(m_tmp.home()); }
     fs::path dataHome() const { return home() / ".local" / "share"; }
     fs::path userDir() const { return m_dir / "user"; }
 
@@ -106,8 +86,8 @@ protected:
         int wstatus = 0;
         waitpid(pid, &wstatus, 0);
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = readFile(outPath);
-        r.err = readFile(errPath);
+        r.out = TestSupport::TempDir::read(outPath);
+        r.err = TestSupport::TempDir::read(errPath);
         fs::remove(outPath);
         fs::remove(errPath);
         return r;
@@ -138,7 +118,8 @@ protected:
         return found;
     }
 
-    fs::path m_dir;
+    TestSupport::TempDir m_tmp;
+    const fs::path m_dir = fs::u8path(m_tmp.path());
 };
 
 TEST_F(VeltraneRun, HelpPrintsTheUsageAndEnds)
@@ -189,7 +170,7 @@ TEST_F(VeltraneRun, PlainStartSetsUpTheUserFolderAndStopsHonestly)
 
     const auto logs = logFiles(userDir());
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(readFile(logs[0]).find("not built yet"), std::string::npos);
+    EXPECT_NE(TestSupport::TempDir::read(logs[0].u8string()).find("not built yet"), std::string::npos);
 }
 
 TEST_F(VeltraneRun, BareStartUsesTheDataFolderAndAGameFolderName)
