@@ -6,17 +6,15 @@
 #include <SDL_rwops.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "ff_textio.h"
+#include "support/temp_dir.h"
 
 using namespace Qel_FileFormats_misc;
 
@@ -86,27 +84,6 @@ SDL_RWops* makeSlowStream(const std::string& data, size_t chunk)
     return rw;
 }
 
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/ff_textio_XXXXXX";
-        m_path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    std::string file(const std::string& name, const std::string& content) const
-    {
-        std::string p = m_path + "/" + name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 enum class Form
 {
     File,
@@ -137,7 +114,7 @@ struct Opened
     std::unique_ptr<TextInput> in;
 };
 
-Opened openInput(Form form, const std::string& data, const TempDir& dir)
+Opened openInput(Form form, const std::string& data, const TestSupport::TempDir& dir)
 {
     Opened o;
     switch (form)
@@ -145,7 +122,7 @@ Opened openInput(Form form, const std::string& data, const TempDir& dir)
     case Form::File:
     {
         auto f = std::make_unique<TextFileInput>();
-        EXPECT_TRUE(f->open(dir.file("in.txt", data)));
+        EXPECT_TRUE(f->open(dir.write("in.txt", data)));
         o.in = std::move(f);
         break;
     }
@@ -181,7 +158,7 @@ std::vector<std::string> readAllLines(TextInput& in)
 
 TEST(TextInput, EveryLineEndingOnEveryForm)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     const struct
     {
         std::string data;
@@ -208,7 +185,7 @@ TEST(TextInput, EveryLineEndingOnEveryForm)
 
 TEST(TextInput, LineCounterRulesDifferByForm)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     const struct
     {
         Form form;
@@ -235,7 +212,7 @@ TEST(TextInput, LineCounterRulesDifferByForm)
 
 TEST(TextInput, EndAfterLastLineWithLineFeed)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     for (Form form : s_allForms)
     {
         Opened o = openInput(form, "x\n", dir);
@@ -355,7 +332,7 @@ TEST(RWopsTextInput, SeekBackReadsTheSameBytes)
 
 TEST(TextInput, CommaSeparatedFields)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     for (Form form : s_allForms)
     {
         Opened o = openInput(form, "\"a,b\",c\r\n\"x\ny\",-1\n", dir);
@@ -375,7 +352,7 @@ TEST(TextInput, CommaSeparatedFields)
 
 TEST(TextInput, ByteReadsKeepCarriageReturns)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     for (Form form : s_allForms)
     {
         Opened o = openInput(form, "a\r\nbc", dir);
@@ -416,13 +393,13 @@ TEST(RawTextInput, EmptyStringAndSeeking)
 
 TEST(TextFileInput, MissingFileAndReopen)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     TextFileInput in;
     EXPECT_FALSE(in.open(dir.path() + "/none.txt"));
     EXPECT_TRUE(in.eof());
     EXPECT_FALSE(TextFileInput::exists(dir.path() + "/none.txt"));
 
-    std::string p = dir.file("f.txt", "l1\r\nl2\n");
+    std::string p = dir.write("f.txt", "l1\r\nl2\n");
     EXPECT_TRUE(TextFileInput::exists(p));
     ASSERT_TRUE(in.open(p));
     std::string line;
@@ -460,15 +437,14 @@ TEST(RawTextOutput, Modes)
 
 TEST(TextFileOutput, ForcedCrLf)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     const std::string p = dir.path() + "/out.txt";
     {
         TextFileOutput out;
         ASSERT_TRUE(out.open(p, false, true, TextOutput::truncate));
         EXPECT_EQ(out.write("a\nb\n"), 6);
     }
-    std::ifstream f(p, std::ios::binary);
-    std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string got = TestSupport::TempDir::read(p);
     EXPECT_EQ(got, "a\r\nb\r\n");
     {
         TextFileOutput out;
@@ -480,8 +456,7 @@ TEST(TextFileOutput, ForcedCrLf)
         ASSERT_TRUE(out.open(p, false, false, TextOutput::append));
         out << "c";
     }
-    std::ifstream g(p, std::ios::binary);
-    std::string got2((std::istreambuf_iterator<char>(g)), std::istreambuf_iterator<char>());
+    const std::string got2 = TestSupport::TempDir::read(p);
     EXPECT_EQ(got2, "a\nb\nc");
 
     TextFileOutput bad;
