@@ -1,16 +1,9 @@
 #pragma once
-// Shared by the save tests: a whole-record comparison and a temporary folder
-// that also stands in for the home folder.
+// Shared by the save tests: a whole-record comparison.
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstddef>
 
 #include "save_filedata.h"
 
@@ -82,63 +75,3 @@ inline void expectSameProgress(const GamesaveData& a, const GamesaveData& b)
         }
     }
 }
-
-//! A fresh folder for one test, removed with everything in it; HOME and XDG_* point into it
-class SaveTempDir
-{
-public:
-    SaveTempDir()
-    {
-        char pattern[] = "/tmp/veltrane-saves-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made)
-            m_path = made;
-        setenv("HOME", m_path.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_path + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_path + "/.local/share").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_path + "/.cache").c_str(), 1);
-    }
-
-    ~SaveTempDir()
-    {
-        if (!m_path.empty())
-            std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-
-    SaveTempDir(const SaveTempDir&) = delete;
-    SaveTempDir& operator=(const SaveTempDir&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-    static void writeFile(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-
-    static std::string readFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    //! Names in the folder, sorted, one per line
-    std::string listing() const
-    {
-        std::string out;
-        FILE* p = popen(("ls -A '" + m_path + "' | sort").c_str(), "r");
-        if (!p)
-            return out;
-        char buf[256];
-        while (std::fgets(buf, sizeof(buf), p))
-            out += buf;
-        pclose(p);
-        return out;
-    }
-
-private:
-    std::string m_path;
-};

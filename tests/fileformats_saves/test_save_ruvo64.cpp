@@ -11,6 +11,7 @@
 #include "ff_textio.h"
 #include "save_ruvo64.h"
 #include "save_test_support.h"
+#include "support/temp_dir.h"
 
 using namespace Qel_FileFormats_misc;
 
@@ -148,7 +149,7 @@ TEST(Ruvo64SaveRead, Version64FieldByField)
 // right after reading it).
 TEST(Ruvo64SaveRead, LastValueKeptByEveryInputWithAndWithoutFinalLineEnd)
 {
-    SaveTempDir dir;
+    TestSupport::TempDir dir;
     std::string withEnd = lines(c_save64);
     std::string withoutEnd = withEnd.substr(0, withEnd.size() - 2);
     ASSERT_EQ(withoutEnd.substr(withoutEnd.size() - 2), "42");
@@ -165,8 +166,7 @@ TEST(Ruvo64SaveRead, LastValueKeptByEveryInputWithAndWithoutFinalLineEnd)
         }
         {
             SCOPED_TRACE("file");
-            const std::string path = dir.file("slot1.sav");
-            SaveTempDir::writeFile(path, *text);
+            const std::string path = dir.write("slot1.sav", *text);
             GamesaveData d;
             ASSERT_TRUE(FileFormats::ReadRuvo64SavFileF(path, d));
             expectSave64(d);
@@ -362,10 +362,10 @@ TEST(Ruvo64SaveRead, ErrorLineTextIsShortAndPrintable)
 
 TEST(Ruvo64SaveRead, MissingFile)
 {
-    SaveTempDir dir;
+    TestSupport::TempDir dir;
     GamesaveData d;
     d.meta.error_message = "old";
-    EXPECT_FALSE(FileFormats::ReadRuvo64SavFileF(dir.file("none.sav"), d));
+    EXPECT_FALSE(FileFormats::ReadRuvo64SavFileF(dir.join("none.sav"), d));
     EXPECT_EQ(d.meta.error_message, "Failed to open file for read");
     EXPECT_EQ(d.meta.error_line_number, -1);
     EXPECT_TRUE(d.meta.error_line_text.empty());
@@ -382,9 +382,8 @@ TEST(Ruvo64SaveRead, LongSaveReadsAlikeFromEveryInput)
     std::string text = lines(values);
     text.resize(text.size() - 2);
 
-    SaveTempDir dir;
-    const std::string path = dir.file("long.sav");
-    SaveTempDir::writeFile(path, text);
+    TestSupport::TempDir dir;
+    const std::string path = dir.write("long.sav", text);
 
     GamesaveData fromMemory, fromFile, fromStream;
     ASSERT_TRUE(readText(text, fromMemory));

@@ -13,6 +13,7 @@
 #include "ff_textio.h"
 #include "qelx/qelx_save_schema.h"
 #include "save_test_support.h"
+#include "support/temp_dir.h"
 #include "savx_file.h"
 
 using namespace Qel_FileFormats_misc;
@@ -543,14 +544,14 @@ GamesaveData bigSave()
 
 TEST(SavxSlot, SavesWithLineFeedsAndReadsBack)
 {
-    SaveTempDir dir;
-    const std::string path = dir.file("slot1.savx");
+    TestSupport::TempDir dir;
+    const std::string path = dir.join("slot1.savx");
     GamesaveData a = bigSave();
     a.music_file = "two\nlines";
     ASSERT_TRUE(FileFormats::WriteExtendedSaveFileF(path, a)) << a.meta.error_message;
     EXPECT_TRUE(a.meta.error_message.empty());
 
-    const std::string bytes = SaveTempDir::readFile(path);
+    const std::string bytes = TestSupport::TempDir::read(path);
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
     EXPECT_EQ(bytes.substr(0, 12), "SAVE_HEADER\n");
 
@@ -564,22 +565,24 @@ TEST(SavxSlot, SavesWithLineFeedsAndReadsBack)
     GamesaveData c = withThreeLives();
     c.coins = 5;
     ASSERT_TRUE(FileFormats::WriteExtendedSaveFileF(path, c));
-    EXPECT_EQ(SaveTempDir::readFile(path), "SAVE_HEADER\nCN:5;\nSAVE_HEADER_END\n");
-    EXPECT_EQ(dir.listing(), "slot1.savx\n");
+    EXPECT_EQ(TestSupport::TempDir::read(path), "SAVE_HEADER\nCN:5;\nSAVE_HEADER_END\n");
+    EXPECT_EQ(dir.list(), std::vector<std::string>({"home", "slot1.savx"}));
+    EXPECT_TRUE(dir.list("home").empty()) << "nothing is written below HOME either";
 }
 
 TEST(SavxSlot, MissingFolderOrFileIsReported)
 {
-    SaveTempDir dir;
+    TestSupport::TempDir dir;
     GamesaveData d = bigSave();
     d.meta.read_valid = true;
-    EXPECT_FALSE(FileFormats::WriteExtendedSaveFileF(dir.file("no-such-folder/slot1.savx"), d));
+    EXPECT_FALSE(FileFormats::WriteExtendedSaveFileF(dir.join("no-such-folder/slot1.savx"), d));
     EXPECT_EQ(d.meta.error_message, "Failed to open file for write");
     EXPECT_TRUE(d.meta.read_valid);
-    EXPECT_EQ(dir.listing(), "");
+    EXPECT_EQ(dir.list(), std::vector<std::string>({"home"}));
+    EXPECT_TRUE(dir.list("home").empty()) << "nothing is written below HOME either";
 
     GamesaveData r;
-    EXPECT_FALSE(FileFormats::ReadExtendedSaveFileF(dir.file("slot9.savx"), r));
+    EXPECT_FALSE(FileFormats::ReadExtendedSaveFileF(dir.join("slot9.savx"), r));
     EXPECT_EQ(r.meta.error_message, "Failed to open file for read");
     EXPECT_EQ(r.meta.error_line_number, -1);
     EXPECT_FALSE(r.meta.read_valid);
@@ -587,27 +590,28 @@ TEST(SavxSlot, MissingFolderOrFileIsReported)
 
 TEST(SavxSlot, DirectoryAtTheTargetIsLeftAsItWas)
 {
-    SaveTempDir dir;
-    const std::string target = dir.file("slot1.savx");
+    TestSupport::TempDir dir;
+    const std::string target = dir.join("slot1.savx");
     ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
-    SaveTempDir::writeFile(target + "/inside.txt", "keep me");
-    const std::string before = dir.listing();
+    dir.write("slot1.savx/inside.txt", "keep me");
+    const std::vector<std::string> before = dir.list();
 
     GamesaveData d = bigSave();
     EXPECT_FALSE(FileFormats::WriteExtendedSaveFileF(target, d));
     EXPECT_EQ(d.meta.error_message, "Failed to write file");
-    EXPECT_EQ(SaveTempDir::readFile(target + "/inside.txt"), "keep me");
-    EXPECT_EQ(dir.listing(), before) << "no temporary file may be left behind";
+    EXPECT_EQ(TestSupport::TempDir::read(target + "/inside.txt"), "keep me");
+    EXPECT_EQ(dir.list(), before) << "no temporary file may be left behind";
+    EXPECT_TRUE(dir.list("home").empty()) << "nothing is written below HOME either";
 }
 
 TEST(SavxSlot, FullDiskDuringASaveKeepsTheOldSlot)
 {
-    SaveTempDir dir;
-    const std::string path = dir.file("slot1.savx");
+    TestSupport::TempDir dir;
+    const std::string path = dir.join("slot1.savx");
     GamesaveData old = withThreeLives();
     old.coins = 42;
     ASSERT_TRUE(FileFormats::WriteExtendedSaveFileF(path, old));
-    const std::string oldBytes = SaveTempDir::readFile(path);
+    const std::string oldBytes = TestSupport::TempDir::read(path);
 
     GamesaveData d = bigSave();
     bool written = true;
@@ -618,8 +622,9 @@ TEST(SavxSlot, FullDiskDuringASaveKeepsTheOldSlot)
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(d.meta.error_message, "Failed to write file");
-    EXPECT_EQ(SaveTempDir::readFile(path), oldBytes);
-    EXPECT_EQ(dir.listing(), "slot1.savx\n");
+    EXPECT_EQ(TestSupport::TempDir::read(path), oldBytes);
+    EXPECT_EQ(dir.list(), std::vector<std::string>({"home", "slot1.savx"}));
+    EXPECT_TRUE(dir.list("home").empty()) << "nothing is written below HOME either";
 
     GamesaveData back;
     ASSERT_TRUE(FileFormats::ReadExtendedSaveFileF(path, back));
