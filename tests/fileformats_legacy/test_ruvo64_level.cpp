@@ -4,22 +4,20 @@
 
 #include "ff_textio.h"
 #include "lvl_callbacks.h"
+#include "support/temp_dir.h"
 
 #include <SDL2/SDL_rwops.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using Qel_FileFormats_misc::RawTextInput;
 using Qel_FileFormats_misc::RawTextOutput;
@@ -1140,49 +1138,15 @@ TEST(Ruvo64LevelWrite, ReadWriteReadAtEveryVersion)
 // ---------------------------------------------------------------------------
 // Saving to a path
 
-namespace
-{
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/ruvo64_level_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        m_path = made ? made : "/tmp";
-    }
-    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-} // namespace
-
 TEST(Ruvo64LevelSave, WritesCrLfAndReplacesTheFile)
 {
-    TempDir dir;
-    const std::string path = dir.path() + "/level.lvl";
-    {
-        std::ofstream old(path, std::ios::binary);
-        old << "old content";
-    }
+    TestSupport::TempDir dir;
+    const std::string path = dir.write("level.lvl", "old content");
     LevelData data = smallLevel();
     data.meta.error_message = "stale";
     ASSERT_TRUE(FileFormats::WriteRuvo64LvlFileF(path, data, 64));
     EXPECT_EQ(data.meta.error_message, "");
-    const std::string bytes = fileBytes(path);
+    const std::string bytes = TestSupport::TempDir::read(path);
     EXPECT_EQ(bytes.substr(0, 18), "64\r\n0\r\n\"Small one\"");
     EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
     EXPECT_FALSE(std::ifstream(path + ".tmp").good());
@@ -1199,20 +1163,17 @@ TEST(Ruvo64LevelSave, WritesCrLfAndReplacesTheFile)
 
 TEST(Ruvo64LevelSave, AFailedSaveKeepsTheOldFile)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     LevelData data = smallLevel();
-    EXPECT_FALSE(FileFormats::WriteRuvo64LvlFileF(dir.path() + "/missing/level.lvl", data, 64));
+    EXPECT_FALSE(FileFormats::WriteRuvo64LvlFileF(dir.join("missing/level.lvl"), data, 64));
     EXPECT_EQ(data.meta.error_message, "Fail to open file for write");
 
     // The target is a folder: the finished temporary file cannot replace it.
-    const std::string target = dir.path() + "/taken";
+    const std::string target = dir.join("taken");
     ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
-    {
-        std::ofstream inside(target + "/keep.txt");
-        inside << "keep";
-    }
+    dir.write("taken/keep.txt", "keep");
     EXPECT_FALSE(FileFormats::WriteRuvo64LvlFileF(target, data, 64));
     EXPECT_FALSE(data.meta.error_message.empty());
-    EXPECT_EQ(fileBytes(target + "/keep.txt"), "keep");
+    EXPECT_EQ(TestSupport::TempDir::read(target + "/keep.txt"), "keep");
     EXPECT_FALSE(std::ifstream(target + ".tmp").good());
 }
