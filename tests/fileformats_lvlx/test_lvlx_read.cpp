@@ -4,6 +4,7 @@
 #include <SDL2/SDL_rwops.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "lvl_callbacks.h"
@@ -559,6 +560,153 @@ const BrokenCase s_brokenCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, LvlxBroken, ::testing::ValuesIn(s_brokenCases),
                          [](const ::testing::TestParamInfo<BrokenCase>& p) { return p.param.name; });
+
+// Every key of every section with its value form, written as KEY=form:
+// b bool, i int, l long, ll long long, u unsigned int, ul unsigned long,
+// ull unsigned long long, d double, f float, s string, sl string list,
+// il integer list, ol object list, el entry list, t item type, bl bool list;
+// "+" marks a non-negative key, "!" a non-negative timer key.
+struct KeyForms
+{
+    const char* section;
+    //! What a line needs besides the key under test (the nested lists: the event key)
+    const char* prefix;
+    const char* keys;
+};
+
+const KeyForms s_keyForms[] = {
+    {"HEAD", "", "TL=s SZ=+i DL=s DE=u NO=sl XTRA=s CPID=s EFL=u MUS=sl"},
+    {"META_SYS_CRASH", "", "UT=b MD=b FF=i FV=u N=s P=s FP=s"},
+    {"META_BOOKMARKS", "", "BM=s X=d Y=d"},
+    {"SECTION", "SC:0;",
+     "SC=+i L=l R=l T=l B=l MZ=u MF=s BG=u LT=i ME=i CS=b CSV=b OE=b SR=b SL=b SD=b SU=b UW=b XTRA=s"},
+    {"STARTPOINT", "ID:1;", "ID=u X=l Y=l D=i"},
+    {"BLOCK", "ID:1;",
+     "ID=ul X=l Y=l W=+l H=+l CN=l IV=b SL=b LR=s ED=s EH=s EE=s S1=l S2=l AS=b GXN=s GXX=l GXY=l CS=l MA=u "
+     "XTRA=s"},
+    {"BGO", "ID:1;", "ID=ul X=l Y=l ZO=d ZP=i SP=l LR=s GXX=l GXY=l XTRA=s"},
+    {"NPC", "ID:1;",
+     "ID=ull X=l Y=l D=i CN=l S1=l S2=l GE=b GT=i GD=i GM=+i MG=s FD=b NM=b BS=b LR=s LA=s EA=s ED=s ET=s "
+     "EE=s "
+     "EG=s EO=s EF=s SV=s GXN=s GXX=l GXY=l OW=l OH=l GAS=b WGT=l WGS=l GA=d GB=+i GR=d GS=d XTRA=s"},
+    {"PHYSICS", "X:0;", "ET=+i X=l Y=l W=+l H=+l LR=s FR=d AD=d AC=d MV=d EO=s XTRA=s"},
+    {"DOORS", "IX:0;",
+     "IX=l IY=l OX=l OY=l IL=u OL=u IH=u OH=u DT=+i ID=+i OD=+i WX=l WY=l LF=s LI=+l ET=b EX=b SL=+i SM=s "
+     "NV=b "
+     "SH=b AI=b LC=b LB=b HS=b AL=b SR=b STR=b TE=i PT=b PS=d LR=s EE=s EEX=s TW=b XTRA=s"},
+    {"LAYERS", "LR:\"x\";", "LR=s HD=b LC=b"},
+    {"EVENTS_CLASSIC", "ET:\"a\";",
+     "ET=s MG=s SD=+l EG=+l LH=sl LS=sl LT=sl SM=sl SB=sl SS=sl SSS=ol MLA=ol SNPC=ol SEF=ol UV=ol TSCR=s "
+     "TAPI=+i TMR=b TMC=!l TMI=d TMD=!i TMV=b TE=s TD=+l DS=b AU=+i AUC=s PC=bl ML=s MX=d MY=d AS=l AX=d "
+     "AY=d"},
+    {"VARIABLES", "N:\"x\";", "N=s V=s G=b"},
+    {"ARRAYS", "", "N=s"},
+    {"SCRIPTS", "N:\"x\";", "N=s L=i S=s"},
+    {"CUSTOM_ITEMS_K7R", "T:0;", "T=+t ID=+ll D=el"},
+    {"SSS", "ID:0;",
+     "ID=+l SL=l ST=l SB=l SR=l SXX=s SYX=s SWX=s SHX=s MI=l MF=s ME=i BG=l AS=b AST=+i ASP=il AX=f AY=f "
+     "AXX=s AYX=s"},
+    {"MLA", "", "LN=s SX=d SXX=s SY=d SYX=s MW=+i"},
+    {"SNPC", "", "ID=+l SX=l SXX=s SY=l SYX=s SSX=d SSXX=s SSY=d SSYX=s SSS=+l"},
+    {"SEF", "", "ID=+l SX=l SXX=s SY=l SYX=s SSX=d SSXX=s SSY=d SSYX=s FP=i TTL=i GT=b"},
+    {"UV", "", "N=s V=s"},
+};
+
+// A value just out of the form's reach and the text that refuses it.
+struct FormCase
+{
+    const char* form;
+    const char* bad;
+    const char* message;
+};
+
+const FormCase s_formCases[] = {
+    {"b", "2", "Bad bool"},
+    {"i", "2147483648", "Bad int"},
+    {"l", "2147483648", "Bad long"},
+    {"ll", "9223372036854775808", "Bad llong"},
+    {"u", "4294967296", "Bad uint"},
+    {"ul", "4294967296", "Bad ulong"},
+    {"ull", "18446744073709551616", "Bad ullong"},
+    {"d", "x", "Bad double"},
+    {"f", "3.5e38", "Bad float"},
+    {"s", "x", "Missing \""},
+    {"sl", "x", "Missing ["},
+    {"il", "x", "Missing ["},
+    {"ol", "x", "Missing ["},
+    {"el", "x", "Missing ["},
+    {"t", "x", "Bad int"},
+    {"bl", "x", "Bad item 1"},
+};
+
+// The file text of one line of `forms` holding `field` after the prefix.
+std::string s_keyLine(const KeyForms& forms, const std::string& field)
+{
+    const std::string section = forms.section;
+    const std::string line = forms.prefix + field;
+    if (section == "SSS" || section == "MLA" || section == "SNPC" || section == "SEF" || section == "UV")
+        return "EVENTS_CLASSIC\nET:\"a\";" + section + ":[" + quoted(line) + "];\nEVENTS_CLASSIC_END\n";
+    return section + "\n" + line + "\n" + section + "_END\n";
+}
+
+bool s_endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(LvlxRead, EveryKeyRefusesABadValueWithItsFormsText)
+{
+    size_t checked = 0;
+    for (const KeyForms& forms : s_keyForms)
+    {
+        std::istringstream entries(forms.keys);
+        std::string entry;
+        while (entries >> entry)
+        {
+            const size_t eq = entry.find('=');
+            const std::string key = entry.substr(0, eq);
+            std::string form = entry.substr(eq + 1);
+            const char mark = (form[0] == '+' || form[0] == '!') ? form[0] : '\0';
+            if (mark)
+                form.erase(0, 1);
+            const std::string where = std::string(forms.section) + " " + key;
+
+            const FormCase* fc = nullptr;
+            for (const FormCase& c : s_formCases)
+                if (form == c.form)
+                    fc = &c;
+            ASSERT_NE(fc, nullptr) << where;
+
+            const std::string named = "exception: Bad field " + key.substr(0, 5) + "\n";
+            LevelData d;
+            EXPECT_FALSE(readText(s_keyLine(forms, key + ":" + fc->bad + ";"), d)) << where;
+            EXPECT_NE(d.meta.error_message.find(named), std::string::npos) << where << "\n"
+                                                                           << d.meta.error_message;
+            EXPECT_TRUE(s_endsWith(d.meta.error_message, std::string("exception: ") + fc->message + "\n"))
+                << where << "\n"
+                << d.meta.error_message;
+
+            if (mark)
+            {
+                // Minus zero is refused too: the text's sign is looked at.
+                LevelData n;
+                EXPECT_FALSE(readText(s_keyLine(forms, key + ":-0;"), n)) << where;
+                EXPECT_TRUE(s_endsWith(n.meta.error_message, mark == '+' ? "exception: Negative value\n"
+                                                                         : "exception: Illegal negative\n"))
+                    << where << "\n"
+                    << n.meta.error_message;
+            }
+            else if (form == "i" || form == "l" || form == "ll")
+            {
+                LevelData n;
+                EXPECT_TRUE(readText(s_keyLine(forms, key + ":-2147483648;"), n)) << where << "\n"
+                                                                                  << n.meta.error_message;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 256u);
+}
 
 TEST(LvlxRead, AFailedReadKeepsWhatCameBeforeTheBadLine)
 {

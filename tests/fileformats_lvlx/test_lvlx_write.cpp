@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 #include <string>
 
 #include "lvl_callbacks.h"
@@ -165,6 +166,29 @@ TEST(LvlxWrite, RoundTripOfEveryKeyGivesAnEqualLevel)
     LevelData third;
     ASSERT_TRUE(readText(writeText(second), third));
     EXPECT_TRUE(second == third);
+}
+
+TEST(LvlxWrite, KeysAreWrittenInTableOrder)
+{
+    // The fixture gives every key in the order the writer emits it, so each of
+    // its data lines comes back verbatim; only the two warps whose missing
+    // point the reader completes differ.
+    const std::string source = everyKeyLevel();
+    LevelData d;
+    ASSERT_TRUE(readText(source, d)) << d.meta.error_message;
+    const std::string written = writeText(d);
+
+    std::istringstream lines(source);
+    std::string line;
+    size_t compared = 0;
+    while (std::getline(lines, line))
+    {
+        if (line.empty() || line.back() != ';' || line.rfind("IX:7;", 0) == 0 || line.rfind("IX:11;", 0) == 0)
+            continue;
+        EXPECT_NE(written.find("\n" + line + "\n"), std::string::npos) << line << "\n---\n" << written;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 17u);
 }
 
 TEST(LvlxWrite, WriterKeepsTenSignificantDigits)
