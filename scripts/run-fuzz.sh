@@ -3,7 +3,7 @@
 # SECONDS seconds each (in parallel), starting from fuzz/corpus/<target>.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:?build folder}"
+build="$(cd "${1:?build folder}" && pwd)"
 seconds="${2:?seconds per target}"
 
 shopt -s nullglob
