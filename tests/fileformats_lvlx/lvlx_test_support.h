@@ -1,14 +1,9 @@
 #pragma once
-// Shared pieces of the extended level format tests: reading from text, a
-// temporary folder, and the level text that uses every key of every section.
+// Shared pieces of the extended level format tests: reading from text and the
+// level text that uses every key of every section. Temporary folders come from
+// "support/temp_dir.h".
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "ff_textio.h"
 #include "lvl_filedata.h"
@@ -45,101 +40,6 @@ inline std::string quoted(const std::string& text)
     std::string out;
     Ulq_Value<std::string>::save(out, text);
     return out;
-}
-
-//! A temporary folder, removed with everything in it; HOME points into it meanwhile
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/lvlx_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = made ? made : "";
-        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-        setenv("HOME", m_path.c_str(), 1);
-    }
-    ~TempDir()
-    {
-        setenv("HOME", m_oldHome.c_str(), 1);
-        removeTree(m_path);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-    //! Names in the folder, without "." and ".."
-    std::vector<std::string> list() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(m_path.c_str()))
-        {
-            while (dirent* e = readdir(d))
-            {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..")
-                    names.push_back(n);
-            }
-            closedir(d);
-        }
-        return names;
-    }
-
-private:
-    static void removeTree(const std::string& path)
-    {
-        if (path.empty())
-            return;
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0)
-            return;
-        if (S_ISDIR(st.st_mode))
-        {
-            if (DIR* d = opendir(path.c_str()))
-            {
-                while (dirent* e = readdir(d))
-                {
-                    const std::string n = e->d_name;
-                    if (n != "." && n != "..")
-                        removeTree(path + "/" + n);
-                }
-                closedir(d);
-            }
-            rmdir(path.c_str());
-        }
-        else
-        {
-            unlink(path.c_str());
-        }
-    }
-
-    std::string m_path;
-    std::string m_oldHome;
-};
-
-inline std::string slurp(const std::string& path)
-{
-    std::string out;
-    if (FILE* f = std::fopen(path.c_str(), "rb"))
-    {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
-            out.append(buf, n);
-        std::fclose(f);
-    }
-    return out;
-}
-
-inline void spit(const std::string& path, const std::string& text)
-{
-    if (FILE* f = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
 }
 
 //! Every key of every section at a value other than its default

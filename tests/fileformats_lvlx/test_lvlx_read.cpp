@@ -10,6 +10,7 @@
 #include "lvl_callbacks.h"
 #include "lvlx_file.h"
 #include "lvlx_test_support.h"
+#include "support/temp_dir.h"
 
 using namespace lvlx_test;
 
@@ -403,9 +404,8 @@ TEST(LvlxRead, EmptyInputGivesTheEmptyLevel)
 TEST(LvlxRead, FileStringAndStreamInputsGiveTheSameLevel)
 {
     const std::string text = everyKeyLevel();
-    TempDir dir;
-    const std::string path = dir.file("every.lvlx");
-    spit(path, text);
+    TestSupport::TempDir dir;
+    const std::string path = dir.write("every.lvlx", text);
 
     LevelData fromFile;
     Qel_FileFormats_misc::TextFileInput file;

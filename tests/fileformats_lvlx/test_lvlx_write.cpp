@@ -10,11 +10,13 @@
 #include <csignal>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lvl_callbacks.h"
 #include "lvlx_equal.h"
 #include "lvlx_file.h"
 #include "lvlx_test_support.h"
+#include "support/temp_dir.h"
 
 using namespace lvlx_test;
 
@@ -275,31 +277,34 @@ TEST(LvlxWrite, ACleanSaveHasNoWarning)
 
 TEST(LvlxSave, WritesTheFileWithLfLineEnds)
 {
-    TempDir dir;
+    TestSupport::TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     LevelData d = emptyLevel();
-    const std::string path = dir.file("level.lvlx");
+    const std::string path = dir + "/level.lvlx";
     ASSERT_TRUE(FileFormats::WriteExtendedLvlFileF(path, d)) << d.meta.error_message;
-    EXPECT_EQ(slurp(path), s_builtinTail);
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"level.lvlx"});
+    EXPECT_EQ(TestSupport::TempDir::read(path), s_builtinTail);
+    EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"level.lvlx"});
 }
 
 TEST(LvlxSave, MissingFolderFailsAndChangesNothing)
 {
-    TempDir dir;
+    TestSupport::TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     LevelData d = emptyLevel();
     d.title = "T";
     const LevelData before = d;
-    EXPECT_FALSE(FileFormats::WriteExtendedLvlFileF(dir.file("no/such/folder/level.lvlx"), d));
+    EXPECT_FALSE(FileFormats::WriteExtendedLvlFileF(dir + "/no/such/folder/level.lvlx", d));
     EXPECT_EQ(d.meta.error_message, "Failed to open file for write");
     d.meta.error_message.clear();
     EXPECT_TRUE(d == before);
-    EXPECT_TRUE(dir.list().empty());
+    EXPECT_TRUE(tmp.list("save").empty());
 }
 
 TEST(LvlxSave, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile)
 {
-    TempDir dir;
-    const std::string target = dir.file("taken");
+    TestSupport::TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
+    const std::string target = dir + "/taken";
     ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
     LevelData d = emptyLevel();
     EXPECT_FALSE(FileFormats::WriteExtendedLvlFileF(target, d));
@@ -307,15 +312,14 @@ TEST(LvlxSave, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile)
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"taken"});
+    EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"taken"});
 }
 
 TEST(LvlxSave, AFailedWriteKeepsTheOldFile)
 {
-    TempDir dir;
-    const std::string path = dir.file("level.lvlx");
+    TestSupport::TempDir tmp;
     const std::string old = "HEAD\nTL:\"Old\";\nHEAD_END\n";
-    spit(path, old);
+    const std::string path = tmp.write("save/level.lvlx", old); // its folder is listed below, without HOME's
 
     // A file-size limit makes the write of the big new text fail, as a full disk would.
     LevelData d = emptyLevel();
@@ -338,8 +342,8 @@ TEST(LvlxSave, AFailedWriteKeepsTheOldFile)
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(d.meta.error_message, "Failed to write file");
-    EXPECT_EQ(slurp(path), old);
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"level.lvlx"});
+    EXPECT_EQ(TestSupport::TempDir::read(path), old);
+    EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"level.lvlx"});
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The ".meta" sidecar: bookmarks written and read, skipped sections, reset of
 // the record, file errors, and no sidecar for inputs without a path.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "lvlx_test_support.h"
 #include "meta_file.h"
+#include "support/temp_dir.h"
 
 using namespace lvlx_test;
 
@@ -101,12 +104,13 @@ TEST(MetaFile, ParseErrorIsRecorded)
 
 TEST(MetaFile, FilesOnDisk)
 {
-    TempDir dir;
+    TestSupport::TempDir dir;
     MetaData data;
     data.bookmarks = {mark("here", 10, 20)};
-    const std::string path = dir.file("level.lvl.meta");
+    const std::string path = dir.join("level.lvl.meta");
     ASSERT_TRUE(FileFormats::WriteNonRuvo64MetaDataF(path, data));
-    EXPECT_EQ(slurp(path), "META_BOOKMARKS\nBM:\"here\";X:10;Y:20;\nMETA_BOOKMARKS_END\n");
+    EXPECT_EQ(TestSupport::TempDir::read(path),
+              "META_BOOKMARKS\nBM:\"here\";X:10;Y:20;\nMETA_BOOKMARKS_END\n");
 
     MetaData back;
     ASSERT_TRUE(FileFormats::ReadNonRuvo64MetaDataF(path, back));
@@ -115,28 +119,27 @@ TEST(MetaFile, FilesOnDisk)
 
     MetaData missing;
     missing.bookmarks.push_back(mark("kept", 0, 0));
-    EXPECT_FALSE(FileFormats::ReadNonRuvo64MetaDataF(dir.file("absent.meta"), missing));
+    EXPECT_FALSE(FileFormats::ReadNonRuvo64MetaDataF(dir.join("absent.meta"), missing));
     EXPECT_EQ(missing.meta.error_message, "Failed to open file for read");
     EXPECT_EQ(missing.meta.error_line_number, -1);
     EXPECT_FALSE(missing.meta.read_valid);
     EXPECT_EQ(missing.bookmarks.size(), 1u);
 
-    EXPECT_FALSE(FileFormats::WriteNonRuvo64MetaDataF(dir.file("none/x.meta"), data));
+    EXPECT_FALSE(FileFormats::WriteNonRuvo64MetaDataF(dir.join("none/x.meta"), data));
     EXPECT_EQ(data.meta.error_message, "Failed to open file for write");
 }
 
 TEST(MetaFile, SidecarBesideAnInputOnlyWhenTheInputHasAPath)
 {
-    TempDir dir;
-    const std::string mainPath = dir.file("world.wld");
-    spit(mainPath, "");
-    spit(mainPath + ".meta", "META_BOOKMARKS\nBM:\"b\";X:1;\nMETA_BOOKMARKS_END\n");
+    TestSupport::TempDir dir;
+    const std::string mainPath = dir.write("world.wld", "");
+    dir.write("world.wld.meta", "META_BOOKMARKS\nBM:\"b\";X:1;\nMETA_BOOKMARKS_END\n");
     // A stray ".meta" in the working folder must not be picked up by a string input;
     // the test works inside its temporary folder for that.
     char oldCwd[4096];
     ASSERT_NE(getcwd(oldCwd, sizeof(oldCwd)), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    spit(".meta", "META_BOOKMARKS\nBM:\"stray\";X:1;\nMETA_BOOKMARKS_END\n");
+    dir.write(".meta", "META_BOOKMARKS\nBM:\"stray\";X:1;\nMETA_BOOKMARKS_END\n");
 
     Qel_FileFormats_misc::TextFileInput file;
     ASSERT_TRUE(file.open(mainPath));
