@@ -1,8 +1,11 @@
 // The level and world-map open and save dispatch: routing by first bytes,
 // each format's save, sidecars, and the error results.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,15 +15,12 @@
 #include "lvl_filedata.h"
 #include "meta_file.h"
 #include "ruvo64_level.h"
+#include "support/temp_dir.h"
 #include "wld_filedata.h"
-#include "world_test_support.h"
 
 using Qel_FileFormats_misc::RawTextInput;
 using Qel_FileFormats_misc::TextFileInput;
-using world_test::fileExists;
-using world_test::slurp;
-using world_test::spit;
-using world_test::TempDir;
+using TestSupport::TempDir;
 
 namespace
 {
@@ -136,25 +136,25 @@ TEST(LevelDispatch, EachFormatSavesAndOpensBack)
     {
         LevelData data = sampleLevel();
         data.stars = 0;
-        const std::string path = dir.file("ext.lvlx");
+        const std::string path = dir.join("ext.lvlx");
         ASSERT_TRUE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_QELX, kDefault))
             << data.meta.error_message;
         EXPECT_EQ(data.stars, 1); // counted before writing
-        EXPECT_EQ(slurp(path).rfind("HEAD\n", 0), 0u);
+        EXPECT_EQ(TempDir::read(path).rfind("HEAD\n", 0), 0u);
         LevelCollector got;
         ASSERT_TRUE(openLevelFile(path, got)) << got.data.meta.error_message;
         EXPECT_EQ(got.data.title, "Sample level");
         EXPECT_EQ(got.data.meta.last_format, 0u);
         ASSERT_EQ(got.data.npc.size(), 1u);
         EXPECT_EQ(got.data.npc[0].x, 64);
-        EXPECT_FALSE(fileExists(path + ".meta"));
+        EXPECT_FALSE(std::filesystem::exists(path + ".meta"));
     }
     {
         LevelData data = sampleLevel();
-        const std::string path = dir.file("old.lvl");
+        const std::string path = dir.join("old.lvl");
         ASSERT_TRUE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_RUVO64, kDefault))
             << data.meta.error_message;
-        EXPECT_EQ(slurp(path).rfind("64\r\n", 0), 0u);
+        EXPECT_EQ(TempDir::read(path).rfind("64\r\n", 0), 0u);
         LevelCollector got;
         ASSERT_TRUE(openLevelFile(path, got)) << got.data.meta.error_message;
         EXPECT_EQ(got.data.title, "Sample level");
@@ -165,9 +165,9 @@ TEST(LevelDispatch, EachFormatSavesAndOpensBack)
     }
     {
         LevelData data = sampleLevel();
-        const std::string path = dir.file("older.lvl");
+        const std::string path = dir.join("older.lvl");
         ASSERT_TRUE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_RUVO64, 20));
-        EXPECT_EQ(slurp(path).rfind("20\r\n", 0), 0u);
+        EXPECT_EQ(TempDir::read(path).rfind("20\r\n", 0), 0u);
         LevelCollector got;
         ASSERT_TRUE(openLevelFile(path, got));
         EXPECT_EQ(got.data.meta.last_format_version, 20u);
@@ -178,12 +178,12 @@ TEST(LevelDispatch, HeaderOpenOfEachFormat)
 {
     TempDir dir;
     LevelData data = sampleLevel();
-    ASSERT_TRUE(FileFormats::SaveLevelFile(data, dir.file("a.lvlx"), FileFormats::LVL_QELX, kDefault));
-    ASSERT_TRUE(FileFormats::SaveLevelFile(data, dir.file("a.lvl"), FileFormats::LVL_RUVO64, kDefault));
+    ASSERT_TRUE(FileFormats::SaveLevelFile(data, dir.join("a.lvlx"), FileFormats::LVL_QELX, kDefault));
+    ASSERT_TRUE(FileFormats::SaveLevelFile(data, dir.join("a.lvl"), FileFormats::LVL_RUVO64, kDefault));
     for (const char* name : {"a.lvlx", "a.lvl"})
     {
         TextFileInput in;
-        ASSERT_TRUE(in.open(dir.file(name)));
+        ASSERT_TRUE(in.open(dir.join(name)));
         LevelData header = sampleLevel();
         ASSERT_TRUE(FileFormats::OpenLevelFileHeaderT(in, header)) << name << header.meta.error_message;
         EXPECT_EQ(header.title, "Sample level") << name;
@@ -194,22 +194,23 @@ TEST(LevelDispatch, HeaderOpenOfEachFormat)
 
 TEST(LevelDispatch, UnknownFormatWritesNothing)
 {
-    TempDir dir;
+    TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     for (const int format : {3, -1, 100})
     {
         LevelData data = sampleLevel();
         data.meta.error_message = "old text";
-        EXPECT_FALSE(FileFormats::SaveLevelFile(data, dir.file("x.lvl"),
+        EXPECT_FALSE(FileFormats::SaveLevelFile(data, dir + "/x.lvl",
                                                 static_cast<FileFormats::LevelFileFormat>(format), kDefault));
         EXPECT_EQ(data.meta.error_message, "Unsupported file type");
     }
-    EXPECT_TRUE(dir.list().empty());
+    EXPECT_TRUE(tmp.list("save").empty());
 }
 
 TEST(LevelDispatch, FailedSavesNameThePath)
 {
     TempDir dir;
-    const std::string path = dir.file("missing/x.lvl");
+    const std::string path = dir.join("missing/x.lvl");
     LevelData ext = sampleLevel();
     EXPECT_FALSE(FileFormats::SaveLevelFile(ext, path, FileFormats::LVL_QELX, kDefault));
     EXPECT_EQ(ext.meta.error_message, "Failed to open file for writeCannot save file " + path + ".");
@@ -221,14 +222,15 @@ TEST(LevelDispatch, FailedSavesNameThePath)
 
 TEST(LevelDispatch, SiblingForkIsRefusedClearly)
 {
-    TempDir dir;
+    TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     LevelData data = sampleLevel();
-    const std::string path = dir.file("fork.lvl");
+    const std::string path = dir + "/fork.lvl";
     EXPECT_FALSE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_RUVOK7R, kDefault));
     EXPECT_EQ(data.meta.error_message, "Cannot save file " + path + ".");
-    EXPECT_TRUE(dir.list().empty());
+    EXPECT_TRUE(tmp.list("save").empty());
 
-    spit(path, "RuvoFile69\r\nA|title\r\n");
+    tmp.write("save/fork.lvl", "RuvoFile69\r\nA|title\r\n");
     LevelCollector got;
     EXPECT_FALSE(openLevelFile(path, got));
     EXPECT_FALSE(got.data.meta.read_valid);
@@ -311,13 +313,13 @@ TEST(LevelDispatch, FailedReopenCallsNoCallback)
 TEST(LevelDispatch, LegacySidecarFollowsTheBookmarks)
 {
     TempDir dir;
-    const std::string path = dir.file("marks.lvl");
+    const std::string path = dir.join("marks.lvl");
     const std::string sidecar = path + ".meta";
 
     LevelData data = sampleLevel();
     addBookmarks(data.meta_data);
     ASSERT_TRUE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_RUVO64, kDefault));
-    ASSERT_TRUE(fileExists(sidecar));
+    ASSERT_TRUE(std::filesystem::exists(sidecar));
     MetaData meta;
     ASSERT_TRUE(FileFormats::ReadNonRuvo64MetaDataF(sidecar, meta));
     EXPECT_EQ(bookmarkNames(meta), (std::vector<std::string>{"first", "second"}));
@@ -326,29 +328,29 @@ TEST(LevelDispatch, LegacySidecarFollowsTheBookmarks)
     LevelData crashOnly = sampleLevel();
     crashOnly.meta_data.crash.used = true;
     ASSERT_TRUE(
-        FileFormats::SaveLevelFile(crashOnly, dir.file("crash.lvl"), FileFormats::LVL_RUVO64, kDefault));
-    EXPECT_FALSE(fileExists(dir.file("crash.lvl.meta")));
+        FileFormats::SaveLevelFile(crashOnly, dir.join("crash.lvl"), FileFormats::LVL_RUVO64, kDefault));
+    EXPECT_FALSE(std::filesystem::exists(dir.join("crash.lvl.meta")));
 
     // mend: deleting every bookmark removes the sidecar, so they do not come back
     LevelData cleared = sampleLevel();
     ASSERT_TRUE(FileFormats::SaveLevelFile(cleared, path, FileFormats::LVL_RUVO64, kDefault));
-    EXPECT_FALSE(fileExists(sidecar));
+    EXPECT_FALSE(std::filesystem::exists(sidecar));
 }
 
 TEST(LevelDispatch, StaleSidecarBesideAnExtendedSaveIsUpdated)
 {
     TempDir dir;
-    const std::string path = dir.file("marks.lvlx");
+    const std::string path = dir.join("marks.lvlx");
     const std::string sidecar = path + ".meta";
 
     // no sidecar appears for a format that holds its own bookmarks
     LevelData data = sampleLevel();
     addBookmarks(data.meta_data);
     ASSERT_TRUE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_QELX, kDefault));
-    EXPECT_FALSE(fileExists(sidecar));
+    EXPECT_FALSE(std::filesystem::exists(sidecar));
 
     // one left from a legacy save at this path is kept in step
-    spit(sidecar, "META_BOOKMARKS\nBM:\"stale\";X:1;\nMETA_BOOKMARKS_END\n");
+    dir.write("marks.lvlx.meta", "META_BOOKMARKS\nBM:\"stale\";X:1;\nMETA_BOOKMARKS_END\n");
     ASSERT_TRUE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_QELX, kDefault));
     MetaData meta;
     ASSERT_TRUE(FileFormats::ReadNonRuvo64MetaDataF(sidecar, meta));
@@ -356,22 +358,22 @@ TEST(LevelDispatch, StaleSidecarBesideAnExtendedSaveIsUpdated)
 
     LevelData cleared = sampleLevel();
     ASSERT_TRUE(FileFormats::SaveLevelFile(cleared, path, FileFormats::LVL_QELX, kDefault));
-    EXPECT_FALSE(fileExists(sidecar));
+    EXPECT_FALSE(std::filesystem::exists(sidecar));
 }
 
 TEST(LevelDispatch, FolderNamedLikeTheSidecarIsLeftAlone)
 {
     TempDir dir;
-    const std::string path = dir.file("odd.lvl");
+    const std::string path = dir.join("odd.lvl");
     ASSERT_EQ(mkdir((path + ".meta").c_str(), 0700), 0);
     LevelData data = sampleLevel();
     EXPECT_TRUE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_RUVO64, kDefault));
-    EXPECT_TRUE(fileExists(path + ".meta"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".meta"));
 
     addBookmarks(data.meta_data);
     EXPECT_FALSE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_RUVO64, kDefault));
     EXPECT_EQ(data.meta.error_message, "Cannot save file " + path + ".meta.");
-    EXPECT_TRUE(fileExists(path + ".meta"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".meta"));
 }
 
 // ---- world maps ----
@@ -393,9 +395,9 @@ TEST(WorldDispatch, EachFormatSavesAndOpensBack)
     for (const Case& c : cases)
     {
         WorldData data = sampleWorld();
-        const std::string path = dir.file(c.name);
+        const std::string path = dir.join(c.name);
         ASSERT_TRUE(FileFormats::SaveWorldFile(data, path, c.format, kDefault)) << data.meta.error_message;
-        EXPECT_EQ(slurp(path).rfind(c.starts, 0), 0u) << c.name;
+        EXPECT_EQ(TempDir::read(path).rfind(c.starts, 0), 0u) << c.name;
 
         WorldData got;
         got.episode_title = "stale";
@@ -421,24 +423,25 @@ TEST(WorldDispatch, EachFormatSavesAndOpensBack)
     }
 
     WorldData old = sampleWorld();
-    ASSERT_TRUE(FileFormats::SaveWorldFile(old, dir.file("v10.wld"), FileFormats::WLD_RUVO64, 10));
-    EXPECT_EQ(slurp(dir.file("v10.wld")).rfind("10\r\n", 0), 0u);
+    ASSERT_TRUE(FileFormats::SaveWorldFile(old, dir.join("v10.wld"), FileFormats::WLD_RUVO64, 10));
+    EXPECT_EQ(TempDir::read(dir.join("v10.wld")).rfind("10\r\n", 0), 0u);
 }
 
 TEST(WorldDispatch, UnknownFormatWritesNothing)
 {
-    TempDir dir;
+    TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     WorldData data = sampleWorld();
-    EXPECT_FALSE(FileFormats::SaveWorldFile(data, dir.file("x.wld"),
+    EXPECT_FALSE(FileFormats::SaveWorldFile(data, dir + "/x.wld",
                                             static_cast<FileFormats::WorldFileFormat>(5), kDefault));
     EXPECT_EQ(data.meta.error_message, "Unsupported file type");
-    EXPECT_TRUE(dir.list().empty());
+    EXPECT_TRUE(tmp.list("save").empty());
 }
 
 TEST(WorldDispatch, FailedSavesNameThePath)
 {
     TempDir dir;
-    const std::string path = dir.file("missing/w.wld");
+    const std::string path = dir.join("missing/w.wld");
     for (const FileFormats::WorldFileFormat format : {FileFormats::WLD_QELX, FileFormats::WLD_RUVO64})
     {
         WorldData data = sampleWorld();
@@ -449,30 +452,32 @@ TEST(WorldDispatch, FailedSavesNameThePath)
 
 TEST(WorldDispatch, FailedSaveLeavesTheOldFileWhole)
 {
-    TempDir dir;
+    TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     // the target's name is taken by a folder: the rename at the end fails
-    const std::string path = dir.file("taken.wld");
+    const std::string path = dir + "/taken.wld";
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-    spit(path + "/inside", "keep");
+    tmp.write("save/taken.wld/inside", "keep");
     WorldData data = sampleWorld();
     EXPECT_FALSE(FileFormats::SaveWorldFile(data, path, FileFormats::WLD_RUVO64, kDefault));
     EXPECT_EQ(data.meta.error_message, "Failed to write fileCannot save file " + path + ".");
-    EXPECT_EQ(slurp(path + "/inside"), "keep");
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"taken.wld"})); // no temporary file left
+    EXPECT_EQ(TempDir::read(path + "/inside"), "keep");
+    EXPECT_EQ(tmp.list("save"), (std::vector<std::string>{"taken.wld"})); // no temporary file left
 }
 
 TEST(WorldDispatch, SiblingForkIsRefusedClearly)
 {
-    TempDir dir;
-    const std::string path = dir.file("fork.wld");
+    TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
+    const std::string path = dir + "/fork.wld";
     WorldData data = sampleWorld();
     EXPECT_FALSE(FileFormats::SaveWorldFile(data, path, FileFormats::WLD_RUVOK7R, kDefault));
     EXPECT_EQ(data.meta.error_message,
               "Saving in the Ruvo-K7R format is not supported yetCannot save file " + path + ".");
-    EXPECT_TRUE(dir.list().empty());
+    EXPECT_TRUE(tmp.list("save").empty());
 
-    spit(path, "RuvoFile68\r\n");
-    spit(path + ".meta", "META_BOOKMARKS\nBM:\"m\";X:1;\nMETA_BOOKMARKS_END\n");
+    tmp.write("save/fork.wld", "RuvoFile68\r\n");
+    tmp.write("save/fork.wld.meta", "META_BOOKMARKS\nBM:\"m\";X:1;\nMETA_BOOKMARKS_END\n");
     WorldData got;
     EXPECT_FALSE(openWorldFile(path, got));
     EXPECT_FALSE(got.meta.read_valid);
@@ -491,11 +496,11 @@ TEST(WorldDispatch, SiblingForkIsRefusedClearly)
 TEST(WorldDispatch, SidecarIsReadAfterTheMap)
 {
     TempDir dir;
-    const std::string path = dir.file("marks.wld");
+    const std::string path = dir.join("marks.wld");
     WorldData data = sampleWorld();
     addBookmarks(data.meta_data);
     ASSERT_TRUE(FileFormats::SaveWorldFile(data, path, FileFormats::WLD_RUVO64, kDefault));
-    ASSERT_TRUE(fileExists(path + ".meta"));
+    ASSERT_TRUE(std::filesystem::exists(path + ".meta"));
 
     WorldData got;
     ASSERT_TRUE(openWorldFile(path, got));
@@ -504,7 +509,7 @@ TEST(WorldDispatch, SidecarIsReadAfterTheMap)
     EXPECT_TRUE(got.meta.error_message.empty());
 
     // the same map from a string has no path and so no sidecar
-    std::string text = slurp(path);
+    std::string text = TempDir::read(path);
     RawTextInput raw(&text);
     WorldData fromString;
     ASSERT_TRUE(FileFormats::OpenWorldFileT(raw, fromString));
@@ -515,10 +520,10 @@ TEST(WorldDispatch, SidecarIsReadAfterTheMap)
 TEST(WorldDispatch, MalformedSidecarStillOpensTheMap)
 {
     TempDir dir;
-    const std::string path = dir.file("bad.wld");
+    const std::string path = dir.join("bad.wld");
     WorldData data = sampleWorld();
     ASSERT_TRUE(FileFormats::SaveWorldFile(data, path, FileFormats::WLD_RUVO64, kDefault));
-    spit(path + ".meta", "META_BOOKMARKS\nBM:\"unterminated\n");
+    dir.write("bad.wld.meta", "META_BOOKMARKS\nBM:\"unterminated\n");
 
     WorldData got;
     ASSERT_TRUE(openWorldFile(path, got));
@@ -531,9 +536,8 @@ TEST(WorldDispatch, MalformedSidecarStillOpensTheMap)
 TEST(WorldDispatch, BrokenMapLooksForNoSidecar)
 {
     TempDir dir;
-    const std::string path = dir.file("broken.wld");
-    spit(path, "64\r\n\"T\"\r\nmaybe\r\n");
-    spit(path + ".meta", "META_BOOKMARKS\nBM:\"m\";X:1;\nMETA_BOOKMARKS_END\n");
+    const std::string path = dir.write("broken.wld", "64\r\n\"T\"\r\nmaybe\r\n");
+    dir.write("broken.wld.meta", "META_BOOKMARKS\nBM:\"m\";X:1;\nMETA_BOOKMARKS_END\n");
     WorldData got;
     EXPECT_FALSE(openWorldFile(path, got));
     EXPECT_FALSE(got.meta.read_valid);
@@ -544,7 +548,7 @@ TEST(WorldDispatch, BrokenMapLooksForNoSidecar)
 TEST(WorldDispatch, DeletedBookmarksDoNotComeBack)
 {
     TempDir dir;
-    const std::string path = dir.file("marks.wld");
+    const std::string path = dir.join("marks.wld");
     WorldData data = sampleWorld();
     addBookmarks(data.meta_data);
     ASSERT_TRUE(FileFormats::SaveWorldFile(data, path, FileFormats::WLD_RUVO64, kDefault));
@@ -561,7 +565,7 @@ TEST(WorldDispatch, DeletedBookmarksDoNotComeBack)
     // and without any: the sidecar goes
     WorldData none = sampleWorld();
     ASSERT_TRUE(FileFormats::SaveWorldFile(none, path, FileFormats::WLD_RUVO64, kDefault));
-    EXPECT_FALSE(fileExists(path + ".meta"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".meta"));
     WorldData again;
     ASSERT_TRUE(openWorldFile(path, again));
     EXPECT_TRUE(again.meta_data.bookmarks.empty());

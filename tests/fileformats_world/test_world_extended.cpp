@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ff_textio.h"
+#include "support/temp_dir.h"
 #include "wld_extended.h"
 #include "wld_filedata.h"
-#include "world_test_support.h"
 
 using Qel_FileFormats_misc::RawTextInput;
 using Qel_FileFormats_misc::RawTextOutput;
@@ -451,15 +451,16 @@ TEST(WorldExtendedWrite, RoundTripOfEveryKey)
 
 TEST(WorldExtendedWrite, PathWriter)
 {
-    world_test::TempDir dir;
+    TestSupport::TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     WorldData data;
     ASSERT_TRUE(readWorld(s_everyKey, data));
-    const std::string path = dir.file("map.wldx");
+    const std::string path = dir + "/map.wldx";
     ASSERT_TRUE(FileFormats::WriteExtendedWldFileF(path, data));
-    EXPECT_EQ(world_test::slurp(path), s_everyKey);
-    EXPECT_EQ(dir.list().size(), 1u);
+    EXPECT_EQ(TestSupport::TempDir::read(path), s_everyKey);
+    EXPECT_EQ(tmp.list("save").size(), 1u);
 
-    EXPECT_FALSE(FileFormats::WriteExtendedWldFileF(dir.file("missing/map.wldx"), data));
+    EXPECT_FALSE(FileFormats::WriteExtendedWldFileF(dir + "/missing/map.wldx", data));
     EXPECT_EQ(data.meta.error_message, "Failed to open file for write");
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ff_textio.h"
+#include "support/temp_dir.h"
 #include "wld_filedata.h"
 #include "wld_ruvo64.h"
 #include "world_test_support.h"
@@ -119,9 +120,8 @@ TEST(WorldLegacyRead, Version64FieldByField)
 
 TEST(WorldLegacyRead, ReadsFromAFileWithItsName)
 {
-    world_test::TempDir dir;
-    const std::string path = dir.file("episode.wld");
-    world_test::spit(path, crlf(s_world64));
+    TestSupport::TempDir dir;
+    const std::string path = dir.write("episode.wld", crlf(s_world64));
     Qel_FileFormats_misc::TextFileInput in;
     ASSERT_TRUE(in.open(path));
     WorldData data;
@@ -463,16 +463,17 @@ TEST(WorldLegacyWrite, FailedWriteIsReported)
 
 TEST(WorldLegacyWrite, PathWriterUsesCrLfAndReportsAnUnwritablePlace)
 {
-    world_test::TempDir dir;
+    TestSupport::TempDir tmp;
+    const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     WorldData data = smallWorld();
-    const std::string path = dir.file("w.wld");
+    const std::string path = dir + "/w.wld";
     ASSERT_TRUE(FileFormats::WriteRuvo64WldFileF(path, data, 64));
-    const std::string bytes = world_test::slurp(path);
+    const std::string bytes = TestSupport::TempDir::read(path);
     EXPECT_EQ(bytes.rfind("64\r\n\"Small quoted\"\r\n", 0), 0u);
-    EXPECT_EQ(dir.list().size(), 1u); // no temporary file left
+    EXPECT_EQ(tmp.list("save").size(), 1u); // no temporary file left
 
     WorldData bad = smallWorld();
-    EXPECT_FALSE(FileFormats::WriteRuvo64WldFileF(dir.file("missing/w.wld"), bad, 64));
+    EXPECT_FALSE(FileFormats::WriteRuvo64WldFileF(dir + "/missing/w.wld", bad, 64));
     EXPECT_EQ(bad.meta.error_message, "Failed to open file for write");
 }
 
