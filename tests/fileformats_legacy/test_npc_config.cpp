@@ -52,7 +52,7 @@ TEST(NpcConfig, EveryKey)
                              "grabside=1\ngrabtop=1\njumphurt=1\nnohurt=1\nnoblockcollision=1\ncliffturn=1\n"
                              "noskelb=1\nforeground=1\nspeed=2.5\nnofireball=1\nnogravity=1\nframes=4\n"
                              "framespeed=8\nframestyle=2\nnoiceball=1\nnohammer=1\nnoshell=1\n"
-                             "name=\"Goomba, big\"\ndescription=A walker\nhealth=3\nimage=npc-1.png\n"
+                             "name=\"Stomper, big\"\ndescription=A walker\nhealth=3\nimage=npc-1.png\n"
                              "icon=icon.png\nscript=walk.lua\ngroup=Enemies\ncategory=Walkers\ngrid=16\n"
                              "gridoffsetx=-8\ngridoffsety=8\ngridalign=1\nusedefaultcam=1\n";
     bool ok = false;
@@ -83,7 +83,7 @@ TEST(NpcConfig, EveryKey)
     EXPECT_EQ(f.frames, 4u);
     EXPECT_EQ(f.framespeed, 8u);
     EXPECT_EQ(f.framestyle, 2u);
-    EXPECT_EQ(f.name, "Goomba, big");
+    EXPECT_EQ(f.name, "Stomper, big");
     EXPECT_EQ(f.description, "A walker");
     EXPECT_EQ(f.health, 3u);
     EXPECT_EQ(f.image, "npc-1.png");
