@@ -1,6 +1,8 @@
 // Writing and reading an extended-format level filled to the game's capacity:
 // 20,000 blocks, 8,000 background objects, 5,000 NPCs, 2,000 warps, 255 layers
 // and 255 events. Reports the time per level and the text rate in bytes/s.
+// Also a large level text of 100,000 placed elements read through the real
+// level schema, for the parsing rate of the streaming engine.
 
 #include <benchmark/benchmark.h>
 
@@ -181,5 +183,78 @@ void BM_ReadFullLevelHeader(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadFullLevelHeader)->Unit(benchmark::kMicrosecond);
+
+// 100,000 placed elements (blocks, background objects and NPCs) in one section.
+const std::string& bigLevelText()
+{
+    static const std::string text = []
+    {
+        LevelData level;
+        FileFormats::CreateLevelData(level);
+        level.title = "Benchmark level";
+        for (int i = 0; i < 100000; ++i)
+        {
+            switch (i % 4)
+            {
+            case 0:
+            case 1:
+            {
+                LevelBlock b;
+                b.id = static_cast<uint32_t>(1 + i % 600);
+                b.x = -200000 + (i % 500) * 32;
+                b.y = -200600 + (i / 500) * 32;
+                b.w = b.h = 32;
+                if (i % 10 == 0)
+                    b.event_hit = "hit " + std::to_string(i);
+                level.blocks.push_back(b);
+                break;
+            }
+            case 2:
+            {
+                LevelBGO g;
+                g.id = static_cast<uint32_t>(1 + i % 190);
+                g.x = i;
+                g.y = -i;
+                g.z_offset = 0.25;
+                level.bgo.push_back(g);
+                break;
+            }
+            default:
+            {
+                LevelNPC n;
+                n.id = static_cast<unsigned long long>(1 + i % 292);
+                n.x = i * 2;
+                n.y = i * 3;
+                n.direction = 1;
+                if (i % 20 == 3)
+                    n.message = "Hello: \"friend\"; how are you?";
+                level.npc.push_back(n);
+                break;
+            }
+            }
+        }
+        std::string out;
+        FileFormats::WriteExtendedLvlFileRaw(level, out);
+        return out;
+    }();
+    return text;
+}
+
+void BM_ReadLevel100kElements(benchmark::State& state)
+{
+    std::string text = bigLevelText();
+    LevelData level;
+    for (auto _ : state)
+    {
+        Qel_FileFormats_misc::RawTextInput in(&text);
+        if (!FileFormats::ReadExtendedLvlFile(in, level) ||
+            level.blocks.size() + level.bgo.size() + level.npc.size() != 100000)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(level.blocks.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ReadLevel100kElements)->Unit(benchmark::kMillisecond);
 
 } // namespace
