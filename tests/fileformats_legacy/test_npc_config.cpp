@@ -178,6 +178,22 @@ TEST(NpcConfig, HugeNumbersAreClampedNotOverflowed)
     EXPECT_EQ(f.error, "stod");
     EXPECT_EQ(f.frames, 2u); // what came before stays
     EXPECT_FALSE(f.has_framespeed);
+
+    // Words for non-finite numbers are no numbers at all: refused, the default kept.
+    for (const char* word : {"inf", "-inf", "nan", "infinity"})
+    {
+        const std::string w = word;
+        f = readText("speed=" + w + "\n");
+        EXPECT_FALSE(f.has_speed) << w;
+        EXPECT_EQ(f.speed, 1.0) << w;
+        EXPECT_EQ(f.bad_lines, "1: speed=" + w + " <Should be floating point number!>\n");
+        f = readText("gfxoffsetx=" + w + "\nwidth=" + w + "\n");
+        EXPECT_FALSE(f.has_gfxoffsetx) << w;
+        EXPECT_FALSE(f.has_width) << w;
+        EXPECT_EQ(f.gfxoffsetx, 0) << w;
+        EXPECT_EQ(f.width, 0u) << w;
+        EXPECT_TRUE(f.valid) << w;
+    }
 }
 
 TEST(NpcConfig, StringsAndBrokenLines)

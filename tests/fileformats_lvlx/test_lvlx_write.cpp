@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -342,6 +343,36 @@ TEST(LvlxSave, AFailedWriteKeepsTheOldFile)
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(d.meta.error_message, "Failed to write file");
+    EXPECT_EQ(TestSupport::TempDir::read(path), old);
+    EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"level.lvlx"});
+}
+
+TEST(LvlxSave, ReadOnlyFolderFailsAndKeepsTheOldFile)
+{
+    TestSupport::TempDir tmp;
+    const std::string old = "HEAD\nTL:\"Old\";\nHEAD_END\n";
+    const std::string path = tmp.write("save/level.lvlx", old); // its folder is listed below, without HOME's
+    const std::string dir = tmp.join("save");
+
+    // Gives the folder its rights back whatever happens, so it can be removed.
+    struct Restore
+    {
+        std::string dir;
+        ~Restore() { chmod(dir.c_str(), 0700); }
+    } restore{dir};
+    ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
+    const std::string probe = dir + "/probe";
+    if (FILE* f = std::fopen(probe.c_str(), "w"))
+    {
+        std::fclose(f);
+        std::remove(probe.c_str());
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+
+    LevelData d = emptyLevel();
+    d.title = "New";
+    EXPECT_FALSE(FileFormats::WriteExtendedLvlFileF(path, d));
+    EXPECT_EQ(d.meta.error_message, "Failed to open file for write");
     EXPECT_EQ(TestSupport::TempDir::read(path), old);
     EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"level.lvlx"});
 }
