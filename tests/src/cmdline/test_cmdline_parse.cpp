@@ -402,6 +402,8 @@ TEST_F(CmdLine, InvalidValuesAreRefusedWithCode2)
          "Error: Invalid value for the --speed-run-blink argument: sometimes\n"},
         // only the speed-run modes 0 to 3 exist
         {{"--speed-run-mode", "4"}, "Error: Invalid value for the --speed-run-mode argument: 4\n"},
+        // a negative mode arrives as a huge one and is refused the same way
+        {{"--speed-run-mode", "-1"}, "Error: Invalid value for the --speed-run-mode argument: 4294967295\n"},
         {{"--speed-run-mode", "4", "--compat-level", "vanilla"},
          "Error: Invalid value for the --speed-run-mode argument: 4\n"},
     };

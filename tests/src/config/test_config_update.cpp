@@ -4,6 +4,9 @@
  */
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "config/config.h"
 #include "config/config_update.h"
 #include "config_test_reset.h"
@@ -39,6 +42,24 @@ void rebuildFromHook()
     UpdateConfig();
 }
 
+std::vector<std::string> s_hookOrder;
+void logBackgroundWork()
+{
+    s_hookOrder.push_back("background-work");
+}
+void logFrameSkip()
+{
+    s_hookOrder.push_back("frame-skip");
+}
+void logVsync()
+{
+    s_hookOrder.push_back("vsync");
+}
+void logShowFps()
+{
+    s_hookOrder.push_back("show-fps");
+}
+
 template <class Opt, class V> void setAt(Opt& opt, L level, const V& v)
 {
     ConfigChangeSentinel s(level);
@@ -52,6 +73,7 @@ protected:
     {
         configTestReset();
         s_frameSkipHooks = s_showFpsHooks = s_compatModeHooks = s_nestedCalls = 0;
+        s_hookOrder.clear();
     }
     void TearDown() override { configTestReset(); }
 };
@@ -280,6 +302,38 @@ TEST_F(ConfigRebuild, HooksRunOnceAndOnlyForRealChanges)
     UpdateConfig();
     EXPECT_EQ(s_showFpsHooks, 1);
     EXPECT_EQ(s_frameSkipHooks, 2);
+}
+
+TEST_F(ConfigRebuild, HooksRunInTableOrderWhateverOrderTheValuesChangedIn)
+{
+    g_options.background_work.on_change = logBackgroundWork;
+    g_options.frame_skip.on_change = logFrameSkip;
+    g_options.vsync.on_change = logVsync;
+    g_options.show_fps.on_change = logShowFps;
+    ASSERT_LT(g_config.background_work.index, g_config.frame_skip.index);
+    ASSERT_LT(g_config.frame_skip.index, g_config.vsync.index);
+    ASSERT_LT(g_config.vsync.index, g_config.show_fps.index);
+    UpdateConfig();
+    s_hookOrder.clear();
+
+    // set from the last in the table to the first, at layers that apply in the other order too
+    setAt(g_config_game_user.show_fps, L::own, true);
+    setAt(g_config.vsync, L::cmdline, true);
+    setAt(g_config_game_user.frame_skip, L::own, true);
+    setAt(g_config_game_user.background_work, L::own, true);
+    s_hookOrder.clear(); // the command-line write outside a rebuild ran its hook at once
+    UpdateConfig();
+    EXPECT_EQ(s_hookOrder, (std::vector<std::string>{"background-work", "frame-skip", "show-fps"}))
+        << "vsync did not change in the rebuild";
+
+    // all four back to their defaults in one rebuild
+    g_config_game_user.show_fps.level = L::unset;
+    g_config_game_user.frame_skip.level = L::unset;
+    g_config_game_user.background_work.level = L::unset;
+    g_config.vsync.level = L::unset;
+    s_hookOrder.clear();
+    UpdateConfig();
+    EXPECT_EQ(s_hookOrder, (std::vector<std::string>{"background-work", "frame-skip", "vsync", "show-fps"}));
 }
 
 TEST_F(ConfigRebuild, AnOptionUnsetInTheBackupRunsItsHookWhenRecorded)

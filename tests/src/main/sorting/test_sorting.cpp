@@ -2,6 +2,8 @@
 // keys levels depend on), the coin-first NPC order and the background passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "globals/globals.h"
@@ -95,6 +97,24 @@ TEST(ClassicQuickSort, LargeInputsSortWithoutDeepRecursion)
         qSortBlocksX(1, numBlock);
         for (int i = 2; i <= numBlock; ++i)
             ASSERT_LE(Block[i - 1].Location.X, Block[i].Location.X);
+    }
+
+    // equal keys split every range into nothing and the rest: the stack must stay
+    // shallow (the key reads the frame address at every recursion level)
+    {
+        std::vector<double> equal(20000, 7.0);
+        uintptr_t lowest = UINTPTR_MAX, highest = 0;
+        sorting::classicQuickSortAsc(equal, 0, (long)equal.size() - 1,
+                                     [&](double d)
+                                     {
+                                         const auto at =
+                                             reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+                                         lowest = std::min(lowest, at);
+                                         highest = std::max(highest, at);
+                                         return d;
+                                     });
+        ASSERT_LE(lowest, highest);
+        EXPECT_LT(highest - lowest, 16u * 1024u) << "the recursion depth grows with the input";
     }
 
     // the template on a plain array, with NaN keys: terminates, stays in range
