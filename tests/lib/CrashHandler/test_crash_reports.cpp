@@ -27,11 +27,12 @@ struct ChildResult
 
 const char* const c_rule = "================================================";
 
-ChildResult runChild(const TestSupport::TempDir& tmp, const std::string& mode)
+ChildResult runChild(const TestSupport::TempDir& tmp, const std::string& mode,
+                     const std::string& sdlAssert = "abort")
 {
     ChildResult r;
-    std::string logs = tmp.path() + "/logs-" + mode;
-    std::string errPath = tmp.path() + "/stderr-" + mode + ".txt";
+    std::string logs = tmp.path() + "/logs-" + mode + "-" + sdlAssert;
+    std::string errPath = tmp.path() + "/stderr-" + mode + "-" + sdlAssert + ".txt";
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -48,7 +49,7 @@ ChildResult runChild(const TestSupport::TempDir& tmp, const std::string& mode)
     env.push_back(
         "UBSAN_OPTIONS=handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:halt_on_error=1");
     env.push_back("HOME=" + tmp.path());
-    env.push_back("SDL_ASSERT=abort");
+    env.push_back("SDL_ASSERT=" + sdlAssert);
 
     std::vector<char*> envp;
     for (auto& v : env)
@@ -199,9 +200,8 @@ TEST_F(CrashReport, IllegalInstructionIsLeftToTheSystem)
 TEST_F(CrashReport, FailedAssertionWritesItsReportAndClosesTheLog)
 {
     ChildResult r = runChild(m_tmp, "assert");
-    // The platform library's own handler decides the end (told to abort here).
-    EXPECT_NE(exitCode(r), 3) << r.err;
-    EXPECT_NE(exitCode(r), 99) << r.err;
+    // The platform library's own handler decides the end; told to abort, it ends the process with 42.
+    EXPECT_EQ(exitCode(r), 42) << r.err;
 
     const std::string dashes(57, '-');
     size_t at = r.log.find("[Fatal]: <Assertion condition has failed>:\r\n" + dashes + "\r\nFile: ");
@@ -214,6 +214,18 @@ TEST_F(CrashReport, FailedAssertionWritesItsReportAndClosesTheLog)
         << rest;
     EXPECT_NE(rest.find("Additional information:"), std::string::npos);
     EXPECT_EQ(r.log.find("after the assertion"), std::string::npos);
+    expectScrubbed(r, m_tmp);
+}
+
+TEST_F(CrashReport, IgnoredAssertionGoesOnWithTheLogClosed)
+{
+    ChildResult r = runChild(m_tmp, "assert", "ignore");
+    EXPECT_EQ(exitCode(r), 3) << r.err;
+    EXPECT_NE(r.log.find("[Fatal]: <Assertion condition has failed>:\r\n"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("Additional information:"), std::string::npos) << r.log;
+    // The child logs once more after the assertion: the closed log takes nothing.
+    EXPECT_EQ(r.log.find("after the assertion"), std::string::npos) << r.log;
+    EXPECT_EQ(r.err.find("BOX["), std::string::npos) << r.err;
     expectScrubbed(r, m_tmp);
 }
 

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <ctime>
 
 #include "Logger/logger_private.h"
 #include "log_fixture.h"
@@ -130,4 +131,25 @@ TEST_F(LogTest, UnwritableFileDisablesFileLogging)
                        " for write, log printing into the file is disabled!\n"),
               std::string::npos)
         << err;
+}
+
+TEST_F(LogTest, RunStartedInTheSameSecondAppendsToItsFile)
+{
+    // An earlier run's file under this second's name (and the next one's, should the clock tick).
+    std::string logs = m_dir + "/logs";
+    std::filesystem::create_directories(logs);
+    const long long now = static_cast<long long>(std::time(nullptr));
+    for (long long t : {now, now + 1})
+        std::ofstream(logs + "/" + LoggerPrivate_logFileName(t), std::ios::binary) << "earlier run\r\n";
+
+    g_pLogGlobalSetup.maxFilesCount = 0;
+    open(Qel_LogLevel::Debug);
+    pLogInfo("this run");
+    CloseLog();
+
+    EXPECT_EQ(filesIn(logs).size(), 2u);
+    auto ls = lines(logText());
+    ASSERT_EQ(ls.size(), 2u) << logText();
+    EXPECT_EQ(ls[0], "earlier run");
+    EXPECT_EQ(ls[1].substr(9), " [Info]: this run");
 }
