@@ -18,6 +18,31 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The statement comes from the file and may hold a quoted line break or other
+// control bytes: escaped, it cannot split or colour the one report line it gets.
+void appendPrintable(std::string& out, const std::string& raw)
+{
+    static const char s_hex[] = "0123456789ABCDEF";
+    for (const char ch : raw)
+    {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 32 || c == 127)
+        {
+            out += "\\x";
+            out += s_hex[c >> 4];
+            out += s_hex[c & 15];
+        }
+        else
+            out += ch;
+    }
+}
+
 // One statement being handled, with what a rejection report needs.
 struct Statement
 {
@@ -33,7 +58,7 @@ struct Statement
             return;
         badLines += std::to_string(lineNumber);
         badLines += ": ";
-        badLines += raw;
+        appendPrintable(badLines, raw);
         badLines += tag;
     }
 };

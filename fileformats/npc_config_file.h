@@ -120,8 +120,9 @@ namespace FileFormats
 NPCConfigFile CreateEmpytNpcTXT();
 
 //! Resets `file` and reads `in` to its end. With `disableReporting` false every
-//! rejected statement adds a line to `bad_lines`. False when the read stopped on
-//! an exception (its text in `error`).
+//! rejected statement adds a line to `bad_lines` (the statement's line breaks and
+//! control bytes escaped as \n, \r, \t, \xHH). False when the read stopped on an
+//! exception (its text in `error`).
 bool ReadNpcTXTFile(Qel_FileFormats_misc::TextInput& in, NPCConfigFile& file, bool disableReporting);
 
 //! A copy without a first and then a last character that is a double quote

@@ -204,6 +204,12 @@ TEST(NpcConfig, StringsAndBrokenLines)
     EXPECT_EQ(f.other_keys.at(";text"), "1");
     EXPECT_EQ(f.bad_lines, "3: ; a comment <wrong syntax!>\n4: ;text=1\n5: noequals <wrong syntax!>\n");
 
+    // A quoted line break or a control byte in a statement is escaped in its
+    // report, so each report stays one printable line.
+    f = readText("foo=\"a\nb\"\nwidth=\x1b[31m\t\x7f\n", false);
+    EXPECT_EQ(f.other_keys.at("foo"), "a\nb");
+    EXPECT_EQ(f.bad_lines, "2: foo=a\\nb\n3: width=\\x1B[31m\\t\\x7F <Should be unsigned intger number!>\n");
+
     // The game reads quietly: nothing is reported whatever the text holds.
     f = readText("noequals\nfoo=1\nwidth=x\n", true);
     EXPECT_EQ(f.bad_lines, "");
