@@ -90,7 +90,12 @@ TEST_F(AppPathTest, GameFolderNameMayNotLeaveTheDataFolder)
     for (const char* bad : {"../../escape", "/abs/elsewhere", "a/../../b"})
     {
         AppPathManager::resetForTesting();
+        // the log is not open yet when the command line is applied: the warning goes to standard error
+        testing::internal::CaptureStderr();
         AppPathManager::setGameDirName(bad);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("Ignoring the game folder name \"") + bad + "\""), std::string::npos)
+            << err;
         AppPathManager::initAppPath();
         EXPECT_EQ(AppPathManager::userAppDirSTD(), data + "Veltrane/") << bad;
     }
@@ -216,13 +221,23 @@ TEST_F(AppPathTest, PackIdentifierMayNotLeaveTheUserFolders)
     AppPathManager::initAppPath();
     const std::string user = data + "Veltrane/";
 
+    g_pLogGlobalSetup.logsDirDefault = tmp / "logs";
+    LoadLogSettings(true, false);
     for (const char* bad : {"..", "../../x", "/abs"})
     {
         AppPathManager::setCurrentAssetPack(bad, tmp / "pack");
         EXPECT_EQ(AppPathManager::gameSaveRootDir(), user + "settings/gamesaves/") << bad;
         EXPECT_EQ(AppPathManager::userWorldsRootDir(), user + "worlds/") << bad;
     }
+    CloseLog();
     EXPECT_FALSE(std::filesystem::exists(tmp / "home/.local/x"));
+
+    // each refusal is logged
+    const std::string log = TempDir::read(getLogFilePath());
+    for (const char* bad : {"..", "../../x", "/abs"})
+        EXPECT_NE(log.find(std::string("[Warning]: Refused the file name \"") + bad + "\""),
+                  std::string::npos)
+            << log;
 }
 
 TEST_F(AppPathTest, InstallCreatesTheDefaultUserFolder)
