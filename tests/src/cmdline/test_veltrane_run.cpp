@@ -194,6 +194,25 @@ TEST_F(VeltraneRun, InterprocessingKeepsStandardOutputForTheEditor)
     EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
+TEST_F(VeltraneRun, VerboseCopiesTheLogToTheTerminal)
+{
+    const std::string quiet = run({"--user-directory", (m_dir / "quiet").string()}).err;
+    EXPECT_EQ(quiet.find("not built yet"), std::string::npos) << quiet;
+
+    const RunResult r = run({"--user-directory", userDir().string(), "--verbose"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("not built yet"), std::string::npos) << r.err;
+    EXPECT_EQ(logFiles(userDir()).size(), 1u) << "the log file is written as well";
+}
+
+TEST_F(VeltraneRun, UserFolderWinsOverAGameFolderName)
+{
+    const RunResult r = run({"--user-directory", userDir().string(), "--game-dirname", "OtherGame"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(userDir() / "settings" / "veltrane.ini"));
+    EXPECT_FALSE(fs::exists(dataHome() / "OtherGame"));
+}
+
 struct RefusedRun
 {
     std::vector<std::string> args;
