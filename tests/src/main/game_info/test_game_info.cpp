@@ -154,6 +154,9 @@ TEST(GameInfo, CreditsFromAFileInsideThePack)
         {"missing.txt", nullptr, {"Key one"}},
         // a name that leaves the pack is refused
         {"../outside.txt", "Secret", {"Key one"}},
+        {"/credits.txt", "Absolute", {"Key one"}},
+        // a sub-folder of the pack is fine
+        {"texts/credits.txt", "Inner", {"Inner"}},
     };
     for (const auto& c : cases)
     {
