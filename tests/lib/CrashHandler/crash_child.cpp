@@ -51,14 +51,20 @@ int main(int argc, char** argv)
     CrashHandler::initSigs();
     CrashHandler::setCrashMsgBoxHook(testBoxHook);
 
+    // "nolog-<mode>": the fault comes before the log is opened.
+    std::string mode = argv[2];
+    const bool withLog = mode.rfind("nolog-", 0) != 0;
+    if (!withLog)
+        mode.erase(0, 6);
+
     g_pLogGlobalSetup.logsDirDefault = argv[1];
     g_pLogGlobalSetup.logLevel = 5;
-    LoadLogSettings(true, false);
+    if (withLog)
+        LoadLogSettings(true, false);
 
     const char* home = std::getenv("HOME");
     pLogInfo("child started in %s", home ? home : "");
 
-    std::string mode = argv[2];
     if (mode == "segv")
         crashBySegfault(reinterpret_cast<int*>(uintptr_t(8)));
     else if (mode == "segv-in-log")

@@ -152,6 +152,19 @@ TEST_F(CrashReport, FaultInsideALogWriteDoesNotDeadlock)
     EXPECT_NE(r.err.find("BOX[Segmentation fault]"), std::string::npos) << r.err;
 }
 
+TEST_F(CrashReport, FaultBeforeTheLogIsOpenStillShowsTheBoxAndEnds)
+{
+    for (const auto& c : {std::make_pair("nolog-segv", 11), std::make_pair("nolog-throw", 255)})
+    {
+        ChildResult r = runChild(m_tmp, c.first);
+        EXPECT_EQ(exitCode(r), c.second) << c.first << "\n" << r.err;
+        EXPECT_NE(r.err.find("BOX["), std::string::npos) << c.first << "\n" << r.err;
+        // the report goes nowhere: no log file was made
+        EXPECT_EQ(r.log, "") << c.first;
+        EXPECT_FALSE(std::filesystem::exists(m_tmp.path() + "/logs-" + c.first + "-abort")) << c.first;
+    }
+}
+
 TEST_F(CrashReport, ArithmeticFault)
 {
     ChildResult r = runChild(m_tmp, "fpe");
