@@ -7,6 +7,9 @@
 #include <random>
 #include <tuple>
 
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
+#include "support/temp_dir.h"
 #include "trees/tree_table.h"
 
 using namespace trees;
@@ -242,6 +245,14 @@ TEST_F(TreeGrid, ClearFreesOverflowNodesAndScreens)
 // nor allocate without bound.
 TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
 {
+    // each clamped or refused box leaves a warning in the log
+    TestSupport::TempDir logs;
+    g_pLogGlobalSetup = LogGlobalSetup_t();
+    g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
+    g_pLogGlobalSetup.logsDirDefault = logs.join("logs");
+    g_pLogGlobalSetup.logsDirFallback = logs.path();
+    LoadLogSettings(true, false);
+
     const int64_t before = treeScreensAlive();
     Table t;
     const double nan = std::nan("");
@@ -282,6 +293,17 @@ TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
     EXPECT_TRUE(t.contains(FakeRef{6}));
     t.clear();
     EXPECT_EQ(treeScreensAlive(), before);
+
+    const std::string logFile = getLogFilePath();
+    CloseLog();
+    const std::string text = TestSupport::TempDir::read(logFile);
+    EXPECT_NE(text.find("fake 1 has a box that is not a finite number, it is not filed"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("fake 2 has a box that is not a finite number"), std::string::npos);
+    EXPECT_NE(text.find("fake 3 has a box that is not a finite number"), std::string::npos);
+    EXPECT_NE(text.find("fake 4 lies beyond"), std::string::npos);
+    EXPECT_NE(text.find("fake 5 would need more than"), std::string::npos);
+    EXPECT_NE(text.find("fake 6 lies beyond"), std::string::npos);
 }
 
 // Every object whose cells meet the query's cells comes back exactly once,
