@@ -51,6 +51,16 @@ TEST(Fader, AStepThatCrossesTheTargetEndsTheFade)
     EXPECT_EQ(f.fadeRatio(), 0.5);
     EXPECT_FALSE(f.isFading());
 
+    // The same going down: 1 -> 0.2 in steps of 0.3 stops at 0.2, not at 0.1.
+    Qel_Fader down;
+    down.setRatio(1.0);
+    down.setFade(15, 0.2, 0.3);
+    EXPECT_FALSE(down.tickFader(15));
+    EXPECT_FALSE(down.tickFader(15));
+    EXPECT_DOUBLE_EQ(down.fadeRatio(), 0.4);
+    EXPECT_TRUE(down.tickFader(15));
+    EXPECT_EQ(down.fadeRatio(), 0.2);
+
     // Steps of 1/65 that rounding keeps from hitting 64/65 exactly still end there.
     Qel_Fader g;
     g.setRatio(0.0);
