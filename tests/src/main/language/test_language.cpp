@@ -10,6 +10,8 @@
 
 #include "AppPath/app_path.h"
 #include "language/language.h"
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -104,6 +106,43 @@ TEST(Language, ChoiceForEnvironmentAndInstalledFiles)
         const std::string dir = tmp.join("languages/");
         EXPECT_EQ(XLanguage::getEngineFile(), *c.engine ? dir + c.engine : std::string());
         EXPECT_EQ(XLanguage::getAssetsFile(), *c.assets ? dir + c.assets : std::string());
+    }
+}
+
+TEST(Language, CodesThatAreNoPlainCodesLeaveAWarning)
+{
+    struct Case
+    {
+        const char* setting;
+        const char* lang;
+        const char* logged; // the refused code as the warning shows it
+    };
+    const Case cases[] = {
+        {"../../secret", nullptr, "[../../secret-]"},
+        {"de/..", nullptr, "[de/..-]"},
+        // the codeset cut keeps "../../evil_xx" out already; a slash in the language does not
+        {"auto", "d/e_AT", "[d/e-at]"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        TestSupport::TempDir tmp;
+        setLocale(tmp, {{"LANG", c.lang}});
+        tmp.write("languages/veltrane_en.json", c_json);
+        AppPathManager::setCurrentAssetPack("", tmp.path() + "/");
+        g_pLogGlobalSetup = LogGlobalSetup_t();
+        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
+        g_pLogGlobalSetup.logsDirDefault = tmp.join("logs");
+        g_pLogGlobalSetup.logsDirFallback = tmp.path();
+        LoadLogSettings(true, false);
+
+        XLanguage::resolveLanguage(c.setting);
+        const std::string logFile = getLogFilePath();
+        CloseLog();
+        EXPECT_EQ(XLanguage::CurrentLanguage, "en");
+        const std::string text = TestSupport::TempDir::read(logFile);
+        EXPECT_NE(text.find(std::string("Ignoring the language code ") + c.logged), std::string::npos)
+            << text;
     }
 }
 
