@@ -1,10 +1,12 @@
 // The level and world-map open and save dispatch: routing by first bytes,
 // each format's save, sidecars, and the error results.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -463,6 +465,40 @@ TEST(WorldDispatch, FailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(data.meta.error_message, "Failed to write fileCannot save file " + path + ".");
     EXPECT_EQ(TempDir::read(path + "/inside"), "keep");
     EXPECT_EQ(tmp.list("save"), (std::vector<std::string>{"taken.wld"})); // no temporary file left
+}
+
+TEST(WorldDispatch, FullDiskDuringASaveKeepsTheOldMapInEitherFormat)
+{
+    for (const FileFormats::WorldFileFormat format : {FileFormats::WLD_QELX, FileFormats::WLD_RUVO64})
+    {
+        TempDir tmp;
+        const std::string old = "old map text";
+        const std::string path = tmp.write("save/map.wld", old); // its folder is listed below, without HOME's
+
+        WorldData data = sampleWorld();
+        for (int i = 0; i < 2000; ++i)
+        {
+            WorldTerrainTile tile = FileFormats::CreateWldTile();
+            tile.id = 1 + static_cast<uint32_t>(i % 300);
+            tile.x = i * 32;
+            data.tiles.push_back(tile);
+        }
+        // A file-size limit makes the write of the big new text fail, as a full disk would.
+        rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ok = FileFormats::SaveWorldFile(data, path, format, kDefault);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_FALSE(ok) << format;
+        EXPECT_EQ(data.meta.error_message, "Failed to write fileCannot save file " + path + ".") << format;
+        EXPECT_EQ(TempDir::read(path), old) << format;
+        EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"map.wld"}) << format; // no temporary file left
+    }
 }
 
 TEST(WorldDispatch, SiblingForkIsRefusedClearly)
