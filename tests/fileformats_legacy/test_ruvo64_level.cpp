@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using Qel_FileFormats_misc::RawTextInput;
@@ -1176,4 +1178,34 @@ TEST(Ruvo64LevelSave, AFailedSaveKeepsTheOldFile)
     EXPECT_FALSE(data.meta.error_message.empty());
     EXPECT_EQ(TestSupport::TempDir::read(target + "/keep.txt"), "keep");
     EXPECT_FALSE(std::ifstream(target + ".tmp").good());
+}
+
+TEST(Ruvo64LevelSave, FullDiskDuringASaveKeepsTheOldFile)
+{
+    TestSupport::TempDir tmp;
+    const std::string old = "64\r\n\"Old\"\r\n";
+    const std::string path = tmp.write("save/level.lvl", old); // its folder is listed below, without HOME's
+    LevelData data = smallLevel();
+    for (int i = 0; i < 2000; ++i)
+    {
+        LevelBlock b = FileFormats::CreateLvlBlock();
+        b.id = 1;
+        b.x = i * 32;
+        data.blocks.push_back(b);
+    }
+    // A file-size limit makes the write of the big new text fail, as a full disk would.
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = FileFormats::WriteRuvo64LvlFileF(path, data, 64);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(data.meta.error_message, "Fail to write file");
+    EXPECT_EQ(TestSupport::TempDir::read(path), old);
+    EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"level.lvl"}); // no temporary file left
 }
