@@ -1,5 +1,7 @@
 #include "FileUtils/files.h"
 
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -108,6 +110,11 @@ TEST(FilesLoad, StreamOfUnknownSizeIsReadToItsEnd)
 
 TEST(FilesLoad, ShortReadOfAKnownSizeGivesNoData)
 {
+    TempDir tmp;
+    g_pLogGlobalSetup.logsDirDefault = tmp / "logs";
+    g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
+    LoadLogSettings(true, false);
+
     UnsizedStream_t s;
     s.bytes = std::string(5000, 'z');
     s.piece = 1000;
@@ -119,7 +126,14 @@ TEST(FilesLoad, ShortReadOfAKnownSizeGivesNoData)
     EXPECT_EQ(d.byteCount, -1);
     EXPECT_EQ(d.buffer, nullptr);
 
+    // no stream at all is for the caller to report
     EXPECT_EQ(Files::load_file(nullptr, "none").byteCount, -1);
+    CloseLog();
+
+    // only the read error in the middle of the stream is logged
+    const std::string log = TempDir::read(getLogFilePath());
+    ASSERT_GT(log.size(), 9u) << log;
+    EXPECT_EQ(log.substr(9), " [Critical]: I/O error when reading [broken]\r\n") << log;
 }
 
 TEST(FilesData, MovesHandOverTheBuffer)
