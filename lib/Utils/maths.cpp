@@ -11,6 +11,16 @@ namespace Maths
 
 int32_t iRound(double x)
 {
+    // Values outside the 32-bit range (or no number at all) would make the
+    // conversion undefined: they give the nearest end of the range, NaN gives 0.
+    if (std::isnan(x))
+        return 0;
+    if (x >= 2147483647.5)
+        return std::numeric_limits<int32_t>::max();
+    if (x < -2147483647.0)
+        return x < -2147483648.5 ? std::numeric_limits<int32_t>::min()
+                                 : static_cast<int32_t>(std::floor(x + 0.5));
+
     if (x >= 0.0)
         return static_cast<int32_t>(x + 0.5);
 
@@ -20,6 +30,13 @@ int32_t iRound(double x)
 
 int32_t iRound(float x)
 {
+    if (std::isnan(x))
+        return 0;
+    if (x >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (x < -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+
     if (x >= 0.0f)
         return static_cast<int32_t>(x + 0.5f);
 

@@ -7,7 +7,8 @@
 namespace Maths
 {
 
-//! Nearest integer, halves upward: floor(x + 0.5).
+//! Nearest integer, halves upward: floor(x + 0.5); beyond the 32-bit range the
+//! nearest end of it, NaN gives 0.
 int32_t iRound(double x);
 int32_t iRound(float x);
 // kept 32-bit: the old engine's long is 32 bits wide.

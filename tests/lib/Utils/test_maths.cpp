@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,25 @@ TEST(Maths, IRoundRoundsHalvesUpward)
         EXPECT_EQ(Maths::lRound(static_cast<float>(c.x)), c.r) << c.x;
         EXPECT_EQ(Maths::iRound(c.x), static_cast<int32_t>(std::floor(c.x + 0.5))) << c.x;
     }
+
+    // At and beyond the ends of the 32-bit range: the nearest end, never an undefined conversion.
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case ends[] = {{2147483647.4, INT32_MAX},  {2147483647.5, INT32_MAX},  {3e9, INT32_MAX},
+                         {1e300, INT32_MAX},         {inf, INT32_MAX},           {-2147483647.6, INT32_MIN},
+                         {-2147483648.0, INT32_MIN}, {-2147483648.6, INT32_MIN}, {-3e9, INT32_MIN},
+                         {-inf, INT32_MIN},          {std::nan(""), 0}};
+    for (const auto& c : ends)
+    {
+        EXPECT_EQ(Maths::iRound(c.x), c.r) << c.x;
+        EXPECT_EQ(Maths::lRound(c.x), c.r) << c.x;
+        if (std::fabs(c.x) >= 3e9 || std::isnan(c.x))
+        {
+            EXPECT_EQ(Maths::iRound(static_cast<float>(c.x)), c.r) << c.x;
+            EXPECT_EQ(Maths::lRound(static_cast<float>(c.x)), c.r) << c.x;
+        }
+    }
+    EXPECT_EQ(Maths::iRound(-2147483648.0f), INT32_MIN);
+    EXPECT_EQ(Maths::iRound(2147483520.0f), 2147483520); // the largest float below 2^31
 }
 
 TEST(Maths, RoundToSendsExactHalvesTowardZero)
