@@ -222,6 +222,8 @@ TEST_F(ConfigFiles, CreatorFilesWithLegacyKeys)
          L::file_creator},
         {nullptr, "[vesk-script]\nenable-engine = enable\n", "vesk-script-enable-engine", true,
          L::file_creator},
+        {nullptr, "[vesk-script]\nenable-engine = true\n", "vesk-script-enable-engine", true,
+         L::file_creator},
         {nullptr, "[vesk-script]\nenable-engine = unspecified\n", "vesk-script-enable-engine", true,
          L::defaults},
         {nullptr, "[vesk-script]\nallow-level-codes = 0\n", "vesk-script-allow-level-codes", false,
