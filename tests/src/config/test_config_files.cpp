@@ -357,6 +357,19 @@ TEST_F(ConfigFiles, EpisodeSettingsRoundTripThroughSaveData)
     EXPECT_EQ(plain.store[0].data[0].key, "playstyle");
     EXPECT_EQ(plain.store[0].data[0].value, "modern");
     EXPECT_EQ(plain.store[0].data[1].value, "enable");
+
+    // a mode from a layer above the save data is written too
+    configTestReset();
+    {
+        ConfigChangeSentinel s(L::cmdline);
+        g_config.speedrun_mode = 2;
+    }
+    TestUserData fromCmdline;
+    g_config.SaveEpisodeConfig(fromCmdline);
+    ASSERT_EQ(fromCmdline.store.size(), 1u);
+    ASSERT_EQ(fromCmdline.store[0].data.size(), 3u);
+    EXPECT_EQ(fromCmdline.store[0].data[0].key, "speedrun-mode");
+    EXPECT_EQ(fromCmdline.store[0].data[0].value, "2");
 }
 
 TEST_F(ConfigFiles, EpisodeSpeedRunModeAcceptsOnlyExistingModes)
