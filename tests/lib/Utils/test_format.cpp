@@ -117,10 +117,17 @@ TEST(LocaltimeNe, MatchesTheRuntimeConversion)
     EXPECT_EQ(got.tm_sec, expected.tm_sec);
 }
 
-TEST(LocaltimeNe, OutOfRangeGivesZeros)
+TEST_F(FormatNeLog, LocaltimeOutOfRangeGivesZerosAndOneFatalLine)
 {
     std::tm got = fmt::localtime_ne(LLONG_MAX);
     EXPECT_EQ(got.tm_year, 0);
     EXPECT_EQ(got.tm_mday, 0);
     EXPECT_EQ(got.tm_sec, 0);
+
+    const std::string log = logText();
+    const std::string line =
+        "[Fatal]: fmt::format error: Thrown exception [time_t value out of range] on attempt to process "
+        "localtime\r\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("[Fatal]"), log.rfind("[Fatal]")) << log;
 }
