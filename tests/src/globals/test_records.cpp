@@ -483,6 +483,16 @@ TEST(BackgroundSort, CustomLayerAndOffsetRoundTrip)
         EXPECT_EQ(b.GetCustomLayer(), c.layer);
         EXPECT_EQ(b.GetCustomOffset(), c.offset);
     }
+
+    // only the low three bits of offset + 4 are kept: 5 comes back as -3
+    Background_t b;
+    b.Type = 1;
+    b.SetSortPriority(2, 5);
+    EXPECT_EQ(b.SortPriority, 0xF8 | 1);
+    EXPECT_EQ(b.GetCustomLayer(), 2);
+    EXPECT_EQ(b.GetCustomOffset(), -3);
+    b.SetSortPriority(-2, -3);
+    EXPECT_EQ(b.SortPriority, 0x09);
 }
 
 TEST(BackgroundSort, NoCustomLayerTakesTheTypeClass)
