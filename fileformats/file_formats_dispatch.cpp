@@ -73,6 +73,34 @@ namespace FileFormats
 
 // ---- levels ----
 
+// A legacy level keeps its bookmarks in the sidecar beside it. They come back
+// with the level, since a save without bookmarks removes the sidecar; an
+// unreadable sidecar delivers nothing and does not fail the open.
+static void s_deliverSidecarBookmarks(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallbacks& callbacks)
+{
+    if (!callbacks.load_bookmark)
+        return;
+    MetaData sidecar;
+    bool found = false;
+    if (!ReadNonRuvo64MetaDataBeside(in, sidecar, found) || !found)
+        return;
+    try
+    {
+        for (Bookmark& b : sidecar.bookmarks)
+        {
+            if (!callbacks.load_bookmark(callbacks.userdata, b))
+                break;
+        }
+    }
+    catch (const Qel_FileFormats_misc::callback_interrupt&)
+    {
+    }
+    catch (...)
+    {
+        // the level itself was read; a refused bookmark only loses the bookmarks
+    }
+}
+
 bool OpenLevelFileT(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallbacks& callbacks)
 {
     const std::string first = s_firstBytes(in);
@@ -82,7 +110,10 @@ bool OpenLevelFileT(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallback
     {
         if (!in.reOpen(false))
             return false;
-        return ReadRuvo64LvlFile(in, callbacks);
+        if (!ReadRuvo64LvlFile(in, callbacks))
+            return false;
+        s_deliverSidecarBookmarks(in, callbacks);
+        return true;
     }
     return ReadExtendedLvlFile(in, callbacks);
 }

@@ -326,6 +326,21 @@ TEST(LevelDispatch, LegacySidecarFollowsTheBookmarks)
     ASSERT_TRUE(FileFormats::ReadNonRuvo64MetaDataF(sidecar, meta));
     EXPECT_EQ(bookmarkNames(meta), (std::vector<std::string>{"first", "second"}));
 
+    // the bookmarks come back with the level, so saving it again keeps them
+    LevelCollector reopened;
+    ASSERT_TRUE(openLevelFile(path, reopened));
+    EXPECT_EQ(bookmarkNames(reopened.data.meta_data), (std::vector<std::string>{"first", "second"}));
+    ASSERT_TRUE(FileFormats::SaveLevelFile(reopened.data, path, FileFormats::LVL_RUVO64, kDefault));
+    ASSERT_TRUE(FileFormats::ReadNonRuvo64MetaDataF(sidecar, meta));
+    EXPECT_EQ(bookmarkNames(meta), (std::vector<std::string>{"first", "second"}));
+
+    // an unreadable sidecar loses only the bookmarks, not the level
+    ASSERT_TRUE(FileFormats::SaveLevelFile(data, dir.join("broken.lvl"), FileFormats::LVL_RUVO64, kDefault));
+    dir.write("broken.lvl.meta", "META_BOOKMARKS\nBM:oops\n");
+    LevelCollector broken;
+    EXPECT_TRUE(openLevelFile(dir.join("broken.lvl"), broken));
+    EXPECT_TRUE(broken.data.meta_data.bookmarks.empty());
+
     // crash data alone writes no sidecar
     LevelData crashOnly = sampleLevel();
     crashOnly.meta_data.crash.used = true;
