@@ -260,6 +260,36 @@ TEST_F(ConfigFiles, CreatorFilesWithLegacyKeys)
     }
 }
 
+TEST_F(ConfigFiles, OptionsOfNoFileScopeNeverComeFromAFile)
+{
+    // every scope-0 option against its default, in the user file and in both creator files
+    const char* const body = "[compatibility]\n"
+                             "compatibility-mode = vanilla\n"
+                             "allow-drop-add = 0\n"
+                             "multiplayer-pause-controls = 0\n"
+                             "small-screen-cam = 0\n"
+                             "modern-lives-system = 0\n";
+    tmp.write("veltrane.ini", body);
+    OpenConfig(tmp.join("veltrane.ini"));
+    EXPECT_EQ(g_config_game_user.small_screen_cam.level, L::own) << "the user set holds them";
+    tmp.write("episode/compat.ini", body);
+    tmp.write("episode/level1/compat.ini", body);
+    tmp.write("episode/level1.lvlx", "");
+    LoadCustomConfig(tmp.join("episode/"), "level1");
+
+    ConfigOption_t<true, bool>* const options[] = {&g_config.allow_drop_add,
+                                                   &g_config.multiplayer_pause_controls,
+                                                   &g_config.small_screen_cam, &g_config.modern_lives_system};
+    for (const auto* opt : options)
+    {
+        SCOPED_TRACE(opt->key());
+        EXPECT_TRUE(opt->value);
+        EXPECT_EQ(opt->level, L::defaults);
+    }
+    EXPECT_EQ(g_config.compatibility_mode.value, 0);
+    EXPECT_EQ(g_config.compatibility_mode.level, L::defaults);
+}
+
 TEST_F(ConfigFiles, LegacyHubKeyOfALevelFileStaysInTheLevelSet)
 {
     // "hub-resume" belongs to episodes: a level file's key reaches only its own set
