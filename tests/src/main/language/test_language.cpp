@@ -109,6 +109,21 @@ TEST(Language, ChoiceForEnvironmentAndInstalledFiles)
     }
 }
 
+TEST(Language, PreferredLocalesAreTriedInOrderKeepingTheLastRegion)
+{
+    // en-US first, then de without a country: the second try is de with region us
+    TestSupport::TempDir tmp;
+    setLocale(tmp, {{"LANGUAGE", "en_US:de"}});
+    tmp.write("languages/veltrane_de.json", c_json);
+    tmp.write("languages/veltrane_de-us.json", c_json);
+    AppPathManager::setCurrentAssetPack("", tmp.path() + "/");
+
+    XLanguage::resolveLanguage("auto");
+    EXPECT_EQ(XLanguage::CurrentLanguage, "de");
+    EXPECT_EQ(XLanguage::CurrentLangDialect, "us");
+    EXPECT_EQ(XLanguage::getEngineFile(), tmp.join("languages/veltrane_de-us.json"));
+}
+
 TEST(Language, CodesThatAreNoPlainCodesLeaveAWarning)
 {
     struct Case
