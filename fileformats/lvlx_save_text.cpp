@@ -40,4 +40,21 @@ SaveTextResult SaveTextFileAtomically(const std::string& path, const std::string
     }
 }
 
+bool SaveTextFileReporting(const std::string& path, const std::string& text, bool forceCRLF,
+                           std::string& errorMessage, const char* openFailed, const char* writeFailed)
+{
+    switch (SaveTextFileAtomically(path, text, forceCRLF))
+    {
+    case SaveTextResult::ok:
+        return true;
+    case SaveTextResult::cannot_open:
+        errorMessage = openFailed;
+        return false;
+    case SaveTextResult::write_failed:
+    default:
+        errorMessage = writeFailed;
+        return false;
+    }
+}
+
 } // namespace FileFormats

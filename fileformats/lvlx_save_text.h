@@ -22,4 +22,10 @@ enum class SaveTextResult
 SaveTextResult SaveTextFileAtomically(const std::string& path, const std::string& text,
                                       bool forceCRLF = false);
 
+//! The same, for the path writers: a failure sets `errorMessage` to `openFailed`
+//! (no file could be made beside the target) or `writeFailed`; true when saved.
+bool SaveTextFileReporting(const std::string& path, const std::string& text, bool forceCRLF,
+                           std::string& errorMessage, const char* openFailed = "Failed to open file for write",
+                           const char* writeFailed = "Failed to write file");
+
 } // namespace FileFormats

@@ -106,18 +106,7 @@ bool WriteNonRuvo64MetaDataF(const std::string& path, MetaData& data)
         data.meta.error_message = "Failed to write file";
         return false;
     }
-    switch (SaveTextFileAtomically(path, text, false))
-    {
-    case SaveTextResult::ok:
-        return true;
-    case SaveTextResult::cannot_open:
-        data.meta.error_message = "Failed to open file for write";
-        return false;
-    case SaveTextResult::write_failed:
-    default:
-        data.meta.error_message = "Failed to write file";
-        return false;
-    }
+    return SaveTextFileReporting(path, text, false, data.meta.error_message);
 }
 
 std::string NonRuvo64MetaDataPath(const std::string& mainPath)

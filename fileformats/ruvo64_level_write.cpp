@@ -510,18 +510,8 @@ bool WriteRuvo64LvlFileF(const std::string& path, LevelData& data, unsigned int 
         return false;
     }
     // The file is replaced only once the whole text is written.
-    switch (SaveTextFileAtomically(path, text, true))
-    {
-    case SaveTextResult::ok:
-        return true;
-    case SaveTextResult::cannot_open:
-        data.meta.error_message = "Fail to open file for write";
-        return false;
-    case SaveTextResult::write_failed:
-    default:
-        data.meta.error_message = "Fail to write file";
-        return false;
-    }
+    return SaveTextFileReporting(path, text, true, data.meta.error_message, "Fail to open file for write",
+                                 "Fail to write file");
 }
 
 } // namespace FileFormats

@@ -65,18 +65,7 @@ bool WriteExtendedWldFileF(const std::string& path, WorldData& data)
         data.meta.error_message = "Failed to write file";
         return false;
     }
-    switch (SaveTextFileAtomically(path, text, false))
-    {
-    case SaveTextResult::ok:
-        return true;
-    case SaveTextResult::cannot_open:
-        data.meta.error_message = "Failed to open file for write";
-        return false;
-    case SaveTextResult::write_failed:
-    default:
-        data.meta.error_message = "Failed to write file";
-        return false;
-    }
+    return SaveTextFileReporting(path, text, false, data.meta.error_message);
 }
 
 } // namespace FileFormats

@@ -152,18 +152,7 @@ bool WriteRuvo64WldFileF(const std::string& path, WorldData& data, unsigned int 
         return false;
     }
     // The file is replaced only once the whole text is written.
-    switch (SaveTextFileAtomically(path, text, true))
-    {
-    case SaveTextResult::ok:
-        return true;
-    case SaveTextResult::cannot_open:
-        data.meta.error_message = "Failed to open file for write";
-        return false;
-    case SaveTextResult::write_failed:
-    default:
-        data.meta.error_message = "Failed to write file";
-        return false;
-    }
+    return SaveTextFileReporting(path, text, true, data.meta.error_message);
 }
 
 } // namespace FileFormats
