@@ -122,6 +122,21 @@ static int s_stdioOrigin(int origin)
     }
 }
 
+// Where a seek in a text held in memory lands before either side's clamping.
+static int64_t s_seekTarget(int64_t pos, int64_t size, int64_t offset, int origin)
+{
+    switch (origin)
+    {
+    case TextInput::current:
+        return pos + offset;
+    case TextInput::end:
+        return size + offset;
+    case TextInput::begin:
+    default:
+        return offset;
+    }
+}
+
 // ---- TextFileInput ----
 
 TextFileInput::~TextFileInput()
@@ -449,20 +464,7 @@ int RawTextInput::seek(int64_t offset, positions origin)
     if (!m_data)
         return -1;
     const int64_t size = static_cast<int64_t>(m_data->size());
-    int64_t target;
-    switch (origin)
-    {
-    case current:
-        target = m_pos + offset;
-        break;
-    case end:
-        target = size + offset;
-        break;
-    case begin:
-    default:
-        target = offset;
-        break;
-    }
+    int64_t target = s_seekTarget(m_pos, size, offset, origin);
     if (target < 0)
         target = 0;
     if (target >= size)
@@ -525,20 +527,7 @@ int RawTextOutput::seek(int64_t offset, positions origin)
     if (!m_data)
         return -1;
     const int64_t size = static_cast<int64_t>(m_data->size());
-    int64_t target;
-    switch (origin)
-    {
-    case current:
-        target = m_pos + offset;
-        break;
-    case end:
-        target = size + offset;
-        break;
-    case begin:
-    default:
-        target = offset;
-        break;
-    }
+    int64_t target = s_seekTarget(m_pos, size, offset, origin);
     if (target < 0)
     {
         m_pos = 0;
