@@ -6,6 +6,7 @@
 
 #include "ff_utils.h"
 #include "qelx/qelx_values.h"
+#include "ruvo64_read_guard.h"
 #include "ruvo64_values.h"
 
 #include <stdexcept>
@@ -658,28 +659,7 @@ int32_t GetRuvo64LvlFlags()
 
 bool ReadRuvo64LvlFile(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallbacks& callbacks)
 {
-    ValueReader r(in);
-    unsigned int V = 0;
-    try
-    {
-        readLevel(r, callbacks, V);
-        return true;
-    }
-    catch (const Qel_FileFormats_misc::callback_interrupt&)
-    {
-        return true;
-    }
-    catch (const std::exception& e)
-    {
-        if (callbacks.on_error)
-        {
-            FileFormatsError error;
-            error.message = formatMessage(V);
-            error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.line));
-            callbacks.on_error(callbacks.userdata, error);
-        }
-        return false;
-    }
+    return guardedRuvo64Read<ValueReader>(in, callbacks, readLevel, formatMessage);
 }
 
 bool ReadRuvo64LvlFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& data)

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ff_utils.h"
+#include "ruvo64_read_guard.h"
 #include "ruvo64_values.h"
 
 namespace
@@ -214,28 +215,7 @@ namespace FileFormats
 
 bool ReadRuvo64WldFile(Qel_FileFormats_misc::TextInput& in, const WorldLoadCallbacks& callbacks)
 {
-    ValueReader r(in);
-    unsigned int V = 0;
-    try
-    {
-        s_readWorld(r, callbacks, V);
-        return true;
-    }
-    catch (const Qel_FileFormats_misc::callback_interrupt&)
-    {
-        return true;
-    }
-    catch (const std::exception& e)
-    {
-        if (callbacks.on_error)
-        {
-            FileFormatsError error;
-            error.message = s_formatMessage(V);
-            error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.line));
-            callbacks.on_error(callbacks.userdata, error);
-        }
-        return false;
-    }
+    return guardedRuvo64Read<ValueReader>(in, callbacks, s_readWorld, s_formatMessage);
 }
 
 bool ReadRuvo64WldFile(Qel_FileFormats_misc::TextInput& in, WorldData& data)
