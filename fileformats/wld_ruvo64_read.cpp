@@ -9,6 +9,7 @@
 
 #include "ff_utils.h"
 #include "ruvo64_read_guard.h"
+#include "ruvo64_value_reader.h"
 #include "ruvo64_values.h"
 
 namespace
@@ -40,75 +41,7 @@ std::string s_joinCredits(const std::string* lines)
     return credits;
 }
 
-// The current value and the typed reads of the next one.
-class ValueReader
-{
-public:
-    explicit ValueReader(TextInput& in) : m_in(in) {}
-
-    std::string line;
-
-    void next() { m_in.readCVSLine(line); }
-    bool atEnd() { return m_in.eof(); }
-    bool isTerminator() const { return line == "next"; }
-
-    int32_t currentCoordinate()
-    {
-        long v = 0;
-        Ruvo64::ReadSIntFromFloat(&v, line);
-        return static_cast<int32_t>(v);
-    }
-    int32_t coordinate()
-    {
-        next();
-        return currentCoordinate();
-    }
-    uint32_t uintUInt()
-    {
-        next();
-        unsigned int v = 0;
-        Ruvo64::ReadUInt(&v, line);
-        return v;
-    }
-    uint32_t uintULong()
-    {
-        next();
-        unsigned long v = 0;
-        Ruvo64::ReadUInt(&v, line);
-        return static_cast<uint32_t>(v);
-    }
-    int32_t sintInt()
-    {
-        next();
-        int v = 0;
-        Ruvo64::ReadSInt(&v, line);
-        return v;
-    }
-    int32_t sintLong()
-    {
-        next();
-        long v = 0;
-        Ruvo64::ReadSInt(&v, line);
-        return static_cast<int32_t>(v);
-    }
-    bool boolean()
-    {
-        next();
-        bool v = false;
-        Ruvo64::ReadCSVBool(&v, static_cast<const std::string&>(line));
-        return v;
-    }
-    std::string string()
-    {
-        next();
-        std::string s;
-        Ruvo64::ReadStr(&s, line);
-        return s;
-    }
-
-private:
-    TextInput& m_in;
-};
+using ValueReader = FileFormats::Ruvo64ValueReader;
 
 // x, y and type of the four element kinds that have nothing else here.
 template <class T>
