@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELTRANE_TEST_BUILD:-$root/build-tests}"
 fuzz_seconds="${VELTRANE_FUZZ_SECONDS:-20}"
-jobs="$(nproc)"
+jobs="${VELTRANE_JOBS:-$(nproc)}"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
