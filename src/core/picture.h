@@ -1,0 +1,119 @@
+#pragma once
+/*
+ * The record behind every image the program draws. Loading only keeps the
+ * file's bytes and probed size; the renderer decodes and uploads the image
+ * the first time it is drawn, and owns the texture inside the record.
+ */
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FileUtils/files.h"
+#include "core/render_types.h"
+
+struct SDL_Texture;
+
+// The OpenGL back end's per-picture objects. This build has no OpenGL
+// renderer, so they carry nothing; the pictures still own them.
+struct GLProgramObject
+{
+};
+struct GLParticleSystem
+{
+};
+
+//! A light source of a picture; each owns the next one.
+struct GLPictureLightInfo
+{
+    //! 1 point, 2 arc, 3 bar, 4 box; 0 none
+    int32_t type = 0;
+    //! blue, green, red, zero
+    uint8_t color[4] = {0, 0, 0, 0};
+    float radius = 0.0f;
+    //! point and arc: x, y (arc: then direction and spread in radians);
+    //! box: left, top, right, bottom; bar: x1, y1, x2, y2
+    float pos[4] = {0, 0, 0, 0};
+    std::unique_ptr<GLPictureLightInfo> next;
+};
+
+using GLPictureLightInfoPtr = std::unique_ptr<GLPictureLightInfo>;
+
+//! What decoding needs: the file bytes, the mask, shader sources, uniforms, lights, colour key.
+struct StdPictureLoad
+{
+    //! decoded from raw on demand, and again after the texture is freed
+    bool lazyLoaded = false;
+    Files::Data raw;
+    Files::Data rawMask;
+    //! the mask came from the fall-back picture: its alpha becomes the mask
+    bool maskIsRgba = false;
+    Files::Data vertexSource;
+    Files::Data fragmentSource;
+    std::vector<std::string> uniformNames;
+    std::vector<UniformValue_t> uniformValues;
+    GLPictureLightInfoPtr lightInfo;
+    bool colorKeyEnabled = false;
+    uint8_t colorKey[3] = {0, 0, 0};
+};
+
+//! The load-information part.
+struct StdPicture_Sub
+{
+    //! holds an image: a texture or raw data waiting to be decoded
+    bool inited = false;
+    //! logical size, the one drawing code works with
+    int32_t w = 0;
+    int32_t h = 0;
+    //! top-left and bottom-left pixels of the decoded image, alpha 255
+    QzColor ColorUpper;
+    QzColor ColorLower;
+    StdPictureLoad l;
+
+    StdPicture_Sub() = default;
+    StdPicture_Sub(StdPicture_Sub&&) = default;
+    StdPicture_Sub& operator=(StdPicture_Sub&&) = default;
+};
+
+//! The back-end part; only renderers touch it.
+struct StdPictureData
+{
+    SDL_Texture* texture = nullptr;
+    void* textureAux = nullptr;
+    std::unique_ptr<GLProgramObject> shaderProgram;
+    std::unique_ptr<GLParticleSystem> particleSystem;
+    //! non-zero: decoded by a back end that names its textures
+    uint32_t textureId = 0;
+    uint32_t maskTextureId = 0;
+    uint32_t format = 0;
+    uint32_t components = 0;
+    //! uploaded size over logical size
+    float wScale = 1.0f;
+    float hScale = 1.0f;
+    uint8_t lastColorMod[4] = {255, 255, 255, 255};
+    bool depthTestable = true;
+
+    StdPictureData() = default;
+    StdPictureData(StdPictureData&&) = default;
+    StdPictureData& operator=(StdPictureData&&) = default;
+
+    bool hasTexture() const { return texture != nullptr || textureId != 0; }
+};
+
+struct StdPicture : StdPicture_Sub
+{
+    StdPictureData d;
+
+    StdPicture() = default;
+    StdPicture(const StdPicture&) = delete;
+    StdPicture& operator=(const StdPicture&) = delete;
+    ~StdPicture();
+
+    //! Frees the texture through the renderer, then empties the load part.
+    void reset();
+    bool hasTexture() const { return d.hasTexture(); }
+};
+
+//! One transparent pixel: the image of pictures that only carry a shader.
+extern const unsigned char blank_gif[43];

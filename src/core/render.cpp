@@ -1,0 +1,60 @@
+#include "core/render.h"
+
+#include "core/events.h"
+#include "core/window.h"
+#include "globals/globals.h"
+
+AbstractRender_t* g_render = nullptr;
+AbstractWindow_t* g_window = nullptr;
+AbstractEvents_t* g_events = nullptr;
+EventHooks_t g_eventHooks;
+bool g_ForceBitmaskMerge = false;
+
+int AbstractRender_t::ScaleWidth = 800;
+int AbstractRender_t::ScaleHeight = 600;
+int AbstractRender_t::m_maxTextureWidth = 0;
+int AbstractRender_t::m_maxTextureHeight = 0;
+size_t AbstractRender_t::m_lazyLoadedBytes = 0;
+
+namespace XRender
+{
+int32_t TargetW = 800;
+int32_t TargetH = 600;
+bool g_BitmaskTexturePresent = false;
+} // namespace XRender
+
+bool AbstractRender_t::init()
+{
+    ScaleWidth = XRender::TargetW;
+    ScaleHeight = XRender::TargetH;
+    return true;
+}
+
+int AbstractRender_t::registerUniform(StdPicture& target, const char* name)
+{
+    auto& names = target.l.uniformNames;
+    for (size_t i = 0; i < names.size(); i++)
+    {
+        if (names[i] == name)
+            return static_cast<int>(i);
+    }
+
+    names.emplace_back(name);
+    target.l.uniformValues.emplace_back();
+    return static_cast<int>(names.size() - 1);
+}
+
+void AbstractRender_t::assignUniform(StdPicture& target, int index, const UniformValue_t& value)
+{
+    if (index < 0 || static_cast<size_t>(index) >= target.l.uniformValues.size())
+        return;
+    target.l.uniformValues[static_cast<size_t>(index)] = value;
+}
+
+void AbstractEvents_t::eventResize()
+{
+    if (g_render)
+        g_render->clearBuffer();
+    if (g_eventHooks.resized)
+        g_eventHooks.resized();
+}
