@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace trees
@@ -158,6 +159,14 @@ public:
 
     bool empty() const { return m_columns.empty(); }
     int64_t screenCount() const { return m_screens; }
+
+    void swap(tree_grid_t& o) noexcept
+    {
+        m_columns.swap(o.m_columns);
+        m_column_first_row.swap(o.m_column_first_row);
+        std::swap(m_first_column, o.m_first_column);
+        std::swap(m_screens, o.m_screens);
+    }
 
     template <class Out> void query(std::vector<Out>& out, const rect_external& r) const
     {

@@ -223,6 +223,22 @@ public:
         s_sort<Ref>(out, from, sort_mode);
     }
 
+    // The split state and table travel with the layer record when two layers swap.
+    void swapLayers(int a, int b)
+    {
+        if (a < 0 || a >= 255 || b < 0 || b >= 255 || a == b)
+            return;
+        tables[a + 1].swap(tables[b + 1]);
+        std::swap(layer_split[a], layer_split[b]);
+        for (int32_t i = 0; i < split_count; ++i)
+        {
+            if (split_layers[i] == a)
+                split_layers[i] = (int16_t)b;
+            else if (split_layers[i] == b)
+                split_layers[i] = (int16_t)a;
+        }
+    }
+
     void clean()
     {
         for (auto& t : tables)
@@ -286,6 +302,15 @@ inline Location_t s_edgesBox(double Left, double Top, double Right, double Botto
 }
 
 } // namespace
+
+// ---- Layer swap ----
+
+void treeLevelSwapLayers(int a, int b)
+{
+    s_block_tables.swapLayers(a, b);
+    s_background_tables.swapLayers(a, b);
+    s_water_tables.swapLayers(a, b);
+}
 
 // ---- Queries ----
 

@@ -123,6 +123,12 @@ public:
         m_rects.clear();
     }
 
+    void swap(table_t& o) noexcept
+    {
+        m_grid.swap(o.m_grid);
+        m_rects.swap(o.m_rects);
+    }
+
     bool contains(Ref obj) const { return m_rects.find(traits::raw(obj)) != m_rects.end(); }
 
     // The rectangle an object is filed under, or nullptr.

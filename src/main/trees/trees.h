@@ -72,6 +72,10 @@ void treeWaterSplitLayer(int layer);
 void treeWaterJoinLayer(int layer);
 bool treeWaterLayerActive(int layer);
 
+// Exchanges the split tables (and split state) of two layers, to follow a swap
+// of their records.
+void treeLevelSwapLayers(int a, int b);
+
 // ---- NPCs and temporary blocks ----
 
 void treeNPCAdd(NPCRef_t obj);

@@ -1,0 +1,29 @@
+#include "gameplay/modal.h"
+
+namespace
+{
+class NullModal final : public ModalBackend_t
+{
+public:
+    void pauseGame(int, int) override {}
+    void messageBox(const std::string&, const std::string&) override {}
+};
+
+NullModal s_nullModal;
+ModalBackend_t* s_modal = &s_nullModal;
+} // namespace
+
+void setModalBackend(ModalBackend_t* backend)
+{
+    s_modal = backend ? backend : &s_nullModal;
+}
+
+void PauseGame(int code, int player)
+{
+    s_modal->pauseGame(code, player);
+}
+
+void gameplayMessageBox(const std::string& title, const std::string& text)
+{
+    s_modal->messageBox(title, text);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Modal screens the gameplay core opens: the nested pause loop (message screen,
+// pause menu, ...) and plain message boxes. Game flow installs its pause loop;
+// the null back end returns at once, as if the screen was closed immediately.
+
+#include <string>
+
+class ModalBackend_t
+{
+public:
+    virtual ~ModalBackend_t() = default;
+    // Runs the modal screen of `code` (2 = the message screen showing
+    // MessageText) and returns when it closes; player 0 lets anyone close it.
+    virtual void pauseGame(int code, int player) = 0;
+    virtual void messageBox(const std::string& title, const std::string& text) = 0;
+};
+
+// Installs a back end (not owned); nullptr restores the null one.
+void setModalBackend(ModalBackend_t* backend);
+
+void PauseGame(int code, int player);
+void gameplayMessageBox(const std::string& title, const std::string& text);

@@ -1,0 +1,190 @@
+#pragma once
+// Recording back ends for tests and replays: each keeps every call in order and
+// answers queries from fields the test sets. Install with the matching
+// set...Backend call and uninstall (nullptr) when done; RecordingInstall does
+// both for the scope of a test.
+
+#include "gameplay/host.h"
+#include "gameplay/modal.h"
+#include "gameplay/scene.h"
+#include "gameplay/sound.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct SoundCall_t
+{
+    enum Kind
+    {
+        Play,
+        PlaySpatial,
+        StartMusic,
+        StopMusic,
+        FadeOutMusic,
+        ResetSoundFX,
+        UpdateSkelbMusic,
+        UpdateAudioSection,
+    };
+    Kind kind = Play;
+    // the sound, the section or the fade time
+    int value = 0;
+    int loops = 0;
+    int volume = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class RecordingSound final : public SoundBackend_t
+{
+public:
+    std::vector<SoundCall_t> calls;
+    // hasSound(n) is true for n up to this
+    int soundsLoaded = 200;
+    bool delayedMusic = false;
+
+    void playSound(int sound, int loops, int volume) override
+    {
+        SoundCall_t c;
+        c.kind = SoundCall_t::Play;
+        c.value = sound;
+        c.loops = loops;
+        c.volume = volume;
+        calls.push_back(c);
+    }
+    void playSoundSpatial(int sound, double l, double t, double r, double b, int loops, int volume) override
+    {
+        SoundCall_t c;
+        c.kind = SoundCall_t::PlaySpatial;
+        c.value = sound;
+        c.loops = loops;
+        c.volume = volume;
+        c.left = l;
+        c.top = t;
+        c.right = r;
+        c.bottom = b;
+        calls.push_back(c);
+    }
+    bool hasSound(int n) const override { return n <= soundsLoaded; }
+    void startMusic(int section, int fadeMs) override { add(SoundCall_t::StartMusic, section, fadeMs); }
+    void stopMusic() override { add(SoundCall_t::StopMusic, 0); }
+    void fadeOutMusic(int ms) override { add(SoundCall_t::FadeOutMusic, ms); }
+    bool delayMusicIsSet() const override { return delayedMusic; }
+    void resetSoundFX() override { add(SoundCall_t::ResetSoundFX, 0); }
+    void updateSkelbMusic() override { add(SoundCall_t::UpdateSkelbMusic, 0); }
+    void updateAudioSection(int section) override { add(SoundCall_t::UpdateAudioSection, section); }
+
+    // The sound numbers played, spatial or not, in order.
+    std::vector<int> played() const
+    {
+        std::vector<int> out;
+        for (const auto& c : calls)
+            if (c.kind == SoundCall_t::Play || c.kind == SoundCall_t::PlaySpatial)
+                out.push_back(c.value);
+        return out;
+    }
+
+    int count(SoundCall_t::Kind kind) const
+    {
+        int n = 0;
+        for (const auto& c : calls)
+            n += (c.kind == kind);
+        return n;
+    }
+
+private:
+    void add(SoundCall_t::Kind kind, int value, int loops = 0)
+    {
+        SoundCall_t c;
+        c.kind = kind;
+        c.value = value;
+        c.loops = loops;
+        calls.push_back(c);
+    }
+};
+
+class RecordingModal final : public ModalBackend_t
+{
+public:
+    struct Pause
+    {
+        int code;
+        int player;
+        // MessageText when the screen opened
+        std::string message;
+    };
+    std::vector<Pause> pauses;
+    std::vector<std::pair<std::string, std::string>> boxes;
+    // Called inside pauseGame, as the nested loop would run (may be empty).
+    void (*onPause)(int code, int player) = nullptr;
+
+    void pauseGame(int code, int player) override;
+    void messageBox(const std::string& title, const std::string& text) override { boxes.emplace_back(title, text); }
+};
+
+class RecordingScene final : public SceneBackend_t
+{
+public:
+    struct Shake
+    {
+        int forceX, forceY, type, duration;
+        double decay;
+    };
+    std::vector<Shake> shakes;
+    int blockInvalidations = 0;
+    int bgoInvalidations = 0;
+    // viewport records by index; missing ones are zero
+    std::map<int, ViewportBox_t> viewports;
+    std::vector<int> logicViewportList;
+
+    void shakeScreen(int fx, int fy, int type, int duration, double decay) override
+    {
+        shakes.push_back({fx, fy, type, duration, decay});
+    }
+    void invalidateDrawBlocks() override { ++blockInvalidations; }
+    void invalidateDrawBGOs() override { ++bgoInvalidations; }
+    ViewportBox_t viewport(int v) const override
+    {
+        auto it = viewports.find(v);
+        return it == viewports.end() ? ViewportBox_t() : it->second;
+    }
+    void logicViewports(std::vector<int>& out) const override
+    {
+        out.insert(out.end(), logicViewportList.begin(), logicViewportList.end());
+    }
+};
+
+class RecordingHost final : public HostBackend_t
+{
+public:
+    uint64_t now = 0;
+    int eventPumps = 0;
+    int frameTimerResets = 0;
+    int bossDead = 0;
+    struct Rumble
+    {
+        int player, ms;
+        float strength;
+    };
+    std::vector<Rumble> rumbles;
+
+    void doEvents() override { ++eventPumps; }
+    uint64_t ticksMs() override { return now; }
+    void resetFrameTimer() override { ++frameTimerResets; }
+    void rumble(int player, int ms, float strength) override { rumbles.push_back({player, ms, strength}); }
+    void speedRunBossDead() override { ++bossDead; }
+};
+
+// Installs fresh recording back ends for its lifetime.
+struct RecordingInstall
+{
+    RecordingSound sound;
+    RecordingModal modal;
+    RecordingScene scene;
+    RecordingHost host;
+
+    RecordingInstall();
+    ~RecordingInstall();
+    RecordingInstall(const RecordingInstall&) = delete;
+    RecordingInstall& operator=(const RecordingInstall&) = delete;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The small box predicates all gameplay shares. Each keeps the old engine's
+// exact operators (inclusive or strict), margins, order of tests and
+// precision: levels depend on them, so none may be folded into a generic
+// overlap. Argument a is the box being tested or moved, b the other one.
+// The plain inclusive CheckCollision lives with the boxes (globals/location.h).
+
+#include "gameplay/scene.h"
+#include "globals/block.h"
+#include "globals/location.h"
+#include "globals/npc.h"
+
+// Contact sides of FindCollision and its variants, judged from the previous
+// frame's edges (position minus speed).
+enum CollisionSide
+{
+    COLLISION_NONE = 0,
+    COLLISION_TOP = 1,     // a came from above onto b
+    COLLISION_RIGHT = 2,   // a met b's right side
+    COLLISION_BOTTOM = 3,  // a came from below
+    COLLISION_LEFT = 4,    // a met b's left side
+    COLLISION_INSIDE = 5,  // already overlapping in the previous frame
+};
+
+// ---- Overlap family ----
+bool CheckCollisionIntersect(const Location_t& a, const Location_t& b);
+bool NPCStartCollision(const Location_t& a, const Location_t& b);
+bool n00bCollision(const Location_t& a, const Location_t& b);
+bool WarpCollision(const Location_t& a, const SpeedlessLocation_t& entrance, int direction);
+bool CursorCollision(const Location_t& a, const Location_t& b);
+bool CursorCollision(const Location_t& a, const SpeedlessLocation_t& b);
+bool CursorCollision(const Location_t& a, const TinyLocation_t& b);
+bool ShakeCollision(const Location_t& a, const Block_t& b);
+bool WalkingCollision(const Location_t& a, const Location_t& b);
+bool WalkingCollision2(const Location_t& a, const Location_t& b);
+bool WalkingCollision3(const Location_t& a, const Location_t& b, float extra);
+bool CanComeOut(const Location_t& a, const Location_t& b);
+bool CheckHitSpot1(const Location_t& a, const Location_t& b);
+bool ShouldTurnAround(const Location_t& a, const Location_t& b, float direction);
+bool SectionCollision(int section, const Location_t& a);
+
+// Viewport 0 stands for no viewport: always true.
+bool vScreenCollision(int viewport, const Location_t& a);
+bool vScreenCollision(int viewport, const SpeedlessLocation_t& a);
+bool vScreenCollision(int viewport, const TinyLocation_t& a);
+// The same against a camera already fetched (no viewport-0 shortcut).
+bool vScreenCollision(const ViewportBox_t& v, const Location_t& a);
+// The visible area shrunk by 64 (96 at the top); viewport 0 reads record 0.
+bool vScreenCollision2(int viewport, const Location_t& a);
+bool vScreenCollision2(int viewport, const SpeedlessLocation_t& a);
+bool vScreenCollision2(int viewport, const TinyLocation_t& a);
+
+// ---- Side of contact ----
+int FindCollision(const Location_t& a, const Location_t& b);
+int NPCFindCollision(const Location_t& a, const Location_t& b);
+int FindRunningCollision(const Location_t& a, const Location_t& b);
+int FindCollisionBelt(const Location_t& a, const Location_t& b, float belt);
+// 0 when a meets b's top no faster than b moves and forceTop is off.
+int EasyModeCollision(const Location_t& a, const Location_t& b, bool forceTop);
+int BootCollision(const Location_t& a, const Location_t& b, bool forceTop);
+
+// ---- Floor choice ----
+// The height of the block's top surface under a (slopes follow a's lower corner).
+double blockGetTopYTouching(const Block_t& block, const Location_t& a);
+// True when block `second` is the better floor for a than block `first`.
+bool CompareWalkBlock(int first, int second, const Location_t& a);
+void CompareNpcWalkBlock(int& best, int& candidate, double& bestY, double& candidateY, int& flag, NPC_t& npc);

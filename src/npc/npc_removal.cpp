@@ -1,0 +1,247 @@
+// Spawning, removal and deactivation: the shared frame of every NPC's life.
+// The per-type death looks come with the NPC behaviours.
+#include "npc/npc_rules.h"
+
+#include <SDL2/SDL_assert.h>
+
+#include "config/config.h"
+#include "globals/npc_predicates.h"
+#include "globals/physics.h"
+#include "globals/rand.h"
+#include "layers/layers.h"
+#include "mechanics/events.h"
+#include "mechanics/layer_motion.h"
+#include "mechanics/layer_registry.h"
+#include "npc/npc_queues.h"
+#include "trees/trees.h"
+
+int spawnNPC()
+{
+    if (numNPCs >= maxNPCs)
+        return 0;
+    ++numNPCs;
+    NPC[numNPCs] = NPC_t();
+    return numNPCs;
+}
+
+void KillNPC(int A, int killType)
+{
+    (void)killType;
+    NPC_t& npc = NPC[A];
+
+    if (npc.DeathEvent != EVENT_NONE && !LevelEditor)
+        ProcEvent(npc.DeathEvent, 0, 0);
+
+    if (npc.LayerEmptyEvent != EVENT_NONE)
+    {
+        bool empty = true;
+        if (npc.Layer != LAYER_NONE)
+        {
+            const Layer_t& L = Layer[npc.Layer];
+            empty = L.Blocks.empty();
+            for (int n : L.NPCs)
+            {
+                if (!empty)
+                    break;
+                if (n != A && !NPC[n].Generator)
+                    empty = false;
+            }
+        }
+        if (empty)
+            ProcEvent(npc.LayerEmptyEvent, 0, 0);
+    }
+
+    if (npc.CarrierPlayer != 0 && !NPCIsAnExit(npc.Type))
+        Player[npc.CarrierPlayer].HoldingNPC = 0;
+
+    if (BattleMode)
+    {
+        npc.RespawnTimer = 1950;
+        NPCQueues::RespawnDelay.insert(A);
+    }
+
+    if (npc.AttLayer != 255 && npc.AttLayer != 0)
+        SetLayerSpeed(npc.AttLayer, 0, 0, false, true);
+
+    if ((GameMenu || BattleMode) && npc.LoadedType != 0)
+    {
+        Deactivate(A);
+        return;
+    }
+
+    for (int p = 1; p <= numPlayers; ++p)
+    {
+        Player_t& pl = Player[p];
+        if (pl.StandingOnNPC == A)
+        {
+            pl.StandingOnNPC = 0;
+            if (npc.Type != 56)
+                pl.Location.SpeedY = npc.Location.SpeedY;
+        }
+        else if (pl.StandingOnNPC == numNPCs)
+            pl.StandingOnNPC = A;
+
+        if (pl.MouthNPC == numNPCs)
+            pl.MouthNPC = A;
+        if (pl.ClimbNPC == numNPCs)
+            pl.ClimbNPC = A;
+    }
+
+    SDL_assert_release(A > 0);
+    const int last = numNPCs;
+    NPC[A] = NPC[last];
+    NPC[last] = NPC_t();
+    numNPCs--;
+    syncLayers_NPC(A);
+    syncLayers_NPC(numNPCs + 1);
+
+    if (A == last)
+        return;
+
+    NPC_t& moved = NPC[A];
+    if (moved.CarrierPlayer != 0)
+        Player[moved.CarrierPlayer].HoldingNPC = A;
+    if ((moved.Effect == 5 || moved.Effect == 6) && moved.Effect2 >= 1 && moved.Effect2 <= maxPlayers)
+        Player[moved.Effect2].MouthNPC = A;
+
+    if (moved.Type == 49 && moved.Special == 1)
+    {
+        for (int n : NPCQueues::Active)
+        {
+            if (NPC[n].Type == 50 && NPC[n].Special2 == last)
+                NPC[n].Special2 = A;
+        }
+    }
+    else if ((moved.Type == 49 || moved.Type == 50) && moved.Special2 >= 1 && moved.Special2 <= numNPCs)
+        NPC[moved.Special2].Special2 = A;
+}
+
+void Deactivate(int A)
+{
+    NPC_t& npc = NPC[A];
+
+    if (npc.LoadedType < 1)
+    {
+        if (NPCIsAnExit(npc.Type))
+            npc.TimeLeft = 100;
+        else
+        {
+            npc.Killed = 9;
+            NPCQueues::Killed.push_back(A);
+        }
+        return;
+    }
+
+    if (npc.Flags.NoTurnBackSeen && npc.Section <= maxSections && NoTurnBack[npc.Section])
+    {
+        npc.Killed = 9;
+        NPCQueues::Killed.push_back(A);
+        return;
+    }
+
+    npc.Quicksand = 0;
+    npc.Flags.DeathByBlockKills2 = false;
+    npc.Active = false;
+    npc.RespawnAllowed[0] = npc.RespawnAllowed[1] = false;
+    npc.Type = npc.LoadedType;
+    npc.ResetLocation();
+    npc.Direction = npc.LoadedDirection;
+    npc.DontMove = npc.Flags2.LoadedDontMove;
+    npc.TimeLeft = 0;
+    npc.Projectile = false;
+    npc.Effect = 0;
+    npc.Effect2 = 0;
+    npc.EffectArg2 = 0;
+    npc.ConveyorSpeed = 0;
+    npc.RiderPlayer = 0;
+    npc.RiderOffsetY = 0;
+    npc.Frame = 0;
+    npc.Killed = 0;
+    npc.Shadow = false;
+    npc.Special3 = npc.Special4 = npc.Special5 = 0;
+    npc.Damage = 0;
+    npc.CarrierPlayer = 0;
+    npc.Special = npc.LoadedSpecial;
+    npc.Special2 = npc.LoadedSpecial2;
+    npc.Pinched = PinchedInfo_t();
+
+    NPCQueues::update(A);
+    treeNPCUpdate(A);
+    if (npc.TempBlock > 0)
+        treeNPCSplitTempBlock(A);
+}
+
+void CheckSectionNPC(int A)
+{
+    if (GameMenu)
+        return;
+
+    NPC_t& npc = NPC[A];
+    if (npc.CarrierPlayer != 0)
+    {
+        npc.Section = static_cast<uint8_t>(Player[npc.CarrierPlayer].Section);
+        return;
+    }
+
+    const auto inside = [&npc](int s) {
+        const SpeedlessLocation_t& b = level[s];
+        const Location_t& l = npc.Location;
+        return l.X >= b.X && l.X + l.Width <= b.Width && l.Y >= b.Y && l.Y + l.Height <= b.Height;
+    };
+
+    if (npc.Section < numSections && inside(npc.Section))
+        return;
+
+    for (int s = 0; s < numSections; ++s)
+    {
+        if (inside(s))
+        {
+            npc.Section = static_cast<uint8_t>(s);
+            return;
+        }
+    }
+}
+
+bool NPC_MustBeCanonical(int A)
+{
+    return NPC[A].Flags2.MustBeCanonical;
+}
+
+int RandomBonus()
+{
+    switch (iRand(6))
+    {
+    case 0:
+        return 9;
+    case 1:
+        return 14;
+    case 2:
+        return 34;
+    case 3:
+        return 169;
+    case 4:
+        return 170;
+    default:
+        return 264;
+    }
+}
+
+void NPCHit(int A, int hitType, int source)
+{
+    // The per-type outcome of a hit comes with the NPC behaviours; the switch
+    // NPC and the stopwatch are level mechanics' own concern.
+    (void)source;
+    NPC_t& npc = NPC[A];
+    if (npc.Type == 32 && hitType != 0 && npc.Killed == 0)
+    {
+        VornSwitchTime = Physics.VornSwitchDuration;
+        VornSwitchPlayer = (hitType == 1 || hitType == 8) ? source : 0;
+        npc.Killed = hitType == 1 ? 1 : 3;
+        NPCQueues::Killed.push_back(A);
+    }
+}
+
+void NPCFrames(int A)
+{
+    (void)A;
+}

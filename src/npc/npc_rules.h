@@ -1,0 +1,27 @@
+#pragma once
+// What the other gameplay subsystems call of the NPC behaviours: hits, kills,
+// deactivation, section membership and a few per-type operations. Where the
+// full per-type behaviour is not built yet, the body does the frame work that
+// every type shares (see each file).
+
+#include "globals/globals.h"
+
+// Appends a default NPC record at numNPCs + 1 and returns its index, or 0 when
+// the array is full (the NPC is then not created). Every spawn goes through here.
+int spawnNPC();
+
+// Applies a hit of hitType to NPC A caused by `source` (a player, block or NPC index).
+void NPCHit(int A, int hitType, int source = 0);
+// Removes NPC A at once (kill type 9 silently): its death events run, the
+// last NPC moves into the freed slot and both slots are re-filed.
+void KillNPC(int A, int killType);
+// Back to the inactive spawn state (run-time NPCs are queued for removal).
+void Deactivate(int A);
+// Sets NPC A's section from its position.
+void CheckSectionNPC(int A);
+// Whether NPC A's activation must follow the canonical screen layout.
+bool NPC_MustBeCanonical(int A);
+// Chooses NPC A's animation frame.
+void NPCFrames(int A);
+// 9 for a draw of 0, else 14, 34, 169, 170 or 264.
+int RandomBonus();
