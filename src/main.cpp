@@ -7,6 +7,7 @@
 #include <ctime>
 
 // where the platform needs it, the platform library calls this main as SDL_main
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_main.h>
 
 #include "version.h"
@@ -15,8 +16,28 @@
 #include "cmdline/cmdline.h"
 #include "config/config_files.h"
 #include "config/config_update.h"
+#include "core/frm_main.h"
 #include "globals/globals.h"
 #include "globals/rand.h"
+
+// Until the game loop exists the program shows its empty window, cleared
+// every frame, until it is closed. A window nobody can see or close (the
+// dummy and off-screen drivers of headless runs) ends after one frame.
+static void showEmptyWindow()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool unattended = driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+
+    while (GameIsActive)
+    {
+        XRender::setTargetTexture();
+        XRender::clearBuffer();
+        XRender::repaint();
+        if (unattended)
+            break;
+        g_events->waitEvents();
+    }
+}
 
 // The language-file tools belong to the translator of the front end, which
 // this build does not have yet: say so and end as a failure, since nothing
@@ -74,20 +95,27 @@ int main(int argc, char* argv[])
 
     GameIsActive = true;
 
-    // The platform start and the game come next; until they exist the program
-    // opens its log, says where it stops, and ends normally.
-    LoadLogSettings(setup.interprocess, setup.verboseLogging);
-    pLogInfo("%s %s: the platform and the game are not built yet; stopping with the settings in force",
-             VELTRANE_NAME, VELTRANE_VERSION);
+    g_frmMain.setPlatform(&frmMainSdlPlatform());
+    if (g_frmMain.initSystem(setup))
+    {
+        g_frmMain.freeSystem();
+        return 1;
+    }
+
+    // The game comes next; until it exists the program says so and shows
+    // its empty window.
+    pLogInfo("%s %s: the game is not built yet; showing the empty window", VELTRANE_NAME, VELTRANE_VERSION);
     if (!setup.interprocess)
     {
         // standard output is the editor's channel in interprocessing mode
-        std::printf(
-            "%s %s: the platform and the game are not built yet; stopping with the settings in force\n",
-            VELTRANE_NAME, VELTRANE_VERSION);
+        std::printf("%s %s: the game is not built yet; showing the empty window\n", VELTRANE_NAME,
+                    VELTRANE_VERSION);
         std::fflush(stdout);
     }
-    CloseLog();
+
+    showEmptyWindow();
+
+    g_frmMain.freeSystem();
 
     return 0;
 }

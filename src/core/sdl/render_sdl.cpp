@@ -1,0 +1,959 @@
+#include "core/sdl/render_sdl.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+
+#include "Logger/logger.h"
+#include "Utils/maths.h"
+#include "config/config.h"
+
+// Queue records hold 16-bit coordinates; anything that does not fit lies far
+// outside any target and is dropped instead of wrapping onto the screen.
+static bool fits16(int v)
+{
+    return v >= INT16_MIN && v <= INT16_MAX;
+}
+
+int RenderSDL::pow2Ceil(int n)
+{
+    if (n < 0)
+        return 0;
+    int p = 1;
+    while (p < n && p < (1 << 30))
+        p <<= 1;
+    return p;
+}
+
+float RenderSDL::scaleFor(int outW, int outH, int targetW, int targetH, int scaleMode)
+{
+    float scale = std::min(static_cast<float>(outW) / static_cast<float>(targetW),
+                           static_cast<float>(outH) / static_cast<float>(targetH));
+    switch (scaleMode)
+    {
+    case 0:
+        scale = std::min(scale, 0.5f);
+        break;
+    case 1:
+        scale = std::min(scale, 1.0f);
+        break;
+    case 2:
+        scale = std::min(scale, 2.0f);
+        break;
+    case 3:
+        scale = std::min(scale, 3.0f);
+        break;
+    case -3:
+        if (scale > 1.0f)
+            scale = std::floor(scale);
+        break;
+    default:
+        break;
+    }
+    return scale;
+}
+
+RenderSDL::~RenderSDL()
+{
+    if (m_window)
+        RenderSDL::close();
+}
+
+bool RenderSDL::isWorking()
+{
+    return m_gRenderer && (m_tBuffer || m_tBufferDisabled);
+}
+
+bool RenderSDL::hasFrameBuffer()
+{
+    return m_tBuffer && !m_tBufferDisabled;
+}
+
+bool RenderSDL::makeTarget(int w, int h)
+{
+    m_tBuffer = SDL_CreateTexture(m_gRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    return m_tBuffer != nullptr;
+}
+
+bool RenderSDL::initRender(SDL_Window* window)
+{
+    pLogDebug("Render SDL: Init...");
+    if (!AbstractRender_t::init())
+        return false;
+
+    m_window = window;
+
+    const int drivers = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < drivers; i++)
+    {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0)
+            pLogDebug("Render SDL: Render device: %s, flags: %u, max-w: %u, max-h: %u", info.name, info.flags,
+                      static_cast<unsigned>(info.max_texture_width), static_cast<unsigned>(info.max_texture_height));
+    }
+
+    if (static_cast<int32_t>(g_config.render) != Config_t::RENDER_SOFTWARE)
+    {
+        if (g_config.vsync)
+        {
+            g_config.render.obtained = Config_t::RENDER_SDL;
+            pLogDebug("Render SDL: Using accelerated rendering with a vertical synchronization");
+            m_gRenderer = SDL_CreateRenderer(
+                window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+            if (!m_gRenderer)
+                pLogWarning("Failed to initialize V-Synced renderer, trying to create accelerated renderer...");
+        }
+
+        if (!m_gRenderer)
+        {
+            g_config.render.obtained = Config_t::RENDER_SDL;
+            pLogDebug("Render SDL: Using accelerated rendering");
+            m_gRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (!m_gRenderer)
+                pLogWarning("Failed to initialize accelerated renderer, trying to create a software renderer...");
+        }
+    }
+
+    if (!m_gRenderer)
+    {
+        g_config.render.obtained = Config_t::RENDER_SOFTWARE;
+        pLogDebug("Render SDL: Using software rendering");
+        m_gRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!m_gRenderer)
+        {
+            pLogCritical("Render SDL: Unable to create renderer!");
+            return false;
+        }
+    }
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_gRenderer, &info) == 0)
+    {
+        m_maxTextureWidth = info.max_texture_width;
+        m_maxTextureHeight = info.max_texture_height;
+    }
+
+    if (!makeTarget(ScaleWidth, ScaleHeight))
+    {
+        pLogWarning("Render SDL: Failed to create the normal texture render buffer: %s, trying to create a power-2 "
+                    "texture...",
+                    SDL_GetError());
+        m_pow2 = true;
+        if (!makeTarget(pow2Ceil(ScaleWidth), pow2Ceil(ScaleHeight)))
+        {
+            m_pow2 = false;
+            pLogWarning("Render SDL: Unable to create texture render buffer: %s", SDL_GetError());
+            pLogDebug("Render SDL: Continue without of render to texture. The ability to resize the window will be "
+                      "disabled.");
+            SDL_SetWindowResizable(window, SDL_FALSE);
+            m_tBufferDisabled = true;
+        }
+    }
+
+    clearBuffer();
+    setTargetTexture();
+    SDL_SetRenderDrawBlendMode(m_gRenderer, SDL_BLENDMODE_BLEND);
+    updateViewport();
+    clearBuffer();
+    setTargetScreen();
+    repaint();
+    return true;
+}
+
+void RenderSDL::close()
+{
+    RenderSDL::clearAllTextures();
+    AbstractRender_t::close();
+
+    if (m_tBuffer)
+        SDL_DestroyTexture(m_tBuffer);
+    m_tBuffer = nullptr;
+    m_recentTarget = nullptr;
+
+    if (m_gRenderer)
+        SDL_DestroyRenderer(m_gRenderer);
+    m_gRenderer = nullptr;
+    m_window = nullptr;
+    m_queue.clear();
+}
+
+void RenderSDL::repaint()
+{
+    if (!m_gRenderer)
+        return;
+
+    setTargetScreen();
+
+    if (m_tBufferDisabled)
+    {
+        flushRenderQueue();
+        SDL_RenderPresent(m_gRenderer);
+        m_plane = 0;
+        return;
+    }
+
+    flushRenderQueue();
+
+    int ow = 0, oh = 0;
+    getRenderSize(&ow, &oh);
+
+    SDL_SetRenderDrawColor(m_gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_gRenderer);
+
+    const int dw = static_cast<int>(m_scale_x * ScaleWidth);
+    const int dh = static_cast<int>(m_scale_y * ScaleHeight);
+    SDL_Rect src{0, 0, ScaleWidth, ScaleHeight};
+    SDL_Rect dst{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+    SDL_SetTextureColorMod(m_tBuffer, 255, 255, 255);
+    SDL_SetTextureAlphaMod(m_tBuffer, 255);
+    SDL_RenderCopy(m_gRenderer, m_tBuffer, &src, &dst);
+
+    flushRenderQueue();
+    SDL_RenderPresent(m_gRenderer);
+    m_plane = 0;
+}
+
+void RenderSDL::updateViewport()
+{
+    if (!m_gRenderer)
+        return;
+
+    flushRenderQueue();
+
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    getRenderSize(&ow, &oh);
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    if (ww < 1 || wh < 1)
+        ww = ow, wh = oh;
+    m_hidpi_x = static_cast<float>(ow) / static_cast<float>(ww);
+    m_hidpi_y = static_cast<float>(oh) / static_cast<float>(wh);
+
+    const int32_t mode = g_config.scale_mode;
+    const float scale = scaleFor(ow, oh, XRender::TargetW, XRender::TargetH, mode);
+
+    m_scale_x = m_scale_y = scale;
+    m_viewport_scale_x = m_viewport_scale_y = scale;
+    m_viewport_offset_x = m_viewport_offset_y = 0;
+    m_viewport_offset_x_cur = m_viewport_offset_y_cur = 0;
+    m_viewport_offset_ignore = false;
+    m_offset_x = static_cast<float>((ow - static_cast<int>(XRender::TargetW * scale)) / 2);
+    m_offset_y = static_cast<float>((oh - static_cast<int>(XRender::TargetH * scale)) / 2);
+    m_viewport_x = 0;
+    m_viewport_y = 0;
+    m_viewport_w = XRender::TargetW;
+    m_viewport_h = XRender::TargetH;
+
+    if (XRender::TargetW != ScaleWidth || XRender::TargetH != ScaleHeight || mode != m_current_scale_mode)
+    {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, (mode == -1 || scale < 0.5f) ? "linear" : "nearest");
+
+        if (!m_tBufferDisabled)
+        {
+            bool rebuild = true;
+            int tw = XRender::TargetW, th = XRender::TargetH;
+            if (m_pow2)
+            {
+                tw = pow2Ceil(tw);
+                th = pow2Ceil(th);
+                rebuild = tw != pow2Ceil(ScaleWidth) || th != pow2Ceil(ScaleHeight) || !m_tBuffer;
+            }
+
+            if (rebuild)
+            {
+                const bool wasTarget = m_recentTarget == m_tBuffer && m_tBuffer;
+                if (m_tBuffer)
+                    SDL_DestroyTexture(m_tBuffer);
+                m_tBuffer = nullptr;
+                if (!makeTarget(tw, th))
+                {
+                    pLogWarning("Render SDL: Unable to create texture render buffer: %s", SDL_GetError());
+                    m_tBufferDisabled = true;
+                    SDL_SetWindowResizable(m_window, SDL_FALSE);
+                }
+                (void)wasTarget;
+                SDL_SetRenderTarget(m_gRenderer, m_tBuffer);
+                m_recentTarget = m_tBuffer;
+            }
+        }
+
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        ScaleWidth = XRender::TargetW;
+        ScaleHeight = XRender::TargetH;
+        m_current_scale_mode = mode;
+    }
+
+    SDL_RenderSetViewport(m_gRenderer, nullptr);
+    SDL_RenderSetVSync(m_gRenderer, g_config.vsync ? 1 : 0);
+}
+
+void RenderSDL::resetViewport()
+{
+    if (m_viewport_x == 0 && m_viewport_y == 0 && m_viewport_w == XRender::TargetW &&
+        m_viewport_h == XRender::TargetH)
+        return;
+
+    flushRenderQueue();
+    // a different rectangle first, so SDL does not skip an equal cached one
+    SDL_Rect tmp{m_viewport_x + 1, m_viewport_y + 1, 1, 1};
+    SDL_RenderSetViewport(m_gRenderer, &tmp);
+    SDL_Rect full{0, 0, XRender::TargetW, XRender::TargetH};
+    SDL_RenderSetViewport(m_gRenderer, &full);
+    m_viewport_x = 0;
+    m_viewport_y = 0;
+    m_viewport_w = XRender::TargetW;
+    m_viewport_h = XRender::TargetH;
+}
+
+void RenderSDL::setViewport(int x, int y, int w, int h)
+{
+    if (m_viewport_x == x && m_viewport_y == y && m_viewport_w == w && m_viewport_h == h)
+        return;
+
+    flushRenderQueue();
+    SDL_Rect tmp{m_viewport_x + 1, m_viewport_y + 1, 1, 1};
+    SDL_RenderSetViewport(m_gRenderer, &tmp);
+    SDL_Rect r{x, y, w, h};
+    SDL_RenderSetViewport(m_gRenderer, &r);
+    m_viewport_x = x;
+    m_viewport_y = y;
+    m_viewport_w = w;
+    m_viewport_h = h;
+}
+
+void RenderSDL::offsetViewport(int x, int y)
+{
+    if (m_viewport_offset_x_cur == x && m_viewport_offset_y_cur == y)
+        return;
+    m_viewport_offset_x = x;
+    m_viewport_offset_y = y;
+    m_viewport_offset_x_cur = m_viewport_offset_ignore ? 0 : x;
+    m_viewport_offset_y_cur = m_viewport_offset_ignore ? 0 : y;
+}
+
+void RenderSDL::offsetViewportIgnore(bool en)
+{
+    if (m_viewport_offset_ignore == en)
+        return;
+    m_viewport_offset_x_cur = en ? 0 : m_viewport_offset_x;
+    m_viewport_offset_y_cur = en ? 0 : m_viewport_offset_y;
+    m_viewport_offset_ignore = en;
+}
+
+void RenderSDL::getRenderSize(int* w, int* h)
+{
+    int ow = 0, oh = 0;
+    bool ok = false;
+    if (m_gRenderer)
+    {
+        // measured against the window, so the viewport of the target is kept aside
+        SDL_Texture* old = SDL_GetRenderTarget(m_gRenderer);
+        SDL_Rect vp;
+        SDL_RenderGetViewport(m_gRenderer, &vp);
+        if (old)
+            SDL_SetRenderTarget(m_gRenderer, nullptr);
+        ok = SDL_GetRendererOutputSize(m_gRenderer, &ow, &oh) == 0 && ow > 0 && oh > 0;
+        if (old)
+        {
+            SDL_SetRenderTarget(m_gRenderer, old);
+            SDL_RenderSetViewport(m_gRenderer, &vp);
+        }
+    }
+
+    if (!ok)
+    {
+        pLogWarning("Render SDL: SDL_GetRendererOutputSize returned <= 0 (%d x %d)", ow, oh);
+        ow = oh = 0;
+        if (m_window)
+            SDL_GetWindowSize(m_window, &ow, &oh);
+        if (ow < 1 || oh < 1)
+        {
+            pLogWarning("Render SDL: SDL_GetWindowSize returned <= 0 (%d x %d)", ow, oh);
+            ow = 800;
+            oh = 600;
+        }
+    }
+
+    if (w)
+        *w = ow;
+    if (h)
+        *h = oh;
+}
+
+void RenderSDL::mapToScreen(int x, int y, int* dx, int* dy)
+{
+    *dx = static_cast<int>((static_cast<float>(x) * m_hidpi_x - m_offset_x) / m_viewport_scale_x);
+    *dy = static_cast<int>((static_cast<float>(y) * m_hidpi_y - m_offset_y) / m_viewport_scale_y);
+}
+
+void RenderSDL::mapFromScreen(int x, int y, int* dx, int* dy)
+{
+    *dx = static_cast<int>((static_cast<float>(x) * m_viewport_scale_x + m_offset_x) / m_hidpi_x);
+    *dy = static_cast<int>((static_cast<float>(y) * m_viewport_scale_y + m_offset_y) / m_hidpi_y);
+}
+
+void RenderSDL::setTargetTexture()
+{
+    if (m_tBufferDisabled || !m_gRenderer || m_recentTarget == m_tBuffer)
+        return;
+    flushRenderQueue();
+    SDL_SetRenderTarget(m_gRenderer, m_tBuffer);
+    m_recentTarget = m_tBuffer;
+}
+
+void RenderSDL::setTargetScreen()
+{
+    if (m_tBufferDisabled || !m_gRenderer || m_recentTarget == nullptr)
+        return;
+    flushRenderQueue();
+    SDL_SetRenderTarget(m_gRenderer, nullptr);
+    m_recentTarget = nullptr;
+}
+
+void RenderSDL::unloadTexture(StdPicture& tx)
+{
+    m_textureBank.erase(&tx);
+    if (tx.d.texture)
+        SDL_DestroyTexture(tx.d.texture);
+    tx.d = StdPictureData();
+    if (!tx.l.lazyLoaded)
+        static_cast<StdPicture_Sub&>(tx) = StdPicture_Sub();
+}
+
+bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
+                                    uint32_t pitch, uint32_t, uint32_t)
+{
+    if (!m_gRenderer)
+    {
+        target.inited = false;
+        return false;
+    }
+
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceFrom(RGBApixels, static_cast<int>(width), static_cast<int>(height), 32,
+                                 static_cast<int>(pitch), 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    SDL_Texture* texture = nullptr;
+
+    while (surface)
+    {
+        SDL_Surface* upload = surface;
+        SDL_Surface* pow2Surface = nullptr;
+        const int pw = pow2Ceil(static_cast<int>(width)), ph = pow2Ceil(static_cast<int>(height));
+        if (m_pow2 && (pw != static_cast<int>(width) || ph != static_cast<int>(height)))
+        {
+            pLogDebug("Render SDL: Converting surface into Power-2 (Orig: %u x %u, P2: %u x %u)...", width, height,
+                      static_cast<unsigned>(pw), static_cast<unsigned>(ph));
+            pow2Surface = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+            if (pow2Surface)
+            {
+                SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(surface, nullptr, pow2Surface, nullptr);
+                upload = pow2Surface;
+            }
+        }
+
+        texture = upload ? SDL_CreateTextureFromSurface(m_gRenderer, upload) : nullptr;
+        if (pow2Surface)
+            SDL_FreeSurface(pow2Surface);
+
+        if (!texture && !m_pow2)
+        {
+            pLogWarning("Render SDL: Failed to load texture (%s), trying to turn on the Power-2 mode...",
+                        SDL_GetError());
+            m_pow2 = true;
+            continue;
+        }
+        break;
+    }
+
+    if (surface)
+        SDL_FreeSurface(surface);
+
+    if (!texture)
+    {
+        pLogWarning("Render SDL: Failed to load texture! (%s)", SDL_GetError());
+        target.inited = false;
+        return false;
+    }
+
+    target.d.texture = texture;
+    target.d.format = 0x80E1;
+    target.d.components = 0x1908;
+    target.d.wScale = target.w > 0 ? static_cast<float>(width) / static_cast<float>(target.w) : 1.0f;
+    target.d.hScale = target.h > 0 ? static_cast<float>(height) / static_cast<float>(target.h) : 1.0f;
+    m_textureBank.insert(&target);
+    target.inited = true;
+    return true;
+}
+
+void RenderSDL::clearAllTextures()
+{
+    std::set<StdPicture*> bank;
+    bank.swap(m_textureBank);
+    for (StdPicture* p : bank)
+        unloadTexture(*p);
+    m_textureBank.clear();
+}
+
+void RenderSDL::clearBuffer()
+{
+    m_queue.clear();
+    if (!m_gRenderer)
+        return;
+    SDL_SetRenderDrawColor(m_gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_gRenderer);
+}
+
+bool RenderSDL::prepareDraw(StdPicture& tx)
+{
+    if (!tx.inited)
+        return false;
+    return tx.d.texture != nullptr;
+}
+
+void RenderSDL::renderRect(int x, int y, int w, int h, QzColor color, bool filled)
+{
+    x += m_viewport_offset_x_cur;
+    y += m_viewport_offset_y_cur;
+    if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h))
+        return;
+    XRenderOp& op = m_queue.push(m_plane);
+    op.kind = XRenderOp::Rect;
+    op.flags = filled ? XRenderOp::Filled : 0;
+    op.x = static_cast<int16_t>(x);
+    op.y = static_cast<int16_t>(y);
+    op.w = static_cast<int16_t>(w);
+    op.h = static_cast<int16_t>(h);
+    op.color = color;
+}
+
+void RenderSDL::renderRectBR(int left, int top, int right, int bottom, QzColor color)
+{
+    renderRect(left, top, right - left, bottom - top, color, true);
+}
+
+void RenderSDL::renderCircle(int cx, int cy, int radius, QzColor color, bool)
+{
+    if (radius <= 0)
+        return;
+    cx += m_viewport_offset_x_cur;
+    cy += m_viewport_offset_y_cur;
+    if (!fits16(cx) || !fits16(cy) || !fits16(radius))
+        return;
+    XRenderOp& op = m_queue.push(m_plane);
+    op.kind = XRenderOp::Circle;
+    op.x = static_cast<int16_t>(cx);
+    op.y = static_cast<int16_t>(cy);
+    op.w = static_cast<int16_t>(radius);
+    op.color = color;
+}
+
+void RenderSDL::renderCircleHole(int cx, int cy, int radius, QzColor color)
+{
+    if (radius <= 0)
+        return;
+    cx += m_viewport_offset_x_cur;
+    cy += m_viewport_offset_y_cur;
+    if (!fits16(cx) || !fits16(cy) || !fits16(radius))
+        return;
+    XRenderOp& op = m_queue.push(m_plane);
+    op.kind = XRenderOp::CircleHole;
+    op.x = static_cast<int16_t>(cx);
+    op.y = static_cast<int16_t>(cy);
+    op.w = static_cast<int16_t>(radius);
+    op.color = color;
+}
+
+void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                                     int ySrc, int wSrc, int hSrc, double rotateAngle, FPoint_t* center,
+                                     unsigned int flip, QzColor color)
+{
+    if (!prepareDraw(tx))
+        return;
+
+    if (xSrc + wSrc > tx.w)
+    {
+        wSrc = tx.w - xSrc;
+        if (wSrc < 0)
+            return;
+    }
+    if (ySrc + hSrc > tx.h)
+    {
+        hSrc = tx.h - ySrc;
+        if (hSrc < 0)
+            return;
+    }
+
+    int x = Maths::iRound(xDst) + m_viewport_offset_x_cur;
+    int y = Maths::iRound(yDst) + m_viewport_offset_y_cur;
+    const int w = Maths::iRound(wDst), h = Maths::iRound(hDst);
+    uint8_t flags = static_cast<uint8_t>((flip & 3) | XRenderOp::SrcRect);
+    uint16_t angleUnits = 0;
+
+    if (rotateAngle != 0.0)
+    {
+        flags |= XRenderOp::Rotated;
+        angleUnits = static_cast<uint16_t>(static_cast<int>(std::fmod(rotateAngle, 360.0) * 182.04444444444445));
+        if (center)
+        {
+            // SDL turns about the destination's middle: move the destination
+            // so that the result equals a turn about the given point
+            const double rad = rotateAngle * M_PI / 180.0;
+            const double dx = wDst / 2 - center->x, dy = hDst / 2 - center->y;
+            const double rx = dx * std::cos(rad) - dy * std::sin(rad);
+            const double ry = dx * std::sin(rad) + dy * std::cos(rad);
+            x += Maths::iRound(rx - dx);
+            y += Maths::iRound(ry - dy);
+        }
+    }
+
+    if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h) || !fits16(xSrc) || !fits16(ySrc) || !fits16(wSrc) ||
+        !fits16(hSrc))
+        return;
+
+    XRenderOp& op = m_queue.push(m_plane);
+    op.kind = XRenderOp::Picture;
+    op.flags = flags;
+    op.x = static_cast<int16_t>(x);
+    op.y = static_cast<int16_t>(y);
+    op.w = static_cast<int16_t>(w);
+    op.h = static_cast<int16_t>(h);
+    op.srcX = static_cast<int16_t>(xSrc);
+    op.srcY = static_cast<int16_t>(ySrc);
+    op.srcW = static_cast<int16_t>(wSrc);
+    op.srcH = static_cast<int16_t>(hSrc);
+    op.angle = angleUnits;
+    op.color = color;
+    op.picture = &tx;
+}
+
+void RenderSDL::renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                                int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip, QzColor color)
+{
+    renderTextureScaleEx(xDst, yDst, wDst, hDst, tx, xSrc, ySrc, Maths::iRound(wDst), Maths::iRound(hDst),
+                         rotateAngle, center, flip, color);
+}
+
+void RenderSDL::renderTexture(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                              int ySrc, QzColor color)
+{
+    if (!prepareDraw(tx))
+        return;
+
+    int w = Maths::iRound(wDst), h = Maths::iRound(hDst);
+    if (xSrc + w > tx.w)
+    {
+        w = tx.w - xSrc;
+        if (w < 0)
+            return;
+    }
+    if (ySrc + h > tx.h)
+    {
+        h = tx.h - ySrc;
+        if (h < 0)
+            return;
+    }
+
+    const int x = Maths::iRound(xDst) + m_viewport_offset_x_cur;
+    const int y = Maths::iRound(yDst) + m_viewport_offset_y_cur;
+    if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h) || !fits16(xSrc) || !fits16(ySrc))
+        return;
+
+    XRenderOp& op = m_queue.push(m_plane);
+    op.kind = XRenderOp::Picture;
+    op.flags = XRenderOp::SrcRect;
+    op.x = static_cast<int16_t>(x);
+    op.y = static_cast<int16_t>(y);
+    op.w = op.srcW = static_cast<int16_t>(w);
+    op.h = op.srcH = static_cast<int16_t>(h);
+    op.srcX = static_cast<int16_t>(xSrc);
+    op.srcY = static_cast<int16_t>(ySrc);
+    op.color = color;
+    op.picture = &tx;
+}
+
+void RenderSDL::renderTextureScale(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
+                                   QzColor color)
+{
+    if (!prepareDraw(tx))
+        return;
+
+    const int x = Maths::iRound(xDst) + m_viewport_offset_x_cur;
+    const int y = Maths::iRound(yDst) + m_viewport_offset_y_cur;
+    const int w = Maths::iRound(wDst), h = Maths::iRound(hDst);
+    if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h) || !fits16(tx.w) || !fits16(tx.h))
+        return;
+
+    XRenderOp& op = m_queue.push(m_plane);
+    op.kind = XRenderOp::Picture;
+    op.x = static_cast<int16_t>(x);
+    op.y = static_cast<int16_t>(y);
+    op.w = static_cast<int16_t>(w);
+    op.h = static_cast<int16_t>(h);
+    op.color = color;
+    op.picture = &tx;
+    if (m_pow2)
+    {
+        // the texture is larger than the picture: name the picture's part
+        op.flags = XRenderOp::SrcRect;
+        op.srcW = static_cast<int16_t>(tx.w);
+        op.srcH = static_cast<int16_t>(tx.h);
+    }
+}
+
+void RenderSDL::renderTexture(float xDst, float yDst, StdPicture& tx, QzColor color)
+{
+    renderTextureScale(xDst, yDst, tx.w, tx.h, tx, color);
+}
+
+void RenderSDL::flushRenderQueue()
+{
+    if (m_queue.size() == 0)
+        return;
+    m_queue.forEachSorted([this](const XRenderOp& op) { executeOp(op); });
+    m_queue.clear();
+}
+
+void RenderSDL::executeOp(const XRenderOp& op)
+{
+    switch (op.kind)
+    {
+    case XRenderOp::Rect:
+    {
+        SDL_SetRenderDrawColor(m_gRenderer, op.color.r, op.color.g, op.color.b, op.color.a);
+        SDL_Rect r{op.x, op.y, op.w, op.h};
+        if (op.flags & XRenderOp::Filled)
+            SDL_RenderFillRect(m_gRenderer, &r);
+        else
+            SDL_RenderDrawRect(m_gRenderer, &r);
+        break;
+    }
+
+    case XRenderOp::Circle:
+    case XRenderOp::CircleHole:
+    {
+        SDL_SetRenderDrawColor(m_gRenderer, op.color.r, op.color.g, op.color.b, op.color.a);
+        const int cx = op.x, cy = op.y, r = op.w;
+        for (int i = 1; i <= r; i++)
+        {
+            const int half = static_cast<int>(std::floor(std::sqrt(2.0 * r * i - double(i) * i)));
+            const int rows[2] = {cy + i - r, cy + r - i};
+            for (int k = 0; k < (i < r ? 2 : 1); k++)
+            {
+                if (op.kind == XRenderOp::Circle)
+                    SDL_RenderDrawLine(m_gRenderer, cx - half, rows[k], cx + half, rows[k]);
+                else
+                {
+                    SDL_RenderDrawLine(m_gRenderer, cx - r, rows[k], cx - half, rows[k]);
+                    SDL_RenderDrawLine(m_gRenderer, cx + half, rows[k], cx + r, rows[k]);
+                }
+            }
+        }
+        break;
+    }
+
+    case XRenderOp::Picture:
+        drawPicture(op);
+        break;
+
+    default:
+        SDL_assert_release(false && "Unknown SDL render operation");
+        break;
+    }
+}
+
+void RenderSDL::drawPicture(const XRenderOp& op)
+{
+    StdPicture* tx = op.picture;
+    if (!tx || !tx->inited || !tx->d.texture)
+        return;
+
+    SDL_Texture* t = tx->d.texture;
+    uint8_t* last = tx->d.lastColorMod;
+    if (last[0] != op.color.r || last[1] != op.color.g || last[2] != op.color.b)
+    {
+        SDL_SetTextureColorMod(t, op.color.r, op.color.g, op.color.b);
+        last[0] = op.color.r, last[1] = op.color.g, last[2] = op.color.b;
+    }
+    if (last[3] != op.color.a)
+    {
+        SDL_SetTextureAlphaMod(t, op.color.a);
+        last[3] = op.color.a;
+    }
+
+    SDL_Rect dst{op.x, op.y, op.w, op.h};
+    SDL_Rect src;
+    SDL_Rect* srcP = nullptr;
+    if (op.flags & XRenderOp::SrcRect)
+    {
+        if (!(op.flags & 7) && tx->d.wScale == 0.5f && op.srcW == op.w)
+        {
+            drawHalfPicture(op, t);
+            return;
+        }
+        src = {static_cast<int>(op.srcX * tx->d.wScale), static_cast<int>(op.srcY * tx->d.hScale),
+               static_cast<int>(op.srcW * tx->d.wScale), static_cast<int>(op.srcH * tx->d.hScale)};
+        srcP = &src;
+    }
+
+    if (op.flags & 7)
+    {
+        const double angle = (op.flags & XRenderOp::Rotated) ? op.angle * 360.0 / 65536.0 : 0.0;
+        int flip = SDL_FLIP_NONE;
+        if (op.flags & XRenderOp::FlipX)
+            flip |= SDL_FLIP_HORIZONTAL;
+        if (op.flags & XRenderOp::FlipY)
+            flip |= SDL_FLIP_VERTICAL;
+        SDL_RenderCopyEx(m_gRenderer, t, srcP, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    else
+        SDL_RenderCopy(m_gRenderer, t, srcP, &dst);
+}
+
+// A half-size texture drawn at 1:1: each odd edge of the source falls in the
+// middle of a texel, so it is drawn from whole texels first and the rest of
+// the picture never splits a texel between two neighbours.
+void RenderSDL::drawHalfPicture(const XRenderOp& op, SDL_Texture* t)
+{
+    const bool l = op.srcX & 1, tp = op.srcY & 1, r = (op.srcX + op.srcW) & 1, b = (op.srcY + op.srcH) & 1;
+    float X = op.srcX * 0.5f, Y = op.srcY * 0.5f, W = op.srcW * 0.5f, H = op.srcH * 0.5f;
+    int x = op.x, y = op.y, w = op.w, h = op.h;
+
+    auto copy = [&](float sx, float sy, float sw, float sh, int dx, int dy, int dw, int dh) {
+        SDL_Rect s{static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw), static_cast<int>(sh)};
+        SDL_Rect d{dx, dy, dw, dh};
+        if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0)
+            SDL_RenderCopy(m_gRenderer, t, &s, &d);
+    };
+
+    if (l && tp)
+        copy(X, Y, 1, 1, x, y, 1, 1);
+
+    if (l)
+    {
+        if (tp && !b)
+            copy(X, Y + 1, 1, H, x, y + 1, 1, h - 1);
+        else if (tp && b)
+            copy(X, Y + 1, 1, H - 1, x, y + 1, 1, h - 2);
+        else if (!tp && b)
+            copy(X, Y, 1, H, x, y, 1, h - 1);
+        else
+            copy(X, Y, 1, H, x, y, 1, h);
+        X += 1;
+        x += 1;
+        w -= 1;
+        W = (op.srcW - 1) * 0.5f;
+    }
+
+    if (tp)
+    {
+        copy(X, Y, W, 1, x, y, r ? w - 1 : w, 1);
+        Y += 1;
+        y += 1;
+        h -= 1;
+        H = (op.srcH - 1) * 0.5f;
+    }
+
+    if (r)
+    {
+        copy(X + W, Y, 1, b ? H - 1 : H, x + w - 1, y, 1, b ? h - 1 : h);
+        w -= 1;
+    }
+
+    if (b)
+    {
+        copy(X, Y + H, W, 1, x, y + h - 1, w, 1);
+        h -= 1;
+    }
+
+    if (b && l)
+        copy(X - 1, Y + H, 1, 1, x - 1, y + h, 1, 1);
+    if (tp && r)
+        copy(X + W, Y - 1, 1, 1, x + w, y - 1, 1, 1);
+    if (b && r)
+        copy(X + W, Y + H, 1, 1, x + w, y + h, 1, 1);
+
+    copy(X, Y, W, H, x, y, w, h);
+}
+
+void RenderSDL::getScreenPixels(int x, int y, int w, int h, uint8_t* pixels)
+{
+    if (!m_gRenderer || w <= 0 || h <= 0)
+        return;
+    flushRenderQueue();
+    SDL_RenderFlush(m_gRenderer);
+    SDL_Rect r{x, y, w, h};
+    SDL_RenderReadPixels(m_gRenderer, &r, SDL_PIXELFORMAT_BGR24, pixels, 3 * w + (w % 4));
+}
+
+void RenderSDL::getScreenPixelsRGBA(int x, int y, int w, int h, uint8_t* pixels)
+{
+    if (!m_gRenderer || w <= 0 || h <= 0)
+        return;
+    flushRenderQueue();
+    SDL_RenderFlush(m_gRenderer);
+    SDL_Rect r{x, y, w, h};
+    SDL_RenderReadPixels(m_gRenderer, &r, SDL_PIXELFORMAT_RGBA32, pixels, 4 * w);
+}
+
+size_t RenderSDL::getPixelDataSize(const StdPicture& tx)
+{
+    if (!tx.d.texture || tx.w <= 0 || tx.h <= 0)
+        return 0;
+    return static_cast<size_t>(tx.w) * static_cast<size_t>(tx.h) * 4;
+}
+
+void RenderSDL::getPixelData(const StdPicture& tx, uint8_t* data)
+{
+    const size_t size = getPixelDataSize(tx);
+    if (!size || !data || !m_gRenderer)
+        return;
+
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tx.d.texture, nullptr, nullptr, &tw, &th);
+    // rows of the picture's width: never more than the buffer the caller sized
+    const int rows = std::min(th, tx.h);
+    const size_t rowBytes = static_cast<size_t>(std::min(tw, tx.w)) * 4;
+    const size_t outPitch = static_cast<size_t>(tx.w) * 4;
+
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tx.d.texture, nullptr, &locked, &pitch) == 0)
+    {
+        for (int row = 0; row < rows; row++)
+            std::memcpy(data + row * outPitch, static_cast<uint8_t*>(locked) + row * pitch, rowBytes);
+        SDL_UnlockTexture(tx.d.texture);
+        return;
+    }
+
+    // a static texture cannot be locked: draw it into a scratch target and read that
+    flushRenderQueue();
+    SDL_Texture* scratch = SDL_CreateTexture(m_gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!scratch)
+        return;
+    SDL_Texture* old = SDL_GetRenderTarget(m_gRenderer);
+    SDL_Rect vp;
+    SDL_RenderGetViewport(m_gRenderer, &vp);
+    SDL_SetRenderTarget(m_gRenderer, scratch);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(tx.d.texture, &mode);
+    SDL_SetTextureBlendMode(tx.d.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tx.d.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tx.d.texture, 255);
+    SDL_RenderCopy(m_gRenderer, tx.d.texture, nullptr, nullptr);
+    SDL_SetTextureColorMod(tx.d.texture, tx.d.lastColorMod[0], tx.d.lastColorMod[1], tx.d.lastColorMod[2]);
+    SDL_SetTextureAlphaMod(tx.d.texture, tx.d.lastColorMod[3]);
+    SDL_SetTextureBlendMode(tx.d.texture, mode);
+
+    std::vector<uint8_t> all(static_cast<size_t>(tw) * static_cast<size_t>(th) * 4);
+    if (SDL_RenderReadPixels(m_gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, all.data(), tw * 4) == 0)
+    {
+        for (int row = 0; row < rows; row++)
+            std::memcpy(data + row * outPitch, all.data() + static_cast<size_t>(row) * tw * 4, rowBytes);
+    }
+
+    SDL_SetRenderTarget(m_gRenderer, old);
+    SDL_RenderSetViewport(m_gRenderer, &vp);
+    SDL_DestroyTexture(scratch);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The renderer on SDL's 2D API: deferred, plane-sorted drawing into an
+// off-screen target that is letter-boxed into the window.
+
+#include <set>
+
+#include "core/render.h"
+#include "core/sdl/render_queue.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+class RenderSDL : public AbstractRender_t
+{
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_gRenderer = nullptr;
+    SDL_Texture* m_tBuffer = nullptr;
+    bool m_tBufferDisabled = false;
+    SDL_Texture* m_recentTarget = nullptr;
+    std::set<StdPicture*> m_textureBank;
+    bool m_pow2 = false;
+    XRenderQueue m_queue;
+    uint8_t m_plane = 0;
+
+    float m_scale_x = 1.0f, m_scale_y = 1.0f;
+    float m_offset_x = 0.0f, m_offset_y = 0.0f;
+    int32_t m_viewport_offset_x = 0, m_viewport_offset_y = 0;
+    bool m_viewport_offset_ignore = false;
+    int32_t m_viewport_offset_x_cur = 0, m_viewport_offset_y_cur = 0;
+    float m_viewport_scale_x = 1.0f, m_viewport_scale_y = 1.0f;
+    int32_t m_viewport_x = 0, m_viewport_y = 0, m_viewport_w = 0, m_viewport_h = 0;
+    int32_t m_current_scale_mode = -2;
+    float m_hidpi_x = 1.0f, m_hidpi_y = 1.0f;
+
+public:
+    RenderSDL() = default;
+    ~RenderSDL() override;
+
+    unsigned int SDL_InitFlags() override { return 0; }
+    bool isWorking() override;
+    bool hasFrameBuffer() override;
+    bool initRender(SDL_Window* window) override;
+    void close() override;
+
+    void repaint() override;
+    void updateViewport() override;
+    void resetViewport() override;
+    void setViewport(int x, int y, int w, int h) override;
+    void offsetViewport(int x, int y) override;
+    void offsetViewportIgnore(bool en) override;
+    void getRenderSize(int* w, int* h) override;
+    void mapToScreen(int x, int y, int* dx, int* dy) override;
+    void mapFromScreen(int x, int y, int* dx, int* dy) override;
+    void setTargetTexture() override;
+    void setTargetScreen() override;
+    void setDrawPlane(uint8_t plane) override { m_plane = plane; }
+
+    void unloadTexture(StdPicture& tx) override;
+    bool loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
+                             uint32_t pitch, uint32_t mask_width, uint32_t mask_height) override;
+    void clearAllTextures() override;
+    void clearBuffer() override;
+
+    void renderRect(int x, int y, int w, int h, QzColor color, bool filled) override;
+    void renderRectBR(int left, int top, int right, int bottom, QzColor color) override;
+    void renderCircle(int cx, int cy, int radius, QzColor color, bool filled) override;
+    void renderCircleHole(int cx, int cy, int radius, QzColor color) override;
+    void renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                              int ySrc, int wSrc, int hSrc, double rotateAngle, FPoint_t* center,
+                              unsigned int flip, QzColor color) override;
+    void renderTextureScale(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
+                            QzColor color) override;
+    void renderTexture(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc, int ySrc,
+                       QzColor color) override;
+    void renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc, int ySrc,
+                         double rotateAngle, FPoint_t* center, unsigned int flip, QzColor color) override;
+    void renderTexture(float xDst, float yDst, StdPicture& tx, QzColor color) override;
+
+    void getScreenPixels(int x, int y, int w, int h, uint8_t* pixels) override;
+    void getScreenPixelsRGBA(int x, int y, int w, int h, uint8_t* pixels) override;
+    size_t getPixelDataSize(const StdPicture& tx) override;
+    void getPixelData(const StdPicture& tx, uint8_t* data) override;
+
+    //! For tests and the benchmark: what is queued and how the target sits in the window.
+    uint32_t queuedOps() const { return m_queue.size(); }
+    bool pow2Mode() const { return m_pow2; }
+    float windowScale() const { return m_scale_x; }
+    float letterBoxX() const { return m_offset_x; }
+    float letterBoxY() const { return m_offset_y; }
+
+    //! The next power of two at or above n; 0 for negative n.
+    static int pow2Ceil(int n);
+    //! The window scale for an output size, target size and scale mode.
+    static float scaleFor(int outW, int outH, int targetW, int targetH, int scaleMode);
+
+private:
+    bool prepareDraw(StdPicture& tx);
+    void flushRenderQueue();
+    void executeOp(const XRenderOp& op);
+    void drawPicture(const XRenderOp& op);
+    void drawHalfPicture(const XRenderOp& op, SDL_Texture* tx);
+    bool makeTarget(int w, int h);
+};
