@@ -817,11 +817,13 @@ void RenderSDL::drawPicture(const XRenderOp& op)
 void RenderSDL::drawHalfPicture(const XRenderOp& op, SDL_Texture* t)
 {
     const bool l = op.srcX & 1, tp = op.srcY & 1, r = (op.srcX + op.srcW) & 1, b = (op.srcY + op.srcH) & 1;
-    float X = op.srcX * 0.5f, Y = op.srcY * 0.5f, W = op.srcW * 0.5f, H = op.srcH * 0.5f;
+    // the scaled source rectangle in whole texels
+    int X = static_cast<int>(op.srcX * 0.5f), Y = static_cast<int>(op.srcY * 0.5f);
+    int W = static_cast<int>(op.srcW * 0.5f), H = static_cast<int>(op.srcH * 0.5f);
     int x = op.x, y = op.y, w = op.w, h = op.h;
 
-    auto copy = [&](float sx, float sy, float sw, float sh, int dx, int dy, int dw, int dh) {
-        SDL_Rect s{static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw), static_cast<int>(sh)};
+    auto copy = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
+        SDL_Rect s{sx, sy, sw, sh};
         SDL_Rect d{dx, dy, dw, dh};
         if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0)
             SDL_RenderCopy(m_gRenderer, t, &s, &d);
@@ -843,7 +845,7 @@ void RenderSDL::drawHalfPicture(const XRenderOp& op, SDL_Texture* t)
         X += 1;
         x += 1;
         w -= 1;
-        W = (op.srcW - 1) * 0.5f;
+        W = static_cast<int>((op.srcW - 1) * 0.5f);
     }
 
     if (tp)
@@ -852,7 +854,7 @@ void RenderSDL::drawHalfPicture(const XRenderOp& op, SDL_Texture* t)
         Y += 1;
         y += 1;
         h -= 1;
-        H = (op.srcH - 1) * 0.5f;
+        H = static_cast<int>((op.srcH - 1) * 0.5f);
     }
 
     if (r)

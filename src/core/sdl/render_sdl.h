@@ -83,6 +83,7 @@ public:
 
     //! For tests and the benchmark: what is queued and how the target sits in the window.
     uint32_t queuedOps() const { return m_queue.size(); }
+    uint8_t drawPlane() const { return m_plane; }
     bool pow2Mode() const { return m_pow2; }
     float windowScale() const { return m_scale_x; }
     float letterBoxX() const { return m_offset_x; }

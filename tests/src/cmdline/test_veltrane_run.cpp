@@ -170,7 +170,30 @@ TEST_F(VeltraneRun, PlainStartSetsUpTheUserFolderAndStopsHonestly)
 
     const auto logs = logFiles(userDir());
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(TestSupport::TempDir::read(logs[0].u8string()).find("not built yet"), std::string::npos);
+    const std::string log = TestSupport::TempDir::read(logs[0].u8string());
+    EXPECT_NE(log.find("not built yet"), std::string::npos);
+
+    // the platform started (the default asks for OpenGL, which falls back to
+    // the SDL renderer) and was shut down again
+    const size_t started = log.find("<Application started>");
+    const size_t fallback = log.find("FrmMain: retrying with Render SDL layer...");
+    const size_t closed = log.find("<Application closed>");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(fallback, std::string::npos) << log;
+    ASSERT_NE(closed, std::string::npos) << log;
+    EXPECT_LT(started, fallback);
+    EXPECT_LT(fallback, closed);
+}
+
+TEST_F(VeltraneRun, SoftwareRendererStartsWithoutFallBack)
+{
+    const RunResult r = run({"--user-directory", userDir().string(), "--render", "sw"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto logs = logFiles(userDir());
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = TestSupport::TempDir::read(logs[0].u8string());
+    EXPECT_EQ(log.find("FrmMain: retrying with Render SDL layer..."), std::string::npos) << log;
+    EXPECT_NE(log.find("<Application closed>"), std::string::npos) << log;
 }
 
 TEST_F(VeltraneRun, BareStartUsesTheDataFolderAndAGameFolderName)
