@@ -23,6 +23,7 @@ protected:
         XRender::TargetW = 64;
         XRender::TargetH = 48;
         g_config.render = Config_t::RENDER_SOFTWARE;
+        g_config.scale_mode = -2;
         m_window = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         ASSERT_NE(m_window, nullptr) << SDL_GetError();
         m_render = new RenderSDL();

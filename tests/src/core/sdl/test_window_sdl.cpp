@@ -48,6 +48,7 @@ protected:
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         WindowSDL::setDisplaySource(&m_display);
+        g_config.scale_mode = -2;
         m_display.modes = {{SDL_PIXELFORMAT_RGB888, 1920, 1080, 60},
                            {SDL_PIXELFORMAT_RGB888, 1280, 720, 60},
                            {SDL_PIXELFORMAT_RGB888, 1280, 720, 50}};
