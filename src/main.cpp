@@ -16,7 +16,9 @@
 #include "cmdline/cmdline.h"
 #include "config/config_files.h"
 #include "config/config_update.h"
+#include "control/controls.h"
 #include "core/frm_main.h"
+#include "core/sdl/events_sdl.h"
 #include "globals/globals.h"
 #include "globals/rand.h"
 
@@ -102,6 +104,12 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // the input types and their profiles come right after the platform; every
+    // window event is offered to them first
+    Controls::Init();
+    Controls::LoadConfig();
+    EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
+
     // The game comes next; until it exists the program says so and shows
     // its empty window.
     pLogInfo("%s %s: the game is not built yet; showing the empty window", VELTRANE_NAME, VELTRANE_VERSION);
@@ -115,6 +123,8 @@ int main(int argc, char* argv[])
 
     showEmptyWindow();
 
+    EventsSDL::s_processEvent = nullptr;
+    Controls::Quit();
     g_frmMain.freeSystem();
 
     return 0;

@@ -1,0 +1,136 @@
+#include "control/controls.h"
+#include "control/controls_hooks.h"
+#include "control/controls_strings.h"
+
+ControlsStrings_t g_controlsStrings;
+ControlsMenuWords_t g_controlsMenuWords;
+
+namespace Controls
+{
+
+std::string g_enterCodePrompt;
+
+namespace PlayerControls
+{
+static const char* const s_iniNames[n_buttons] = {"up", "down", "left", "right", "jump",
+                                                  "altjump", "run", "altrun", "drop", "start"};
+std::string g_button_name_UI[n_buttons];
+
+bool& GetButton(Controls_t& c, size_t i)
+{
+    switch (i)
+    {
+    case Up: return c.Up;
+    case Down: return c.Down;
+    case Left: return c.Left;
+    case Right: return c.Right;
+    case Jump: return c.Jump;
+    case AltJump: return c.AltJump;
+    case Run: return c.Run;
+    case AltRun: return c.AltRun;
+    case Drop: return c.Drop;
+    default: return c.Start;
+    }
+}
+
+const char* GetButtonName_INI(size_t i)
+{
+    return i < n_buttons ? s_iniNames[i] : "NULL";
+}
+} // namespace PlayerControls
+
+namespace CursorControls
+{
+static const char* const s_iniNames[n_buttons] = {"cursor-up", "cursor-down", "cursor-left", "cursor-right",
+                                                  "primary", "secondary", "tertiary"};
+std::string g_button_name_UI[n_buttons];
+
+const char* GetButtonName_INI(size_t i)
+{
+    return i < n_buttons ? s_iniNames[i] : "NULL";
+}
+} // namespace CursorControls
+
+namespace EditorControls
+{
+static const char* const s_iniNames[n_buttons] = {"scroll-up", "scroll-down", "scroll-left", "scroll-right",
+                                                  "fast-scroll", "mode-select", "mode-erase", "prev-section",
+                                                  "next-section", "switch-screens", "test-play"};
+std::string g_button_name_UI[n_buttons];
+
+const char* GetButtonName_INI(size_t i)
+{
+    return i < n_buttons ? s_iniNames[i] : "NULL";
+}
+} // namespace EditorControls
+
+namespace Hotkeys
+{
+static const char* const s_iniNames[n_buttons] = {"fullscreen", "screenshot", "record-gif", "vanilla-cam",
+                                                  "debug-info", "enter-cheats", "toggle-hud", "legacy-pause"};
+std::string g_button_name_UI[n_buttons];
+
+const char* GetButtonName_INI(size_t i)
+{
+    return i < n_buttons ? s_iniNames[i] : "NULL";
+}
+} // namespace Hotkeys
+
+size_t ButtonCount(ControlsClass c)
+{
+    switch (c)
+    {
+    case ControlsClass::Player: return PlayerControls::n_buttons;
+    case ControlsClass::Cursor: return CursorControls::n_buttons;
+    case ControlsClass::Editor: return EditorControls::n_buttons;
+    case ControlsClass::Hotkey: return Hotkeys::n_buttons;
+    default: return 0;
+    }
+}
+
+void InitStrings()
+{
+    static const char* const player[PlayerControls::n_buttons] = {
+        "Up", "Down", "Left", "Right", "Jump", "Alt Jump", "Run", "Alt Run", "Drop Item", "Start"};
+    static const char* const cursor[CursorControls::n_buttons] = {
+        "Mouse Up", "Mouse Down", "Mouse Left", "Mouse Right", "Primary", "Secondary", "Tertiary"};
+    static const char* const editor[EditorControls::n_buttons] = {
+        "Scrl Up", "Scrl Down", "Scrl Left", "Scrl Right", "Fast Scrl", "Mode Select",
+        "Mode Erase", "Prev Sect", "Next Sect", "Show Pane", "Test Play"};
+    static const char* const hotkeys[Hotkeys::n_buttons] = {
+        "Fullscreen", "Screenshot", "Record GIF", "Vanilla Cam", "Debug Info", "Enter Code", "Toggle HUD", "Old Pause"};
+
+    for (size_t i = 0; i < PlayerControls::n_buttons; i++)
+        PlayerControls::g_button_name_UI[i] = player[i];
+    for (size_t i = 0; i < CursorControls::n_buttons; i++)
+        CursorControls::g_button_name_UI[i] = cursor[i];
+    for (size_t i = 0; i < EditorControls::n_buttons; i++)
+        EditorControls::g_button_name_UI[i] = editor[i];
+    for (size_t i = 0; i < Hotkeys::n_buttons; i++)
+        Hotkeys::g_button_name_UI[i] = hotkeys[i];
+
+    g_controlsStrings.caseInvalid = "(Invalid)";
+    g_controlsStrings.optionMaxPlayers = "Max Players";
+    g_controlsStrings.typeKeyboard = "Keyboard";
+    g_controlsStrings.optionTextEntryStyle = "Text Entry Style";
+    g_controlsStrings.caseMouse = "(Mouse)";
+    g_controlsStrings.typeGamepad = "Gamepad";
+    g_controlsStrings.typeOldJoystick = "Old Joy";
+    g_controlsStrings.phraseNewProfOldJoy = "New Profile for Old Joystick";
+    g_controlsStrings.joystickSimpleEditor = "Simple Editor Controls";
+    g_controlsStrings.typeTouchscreen = "Touchscreen";
+    g_controlsStrings.caseTouch = "(Touch)";
+
+    g_controlsMenuWords.optionRumble = "Rumble";
+    g_controlsMenuWords.optionBatteryStatus = "Battery Status";
+    g_controlsMenuWords.optionAltMenuControls = "Alt Menu Controls";
+    g_controlsMenuWords.wordOn = "On";
+    g_controlsMenuWords.wordOff = "Off";
+    g_controlsMenuWords.wordShow = "Show";
+    g_controlsMenuWords.wordHide = "Hide";
+    g_controlsMenuWords.caseNone = "<None>";
+
+    g_enterCodePrompt = "Enter Code";
+}
+
+} // namespace Controls
