@@ -1,5 +1,8 @@
 #include "control/controls_platform.h"
 
+#include "core/render.h"
+#include "core/window.h"
+
 #include <SDL2/SDL_timer.h>
 
 namespace Controls
@@ -20,31 +23,46 @@ void setTicksForTesting(uint32_t (*clock)())
 
 int targetW()
 {
-    return 800;
+    return XRender::TargetW;
 }
 
 int targetH()
 {
-    return 600;
+    return XRender::TargetH;
 }
 
+// Without a renderer the window and the render target coincide.
 void mapToScreen(int winX, int winY, int* x, int* y)
 {
-    *x = winX;
-    *y = winY;
+    if (g_render)
+        XRender::mapToScreen(winX, winY, x, y);
+    else
+    {
+        *x = winX;
+        *y = winY;
+    }
 }
 
 void mapFromScreen(int x, int y, int* winX, int* winY)
 {
-    *winX = x;
-    *winY = y;
+    if (g_render)
+        XRender::mapFromScreen(x, y, winX, winY);
+    else
+    {
+        *winX = x;
+        *winY = y;
+    }
 }
 
-void placeCursor(int, int) {}
+void placeCursor(int winX, int winY)
+{
+    if (g_window)
+        g_window->placeCursor(winX, winY);
+}
 
 bool hasWindowInputFocus()
 {
-    return false;
+    return g_window && g_window->hasWindowInputFocus();
 }
 
 XPower::StatusInfo devicePowerStatus()

@@ -582,14 +582,14 @@ XPower::StatusInfo joystickPowerStatus(SDL_JoystickPowerLevel level)
     XPower::StatusInfo s;
     switch (level)
     {
-    case SDL_JOYSTICK_POWER_UNKNOWN: s.power_status = 0; s.power_level = 1.0f; break;
-    case SDL_JOYSTICK_POWER_EMPTY: s.power_status = 2; s.power_level = 0.15f; break;
-    case SDL_JOYSTICK_POWER_LOW: s.power_status = 2; s.power_level = 0.3f; break;
-    case SDL_JOYSTICK_POWER_MEDIUM: s.power_status = 2; s.power_level = 0.6f; break;
-    case SDL_JOYSTICK_POWER_FULL: s.power_status = 2; s.power_level = 0.9f; break;
-    case SDL_JOYSTICK_POWER_WIRED: s.power_status = 1; s.power_level = 1.0f; break;
-    case SDL_JOYSTICK_POWER_MAX: s.power_status = 4; s.power_level = 1.0f; break;
-    default: s.power_status = 2; s.power_level = 1.0f; break;
+    case SDL_JOYSTICK_POWER_UNKNOWN: s.power_status = 0; s.info_percent = 1.0f; break;
+    case SDL_JOYSTICK_POWER_EMPTY: s.power_status = 2; s.info_percent = 0.15f; break;
+    case SDL_JOYSTICK_POWER_LOW: s.power_status = 2; s.info_percent = 0.3f; break;
+    case SDL_JOYSTICK_POWER_MEDIUM: s.power_status = 2; s.info_percent = 0.6f; break;
+    case SDL_JOYSTICK_POWER_FULL: s.power_status = 2; s.info_percent = 0.9f; break;
+    case SDL_JOYSTICK_POWER_WIRED: s.power_status = 1; s.info_percent = 1.0f; break;
+    case SDL_JOYSTICK_POWER_MAX: s.power_status = 4; s.info_percent = 1.0f; break;
+    default: s.power_status = 2; s.info_percent = 1.0f; break;
     }
     return s;
 }
