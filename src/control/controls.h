@@ -8,7 +8,7 @@
 #pragma once
 
 #include "globals/controls_t.h"
-#include "control/controls_power.h"
+#include "core/power.h"
 
 #include <array>
 #include <cstddef>

@@ -67,7 +67,7 @@ bool hasWindowInputFocus()
 
 XPower::StatusInfo devicePowerStatus()
 {
-    return XPower::StatusInfo();
+    return XPower::devicePowerStatus();
 }
 } // namespace Platform
 } // namespace Controls

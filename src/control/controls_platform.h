@@ -5,7 +5,7 @@
  */
 #pragma once
 
-#include "control/controls_power.h"
+#include "core/power.h"
 
 #include <cstdint>
 
