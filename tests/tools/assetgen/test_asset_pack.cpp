@@ -1,0 +1,156 @@
+// Completeness of the built pack and the generator's determinism.
+
+#include "pack_layout.h"
+#include "pack_test_support.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+PictureInfo decodePicture(const std::string& path)
+{
+    PictureInfo info;
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
+    if (fif == FIF_UNKNOWN)
+        return info;
+    FIBITMAP* bmp = FreeImage_Load(fif, path.c_str(), 0);
+    if (!bmp)
+        return info;
+    info.ok = true;
+    info.width = int(FreeImage_GetWidth(bmp));
+    info.height = int(FreeImage_GetHeight(bmp));
+    FreeImage_Unload(bmp);
+    return info;
+}
+
+namespace
+{
+
+struct NumberedKind
+{
+    const char* folder;
+    const char* stem;
+    int first, last;
+};
+
+// Every numbered kind the default graphics loader walks; a gap would end its loading.
+const NumberedKind s_kinds[] = {
+    {"block", "block", 1, PackLayout::lastBlock},
+    {"background2", "background2", 1, PackLayout::lastBackground2},
+    {"npc", "npc", 1, PackLayout::lastNPC},
+    {"effect", "effect", 1, PackLayout::lastEffect},
+    {"skelb", "skelbb", 1, PackLayout::lastMount},
+    {"skelb", "skelbt", 1, PackLayout::lastMount},
+    {"background", "background", 1, PackLayout::lastBGO},
+    {"tile", "tile", 1, PackLayout::lastTile},
+    {"level", "level", 0, PackLayout::lastLevel},
+    {"scene", "scene", 1, PackLayout::lastScene},
+    {"player", "player", 1, PackLayout::lastWorldPlayer},
+    {"path", "path", 1, PackLayout::lastPath},
+    {"tuxel", "tuxel", 1, PackLayout::characterStates},
+    {"fenwo", "fenwo", 1, PackLayout::characterStates},
+    {"ombrine", "ombrine", 1, PackLayout::characterStates},
+    {"gumble", "gumble", 1, PackLayout::characterStates},
+    {"orvek", "orvek", 1, PackLayout::characterStates},
+};
+
+class AssetPack : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { FreeImage_Initialise(FALSE); }
+    static void TearDownTestSuite() { FreeImage_DeInitialise(); }
+};
+
+TEST_F(AssetPack, EveryNumberedKindIsCompleteAndDecodes)
+{
+    for (const NumberedKind& k : s_kinds)
+    {
+        std::vector<int> broken;
+        for (int i = k.first; i <= k.last; i++)
+        {
+            const std::string path =
+                packPath(std::string("graphics/") + k.folder + "/" + k.stem + "-" + std::to_string(i) + ".png");
+            if (!decodePicture(path).ok)
+                broken.push_back(i);
+        }
+        EXPECT_TRUE(broken.empty()) << k.stem << ": " << broken.size() << " missing or broken, first "
+                                    << (broken.empty() ? 0 : broken.front());
+    }
+}
+
+TEST_F(AssetPack, UiSetHasEveryPictureAtItsSizeAndTheBorderDescriptions)
+{
+    int required = 0;
+    for (const PackLayout::UiPicture& p : PackLayout::uiPictures())
+    {
+        const PictureInfo info = decodePicture(packPath("graphics/ui/" + p.stem + ".png"));
+        EXPECT_TRUE(info.ok) << p.stem;
+        EXPECT_EQ(info.width, p.width) << p.stem;
+        EXPECT_EQ(info.height, p.height) << p.stem;
+        required += p.required ? 1 : 0;
+    }
+    EXPECT_EQ(PackLayout::uiPictures().size(), 77u);
+    EXPECT_EQ(required, 66);
+    for (const char* border : PackLayout::uiBorders)
+        EXPECT_TRUE(fs::exists(packPath(std::string("graphics/ui/") + border + ".ini"))) << border;
+    // The asset-pack scan loads the icon and the logo; without them the pack is not usable.
+    EXPECT_TRUE(decodePicture(packPath("graphics/ui/icon/veltrane_128.png")).ok);
+    EXPECT_TRUE(decodePicture(packPath("graphics/ui/MenuGFX2.png")).ok);
+}
+
+std::map<std::string, std::string> hashTree(const std::string& root)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+    {
+        if (!e.is_regular_file())
+            continue;
+        std::ifstream f(e.path(), std::ios::binary);
+        std::ostringstream ss;
+        ss << f.rdbuf();
+        const std::string bytes = ss.str();
+        // FNV-1a is enough to tell two runs apart.
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 1099511628211ull;
+        out[fs::relative(e.path(), root).string()] = std::to_string(h) + ":" + std::to_string(bytes.size());
+    }
+    return out;
+}
+
+TEST_F(AssetPack, GeneratorWritesTheSameBytesEveryRun)
+{
+    const fs::path tmp = fs::temp_directory_path() / ("veltrane-assetgen-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    const std::string a = (tmp / "a").string(), b = (tmp / "b").string();
+    for (const std::string& out : {a, b})
+    {
+        const std::string cmd =
+            std::string("\"") + VELTRANE_ASSETGEN + "\" \"" + out + "\" \"" + VELTRANE_PACK_FONT + "\"";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    const auto ha = hashTree(a), hb = hashTree(b);
+    EXPECT_GT(ha.size(), 2000u);
+    EXPECT_EQ(ha, hb);
+    // The built pack holds the same generated files as a fresh run.
+    const auto built = hashTree(VELTRANE_PACK_DIR);
+    for (const auto& [name, hash] : ha)
+    {
+        const auto it = built.find(name);
+        ASSERT_NE(it, built.end()) << name;
+        EXPECT_EQ(it->second, hash) << name;
+    }
+    fs::remove_all(tmp);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// The pack's settings, sounds, music, fonts and levels: every entry a loader
+// reads resolves to a file that the engine's own readers accept.
+
+#include "pack_layout.h"
+#include "pack_test_support.h"
+
+#include "IniProcessing/ini_processing.h"
+#include "ff_textio.h"
+#include "globals/globals.h"
+#include "globals/setup_vars.h"
+#include "globals/type_tables.h"
+#include "lvlx_file.h"
+#include "wld_extended.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class PackAudio : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Decoding needs an open mixer, not a sound card.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        Mix_Init(MIX_INIT_OGG);
+        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    }
+    static void TearDownTestSuite()
+    {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_Quit();
+    }
+};
+
+TEST_F(PackAudio, EverySoundSlotNamesAFileTheMixerLoads)
+{
+    IniProcessing ini(packPath("sounds.ini"));
+    ASSERT_TRUE(ini.isOpened());
+    unsigned total = 0;
+    ini.beginGroup("sound-main");
+    ini.read("total", total, 0u);
+    ini.endGroup();
+    EXPECT_EQ(total, unsigned(PackLayout::totalSounds));
+    for (unsigned n = 1; n <= total; n++)
+    {
+        std::string file;
+        ASSERT_TRUE(ini.beginGroup("sound-" + std::to_string(n))) << n;
+        ini.read("file", file, std::string());
+        ini.endGroup();
+        ASSERT_FALSE(file.empty()) << n;
+        Mix_Chunk* chunk = Mix_LoadWAV(packPath("sound/" + file).c_str());
+        EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
+        if (chunk)
+        {
+            // Short effects: the loader keeps anything under five seconds as a sample.
+            EXPECT_GT(chunk->alen, 0u);
+            Mix_FreeChunk(chunk);
+        }
+    }
+}
+
+TEST_F(PackAudio, EveryMusicEntryOpensAsAStreamAndTheCustomSlotsStayFree)
+{
+    IniProcessing ini(packPath("music.ini"));
+    ASSERT_TRUE(ini.isOpened());
+    unsigned level = 0, world = 0, special = 0;
+    int lvlCustom = 0, wldCustom = 0;
+    ini.beginGroup("music-main");
+    ini.read("total-level", level, 0u);
+    ini.read("total-world", world, 0u);
+    ini.read("total-special", special, 0u);
+    ini.read("level-custom-music-id", lvlCustom, 0);
+    ini.read("world-custom-music-id", wldCustom, 0);
+    ini.endGroup();
+    EXPECT_GE(level, 50u);
+    EXPECT_GE(world, 16u);
+    EXPECT_GE(special, 3u);
+    struct Kind
+    {
+        const char* group;
+        unsigned total;
+        int custom;
+    } kinds[] = {{"level-music", level, lvlCustom}, {"world-music", world, wldCustom}, {"special-music", special, -1}};
+    std::set<std::string> opened;
+    for (const Kind& k : kinds)
+        for (unsigned n = 1; n <= k.total; n++)
+        {
+            std::string file;
+            if (ini.beginGroup(std::string(k.group) + "-" + std::to_string(n)))
+            {
+                ini.read("file", file, std::string());
+                ini.endGroup();
+            }
+            if (int(n) == k.custom)
+            {
+                // The level's or world's own file plays in this slot.
+                EXPECT_TRUE(file.empty()) << k.group << " " << n;
+                continue;
+            }
+            ASSERT_FALSE(file.empty()) << k.group << " " << n;
+            if (!opened.insert(file).second)
+                continue;
+            Mix_Music* m = Mix_LoadMUS(packPath("music/" + file).c_str());
+            EXPECT_NE(m, nullptr) << file << ": " << Mix_GetError();
+            if (m)
+            {
+                EXPECT_EQ(Mix_GetMusicType(m), MUS_OGG) << file;
+                Mix_FreeMusic(m);
+            }
+        }
+    EXPECT_GE(opened.size(), 6u);
+}
+
+TEST(PackSettings, GameInfoNamesThePackAndItsFiveCharacters)
+{
+    IniProcessing ini(packPath("gameinfo.ini"));
+    ASSERT_TRUE(ini.isOpened());
+    std::string id, title;
+    ini.beginGroup("game");
+    ini.read("id", id, std::string());
+    ini.read("title", title, std::string());
+    ini.endGroup();
+    // The asset-pack scan drops a modern pack without an identifier.
+    EXPECT_FALSE(id.empty());
+    EXPECT_FALSE(title.empty());
+    ini.beginGroup("characters");
+    for (int i = 1; i <= 5; i++)
+    {
+        std::string name;
+        ini.read(("name" + std::to_string(i)).c_str(), name, std::string());
+        EXPECT_FALSE(name.empty()) << i;
+    }
+    ini.endGroup();
+}
+
+TEST(PackSettings, FontsFolderResolvesEveryFileItNames)
+{
+    IniProcessing over(packPath("fonts/overrides.ini"));
+    ASSERT_TRUE(over.isOpened());
+    over.beginGroup("ttf-fonts");
+    int n = 0;
+    for (; over.hasKey("file" + std::to_string(n + 1)); n++)
+    {
+        std::string file;
+        over.read(("file" + std::to_string(n + 1)).c_str(), file, std::string());
+        EXPECT_TRUE(fs::exists(packPath("fonts/" + file))) << file;
+    }
+    over.endGroup();
+    EXPECT_GE(n, 1);
+    EXPECT_TRUE(fs::exists(packPath("fonts/DejaVu-LICENSE.txt")));
+
+    int rasterFonts = 0;
+    for (const auto& e : fs::directory_iterator(packPath("fonts")))
+    {
+        const std::string name = e.path().filename().string();
+        if (name.size() < 9 || name.compare(name.size() - 9, 9, ".font.ini") != 0)
+            continue;
+        rasterFonts++;
+        IniProcessing font(e.path().string());
+        std::string table;
+        font.beginGroup("tables");
+        font.read("table1", table, std::string());
+        font.endGroup();
+        IniProcessing map(packPath("fonts/" + table));
+        ASSERT_TRUE(map.isOpened()) << table;
+        std::string texture;
+        unsigned cols = 0, rows = 0;
+        map.beginGroup("font-map");
+        map.read("texture", texture, std::string());
+        map.read("width", cols, 0u);
+        map.read("height", rows, 0u);
+        map.endGroup();
+        const PictureInfo p = decodePicture(packPath("fonts/" + texture));
+        ASSERT_TRUE(p.ok) << texture;
+        ASSERT_GT(cols, 0u);
+        ASSERT_GT(rows, 0u);
+        // Cells are whole pixels: the grid divides the picture.
+        EXPECT_EQ(unsigned(p.width) % cols, 0u);
+        EXPECT_EQ(unsigned(p.height) % rows, 0u);
+        map.beginGroup("entries");
+        EXPECT_GE(map.allKeys().size(), 94u);
+        map.endGroup();
+    }
+    EXPECT_GE(rasterFonts, 1);
+}
+
+bool readLevel(const std::string& path, LevelData& d)
+{
+    Qel_FileFormats_misc::TextFileInput in;
+    if (!in.open(path, true))
+        return false;
+    return FileFormats::ReadExtendedLvlFile(in, d);
+}
+
+TEST(PackLevels, EveryLevelOfThePackReadsCleanly)
+{
+    int levels = 0;
+    for (const auto& e : fs::recursive_directory_iterator(VELTRANE_PACK_DIR))
+    {
+        if (e.path().extension() != ".lvlx")
+            continue;
+        levels++;
+        LevelData d;
+        EXPECT_TRUE(readLevel(e.path().string(), d)) << e.path() << ": " << d.meta.error_message;
+        EXPECT_TRUE(d.meta.read_valid) << e.path();
+        EXPECT_TRUE(d.meta.error_message.empty()) << e.path() << ": " << d.meta.error_message;
+        EXPECT_TRUE(d.junk_lines.empty()) << e.path();
+        EXPECT_FALSE(d.start_points.empty()) << e.path();
+    }
+    // The demo and ending levels and the three levels of the episode.
+    EXPECT_GE(levels, 5);
+}
+
+TEST(PackLevels, DemoLevelShowsEveryKindOfObjectThePackDraws)
+{
+    SetupVars();
+    LevelData d;
+    ASSERT_TRUE(readLevel(packPath("intro.lvlx"), d)) << d.meta.error_message;
+    bool coinBlock = false, itemBlock = false, slope = false, hidden = false, moving = false, shows = false;
+    for (const LevelBlock& b : d.blocks)
+    {
+        coinBlock |= b.contents < 0;
+        itemBlock |= b.contents > 0 && NPCTraits[b.contents].IsBonus();
+        slope |= BlockSlope[b.id] != 0;
+    }
+    for (const LevelLayer& l : d.layers)
+        hidden |= l.hidden;
+    for (const LevelRuvo64Event& e : d.events)
+    {
+        moving |= !e.move_layer_name.empty() || !e.move_layers.empty();
+        shows |= !e.layers_show.empty();
+    }
+    bool walker = false, coin = false, bonus = false, exit = false;
+    for (const LevelNPC& n : d.npc)
+    {
+        const NPCTraits_t& tr = NPCTraits[long(n.id)];
+        walker |= !tr.IsBonus() && !tr.IsCoin() && !tr.NoHurt;
+        coin |= tr.IsCoin();
+        bonus |= tr.IsBonus() && n.id != 11;
+        exit |= n.id == 11;
+    }
+    EXPECT_TRUE(coinBlock && itemBlock && slope);
+    EXPECT_TRUE(hidden && moving && shows);
+    EXPECT_TRUE(walker && coin && bonus && exit);
+    EXPECT_FALSE(d.physenv.empty());
+    EXPECT_FALSE(d.doors.empty());
+    EXPECT_GE(d.sections.size(), 2u);
+}
+
+TEST(PackLevels, EpisodeMapReachesThreeLevelsOfItsFolder)
+{
+    const std::string folder = packPath("worlds/lantern-trail/");
+    Qel_FileFormats_misc::TextFileInput in;
+    ASSERT_TRUE(in.open(folder + "world.wldx", true));
+    WorldData w;
+    ASSERT_TRUE(FileFormats::ReadExtendedWldFile(in, w)) << w.meta.error_message;
+    EXPECT_TRUE(w.meta.read_valid);
+    EXPECT_TRUE(w.junk_lines.empty());
+    EXPECT_FALSE(w.episode_title.empty());
+    int withFiles = 0, starts = 0;
+    for (const WorldLevelTile& l : w.levels)
+    {
+        starts += l.game_start ? 1 : 0;
+        if (l.level_file.empty())
+            continue;
+        withFiles++;
+        EXPECT_TRUE(fs::exists(folder + l.level_file)) << l.level_file;
+    }
+    EXPECT_EQ(withFiles, 3);
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(w.tiles.empty());
+    EXPECT_FALSE(w.paths.empty());
+}
+
+} // namespace

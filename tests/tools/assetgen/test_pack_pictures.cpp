@@ -1,0 +1,216 @@
+// The pack's pictures against the per-type tables: every sheet has the size and
+// the frame layout that the loaders and the drawing code expect of it.
+
+#include "pack_layout.h"
+#include "pack_test_support.h"
+
+#include "globals/globals.h"
+#include "globals/physics.h"
+#include "globals/setup_vars.h"
+#include "globals/type_tables.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+
+std::string sheet(const std::string& folder, const std::string& stem, int i)
+{
+    return packPath("graphics/" + folder + "/" + stem + "-" + std::to_string(i) + ".png");
+}
+
+// Answers the per-type set-up with the sizes of the pack's own pictures, as
+// the graphics loader does once they are registered.
+class PackSizes : public TypePictureSizes
+{
+public:
+    bool pictureSize(Kind kind, int type, int& w, int& h) override
+    {
+        static const std::map<Kind, std::pair<const char*, const char*>> names = {
+            {EffectPicture, {"effect", "effect"}},
+            {NPCPicture, {"npc", "npc"}},
+            {BackgroundPicture, {"background", "background"}},
+            {TilePicture, {"tile", "tile"}},
+            {ScenePicture, {"scene", "scene"}},
+        };
+        const auto& n = names.at(kind);
+        const PictureInfo p = decodePicture(sheet(n.first, n.second, type));
+        w = p.width;
+        h = p.height;
+        return p.ok;
+    }
+};
+
+class PackPictures : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FreeImage_Initialise(FALSE);
+        SetupPhysics();
+        setTypePictureSizes(&s_sizes);
+        SetupVars();
+        CalcWorldTileSize();
+        CalcWorldSceneSize();
+        CalcBGOSize();
+        setTypePictureSizes(nullptr);
+    }
+    static void TearDownTestSuite() { FreeImage_DeInitialise(); }
+    static PackSizes s_sizes;
+};
+
+PackSizes PackPictures::s_sizes;
+
+TEST_F(PackPictures, BlocksHaveTheirTypeSizeAndFramesThirtyTwoPixelsApart)
+{
+    for (int t = 1; t <= PackLayout::lastBlock; t++)
+    {
+        const PictureInfo p = decodePicture(sheet("block", "block", t));
+        ASSERT_TRUE(p.ok) << t;
+        if (PackLayout::isSizableBlock(t))
+        {
+            // Nine parts of 32 by 32.
+            EXPECT_EQ(p.width, 96) << "block " << t;
+            EXPECT_EQ(p.height, 96) << "block " << t;
+            continue;
+        }
+        EXPECT_EQ(p.width, BlockWidth[t]) << "block " << t;
+        EXPECT_EQ(p.height, BlockHeight[t] + 32 * (PackLayout::blockFrames(t) - 1)) << "block " << t;
+    }
+    // The animated types the block animation steps through.
+    EXPECT_GE(decodePicture(sheet("block", "block", 5)).height, 4 * 32);
+    EXPECT_GE(decodePicture(sheet("block", "block", 109)).height, 8 * 32);
+    EXPECT_GE(decodePicture(sheet("block", "block", 458)).height, 6 * 32);
+    EXPECT_GE(decodePicture(sheet("block", "block", 622)).height, 5 * 32);
+}
+
+TEST_F(PackPictures, NpcSheetsStackWholeFramesOfTheDrawnSize)
+{
+    for (int t = 1; t <= PackLayout::lastNPC; t++)
+    {
+        const NPCTraits_t& tr = NPCTraits[t];
+        const int fw = tr.GfxWidth > 0 ? tr.GfxWidth : tr.Width;
+        const int fh = tr.GfxHeight > 0 ? tr.GfxHeight : tr.Height;
+        const PictureInfo p = decodePicture(sheet("npc", "npc", t));
+        ASSERT_TRUE(p.ok) << t;
+        ASSERT_GT(fh, 0) << "npc " << t;
+        EXPECT_EQ(p.width, fw) << "npc " << t;
+        EXPECT_EQ(p.height % fh, 0) << "npc " << t;
+        EXPECT_EQ(p.height / fh, PackLayout::npcFrames(t)) << "npc " << t;
+    }
+    // Frames that the animation rules reach.
+    struct Need
+    {
+        int type, frames;
+    } needs[] = {{4, 4}, {96, 8}, {56, 8}, {10, 7}, {138, 4}, {49, 15}, {267, 20}, {86, 10}, {194, 16}, {15, 9}};
+    for (const Need& n : needs)
+        EXPECT_GE(PackLayout::npcFrames(n.type), n.frames) << "npc " << n.type;
+}
+
+TEST_F(PackPictures, EffectsSplitEvenlyIntoTheirFrameCounts)
+{
+    for (int t = 1; t <= PackLayout::lastEffect; t++)
+    {
+        const PictureInfo p = decodePicture(sheet("effect", "effect", t));
+        ASSERT_TRUE(p.ok) << t;
+        EXPECT_EQ(EffectHeight[t] * EffectDefaults[t].FrameCount, p.height) << "effect " << t;
+        EXPECT_EQ(EffectWidth[t], p.width) << "effect " << t;
+    }
+}
+
+TEST_F(PackPictures, WorldAndBackgroundObjectsKeepTheFixedSizesOfTheirTables)
+{
+    // Sizes the tables fix must come out the same when measured from the pictures.
+    struct Fixed
+    {
+        int type, w, h;
+    };
+    for (const Fixed& f : {Fixed{8, 64, 64}, Fixed{9, 96, 96}, Fixed{27, 128, 128}, Fixed{325, 64, 64}, Fixed{14, 32, 32}})
+    {
+        EXPECT_EQ(TileWidth[f.type], f.w) << "tile " << f.type;
+        EXPECT_EQ(TileHeight[f.type], f.h) << "tile " << f.type;
+    }
+    for (const Fixed& f : {Fixed{61, 64, 76}, Fixed{27, 48, 16}, Fixed{33, 14, 14}, Fixed{20, 64, 64}, Fixed{1, 32, 32}})
+    {
+        EXPECT_EQ(SceneWidth[f.type], f.w) << "scene " << f.type;
+        EXPECT_EQ(SceneHeight[f.type], f.h) << "scene " << f.type;
+    }
+    for (const Fixed& f : {Fixed{160, 24, 24}, Fixed{161, 64, 48}, Fixed{173, 112, 120}, Fixed{26, 32, 64}, Fixed{36, 32, 96}})
+    {
+        const PictureInfo p = decodePicture(sheet("background", "background", f.type));
+        EXPECT_EQ(p.width, f.w) << "background " << f.type;
+        EXPECT_EQ(p.height, f.h * PackLayout::bgoFrames(f.type)) << "background " << f.type;
+    }
+    for (int t = 1; t <= PackLayout::lastBGO; t++)
+    {
+        const PictureInfo p = decodePicture(sheet("background", "background", t));
+        EXPECT_EQ(p.height % PackLayout::bgoFrames(t), 0) << "background " << t;
+    }
+    for (int t = 0; t <= PackLayout::lastLevel; t++)
+    {
+        const PictureInfo p = decodePicture(sheet("level", "level", t));
+        EXPECT_GE(p.height, 32 * PackLayout::levelFrames(t)) << "level " << t;
+    }
+}
+
+TEST_F(PackPictures, CharacterSheetsAreTenByTenCellsAndMountsHoldTheirFrames)
+{
+    for (int c = 0; c < 5; c++)
+        for (int s = 1; s <= PackLayout::characterStates; s++)
+        {
+            const PictureInfo p = decodePicture(sheet(PackLayout::characterStems[c], PackLayout::characterStems[c], s));
+            EXPECT_EQ(p.width, 1000);
+            EXPECT_EQ(p.height, 1000);
+        }
+    for (int i = 1; i <= PackLayout::lastMount; i++)
+    {
+        // Body frames 0..6 and the head frames 0..4, each set again facing right.
+        EXPECT_EQ(decodePicture(sheet("skelb", "skelbb", i)).height, 32 * 14);
+        EXPECT_EQ(decodePicture(sheet("skelb", "skelbt", i)).height, 32 * 10);
+    }
+    for (int c = 1; c <= 5; c++)
+        EXPECT_EQ(decodePicture(sheet("player", "player", c)).height,
+                  PackLayout::worldPlayerFrameHeight(c) * PackLayout::worldPlayerFrames);
+}
+
+TEST_F(PackPictures, SectionBackgroundsHaveTheHeightsTheirRecipesExpect)
+{
+    struct Expect
+    {
+        int index, height;
+    } expects[] = {{12, 800},  {17, 858},  {19, 1200}, {24, 1504}, {26, 1396}, {30, 3456},
+                   {38, 1500}, {40, 1000}, {42, 3455}, {50, 756},  {57, 800},  {58, 3584}};
+    for (const Expect& e : expects)
+        EXPECT_EQ(decodePicture(sheet("background2", "background2", e.index)).height, e.height) << e.index;
+    // Strip layouts cut these pictures at fixed rows; they must reach them.
+    EXPECT_GE(decodePicture(sheet("background2", "background2", 49)).height, 730);
+    EXPECT_GE(decodePicture(sheet("background2", "background2", 56)).height, 456);
+    EXPECT_GE(decodePicture(sheet("background2", "background2", 51)).height, 351);
+    // Animated pictures stack four frames.
+    for (int i : {18, 22, 29, 55})
+        EXPECT_EQ(decodePicture(sheet("background2", "background2", i)).height % 4, 0) << i;
+}
+
+TEST_F(PackPictures, LegacyFontPicturesMatchTheirGlyphLayouts)
+{
+    auto ui = [](const char* stem) { return decodePicture(packPath(std::string("graphics/ui/") + stem + ".png")); };
+    // Font 2: 62 columns of 16 pixels, and 31 more in the second strip.
+    EXPECT_GE(ui("Font2_1").width, 62 * 16);
+    EXPECT_GE(ui("Font2S").width, 31 * 16);
+    // Fonts 3 and 4: one row per code 33..126, 32 and 16 pixels apart.
+    EXPECT_GE(ui("Font2_2").height, 94 * 32);
+    EXPECT_GE(ui("Font2_3").height, 94 * 16);
+    for (int d = 0; d <= 9; d++)
+    {
+        const PictureInfo p = ui(("Font1_" + std::to_string(d)).c_str());
+        EXPECT_GE(p.width, 16);
+        EXPECT_GE(p.height, 14);
+    }
+    // The loading coin steps 32 pixels per frame over four frames.
+    EXPECT_EQ(ui("LoadCoin").height, 4 * 32);
+}
+
+} // namespace

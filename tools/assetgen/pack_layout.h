@@ -1,0 +1,79 @@
+#pragma once
+// What the default pack holds: how many frames each picture sheet carries and
+// the sizes the pack chooses where no per-type table fixes one. The generator
+// draws by these numbers and the pack tests check the written files against them.
+
+#include <string>
+#include <vector>
+
+namespace PackLayout
+{
+
+// Last index of each numbered picture kind.
+constexpr int lastBlock = 700;
+constexpr int lastBackground2 = 100;
+constexpr int lastNPC = 300;
+constexpr int lastEffect = 200;
+constexpr int lastMount = 10;
+constexpr int lastBGO = 200;
+constexpr int lastTile = 400;
+constexpr int lastLevel = 100; // level icons start at 0
+constexpr int lastScene = 100;
+constexpr int lastWorldPlayer = 5;
+constexpr int lastPath = 100;
+constexpr int characterStates = 10;
+
+extern const char* const characterStems[5];
+
+// Frames stacked vertically in the sheet of an NPC type (all the animation
+// rules of the type can reach).
+int npcFrames(int type);
+// Sizable blocks are nine-part sheets of 32-pixel cells, 96 by 96.
+bool isSizableBlock(int type);
+// Block frames, 32 pixels apart.
+int blockFrames(int type);
+// Background-object frames and the size the pack draws for types without a
+// fixed size (fixed sizes come from the per-type tables).
+int bgoFrames(int type);
+void bgoChosenSize(int type, int& w, int& h);
+int sceneFrames(int type);
+int tileFrames(int type);
+// Level-icon frames, 32 pixels apart.
+int levelFrames(int type);
+// Section backgrounds: picture height and whether four frames are stacked.
+int background2Height(int index);
+bool background2Animated(int index);
+constexpr int background2Width = 512;
+// World-map player marker: frame height per character and frame count.
+int worldPlayerFrameHeight(int character);
+constexpr int worldPlayerFrames = 8;
+// Mount creature sheets: 32 by 32 frames.
+constexpr int mountBodyFrames = 14;
+constexpr int mountHeadFrames = 10;
+
+struct UiPicture
+{
+    std::string stem;
+    int width, height;
+    bool required;
+};
+// Every picture of the UI set in load order, plus the window icons.
+const std::vector<UiPicture>& uiPictures();
+// Borders with their ".ini" descriptions.
+extern const char* const uiBorders[3];
+
+// Sound-effect slots of "sounds.ini" and the music entries of "music.ini".
+constexpr int totalSounds = 104;
+constexpr int totalLevelMusic = 56;
+constexpr int totalWorldMusic = 17;
+constexpr int totalSpecialMusic = 4;
+constexpr int levelCustomMusicId = 24;
+constexpr int worldCustomMusicId = 17;
+std::string soundFile(int n);
+// Music file of an entry; several entries share a track. Empty: the slot
+// that stands for a level's or world's own custom file.
+std::string levelMusicFile(int n);
+std::string worldMusicFile(int n);
+std::string specialMusicFile(int n);
+
+} // namespace PackLayout
