@@ -524,7 +524,10 @@ Canvas background2(int i)
     // Each background has its own sky and two ranges of hills; the far range
     // is paler, so depth reads at once.
     const uint32_t r = mixHash(uint32_t(i), 31);
-    const int mood = int(r % 5);
+    // The first pictures are the everyday sky and hills; the others vary.
+    const int mood = i <= 3 ? 0 : int(r % 5);
+    // Front layers drawn over a far picture keep their sky transparent.
+    const bool front = i == 1 || i == 3 || i == 10 || i == 22 || i == 35 || i == 37;
     const Rgba skies[5][2] = {{rgb(110, 170, 240), rgb(200, 230, 250)},
                               {rgb(250, 150, 90), rgb(250, 220, 160)},
                               {rgb(20, 24, 60), rgb(70, 60, 120)},
@@ -538,7 +541,7 @@ Canvas background2(int i)
     {
         const int y0 = f * fh;
         const int fhh = std::min(fh, h - y0);
-        for (int y = 0; y < fhh; y++)
+        for (int y = 0; y < fhh && !front; y++)
         {
             // Bands of eight rows keep the file small.
             const double t = double((y / 8) * 8) / std::max(1, fhh - 1);
@@ -551,11 +554,16 @@ Canvas background2(int i)
             const int far = int(fhh * 0.55 + fhh * 0.08 * std::sin(u * 2 + i) + fhh * 0.04 * std::sin(u * 5 + shift));
             const int near = int(fhh * 0.75 + fhh * 0.06 * std::sin(u * 3 + i * 2) +
                                  fhh * 0.03 * std::sin(u * 7 + shift));
-            c.rect(x, y0 + far, 1, fhh - far, hillFar[mood]);
-            c.rect(x, y0 + far, 1, 2, shade(hillFar[mood], 0.3));
+            if (!front)
+            {
+                c.rect(x, y0 + far, 1, fhh - far, hillFar[mood]);
+                c.rect(x, y0 + far, 1, 2, shade(hillFar[mood], 0.3));
+            }
             c.rect(x, y0 + near, 1, fhh - near, hillNear[mood]);
             c.rect(x, y0 + near, 1, 2, shade(hillNear[mood], 0.35));
         }
+        if (front)
+            continue;
         if (mood == 2)
             for (int s = 0; s < 24; s++)
             {
@@ -614,7 +622,25 @@ Canvas character(int ch, int state)
     const int hbW = Physics.HitboxWidth[ch][s];
     const int fullH = Physics.HitboxHeight[ch][s];
     const int duckH = Physics.DuckHeight[ch][s] > 0 ? Physics.DuckHeight[ch][s] : fullH;
-    const Rgba body = state == 5 ? rgb(140, 120, 100) : characterColour(ch);
+    // The outfit tells the power-up state at a glance.
+    Rgba body = characterColour(ch);
+    switch (s)
+    {
+    case 3:
+        body = mix(body, rgb(255, 255, 255), 0.65);
+        break;
+    case 5:
+        body = rgb(140, 120, 100);
+        break;
+    case 6:
+        body = mix(body, rgb(30, 30, 40), 0.6);
+        break;
+    case 7:
+        body = mix(body, rgb(140, 230, 255), 0.6);
+        break;
+    default:
+        break;
+    }
     const Rgba accent = stateAccent(s);
     PlayerFrameTable_t& fx = *playerFrameX(ch);
     PlayerFrameTable_t& fy = *playerFrameY(ch);
@@ -646,6 +672,14 @@ Canvas character(int ch, int state)
         const int headH = std::min(h / 2, std::max(12, w - 2));
         c.box(bx, by + headH - 2, w, h - headH - legH + 3, col, Art::ink);
         c.rect(bx + 2, by + headH + 1, w - 4, 3, accent);
+        if (s == 3)
+            c.rect(bx + 2, by + headH + 5, w - 4, 2, rgb(220, 50, 40));
+        if (s == 6)
+        {
+            // A dark helmet.
+            c.rect(bx - 1, by - 2, w + 2, 5, rgb(40, 40, 48));
+            c.rect(bx + w / 2 - 1, by - 5, 3, 4, rgb(40, 40, 48));
+        }
         c.blob(bx + w / 2.0, by + headH / 2.0, w / 2.0 + 1, headH / 2.0, rgb(250, 214, 170), Art::ink);
         // Each character wears something of its own on the head.
         switch (ch)
