@@ -1,30 +1,1378 @@
 #include "mechanics/effect.h"
 
-#include "globals/globals.h"
+#include <cmath>
 
-int NewEffect(int type, const Location_t& location, int direction, int newNpc, bool shadow, uint8_t newNpcExtra)
+#include "config/config.h"
+#include "gameplay/scene.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "globals/npc_predicates.h"
+#include "globals/rand.h"
+#include "globals/type_tables.h"
+#include "mechanics/layer_registry.h"
+#include "mechanics/score.h"
+#include "npc/npc_rules.h"
+#include "trees/trees.h"
+
+namespace
 {
-    (void)direction;
-    if (numEffects > 995)
+
+constexpr int maxEffectSlots = 1000;
+
+// How NewEffect builds each type.
+enum Family : uint8_t
+{
+    FAM_NONE = 0,
+    FAM_BURST,      // four break pieces
+    FAM_FLYING,     // a defeated body that jumps out
+    FAM_SQUASHED,   // a flattened body
+    FAM_FACING,     // a body keeping its box, frames by facing
+    FAM_COPY,       // a copy of the cause
+    FAM_PUFF,       // a puff at the point
+    FAM_SPARKLE,
+    FAM_RISING,
+    FAM_THROWN,
+    FAM_STILL,
+    FAM_SINGLE,     // built by its own rule
+};
+
+Family s_family[201];
+
+void s_mark(Family f, std::initializer_list<int> types)
+{
+    for (int t : types)
+        s_family[t] = f;
+}
+
+void s_initFamilies()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    s_mark(FAM_BURST, {1, 21, 30, 51, 100, 135});
+    s_mark(FAM_FLYING, {4,  7,  8,  9,  19, 22, 26,  27,  28,  29,  31,  32,  33,  34,  36,  38,  40,
+                        42, 44, 46, 47, 53, 60, 95, 96, 101, 102, 110, 117, 121, 127, 142, 145, 146});
+    s_mark(FAM_SQUASHED, {2, 6, 23, 35, 37, 39, 41, 43, 45, 52, 62, 84, 126});
+    s_mark(FAM_FACING, {17, 18, 20, 24, 64, 65, 66, 67, 83, 85, 86, 87, 88, 97, 115, 116, 118, 119, 120, 122, 137});
+    s_mark(FAM_COPY, {15, 16, 68, 61, 90, 91, 92, 93, 94, 98, 99});
+    s_mark(FAM_PUFF, {10, 73, 74, 75, 131, 132, 147});
+    s_mark(FAM_SPARKLE, {77, 139, 80});
+    s_mark(FAM_RISING, {3, 5, 129, 130, 134});
+    s_mark(FAM_THROWN, {25, 49, 50, 72, 89, 105, 106, 138, 141});
+    s_mark(FAM_STILL, {54, 55, 59, 103});
+    s_mark(FAM_SINGLE, {11, 12, 13, 14, 48, 56, 57, 58, 63, 69, 70, 71, 76, 78, 79, 81, 82, 104, 107, 108, 109,
+                        111, 112, 113, 114, 123, 124, 125, 128, 133, 136, 140, 143, 144, 148});
+}
+
+// The marker speeds are compared after rounding to millionths.
+bool s_speedIs(double v, int64_t millionths)
+{
+    return static_cast<int64_t>(std::floor(v * 1000000.0 + 0.5)) == millionths;
+}
+
+int s_w(int type)
+{
+    return EffectWidth[type];
+}
+
+int s_h(int type)
+{
+    return EffectHeight[type];
+}
+
+// The next slot, counted first; 0 when the table is full.
+int s_take()
+{
+    if (numEffects >= maxEffectSlots)
         return 0;
-    numEffects++;
-    Effect_t& e = Effect[numEffects];
-    e.Type = type;
-    e.Location = location;
-    e.Life = 1;
-    e.ShownNPCType = newNpc;
-    e.NewNpcExtra = newNpcExtra;
-    e.Shadow = shadow;
+    ++numEffects;
     return numEffects;
 }
 
-void UpdateEffects() {}
-
-void KillEffect(int index)
+Effect_t& s_init(int slot, int type, bool shadow)
 {
-    if (numEffects == 0 || index > 1000)
+    Effect_t& e = Effect[slot];
+    e.Type = type;
+    e.Location = Location_t();
+    e.Frame = 0;
+    e.Life = 0;
+    e.ShownNPCType = 0;
+    e.NewNpcExtra = 0;
+    e.Shadow = shadow;
+    return e;
+}
+
+void s_sizeOf(Location_t& l, int type)
+{
+    l.Width = s_w(type);
+    l.Height = s_h(type);
+}
+
+void s_centreOn(Location_t& l, const Location_t& on)
+{
+    l.X = on.X + on.Width / 2 - l.Width / 2;
+    l.Y = on.Y + on.Height / 2 - l.Height / 2;
+}
+
+void s_centreBottomOn(Location_t& l, const Location_t& on)
+{
+    l.X = on.X + on.Width / 2 - l.Width / 2;
+    l.Y = on.Y + on.Height - l.Height;
+}
+
+// The speeds of the six-piece bursts (types 71 and 148), swapped for even directions.
+constexpr double s_burst6[6][2] = {{-2, -4}, {2, -4}, {-4, -2}, {4, -2}, {-3, 3}, {3, 3}};
+
+// The water-surface objects a splash sits on, and how far into them it sinks.
+int s_surfaceSink(int bgoType)
+{
+    switch (bgoType)
+    {
+    case 82:
+    case 159:
+        return 12;
+    case 26:
+        return 6;
+    case 168:
+        return 8;
+    case 166:
+        return 10;
+    case 65:
+        return 16;
+    default:
+        return -1;
+    }
+}
+
+// The top at which a splash of the given box sits on a water surface, or false.
+bool s_findSurface(const Location_t& splash, double& y)
+{
+    for (BackgroundRef_t b : treeBackgroundQuery(splash, SORTMODE_ID))
+    {
+        const Background_t& bgo = b.get();
+        const int sink = s_surfaceSink(bgo.Type);
+        if (sink < 0)
+            continue;
+        SpeedlessLocation_t area = bgo.Location;
+        if (g_config.fix_submerged_splash_effect)
+            area.Height = 8;
+        if (!CheckCollision(splash, area))
+            continue;
+        y = bgo.Location.Y - splash.Height + sink;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool shadow, uint8_t newNpcExtra)
+{
+    s_initFamilies();
+    if (numEffects > 995 || type < 1 || type > 148)
+        return 0;
+
+    const Family fam = s_family[type];
+    if (fam == FAM_NONE)
+        return 0;
+
+    int last = 0;
+
+    switch (fam)
+    {
+    case FAM_BURST:
+        for (int p = 1; p <= 4; ++p)
+        {
+            const int s = s_take();
+            if (!s)
+                break;
+            Effect_t& e = s_init(s, type, shadow);
+            s_sizeOf(e.Location, type);
+            e.Location.X = loc.X + ((p == 2 || p == 4) ? loc.Width / 2 : 0);
+            e.Location.Y = loc.Y + (p >= 3 ? loc.Height / 2 : 0);
+            e.Location.SpeedX = ((p == 1 || p == 3) ? -3 : 3) + 2 * dRand() - 1;
+            e.Location.SpeedY = (p <= 2 ? -11 : -7) + 4 * dRand() - 2;
+            e.Life = 200;
+            last = s;
+        }
+        return last;
+
+    case FAM_FLYING:
+    case FAM_FACING:
+    {
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        s_sizeOf(e.Location, type);
+        s_centreBottomOn(e.Location, loc);
+        if (s_speedIs(loc.SpeedY, 123000))
+        {
+            // a cause marked this way drops its body straight down
+            e.Location.SpeedX = 0;
+            e.Location.SpeedY = 1;
+        }
+        else if (fam == FAM_FLYING && s_speedIs(loc.SpeedY, -5100000))
+        {
+            e.Location.SpeedY = -5.1;
+            e.Location.SpeedX = 0.6 * loc.SpeedX;
+        }
+        else
+        {
+            e.Location.SpeedY = -11;
+            e.Location.SpeedX = loc.SpeedX;
+        }
+
+        if (fam == FAM_FLYING)
+        {
+            if (type == 29 && direction == -1)
+                e.Frame = 1;
+            else if ((type == 27 || type == 146) && direction == 1)
+                e.Frame = 2;
+            else if (type == 36 && direction == 1)
+                e.Frame = 1;
+            e.Life = 150;
+        }
+        else
+        {
+            const bool pairFrames = (type >= 85 && type <= 88) || type == 97 || type == 115 || type == 116 ||
+                                    (type >= 118 && type <= 120) || type == 122 || type == 137;
+            if (pairFrames)
+                e.Frame = direction == 1 ? 2 : 0;
+            else
+                e.Frame = direction == 1 ? 6 : 4;
+            e.Life = 120;
+        }
+        return last;
+    }
+
+    case FAM_SQUASHED:
+    {
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        e.Location.X = loc.X;
+        e.Location.Y = loc.Y;
+        e.Location.Width = type == 45 ? 48 : 32;
+        e.Location.Height = type == 45 ? 46 : 34;
+        if (type == 84 && direction == 1)
+            e.Frame = 1;
+        e.Life = 20;
+        PlaySoundSpatial(2, loc);
+        return last;
+    }
+
+    case FAM_COPY:
+    {
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        if (type == 91)
+        {
+            s_sizeOf(e.Location, type);
+            s_centreOn(e.Location, loc);
+        }
+        else
+        {
+            e.Location.X = loc.X;
+            e.Location.Y = loc.Y;
+            e.Location.Width = loc.Width;
+            e.Location.Height = loc.Height;
+        }
+        e.Location.SpeedY = type == 61 ? -11 : loc.SpeedY;
+        e.Location.SpeedX = type == 16 ? loc.SpeedX : -loc.SpeedX;
+
+        const bool kicked = (type >= 90 && type <= 94) || type == 98 || type == 99;
+        const double sx = e.Location.SpeedX;
+        if (kicked && sx > -2 && sx < 2 && sx != 0)
+            e.Location.SpeedX = -2.0 * direction;
+
+        if (type == 15 || type == 16)
+            e.Frame = direction == -1 ? 0 : 1;
+        else if (type == 90 || type == 98 || type == 99)
+            e.Frame = 0;
+        else
+            e.Frame = direction == -1 ? 0 : 2;
+        e.Life = 120;
+        return last;
+    }
+
+    case FAM_PUFF:
+    {
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        s_sizeOf(e.Location, type);
+        e.Location.X = loc.X;
+        e.Location.Y = loc.Y;
+        e.Life = type == 147 ? 24 : 12;
+        if (type == 73 || type == 75)
+        {
+            e.Location.X += 16 * dRand() - 8;
+            e.Location.Y += 16 * dRand() - 8;
+        }
+        else if (type == 74)
+        {
+            e.Location.X += 4 * dRand() - 2;
+            e.Location.Y += 4 * dRand() - 2;
+        }
+        else if (type == 132)
+        {
+            e.Location.Y += 16 * dRand() - 8;
+            e.Location.X += 16 * dRand() - 8;
+        }
+        return last;
+    }
+
+    case FAM_SPARKLE:
+    {
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        if (type == 80)
+        {
+            e.Location.Width = 16;
+            e.Location.Height = 16;
+            e.Location.X = loc.X + loc.Width / 2 - 4;
+            e.Location.Y = loc.Y + loc.Height / 2 - 4;
+        }
+        else
+        {
+            s_sizeOf(e.Location, type);
+            s_centreOn(e.Location, loc);
+            // the colour set: direction 2..5, anything else the first
+            e.Frame = (direction >= 2 && direction <= 5) ? 3 * (direction - 1) : 0;
+        }
+        e.Location.X += 4 * dRand() - 2;
+        e.Location.Y += 4 * dRand() - 2;
+        e.Life = 60;
+        return last;
+    }
+
+    case FAM_RISING:
+    {
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        s_sizeOf(e.Location, type);
+        s_centreOn(e.Location, loc);
+        e.Location.SpeedY = -11;
+        if (type == 134 && direction == 1)
+            e.Frame = 1;
+        e.Life = 150;
+        return last;
+    }
+
+    case FAM_THROWN:
+    {
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        s_sizeOf(e.Location, type);
+        e.Location.X = loc.X;
+        e.Location.Y = loc.Y;
+        e.Location.SpeedY = loc.SpeedY;
+        e.Location.SpeedX = -loc.SpeedX;
+        const double sx = e.Location.SpeedX;
+        if (sx != 0 && sx > -2 && sx < 2)
+            e.Location.SpeedX = -2.0 * direction;
+        e.Frame = direction == -1 ? 0 : 1;
+        e.Life = 120;
+        return last;
+    }
+
+    case FAM_STILL:
+    {
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        e.Location.X = loc.X;
+        e.Location.Y = loc.Y;
+        e.Location.Width = loc.Width;
+        e.Location.Height = loc.Height;
+        e.Life = 150;
+        return last;
+    }
+
+    default:
+        break;
+    }
+
+    // ---- types with their own construction ----
+    switch (type)
+    {
+    case 114:
+    {
+        // only made where it sits on a water surface
+        Location_t box;
+        box.X = loc.X;
+        box.Y = loc.Y;
+        box.Width = s_w(type);
+        box.Height = s_w(type);
+        double y;
+        if (!s_findSurface(box, y))
+            return 0;
+        box.Y = y;
+        last = s_take();
+        Effect_t& e = s_init(last, type, shadow);
+        e.Location = box;
+        e.Life = 300;
+        e.ShownNPCType = newNpc;
+        return last;
+    }
+
+    case 71:
+    case 148:
+        for (int p = 0; p < 6; ++p)
+        {
+            const int s = s_take();
+            if (!s)
+                continue;
+            Effect_t& e = s_init(s, type, shadow);
+            e.Location.X = loc.X;
+            e.Location.Y = loc.Y;
+            e.Location.Width = 16;
+            e.Location.Height = 16;
+            double sx = s_burst6[p][0], sy = s_burst6[p][1];
+            if (direction % 2 == 0)
+                std::swap(sx, sy);
+            const double scale = type == 71 ? 1.5 : 3.5 / 4.0 / 2.0;
+            e.Location.SpeedX = sx * scale;
+            e.Location.SpeedY = sy * scale;
+            if (type == 71)
+            {
+                e.Frame = direction;
+                e.Life = 13 + (p % 2);
+            }
+            else
+            {
+                e.Frame = iRand(4);
+                e.Life = 10 + (p % 2);
+            }
+            last = s;
+        }
+        return last;
+
+    case 76:
+    case 133:
+        for (int p = 1; p <= 4; ++p)
+        {
+            const int s = s_take();
+            if (!s)
+                continue;
+            Effect_t& e = s_init(s, type, shadow);
+            s_sizeOf(e.Location, type);
+            s_centreOn(e.Location, loc);
+            const double sx = type == 76 ? 2.4 : 2;
+            const double sy = type == 76 ? 1.2 : 2;
+            e.Location.SpeedX = (p == 1 || p == 3) ? -sx : sx;
+            e.Location.SpeedY = p <= 2 ? -sy : sy;
+            e.Life = type == 76 ? 15 : 8;
+            last = s;
+        }
+        return last;
+
+    case 57:
+        for (int p = 1; p <= 4; ++p)
+        {
+            const int s = s_take();
+            if (!s)
+                break;
+            Effect_t& e = s_init(s, type, shadow);
+            s_sizeOf(e.Location, type);
+            e.Location.X = loc.X + ((p == 2 || p == 4) ? loc.Width / 2 : 0);
+            e.Location.Y = loc.Y + (p >= 3 ? loc.Height / 2 : 0);
+            const double base = p <= 2 ? 2 : 1.5;
+            e.Location.SpeedX = ((p == 1 || p == 3) ? -base : base) + 0.5 * dRand() - 0.25;
+            e.Location.SpeedY = (p <= 2 ? -11 : -7) + dRand() - 0.5;
+            static constexpr int frames[4] = {0, 1, 3, 2};
+            e.Frame = frames[p - 1];
+            e.Life = 200;
+            last = s;
+        }
+        return last;
+
+    case 78:
+    {
+        static constexpr double dx[4] = {-10, 0, 10, 0};
+        static constexpr double dy[4] = {0, 16, 0, -16};
+        for (int p = 0; p < 4; ++p)
+        {
+            const int s = s_take();
+            if (!s)
+                break;
+            Effect_t& e = s_init(s, type, shadow);
+            s_sizeOf(e.Location, type);
+            s_centreOn(e.Location, loc);
+            e.Location.X += dx[p];
+            e.Location.Y += dy[p];
+            // negative frames hold each piece back 5 updates longer than the one before
+            e.Frame = -(p + 1);
+            e.Life = 20 * (p + 1);
+            last = s;
+        }
+        return last;
+    }
+
+    default:
+        break;
+    }
+
+    last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    Location_t& l = e.Location;
+    switch (type)
+    {
+    case 11:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X + loc.Width / 2 - 16;
+        l.Y = loc.Y - 32;
+        l.SpeedY = -8;
+        e.Life = 46;
+        break;
+    case 12:
+        l.Width = 8;
+        l.Height = 8;
+        l.X = loc.X + 12 * dRand();
+        l.Y = loc.Y + 40;
+        e.Life = 12;
+        break;
+    case 13:
+        s_sizeOf(l, type);
+        s_centreOn(l, loc);
+        l.Y = loc.Y + 24;
+        l.SpeedY = -8;
+        e.Life = 100;
+        break;
+    case 14:
+        s_sizeOf(l, type);
+        s_centreOn(l, loc);
+        l.Y = loc.Y + 22;
+        e.Life = 120;
+        e.ShownNPCType = newNpc;
+        break;
+    case 48:
+        l.Width = 32;
+        l.Height = 32;
+        s_centreOn(l, loc);
+        l.SpeedX = loc.SpeedX;
+        l.SpeedY = -8;
+        e.Life = 120;
+        break;
+    case 56:
+    case 58:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X;
+        l.Y = loc.Y;
+        e.Life = 100;
+        e.ShownNPCType = newNpc == 96 ? 0 : newNpc;
+        e.NewNpcExtra = newNpcExtra;
+        if (type == 58)
+            PlaySoundSpatial(48, loc);
+        else
+            PlaySoundSpatial(e.ShownNPCType != 0 ? 51 : 36, loc);
+        break;
+    case 63:
+        l.Width = 48;
+        l.Height = 48;
+        s_centreOn(l, loc);
+        e.Life = 100;
+        break;
+    case 69:
+        l.Width = 64;
+        l.Height = 64;
+        s_centreOn(l, loc);
+        e.Life = 60;
+        break;
+    case 70:
+        l.Width = 16;
+        l.Height = 16;
+        s_centreOn(l, loc);
+        e.Life = 46;
+        break;
+    case 79:
+        s_sizeOf(l, type);
+        s_centreOn(l, loc);
+        l.X += 32 * dRand() - 16;
+        l.Y += 32 * dRand() - 16;
+        l.SpeedY = -2;
+        e.Life = 60;
+        break;
+    case 81:
+    case 123:
+    case 124:
+        s_sizeOf(l, type);
+        s_centreBottomOn(l, loc);
+        e.Life = 120;
+        break;
+    case 82:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X;
+        l.Y = loc.Y;
+        e.Life = 300;
+        e.ShownNPCType = newNpc;
+        break;
+    case 104:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X + loc.Width / 2 + (direction == -1 ? -32 : 16);
+        l.Y = loc.Y;
+        e.Life = 10;
+        e.ShownNPCType = newNpc;
+        break;
+    case 107:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X;
+        l.Y = loc.Y;
+        e.Life = 100;
+        e.ShownNPCType = newNpc;
+        break;
+    case 108:
+        l.Width = 64;
+        l.Height = 64;
+        s_centreOn(l, loc);
+        e.Life = 200;
+        break;
+    case 109:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X;
+        l.Y = loc.Y;
+        l.SpeedY = -12;
+        l.SpeedX = loc.SpeedX;
+        e.Frame = direction;
+        e.Life = 120;
+        break;
+    case 111:
+        l.Width = 16;
+        l.Height = 16;
+        l.X = loc.X;
+        l.Y = loc.Y;
+        l.SpeedY = -2 - 10 * dRand();
+        l.SpeedX = 8 * dRand() - 4;
+        e.Frame = iRand(2) == 0 ? 0 : 7;
+        e.Frame += iRand(7);
+        e.Life = 300;
+        break;
+    case 112:
+        l.X = loc.X;
+        l.Y = loc.Y;
+        l.Width = loc.Width;
+        l.Height = loc.Height;
+        e.Frame = direction == 1 ? 1 : 0;
+        e.Life = 360;
+        break;
+    case 113:
+        l.Width = s_w(type);
+        l.Height = s_w(type);
+        l.X = loc.X;
+        l.Y = loc.Y;
+        e.Life = 300;
+        e.ShownNPCType = newNpc;
+        break;
+    case 125:
+        s_sizeOf(l, type);
+        s_centreBottomOn(l, loc);
+        e.Life = 100;
+        e.ShownNPCType = newNpc;
+        break;
+    case 128:
+        l.X = loc.X;
+        l.Y = loc.Y;
+        l.Width = loc.Width;
+        l.Height = loc.Height;
+        l.SpeedX = loc.SpeedX;
+        l.SpeedY = -11;
+        e.Frame = 5;
+        e.Life = 120;
+        break;
+    case 136:
+        l = loc;
+        e.Life = 10;
+        break;
+    case 140:
+        s_sizeOf(l, type);
+        s_centreBottomOn(l, loc);
+        e.Life = 160;
+        e.ShownNPCType = newNpc;
+        PlaySoundSpatial(100, loc);
+        break;
+    case 143:
+        s_sizeOf(l, type);
+        s_centreOn(l, loc);
+        l.SpeedY = -14;
+        l.SpeedX = -3.0 * direction;
+        e.Life = 200;
+        PlaySoundSpatial(101, loc);
+        break;
+    case 144:
+        s_sizeOf(l, type);
+        s_centreOn(l, loc);
+        e.Life = 6;
+        break;
+    default:
+        break;
+    }
+    return last;
+}
+
+// ---- the per-frame pass ----
+
+namespace
+{
+
+void s_fall(Location_t& l, double step = 0.5, double cap = 10)
+{
+    l.SpeedY += step;
+    if (l.SpeedY > cap)
+        l.SpeedY = cap;
+}
+
+// Advances the frame every `every` updates; ends the effect past frame `last`.
+void s_animate(Effect_t& e, int every, int last)
+{
+    e.FrameCount++;
+    if (e.FrameCount >= every)
+    {
+        e.FrameCount = 0;
+        e.Frame++;
+        if (e.Frame > last)
+            e.Life = 0;
+    }
+}
+
+// Cycles the frame through 0..last, one step every `every` updates.
+void s_cycle(Effect_t& e, int every, int last)
+{
+    e.FrameCount++;
+    if (e.FrameCount >= every)
+    {
+        e.FrameCount = 0;
+        e.Frame++;
+        if (e.Frame > last)
+            e.Frame = 0;
+    }
+}
+
+// Appends an NPC an effect hands over; false when the NPC array is full.
+int s_handOverNPC(int type)
+{
+    if (type < 1 || type > maxNPCTypes)
+        return 0;
+    const int n = spawnNPC();
+    if (!n)
+        return 0;
+    NPC_t& npc = NPC[n];
+    npc.Type = type;
+    npc.Active = true;
+    npc.TimeLeft = 100;
+    npc.Location.Width = npc->Width;
+    npc.Location.Height = npc->Height;
+    return n;
+}
+
+void s_finishNPC(int n)
+{
+    syncLayers_NPC(n);
+    CheckSectionNPC(n);
+}
+
+void s_hatch(const Effect_t& egg)
+{
+    const int content = egg.ShownNPCType;
+    if (LevelEditor || content == 96 || content <= 0)
         return;
-    Effect[index] = Effect[numEffects];
+
+    if (NPCIsSkelb(content))
+    {
+        NewEffect(58, egg.Location, 1, content);
+        return;
+    }
+
+    const int n = s_handOverNPC(content);
+    if (!n)
+        return;
+    NPC_t& npc = NPC[n];
+    const double w = npc.Location.Width, h = npc.Location.Height;
+    npc.Location = egg.Location;
+    npc.Location.Width = w;
+    npc.Location.Height = h;
+    npc.Location.X = egg.Location.X + 16 - w / 2;
+    npc.Location.Y = egg.Location.Y + 32 - h;
+    npc.Direction = 0;
+    if (content == 34)
+        npc.Location.SpeedY = -6;
+
+    // the extra byte travels the way a level file's special value does
+    const bool specialType = npc->IsSwimmer() || content == 76 || (content >= 121 && content <= 124) ||
+                             content == 157 || content == 176 || content == 177 || content == 243 ||
+                             content == 244 || content == 260;
+    if (specialType)
+    {
+        npc.Special = egg.NewNpcExtra;
+        npc.LoadedSpecial = egg.NewNpcExtra;
+    }
+    else if (content == 97 || content == 196 || content == 274)
+        npc.TypeParam = egg.NewNpcExtra;
+
+    s_finishNPC(n);
+}
+
+int s_mountFrameOffset(int type)
+{
+    switch (type)
+    {
+    case 98:
+        return 2;
+    case 99:
+        return 4;
+    case 100:
+        return 6;
+    case 148:
+        return 8;
+    case 149:
+        return 10;
+    case 150:
+        return 12;
+    case 228:
+        return 14;
+    default:
+        return 0;
+    }
+}
+
+bool s_touchesWater(const Location_t& l)
+{
+    for (int w = 1; w <= numWater; ++w)
+    {
+        if (!Water[w].Hidden && CheckCollision(l, Water[w].Location))
+            return true;
+    }
+    return false;
+}
+
+bool s_isOneOf(int t, std::initializer_list<int> list)
+{
+    for (int v : list)
+    {
+        if (v == t)
+            return true;
+    }
+    return false;
+}
+
+// One effect's update; `coinCount` numbers the coins ending in this pass.
+void s_updateOne(int k, int& coinCount)
+{
+    Effect_t& e = Effect[k];
+    Location_t& l = e.Location;
+    const int t = e.Type;
+
+    e.Life--;
+    l.X += l.SpeedX;
+    l.Y += l.SpeedY;
+
+    if (s_isOneOf(t, {8,  9,  15, 16, 19, 25, 27, 28, 29, 32, 36, 47,  48,  49,  50,  60,  68,  72,
+                      89, 90, 91, 92, 93, 94, 95, 96, 98, 99, 105, 106, 109, 138, 141, 146}))
+    {
+        s_fall(l);
+        return;
+    }
+
+    if (s_isOneOf(t, {4, 7, 22, 31, 33, 34, 38, 40, 42, 44, 46, 53, 110, 117, 127, 142, 143, 145}))
+    {
+        s_fall(l);
+        e.FrameCount += (t == 110 || t == 143) ? 2 : 1;
+        if (e.FrameCount >= 8)
+        {
+            e.FrameCount = 0;
+            e.Frame = e.Frame == 0 ? 1 : 0;
+        }
+        return;
+    }
+
+    if (s_isOneOf(t, {17, 18, 20, 24, 64, 65, 66, 67, 83, 85, 86, 87, 88, 97, 115, 116, 118, 119, 120, 121, 122,
+                      137}))
+    {
+        s_fall(l);
+        e.FrameCount++;
+        if (e.FrameCount >= 8)
+        {
+            e.FrameCount = 0;
+            e.Frame ^= 1;
+        }
+        return;
+    }
+
+    switch (t)
+    {
+    case 3:
+    case 5:
+    case 129:
+    case 130:
+    case 134:
+        l.SpeedY += 0.25;
+        break;
+
+    case 26:
+    case 101:
+    case 102:
+        s_fall(l);
+        e.Frame = l.SpeedX > 0 ? SpecialFrame[1] : SpecialFrame[1] + 2;
+        break;
+
+    case 61:
+        s_fall(l);
+        e.FrameCount++;
+        if (e.FrameCount == 8)
+            e.Frame++;
+        else if (e.FrameCount > 14)
+        {
+            e.Frame--;
+            e.FrameCount = 0;
+        }
+        break;
+
+    case 128:
+        s_fall(l);
+        e.FrameCount++;
+        if (e.FrameCount > 15)
+            e.FrameCount = 0;
+        e.Frame = e.FrameCount > 8 ? 4 : 5;
+        break;
+
+    case 111:
+        l.SpeedY += 0.5;
+        e.FrameCount++;
+        if (e.FrameCount >= 4)
+        {
+            e.FrameCount = 0;
+            e.Frame++;
+            if (e.Frame == 7)
+                e.Frame = 0;
+            else if (e.Frame == 14)
+                e.Frame = 7;
+        }
+        break;
+
+    case 2:
+    case 6:
+    case 23:
+    case 35:
+    case 37:
+    case 39:
+    case 41:
+    case 43:
+    case 45:
+    case 52:
+    case 62:
+    case 126:
+        l.SpeedX = 0;
+        l.SpeedY = 0;
+        break;
+
+    case 13:
+        l.SpeedX = 0;
+        l.SpeedY = 0;
+        s_cycle(e, 6, 1 << 30);
+        break;
+
+    case 14:
+        l.SpeedX = 0;
+        l.SpeedY = 0;
+        s_cycle(e, 2, 3);
+        if (e.Life == 0 && e.ShownNPCType > 0)
+        {
+            if (const int n = s_handOverNPC(e.ShownNPCType))
+            {
+                NPC_t& npc = NPC[n];
+                npc.Frame = 0;
+                npc.Location.X = l.X + l.Width / 2 - npc.Location.Width / 2;
+                npc.Location.Y = l.Y - 1;
+                npc.Location.SpeedY = -6;
+                s_finishNPC(n);
+                PlaySoundSpatial(20, l);
+            }
+        }
+        break;
+
+    case 78:
+        l.SpeedX = 0;
+        l.SpeedY = 0;
+        s_animate(e, 5, 2);
+        break;
+
+    case 1:
+    case 21:
+    case 30:
+    case 51:
+    case 100:
+    case 135:
+        l.SpeedX *= 0.99;
+        s_fall(l, 0.6);
+        s_cycle(e, 3, 3);
+        break;
+
+    case 57:
+        s_fall(l, 0.6);
+        l.SpeedX *= 0.99;
+        break;
+
+    case 79:
+        l.SpeedY *= 0.97;
+        break;
+
+    case 12:
+        s_cycle(e, 4, 1 << 30);
+        break;
+    case 69:
+        s_cycle(e, 2, 1);
+        break;
+    case 71:
+        s_cycle(e, 4, 3);
+        break;
+    case 133:
+        s_cycle(e, 1, 3);
+        break;
+    case 76:
+        l.X += l.SpeedX;
+        l.Y += l.SpeedY;
+        break;
+
+    case 10:
+    case 131:
+        l.X += l.SpeedX;
+        s_animate(e, 3, 3);
+        break;
+    case 63:
+        l.X += l.SpeedX;
+        s_animate(e, 4, 3);
+        break;
+    case 147:
+        l.X += l.SpeedX;
+        s_animate(e, 6, 3);
+        break;
+    case 73:
+        s_animate(e, 2, 3);
+        break;
+    case 75:
+        s_animate(e, 4, 1);
+        break;
+    case 80:
+        s_animate(e, 8, 2);
+        break;
+    case 74:
+        l.Y -= 0.1;
+        s_animate(e, 4, 2);
+        break;
+    case 77:
+    case 139:
+        l.X += 2 * dRand() - 1;
+        l.Y += 2 * dRand() - 1;
+        e.FrameCount++;
+        if (e.FrameCount >= 4)
+        {
+            e.FrameCount = 0;
+            e.Frame++;
+            // each colour set holds three frames
+            if (e.Frame % 3 == 0)
+                e.Life = 0;
+        }
+        break;
+    case 125:
+        e.FrameCount++;
+        if (e.FrameCount >= 4)
+        {
+            e.FrameCount = 0;
+            e.Frame++;
+            if (e.Frame >= 3)
+                e.Life = 0;
+        }
+        break;
+    case 107:
+        s_animate(e, 4, 2);
+        break;
+    case 108:
+        s_animate(e, 4, 6);
+        break;
+
+    case 11:
+        if (e.Life > 6)
+        {
+            l.SpeedY += 0.4;
+            s_cycle(e, 3, 3);
+        }
+        else
+        {
+            e.Frame = e.Life >= 5 ? 4 : (e.Life >= 3 ? 5 : 6);
+            l.SpeedY = l.SpeedY != 0 ? -1 : 0;
+        }
+        if (e.Life == 1)
+        {
+            coinCount++;
+            if (coinCount > 13)
+                coinCount = 10;
+            MoreScore(coinCount, l);
+        }
+        break;
+
+    case 70:
+        if (e.FrameCount == 0)
+        {
+            NewEffect(71, l, e.Frame);
+            e.Frame++;
+            if (e.Frame > 3)
+                e.Frame = 0;
+        }
+        e.FrameCount++;
+        if (e.FrameCount > 6)
+            e.FrameCount = 0;
+        break;
+
+    case 112:
+        e.FrameCount++;
+        if (e.FrameCount >= 5)
+        {
+            e.FrameCount = 0;
+            Location_t at;
+            at.Y = l.Y + dRand() * l.Height;
+            at.X = l.X + dRand() * l.Width;
+            NewEffect(108, at);
+        }
+        break;
+
+    case 132:
+        e.FrameCount++;
+        if (e.FrameCount >= 3)
+        {
+            e.FrameCount = 0;
+            e.Frame++;
+            if (e.Frame > 1)
+            {
+                e.Life = 0;
+                NewEffect(133, l);
+            }
+        }
+        break;
+
+    case 148:
+        e.Frame++;
+        if (e.Frame > 3)
+            e.Frame = 0;
+        if (iRand(10) >= 8)
+        {
+            if (const int s = NewEffect(77, l, 3))
+            {
+                Effect[s].Location.SpeedX = dRand() * 3 - 1.5;
+                Effect[s].Location.SpeedY = dRand() * 3 - 1.5;
+            }
+        }
+        break;
+
+    case 81:
+    case 123:
+    case 124:
+        if (e.Life == 1)
+        {
+            Location_t at;
+            at.X = l.X + l.Width / 2 - EffectWidth[10] / 2.0;
+            at.Y = l.Y + l.Height / 2 - EffectHeight[10] / 2.0;
+            NewEffect(10, at);
+        }
+        break;
+
+    case 56:
+    {
+        // an empty egg goes straight to the hatching step
+        if (e.ShownNPCType == 0 && e.FrameCount < 18)
+            e.FrameCount = 18;
+        e.FrameCount++;
+        if (e.FrameCount == 9)
+            e.Frame++;
+        else if (e.FrameCount == 19)
+        {
+            e.Frame = 2;
+            const Location_t at = l;
+            NewEffect(57, at);
+        }
+        else if (e.FrameCount >= 29)
+        {
+            e.Life = 0;
+            const Effect_t egg = e;
+            s_hatch(egg);
+        }
+        break;
+    }
+
+    case 58:
+    {
+        e.FrameCount++;
+        const int phase = (e.FrameCount / 10) % 2;
+        e.Frame = (e.FrameCount >= 50 ? 1 : phase) + s_mountFrameOffset(e.ShownNPCType);
+        if (e.FrameCount > 59)
+        {
+            e.Life = 0;
+            if (const int n = s_handOverNPC(e.ShownNPCType))
+            {
+                NPC_t& npc = NPC[n];
+                const double w = npc.Location.Width, h = npc.Location.Height;
+                npc.Location = l;
+                npc.Location.Width = w;
+                npc.Location.Height = h;
+                npc.Direction = 1;
+                s_finishNPC(n);
+            }
+        }
+        break;
+    }
+
+    case 82:
+        e.Frame = SpecialFrame[3];
+        if (e.Life < 10)
+        {
+            bool inside = false;
+            for (int p = 1; p <= numPlayers; ++p)
+            {
+                const Player_t& pl = Player[p];
+                if (!pl.Dead && pl.TimeToLive == 0 && CheckCollision(l, pl.Location))
+                {
+                    inside = true;
+                    break;
+                }
+            }
+            if (inside)
+                e.Life = 10;
+            else
+            {
+                e.Life = 0;
+                e.Frame = 3;
+                if (e.ShownNPCType >= 1 && e.ShownNPCType <= numBlock)
+                    Block[e.ShownNPCType].Hidden = false;
+                invalidateDrawBlocks();
+            }
+        }
+        break;
+
+    case 113:
+        if (e.ShownNPCType == 0 && !s_touchesWater(l))
+            e.Life = 0;
+        l.Y -= 2;
+        l.X += 2 * dRand() - 1;
+        e.FrameCount++;
+        if (e.FrameCount > 6)
+            e.FrameCount = 1;
+        e.Frame = (e.FrameCount == 4 || e.FrameCount == 5) ? 1 : 0;
+        break;
+
+    case 114:
+        e.FrameCount++;
+        e.Frame = (e.FrameCount % 3 == 0) ? 5 : (e.FrameCount / 8) % 5;
+        if (e.FrameCount > 39)
+            e.Life = 0;
+        break;
+
+    case 104:
+        e.FrameCount++;
+        if (e.FrameCount <= 30)
+            l.SpeedY = -2.8;
+        else if (e.FrameCount <= 40)
+            l.SpeedY = 0.5;
+        else if (e.FrameCount <= 80)
+            l.SpeedY = 0;
+        else if (e.FrameCount <= 100)
+            l.SpeedY = 2;
+        if (e.FrameCount > 100)
+            e.Life = 0;
+        else
+            e.Life = 10;
+        e.Frame = (e.FrameCount / 16) % 2;
+        break;
+
+    case 136:
+        if (l.SpeedX != 0 || l.SpeedY != 0)
+            l.SpeedY += 0.5;
+        e.FrameCount++;
+        e.Frame = e.FrameCount / 2 > 4 ? 4 : e.FrameCount / 2;
+        break;
+
+    case 140:
+        s_cycle(e, 4, 7);
+        if (HasSound(99) && g_config.sfx_modern)
+        {
+            if (e.Life == 75)
+                l.SpeedY = -5;
+            else if (e.Life == 65)
+                l.SpeedY = -8;
+            else if (e.Life == 60)
+                l.SpeedY = -11;
+            else if (e.Life == 52)
+                l.SpeedY = -14;
+        }
+        else if (e.Life == 100)
+        {
+            l.SpeedY = -8;
+            PlaySoundSpatial(63, l);
+        }
+        break;
+
+    case 54:
+    case 55:
+    case 59:
+    case 103:
+        e.FrameCount++;
+        if (e.FrameCount == 6 || e.FrameCount == 11 || e.FrameCount == 16 || e.FrameCount == 21)
+            e.Frame++;
+        else if (e.FrameCount == 41 || e.FrameCount == 46 || e.FrameCount == 51 || e.FrameCount == 56)
+            e.Frame--;
+        if (e.FrameCount > 60)
+            e.Life = 0;
+        break;
+
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void UpdateEffects()
+{
+    if (FreezeNPCs)
+        return;
+
+    int ended[16];
+    int numEnded = 0;
+    bool overflow = false;
+    int coinCount = 0;
+
+    for (int k = 1; k <= numEffects; ++k)
+    {
+        s_updateOne(k, coinCount);
+        if (Effect[k].Life < 1)
+        {
+            if (numEnded < 16)
+                ended[numEnded++] = k;
+            else
+                overflow = true;
+        }
+    }
+
+    if (!overflow)
+    {
+        for (int i = numEnded; i-- > 0;)
+            KillEffect(ended[i]);
+        return;
+    }
+
+    for (int k = numEffects; k >= 1; --k)
+    {
+        if (Effect[k].Life < 1)
+            KillEffect(k);
+    }
+}
+
+void KillEffect(int A)
+{
+    // An index past the live effects would drop the last live one instead.
+    if (numEffects == 0 || A < 1 || A > numEffects)
+        return;
+    Effect[A] = Effect[numEffects];
     Effect_t& last = Effect[numEffects];
     last.Type = 0;
     last.Frame = 0;
