@@ -9,18 +9,70 @@ function(veltrane_warnings target)
   endif()
 endfunction()
 
+# Publishes the headers of the current folder for TARGET with SCOPE
+# (PUBLIC or INTERFACE), spelled relative to BASE ("Folder/header.h" when BASE
+# is the folder above). The headers are linked into a folder of the build tree
+# that holds this target's headers only, so a target sees the headers of the
+# libraries it links and no others. Sub-folders with a CMakeLists.txt of their
+# own are other targets and are left out.
+function(veltrane_public_headers target scope base)
+  set(src "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(RELATIVE_PATH rel "${base}" "${src}")
+  if(rel MATCHES "^\\.\\.")
+    message(FATAL_ERROR "${target}: INCLUDE ${base} is not the folder ${src} or one above it")
+  endif()
+  set(root "${PROJECT_BINARY_DIR}/include/${target}")
+  if(rel STREQUAL "")
+    set(dest "${root}")
+  else()
+    set(dest "${root}/${rel}")
+  endif()
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${dest}")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${src}" "${src}/*.h" "${src}/*.hpp")
+  foreach(h IN LISTS headers)
+    get_filename_component(dir "${h}" DIRECTORY)
+    set(own TRUE)
+    while(NOT dir STREQUAL "")
+      if(EXISTS "${src}/${dir}/CMakeLists.txt")
+        set(own FALSE)
+      endif()
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+    if(own)
+      get_filename_component(hdir "${dest}/${h}" DIRECTORY)
+      file(MAKE_DIRECTORY "${hdir}")
+      file(CREATE_LINK "${src}/${h}" "${dest}/${h}" SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} "${root}")
+endfunction()
+
 # veltrane_library(NAME SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE dir])
-# A static library whose public include folder is INCLUDE (default: the folder
-# above the current one, so headers are included as "Folder/header.h").
+# A static library whose headers are included relative to INCLUDE (default:
+# the folder above the current one, so headers are included as
+# "Folder/header.h"); only targets that link it see them.
 function(veltrane_library name)
   cmake_parse_arguments(A "" "INCLUDE" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   if(NOT A_INCLUDE)
     get_filename_component(A_INCLUDE "${CMAKE_CURRENT_SOURCE_DIR}/.." ABSOLUTE)
   endif()
-  target_include_directories(${name} PUBLIC ${A_INCLUDE})
+  veltrane_public_headers(${name} PUBLIC "${A_INCLUDE}")
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   veltrane_warnings(${name})
+endfunction()
+
+# veltrane_header_library(NAME [DEPS ...] [INCLUDE dir])
+# A header-only library: its headers and the libraries they need.
+function(veltrane_header_library name)
+  cmake_parse_arguments(A "" "INCLUDE" "DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  if(NOT A_INCLUDE)
+    get_filename_component(A_INCLUDE "${CMAKE_CURRENT_SOURCE_DIR}/.." ABSOLUTE)
+  endif()
+  veltrane_public_headers(${name} INTERFACE "${A_INCLUDE}")
+  target_link_libraries(${name} INTERFACE ${A_DEPS})
 endfunction()
 
 # veltrane_test(NAME SOURCES ... LIBS ...)
@@ -54,7 +106,9 @@ function(veltrane_benchmark name)
   veltrane_warnings(${name})
 endfunction()
 
-# Adds every sub-folder of DIR (recursively) that holds a CMakeLists.txt.
+# Adds every sub-folder of DIR (recursively) that holds a CMakeLists.txt. A
+# folder on the way that holds sources but no CMakeLists.txt is an error: its
+# code would silently be left out of the build.
 function(veltrane_add_subdirs_recursive dir)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${dir}" "${dir}/*")
   list(SORT children)
@@ -63,6 +117,10 @@ function(veltrane_add_subdirs_recursive dir)
       if(EXISTS "${dir}/${child}/CMakeLists.txt")
         add_subdirectory("${dir}/${child}")
       else()
+        file(GLOB stray "${dir}/${child}/*.cpp" "${dir}/${child}/*.c" "${dir}/${child}/*.h" "${dir}/${child}/*.hpp")
+        if(stray)
+          message(FATAL_ERROR "${dir}/${child} holds sources but no CMakeLists.txt")
+        endif()
         veltrane_add_subdirs_recursive("${dir}/${child}")
       endif()
     endif()

@@ -15,12 +15,24 @@
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
 #include "config/config_files.h"
+#include "config/config_hooks.h"
 #include "config/config_update.h"
 #include "control/controls.h"
 #include "core/frm_main.h"
 #include "core/sdl/events_sdl.h"
 #include "globals/globals.h"
 #include "globals/rand.h"
+#include "trees/trees.h"
+
+// Subsystems above the settings that follow one of them get it passed on.
+static void connectSettings()
+{
+    g_configHookTargets.classic_block_order = [](bool on) {
+        TreeSettings_t trees = treeSettings();
+        trees.classic_block_order = on;
+        treeSetSettings(trees);
+    };
+}
 
 // Until the game loop exists the program shows its empty window, cleared
 // every frame, until it is closed. A window nobody can see or close (the
@@ -56,6 +68,7 @@ int main(int argc, char* argv[])
     CmdLineSetup_t setup;
 
     CrashHandler::initSigs();
+    connectSettings();
 
     // the calendar time in seconds, cut to 32 bits
     const uint32_t seed = static_cast<uint32_t>(std::time(nullptr));

@@ -50,6 +50,15 @@ public:
         CREATORCOMPAT_DISABLE = 2,
     };
 
+    // values of the speed-run "mode": each but the first forces a compatibility mode
+    enum SpeedrunMode_t
+    {
+        SPEEDRUN_OFF = 0,
+        SPEEDRUN_MODERN = 1,
+        SPEEDRUN_CLASSIC = 2,
+        SPEEDRUN_VANILLA = 3,
+    };
+
     // values of "compatibility-mode"
     enum CompatibilityModeOption_t
     {

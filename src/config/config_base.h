@@ -46,9 +46,24 @@ enum ConfigScope : uint8_t
     CONFIG_SCOPE_USER = 1,
     CONFIG_SCOPE_EPISODE = 2,
     CONFIG_SCOPE_EPISODE_CREATOR = 8,
+    CONFIG_SCOPE_EPISODE_AND_CREATOR = CONFIG_SCOPE_EPISODE | CONFIG_SCOPE_EPISODE_CREATOR,
     CONFIG_SCOPE_FILE_CREATOR = 16,
-    CONFIG_SCOPE_CREATOR = 24,
+    CONFIG_SCOPE_CREATOR = CONFIG_SCOPE_EPISODE_CREATOR | CONFIG_SCOPE_FILE_CREATOR,
+    // shown in the menus and translated whatever the other bits say
+    CONFIG_SCOPE_MENU = 32,
     CONFIG_SCOPE_SECTION = 255,
+};
+
+// Bits of an option's scope that put it in the menus and give it translation keys.
+constexpr uint8_t CONFIG_SCOPE_TRANSLATED = CONFIG_SCOPE_USER | CONFIG_SCOPE_EPISODE | CONFIG_SCOPE_MENU;
+
+// Where an option's compatibility value applies (ConfigCompatInfo_t::applies_in).
+enum ConfigCompatApplies : int32_t
+{
+    COMPAT_APPLIES_NEVER = 0,   // the option is no compatibility switch
+    COMPAT_APPLIES_VANILLA = 1, // the vanilla mode only
+    COMPAT_APPLIES_CLASSIC = 2, // the classic and vanilla modes
+    COMPAT_APPLIES_ALWAYS = 3,  // every compatibility mode (3 or more)
 };
 
 // Every concrete kind of option; a value option and its schema option share it.

@@ -16,7 +16,7 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "game_info/game_info.h"
-#include "globals/folder_lists.h"
+#include "FileUtils/folder_lists.h"
 
 std::string g_AssetPackID;
 std::string g_recentWorld1p;
@@ -279,19 +279,21 @@ template <> void _Config_t<true>::LoadEpisodeConfigEntry(const std::string& key,
         // only the modes that exist (0 to 3); a stored 4 or anything else is no
         // speed-run, so a crafted save cannot select a mode the timer does not know
         int32_t mode = int32_t(std::strtol(value.c_str(), nullptr, 10));
-        if (mode < 0 || mode > 3)
-            mode = 0;
+        if (mode < SPEEDRUN_OFF || mode > SPEEDRUN_VANILLA)
+            mode = SPEEDRUN_OFF;
         speedrun_mode.value = mode;
         speedrun_mode.level = ConfigSetLevel::episode_save;
     }
     else if (key == "playstyle")
     {
-        const int32_t v = value == "vanilla" ? 2 : value == "classic" ? 1 : 0;
+        const int32_t v = value == "vanilla" ? PLAYSTYLE_VANILLA : value == "classic" ? PLAYSTYLE_CLASSIC : PLAYSTYLE_MODERN;
         playstyle.set_direct(v, ConfigSetLevel::episode_save);
     }
     else if (key == "creator-compat")
     {
-        const int32_t v = value == "disable" ? 2 : value == "file-only" ? 1 : 0;
+        const int32_t v = value == "disable"     ? CREATORCOMPAT_DISABLE
+                          : value == "file-only" ? CREATORCOMPAT_FILE_ONLY
+                                                 : CREATORCOMPAT_ENABLE;
         creator_compat.set_direct(v, ConfigSetLevel::episode_save);
     }
     else if (key == "hub-resume")
@@ -308,14 +310,14 @@ template <> std::vector<std::pair<std::string, std::string>> _Config_t<true>::Sa
     // the episode's own choice, not one forced by a compatibility mode
     int32_t style =
         playstyle.level == ConfigSetLevel::episode_save ? playstyle.value : ConfigBackupPlaystyle();
-    if (style < 0 || style > 2)
-        style = 0;
+    if (style < PLAYSTYLE_MODERN || style > PLAYSTYLE_VANILLA)
+        style = PLAYSTYLE_MODERN;
     out.emplace_back("playstyle", c_playstyleNames[style]);
 
     int32_t compat = creator_compat.level == ConfigSetLevel::episode_save ? creator_compat.value
                                                                           : ConfigBackupCreatorCompat();
-    if (compat < 0 || compat > 2)
-        compat = 0;
+    if (compat < CREATORCOMPAT_ENABLE || compat > CREATORCOMPAT_DISABLE)
+        compat = CREATORCOMPAT_ENABLE;
     out.emplace_back("creator-compat", c_creatorCompatNames[compat]);
 
     if (hub_resume.level == ConfigSetLevel::episode_save)

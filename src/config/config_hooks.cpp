@@ -3,13 +3,21 @@
  * line with a new effective value; until the subsystems they drive exist they
  * do nothing.
  */
-#include "config/config_base.h"
+#include "config/config.h"
 #include "config/config_hooks.h"
 #include "config/config_update.h"
 
 void config_audio_set() {}
 
 void config_audiofx_set() {}
+
+ConfigHookTargets_t g_configHookTargets;
+
+void config_block_order_set()
+{
+    if (g_configHookTargets.classic_block_order)
+        g_configHookTargets.classic_block_order(g_config.emulate_classic_block_order);
+}
 
 void config_compat_changed()
 {

@@ -7,7 +7,18 @@
 #ifndef CONFIG_HOOKS_H
 #define CONFIG_HOOKS_H
 
+// What the hooks pass on to subsystems above the settings, which cannot be
+// called from here; the program fills these in at start-up and each is
+// called with the effective value whenever it changes. Unset: nobody listens.
+struct ConfigHookTargets_t
+{
+    void (*classic_block_order)(bool on) = nullptr;
+};
+
+extern ConfigHookTargets_t g_configHookTargets;
+
 void config_audio_set();
+void config_block_order_set();
 void config_audiofx_set();
 void config_compat_changed();
 void config_fullscreen_set();

@@ -313,11 +313,11 @@ template <class T> void ConfigOption_t<true, T>::disable_bugfixes(ConfigSetLevel
 
     const auto* s = typed_schema();
     const int32_t playstyle = g_config.playstyle.value;
-    if (playstyle == 0 || s->compat.applies_in == 0)
+    if (playstyle == Config_t::PLAYSTYLE_MODERN || s->compat.applies_in == COMPAT_APPLIES_NEVER)
         return;
-    if (s->compat.applies_in == 1 && playstyle != 2)
+    if (s->compat.applies_in == COMPAT_APPLIES_VANILLA && playstyle != Config_t::PLAYSTYLE_VANILLA)
         return;
-    if (playstyle != 1 && playstyle != 2)
+    if (playstyle != Config_t::PLAYSTYLE_CLASSIC && playstyle != Config_t::PLAYSTYLE_VANILLA)
         return;
 
     assign_at(s->compat.value, l);
@@ -329,15 +329,14 @@ template <class T> void ConfigOption_t<true, T>::update_from_compat(CompatMode m
         return;
 
     const auto* s = typed_schema();
-    const int m = int(mode);
     const int32_t applies = s->compat.applies_in;
-    if (applies == 0)
+    if (applies == COMPAT_APPLIES_NEVER)
         return;
 
-    if (applies == 1)
-        assign_at(m >= 3 ? s->compat.value : s->default_value, l);
-    else if (applies == 2)
-        assign_at(m >= 2 ? s->compat.value : s->default_value, l);
+    if (applies == COMPAT_APPLIES_VANILLA)
+        assign_at(mode >= CompatMode::vanilla ? s->compat.value : s->default_value, l);
+    else if (applies == COMPAT_APPLIES_CLASSIC)
+        assign_at(mode >= CompatMode::classic ? s->compat.value : s->default_value, l);
     else
         assign_at(s->compat.value, l);
 }

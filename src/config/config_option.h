@@ -41,20 +41,19 @@ extern ConfigFrontEnd_t g_configFrontEnd;
 
 template <class T> struct ConfigCompatInfo_t
 {
-    // 0: no compatibility switch; 1: value applies in vanilla only;
-    // 2: in classic and vanilla; 3 or more: in every compatibility mode
-    int32_t applies_in = 0;
+    // a ConfigCompatApplies value (anything above COMPAT_APPLIES_ALWAYS counts as it)
+    int32_t applies_in = COMPAT_APPLIES_NEVER;
     T value{};
 };
 
 template <class T> inline ConfigCompatInfo_t<T> CompatVanilla(T v)
 {
-    return ConfigCompatInfo_t<T>{1, v};
+    return ConfigCompatInfo_t<T>{COMPAT_APPLIES_VANILLA, v};
 }
 
 template <class T> inline ConfigCompatInfo_t<T> CompatClassic(T v)
 {
-    return ConfigCompatInfo_t<T>{2, v};
+    return ConfigCompatInfo_t<T>{COMPAT_APPLIES_CLASSIC, v};
 }
 
 template <class T> struct ConfigEnumValueInfo_t
@@ -119,7 +118,7 @@ public:
     virtual void make_translation(TranslationKeyMap& tr, const char* section_key);
 
     // Options of these scopes are shown in the menus and get translation keys.
-    bool translatable() const { return (scope & (0x01 | 0x02 | 0x20)) != 0; }
+    bool translatable() const { return (scope & CONFIG_SCOPE_TRANSLATED) != 0; }
 };
 
 template <bool writable> class ConfigSection_t;

@@ -113,14 +113,21 @@ static void rebuildOnce(_Config_t<true>& backup)
         g_config.UpdateFrom(g_config_file_creator, ConfigSetLevel::file_creator);
 
     const int32_t speedrun = g_config.speedrun_mode;
-    if (speedrun > 0)
+    if (speedrun != Config_t::SPEEDRUN_OFF)
     {
         ConfigChangeSentinel sentinel(ConfigSetLevel::speedrun_mode);
         g_config.background_work = true;
         g_config.show_fps = true;
         g_config.frame_skip = false;
-        // speed-run mode 1 is the modern compatibility mode, 2 classic, 3 vanilla
-        g_config.compatibility_mode = (speedrun == 1) ? int32_t(Config_t::COMPATMODE_MODERN) : speedrun - 1;
+        // kept: any other non-zero mode forces the compatibility mode numbered one below it
+        if (speedrun == Config_t::SPEEDRUN_MODERN)
+            g_config.compatibility_mode = int32_t(Config_t::COMPATMODE_MODERN);
+        else if (speedrun == Config_t::SPEEDRUN_CLASSIC)
+            g_config.compatibility_mode = int32_t(Config_t::COMPATMODE_CLASSIC);
+        else if (speedrun == Config_t::SPEEDRUN_VANILLA)
+            g_config.compatibility_mode = int32_t(Config_t::COMPATMODE_VANILLA);
+        else
+            g_config.compatibility_mode = speedrun - 1;
         g_config.enable_playtime_tracking = true;
     }
 

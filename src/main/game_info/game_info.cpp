@@ -7,11 +7,11 @@
 #include "game_info/game_info.h"
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
+#include "FileUtils/line_reader.h"
 #include "FileUtils/safe_path.h"
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
-#include "ff_textio.h"
 
 #ifndef VELTRANE_VERSION_TEXT
 #define VELTRANE_VERSION_TEXT "1.7.4.1"
@@ -175,19 +175,10 @@ static void readCredits(GameInfo& info, IniProcessing& ini, const std::string& a
     {
         // the name comes from the pack's file: it must stay inside the pack
         const std::string path = Files::joinSafe(assetsRoot, creditsFile);
-        SDL_RWops* stream = path.empty() ? nullptr : Files::open_file(path.c_str(), "r");
-        if (stream)
-        {
-            Qel_FileFormats_misc::RWopsTextInput in(stream, path);
-            std::string line;
-            while (!in.eof())
-            {
-                in.readLine(line);
-                if (line.empty() && in.eof())
-                    break;
-                info.creditsGame.push_back(line);
-            }
-        }
+        Files::LineReader in(path.empty() ? nullptr : Files::open_file(path.c_str(), "r"));
+        std::string line;
+        while (in.readLine(line))
+            info.creditsGame.push_back(line);
     }
 
     if (!info.creditsGame.empty())

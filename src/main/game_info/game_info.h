@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "globals/range_arr.h"
+#include "RangeArr/range_arr.h"
 
 class IniProcessing;
 

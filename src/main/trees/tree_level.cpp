@@ -5,7 +5,6 @@
 
 #include <SDL2/SDL_assert.h>
 
-#include "config/config.h"
 #include "globals/vb6_round.h"
 #include "layers/layers.h"
 #include "sorting/sort_algorithms.h"
@@ -17,9 +16,11 @@ using namespace trees;
 namespace
 {
 
+TreeSettings_t s_settings;
+
 inline bool s_classicOrder()
 {
-    return g_config.emulate_classic_block_order;
+    return s_settings.classic_block_order;
 }
 
 // the margin every level query searches beyond its box
@@ -644,11 +645,23 @@ void treeLevelCleanAll()
     treeNPCClear();
 }
 
+// ---- Settings ----
+
+void treeSetSettings(const TreeSettings_t& settings)
+{
+    s_settings = settings;
+}
+
+const TreeSettings_t& treeSettings()
+{
+    return s_settings;
+}
+
 // ---- The growing block query ----
 
 template <class Ref> void UpdatableQuery<Ref>::update(const Location_t& box, const it& position)
 {
-    const bool sorted = (source == 1) && BlocksSorted;
+    const bool sorted = (source == TREE_SOURCE_BLOCKS) && BlocksSorted;
     bool setX = true;
 
     if (box.Y >= area.Y && box.Y + box.Height <= area.Y + area.Height)
@@ -680,7 +693,7 @@ template <class Ref> void UpdatableQuery<Ref>::update(const Location_t& box, con
 
     int order;
     if (sort_mode == SORTMODE_COMPAT)
-        order = (source == 1 && s_classicOrder()) ? SORTMODE_ID : SORTMODE_LOC;
+        order = (source == TREE_SOURCE_BLOCKS && s_classicOrder()) ? SORTMODE_ID : SORTMODE_LOC;
     else if (sort_mode == SORTMODE_Z || sort_mode == SORTMODE_LOC)
         order = sort_mode;
     else
@@ -693,9 +706,9 @@ template <class Ref> void UpdatableQuery<Ref>::update(const Location_t& box, con
     const BaseRef_t current = hasCurrent ? list[i] : BaseRef_t();
     const size_t tail = hasCurrent ? i + 1 : n;
 
-    if (source != 2)
+    if (source != TREE_SOURCE_TEMP_BLOCKS)
         treeFLBlockQuery(list, area, SORTMODE_NONE);
-    if (source != 1)
+    if (source != TREE_SOURCE_BLOCKS)
         treeTempBlockQuery(list, area, SORTMODE_NONE);
 
     if (hasCurrent)

@@ -18,6 +18,28 @@ enum TreeSortMode
     SORTMODE_COMPAT = 4, // array index under the classic block order, else x then y
 };
 
+// Where the growing block query looks.
+enum TreeQuerySource : int32_t
+{
+    TREE_SOURCE_ALL = 0,         // the block tables and the temporary blocks
+    TREE_SOURCE_BLOCKS = 1,      // the block tables only
+    TREE_SOURCE_TEMP_BLOCKS = 2, // the temporary blocks only
+};
+
+// ---- Settings ----
+
+// The settings the index follows. The program passes them on whenever they
+// change; the index reads no settings of its own.
+struct TreeSettings_t
+{
+    // the classic block order: wider query margins and array-index order for
+    // the compatible sort mode
+    bool classic_block_order = false;
+};
+
+void treeSetSettings(const TreeSettings_t& settings);
+const TreeSettings_t& treeSettings();
+
 // ---- Queries ----
 
 // Blocks, split layers and (when enabled) temporary blocks.
@@ -126,10 +148,9 @@ public:
     TreeResult_Sentinel<Ref> result;
     Location_t area;
     int32_t sort_mode = SORTMODE_NONE;
-    // 1: the block tables only; 2: the temporary blocks only; other: both
-    int32_t source = 0;
+    TreeQuerySource source = TREE_SOURCE_ALL;
 
-    UpdatableQuery(const Location_t& box, int32_t sort_mode_, int32_t source_)
+    UpdatableQuery(const Location_t& box, int32_t sort_mode_, TreeQuerySource source_)
         : sort_mode(sort_mode_), source(source_)
     {
         update(box, begin());

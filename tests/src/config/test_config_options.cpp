@@ -143,7 +143,7 @@ const SchemaRow c_schema[] = {
     {"fix-fairy-stuck-in-pipe", K::boolean, 16, "1", false},
     {"fix-flamethrower-gravity", K::boolean, 16, "1", false},
     {"fix-npc-ceiling-speed", K::boolean, 16, "1", false},
-    {"emulate-classic-block-order", K::boolean, 16, "0", false},
+    {"emulate-classic-block-order", K::boolean, 16, "0", true},
     {"custom-powerup-collect-score", K::boolean, 16, "1", false},
     {"fix-player-crush-death", K::boolean, 16, "1", false},
     {"fix-pound-skip-warp", K::boolean, 16, "1", false},

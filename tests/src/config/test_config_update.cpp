@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/config_hooks.h"
 #include "config/config_update.h"
 #include "config_test_reset.h"
 
@@ -192,6 +193,29 @@ TEST_F(ConfigRebuild, SpeedRunModesForceTheirValues)
         EXPECT_EQ(ConfigBackupPlaystyle(), 0);
         EXPECT_EQ(g_config.playstyle.value, c.playstyle);
     }
+}
+
+std::vector<bool> s_blockOrderSeen;
+void recordBlockOrder(bool on)
+{
+    s_blockOrderSeen.push_back(on);
+}
+
+TEST_F(ConfigRebuild, ClassicBlockOrderIsPassedOnOnlyWhenItChanges)
+{
+    s_blockOrderSeen.clear();
+    g_configHookTargets.classic_block_order = recordBlockOrder;
+
+    setAt(g_config_file_creator.emulate_classic_block_order, L::own, true);
+    UpdateConfig();
+    UpdateConfig();
+    setAt(g_config_file_creator.emulate_classic_block_order, L::own, false);
+    UpdateConfig();
+    // a direct assignment (the script layer's way) is passed on at once
+    g_config.emulate_classic_block_order = true;
+
+    g_configHookTargets.classic_block_order = nullptr;
+    EXPECT_EQ(s_blockOrderSeen, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(ConfigRebuild, CompatibilityModeBeatsEveryFileButNotADirectAssignment)

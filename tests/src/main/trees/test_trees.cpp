@@ -10,13 +10,19 @@
 #include <set>
 #include <string>
 
-#include "config/config.h"
 #include "layers/layers.h"
 #include "trees/tree_grid.h"
 #include "trees/trees.h"
 
 using trees::makeRect;
 using trees::rect_external;
+
+static void setClassicOrder(bool on)
+{
+    TreeSettings_t settings;
+    settings.classic_block_order = on;
+    treeSetSettings(settings);
+}
 
 namespace
 {
@@ -85,7 +91,7 @@ protected:
         numWater = 0;
         numNPCs = 0;
         BlocksSorted = false;
-        g_config.emulate_classic_block_order = false;
+        setClassicOrder(false);
         SDL_SetAssertionHandler(recordAssert, &m_asserts);
     }
 
@@ -93,7 +99,7 @@ protected:
     {
         SDL_SetAssertionHandler(nullptr, nullptr);
         treeLevelCleanAll();
-        g_config.emulate_classic_block_order = false;
+        setClassicOrder(false);
     }
 
     void addBlock(double x, double y, double w = 32, double h = 32, uint8_t layer = LAYER_NONE)
@@ -118,7 +124,7 @@ TEST_F(Trees, NarrowBoxesSearchAtLeast32UnitsThroughTheLayerQuery)
     EXPECT_EQ(sortedIds(treeFLBlockQuery(box(40, 0, 10, 10), SORTMODE_NONE)), std::vector<int>({1}));
     EXPECT_TRUE(ids(treeBlockQuery(box(40, 0, 10, 10), SORTMODE_NONE)).empty());
     // the margin is 32 under the classic block order
-    g_config.emulate_classic_block_order = true;
+    setClassicOrder(true);
     EXPECT_EQ(ids(treeBlockQuery(box(40, 0, 10, 10), SORTMODE_NONE)), std::vector<int>({1}));
 }
 
@@ -131,7 +137,7 @@ TEST_F(Trees, SortModeFourFollowsTheClassicBlockOrderSetting)
     EXPECT_EQ(ids(treeBlockQuery(all, SORTMODE_COMPAT)), std::vector<int>({3, 2, 1}));
     EXPECT_EQ(ids(treeBlockQuery(all, SORTMODE_ID)), std::vector<int>({1, 2, 3}));
     EXPECT_EQ(ids(treeBlockQuery(all, SORTMODE_Z)), std::vector<int>({1, 3, 2}));
-    g_config.emulate_classic_block_order = true;
+    setClassicOrder(true);
     EXPECT_EQ(ids(treeBlockQuery(all, SORTMODE_COMPAT)), std::vector<int>({1, 2, 3}));
 }
 
@@ -312,7 +318,7 @@ TEST_F(Trees, GrowingQueryAppendsOnlyWhatLiesAheadOfTheWalk)
     for (int i = 0; i < 6; ++i)
         addBlock(64.0 * i, 0); // one block per cell column 0..5
     addBlock(-64, 0);          // block 7, left of the walk
-    UpdatableQuery<BlockRef_t> q(box(0, 0, 32, 32), SORTMODE_LOC, 1);
+    UpdatableQuery<BlockRef_t> q(box(0, 0, 32, 32), SORTMODE_LOC, TREE_SOURCE_BLOCKS);
     auto it = q.begin();
     std::vector<int> first;
     for (BlockRef_t b : q.result)
@@ -347,8 +353,8 @@ TEST_F(Trees, LayerQueryMatchesBruteForce)
     for (int round = 0; round < 4; ++round)
     {
         SetUp();
-        g_config.emulate_classic_block_order = (round % 2) == 1;
-        const int32_t m = g_config.emulate_classic_block_order ? 32 : 2;
+        setClassicOrder((round % 2) == 1);
+        const int32_t m = treeSettings().classic_block_order ? 32 : 2;
 
         for (int i = 0; i < 1500; ++i)
         {
@@ -426,7 +432,7 @@ TEST_F(Trees, LayerQueryMatchesBruteForce)
 
                 int eff = mode;
                 if (mode == SORTMODE_COMPAT)
-                    eff = g_config.emulate_classic_block_order ? SORTMODE_ID : SORTMODE_LOC;
+                    eff = treeSettings().classic_block_order ? SORTMODE_ID : SORTMODE_LOC;
                 bool (*before)(int, int) = [](int a, int b) { return a < b; };
                 if (eff == SORTMODE_LOC)
                 {
@@ -459,11 +465,11 @@ TEST_F(Trees, GrowingQueryOnClassicSortedBlocksUsesWholeColumns)
     for (int i = 0; i < 6; ++i)
         addBlock(64.0 * i, 0);
     BlocksSorted = true;
-    g_config.emulate_classic_block_order = true;
+    setClassicOrder(true);
 
     // area x: 32 * round(100 / 32 - 1) = 64, right edge 32 * round(132 / 32 + 1) = 160;
     // with the classic margin of 32 the search covers cell columns 0..2, in index order
-    UpdatableQuery<BlockRef_t> q(box(100, 0, 32, 32), SORTMODE_COMPAT, 1);
+    UpdatableQuery<BlockRef_t> q(box(100, 0, 32, 32), SORTMODE_COMPAT, TREE_SOURCE_BLOCKS);
     EXPECT_DOUBLE_EQ(q.area.X, 64);
     EXPECT_DOUBLE_EQ(q.area.Width, 96);
     std::vector<int> got;
@@ -525,7 +531,7 @@ TEST_F(Trees, SortModesOfBackgroundsNPCsAndWater)
     for (const Case& c : cases)
     {
         SCOPED_TRACE("sort mode " + std::to_string(c.mode) + (c.classic ? ", classic order" : ""));
-        g_config.emulate_classic_block_order = c.classic;
+        setClassicOrder(c.classic);
 
         std::vector<int> got;
         for (auto r : treeBackgroundQuery(all, c.mode))

@@ -1,4 +1,4 @@
-#include "globals/folder_lists.h"
+#include "FileUtils/folder_lists.h"
 
 DirListCI g_dirEpisode;
 DirListCI g_dirCustom;
