@@ -9,14 +9,9 @@ function(veltrane_warnings target)
   endif()
 endfunction()
 
-# Publishes the headers of the current folder for TARGET with SCOPE
-# (PUBLIC or INTERFACE), spelled relative to BASE ("Folder/header.h" when BASE
-# is the folder above). The headers are linked into a folder of the build tree
-# that holds this target's headers only, so a target sees the headers of the
-# libraries it links and no others. Sub-folders with a CMakeLists.txt of their
-# own are other targets and are left out.
-function(veltrane_public_headers target scope base)
-  set(src "${CMAKE_CURRENT_SOURCE_DIR}")
+# Links the headers of folder SRC (and of its sub-folders that are no target of
+# their own) into TARGET's include folder, spelled relative to BASE.
+function(_veltrane_link_headers target src base)
   file(RELATIVE_PATH rel "${base}" "${src}")
   if(rel MATCHES "^\\.\\.")
     message(FATAL_ERROR "${target}: INCLUDE ${base} is not the folder ${src} or one above it")
@@ -27,7 +22,6 @@ function(veltrane_public_headers target scope base)
   else()
     set(dest "${root}/${rel}")
   endif()
-  file(REMOVE_RECURSE "${root}")
   file(MAKE_DIRECTORY "${dest}")
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${src}" "${src}/*.h" "${src}/*.hpp")
   foreach(h IN LISTS headers)
@@ -45,7 +39,56 @@ function(veltrane_public_headers target scope base)
       file(CREATE_LINK "${src}/${h}" "${dest}/${h}" SYMBOLIC)
     endif()
   endforeach()
+endfunction()
+
+# Publishes the headers of the current folder for TARGET with SCOPE (PUBLIC or
+# INTERFACE), spelled relative to BASE ("Folder/header.h" when BASE is the
+# folder above). The headers are linked into a folder of the build tree that
+# holds this target's headers only, so a target sees the headers of the
+# libraries it links and no others. Sub-folders with a CMakeLists.txt of their
+# own are other targets and are left out. Folders that add sources to the
+# target with target_sources() get their headers published too, spelled
+# relative to the folder above them, once every folder has been read.
+function(veltrane_public_headers target scope base)
+  set(root "${PROJECT_BINARY_DIR}/include/${target}")
+  file(REMOVE_RECURSE "${root}")
+  _veltrane_link_headers(${target} "${CMAKE_CURRENT_SOURCE_DIR}" "${base}")
   target_include_directories(${target} ${scope} "${root}")
+  set_property(GLOBAL APPEND PROPERTY VELTRANE_HEADER_TARGETS ${target})
+  get_property(deferred GLOBAL PROPERTY VELTRANE_HEADER_PARTS_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY VELTRANE_HEADER_PARTS_DEFERRED TRUE)
+    cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _veltrane_publish_parts)
+  endif()
+endfunction()
+
+function(_veltrane_publish_parts)
+  get_property(targets GLOBAL PROPERTY VELTRANE_HEADER_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(own ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    set(done "")
+    foreach(f IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${f}")
+        continue()
+      endif()
+      get_filename_component(dir "${f}" DIRECTORY)
+      file(RELATIVE_PATH generated "${PROJECT_BINARY_DIR}" "${dir}")
+      if(NOT generated MATCHES "^\\.\\.")
+        continue()
+      endif()
+      file(RELATIVE_PATH inside "${own}" "${dir}")
+      if(NOT inside MATCHES "^\\.\\." OR dir IN_LIST done)
+        continue()
+      endif()
+      list(APPEND done "${dir}")
+      get_filename_component(base "${dir}/.." ABSOLUTE)
+      _veltrane_link_headers(${target} "${dir}" "${base}")
+    endforeach()
+  endforeach()
 endfunction()
 
 # veltrane_library(NAME SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE dir])

@@ -8,7 +8,7 @@
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "core/render.h"
-#include "main/game_info/game_info.h"
+#include "game_info/game_info.h"
 
 namespace
 {
