@@ -152,6 +152,35 @@ public:
     {
         out.insert(out.end(), logicViewportList.begin(), logicViewportList.end());
     }
+
+    // Screens by index; when empty, the plain default screen.
+    std::vector<ScreenInfo_t> screens;
+    int setupScreensCalls = 0;
+    std::vector<int> autoCameras;
+    int clearBufferRequests = 0;
+
+    ScreenInfo_t screenOfPlayer(int player) const override
+    {
+        for (const ScreenInfo_t& s : screens)
+            for (int i = 0; i < s.playerCount && i < 4; i++)
+                if (s.players[i] == player)
+                    return s;
+        return SceneBackend_t::screenOfPlayer(player);
+    }
+    ScreenInfo_t screenInfo(int screen) const override
+    {
+        if (screens.empty())
+            return SceneBackend_t::screenInfo(screen);
+        for (const ScreenInfo_t& s : screens)
+            if (s.index == screen)
+                return s;
+        ScreenInfo_t none;
+        none.index = screen;
+        return none;
+    }
+    void setupScreens(bool) override { ++setupScreensCalls; }
+    void autoCamera(int viewport) override { autoCameras.push_back(viewport); }
+    void requestClearBuffer() override { ++clearBufferRequests; }
 };
 
 class RecordingHost final : public HostBackend_t

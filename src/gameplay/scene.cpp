@@ -1,7 +1,27 @@
 #include "gameplay/scene.h"
 
+#include "globals/globals.h"
+
 double g_drawBlocks_invalidate_rate = 0.0;
 double g_drawBGOs_invalidate_rate = 0.0;
+
+ScreenInfo_t SceneBackend_t::screenOfPlayer(int player) const
+{
+    (void)player;
+    return screenInfo(0);
+}
+
+ScreenInfo_t SceneBackend_t::screenInfo(int screen) const
+{
+    ScreenInfo_t s;
+    s.index = screen;
+    if (screen != 0)
+        return s;
+    s.playerCount = numPlayers < 4 ? numPlayers : 4;
+    for (int i = 0; i < s.playerCount; i++)
+        s.players[i] = i + 1;
+    return s;
+}
 
 namespace
 {

@@ -15,6 +15,23 @@ struct ViewportBox_t
     double Height = 0.0;
 };
 
+// One screen as the player rules see it: its layout type (1 and 4 two fixed
+// viewports, 3 one shared camera that splits only when its players drift
+// apart, 5 the two-player dynamic split), its size in pixels, its players in
+// slot order and its viewports.
+struct ScreenInfo_t
+{
+    int index = 0;
+    int Type = 0;
+    int W = 800;
+    int H = 600;
+    int playerCount = 0;
+    int players[4] = {0, 0, 0, 0};
+    int firstViewport = 1;
+    // viewports shown now
+    int viewportCount = 1;
+};
+
 class SceneBackend_t
 {
 public:
@@ -29,6 +46,17 @@ public:
     // Appends the active viewports of every screen that has players and no
     // canonical counterpart (the viewports game logic decides by).
     virtual void logicViewports(std::vector<int>& out) const = 0;
+
+    // The screen that shows player A, and screen s (0..15). Without screens
+    // there is one plain screen (type 0) showing players 1..4.
+    virtual ScreenInfo_t screenOfPlayer(int player) const;
+    virtual ScreenInfo_t screenInfo(int screen) const;
+    // Sets every screen's viewports for its type and players.
+    virtual void setupScreens(bool reset) { (void)reset; }
+    // Places viewport v's camera by its screen's camera method.
+    virtual void autoCamera(int viewport) { (void)viewport; }
+    // Asks for the whole frame to be cleared before the next drawing.
+    virtual void requestClearBuffer() {}
 };
 
 // Installs a back end (not owned); nullptr restores the null one.

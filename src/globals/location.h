@@ -41,6 +41,17 @@ struct TinyLocation_t
     }
 };
 
+// A box at (X, Y) of the given size, not moving.
+inline Location_t newLoc(double X, double Y, double Width = 0.0, double Height = 0.0)
+{
+    Location_t l;
+    l.X = X;
+    l.Y = Y;
+    l.Width = Width;
+    l.Height = Height;
+    return l;
+}
+
 // Inclusive overlap: boxes that only share an edge collide. The four tests run in
 // this order on purpose (the old engine's order; some callers rely on it for speed).
 template <class A, class B> inline bool CheckCollision(const A& a, const B& b)

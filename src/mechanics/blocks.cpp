@@ -55,3 +55,24 @@ void ThrumBlock() {}
 void UpdateBlocks() {}
 
 void BlockFrames() {}
+
+bool BlockCheckPlayerFilter(int block, int player)
+{
+    const int type = Block[block].Type;
+    const int character = Player[player].Character;
+    switch (type)
+    {
+    case 626:
+        return character == 1;
+    case 627:
+        return character == 2;
+    case 628:
+        return character == 3;
+    case 629:
+        return character == 4;
+    case 632:
+        return character == 5;
+    default:
+        return false;
+    }
+}

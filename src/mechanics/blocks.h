@@ -14,6 +14,9 @@ void ThrumBlock();
 void UpdateBlocks();
 void BlockFrames();
 
+// Whether a character-filter block lets player A through (its type matches the character).
+bool BlockCheckPlayerFilter(int block, int player);
+
 // Appends a default block at numBlock + 1 and returns its index, or 0 when the
 // array is full. Every new block goes through here.
 int spawnBlock();

@@ -1,9 +1,58 @@
 #pragma once
-// The player core: the rules of a single player that other parts call.
+// The rules of a single player that other parts of the game call on demand:
+// size and power-up state, placement at level start and checkpoints, spreading
+// players apart, water and keyholes, damage and death.
 
 #include "globals/globals.h"
 
-// Effect states 0, 3, 9, 10 and 13 count as normal.
+struct Screen_t;
+
+// ---- Power-up state and hitbox ----
+
+// Brings the box in line with character, state, mount, duck and fairy form,
+// keeping the feet (height) and the centre (width) in place.
+void SizeCheck(Player_t& p);
+// Ends a duck and restores the standing height (nothing while pulling an item up).
+void UnDuck(Player_t& p);
+// What goes into player A's reserve box when it collects `item` (an NPC type).
+void UpdatePlayerBonus(int A, int item);
+// Effects 0, 3, 9, 10 and 13 count as normal.
 bool PlayerNormal(const Player_t& p);
-// PlayerNormal holds for every player 1..numPlayers.
 bool AllPlayersNormal();
+// Puts character, state, mount and hearts read from outside (save slot,
+// command line) back into the ranges of the per-character tables.
+void PlayerClampToTables(Player_t& p);
+
+// ---- Placement ----
+
+void SetupPlayers();
+// Sets player A's Section from its position; may restart music and move it.
+void CheckSection(int A);
+// Moves player A sideways off players 1..A-1, or parks it in effect 6.
+void DodgePlayers(int A);
+// Gathers the players of a shared screen (type 3) around one anchor player.
+void PlayersEnsureNearby(int screen);
+
+// ---- Water and keyholes ----
+
+void WaterCheck(int A);
+void KeyholeCheck(int A, const Location_t& box);
+
+// ---- Damage and death ----
+
+void PlayerHurt(int A);
+void PlayerDead(int A);
+void KillPlayer(int A);
+void PlayerDeathEffect(int A);
+void EveryonesDead();
+int CheckDead();
+int CheckLiving();
+int LivingPlayersLeft();
+bool LivingPlayers();
+void ProcessLastDead();
+int CheckNearestLiving(int A);
+void StealBonus();
+
+// ---- Effect states ----
+
+void PlayerEffects(int A);

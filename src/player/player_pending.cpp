@@ -1,0 +1,189 @@
+// Phases of the player update whose rules are not built yet: each reports its
+// call to the phase trace and changes nothing, so the update runs its full
+// order today. A rule's real body replaces its entry here.
+
+#include "player/player.h"
+#include "player/player_update.h"
+
+
+void SwapCoop()
+{
+    tracePlayerPhase("SwapCoop", 0);
+}
+
+void PlayerEffectWings(int A)
+{
+    tracePlayerPhase("PlayerEffectWings", A);
+}
+
+void PlayerPoundLogic(int A)
+{
+    tracePlayerPhase("PlayerPoundLogic", A);
+}
+
+void PowerUps(int A)
+{
+    tracePlayerPhase("PowerUps", A);
+}
+
+void Ostrel(int A)
+{
+    tracePlayerPhase("Ostrel", A);
+}
+
+void PlayerVehicleDismountCheck(int A)
+{
+    tracePlayerPhase("PlayerVehicleDismountCheck", A);
+}
+
+void PlayerFairyMovementX(int A)
+{
+    tracePlayerPhase("PlayerFairyMovementX", A);
+}
+
+void PlayerFairyMovementY(int A)
+{
+    tracePlayerPhase("PlayerFairyMovementY", A);
+}
+
+void PlayerFairyTimerUpdate(int A)
+{
+    tracePlayerPhase("PlayerFairyTimerUpdate", A);
+}
+
+void PlayerVineMovement(int A)
+{
+    tracePlayerPhase("PlayerVineMovement", A);
+}
+
+void PlayerVineLogic(int A)
+{
+    tracePlayerPhase("PlayerVineLogic", A);
+}
+
+void PlayerChar5Logic(int A)
+{
+    tracePlayerPhase("PlayerChar5Logic", A);
+}
+
+void PlayerLevelBoundsLogic(int A)
+{
+    tracePlayerPhase("PlayerLevelBoundsLogic", A);
+}
+
+void PlayerSharedScreenLogic(int A)
+{
+    tracePlayerPhase("PlayerSharedScreenLogic", A);
+}
+
+void SkelbEatCode(int A)
+{
+    tracePlayerPhase("SkelbEatCode", A);
+}
+
+void SuperWarp(int A)
+{
+    tracePlayerPhase("SuperWarp", A);
+}
+
+void PlayerDismount(int A)
+{
+    tracePlayerPhase("PlayerDismount", A);
+}
+
+void DropBonus(int A)
+{
+    tracePlayerPhase("DropBonus", A);
+}
+
+void PlayerCollide(int A)
+{
+    tracePlayerPhase("PlayerCollide", A);
+}
+
+void UpdatePlayerTimeToLive(int A)
+{
+    tracePlayerPhase("UpdatePlayerTimeToLive", A);
+}
+
+void UpdatePlayerDead(int A)
+{
+    tracePlayerPhase("UpdatePlayerDead", A);
+}
+
+void PlayerPinchedTimerUpdate(int A)
+{
+    tracePlayerPhase("PlayerPinchedTimerUpdate", A);
+}
+
+void PlayerPinchedDeathCheck(int A)
+{
+    tracePlayerPhase("PlayerPinchedDeathCheck", A);
+}
+
+void PlayerEffects(int A)
+{
+    tracePlayerPhase("PlayerEffects", A);
+}
+
+void PlayerHurt(int A)
+{
+    tracePlayerPhase("PlayerHurt", A);
+}
+
+void PlayerDead(int A)
+{
+    tracePlayerPhase("PlayerDead", A);
+}
+
+void KillPlayer(int A)
+{
+    tracePlayerPhase("KillPlayer", A);
+}
+
+void Flitcar()
+{
+    tracePlayerPhase("Flitcar", 0);
+}
+
+void StealBonus()
+{
+    tracePlayerPhase("StealBonus", 0);
+}
+
+void PlayerBlockLogic(int A, int& floorBlock, bool& movingBlock, bool& dontResetGrabTime, float speedFactor,
+                      int oldStandingOnNPC)
+{
+    (void)floorBlock, (void)movingBlock, (void)dontResetGrabTime, (void)speedFactor, (void)oldStandingOnNPC;
+    tracePlayerPhase("PlayerBlockLogic", A);
+}
+
+void PlayerNPCLogic(int A, bool& tempHit, bool& tempHit3, int& talkNPC, bool movingBlock, int floorBlock,
+                    float oldSpeedY)
+{
+    (void)tempHit, (void)tempHit3, (void)talkNPC, (void)movingBlock, (void)floorBlock, (void)oldSpeedY;
+    tracePlayerPhase("PlayerNPCLogic", A);
+}
+
+void PlayerGrabCode(int A, bool dontResetGrabTime)
+{
+    (void)dontResetGrabTime;
+    tracePlayerPhase("PlayerGrabCode", A);
+}
+
+void PlayerFrame(Player_t& p)
+{
+    tracePlayerPhase("PlayerFrame", static_cast<int>(Player.index_of(&p)));
+}
+
+bool PlayerScrollingInWarp(const Player_t& p)
+{
+    (void)p;
+    return false;
+}
+
+int CheckNearestLiving(int A)
+{
+    (void)A;
+    return 0;
+}

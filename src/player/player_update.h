@@ -1,0 +1,72 @@
+#pragma once
+// The per-frame player update and the phases it runs for each player. The
+// level frame, the main menu's live level and the outro call UpdatePlayer once
+// per frame; each player then takes one of five paths (respawn clock, wings,
+// dead, effect state, alive), and the live path runs its phases in a fixed order.
+
+#include "globals/globals.h"
+
+void UpdatePlayer();
+// Removes the temporary NPCs that stood in for the players' flying vehicles.
+void CleanupVehicleNPCs();
+
+// ---- Movement ----
+void PlayerSlideMovementX(int A);
+void PlayerCockpitMovementX(int A);
+void PlayerMovementX(int A, float& speedFactor);
+void PlayerMovementY(int A);
+void PlayerSwimMovementY(int A);
+// One sparkle at a random point around the player (flight trail, slow fall).
+void PlayerFlightSparkle(int A);
+
+// ---- Blocks ----
+void PlayerBlockLogic(int A, int& floorBlock, bool& movingBlock, bool& dontResetGrabTime, float speedFactor,
+                      int oldStandingOnNPC);
+
+// ---- NPCs and other players ----
+void PlayerNPCLogic(int A, bool& tempHit, bool& tempHit3, int& talkNPC, bool movingBlock, int floorBlock,
+                    float oldSpeedY);
+void PlayerCollide(int A);
+
+// ---- Dead players, respawn clock, pinching ----
+void UpdatePlayerTimeToLive(int A);
+void UpdatePlayerDead(int A);
+void PlayerPinchedTimerUpdate(int A);
+void PlayerPinchedDeathCheck(int A);
+
+// ---- Phases of other player rules ----
+void Flitcar();
+void SwapCoop();
+void PlayerEffectWings(int A);
+void PlayerPoundLogic(int A);
+void PowerUps(int A);
+void Ostrel(int A);
+void PlayerVehicleDismountCheck(int A);
+void PlayerFairyMovementX(int A);
+void PlayerFairyMovementY(int A);
+void PlayerFairyTimerUpdate(int A);
+void PlayerVineMovement(int A);
+void PlayerVineLogic(int A);
+void PlayerChar5Logic(int A);
+void PlayerLevelBoundsLogic(int A);
+void PlayerSharedScreenLogic(int A);
+void SkelbEatCode(int A);
+void SuperWarp(int A);
+void PlayerGrabCode(int A, bool dontResetGrabTime);
+void PlayerFrame(Player_t& p);
+void PlayerDismount(int A);
+void DropBonus(int A);
+// The player is being scrolled through a pipe warp (the camera follows it there).
+bool PlayerScrollingInWarp(const Player_t& p);
+
+// ---- Tracing for tests ----
+// When set, every phase above reports its name and player (0 for the phases
+// without one) on entry, so a test can check the order the update really runs.
+using PlayerPhaseTrace_t = void (*)(const char* phase, int A);
+extern PlayerPhaseTrace_t g_playerPhaseTrace;
+
+inline void tracePlayerPhase(const char* phase, int A)
+{
+    if (g_playerPhaseTrace)
+        g_playerPhaseTrace(phase, A);
+}
