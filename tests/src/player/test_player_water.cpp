@@ -25,6 +25,19 @@ protected:
         return p.Location.SpeedY;
     }
 
+    // A water-surface background object: splashes only show on one.
+    void addSurface(double x, double y, double w)
+    {
+        const int i = ++numBackground;
+        Background[i] = Background_t();
+        Background[i].Type = 82;
+        Background[i].Location.X = x;
+        Background[i].Location.Y = y;
+        Background[i].Location.Width = w;
+        Background[i].Location.Height = 32;
+        syncLayers_BGO(i);
+    }
+
     int countEffects(int type) const
     {
         int n = 0;
@@ -122,6 +135,7 @@ TEST_F(PlayerWater, BootStrokesOnlyFromTheGround)
 TEST_F(PlayerWater, EnteringTheWater)
 {
     addWater(-100, 0, 400, 400);
+    addSurface(-100, 0, 400);
     Player_t& p = addPlayer(1, 2, 0, 10);
     p.Location.SpeedY = 5;
     p.Location.SpeedX = 4;
@@ -134,9 +148,8 @@ TEST_F(PlayerWater, EnteringTheWater)
     EXPECT_FALSE(p.Flying);
     EXPECT_TRUE(p.JumpReleased);
     EXPECT_EQ(countEffects(114), 1);
-    const Effect_t& s = Effect[1];
-    EXPECT_EQ(s.Location.X, p.Location.X + p.Location.Width * 0.5 - 16);
-    EXPECT_EQ(s.Location.Y, p.Location.Y + p.Location.Height - 32);
+    // centred on the player (the effect itself finds the surface's height)
+    EXPECT_EQ(Effect[1].Location.X, p.Location.X + p.Location.Width * 0.5 - 16);
 
     // The next frame the swimming rules apply.
     WaterCheck(1);
@@ -145,6 +158,7 @@ TEST_F(PlayerWater, EnteringTheWater)
     // Rising into water: limited to -1.5, no splash.
     SetUp();
     addWater(-100, 0, 400, 400);
+    addSurface(-100, 0, 400);
     Player_t& q = addPlayer(1, 2, 0, 10);
     q.Location.SpeedY = -5;
     WaterCheck(1);
@@ -154,6 +168,7 @@ TEST_F(PlayerWater, EnteringTheWater)
 
 TEST_F(PlayerWater, LeavingTheWater)
 {
+    addSurface(-100, -1020, 400);
     Player_t& p = addPlayer(1, 2, 0, -1000);
     p.Wet = 2;
     p.Swimming = true;
