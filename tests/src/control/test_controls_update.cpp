@@ -5,7 +5,7 @@
 #include "control/controls.h"
 #include "control/controls_hooks.h"
 #include "globals/globals.h"
-#include "scene_logic/screens.h"
+#include "screens/screens.h"
 
 #include <gtest/gtest.h>
 

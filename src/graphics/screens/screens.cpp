@@ -1,4 +1,6 @@
-#include "scene_logic/screens.h"
+#include "screens/screens.h"
+
+#include "core/render.h"
 
 #include "globals/globals.h"
 
@@ -85,6 +87,26 @@ int Screen_t::active_end() const
     default:
         return 1;
     }
+}
+
+int Screen_t::TargetX() const
+{
+    return XRender::TargetW / 2 - W / 2;
+}
+
+int Screen_t::TargetY() const
+{
+    return XRender::TargetH / 2 - H / 2;
+}
+
+int vScreen_t::TargetX() const
+{
+    return static_cast<int>(Screens[screen].TargetX() + ScreenLeft);
+}
+
+int vScreen_t::TargetY() const
+{
+    return static_cast<int>(Screens[screen].TargetY() + ScreenTop);
 }
 
 int vScreen_t::CameraAddX() const
