@@ -21,6 +21,8 @@
 #include "core/frm_main.h"
 #include "core/sdl/events_sdl.h"
 #include "globals/globals.h"
+#include "scene_logic/graphics_logic.h"
+#include "scene_logic/render_res.h"
 #include "globals/rand.h"
 #include "trees/trees.h"
 
@@ -121,6 +123,9 @@ int main(int argc, char* argv[])
     // window event is offered to them first
     Controls::Init();
     Controls::LoadConfig();
+    Controls::g_hooks.changeScreen = ChangeScreen;
+    Controls::g_hooks.updateInternalRes = UpdateInternalRes;
+    initSceneLogic();
     EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
 
     // The game comes next; until it exists the program says so and shows

@@ -54,6 +54,7 @@ RangeArrI<bool, 0, maxSections, false> OffScreenExit;
 RangeArrI<bool, 0, maxSections, false> NoTurnBack;
 RangeArrI<bool, 0, maxSections, false> UnderWater;
 RangeArr<float, 0, maxSections> AutoX;
+RangeArr<float, 0, maxSections> LevelChop;
 RangeArr<float, 0, maxSections> AutoY;
 RangeArrI<uint16_t, 0, maxSections, 0xFFFF> SectionJSONInfo;
 
@@ -206,6 +207,7 @@ void initAll()
     for (long i = 0; i <= maxSections; i++)
     {
         AutoX[i] = 0.0f;
+        LevelChop[i] = 0.0f;
         AutoY[i] = 0.0f;
     }
 

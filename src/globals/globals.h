@@ -140,6 +140,8 @@ extern RangeArrI<bool, 0, maxSections, false> OffScreenExit;
 extern RangeArrI<bool, 0, maxSections, false> NoTurnBack;
 extern RangeArrI<bool, 0, maxSections, false> UnderWater;
 extern RangeArr<float, 0, maxSections> AutoX;
+// How far the no-turn-back rule has moved a section's left bound.
+extern RangeArr<float, 0, maxSections> LevelChop;
 extern RangeArr<float, 0, maxSections> AutoY;
 // Extra section settings of the extended format (string-bank index, 0xFFFF none).
 extern RangeArrI<uint16_t, 0, maxSections, 0xFFFF> SectionJSONInfo;

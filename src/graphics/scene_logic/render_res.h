@@ -1,0 +1,16 @@
+/*
+ * The render resolution: the size of the render target from the settings,
+ * the window and the mode, the drawn screen's size with it, the window's
+ * size, full screen and the system cursor.
+ */
+#pragma once
+
+void UpdateInternalRes();
+void UpdateWindowRes();
+// leave full screen
+void SetOrigRes();
+// enter full screen (the arguments are not used)
+void ChangeRes(int w, int h, int depth, int rate);
+void SyncSysCursorDisplay();
+// the full-screen toggle of the hotkey and the editor
+void ChangeScreen();

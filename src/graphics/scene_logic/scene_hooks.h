@@ -1,0 +1,33 @@
+/*
+ * What the scene logic calls in subsystems that are built elsewhere (the
+ * player update, the NPC screen rules, the drawing's shake and statistics).
+ * A null hook does nothing, as each line says.
+ */
+#pragma once
+
+struct SceneLogicHooks_t
+{
+    // the player waits inside a warp; null: never
+    bool (*playerWaitingInWarp)(int player) = nullptr;
+    // the NPC screen rule of one active viewport slot of a screen (activation,
+    // time-to-live, draw queue `slot`); null: no NPC is marked or woken
+    void (*npcScreenLogic)(int screen, int slot, int viewport, int activeCount, bool fill) = nullptr;
+    // one step of the screen shake; null: no shake
+    void (*shakeStep)() = nullptr;
+    // a screen shake runs; null: none
+    bool (*shakeActive)() = nullptr;
+    // resets the frame's performance statistics; null: nothing
+    void (*resetStats)() = nullptr;
+    // advances the intro NPCs' fade-in frames; null: nothing
+    void (*introNPCsStep)() = nullptr;
+    // the editor's current section; null: section 0
+    int (*editorSection)() = nullptr;
+    // the game is paused (a modal screen runs); null: not paused
+    int (*gamePaused)() = nullptr;
+    // the asset-pack screen runs; null: not
+    bool (*assetPackScreenActive)() = nullptr;
+    // redraws the loading screen while assets load; null: nothing
+    void (*updateLoad)() = nullptr;
+};
+
+extern SceneLogicHooks_t g_sceneHooks;
