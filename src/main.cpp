@@ -18,6 +18,7 @@
 #include "config/config_hooks.h"
 #include "config/config_update.h"
 #include "control/controls.h"
+#include "control/controls_hooks.h"
 #include "core/frm_main.h"
 #include "core/sdl/events_sdl.h"
 #include "globals/globals.h"

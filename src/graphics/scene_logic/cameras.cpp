@@ -5,7 +5,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
-#include "main/game_info/game_info.h"
+#include "game_info/game_info.h"
 #include "screens/screens.h"
 
 #include <algorithm>
