@@ -18,6 +18,9 @@ struct PoolInit
     }
 };
 const PoolInit s_poolInit;
+
+// bit i: treeresult_vec[i] is lent out
+unsigned s_lent = 0;
 } // namespace
 
 namespace trees
@@ -38,16 +41,30 @@ std::vector<BaseRef_t>* lendResultList()
         return nullptr;
     }
 
-    std::vector<BaseRef_t>* list = &treeresult_vec[cur_treeresult_vec];
+    int i = 0;
+    while (s_lent & (1u << i))
+        ++i;
+    s_lent |= 1u << i;
+    std::vector<BaseRef_t>* list = &treeresult_vec[i];
     list->clear();
     ++cur_treeresult_vec;
     return list;
 }
 
-void returnResultList()
+void returnResultList(std::vector<BaseRef_t>* list)
 {
-    if (cur_treeresult_vec > 0)
-        --cur_treeresult_vec;
+    const long i = list - treeresult_vec;
+    if (i < 0 || i >= 4 || !(s_lent & (1u << i)))
+    {
+        static SDL_AssertData s_data = {
+            0, 0, "result list is lent out", "src/main/trees", 0, "returnResultList", nullptr};
+        const SDL_AssertState st = SDL_ReportAssertion(&s_data, "returnResultList", "src/main/trees", 0);
+        if (st == SDL_ASSERTION_BREAK)
+            SDL_TriggerBreakpoint();
+        return;
+    }
+    s_lent &= ~(1u << i);
+    --cur_treeresult_vec;
 }
 
 } // namespace trees

@@ -1,6 +1,7 @@
 // The pool of query result lists. Queries hand out one of four pooled lists
-// through a sentinel, so that a query allocates nothing in steady state. Lists
-// are lent and returned in stack order; a fifth list while four are out is a
+// through a sentinel, so that a query allocates nothing in steady state. Each
+// sentinel gives back the very list it holds, so results may end in any order
+// and be moved or reassigned freely; a fifth list while four are out is a
 // failed assertion.
 #pragma once
 
@@ -16,12 +17,13 @@ extern int cur_treeresult_vec;
 
 namespace trees
 {
-// Lends the next pooled list, emptied. When all four are out, the failed
-// assertion is reported (again while the reporter asks to retry); if the
-// reporter lets the program go on, nullptr is returned and the caller uses a
-// list of its own, never one that is in use.
+// Lends the first pooled list not out, emptied. When all four are out, the
+// failed assertion is reported (again while the reporter asks to retry); if
+// the reporter lets the program go on, nullptr is returned and the caller uses
+// a list of its own, never one that is in use.
 std::vector<BaseRef_t>* lendResultList();
-void returnResultList();
+// Gives a lent list back; a list that is not out is a failed assertion.
+void returnResultList(std::vector<BaseRef_t>* list);
 } // namespace trees
 
 template <class Ref> class TreeResult_Sentinel
@@ -97,7 +99,7 @@ private:
         if (!i_vec)
             return;
         if (!m_own)
-            trees::returnResultList();
+            trees::returnResultList(i_vec);
         m_own.reset();
         i_vec = nullptr;
     }

@@ -313,6 +313,40 @@ TEST_F(Trees, FourNestedResultsWorkAndAFifthIsTheAssertion)
     EXPECT_EQ(cur_treeresult_vec, 1);
 }
 
+TEST_F(Trees, ResultsEndingOutOfOrderNeverShareAList)
+{
+    addBlock(0, 0);
+    addBlock(100, 0);
+    {
+        auto a = treeBlockQuery(box(0, 0, 10, 10), SORTMODE_ID);
+        auto b = treeBlockQuery(box(100, 0, 10, 10), SORTMODE_ID);
+        // a's first list is given back while b, taken later, stays out
+        a = treeBlockQuery(box(100, 0, 10, 10), SORTMODE_ID);
+        auto c = treeBlockQuery(box(0, 0, 10, 10), SORTMODE_ID);
+        EXPECT_NE(a.i_vec, c.i_vec);
+        EXPECT_NE(b.i_vec, c.i_vec);
+        EXPECT_NE(a.i_vec, b.i_vec);
+        EXPECT_EQ(ids(a), std::vector<int>({2}));
+        EXPECT_EQ(ids(b), std::vector<int>({2}));
+        EXPECT_EQ(ids(c), std::vector<int>({1}));
+        EXPECT_EQ(cur_treeresult_vec, 3);
+
+        // a moved-from result held longer than the one it moved into
+        auto d = std::move(b);
+        auto e = treeBlockQuery(box(0, 0, 10, 10), SORTMODE_ID);
+        EXPECT_EQ(cur_treeresult_vec, 4);
+        EXPECT_NE(e.i_vec, d.i_vec);
+    }
+    EXPECT_EQ(cur_treeresult_vec, 0);
+    EXPECT_TRUE(m_asserts.conditions.empty());
+
+    // giving back a list that is not out is reported and changes nothing
+    trees::returnResultList(&treeresult_vec[2]);
+    ASSERT_EQ(m_asserts.conditions.size(), 1u);
+    EXPECT_EQ(m_asserts.conditions[0], "result list is lent out");
+    EXPECT_EQ(cur_treeresult_vec, 0);
+}
+
 TEST_F(Trees, GrowingQueryAppendsOnlyWhatLiesAheadOfTheWalk)
 {
     for (int i = 0; i < 6; ++i)
