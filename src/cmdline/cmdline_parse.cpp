@@ -3,6 +3,7 @@
  */
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <tclap/CmdLine.h>
 
@@ -94,6 +95,23 @@ int reportParseFailure(TCLAP::CmdLine& cmd, TCLAP::ArgException& e)
     }
     return 1;
 }
+
+// The level paths: every argument no option takes. One that starts with "-"
+// is left unmatched, so that a mistyped option is a parse error instead of a
+// level path; a name starting with "-" can still be given after "--".
+class LevelPathArg : public TCLAP::UnlabeledMultiArg<std::string>
+{
+public:
+    using TCLAP::UnlabeledMultiArg<std::string>::UnlabeledMultiArg;
+
+    bool processArg(int* i, std::vector<std::string>& args) override
+    {
+        const std::string& a = args[static_cast<size_t>(*i)];
+        if (a.size() > 1 && a[0] == '-')
+            return false;
+        return TCLAP::UnlabeledMultiArg<std::string>::processArg(i, args);
+    }
+};
 
 } // namespace
 
@@ -187,7 +205,7 @@ int parseCmdLine(int argc, const char* const* argv, CmdLineArgs_t& args)
                                           "en, ru, zh-cn, etc.");
         TCLAP::SwitchArg verbose("", "verbose", "Enable log output into the terminal", false);
 
-        TCLAP::UnlabeledMultiArg<std::string> levelPath(
+        LevelPathArg levelPath(
             "levelpath", "Path to level file or replay data to run the test", false, std::string());
 
         cmd.add(&saveSlot);
@@ -216,9 +234,22 @@ int parseCmdLine(int argc, const char* const* argv, CmdLineArgs_t& args)
         cmd.add(&lang);
         cmd.add(&levelPath);
 
+        // Everything after the first "--" is a level path, whatever it looks
+        // like; the parser sees only what comes before.
+        std::vector<std::string> front, afterEnd;
+        bool ended = false;
+        for (int i = 0; i < argc; ++i)
+        {
+            const std::string a = argv[i] ? argv[i] : "";
+            if (!ended && i > 0 && a == "--")
+                ended = true;
+            else
+                (ended ? afterEnd : front).push_back(a);
+        }
+
         try
         {
-            cmd.parse(argc, argv);
+            cmd.parse(front);
         }
         catch (TCLAP::ArgException& e)
         {
@@ -275,6 +306,7 @@ int parseCmdLine(int argc, const char* const* argv, CmdLineArgs_t& args)
         args.lang = lang.getValue();
         args.verbose = verbose.getValue();
         args.levelPaths = levelPath.getValue();
+        args.levelPaths.insert(args.levelPaths.end(), afterEnd.begin(), afterEnd.end());
     }
     catch (TCLAP::ArgException& e)
     {

@@ -432,6 +432,9 @@ TEST_F(CmdLine, ParserRefusalsEndWithCode1)
         {{"--render"}, "Missing a value for this argument!"},
         {{"-r", "sw", "-r", "hw"}, "Argument already set!"},
         {{"-f", "-f"}, "Argument already set!"},
+        // a mistyped option is no level path
+        {{"--no-such-option"}, "Couldn't find match for argument"},
+        {{"level.lvlx", "-q"}, "Couldn't find match for argument"},
     };
 
     for (const auto& c : cases)
@@ -445,6 +448,19 @@ TEST_F(CmdLine, ParserRefusalsEndWithCode1)
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_NE(err.find("Brief USAGE"), std::string::npos);
     }
+}
+
+TEST_F(CmdLine, DoubleDashEndsTheOptions)
+{
+    const Outcome o = run({"-f", "--", "-level.lvlx", "--", "--frameskip", "-"});
+    ASSERT_EQ(o.parse, c_cmdLineContinue);
+    EXPECT_TRUE(o.args.frameSkip);
+    EXPECT_EQ(o.args.levelPaths, (std::vector<std::string>{"-level.lvlx", "--", "--frameskip", "-"}));
+
+    // a lone "-" before it is a plain name too
+    const Outcome dash = run({"-"});
+    ASSERT_EQ(dash.parse, c_cmdLineContinue);
+    EXPECT_EQ(dash.args.levelPaths, (std::vector<std::string>{"-"}));
 }
 
 TEST_F(CmdLine, HelpAndVersionEndWithCode0)
