@@ -1,4 +1,5 @@
 #include "FileUtils/dirlist_ci.h"
+#include "Logger/logger.h"
 
 #include "DirManager/dirman.h"
 #include "FileUtils/safe_path.h"
@@ -166,16 +167,30 @@ std::string DirListCI::resolveFileCase(const std::string& name)
     return found.empty() ? replaceSlashes(name) : found;
 }
 
+// The absolute form of a resolved name, or empty when a link inside the
+// folder leads it out (the part after a '|' is no file name).
+static std::string s_absInside(const std::string& curDir, const std::string& rel)
+{
+    if (rel.empty())
+        return std::string();
+    const std::string abs = curDir + rel;
+    if (!Files::staysInsideFolder(abs.substr(0, abs.find('|')), curDir))
+    {
+        pLogWarning("Refused the file name \"%s\": a link leads it outside of the folder \"%s\"", rel.c_str(),
+                    curDir.c_str());
+        return std::string();
+    }
+    return abs;
+}
+
 std::string DirListCI::resolveFileCaseAbs(const std::string& name)
 {
-    std::string rel = resolveFileCase(name);
-    return rel.empty() ? std::string() : curDir + rel;
+    return s_absInside(curDir, resolveFileCase(name));
 }
 
 std::string DirListCI::resolveFileCaseExistsAbs(const std::string& name)
 {
-    std::string rel = resolveFileCaseExists(name);
-    return rel.empty() ? std::string() : curDir + rel;
+    return s_absInside(curDir, resolveFileCaseExists(name));
 }
 
 std::vector<std::string> DirListCI::getFilesList(const std::string& subDirName,

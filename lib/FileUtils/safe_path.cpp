@@ -1,6 +1,7 @@
 #include "FileUtils/safe_path.h"
 
 #include "Logger/logger.h"
+#include "Platform/fs_platform.h"
 
 namespace Files
 {
@@ -9,6 +10,13 @@ bool isSafeRelativeName(const std::string& name)
 {
     if (name.empty())
         return true;
+
+    for (const char c : name)
+    {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F)
+            return false;
+    }
 
     // Rooted names, also the Windows forms (\x, C:/x, C:x), whichever system
     // the files were made on.
@@ -33,14 +41,51 @@ bool isSafeRelativeName(const std::string& name)
     return true;
 }
 
+// The name as it can be shown in the log: control bytes become '?'.
+static std::string s_printable(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out)
+    {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F)
+            c = '?';
+    }
+    return out;
+}
+
 bool checkSafeRelativeName(const std::string& name, const std::string& folder)
 {
     if (isSafeRelativeName(name))
         return true;
 
-    pLogWarning("Refused the file name \"%s\": it leads outside of the folder \"%s\"", name.c_str(),
-                folder.c_str());
+    pLogWarning("Refused the file name \"%s\": it leads outside of the folder \"%s\" or holds a control character",
+                s_printable(name).c_str(), folder.c_str());
     return false;
+}
+
+static bool s_within(const std::string& real, const std::string& root)
+{
+    if (real.compare(0, root.size(), root) != 0)
+        return false;
+    return real.size() == root.size() || root.back() == '/' || real[root.size()] == '/';
+}
+
+bool staysInsideFolder(const std::string& path, const std::string& folder)
+{
+    const std::string root = PlatformFs::realPath(folder.empty() ? std::string(".") : folder);
+    if (root.empty())
+        return true;
+
+    std::string real = PlatformFs::realPath(path);
+    if (real.empty())
+    {
+        const size_t slash = path.find_last_of('/');
+        real = PlatformFs::realPath(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1));
+        if (real.empty())
+            return true;
+    }
+    return s_within(real, root);
 }
 
 std::string joinSafe(const std::string& folder, const std::string& name)
@@ -48,10 +93,14 @@ std::string joinSafe(const std::string& folder, const std::string& name)
     if (!checkSafeRelativeName(name, folder))
         return std::string();
 
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-
-    return folder + "/" + name;
+    const std::string joined = (folder.empty() || folder.back() == '/') ? folder + name : folder + "/" + name;
+    if (!name.empty() && !staysInsideFolder(joined, folder))
+    {
+        pLogWarning("Refused the file name \"%s\": a link leads it outside of the folder \"%s\"",
+                    s_printable(name).c_str(), folder.c_str());
+        return std::string();
+    }
+    return joined;
 }
 
 } // namespace Files

@@ -1,8 +1,10 @@
 /*
  * Joining names that come from level, world, episode and configuration files
  * (or from the command line's game folder name) onto the folder they are
- * resolved in. Such a name must stay inside that folder: an absolute name or
- * one with a ".." component is refused, logged, and treated as missing.
+ * resolved in. Such a name must stay inside that folder: an absolute name,
+ * one with a ".." component or one holding a control byte (NUL included) is
+ * refused, logged, and treated as missing; so is a name that a symbolic link
+ * inside the folder leads out of it.
  * Trusted absolute paths of the engine itself do not go through here.
  */
 #pragma once
@@ -12,16 +14,22 @@
 namespace Files
 {
 
-//! True when the name is relative and has no ".." component ('/' and '\'
-//! both separate components). An empty name is safe (it names nothing).
+//! True when the name is relative, has no ".." component ('/' and '\'
+//! both separate components) and no control byte (below 0x20, or 0x7F). An
+//! empty name is safe (it names nothing).
 bool isSafeRelativeName(const std::string& name);
 
 //! As isSafeRelativeName, and logs a warning naming the refused name and
 //! the folder it was to be resolved in.
 bool checkSafeRelativeName(const std::string& name, const std::string& folder);
 
+//! The real path (links followed) of `path`, or of its folder when it does
+//! not exist yet, lies inside the real path of `folder`. A path whose folder
+//! does not exist either cannot lead anywhere and counts as inside.
+bool staysInsideFolder(const std::string& path, const std::string& folder);
+
 //! folder + name with one '/' between them, or an empty text (and a warning)
-//! when the name is refused.
+//! when the name is refused or a link leads the result out of the folder.
 std::string joinSafe(const std::string& folder, const std::string& name);
 
 } // namespace Files

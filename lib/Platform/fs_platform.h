@@ -54,6 +54,10 @@ bool copyFile(const std::string& to, const std::string& from, bool replace);
 //! and ".." resolved by text (the path need not exist).
 std::string fullPath(const std::string& path);
 
+//! The absolute path with every link followed and "." and ".." resolved by the
+//! system; empty when the path does not exist.
+std::string realPath(const std::string& path);
+
 //! A standard I/O stream for a UTF-8 path with an fopen-style mode.
 FILE* openStdFile(const char* path, const char* mode);
 

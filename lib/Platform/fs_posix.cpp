@@ -220,6 +220,16 @@ bool copyFile(const std::string& to, const std::string& from, bool replace)
     return ok;
 }
 
+std::string realPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::string();
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
 std::string fullPath(const std::string& path)
 {
     std::string joined;

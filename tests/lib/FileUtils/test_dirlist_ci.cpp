@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 using TestSupport::TempDir;
 
 namespace
@@ -172,6 +174,17 @@ TEST_F(DirListCITest, NamesLeadingOutsideTheFolderBehaveAsMissing)
     EXPECT_FALSE(d.existsCI("..secret.txt"));
     EXPECT_TRUE(d.existsCI("./a.png"));
     EXPECT_EQ(d.resolveFileCaseExists("GRAPHICS2/LOCAL.TXT"), "graphics2/local.txt");
+}
+
+TEST_F(DirListCITest, LinksLeadingOutsideTheFolderBehaveAsMissing)
+{
+    ASSERT_EQ(::symlink((tmp / "secret.txt").c_str(), (root + "Leak.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(tmp.path().c_str(), (root + "up").c_str()), 0);
+    DirListCI d(root);
+    EXPECT_EQ(d.resolveFileCaseExistsAbs("leak.txt"), "");
+    EXPECT_EQ(d.resolveFileCaseAbs("LEAK.TXT|mask"), "");
+    EXPECT_EQ(d.resolveFileCaseExistsAbs("up/secret.txt"), "");
+    EXPECT_EQ(d.resolveFileCaseExistsAbs("a.png"), root + "a.png");
 }
 
 TEST_F(DirListCITest, RefusedNamesAreLogged)
