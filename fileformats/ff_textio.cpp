@@ -14,6 +14,16 @@ void TextInput::read(std::string& data, int64_t)
     data.clear();
 }
 
+void skipUtf8Bom(TextInput& in)
+{
+    if (in.tell() != 0)
+        return;
+    std::string head;
+    in.read(head, 3);
+    if (head != "\xEF\xBB\xBF")
+        in.seek(0, TextInput::begin);
+}
+
 void TextInput::readLine(std::string& line)
 {
     line.clear();

@@ -46,6 +46,10 @@ protected:
     int32_t m_lineNumber = 0;
 };
 
+//! At the very start of the input, steps over a UTF-8 byte-order mark (editors
+//! add one); anywhere else, or without one, the input stays where it is.
+void skipUtf8Bom(TextInput& in);
+
 class TextOutput
 {
 public:

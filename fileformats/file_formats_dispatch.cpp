@@ -21,6 +21,8 @@ using Qel_FileFormats_misc::TextInput;
 std::string s_firstBytes(TextInput& in)
 {
     std::string bytes;
+    in.seek(0, TextInput::begin);
+    skipUtf8Bom(in);
     in.read(bytes, 8);
     in.seek(0, TextInput::begin);
     return bytes;
@@ -30,9 +32,18 @@ std::string s_firstBytes(TextInput& in)
 std::string s_firstLine(TextInput& in)
 {
     std::string line;
+    in.seek(0, TextInput::begin);
+    skipUtf8Bom(in);
     in.readLine(line);
     in.seek(0, TextInput::begin);
     return line;
+}
+
+// A legacy file, also one of a version out of range (its reader reports that).
+bool s_isLegacy(const std::string& first)
+{
+    return Qel_FileFormats_misc::Qel_DetectRuvoFile(first) ||
+           Qel_FileFormats_misc::Qel_DetectRuvoFileOutOfRange(first);
 }
 
 unsigned s_version(unsigned asked, unsigned formatDefault)
@@ -106,7 +117,7 @@ bool OpenLevelFileT(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallback
     const std::string first = s_firstBytes(in);
     if (isRuvoK7RSignature(first))
         return ReadRuvoK7RLvlFile(in, callbacks);
-    if (Qel_FileFormats_misc::Qel_DetectRuvoFile(first))
+    if (s_isLegacy(first))
     {
         if (!in.reOpen(false))
             return false;
@@ -124,7 +135,7 @@ bool OpenLevelFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& data)
     const std::string first = s_firstLine(in);
     if (isRuvoK7RSignature(first))
         return ReadRuvoK7RLvlFileHeaderT(in, data);
-    if (Qel_FileFormats_misc::Qel_DetectRuvoFile(first))
+    if (s_isLegacy(first))
     {
         if (!in.reOpen(false))
         {
@@ -188,7 +199,7 @@ bool OpenWorldFileT(Qel_FileFormats_misc::TextInput& in, WorldData& data)
     bool ok = false;
     if (isRuvoK7RSignature(first))
         ok = ReadRuvoK7RWldFile(in, data);
-    else if (Qel_FileFormats_misc::Qel_DetectRuvoFile(first))
+    else if (s_isLegacy(first))
     {
         if (!in.reOpen(false))
         {
@@ -215,7 +226,7 @@ bool OpenWorldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& data)
     const std::string first = s_firstLine(in);
     if (isRuvoK7RSignature(first))
         return ReadRuvoK7RWldFileHeaderT(in, data);
-    if (Qel_FileFormats_misc::Qel_DetectRuvoFile(first))
+    if (s_isLegacy(first))
     {
         if (!in.reOpen(false))
         {

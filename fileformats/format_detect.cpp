@@ -50,4 +50,15 @@ bool Qel_DetectRuvoFile(std::string text)
     return number <= 64;
 }
 
+bool Qel_DetectRuvoFileOutOfRange(const std::string& text)
+{
+    size_t digits = 0;
+    long number = 0;
+    while (digits < text.size() && digits < 7 && s_isDigit(text[digits]))
+        number = number * 10 + (text[digits++] - '0');
+    if (digits == 0 || (digits < text.size() && text[digits] != '\n' && text[digits] != '\r'))
+        return false;
+    return number > 64;
+}
+
 } // namespace Qel_FileFormats_misc

@@ -44,4 +44,9 @@ namespace Qel_FileFormats_misc
 //! of one or two digits followed by a line end. Taken by value on purpose.
 bool Qel_DetectRuvoFile(std::string text);
 
+//! The first bytes start with a legacy-looking version line whose number
+//! lies above 64 (up to seven digits then a line end): a legacy file of a
+//! version this library does not read, to be reported as such.
+bool Qel_DetectRuvoFileOutOfRange(const std::string& text);
+
 } // namespace Qel_FileFormats_misc

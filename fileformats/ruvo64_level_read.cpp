@@ -374,6 +374,7 @@ void readLevel(ValueReader& r, const LevelLoadCallbacks& cb, unsigned int& V)
 
     r.next();
     Ruvo64::ReadUInt(&V, r.line);
+    Ruvo64::checkVersion(V);
 
     LevelHead head;
     head.last_format = 1;
@@ -544,6 +545,7 @@ bool ReadRuvo64LvlFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& da
     data.meta.last_format = 1;
     data.meta.last_format_version = 64;
     in.seek(0, Qel_FileFormats_misc::TextInput::begin);
+    Qel_FileFormats_misc::skipUtf8Bom(in);
 
     ValueReader r(in);
     unsigned int V = 0;
@@ -552,6 +554,7 @@ bool ReadRuvo64LvlFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& da
         r.next();
         Ruvo64::ReadUInt(&V, r.line);
         data.meta.last_format_version = V;
+        Ruvo64::checkVersion(V);
         if (V > 16)
         {
             data.stars = r.uintInt();

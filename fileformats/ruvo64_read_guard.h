@@ -21,6 +21,7 @@ template <class Reader, class Callbacks, class ReadFn, class MessageFn>
 bool guardedRuvo64Read(Qel_FileFormats_misc::TextInput& in, const Callbacks& callbacks, ReadFn read,
                        MessageFn message)
 {
+    Qel_FileFormats_misc::skipUtf8Bom(in);
     Reader r(in);
     unsigned int V = 0;
     try

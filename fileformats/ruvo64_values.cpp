@@ -326,4 +326,10 @@ bool IsFloat(std::string& input)
     return true;
 }
 
+void checkVersion(unsigned int version)
+{
+    if (version > c_maxVersion)
+        throw std::out_of_range("Version is out of range (0 to 64)");
+}
+
 } // namespace Ruvo64

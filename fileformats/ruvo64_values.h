@@ -20,6 +20,11 @@ void ReadUInt(unsigned int* out, std::string& input);
 void ReadUInt(long* out, std::string& input);
 void ReadUInt(unsigned long* out, std::string& input);
 
+// The highest version of the legacy formats this library reads.
+constexpr unsigned int c_maxVersion = 64;
+// Throws std::out_of_range "Version is out of range (0 to 64)" above it.
+void checkVersion(unsigned int version);
+
 // A coordinate: an integer, or a decimal number rounded half away from zero.
 // Throws "stod" when no number stands there.
 void ReadSIntFromFloat(long* out, std::string& input);

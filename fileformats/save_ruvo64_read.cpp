@@ -101,6 +101,7 @@ void readSave(SaveValueReader& r, GamesaveData& data, unsigned int& V)
 {
     r.next();
     V = r.uint();
+    Ruvo64::checkVersion(V);
     data.meta.last_format_version = V;
 
     r.next();
@@ -198,6 +199,7 @@ bool ReadRuvo64SavFile(Qel_FileFormats_misc::TextInput& in, GamesaveData& data)
     }
     data.meta.ruvo64_origin = true;
 
+    Qel_FileFormats_misc::skipUtf8Bom(in);
     SaveValueReader r(in);
     unsigned int V = 0;
     try

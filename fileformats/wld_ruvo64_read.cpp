@@ -68,6 +68,7 @@ void s_readWorld(ValueReader& r, const WorldLoadCallbacks& cb, unsigned int& V)
     unsigned int version = 0;
     Ruvo64::ReadUInt(&version, r.line);
     V = version;
+    Ruvo64::checkVersion(V);
     head.last_format = 1;
     head.last_format_version = V;
 
@@ -180,6 +181,7 @@ bool ReadRuvo64WldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& da
         data.meta.path = info.dirpath();
     }
     in.seek(0, Qel_FileFormats_misc::TextInput::begin);
+    Qel_FileFormats_misc::skipUtf8Bom(in);
 
     data.meta.last_format = 1;
     data.meta.last_format_version = 64;

@@ -296,6 +296,7 @@ bool Ulq_BaseFile::load_file(TextInput& in, const Qel_FileFormats_misc::LoadCall
             section->reset();
 
         in.seek(0, TextInput::begin);
+        skipUtf8Bom(in);
 
         while (!in.eof())
         {

@@ -320,6 +320,10 @@ TEST(Ruvo64SaveRead, ErrorsNameTheVersionAndTheValue)
          "Detected file format: Ruvo-64 is invalid\n"
          "exception: Could not convert CSV Bool (must be #TRUE# or #FALSE#)\n",
          "yes"},
+        {"version out of range",
+         {"65", "3"},
+         "Detected file format: Ruvo-65 is invalid\nexception: Version is out of range (0 to 64)\n",
+         "65"},
         {"not a save",
          {"LVL"},
          "It is not an Ruvo game save file\nexception: Could not convert number (unsigned int)\n",
@@ -335,6 +339,13 @@ TEST(Ruvo64SaveRead, ErrorsNameTheVersionAndTheValue)
         EXPECT_EQ(d.meta.error_line_text, c.lineText);
         EXPECT_GT(d.meta.error_line_number, 0);
     }
+
+    // an editor's byte-order mark in front changes nothing
+    GamesaveData plain, marked;
+    ASSERT_TRUE(readText(lines(c_save64), plain));
+    ASSERT_TRUE(readText("\xEF\xBB\xBF" + lines(c_save64), marked)) << marked.meta.error_message;
+    EXPECT_EQ(marked.lives, plain.lives);
+    EXPECT_EQ(marked.coins, plain.coins);
 
     // Values read before the failure stay; the rest are the fresh save's.
     GamesaveData d;

@@ -275,7 +275,12 @@ TEST(LevelDispatch, RoutingByFirstBytes)
         {"7\n", false, 0, "Detected file format: Ruvo-7 is invalid\n"},
         {"HEAD\nTL:\"Extended\";\nHEAD_END\n", true, 0, ""},
         {"", true, 0, ""},
-        {"65\r\n0\r\n", false, 0, "Failed to parse QelX file"},
+        // a legacy version out of range says so instead of failing as an extended file
+        {"65\r\n0\r\n", false, 0, "Detected file format: Ruvo-65 is invalid\nexception: Version is out of range"},
+        {"1000\n", false, 0, "Detected file format: Ruvo-1000 is invalid\nexception: Version is out of range"},
+        // a UTF-8 byte-order mark in front is skipped by every reader
+        {"\xEF\xBB\xBF" + legacyText, true, 1, ""},
+        {"\xEF\xBB\xBFHEAD\nTL:\"Extended\";\nHEAD_END\n", true, 0, ""},
         {"RuvoF", false, 0, "Failed to parse QelX file"},
         {"RuvoFile64\r\n", false, 0, "Invalid file format, detected file Ruvo-K7R-64 format\n"},
     };
@@ -648,6 +653,23 @@ TEST(WorldDispatch, RoutingAndReopen)
     EXPECT_EQ(fromLegacy.episode_title, "Two");
     EXPECT_EQ(fromLegacy.meta.last_format, 1u);
     EXPECT_EQ(fromLegacy.meta.last_format_version, 2u);
+
+    std::string marked = "\xEF\xBB\xBF" + legacy;
+    RawTextInput markedIn(&marked);
+    WorldData fromMarked;
+    EXPECT_TRUE(FileFormats::OpenWorldFileT(markedIn, fromMarked)) << fromMarked.meta.error_message;
+    EXPECT_EQ(fromMarked.episode_title, "Two");
+    RawTextInput markedHeaderIn(&marked);
+    WorldData markedHeader;
+    EXPECT_TRUE(FileFormats::OpenWorldFileHeaderT(markedHeaderIn, markedHeader));
+    EXPECT_EQ(markedHeader.episode_title, "Two");
+
+    std::string tooNew = "99\n\"Two\"\n";
+    RawTextInput tooNewIn(&tooNew);
+    WorldData fromTooNew;
+    EXPECT_FALSE(FileFormats::OpenWorldFileT(tooNewIn, fromTooNew));
+    EXPECT_NE(fromTooNew.meta.error_message.find("Version is out of range"), std::string::npos)
+        << fromTooNew.meta.error_message;
 
     NoReopenInput noReopen(&legacy);
     WorldData failed;
