@@ -76,6 +76,20 @@ static inline int32_t s_ceilDiv(int32_t v, int32_t d)
     return q;
 }
 
+int64_t cellsCovered(const rect_external& r)
+{
+    const int64_t cols = (int64_t)s_ceilDiv(r.right, CELL_SIZE) - s_floorDiv(r.left, CELL_SIZE);
+    const int64_t rows = (int64_t)s_ceilDiv(r.bottom, CELL_SIZE) - s_floorDiv(r.top, CELL_SIZE);
+    return (cols > 0 && rows > 0) ? cols * rows : 0;
+}
+
+int64_t screensCovered(const rect_external& r)
+{
+    const int64_t cols = (int64_t)s_ceilDiv(r.right, SCREEN_SIZE) - s_floorDiv(r.left, SCREEN_SIZE);
+    const int64_t rows = (int64_t)s_ceilDiv(r.bottom, SCREEN_SIZE) - s_floorDiv(r.top, SCREEN_SIZE);
+    return (cols > 0 && rows > 0) ? cols * rows : 0;
+}
+
 // ---- node_t ----
 
 void node_t::insert(AugBaseRef_t entry)
@@ -229,7 +243,7 @@ bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
         return true;
     }
 
-    if (s_screensAlive + newScreensFor(s) > SCREEN_BUDGET)
+    if (!fitsOneObject(r) || s_screensAlive + newScreensFor(s) > SCREEN_BUDGET)
         return false;
 
     if (m_columns.empty())

@@ -25,8 +25,17 @@ constexpr int32_t CELLS_PER_SCREEN = SCREEN_SIZE / CELL_SIZE; // 32
 constexpr int32_t COORD_LIMIT = 1 << 24;
 
 // All tables together never hold more screens than this (a screen is 1024
-// cells); a crafted file cannot make the grid allocate without bound.
-constexpr int64_t SCREEN_BUDGET = 1 << 14;
+// cells, 24 KB; 4096 screens cover 64 x 64 screens of 2048 units, far more
+// than a level fills); a crafted file cannot make the grid allocate without
+// bound.
+constexpr int64_t SCREEN_BUDGET = 1 << 12;
+
+// One object covers at most this many cells (a square of 16,384 units,
+// larger than any level section) and reaches over at most this many screens
+// (a strip 262,144 units long): a bigger box is refused, so that a crafted
+// file cannot make the grid store millions of entries for one object.
+constexpr int64_t MAX_OBJECT_CELLS = 1 << 16;
+constexpr int64_t MAX_OBJECT_SCREENS = 128;
 
 // Integer rectangle of a box; right and bottom are exclusive in cell terms.
 struct rect_external
@@ -138,6 +147,16 @@ struct screen_t
     }
 };
 
+// Number of cells a rectangle covers.
+int64_t cellsCovered(const rect_external& r);
+// Number of screens a rectangle reaches over.
+int64_t screensCovered(const rect_external& r);
+// One object may be filed under the rectangle (MAX_OBJECT_CELLS, MAX_OBJECT_SCREENS).
+inline bool fitsOneObject(const rect_external& r)
+{
+    return cellsCovered(r) <= MAX_OBJECT_CELLS && screensCovered(r) <= MAX_OBJECT_SCREENS;
+}
+
 // Number of screens alive in all grids (for the budget and for tests).
 int64_t treeScreensAlive();
 
@@ -151,7 +170,8 @@ public:
     ~tree_grid_t();
 
     // Files the reference in every cell of the rectangle. Returns false (and
-    // files nothing) when the screens it needs would exceed the budget.
+    // files nothing) when the screens it needs would exceed the budget or the
+    // rectangle is too large for one object (fitsOneObject).
     bool insert(raw_ref_t ref, const rect_external& r);
     // Removes the reference from every existing cell of the rectangle.
     void erase(raw_ref_t ref, const rect_external& r);

@@ -22,7 +22,14 @@ enum class FileRefusal
 {
     NotFinite,
     OverBudget,
+    TooLarge,
 };
+
+// Why the grid refused a rectangle.
+inline FileRefusal gridRefusal(const rect_external& r)
+{
+    return fitsOneObject(r) ? FileRefusal::OverBudget : FileRefusal::TooLarge;
+}
 
 // Log lines for objects that are not filed as asked (rate-limited).
 void logBoxClamped(const char* kind, int index);
@@ -90,7 +97,7 @@ public:
         {
             if (it != m_rects.end())
                 m_rects.erase(it);
-            logBoxRefused(traits::name(), raw, FileRefusal::OverBudget);
+            logBoxRefused(traits::name(), raw, gridRefusal(r));
             return;
         }
 
@@ -160,7 +167,7 @@ private:
 
         if (!m_grid.insert(raw, r))
         {
-            logBoxRefused(traits::name(), raw, FileRefusal::OverBudget);
+            logBoxRefused(traits::name(), raw, gridRefusal(r));
             return;
         }
         m_rects[raw] = r;

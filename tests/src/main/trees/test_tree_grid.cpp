@@ -280,6 +280,26 @@ TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
     EXPECT_FALSE(t.contains(FakeRef{5}));
     EXPECT_LE(treeScreensAlive() - before, 4);
 
+    // a long thin box covers millions of cells: refused, while a box the size
+    // of a large section is filed
+    put(7, 0, 0, 16e6, 4096);
+    t.insert(FakeRef{7});
+    EXPECT_FALSE(t.contains(FakeRef{7}));
+    put(8, -100, -100, 16000, 16000);
+    t.insert(FakeRef{8});
+    EXPECT_TRUE(t.contains(FakeRef{8}));
+    put(8, 0, 0, 1e7, 64);
+    t.update(FakeRef{8});
+    EXPECT_FALSE(t.contains(FakeRef{8}));
+    // a strip over more than 128 screens, though of few cells
+    put(9, 0, 5000, 129 * 2048, 1);
+    t.insert(FakeRef{9});
+    EXPECT_FALSE(t.contains(FakeRef{9}));
+    put(9, 0, 5000, 127 * 2048, 1);
+    t.update(FakeRef{9});
+    EXPECT_TRUE(t.contains(FakeRef{9}));
+    EXPECT_TRUE(query(t, 0, 0, 64, 64).empty());
+
     // queries with such values answer without trouble
     EXPECT_TRUE(query(t, nan, nan, 10, 10).empty());
     EXPECT_TRUE(query(t, -inf, 0, inf, 10).empty());
@@ -302,7 +322,9 @@ TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
     EXPECT_NE(text.find("fake 2 has a box that is not a finite number"), std::string::npos);
     EXPECT_NE(text.find("fake 3 has a box that is not a finite number"), std::string::npos);
     EXPECT_NE(text.find("fake 4 lies beyond"), std::string::npos);
-    EXPECT_NE(text.find("fake 5 would need more than"), std::string::npos);
+    EXPECT_NE(text.find("fake 5 covers more than 65536 grid cells or 128 screens, it is not filed"), std::string::npos);
+    EXPECT_NE(text.find("fake 7 covers more than"), std::string::npos);
+    EXPECT_NE(text.find("fake 8 covers more than"), std::string::npos);
     EXPECT_NE(text.find("fake 6 lies beyond"), std::string::npos);
 }
 
