@@ -35,6 +35,8 @@ static void connectSettings()
         trees.classic_block_order = on;
         treeSetSettings(trees);
     };
+    g_configHookTargets.render_size = onRenderSizeSettingChanged;
+    g_configHookTargets.screen_modes = onScreenModeSettingChanged;
 }
 
 // Until the game loop exists the program shows its empty window, cleared
@@ -127,6 +129,7 @@ int main(int argc, char* argv[])
     Controls::g_hooks.changeScreen = ChangeScreen;
     Controls::g_hooks.updateInternalRes = UpdateInternalRes;
     initSceneLogic();
+    UpdateInternalRes();
     EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
 
     // The game comes next; until it exists the program says so and shows

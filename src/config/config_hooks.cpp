@@ -43,8 +43,16 @@ void config_music_volume_set() {}
 
 void config_rendermode_set() {}
 
-void config_res_set() {}
+void config_res_set()
+{
+    if (g_configHookTargets.render_size)
+        g_configHookTargets.render_size();
+}
 
-void config_screenmode_set() {}
+void config_screenmode_set()
+{
+    if (g_configHookTargets.screen_modes)
+        g_configHookTargets.screen_modes(g_config.two_screen_mode, g_config.four_screen_mode);
+}
 
 void config_video_mode_set() {}

@@ -13,6 +13,10 @@
 struct ConfigHookTargets_t
 {
     void (*classic_block_order)(bool on) = nullptr;
+    // a setting of the render size changed ("internal-res", "scale-mode", ...)
+    void (*render_size)() = nullptr;
+    // "two-screen-mode" or "four-screen-mode" changed
+    void (*screen_modes)(int twoScreenMode, int fourScreenMode) = nullptr;
 };
 
 extern ConfigHookTargets_t g_configHookTargets;

@@ -276,3 +276,20 @@ void ChangeScreen()
     UpdateConfig();
     SaveConfig();
 }
+
+void onRenderSizeSettingChanged()
+{
+    g_VanillaCam = false;
+    UpdateInternalRes();
+    UpdateWindowRes();
+}
+
+void onScreenModeSettingChanged(int twoScreenMode, int fourScreenMode)
+{
+    l_screen->twoScreenMode = twoScreenMode;
+    l_screen->fourScreenMode = fourScreenMode;
+    Screen_t& canon = l_screen->canonical_screen();
+    canon.twoScreenMode = twoScreenMode;
+    canon.fourScreenMode = fourScreenMode;
+    SetupScreens(true);
+}

@@ -14,3 +14,8 @@ void ChangeRes(int w, int h, int depth, int rate);
 void SyncSysCursorDisplay();
 // the full-screen toggle of the hotkey and the editor
 void ChangeScreen();
+
+// The settings hooks: a changed render-size setting ends the classic camera
+// and recomputes the sizes; changed screen modes re-run every screen's layout.
+void onRenderSizeSettingChanged();
+void onScreenModeSettingChanged(int twoScreenMode, int fourScreenMode);

@@ -3,6 +3,7 @@
 
 #include "scene_logic/render_res.h"
 
+#include "config/config_hooks.h"
 #include "core/null_platform.h"
 #include "core/render.h"
 
@@ -121,6 +122,26 @@ TEST_F(RenderRes, FourWaySplitUsesItsOwnSize)
     UpdateInternalRes();
     EXPECT_EQ(XRender::TargetW, 1600);
     EXPECT_EQ(l_screen->W, 1600);
+}
+
+TEST_F(RenderRes, SettingsHooksFollowTheSettings)
+{
+    g_configHookTargets.render_size = onRenderSizeSettingChanged;
+    g_configHookTargets.screen_modes = onScreenModeSettingChanged;
+    g_render = &render;
+    g_VanillaCam = true;
+
+    g_config.internal_res = ConfigPair_t{1280, 720};
+    EXPECT_EQ(XRender::TargetW, 1280);
+    EXPECT_FALSE(g_VanillaCam) << "a new render size ends the classic camera";
+
+    addPlayer(200, 100);
+    g_config.two_screen_mode = 3;
+    EXPECT_EQ(Screens[0].twoScreenMode, 3);
+    EXPECT_EQ(Screens[8].twoScreenMode, 3);
+    EXPECT_EQ(Screens[0].Type, ScreenTypes_TopBottom);
+
+    g_configHookTargets = ConfigHookTargets_t();
 }
 
 TEST_F(RenderRes, CursorIsTheGamesOwnInMenusAndFullScreen)

@@ -195,6 +195,61 @@ TEST_F(ScreenLayout, DynamicScreenSplitsByDistanceAndSection)
     EXPECT_EQ(soundsPlayed(13), 3);
 }
 
+TEST_F(ScreenLayout, DynamicSplitStateAndViewportsByPosition)
+{
+    struct Rect
+    {
+        double l, t, w, h;
+    };
+    struct Case
+    {
+        const char* what;
+        double x1, y1, x2, y2;
+        int state;
+        Rect v1, v2;
+    };
+    const Case cases[] = {
+        {"player 2 far right", 100, 300, 900, 300, 1, {0, 0, 400, 600}, {400, 0, 400, 600}},
+        {"player 1 far right", 900, 300, 100, 300, 2, {400, 0, 400, 600}, {0, 0, 400, 600}},
+        {"player 1 far below", 100, 1000, 100, 300, 3, {0, 300, 800, 300}, {0, 0, 800, 300}},
+        {"player 2 far below", 100, 300, 100, 1000, 4, {0, 0, 800, 300}, {0, 300, 800, 300}},
+        {"close together", 100, 300, 150, 300, 5, {0, 0, 800, 600}, {0, 0, 0, 0}},
+    };
+
+    section(0, 0, 0, 8000, 4000);
+    addPlayer(0, 0);
+    addPlayer(0, 0);
+    Screen_t& s = Screens[0];
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Player[1].Location.X = c.x1;
+        Player[1].Location.Y = c.y1;
+        Player[2].Location.X = c.x2;
+        Player[2].Location.Y = c.y2;
+        SetupScreens(s, true);
+        DynamicScreen(s, true);
+        EXPECT_EQ(s.dynamicSplit, c.state);
+        const vScreen_t& v1 = s.vScreen(1);
+        EXPECT_EQ(v1.Left, c.v1.l);
+        EXPECT_EQ(v1.Top, c.v1.t);
+        EXPECT_EQ(v1.Width, c.v1.w);
+        EXPECT_EQ(v1.Height, c.v1.h);
+        EXPECT_EQ(s.vScreen(2).Visible, c.state != 5);
+        if (c.state != 5)
+        {
+            const vScreen_t& v2 = s.vScreen(2);
+            EXPECT_EQ(v2.Left, c.v2.l);
+            EXPECT_EQ(v2.Top, c.v2.t);
+            EXPECT_EQ(v2.Width, c.v2.w);
+            EXPECT_EQ(v2.Height, c.v2.h);
+            EXPECT_LE(std::abs(v1.smoothX), v1.Width * 0.25);
+            EXPECT_LE(std::abs(v1.smoothY), v1.Height * 0.25);
+        }
+    }
+}
+
 TEST_F(ScreenLayout, VehicleHeightIsRestoredAfterTheSplitRule)
 {
     addPlayer(100, 300);
