@@ -179,6 +179,24 @@ public:
         return none;
     }
     void setupScreens(bool) override { ++setupScreensCalls; }
+
+    std::map<int, int> viewportPlayers;
+    int activationPlayer(int v) const override
+    {
+        auto it = viewportPlayers.find(v);
+        return it == viewportPlayers.end() ? 0 : it->second;
+    }
+
+    std::vector<ThrumView_t> thrumList;
+    void thrumViewports(std::vector<ThrumView_t>& out) override
+    {
+        out.insert(out.end(), thrumList.begin(), thrumList.end());
+    }
+
+    std::vector<SectionCamera_t> cameraChanges;
+    int cameraCommits = 0;
+    void sectionCamera(const SectionCamera_t& c) override { cameraChanges.push_back(c); }
+    void sectionCamerasDone() override { ++cameraCommits; }
     void autoCamera(int viewport) override { autoCameras.push_back(viewport); }
     void requestClearBuffer() override { ++clearBufferRequests; }
 };

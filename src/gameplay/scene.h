@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "globals/location.h"
+
 // A viewport's camera in the viewport record's own terms: X and Y are the
 // negated world position of its top-left corner.
 struct ViewportBox_t
@@ -32,6 +34,34 @@ struct ScreenInfo_t
     int viewportCount = 1;
 };
 
+// A viewport the screen hit reaches.
+struct ThrumView_t
+{
+    int viewport = 0;
+    // the viewport's screen is its own canonical screen
+    bool ownCanonical = false;
+};
+
+// One screen's part of an event's section-bounds change, for its cameras.
+struct SectionCamera_t
+{
+    int screen = 0;
+    int section = 0;
+    // bounds as stored in `level`: X left, Y top, Height bottom, Width right
+    SpeedlessLocation_t oldBounds;
+    SpeedlessLocation_t newBounds;
+    // the event's Position X, truncated (-2: the loaded bounds were restored)
+    int positionX = 0;
+    int event = 0;
+    int context = 0;
+    // the last player found inside the new bounds (0: nobody was inside, so
+    // the camera starts from the screen's first viewport unshifted) and the
+    // player moved next to a partner (0 none)
+    int lastInside = 0;
+    int moved = 0;
+    bool modern = false;
+};
+
 class SceneBackend_t
 {
 public:
@@ -57,6 +87,23 @@ public:
     virtual void autoCamera(int viewport) { (void)viewport; }
     // Asks for the whole frame to be cleared before the next drawing.
     virtual void requestClearBuffer() {}
+
+    // Appends the viewports the screen hit shakes, by "allow-multires" and the
+    // screen types (a dynamic split is updated first).
+    virtual void thrumViewports(std::vector<ThrumView_t>& out) { (void)out; }
+    // The player an NPC woken by viewport v acts for: the viewport's player, or
+    // 0 when its screen has several players and one active viewport.
+    virtual int activationPlayer(int viewport) const
+    {
+        (void)viewport;
+        return 0;
+    }
+    // Prepares the camera transition of one screen after its players were
+    // placed; the new bounds are in `level` when it is called and must be
+    // again when it returns.
+    virtual void sectionCamera(const SectionCamera_t& change) { (void)change; }
+    // After all screens: start the collected camera transitions.
+    virtual void sectionCamerasDone() {}
 };
 
 // Installs a back end (not owned); nullptr restores the null one.

@@ -25,3 +25,7 @@ bool NPC_MustBeCanonical(int A);
 void NPCFrames(int A);
 // 9 for a draw of 0, else 14, 34, 169, 170 or 264.
 int RandomBonus();
+// Converts NPC A's type for the characters in play.
+void CharStuff(int A, bool onlyNew);
+// The frame an NPC of the type shows when facing `direction` (set to 1 when 0).
+int EditorNPCFrame(int type, int& direction, int variant = 0);

@@ -56,3 +56,6 @@ void StealBonus();
 // ---- Effect states ----
 
 void PlayerEffects(int A);
+
+// Player A becomes another character (fromBlock: a character block caused it).
+void SwapCharacter(int A, int character, bool fromBlock);

@@ -187,3 +187,12 @@ int CheckNearestLiving(int A)
     (void)A;
     return 0;
 }
+
+void SwapCharacter(int A, int character, bool fromBlock)
+{
+    // Until the character switch is built: the character only.
+    (void)fromBlock;
+    tracePlayerPhase("SwapCharacter", A);
+    if (A >= 1 && A <= numPlayers && character >= 1 && character <= 5)
+        Player[A].Character = character;
+}
