@@ -2,6 +2,8 @@
 #include "scene_logic/scene_hooks.h"
 
 #include "config/config.h"
+#include "core/picture.h"
+#include "core/render.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
@@ -557,4 +559,69 @@ void ResetCameraPanning()
         vScreen[i].lookLock = 0;
         vScreen[i].lookKeys = 0;
     }
+}
+
+// The look range of a screen lower than its canonical one.
+static int lookRange(const Screen_t& S, const Screen_t& K)
+{
+    const int diff = K.H - S.H;
+    return diff >= 150 ? 200 : K.H + 50 - S.H;
+}
+
+static StdPicture* loadedPicture(StdPicture* p)
+{
+    return (p && p->inited) ? p : nullptr;
+}
+
+void DrawSmallScreenCam(vScreen_t& vs)
+{
+    if (!g_render)
+        return;
+
+    const Screen_t& S = owningScreen(vs);
+    const Screen_t& K = S.canonical_screen();
+
+    const int x = static_cast<int>(vs.Width) - 54;
+    int y = static_cast<int>(vs.Height) - 42;
+    // the right-hand viewport of a split dynamic screen
+    if (S.Type == ScreenTypes_Dynamic && S.vScreen(2).Visible && vs.Left > 0)
+        y -= 24;
+
+    const double a = panWeight(vs);
+    const int range = lookRange(S, K);
+
+    int arrow = 0;
+    int arrowY = 0;
+    double arrowAlpha = a;
+    QzColor icon(255, 255, 255, 127);
+
+    if (vs.lookLock > 0 || vs.lookLock < 0)
+    {
+        arrow = vs.lookLock > 0 ? 1 : 2;
+        icon = QzColor(255, 51, 51, 255);
+    }
+    else if (std::abs(vs.panY) > range * 4 / 5)
+    {
+        arrow = vs.panY > 0 ? 1 : 2;
+        arrowAlpha = 0.7 * a;
+        icon = QzColor(127, 255, 127, 178);
+    }
+    else if (std::abs(vs.panY) <= 47)
+        icon = QzColor(0, 0, 0, 76);
+
+    if (arrow)
+    {
+        arrowY = arrow == 1 ? y - 18 : y + 18;
+        StdPicture* pic = g_sceneHooks.menuCursorPicture ? loadedPicture(g_sceneHooks.menuCursorPicture(arrow)) : nullptr;
+        if (pic)
+            XRender::renderTexture(static_cast<float>(x + 4), static_cast<float>(arrowY), *pic,
+                                   QzAlphaF(static_cast<float>(arrowAlpha)));
+    }
+
+    icon.a = static_cast<uint8_t>(icon.a * a);
+    StdPicture* cam = g_sceneHooks.cameraPicture ? loadedPicture(g_sceneHooks.cameraPicture()) : nullptr;
+    if (cam)
+        XRender::renderTexture(static_cast<float>(x), static_cast<float>(y), *cam, icon);
+    else
+        XRender::renderRect(x, y, 24, 16, icon, true);
 }

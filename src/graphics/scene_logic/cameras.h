@@ -23,6 +23,8 @@ void SharedScreenAvoidJump_Post(Screen_t& screen, int delay);
 void SharedScreenResetTemp(Screen_t& screen);
 
 void ProcessSmallScreenCam(vScreen_t& vs);
+// The small-screen camera's indicator in the viewport's bottom-right corner.
+void DrawSmallScreenCam(vScreen_t& vs);
 void ResetCameraPanning();
 
 // Section bounds as the camera rules read them.

@@ -5,6 +5,8 @@
  */
 #pragma once
 
+struct StdPicture;
+
 struct SceneLogicHooks_t
 {
     // the player waits inside a warp; null: never
@@ -26,6 +28,10 @@ struct SceneLogicHooks_t
     int (*gamePaused)() = nullptr;
     // the asset-pack screen runs; null: not
     bool (*assetPackScreenActive)() = nullptr;
+    // the UI pictures of the small-screen camera's indicator: menu cursor n
+    // (1 up arrow, 2 down arrow) and the camera icon; null: not loaded
+    StdPicture* (*menuCursorPicture)(int n) = nullptr;
+    StdPicture* (*cameraPicture)() = nullptr;
     // redraws the loading screen while assets load; null: nothing
     void (*updateLoad)() = nullptr;
 };

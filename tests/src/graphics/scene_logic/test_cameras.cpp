@@ -5,6 +5,8 @@
 #include "scene_logic/cameras.h"
 #include "scene_logic/screen_layout.h"
 
+#include "core/null_platform.h"
+
 namespace
 {
 
@@ -171,6 +173,60 @@ TEST_F(Cameras, MainMenuCameraScrollsSlowly)
     Player[1].Location.X = 100;
     GetvScreenAverage(vs);
     EXPECT_DOUBLE_EQ(vs.X, -2980) << "with the left edge in view, back at 20 pixels a frame";
+}
+
+TEST_F(Cameras, SmallScreenIndicatorShowsTheLookState)
+{
+    static StdPicture s_up, s_down;
+    s_up.inited = s_down.inited = true;
+    s_up.w = s_down.w = s_up.h = s_down.h = 16;
+    g_sceneHooks.menuCursorPicture = [](int n) { return n == 1 ? &s_up : &s_down; };
+
+    NullRender_t render;
+    g_render = &render;
+    addPlayer(3000, 300);
+    Screens[0].H = 480;
+    Screens[0].W = 800;
+    vScreen_t& vs = single();
+
+    struct Case
+    {
+        const char* what;
+        int lookLock;
+        int panY;
+        const StdPicture* arrow;
+        double arrowY;
+        QzColor icon;
+    };
+    // range 170 for a screen 120 lower than the canonical one
+    const Case cases[] = {
+        {"locked up", 170, 170, &s_up, 480 - 42 - 18, QzColor(255, 51, 51, 255)},
+        {"locked down", -170, -170, &s_down, 480 - 42 + 18, QzColor(255, 51, 51, 255)},
+        {"looking far up", 0, 140, &s_up, 480 - 42 - 18, QzColor(127, 255, 127, 178)},
+        {"at rest", 0, 10, nullptr, 0, QzColor(0, 0, 0, 76)},
+        {"on the way", 0, -90, nullptr, 0, QzColor(255, 255, 255, 127)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        render.draws.clear();
+        vs.lookLock = static_cast<int16_t>(c.lookLock);
+        vs.panY = static_cast<int16_t>(c.panY);
+        DrawSmallScreenCam(vs);
+        ASSERT_EQ(render.draws.size(), c.arrow ? 2u : 1u);
+        if (c.arrow)
+        {
+            EXPECT_EQ(render.draws[0].picture, c.arrow);
+            EXPECT_DOUBLE_EQ(render.draws[0].x, 800 - 54 + 4);
+            EXPECT_DOUBLE_EQ(render.draws[0].y, c.arrowY);
+        }
+        const RecordedDraw_t& icon = render.draws.back();
+        EXPECT_EQ(icon.kind, RecordedDraw_t::Rect) << "no camera picture: a rectangle";
+        EXPECT_EQ(icon.w, 24);
+        EXPECT_EQ(icon.color.r, c.icon.r);
+        EXPECT_EQ(icon.color.a, c.icon.a);
+    }
+    g_render = nullptr;
 }
 
 TEST_F(Cameras, ResetPanningClearsTheFirstViewports)
