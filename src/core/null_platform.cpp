@@ -1,5 +1,7 @@
 #include "core/null_platform.h"
 
+#include "Graphics/graphics_funcs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -140,6 +142,10 @@ void NullRender_t::pushPicture(RecordedDraw_t d, StdPicture& tx)
 {
     if (!tx.inited)
         return;
+    if (!tx.hasTexture() && tx.l.lazyLoaded)
+        lazyLoad(tx);
+    if (!tx.hasTexture())
+        return;
     d.kind = RecordedDraw_t::Picture;
     d.plane = m_plane;
     d.x += m_offsetX;
@@ -274,6 +280,8 @@ NullPlatform_t::NullPlatform_t()
     g_events = &events;
     g_msgBox = &msgBox;
     render.init();
+    // pictures drawn here decode for real
+    GraphicsHelps::initFreeImage();
 }
 
 NullPlatform_t::~NullPlatform_t()

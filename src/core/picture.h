@@ -56,6 +56,9 @@ struct StdPictureLoad
     GLPictureLightInfoPtr lightInfo;
     bool colorKeyEnabled = false;
     uint8_t colorKey[3] = {0, 0, 0};
+    //! a failed decode is logged once and tried again only from this frame on
+    bool decodeFailed = false;
+    uint32_t decodeRetryFrame = 0;
 };
 
 //! The load-information part.

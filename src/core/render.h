@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/picture.h"
 #include "core/render_types.h"
@@ -27,6 +28,30 @@ public:
     static int m_maxTextureHeight;
     //! bytes decoded by lazy loading since the last reset
     static size_t m_lazyLoadedBytes;
+
+    //! Frames counted by lazyLoadedBytesReset (the frame drivers call it once a frame).
+    static uint32_t m_frameCount;
+    //! How many frames a picture that failed to decode waits before the next try.
+    static constexpr uint32_t c_decodeRetryFrames = 60;
+
+    /* Pictures: register now, decode on first draw */
+    //! Probes the size and keeps the file (and mask) bytes; the side files too.
+    static void lazyLoadPicture(StdPicture_Sub& target, const std::string& path, int scaleFactor = 1,
+                                const std::string& maskPath = std::string(),
+                                const std::string& maskFallbackPath = std::string());
+    //! Decodes and uploads now.
+    static void lazyLoad(StdPicture& target);
+    static void lazyPreLoad(StdPicture& target);
+    static size_t lazyLoadedBytes();
+    static void lazyLoadedBytesReset();
+    //! Uploads pixels made in memory (bytes blue, green, red, alpha).
+    static void loadTexture(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels, uint32_t pitch);
+    //! The colour (lowest byte red) made transparent at the next decode.
+    static void setTransparentColor(StdPicture& target, uint32_t rgb);
+    static void LoadPictureShader(StdPicture& target, const std::string& path);
+    static void LoadPictureParticleSystem(StdPicture& target, const std::string& vertexPath,
+                                          const std::string& fragmentPath, const std::string& imagePath);
+    static void dumpFullFile(std::vector<char>& dst, const std::string& path);
 
     AbstractRender_t() = default;
     AbstractRender_t(const AbstractRender_t&) = delete;

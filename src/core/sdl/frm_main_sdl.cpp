@@ -1,6 +1,7 @@
 // The form's SDL platform: the objects it creates and how they start.
 #include <SDL2/SDL.h>
 
+#include "Graphics/graphics_funcs.h"
 #include "Logger/logger.h"
 #include "core/frm_main.h"
 #include "core/sdl/core_sdl.h"
@@ -31,8 +32,8 @@ class FrmMainSDL_t : public FrmMainPlatform_t
 public:
     bool coreInit(const CmdLineSetup_t& setup) override { return CoreSDL::init(setup); }
     void coreQuit() override { CoreSDL::quit(); }
-    void imagesInit() override {}
-    void imagesQuit() override {}
+    void imagesInit() override { GraphicsHelps::initFreeImage(); }
+    void imagesQuit() override { GraphicsHelps::closeFreeImage(); }
 
     std::unique_ptr<AbstractWindow_t> newWindow() override { return std::make_unique<WindowSDL>(); }
 

@@ -509,6 +509,8 @@ bool RenderSDL::prepareDraw(StdPicture& tx)
 {
     if (!tx.inited)
         return false;
+    if (!tx.d.texture && tx.l.lazyLoaded)
+        lazyLoad(tx);
     return tx.d.texture != nullptr;
 }
 

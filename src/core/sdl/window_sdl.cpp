@@ -4,7 +4,10 @@
 
 #include <SDL2/SDL.h>
 
+#include "AppPath/app_path.h"
 #include "CrashHandler/build_info.h"
+#include "FileUtils/files.h"
+#include "Graphics/graphics_funcs.h"
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "core/render.h"
@@ -292,7 +295,35 @@ void WindowSDL::hide()
     showCursor(1);
 }
 
-void WindowSDL::updateWindowIcon() {}
+void WindowSDL::updateWindowIcon()
+{
+    if (!m_window)
+        return;
+
+    std::string root = AppPathManager::assetsRoot();
+    while (!root.empty() && (root.back() == '/' || root.back() == '\\'))
+        root.pop_back();
+
+    static const struct
+    {
+        const char* file;
+        int size;
+    } icons[] = {{"/graphics/ui/icon/veltrane_16.png", 16}, {"/graphics/ui/icon/veltrane_32.png", 32}};
+
+    for (const auto& icon : icons)
+    {
+        const std::string path = root + icon.file;
+        if (!Files::fileExists(path))
+            continue;
+        FIBITMAP* img = GraphicsHelps::loadImage(path, true);
+        if (!img || !GraphicsHelps::setWindowIcon(m_window, img, icon.size))
+        {
+            pLogWarning("Unable to setup window icon!");
+            SDL_ClearError();
+        }
+        GraphicsHelps::closeImage(img);
+    }
+}
 
 int WindowSDL::showCursor(int show)
 {

@@ -1,0 +1,433 @@
+#include "Graphics/graphics_funcs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <FreeImage.h>
+#include <SDL2/SDL.h>
+
+#include "Graphics/image_size.h"
+#include "Graphics/qoi/plugin_qoi.h"
+
+namespace
+{
+
+// blue, green, red
+uint8_t s_bitblitBG[3] = {0, 0, 0};
+int s_qoiFormat = -1;
+bool s_inited = false;
+
+bool formatAllowed(FREE_IMAGE_FORMAT fif)
+{
+    return fif == FIF_PNG || fif == FIF_GIF || fif == FIF_BMP || fif == FIF_JPEG || fif == FIF_ICO ||
+           (s_qoiFormat >= 0 && fif == static_cast<FREE_IMAGE_FORMAT>(s_qoiFormat));
+}
+
+//! The first frame of a GIF: the decoder allocates its size, which may exceed the screen size.
+bool gifFrameWithinLimits(const uint8_t* d, size_t n)
+{
+    if (n < 13)
+        return false;
+    size_t p = 13;
+    if (d[10] & 0x80)
+        p += 3u * (1u << ((d[10] & 7) + 1));
+    while (p < n)
+    {
+        const uint8_t kind = d[p];
+        if (kind == 0x2C)
+        {
+            if (p + 9 > n)
+                return false;
+            const uint32_t w = uint32_t(d[p + 5]) | (uint32_t(d[p + 6]) << 8);
+            const uint32_t h = uint32_t(d[p + 7]) | (uint32_t(d[p + 8]) << 8);
+            return GraphicsHelps::imageSizeAllowed(w, h);
+        }
+        if (kind != 0x21 || p + 2 >= n)
+            return false;
+        // an extension: its label, then sub-blocks up to an empty one
+        p += 2;
+        while (p < n && d[p] != 0)
+            p += 1u + d[p];
+        p++;
+    }
+    return false;
+}
+
+//! The size the decoder will allocate is within the limits: asked of the
+//! decoder itself where it can read headers only, else of the header probe.
+bool sizeWithinLimits(FREE_IMAGE_FORMAT fif, FIMEMORY* mem, const Files::Data& raw)
+{
+    if (FreeImage_FIFSupportsNoPixels(fif))
+    {
+        FreeImage_SeekMemory(mem, 0, SEEK_SET);
+        FIBITMAP* head = FreeImage_LoadFromMemory(fif, mem, FIF_LOAD_NOPIXELS);
+        if (!head)
+            return false;
+        const bool ok = GraphicsHelps::imageSizeAllowed(FreeImage_GetWidth(head), FreeImage_GetHeight(head));
+        FreeImage_Unload(head);
+        if (!ok)
+            return false;
+    }
+
+    uint32_t w = 0, h = 0;
+    if (!Qel_ImageInfo::getImageSizeRW(SDL_RWFromConstMem(raw.buffer, static_cast<int>(raw.byteCount)), &w, &h) ||
+        !GraphicsHelps::imageSizeAllowed(w, h))
+        return false;
+
+    if (fif == FIF_GIF)
+        return gifFrameWithinLimits(raw.buffer, static_cast<size_t>(raw.byteCount));
+    return true;
+}
+
+FIBITMAP* finish(FIBITMAP* img, bool convertTo32bit)
+{
+    if (!img)
+        return nullptr;
+    // a decoder may give more than its header said
+    if (!GraphicsHelps::imageSizeAllowed(FreeImage_GetWidth(img), FreeImage_GetHeight(img)) ||
+        !FreeImage_HasPixels(img))
+    {
+        FreeImage_Unload(img);
+        return nullptr;
+    }
+    if (convertTo32bit && FreeImage_GetBPP(img) != 32)
+    {
+        FIBITMAP* converted = FreeImage_ConvertTo32Bits(img);
+        FreeImage_Unload(img);
+        img = converted;
+    }
+    return img;
+}
+
+//! A 32-bit pixel at (x, row from the top), or null outside the image.
+uint8_t* pixelTop(FIBITMAP* img, unsigned x, unsigned yTop)
+{
+    const unsigned w = FreeImage_GetWidth(img), h = FreeImage_GetHeight(img);
+    if (x >= w || yTop >= h)
+        return nullptr;
+    return FreeImage_GetScanLine(img, static_cast<int>(h - 1 - yTop)) + x * 4;
+}
+
+void DLL_CALLCONV quietMessage(FREE_IMAGE_FORMAT, const char*) {}
+
+} // namespace
+
+bool GraphicsHelps::imageSizeAllowed(uint64_t w, uint64_t h)
+{
+    return w > 0 && h > 0 && w <= c_maxImageSide && h <= c_maxImageSide && w * h <= c_maxImagePixels;
+}
+
+void GraphicsHelps::initFreeImage()
+{
+    if (s_inited)
+        return;
+    FreeImage_Initialise(TRUE);
+    FreeImage_SetOutputMessage(quietMessage);
+    s_qoiFormat = FreeImage_RegisterLocalPlugin(InitQOI);
+    s_inited = true;
+}
+
+void GraphicsHelps::closeFreeImage()
+{
+    if (!s_inited)
+        return;
+    FreeImage_DeInitialise();
+    s_qoiFormat = -1;
+    s_inited = false;
+}
+
+int GraphicsHelps::qoiFormat()
+{
+    return s_qoiFormat;
+}
+
+FIBITMAP* GraphicsHelps::loadImage(const std::string& file, bool convertTo32bit)
+{
+    const Files::Data raw = Files::load_file(file.c_str());
+    return loadImage(raw, convertTo32bit);
+}
+
+FIBITMAP* GraphicsHelps::loadImage(const Files::Data& raw, bool convertTo32bit)
+{
+    if (!raw.buffer || raw.byteCount <= 0 || raw.byteCount > INT32_MAX)
+        return nullptr;
+
+    FIMEMORY* mem = FreeImage_OpenMemory(raw.buffer, static_cast<DWORD>(raw.byteCount));
+    if (!mem)
+        return nullptr;
+
+    FIBITMAP* img = nullptr;
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(mem, 0);
+    if (formatAllowed(fif) && sizeWithinLimits(fif, mem, raw))
+    {
+        FreeImage_SeekMemory(mem, 0, SEEK_SET);
+        img = FreeImage_LoadFromMemory(fif, mem);
+    }
+    FreeImage_CloseMemory(mem);
+    return finish(img, convertTo32bit);
+}
+
+void GraphicsHelps::closeImage(FIBITMAP* img)
+{
+    if (img)
+        FreeImage_Unload(img);
+}
+
+void GraphicsHelps::RGBAToMask(FIBITMAP* mask)
+{
+    if (!mask || FreeImage_GetBPP(mask) != 32)
+        return;
+    const unsigned w = FreeImage_GetWidth(mask), h = FreeImage_GetHeight(mask);
+    for (unsigned y = 0; y < h; y++)
+    {
+        uint8_t* line = FreeImage_GetScanLine(mask, static_cast<int>(y));
+        for (unsigned x = 0; x < w; x++)
+        {
+            uint8_t* p = line + x * 4;
+            const uint8_t v = static_cast<uint8_t>(255 - p[FI_RGBA_ALPHA]);
+            p[FI_RGBA_BLUE] = p[FI_RGBA_GREEN] = p[FI_RGBA_RED] = v;
+            p[FI_RGBA_ALPHA] = 255;
+        }
+    }
+}
+
+FIBITMAP* GraphicsHelps::loadMask(const std::string& file, bool maskIsRGBA, bool convertTo32bit)
+{
+    if (file.empty())
+        return nullptr;
+    FIBITMAP* m = loadImage(file, convertTo32bit || maskIsRGBA);
+    if (m && maskIsRGBA)
+        RGBAToMask(m);
+    return m;
+}
+
+FIBITMAP* GraphicsHelps::loadMask(const Files::Data& raw, bool maskIsRGBA, bool convertTo32bit)
+{
+    if (raw.byteCount <= 0)
+        return nullptr;
+    FIBITMAP* m = loadImage(raw, convertTo32bit || maskIsRGBA);
+    if (m && maskIsRGBA)
+        RGBAToMask(m);
+    return m;
+}
+
+void GraphicsHelps::mergeWithMask(FIBITMAP* image, FIBITMAP* mask)
+{
+    if (!image || !mask || FreeImage_GetBPP(image) != 32 || FreeImage_GetBPP(mask) != 32)
+        return;
+
+    const unsigned w = FreeImage_GetWidth(image), h = FreeImage_GetHeight(image);
+    static const uint8_t white[4] = {255, 255, 255, 255};
+
+    for (unsigned y = 0; y < h; y++)
+    {
+        for (unsigned x = 0; x < w; x++)
+        {
+            uint8_t* I = pixelTop(image, x, y);
+            const uint8_t* mp = pixelTop(mask, x, y);
+            const uint8_t* M = mp ? mp : white;
+
+            const int sum = (M[FI_RGBA_BLUE] & ~I[FI_RGBA_BLUE] & 0xFF) + (M[FI_RGBA_GREEN] & ~I[FI_RGBA_GREEN] & 0xFF) +
+                            (M[FI_RGBA_RED] & ~I[FI_RGBA_RED] & 0xFF);
+            int v = 255 - sum / 3;
+            if (v <= 15)
+                v = 0;
+            else if (v > 240)
+                v = 255;
+
+            I[FI_RGBA_BLUE] = static_cast<uint8_t>(I[FI_RGBA_BLUE] | (s_bitblitBG[0] & M[FI_RGBA_BLUE]));
+            I[FI_RGBA_GREEN] = static_cast<uint8_t>(I[FI_RGBA_GREEN] | (s_bitblitBG[1] & M[FI_RGBA_GREEN]));
+            I[FI_RGBA_RED] = static_cast<uint8_t>(I[FI_RGBA_RED] | (s_bitblitBG[2] & M[FI_RGBA_RED]));
+            I[FI_RGBA_ALPHA] = static_cast<uint8_t>(v);
+        }
+    }
+}
+
+void GraphicsHelps::mergeWithMask(FIBITMAP* image, const Files::Data& maskRaw, bool maskIsRGBA)
+{
+    if (!image || maskRaw.byteCount <= 0)
+        return;
+    FIBITMAP* mask = loadMask(maskRaw, maskIsRGBA, true);
+    if (!mask)
+        return;
+    mergeWithMask(image, mask);
+    FreeImage_Unload(mask);
+}
+
+void GraphicsHelps::mergeWithMask(FIBITMAP* image, const std::string& pathToMask, const std::string& pathToMaskFallback)
+{
+    if (!image)
+        return;
+    FIBITMAP* mask = nullptr;
+    if (!pathToMask.empty() && Files::fileExists(pathToMask))
+        mask = loadMask(pathToMask, false, true);
+    if (!mask && !pathToMaskFallback.empty())
+        mask = loadMask(pathToMaskFallback, true, true);
+    if (!mask)
+        return;
+    mergeWithMask(image, mask);
+    FreeImage_Unload(mask);
+}
+
+void GraphicsHelps::replaceColor(FIBITMAP* image, const Qel_Pix& src, const Qel_Pix& dst)
+{
+    if (!image || FreeImage_GetBPP(image) != 32)
+        return;
+    const unsigned w = FreeImage_GetWidth(image), h = FreeImage_GetHeight(image);
+    for (unsigned y = 0; y < h; y++)
+    {
+        uint8_t* line = FreeImage_GetScanLine(image, static_cast<int>(y));
+        for (unsigned x = 0; x < w; x++)
+        {
+            uint8_t* p = line + x * 4;
+            if (p[FI_RGBA_RED] == src.r && p[FI_RGBA_GREEN] == src.g && p[FI_RGBA_BLUE] == src.b &&
+                p[FI_RGBA_ALPHA] == src.a)
+            {
+                p[FI_RGBA_RED] = dst.r;
+                p[FI_RGBA_GREEN] = dst.g;
+                p[FI_RGBA_BLUE] = dst.b;
+                p[FI_RGBA_ALPHA] = dst.a;
+            }
+        }
+    }
+}
+
+bool GraphicsHelps::validateFor2xScaleDown(FIBITMAP* image, const std::string&)
+{
+    if (!image)
+        return false;
+    if (FreeImage_GetBPP(image) != 32)
+    {
+        SDL_assert_release(false && "validateFor2xScaleDown needs a 32-bit image");
+        return false;
+    }
+    const unsigned w = FreeImage_GetWidth(image), h = FreeImage_GetHeight(image);
+    if ((w & 1) || (h & 1))
+        return false;
+
+    for (unsigned y = 0; y < h; y += 2)
+    {
+        const uint32_t* a = reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y)));
+        const uint32_t* b = reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y + 1)));
+        for (unsigned x = 0; x < w; x += 2)
+        {
+            const uint32_t v = a[x];
+            if (a[x + 1] != v || b[x] != v || b[x + 1] != v)
+                return false;
+        }
+    }
+    return true;
+}
+
+FIBITMAP* GraphicsHelps::fast2xScaleDown(FIBITMAP* image)
+{
+    if (!image || FreeImage_GetBPP(image) != 32)
+        return nullptr;
+    const unsigned w = FreeImage_GetWidth(image) / 2, h = FreeImage_GetHeight(image) / 2;
+    FIBITMAP* out = FreeImage_Allocate(static_cast<int>(w), static_cast<int>(h), 32, FI_RGBA_RED_MASK,
+                                       FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    if (!out)
+        return nullptr;
+    for (unsigned y = 0; y < h; y++)
+    {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y * 2)));
+        uint32_t* dst = reinterpret_cast<uint32_t*>(FreeImage_GetScanLine(out, static_cast<int>(y)));
+        for (unsigned x = 0; x < w; x++)
+            dst[x] = src[x * 2];
+    }
+    return out;
+}
+
+bool GraphicsHelps::validateBitmaskRequired(FIBITMAP* image, FIBITMAP* mask, const std::string&)
+{
+    if (!image || !mask || FreeImage_GetBPP(image) != 32 || FreeImage_GetBPP(mask) != 32)
+        return false;
+
+    const unsigned w = std::max(FreeImage_GetWidth(image), FreeImage_GetWidth(mask));
+    const unsigned h = std::max(FreeImage_GetHeight(image), FreeImage_GetHeight(mask));
+    static const uint8_t clear[4] = {0, 0, 0, 0};
+    static const uint8_t white[4] = {255, 255, 255, 255};
+    uint64_t sum = 0;
+
+    for (unsigned y = 0; y < h; y++)
+    {
+        for (unsigned x = 0; x < w; x++)
+        {
+            const uint8_t* ip = pixelTop(image, x, y);
+            const uint8_t* mp = pixelTop(mask, x, y);
+            const uint8_t* I = ip ? ip : clear;
+            const uint8_t* M = mp ? mp : white;
+
+            const bool imageBlack = (I[FI_RGBA_BLUE] | I[FI_RGBA_GREEN] | I[FI_RGBA_RED]) <= 15;
+            const bool maskWhite = M[FI_RGBA_BLUE] >= 240 && M[FI_RGBA_GREEN] >= 240 && M[FI_RGBA_RED] >= 240;
+            if (imageBlack && maskWhite)
+                continue;
+
+            const unsigned db = M[FI_RGBA_BLUE] & ~I[FI_RGBA_BLUE] & 0xFF;
+            const unsigned dg = M[FI_RGBA_GREEN] & ~I[FI_RGBA_GREEN] & 0xFF;
+            const unsigned dr = M[FI_RGBA_RED] & ~I[FI_RGBA_RED] & 0xFF;
+            if ((db | dg | dr) & 0xF8)
+                sum += db / 8 + dg / 8 + dr / 8;
+        }
+    }
+    return sum > 9999;
+}
+
+bool GraphicsHelps::validateForDepthTest(FIBITMAP* image, const std::string&)
+{
+    if (!image || FreeImage_GetBPP(image) != 32)
+        return false;
+    const unsigned w = FreeImage_GetWidth(image), h = FreeImage_GetHeight(image);
+    for (unsigned y = 0; y < h; y++)
+    {
+        const uint8_t* line = FreeImage_GetScanLine(image, static_cast<int>(y));
+        for (unsigned x = 0; x < w; x++)
+        {
+            const uint8_t a = line[x * 4 + FI_RGBA_ALPHA];
+            if (a >= 8 && a <= 247)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool GraphicsHelps::getImageMetrics(const std::string& imageFile, Qel_Size* imgSize)
+{
+    if (!imgSize)
+        return false;
+    uint32_t w = 0, h = 0;
+    if (!Qel_ImageInfo::getImageSize(imageFile, &w, &h))
+        return false;
+    imgSize->w = static_cast<int32_t>(std::min<uint32_t>(w, INT32_MAX));
+    imgSize->h = static_cast<int32_t>(std::min<uint32_t>(h, INT32_MAX));
+    return true;
+}
+
+bool GraphicsHelps::setWindowIcon(SDL_Window* window, FIBITMAP* img, int)
+{
+    if (!window || !img || FreeImage_GetBPP(img) != 32)
+        return false;
+    const int w = static_cast<int>(FreeImage_GetWidth(img)), h = static_cast<int>(FreeImage_GetHeight(img));
+    // the platform takes top-down rows: the stored rows in reverse
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return false;
+    for (int y = 0; y < h; y++)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, FreeImage_GetScanLine(img, h - 1 - y),
+                    static_cast<size_t>(w) * 4);
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+    return true;
+}
+
+void GraphicsHelps::setBitBlitBG(uint8_t red, uint8_t green, uint8_t blue)
+{
+    s_bitblitBG[0] = blue;
+    s_bitblitBG[1] = green;
+    s_bitblitBG[2] = red;
+}
+
+void GraphicsHelps::resetBitBlitBG()
+{
+    s_bitblitBG[0] = s_bitblitBG[1] = s_bitblitBG[2] = 0;
+}

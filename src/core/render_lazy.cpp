@@ -1,0 +1,504 @@
+// Pictures are registered with their file bytes and probed size; the first
+// draw decodes, masks, scales and uploads them.
+#include <cstring>
+
+#include <FreeImage.h>
+
+#include "Graphics/graphics_funcs.h"
+#include "IniProcessing/ini_processing.h"
+#include "Logger/logger.h"
+#include "Utils/strings.h"
+#include "config/config.h"
+#include "core/render.h"
+#include "globals/globals.h"
+
+uint32_t AbstractRender_t::m_frameCount = 0;
+
+namespace
+{
+
+//! a × b when it fits a 32-bit int above zero, else -1
+int32_t checkedScale(int64_t a, int64_t b)
+{
+    const int64_t v = a * b;
+    if (a <= 0 || b <= 0 || v > INT32_MAX)
+        return -1;
+    return static_cast<int32_t>(v);
+}
+
+bool prefixIs(const std::string& s, const char* prefix)
+{
+    const size_t n = std::strlen(prefix);
+    if (s.size() < n)
+        return false;
+    for (size_t i = 0; i < n; i++)
+    {
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+std::string lowered(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void readLights(StdPicture_Sub& target, const std::string& iniPath)
+{
+    IniProcessing ini = Files::load_ini(iniPath);
+    for (const std::string& group : ini.childGroups())
+    {
+        if (!prefixIs(group, "light"))
+            continue;
+        ini.beginGroup(group);
+
+        std::string type;
+        ini.read("type", type, std::string());
+        type = lowered(type);
+
+        auto light = std::make_unique<GLPictureLightInfo>();
+        float* p = light->pos;
+        const int w = target.w, h = target.h;
+        if (type == "point")
+        {
+            light->type = 1;
+            ini.read("x", p[0], static_cast<float>(w / 2));
+            ini.read("y", p[1], static_cast<float>(h / 2));
+        }
+        else if (type == "box")
+        {
+            light->type = 4;
+            ini.read("left", p[0], 0.0f);
+            ini.read("top", p[1], 0.0f);
+            ini.read("right", p[2], static_cast<float>(w));
+            ini.read("bottom", p[3], static_cast<float>(h));
+        }
+        else if (type == "bar")
+        {
+            light->type = 3;
+            ini.read("x1", p[0], 0.0f);
+            ini.read("y1", p[1], 0.0f);
+            ini.read("x2", p[2], static_cast<float>(w));
+            ini.read("y2", p[3], static_cast<float>(h));
+        }
+        else if (type == "arc")
+        {
+            light->type = 2;
+            ini.read("x", p[0], static_cast<float>(w / 2));
+            ini.read("y", p[1], static_cast<float>(h / 2));
+            ini.read("angle", p[2], 270.0f);
+            ini.read("spread", p[3], 120.0f);
+            p[2] *= 0.017453292f;
+            p[3] *= 0.017453292f;
+        }
+        else
+        {
+            ini.endGroup();
+            continue;
+        }
+
+        ini.read("radius", light->radius, 32.0f);
+        unsigned r = 64, g = 64, b = 64;
+        ini.read("r", r, 64u);
+        ini.read("g", g, 64u);
+        ini.read("b", b, 64u);
+        light->color[0] = static_cast<uint8_t>(b);
+        light->color[1] = static_cast<uint8_t>(g);
+        light->color[2] = static_cast<uint8_t>(r);
+        light->color[3] = 0;
+        ini.endGroup();
+
+        // newest first: the list holds the groups in reverse order
+        light->next = std::move(target.l.lightInfo);
+        target.l.lightInfo = std::move(light);
+    }
+}
+
+void loadSource(Files::Data& out, const std::string& path)
+{
+    out = Files::load_file(path.c_str());
+}
+
+void setBlankGif(StdPicture_Sub& target)
+{
+    target.inited = true;
+    target.w = target.h = 1;
+    target.l.lazyLoaded = true;
+    target.l.raw.init_from_mem(blank_gif, sizeof(blank_gif));
+}
+
+} // namespace
+
+void AbstractRender_t::lazyLoadPicture(StdPicture_Sub& target, const std::string& path, int scaleFactor,
+                                       const std::string& maskPath, const std::string& maskFallbackPath)
+{
+    if (!GameIsActive || path.empty())
+        return;
+
+    const bool isPng = Files::hasSuffix(path, ".png");
+
+    Qel_Size size;
+    if (!GraphicsHelps::getImageMetrics(path, &size))
+    {
+        pLogWarning("Error loading of image file:\n%s\nReason: %s.", path.c_str(),
+                    Files::fileExists(path) ? "wrong image format" : "file not exist");
+        return;
+    }
+
+    const int32_t w = checkedScale(size.w, scaleFactor), h = checkedScale(size.h, scaleFactor);
+    if (!GraphicsHelps::imageSizeAllowed(static_cast<uint32_t>(size.w), static_cast<uint32_t>(size.h)) || w < 0 ||
+        h < 0)
+    {
+        pLogWarning("Error loading of image file:\n%s\nReason: %s.", path.c_str(), "the image is too large");
+        return;
+    }
+
+    target.w = w;
+    target.h = h;
+    target.l.raw = Files::load_file(path.c_str());
+
+    if (!isPng)
+    {
+        if (!maskPath.empty() && Files::fileExists(maskPath))
+        {
+            target.l.rawMask = Files::load_file(maskPath.c_str());
+            target.l.maskIsRgba = false;
+        }
+        else if (!maskFallbackPath.empty())
+        {
+            target.l.rawMask = Files::load_file(maskFallbackPath.c_str());
+            target.l.maskIsRgba = true;
+        }
+    }
+
+    target.inited = true;
+    target.l.lazyLoaded = true;
+    target.l.decodeFailed = false;
+
+    const std::string frag = path + ".frag";
+    if (Files::fileExists(frag))
+    {
+        pLogDebug("Loading user shader [%s%s]...", path.c_str(), ".frag");
+        loadSource(target.l.fragmentSource, frag);
+    }
+
+    const std::string lights = path + ".ini";
+    if (Files::fileExists(lights))
+        readLights(target, lights);
+}
+
+void AbstractRender_t::lazyLoad(StdPicture& target)
+{
+    if (!target.inited || !target.l.lazyLoaded || target.hasTexture() || !g_render)
+        return;
+
+    // a picture that did not decode waits before the next try, and says so once
+    if (target.l.decodeFailed && m_frameCount < target.l.decodeRetryFrame)
+        return;
+
+    auto failed = [&target](const char* what, const char* reason) {
+        if (!target.l.decodeFailed)
+        {
+            if (reason)
+                pLogWarning(what, reason);
+            else
+                pLogCritical("%s", what);
+        }
+        target.l.decodeFailed = true;
+        target.l.decodeRetryFrame = m_frameCount + c_decodeRetryFrames;
+    };
+
+    FIBITMAP* image = GraphicsHelps::loadImage(target.l.raw);
+    if (!image)
+    {
+        failed("Lazy-decompress has failed: invalid image data", nullptr);
+        return;
+    }
+
+    FIBITMAP* mask = nullptr;
+    if (target.l.rawMask.byteCount > 0)
+    {
+        mask = GraphicsHelps::loadMask(target.l.rawMask, target.l.maskIsRgba);
+        if (!mask)
+            pLogWarning("lazyLoad: failed to load mask image for texture at address %p [%s]",
+                        static_cast<void*>(&target), "");
+        else
+        {
+            const bool bitmask = GraphicsHelps::validateBitmaskRequired(image, mask);
+            XRender::g_BitmaskTexturePresent |= bitmask;
+            if (g_ForceBitmaskMerge || !bitmask || !g_render->textureMaskSupported())
+            {
+                GraphicsHelps::mergeWithMask(image, mask);
+                GraphicsHelps::closeImage(mask);
+                mask = nullptr;
+            }
+        }
+    }
+
+    const uint32_t w = FreeImage_GetWidth(image), h = FreeImage_GetHeight(image);
+    if (w == 0 || h == 0)
+    {
+        GraphicsHelps::closeImage(image);
+        GraphicsHelps::closeImage(mask);
+        failed("Error lazy-decompressing of image file:\nReason: %s", "Zero image size!");
+        return;
+    }
+
+    m_lazyLoadedBytes += size_t(w) * h * 4;
+    if (target.l.rawMask.byteCount > 0)
+        m_lazyLoadedBytes += size_t(w) * h * 4;
+
+    auto colorAt = [&](unsigned topRow) {
+        const uint8_t* p = FreeImage_GetScanLine(image, static_cast<int>(h - 1 - topRow));
+        return QzColor(p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE], 255);
+    };
+    target.ColorUpper = colorAt(0);
+    target.ColorLower = colorAt(h - 1);
+
+    if (target.l.colorKeyEnabled)
+    {
+        Qel_Pix from{target.l.colorKey[0], target.l.colorKey[1], target.l.colorKey[2], 255};
+        Qel_Pix to{target.l.colorKey[0], target.l.colorKey[1], target.l.colorKey[2], 0};
+        GraphicsHelps::replaceColor(image, from, to);
+    }
+
+    // rows top to bottom for the renderer
+    FreeImage_FlipVertical(image);
+    if (mask)
+        FreeImage_FlipVertical(mask);
+
+    uint32_t tw = w, th = h;
+    bool halve = false;
+    switch (static_cast<int32_t>(g_config.scale_down_textures))
+    {
+    case 1: // safe
+        halve = GraphicsHelps::validateFor2xScaleDown(image) && (!mask || GraphicsHelps::validateFor2xScaleDown(mask));
+        break;
+    case 2: // all: unless the file already is at half size
+        halve = static_cast<int64_t>(w) >= target.w && static_cast<int64_t>(h) >= target.h;
+        break;
+    default:
+        break;
+    }
+    if (halve)
+    {
+        tw /= 2;
+        th /= 2;
+    }
+
+    bool shrunk = false;
+    if (m_maxTextureWidth > 0 && tw > static_cast<uint32_t>(m_maxTextureWidth))
+    {
+        tw = static_cast<uint32_t>(m_maxTextureWidth);
+        shrunk = true;
+    }
+    if (m_maxTextureHeight > 0 && th > static_cast<uint32_t>(m_maxTextureHeight))
+    {
+        th = static_cast<uint32_t>(m_maxTextureHeight);
+        shrunk = true;
+    }
+
+    if (shrunk)
+    {
+        pLogWarning("Texture is too big for a given hardware limit (%dx%d). Shrinking texture to %dx%d, quality may "
+                    "be distorted!",
+                    m_maxTextureWidth, m_maxTextureHeight, static_cast<int>(tw), static_cast<int>(th));
+        if (tw == 0 || th == 0)
+        {
+            GraphicsHelps::closeImage(image);
+            GraphicsHelps::closeImage(mask);
+            return;
+        }
+        FIBITMAP* scaled = FreeImage_Rescale(image, static_cast<int>(tw), static_cast<int>(th), FILTER_BOX);
+        if (scaled)
+        {
+            GraphicsHelps::closeImage(image);
+            image = scaled;
+        }
+        if (mask)
+        {
+            FIBITMAP* scaledMask = FreeImage_Rescale(mask, static_cast<int>(tw), static_cast<int>(th), FILTER_BOX);
+            if (scaledMask)
+            {
+                GraphicsHelps::closeImage(mask);
+                mask = scaledMask;
+            }
+        }
+    }
+    else if (halve)
+    {
+        FIBITMAP* half = GraphicsHelps::fast2xScaleDown(image);
+        if (half)
+        {
+            GraphicsHelps::closeImage(image);
+            image = half;
+        }
+        if (mask)
+        {
+            FIBITMAP* halfMask = GraphicsHelps::fast2xScaleDown(mask);
+            if (halfMask)
+            {
+                GraphicsHelps::closeImage(mask);
+                mask = halfMask;
+            }
+        }
+    }
+
+    // the upload takes the bitmap as it is now (a failed resample keeps the old size)
+    tw = FreeImage_GetWidth(image);
+    th = FreeImage_GetHeight(image);
+
+    if (g_render->depthTestSupported() && !mask)
+    {
+        if (!GraphicsHelps::validateForDepthTest(image))
+            target.d.depthTestable = false;
+    }
+    else
+        target.d.depthTestable = false;
+
+    uint32_t mw = 0, mh = 0;
+    if (mask)
+    {
+        mw = FreeImage_GetWidth(mask);
+        mh = FreeImage_GetHeight(mask);
+        g_render->loadTextureMask(target, mw, mh, FreeImage_GetBits(mask), FreeImage_GetPitch(mask), tw, th);
+        GraphicsHelps::closeImage(mask);
+    }
+
+    g_render->loadTextureInternal(target, tw, th, FreeImage_GetBits(image), FreeImage_GetPitch(image), mw, mh);
+    GraphicsHelps::closeImage(image);
+
+    if (target.hasTexture())
+        target.l.decodeFailed = false;
+
+    if (g_render->userShadersSupported() &&
+        (target.l.vertexSource.byteCount > 0 || target.l.fragmentSource.byteCount > 0))
+        g_render->compileShaders(target);
+}
+
+void AbstractRender_t::lazyPreLoad(StdPicture& target)
+{
+    if (!target.hasTexture() && target.l.lazyLoaded)
+        lazyLoad(target);
+}
+
+size_t AbstractRender_t::lazyLoadedBytes()
+{
+    return m_lazyLoadedBytes;
+}
+
+void AbstractRender_t::lazyLoadedBytesReset()
+{
+    m_lazyLoadedBytes = 0;
+    m_frameCount++;
+}
+
+void AbstractRender_t::loadTexture(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
+                                   uint32_t pitch)
+{
+    if (!g_render)
+        return;
+
+    if (g_render->depthTestSupported())
+    {
+        for (uint32_t y = 0; y < height && target.d.depthTestable; y++)
+        {
+            const uint8_t* row = RGBApixels + size_t(y) * pitch;
+            for (uint32_t x = 0; x < width; x++)
+            {
+                const uint8_t a = row[x * 4 + 3];
+                if (a >= 8 && a <= 247)
+                {
+                    target.d.depthTestable = false;
+                    break;
+                }
+            }
+        }
+    }
+    else
+        target.d.depthTestable = false;
+
+    g_render->loadTextureInternal(target, width, height, RGBApixels, pitch, 0, 0);
+}
+
+void AbstractRender_t::setTransparentColor(StdPicture& target, uint32_t rgb)
+{
+    target.l.colorKeyEnabled = true;
+    target.l.colorKey[0] = static_cast<uint8_t>(rgb);
+    target.l.colorKey[1] = static_cast<uint8_t>(rgb >> 8);
+    target.l.colorKey[2] = static_cast<uint8_t>(rgb >> 16);
+}
+
+void AbstractRender_t::LoadPictureShader(StdPicture& target, const std::string& path)
+{
+    if (!GameIsActive || path.empty())
+        return;
+    target.reset();
+    if (!Files::fileExists(path))
+        return;
+
+    setBlankGif(target);
+    pLogDebug("Loading user shader [%s]...", path.c_str());
+    loadSource(target.l.fragmentSource, path);
+    if (g_render)
+        g_render->compileShaders(target);
+}
+
+void AbstractRender_t::LoadPictureParticleSystem(StdPicture& target, const std::string& vertexPath,
+                                                 const std::string& fragmentPath, const std::string& imagePath)
+{
+    if (!GameIsActive || vertexPath.empty())
+        return;
+    target.reset();
+    if (!Files::fileExists(vertexPath) || (!fragmentPath.empty() && !Files::fileExists(fragmentPath)) ||
+        (!imagePath.empty() && !Files::fileExists(imagePath)))
+        return;
+
+    if (!imagePath.empty())
+        lazyLoadPicture(target, imagePath, 1, std::string(), std::string());
+    else
+        setBlankGif(target);
+
+    pLogDebug("Loading particle system vertex shader [%s]...", vertexPath.c_str());
+    loadSource(target.l.vertexSource, vertexPath);
+    if (!fragmentPath.empty())
+    {
+        pLogDebug("Loading particle system fragment shader [%s]...", fragmentPath.c_str());
+        loadSource(target.l.fragmentSource, fragmentPath);
+    }
+
+    if (g_render)
+    {
+        g_render->compileShaders(target);
+        g_render->registerUniform(target, "u_particle_z");
+        g_render->registerUniform(target, "u_camera_pos");
+    }
+}
+
+void AbstractRender_t::dumpFullFile(std::vector<char>& dst, const std::string& path)
+{
+    dst.clear();
+    SDL_RWops* f = Files::open_file(path.c_str(), "rb");
+    if (!f)
+        return;
+
+    const Sint64 size = SDL_RWsize(f);
+    if (size < 0)
+    {
+        pLogWarning("Failed to get size of the file: %s", path.c_str());
+        SDL_RWclose(f);
+        return;
+    }
+
+    dst.resize(static_cast<size_t>(size));
+    const size_t got = size > 0 ? SDL_RWread(f, dst.data(), 1, dst.size()) : 0;
+    if (got != dst.size())
+    {
+        pLogWarning("Failed to dump file on read operation: %s", path.c_str());
+        dst.resize(got);
+    }
+    SDL_RWclose(f);
+}

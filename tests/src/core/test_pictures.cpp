@@ -1,0 +1,363 @@
+// Pictures: registration with side files, decoding on first draw through the
+// null renderer, masks, scale-down and the hardware limit, colour keys,
+// unloading and the retry of a failed decode.
+#include <cstring>
+#include <string>
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include "../../lib/Graphics/image_helpers.h"
+#include "Graphics/graphics_funcs.h"
+#include "config/config.h"
+#include "core/null_platform.h"
+#include "globals/globals.h"
+#include "support/temp_dir.h"
+
+using namespace TestImages;
+
+namespace
+{
+
+//! Keeps what was uploaded, to look at the pixels.
+class PixelRender : public NullRender_t
+{
+public:
+    uint32_t lastW = 0, lastH = 0;
+    std::vector<uint8_t> lastPixels;
+    int uploads = 0;
+
+    bool loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
+                             uint32_t pitch, uint32_t mw, uint32_t mh) override
+    {
+        uploads++;
+        lastW = width;
+        lastH = height;
+        lastPixels.clear();
+        for (uint32_t y = 0; y < height; y++)
+            lastPixels.insert(lastPixels.end(), RGBApixels + y * pitch, RGBApixels + y * pitch + width * 4);
+        return NullRender_t::loadTextureInternal(target, width, height, RGBApixels, pitch, mw, mh);
+    }
+
+    //! (x, y from the top) of the last upload as 0xAARRGGBB.
+    uint32_t px(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = &lastPixels[(y * lastW + x) * 4];
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+};
+
+class Pictures : public ::testing::Test
+{
+protected:
+    TestSupport::TempDir m_dir;
+    NullPlatform_t m_platform;
+    PixelRender m_render;
+    bool m_wasActive = false;
+
+    void SetUp() override
+    {
+        g_render = &m_render;
+        m_wasActive = GameIsActive;
+        GameIsActive = true;
+        g_config.scale_down_textures = 0;
+        AbstractRender_t::m_maxTextureWidth = 0;
+        AbstractRender_t::m_maxTextureHeight = 0;
+        XRender::g_BitmaskTexturePresent = false;
+    }
+
+    void TearDown() override
+    {
+        m_render.clearAllTextures();
+        g_render = &m_platform.render;
+        GameIsActive = m_wasActive;
+        AbstractRender_t::m_maxTextureWidth = 0;
+        AbstractRender_t::m_maxTextureHeight = 0;
+    }
+
+    std::string writeImage(const std::string& name, int w, int h, const std::vector<uint32_t>& argb,
+                           FREE_IMAGE_FORMAT fif)
+    {
+        FIBITMAP* b = make32(w, h, argb);
+        FIBITMAP* conv = b;
+        if (fif == FIF_GIF)
+        {
+            FIBITMAP* rgb = FreeImage_ConvertTo24Bits(b);
+            conv = FreeImage_ColorQuantizeEx(rgb, FIQ_WUQUANT, 256, 0, nullptr);
+            FreeImage_Unload(rgb);
+        }
+        const std::vector<uint8_t> bytes = encode(conv, fif);
+        if (conv != b)
+            FreeImage_Unload(conv);
+        FreeImage_Unload(b);
+        EXPECT_FALSE(bytes.empty()) << name;
+        return m_dir.write(name, std::string(bytes.begin(), bytes.end()));
+    }
+};
+
+std::vector<uint32_t> fill(int n, uint32_t v)
+{
+    return std::vector<uint32_t>(static_cast<size_t>(n), v);
+}
+
+} // namespace
+
+TEST_F(Pictures, RegisterKeepsBytesAndSizeAndDecodesOnFirstDraw)
+{
+    const std::string png = writeImage("a.png", 4, 2, {0xFF102030, 2, 3, 4, 0xFF405060, 6, 7, 8}, FIF_PNG);
+    StdPicture p;
+    AbstractRender_t::lazyLoadPicture(p, png, 2);
+    EXPECT_TRUE(p.inited);
+    EXPECT_TRUE(p.l.lazyLoaded);
+    EXPECT_EQ(p.w, 8);
+    EXPECT_EQ(p.h, 4);
+    EXPECT_GT(p.l.raw.byteCount, 0);
+    EXPECT_FALSE(p.hasTexture());
+    EXPECT_EQ(m_render.uploads, 0) << "registering decodes nothing";
+
+    AbstractRender_t::lazyLoadedBytesReset();
+    XRender::renderTexture(0.0f, 0.0f, p);
+    EXPECT_TRUE(p.hasTexture());
+    EXPECT_EQ(m_render.uploads, 1);
+    EXPECT_EQ(AbstractRender_t::lazyLoadedBytes(), 4u * 2u * 4u);
+    EXPECT_FLOAT_EQ(p.d.wScale, 0.5f) << "a file at half the logical size";
+    EXPECT_EQ(p.ColorUpper, QzColor(0x10, 0x20, 0x30, 255));
+    EXPECT_EQ(p.ColorLower, QzColor(0x40, 0x50, 0x60, 255));
+    EXPECT_EQ(m_render.px(0, 0), 0xFF102030u) << "rows reach the renderer top first";
+
+    XRender::renderTexture(0.0f, 0.0f, p);
+    EXPECT_EQ(m_render.uploads, 1) << "decoded once";
+
+    // unloading returns it to the registered state, ready to decode again
+    m_render.unloadTexture(p);
+    EXPECT_TRUE(p.inited);
+    EXPECT_FALSE(p.hasTexture());
+    EXPECT_GT(p.l.raw.byteCount, 0);
+    AbstractRender_t::lazyPreLoad(p);
+    EXPECT_EQ(m_render.uploads, 2);
+}
+
+TEST_F(Pictures, MasksPngNeverAndGifFallback)
+{
+    const std::vector<uint32_t> px = {0xFF000000, 0xFFFFFFFF, 0xFF00FF00, 0xFF000000};
+    const std::string png = writeImage("b.png", 2, 2, px, FIF_PNG);
+    writeImage("bm.png", 2, 2, fill(4, 0xFFFFFFFF), FIF_PNG);
+    StdPicture p1;
+    AbstractRender_t::lazyLoadPicture(p1, png, 1, m_dir.join("bm.png"), m_dir.join("bm.png"));
+    EXPECT_LE(p1.l.rawMask.byteCount, 0) << "a PNG never gets a mask";
+
+    const std::string gif = writeImage("c.gif", 2, 2, px, FIF_GIF);
+    // the fall-back picture's alpha: left column opaque, right transparent
+    const std::string fallback = writeImage("fallback.png", 2, 2, {0xFF000000, 0x00000000, 0xFF000000, 0x00000000}, FIF_PNG);
+    StdPicture p2;
+    AbstractRender_t::lazyLoadPicture(p2, gif, 1, m_dir.join("cm.gif"), fallback);
+    EXPECT_GT(p2.l.rawMask.byteCount, 0);
+    EXPECT_TRUE(p2.l.maskIsRgba);
+
+    AbstractRender_t::lazyLoadedBytesReset();
+    AbstractRender_t::lazyPreLoad(p2);
+    ASSERT_TRUE(p2.hasTexture());
+    EXPECT_EQ(AbstractRender_t::lazyLoadedBytes(), 2u * 2u * 4u * 2u) << "the merged mask still counts";
+    EXPECT_EQ(m_render.px(0, 0) >> 24, 0xFFu) << "opaque in the fall-back: black mask";
+    EXPECT_EQ(m_render.px(1, 0) >> 24, 0xFFu) << "a white pixel shows through a white mask";
+    EXPECT_EQ(m_render.px(1, 1) >> 24, 0x00u) << "transparent in the fall-back over a black pixel";
+
+    // a mask file that exists wins over the fall-back
+    writeImage("dm.gif", 2, 2, fill(4, 0xFF000000), FIF_GIF);
+    const std::string gif2 = writeImage("d.gif", 2, 2, px, FIF_GIF);
+    StdPicture p3;
+    AbstractRender_t::lazyLoadPicture(p3, gif2, 1, m_dir.join("dm.gif"), fallback);
+    EXPECT_FALSE(p3.l.maskIsRgba);
+}
+
+TEST_F(Pictures, LightSideFileGroupsInReverseOrder)
+{
+    const std::string png = writeImage("e.png", 10, 20, fill(200, 0xFF000000), FIF_PNG);
+    m_dir.write("e.png.ini", "[light1]\ntype=point\nradius=10\nr=300\n"
+                             "[Light2]\ntype=ARC\nangle=90\n"
+                             "[other]\ntype=point\n"
+                             "[light3]\ntype=laser\n");
+    m_dir.write("e.png.frag", "void main() {}");
+    StdPicture p;
+    AbstractRender_t::lazyLoadPicture(p, png, 1);
+    ASSERT_NE(p.l.lightInfo, nullptr);
+    EXPECT_GT(p.l.fragmentSource.byteCount, 0);
+
+    const GLPictureLightInfo* first = p.l.lightInfo.get();
+    const GLPictureLightInfo* second = first->next.get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->next, nullptr) << "other groups and unknown types are skipped";
+
+    // the INI reader lists groups in its own order; each group is one light
+    const GLPictureLightInfo* arc = first->type == 2 ? first : second;
+    const GLPictureLightInfo* point = first->type == 1 ? first : second;
+    ASSERT_EQ(arc->type, 2);
+    ASSERT_EQ(point->type, 1);
+    EXPECT_NEAR(arc->pos[2], 1.5708f, 1e-4f);
+    EXPECT_NEAR(arc->pos[3], 120.0f * 0.017453292f, 1e-4f);
+    EXPECT_EQ(arc->pos[0], 5.0f);
+    EXPECT_EQ(arc->radius, 32.0f);
+    EXPECT_EQ(point->radius, 10.0f);
+    EXPECT_EQ(point->color[2], 300 & 0xFF) << "red kept as its low byte";
+    EXPECT_EQ(point->color[0], 64);
+    EXPECT_EQ(point->pos[1], 10.0f);
+}
+
+TEST_F(Pictures, FailuresLeaveThePictureDrawableAsNothing)
+{
+    StdPicture missing;
+    AbstractRender_t::lazyLoadPicture(missing, m_dir.join("none.png"), 1);
+    EXPECT_FALSE(missing.inited);
+
+    m_dir.write("junk.png", "not an image");
+    StdPicture junk;
+    AbstractRender_t::lazyLoadPicture(junk, m_dir.join("junk.png"), 1);
+    EXPECT_FALSE(junk.inited);
+
+    // a header over the size limit is refused at registration
+    const std::string big = writeImage("big.png", 2, 2, fill(4, 0xFF000000), FIF_PNG);
+    std::string bytes = TestSupport::TempDir::read(big);
+    bytes[16] = 0x00, bytes[17] = 0x00, bytes[18] = 0x50, bytes[19] = 0x00; // width 20480
+    m_dir.write("big.png", bytes);
+    StdPicture huge;
+    AbstractRender_t::lazyLoadPicture(huge, big, 1);
+    EXPECT_FALSE(huge.inited);
+
+    // a scale factor that overflows the logical size is refused too
+    const std::string ok = writeImage("ok.png", 16000, 1, fill(16000, 0xFF000000), FIF_PNG);
+    StdPicture over;
+    AbstractRender_t::lazyLoadPicture(over, ok, 1 << 20);
+    EXPECT_FALSE(over.inited);
+
+    // nothing while shutting down
+    GameIsActive = false;
+    StdPicture late;
+    AbstractRender_t::lazyLoadPicture(late, ok, 1);
+    EXPECT_FALSE(late.inited);
+}
+
+TEST_F(Pictures, FailedDecodeWaitsBeforeTheNextTry)
+{
+    const std::string png = writeImage("f.png", 2, 2, fill(4, 0xFF112233), FIF_PNG);
+    StdPicture p;
+    AbstractRender_t::lazyLoadPicture(p, png, 1);
+    ASSERT_TRUE(p.inited);
+
+    // the kept bytes go bad after registration
+    const std::vector<uint8_t> garbage(static_cast<size_t>(p.l.raw.byteCount), 0x5A);
+    Files::Data good = std::move(p.l.raw);
+    p.l.raw.init_from_mem(garbage.data(), garbage.size());
+
+    XRender::renderTexture(0.0f, 0.0f, p);
+    EXPECT_FALSE(p.hasTexture());
+    EXPECT_TRUE(p.l.decodeFailed);
+
+    // the bytes are fine again, but the next try waits its frames
+    p.l.raw = std::move(good);
+    for (uint32_t i = 0; i + 1 < AbstractRender_t::c_decodeRetryFrames; i++)
+    {
+        AbstractRender_t::lazyLoadedBytesReset();
+        XRender::renderTexture(0.0f, 0.0f, p);
+    }
+    EXPECT_FALSE(p.hasTexture());
+    EXPECT_EQ(m_render.uploads, 0);
+    AbstractRender_t::lazyLoadedBytesReset();
+    XRender::renderTexture(0.0f, 0.0f, p);
+    EXPECT_TRUE(p.hasTexture());
+    EXPECT_FALSE(p.l.decodeFailed);
+}
+
+TEST_F(Pictures, ScaleDownModesAndTheHardwareLimit)
+{
+    std::vector<uint32_t> blocks(4 * 4);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++)
+            blocks[static_cast<size_t>(y * 4 + x)] = ((x / 2 + y / 2) % 2) ? 0xFFFFFFFF : 0xFF000000;
+    std::vector<uint32_t> detail = blocks;
+    detail[0] = 0xFF123456;
+    const std::string even = writeImage("g.png", 4, 4, blocks, FIF_PNG);
+    const std::string fine = writeImage("h.png", 4, 4, detail, FIF_PNG);
+
+    struct Case
+    {
+        int mode;
+        const std::string* path;
+        int factor;
+        uint32_t uploadW;
+    } cases[] = {
+        {0, &even, 1, 4}, // none
+        {1, &even, 1, 2}, // safe: 2 x 2 blocks halve
+        {1, &fine, 1, 4}, // safe: detail keeps the size
+        {2, &fine, 1, 2}, // all: halves anyway
+        {2, &fine, 2, 4}, // all: a file already at half size is not halved again
+    };
+    for (const Case& c : cases)
+    {
+        g_config.scale_down_textures = c.mode;
+        StdPicture p;
+        AbstractRender_t::lazyLoadPicture(p, *c.path, c.factor);
+        AbstractRender_t::lazyPreLoad(p);
+        ASSERT_TRUE(p.hasTexture());
+        EXPECT_EQ(m_render.lastW, c.uploadW) << "mode " << c.mode << " factor " << c.factor;
+        m_render.unloadTexture(p);
+    }
+    g_config.scale_down_textures = 0;
+
+    const std::string wide = writeImage("wide.png", 4096, 512, fill(4096 * 512, 0xFF336699), FIF_PNG);
+    AbstractRender_t::m_maxTextureWidth = 2048;
+    AbstractRender_t::m_maxTextureHeight = 0;
+    StdPicture p;
+    AbstractRender_t::lazyLoadPicture(p, wide, 1);
+    AbstractRender_t::lazyPreLoad(p);
+    ASSERT_TRUE(p.hasTexture());
+    EXPECT_EQ(m_render.lastW, 2048u);
+    EXPECT_EQ(m_render.lastH, 512u);
+    EXPECT_FLOAT_EQ(p.d.wScale, 0.5f);
+    EXPECT_FLOAT_EQ(p.d.hScale, 1.0f);
+}
+
+TEST_F(Pictures, ColourKeyDirectUploadsAndShaderPictures)
+{
+    const std::string png = writeImage("k.png", 2, 1, {0xFFFF00FF, 0xFF00FF00}, FIF_PNG);
+    StdPicture p;
+    AbstractRender_t::lazyLoadPicture(p, png, 1);
+    AbstractRender_t::setTransparentColor(p, 0xFF00FF); // red lowest: magenta
+    AbstractRender_t::lazyPreLoad(p);
+    EXPECT_EQ(m_render.px(0, 0), 0x00FF00FFu);
+    EXPECT_EQ(m_render.px(1, 0), 0xFF00FF00u);
+
+    // pixels made in memory: no depth test without renderer support
+    StdPicture glyph;
+    glyph.w = glyph.h = 1;
+    uint8_t one[4] = {1, 2, 3, 255};
+    AbstractRender_t::loadTexture(glyph, 1, 1, one, 4);
+    EXPECT_TRUE(glyph.inited);
+    EXPECT_FALSE(glyph.d.depthTestable);
+    m_render.unloadTexture(glyph);
+    EXPECT_FALSE(glyph.inited) << "an uploaded picture cannot decode again: it empties";
+
+    const std::string frag = m_dir.write("s.frag", "void main() {}");
+    StdPicture shader;
+    AbstractRender_t::LoadPictureShader(shader, frag);
+    EXPECT_TRUE(shader.inited);
+    EXPECT_EQ(shader.w, 1);
+    EXPECT_EQ(shader.l.raw.byteCount, 43);
+    AbstractRender_t::lazyPreLoad(shader);
+    EXPECT_TRUE(shader.hasTexture()) << "the blank picture decodes";
+
+    const std::string vert = m_dir.write("p.vert", "void main() {}");
+    StdPicture particles;
+    AbstractRender_t::LoadPictureParticleSystem(particles, vert, m_dir.join("missing.frag"), "");
+    EXPECT_FALSE(particles.inited);
+    AbstractRender_t::LoadPictureParticleSystem(particles, vert, frag, "");
+    EXPECT_TRUE(particles.inited);
+    ASSERT_EQ(particles.l.uniformNames.size(), 2u);
+    EXPECT_EQ(particles.l.uniformNames[0], "u_particle_z");
+    EXPECT_EQ(particles.l.uniformNames[1], "u_camera_pos");
+
+    std::vector<char> dump{'x'};
+    AbstractRender_t::dumpFullFile(dump, frag);
+    EXPECT_EQ(std::string(dump.begin(), dump.end()), "void main() {}");
+    AbstractRender_t::dumpFullFile(dump, m_dir.join("none"));
+    EXPECT_TRUE(dump.empty());
+}
