@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Files::Data raw;
     raw.init_from_mem(data, size);
     FIBITMAP* img = GraphicsHelps::loadImage(raw);
-    if (img)
+    // the pixel operations walk every pixel: on a large image they only cost time
+    if (img && uint64_t(FreeImage_GetWidth(img)) * FreeImage_GetHeight(img) <= (1u << 16))
     {
         FIBITMAP* mask = GraphicsHelps::loadMask(raw, true);
         GraphicsHelps::validateBitmaskRequired(img, mask);
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GraphicsHelps::validateFor2xScaleDown(img);
         GraphicsHelps::closeImage(GraphicsHelps::fast2xScaleDown(img));
         GraphicsHelps::closeImage(mask);
-        GraphicsHelps::closeImage(img);
     }
+    GraphicsHelps::closeImage(img);
 
     // the QOI reader on its own, whatever the bytes claim to be
     FIMEMORY* mem = FreeImage_OpenMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size));

@@ -99,15 +99,6 @@ FIBITMAP* finish(FIBITMAP* img, bool convertTo32bit)
     return img;
 }
 
-//! A 32-bit pixel at (x, row from the top), or null outside the image.
-uint8_t* pixelTop(FIBITMAP* img, unsigned x, unsigned yTop)
-{
-    const unsigned w = FreeImage_GetWidth(img), h = FreeImage_GetHeight(img);
-    if (x >= w || yTop >= h)
-        return nullptr;
-    return FreeImage_GetScanLine(img, static_cast<int>(h - 1 - yTop)) + x * 4;
-}
-
 void DLL_CALLCONV quietMessage(FREE_IMAGE_FORMAT, const char*) {}
 
 } // namespace
@@ -217,15 +208,18 @@ void GraphicsHelps::mergeWithMask(FIBITMAP* image, FIBITMAP* mask)
         return;
 
     const unsigned w = FreeImage_GetWidth(image), h = FreeImage_GetHeight(image);
+    const unsigned mw = FreeImage_GetWidth(mask), mh = FreeImage_GetHeight(mask);
     static const uint8_t white[4] = {255, 255, 255, 255};
 
+    // both walked from their top rows down, aligned at the top-left corner
     for (unsigned y = 0; y < h; y++)
     {
+        uint8_t* iline = FreeImage_GetScanLine(image, static_cast<int>(h - 1 - y));
+        const uint8_t* mline = y < mh ? FreeImage_GetScanLine(mask, static_cast<int>(mh - 1 - y)) : nullptr;
         for (unsigned x = 0; x < w; x++)
         {
-            uint8_t* I = pixelTop(image, x, y);
-            const uint8_t* mp = pixelTop(mask, x, y);
-            const uint8_t* M = mp ? mp : white;
+            uint8_t* I = iline + x * 4;
+            const uint8_t* M = (mline && x < mw) ? mline + x * 4 : white;
 
             const int sum = (M[FI_RGBA_BLUE] & ~I[FI_RGBA_BLUE] & 0xFF) + (M[FI_RGBA_GREEN] & ~I[FI_RGBA_GREEN] & 0xFF) +
                             (M[FI_RGBA_RED] & ~I[FI_RGBA_RED] & 0xFF);
@@ -349,14 +343,17 @@ bool GraphicsHelps::validateBitmaskRequired(FIBITMAP* image, FIBITMAP* mask, con
     static const uint8_t white[4] = {255, 255, 255, 255};
     uint64_t sum = 0;
 
+    const unsigned iw = FreeImage_GetWidth(image), ih = FreeImage_GetHeight(image);
+    const unsigned mw = FreeImage_GetWidth(mask), mh = FreeImage_GetHeight(mask);
+
     for (unsigned y = 0; y < h; y++)
     {
+        const uint8_t* iline = y < ih ? FreeImage_GetScanLine(image, static_cast<int>(ih - 1 - y)) : nullptr;
+        const uint8_t* mline = y < mh ? FreeImage_GetScanLine(mask, static_cast<int>(mh - 1 - y)) : nullptr;
         for (unsigned x = 0; x < w; x++)
         {
-            const uint8_t* ip = pixelTop(image, x, y);
-            const uint8_t* mp = pixelTop(mask, x, y);
-            const uint8_t* I = ip ? ip : clear;
-            const uint8_t* M = mp ? mp : white;
+            const uint8_t* I = (iline && x < iw) ? iline + x * 4 : clear;
+            const uint8_t* M = (mline && x < mw) ? mline + x * 4 : white;
 
             const bool imageBlack = (I[FI_RGBA_BLUE] | I[FI_RGBA_GREEN] | I[FI_RGBA_RED]) <= 15;
             const bool maskWhite = M[FI_RGBA_BLUE] >= 240 && M[FI_RGBA_GREEN] >= 240 && M[FI_RGBA_RED] >= 240;
