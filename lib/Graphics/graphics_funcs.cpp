@@ -53,6 +53,97 @@ bool gifFrameWithinLimits(const uint8_t* d, size_t n)
     return false;
 }
 
+uint32_t rd16(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+
+uint32_t rd32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool validDepth(uint32_t bpp)
+{
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+/*
+ * The image library reads bitmaps and icons with its own parsers, which trust
+ * their headers. Only well-formed containers reach it: every header field in
+ * range and the pixel rows present in the file. (Run-length compressed
+ * bitmaps, whose size cannot be checked up front, are refused.)
+ */
+bool bitmapSound(const uint8_t* d, size_t n)
+{
+    if (n < 26)
+        return false;
+    const uint32_t dataAt = rd32(d + 10);
+    const uint32_t hdr = rd32(d + 14);
+    uint64_t w, h, bpp, compression = 0, colours = 0;
+    if (hdr == 12)
+    {
+        w = rd16(d + 18);
+        h = rd16(d + 20);
+        if (rd16(d + 22) != 1)
+            return false;
+        bpp = rd16(d + 24);
+    }
+    else if (hdr == 40 || hdr == 52 || hdr == 56 || hdr == 108 || hdr == 124)
+    {
+        if (n < 14 + 40)
+            return false;
+        const int32_t sw = static_cast<int32_t>(rd32(d + 18)), sh = static_cast<int32_t>(rd32(d + 22));
+        if (sw <= 0 || sh == 0 || sh == INT32_MIN || rd16(d + 26) != 1)
+            return false;
+        w = static_cast<uint64_t>(sw);
+        h = static_cast<uint64_t>(sh < 0 ? -sh : sh);
+        bpp = rd16(d + 28);
+        compression = rd32(d + 30);
+        colours = rd32(d + 46);
+    }
+    else
+        return false;
+
+    if (!validDepth(static_cast<uint32_t>(bpp)) || (compression != 0 && compression != 3) || colours > 256)
+        return false;
+    const uint64_t stride = (w * bpp + 31) / 32 * 4;
+    return dataAt >= 14 + hdr && uint64_t(dataAt) + stride * h <= n;
+}
+
+bool iconSound(const uint8_t* d, size_t n)
+{
+    if (n < 6)
+        return false;
+    const uint32_t count = rd16(d + 4);
+    if (count == 0 || 6 + 16ull * count > n)
+        return false;
+    for (uint32_t i = 0; i < count; i++)
+    {
+        const uint8_t* e = d + 6 + 16 * i;
+        const uint64_t size = rd32(e + 8), at = rd32(e + 12);
+        if (at < 6 + 16ull * count || at + size > n || size < 40)
+            return false;
+        const uint8_t* img = d + at;
+        static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+        if (std::memcmp(img, png, 8) == 0)
+            continue;
+
+        // a bitmap: its header, palette, colour rows and mask rows all inside the entry
+        const int32_t sw = static_cast<int32_t>(rd32(img + 4)), sh = static_cast<int32_t>(rd32(img + 8));
+        const uint32_t bpp = rd16(img + 14), colours = rd32(img + 32);
+        if (rd32(img) != 40 || sw <= 0 || sw > 1024 || sh <= 0 || sh > 2048 || (sh & 1) || rd16(img + 12) != 1 ||
+            !validDepth(bpp) || rd32(img + 16) != 0 || colours > 256)
+            return false;
+        const uint64_t w = static_cast<uint64_t>(sw), h = static_cast<uint64_t>(sh) / 2;
+        const uint64_t palette = (colours ? colours : (bpp <= 8 ? 1u << bpp : 0)) * 4;
+        const uint64_t need = 40 + palette + ((w * bpp + 31) / 32 * 4 + (w + 31) / 32 * 4) * h;
+        if (need > size)
+            return false;
+    }
+    return true;
+}
+
 //! The size the decoder will allocate is within the limits: asked of the
 //! decoder itself where it can read headers only, else of the header probe.
 bool sizeWithinLimits(FREE_IMAGE_FORMAT fif, FIMEMORY* mem, const Files::Data& raw)
@@ -74,8 +165,13 @@ bool sizeWithinLimits(FREE_IMAGE_FORMAT fif, FIMEMORY* mem, const Files::Data& r
         !GraphicsHelps::imageSizeAllowed(w, h))
         return false;
 
+    const size_t n = static_cast<size_t>(raw.byteCount);
     if (fif == FIF_GIF)
-        return gifFrameWithinLimits(raw.buffer, static_cast<size_t>(raw.byteCount));
+        return gifFrameWithinLimits(raw.buffer, n);
+    if (fif == FIF_BMP)
+        return bitmapSound(raw.buffer, n);
+    if (fif == FIF_ICO)
+        return iconSound(raw.buffer, n);
     return true;
 }
 

@@ -215,6 +215,21 @@ TEST_F(Decoding, OtherFormatsAndOversizedImagesAreRefused)
 
     Files::Data empty;
     EXPECT_EQ(GraphicsHelps::loadImage(empty), nullptr);
+
+    // containers that the library's own parsers would trust blindly
+    std::vector<uint8_t> noRows = topDownBmp();
+    noRows[18] = 0x00, noRows[19] = 0x20; // 8192 wide, but only two rows of 2 pixels follow
+    std::vector<uint8_t> rle = topDownBmp();
+    rle[30] = 1; // run-length compressed
+    std::vector<uint8_t> icoUpsideDown = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 24, 0, 70, 0, 0, 0, 22, 0, 0, 0};
+    const uint8_t dib[] = {40, 0, 0, 0, 2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0};
+    icoUpsideDown.insert(icoUpsideDown.end(), dib, dib + sizeof(dib));
+    icoUpsideDown.resize(22 + 70, 0);
+    for (const auto* bad : {&noRows, &rle, &icoUpsideDown})
+    {
+        const Files::Data d = view(*bad);
+        EXPECT_EQ(GraphicsHelps::loadImage(d), nullptr);
+    }
 }
 
 TEST(ImageProbe, HeadersOfEveryKnownFormat)
