@@ -1,6 +1,7 @@
 #include "scene_logic/graphics_logic.h"
 #include "scene_logic/cameras.h"
 #include "scene_logic/frame_counters.h"
+#include "scene_logic/npc_present.h"
 #include "scene_logic/scene_hooks.h"
 #include "scene_logic/screen_layout.h"
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 static std::vector<NPCRef_t> s_NoReset_NPCs_LastFrame;
+NPCPresentSet_t g_NPC_present;
 static bool s_forcedShakeScreen = false;
 
 namespace

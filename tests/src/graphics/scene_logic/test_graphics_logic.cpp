@@ -3,6 +3,7 @@
 #include "scene_fixture.h"
 
 #include "scene_logic/graphics_logic.h"
+#include "scene_logic/npc_present.h"
 
 #include "gameplay/scene.h"
 #include "npc/npc_queues.h"
@@ -199,6 +200,24 @@ TEST_F(GraphicsLogic, CountersAreClampedAndFramesAdvance)
     UpdateGraphicsLogic(false);
     EXPECT_EQ(CommonFrame, frame + 1);
     EXPECT_EQ(CommonFrame_NotFrozen, notFrozen) << "stops while NPCs are frozen";
+}
+
+TEST(NPCPresentSet, HoldsEveryIndexUpToTheLastNPC)
+{
+    NPCPresentSet_t set;
+    EXPECT_EQ(NPCPresentSet_t::size(), maxNPCs + 1);
+    for (int n : {0, 1, 4999, 5000})
+    {
+        EXPECT_TRUE(set.insert(n)) << n;
+        EXPECT_TRUE(set.test(n)) << n;
+        EXPECT_FALSE(set.insert(n)) << "already there: " << n;
+    }
+    EXPECT_FALSE(set.insert(5001));
+    EXPECT_FALSE(set.test(-1));
+    set.erase(5000);
+    EXPECT_FALSE(set.test(5000));
+    set.clear();
+    EXPECT_FALSE(set.test(0));
 }
 
 TEST_F(GraphicsLogic, GameplayCoreSeesTheViewports)
