@@ -1,0 +1,242 @@
+#include "main/object_graph/object_graph.h"
+
+#include <cmath>
+#include <functional>
+#include <queue>
+#include <utility>
+
+#include "globals/globals.h"
+
+namespace ObjectGraph
+{
+
+namespace
+{
+int (*s_sectionOf)(int npc) = nullptr;
+
+template <class Box> Loc get_center(const Box& b)
+{
+    return Loc{b.X + 0.5 * b.Width, b.Y + 0.5 * b.Height};
+}
+
+Object makeObject(int32_t type, int32_t kind, int32_t index, const Loc& loc)
+{
+    Object o;
+    o.type = type;
+    o.kind = kind;
+    o.index = index;
+    o.loc = loc;
+    return o;
+}
+
+bool isContainer(int type)
+{
+    return type == 91 || type == 96 || type == 283 || type == 284;
+}
+} // namespace
+
+void setSectionOfNPCHook(int (*sectionOf)(int npc))
+{
+    s_sectionOf = sectionOf;
+}
+
+double s_get_distance(const Loc& a, const Loc& b)
+{
+    return std::fabs(std::trunc(a.x - b.x)) + std::fabs(std::trunc(a.y - b.y));
+}
+
+void Graph::search(std::unordered_map<const Object*, double>& out, const Object& from) const
+{
+    out.clear();
+
+    // every object of the three lists, by a dense number
+    std::vector<const Object*> nodes;
+    nodes.reserve(passages.size() + exits.size() + goals.size());
+    for (const Object& o : passages)
+        nodes.push_back(&o);
+    for (const Object& o : exits)
+        nodes.push_back(&o);
+    for (const Object& o : goals)
+        nodes.push_back(&o);
+
+    const size_t n = nodes.size();
+    std::vector<double> best(n, 0.0);
+    std::vector<bool> reached(n, false);
+    std::vector<bool> settled(n, false);
+
+    using Entry = std::pair<double, size_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+
+    const Loc& origin = from.type == TYPE_PASSAGE ? from.exit_loc : from.loc;
+    for (size_t i = 0; i < n; i++)
+    {
+        best[i] = s_get_distance(origin, nodes[i]->loc);
+        reached[i] = true;
+        queue.push({best[i], i});
+    }
+
+    // A node is pushed again only when a passage shortens its way, and it is
+    // expanded once: the old engine pushed every object for every finished
+    // passage, which grows as objects times passages.
+    while (!queue.empty())
+    {
+        const Entry top = queue.top();
+        queue.pop();
+        const size_t i = top.second;
+        if (settled[i] || top.first > best[i])
+            continue;
+        settled[i] = true;
+        out[nodes[i]] = top.first;
+
+        if (nodes[i]->type != TYPE_PASSAGE)
+            continue;
+
+        const Loc& exitLoc = nodes[i]->exit_loc;
+        for (size_t j = 0; j < n; j++)
+        {
+            if (settled[j])
+                continue;
+            const double d = top.first + s_get_distance(exitLoc, nodes[j]->loc);
+            if (!reached[j] || d < best[j])
+            {
+                best[j] = d;
+                reached[j] = true;
+                queue.push({d, j});
+            }
+        }
+    }
+}
+
+void Graph::update()
+{
+    objects.clear();
+    for (const Object& o : passages)
+        objects.insert(&o);
+    for (const Object& o : exits)
+        objects.insert(&o);
+    for (const Object& o : goals)
+        objects.insert(&o);
+
+    search(distance, start);
+
+    max_distance = 0.0;
+    for (const auto& d : distance)
+    {
+        if (d.second > max_distance)
+            max_distance = d.second;
+    }
+}
+
+double Graph::distance_from_start(const Loc& p) const
+{
+    double best = s_get_distance(p, start.loc);
+    for (const auto& d : distance)
+    {
+        const double b = d.second;
+        // kept: an object lying exactly at the start is never a waypoint
+        if (b == 0.0 || !(b < best))
+            continue;
+        const Object& o = *d.first;
+        const Loc& via = o.type == TYPE_PASSAGE ? o.exit_loc : o.loc;
+        const double through = b + s_get_distance(p, via);
+        if (through < best)
+            best = through;
+    }
+    return best;
+}
+
+void FillGraph(Graph& g)
+{
+    g.start = makeObject(TYPE_START, KIND_START, -1, get_center(PlayerStart[1]));
+    g.exits.clear();
+    g.passages.clear();
+    g.goals.clear();
+    g.objects.clear();
+    g.distance.clear();
+
+    const int warps = std::min(numWarps, maxWarps);
+    for (int k = 1; k <= warps; k++)
+    {
+        const Warp_t& w = Warp[k];
+        if (w.IsLevelEntrance)
+            continue;
+
+        if (w.ToWorldMap || w.TargetWarp != 0)
+        {
+            g.exits.push_back(makeObject(TYPE_EXIT, KIND_WARP, k, get_center(w.Entrance)));
+            continue;
+        }
+
+        Object p = makeObject(TYPE_PASSAGE, KIND_WARP, k, get_center(w.Entrance));
+        p.exit_loc = get_center(w.Exit);
+        g.passages.push_back(p);
+
+        if (w.twoWay)
+        {
+            Object back = makeObject(TYPE_PASSAGE, KIND_WARP, k, get_center(w.Exit));
+            back.exit_loc = get_center(w.Entrance);
+            g.passages.push_back(back);
+        }
+    }
+
+    const int npcs = std::min(numNPCs, maxNPCs);
+    for (int k = 1; k <= npcs; k++)
+    {
+        NPC_t& n = NPC[k];
+        const int t = isContainer(n.Type) ? n.Special : n.Type;
+        if (t != 288 && t != 289)
+            continue;
+        // a target section outside the level's sections leads nowhere
+        if (n.Special2 < 0 || n.Special2 > maxSections)
+            continue;
+
+        int s = n.Section;
+        if (s_sectionOf)
+        {
+            const uint8_t saved = n.Section;
+            s = s_sectionOf(k);
+            n.Section = saved;
+        }
+        if (s < 0 || s > maxSections)
+            continue;
+
+        const Loc c = get_center(n.Location);
+        Object p = makeObject(TYPE_PASSAGE, KIND_NPC, k, c);
+        p.exit_loc.x = c.x - level[s].X + level[n.Special2].X;
+        p.exit_loc.y = c.y - level[s].Y + level[n.Special2].Y;
+        g.passages.push_back(p);
+    }
+
+    for (int k = 1; k <= npcs; k++)
+    {
+        const NPC_t& n = NPC[k];
+        switch (n.Type)
+        {
+        case 197:
+        case 97:
+        case 11:
+        case 16:
+        case 41:
+            g.exits.push_back(makeObject(TYPE_EXIT, KIND_NPC, k, get_center(n.Location)));
+            break;
+        case 274:
+        case 196:
+        case 31:
+            g.goals.push_back(makeObject(TYPE_GOAL, KIND_NPC, k, get_center(n.Location)));
+            break;
+        default:
+            break;
+        }
+    }
+
+    const int bgos = std::min(numBackground, 10000);
+    for (int k = 1; k <= bgos; k++)
+    {
+        if (Background[k].Type == 35)
+            g.exits.push_back(makeObject(TYPE_EXIT, KIND_BGO, k, get_center(Background[k].Location)));
+    }
+
+    g.update();
+}
+
+} // namespace ObjectGraph

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "globals/globals.h"
+#include "main/object_graph/object_graph.h"
+
+using ObjectGraph::Graph;
+using ObjectGraph::Loc;
+
+namespace
+{
+
+class ObjectGraphTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        initAll();
+        numWarps = numNPCs = numBackground = 0;
+        // the start box's centre is (100, 100)
+        PlayerStart[1].X = 88;
+        PlayerStart[1].Y = 73;
+        PlayerStart[1].Width = 24;
+        PlayerStart[1].Height = 54;
+        ObjectGraph::setSectionOfNPCHook(nullptr);
+    }
+
+    // A warp whose entrance and exit boxes (32 by 32) are centred on the points.
+    Warp_t& addWarp(Loc in, Loc out)
+    {
+        Warp_t& w = Warp[++numWarps];
+        w = Warp_t();
+        w.Entrance = {in.x - 16, in.y - 16, 32, 32};
+        w.Exit = {out.x - 16, out.y - 16, 32, 32};
+        return w;
+    }
+
+    NPC_t& addNPC(int type, Loc centre)
+    {
+        NPC_t& n = NPC[++numNPCs];
+        n = NPC_t();
+        n.Type = type;
+        n.Location.X = centre.x - 16;
+        n.Location.Y = centre.y - 16;
+        n.Location.Width = 32;
+        n.Location.Height = 32;
+        return n;
+    }
+};
+
+TEST(ObjectGraphDistance, EachAxisIsCutTowardZero)
+{
+    EXPECT_EQ(ObjectGraph::s_get_distance({0, 0}, {0.9, 0.9}), 0.0);
+    EXPECT_EQ(ObjectGraph::s_get_distance({0, 0}, {-1.9, 2.5}), 3.0);
+    EXPECT_EQ(ObjectGraph::s_get_distance({10.5, -3}, {0, 0}), 13.0);
+}
+
+TEST_F(ObjectGraphTest, EmptyLevelMeasuresStraightFromTheStart)
+{
+    Graph g;
+    ObjectGraph::FillGraph(g);
+    EXPECT_EQ(g.max_distance, 0.0);
+    EXPECT_TRUE(g.distance.empty());
+    EXPECT_EQ(g.distance_from_start({400, 300}), 300.0 + 200.0);
+}
+
+TEST_F(ObjectGraphTest, OneWayWarpShortensTheWayToItsExitOnly)
+{
+    addWarp({200, 100}, {10000, 100});
+    Graph g;
+    ObjectGraph::FillGraph(g);
+    ASSERT_EQ(g.passages.size(), 1u);
+    EXPECT_EQ(g.max_distance, 100.0);
+    // near the exit: the walk to the entrance plus the short leg
+    EXPECT_EQ(g.distance_from_start({10050, 100}), 100.0 + 50.0);
+    // the way back through the exit does not exist
+    EXPECT_EQ(g.distance_from_start({250, 100}), 150.0);
+}
+
+TEST_F(ObjectGraphTest, TwoWayWarpWorksBothWaysAndLevelEntrancesAreLeftOut)
+{
+    Warp_t& two = addWarp({5000, 100}, {300, 100});
+    two.twoWay = true;
+    Warp_t& entrance = addWarp({150, 100}, {9000, 100});
+    entrance.IsLevelEntrance = true;
+
+    Graph g;
+    ObjectGraph::FillGraph(g);
+    ASSERT_EQ(g.passages.size(), 2u);
+    // from the start, walk to the exit side (200), cross to the entrance side
+    EXPECT_EQ(g.distance_from_start({5010, 100}), 200.0 + 10.0);
+    // the level entrance is no shortcut to 9000
+    EXPECT_EQ(g.distance_from_start({9000, 100}), 200.0 + 4000.0);
+}
+
+TEST_F(ObjectGraphTest, ObjectAtTheStartIsNoWaypoint)
+{
+    addWarp({100, 100}, {8000, 100});
+    Graph g;
+    ObjectGraph::FillGraph(g);
+    ASSERT_EQ(g.distance.size(), 1u);
+    EXPECT_EQ(g.distance.begin()->second, 0.0);
+    EXPECT_EQ(g.distance_from_start({8000, 100}), 7900.0);
+}
+
+TEST_F(ObjectGraphTest, ChainOfWarpsAddsUpAndGoalsEndPaths)
+{
+    addWarp({200, 100}, {5000, 100});   // 100 away
+    addWarp({5100, 100}, {9000, 100});  // 100 from the first exit
+    addNPC(274, {9050, 100});          // a goal 50 from the second exit
+    Warp_t& toMap = addWarp({9200, 100}, {0, 0});
+    toMap.ToWorldMap = true;
+
+    Graph g;
+    ObjectGraph::FillGraph(g);
+    EXPECT_EQ(g.passages.size(), 2u);
+    EXPECT_EQ(g.goals.size(), 1u);
+    EXPECT_EQ(g.exits.size(), 1u);
+    EXPECT_EQ(g.max_distance, 200.0 + 200.0);
+    for (const auto& d : g.distance)
+    {
+        if (d.first->kind == ObjectGraph::KIND_NPC)
+            EXPECT_EQ(d.second, 250.0);
+    }
+}
+
+TEST_F(ObjectGraphTest, KindsOfExitsAndGoalsByType)
+{
+    for (int t : {197, 97, 11, 16, 41})
+        addNPC(t, {300, 100});
+    for (int t : {274, 196, 31})
+        addNPC(t, {300, 100});
+    addNPC(1, {300, 100});
+    Background[1].Type = 35;
+    Background[1].Location = {500, 500, 32, 32};
+    Background[2].Type = 36;
+    numBackground = 2;
+
+    Graph g;
+    ObjectGraph::FillGraph(g);
+    EXPECT_EQ(g.exits.size(), 6u);
+    EXPECT_EQ(g.goals.size(), 3u);
+    EXPECT_EQ(g.objects.size(), 9u);
+}
+
+int s_hookSection = 0;
+int sectionHook(int npc)
+{
+    NPC[npc].Section = 77; // the graph must put the old value back
+    return s_hookSection;
+}
+
+TEST_F(ObjectGraphTest, SectionChangingNpcCarriesToTheSameSpotOfItsTargetSection)
+{
+    level[0] = {0, 0, 600, 800};
+    level[3] = {-200000, -200600, -200000, -199200};
+    NPC_t& door = addNPC(288, {300, 100});
+    door.Special2 = 3;
+    door.Section = 0;
+    NPC_t& inBox = addNPC(91, {400, 100});
+    inBox.Special = 289;
+    inBox.Special2 = 3;
+    // target beyond the section array: no passage, no bad index
+    NPC_t& bad = addNPC(288, {500, 100});
+    bad.Special2 = 5000;
+    NPC_t& negative = addNPC(289, {600, 100});
+    negative.Special2 = -1;
+
+    s_hookSection = 0;
+    ObjectGraph::setSectionOfNPCHook(sectionHook);
+    Graph g;
+    ObjectGraph::FillGraph(g);
+    ObjectGraph::setSectionOfNPCHook(nullptr);
+
+    ASSERT_EQ(g.passages.size(), 2u);
+    EXPECT_EQ(g.passages[0].exit_loc.x, 300 - 0 + -200000);
+    EXPECT_EQ(g.passages[0].exit_loc.y, 100 - 0 + -200600);
+    EXPECT_EQ(door.Section, 0);
+    EXPECT_EQ(g.distance_from_start({-199700, -200500}), 200.0);
+}
+
+TEST_F(ObjectGraphTest, ManyPassagesGiveTheSameDistancesAsRelaxingEveryPair)
+{
+    // a ladder of warps laid out so that later ones are reached through earlier ones
+    for (int i = 0; i < 60; i++)
+        addWarp({200.0 + 37 * (i % 7), 100.0 + 1000 * i}, {150.0 + 53 * (i % 5), 1100.0 + 1000 * i});
+    Graph g;
+    ObjectGraph::FillGraph(g);
+
+    // plain Bellman-Ford over the same objects
+    std::vector<const ObjectGraph::Object*> nodes;
+    for (const auto& o : g.passages)
+        nodes.push_back(&o);
+    std::vector<double> d(nodes.size());
+    for (size_t i = 0; i < nodes.size(); i++)
+        d[i] = ObjectGraph::s_get_distance(g.start.loc, nodes[i]->loc);
+    for (size_t round = 0; round < nodes.size(); round++)
+        for (size_t a = 0; a < nodes.size(); a++)
+            for (size_t b = 0; b < nodes.size(); b++)
+                d[b] = std::min(d[b], d[a] + ObjectGraph::s_get_distance(nodes[a]->exit_loc, nodes[b]->loc));
+
+    for (size_t i = 0; i < nodes.size(); i++)
+        EXPECT_EQ(g.distance.at(nodes[i]), d[i]) << i;
+}
+
+} // namespace
