@@ -1,0 +1,1 @@
+#include "level_test_support.h"
