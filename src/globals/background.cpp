@@ -53,7 +53,8 @@ void Background_t::SetSortPriority(int layer, int offset)
         base = 0;
         break;
     }
-    SortPriority = static_cast<uint8_t>(base | ((offset + 4) & s_offsetMask));
+    // in unsigned arithmetic: an offset near the int range wraps like any other
+    SortPriority = static_cast<uint8_t>(base | ((static_cast<unsigned>(offset) + 4u) & s_offsetMask));
     UpdateSortPriority();
 }
 
