@@ -6,7 +6,7 @@ int numPlayers = 0;
 RangeArr<Player_t, 1, 4> testPlayer;
 RangeArr<NPC_t, -128, maxNPCs> NPC;
 int numNPCs = 0;
-RangeArr<Block_t, 0, maxBlocks> Block;
+RangeArr<Block_t, 0, maxBlockSlots> Block;
 int numBlock = 0;
 RangeArr<Background_t, 1, 10000> Background;
 int numBackground = 0;
@@ -233,7 +233,7 @@ void initAll()
 
     SpecialFrameCount.fill(0);
 
-    for (long i = 0; i <= maxBlocks; i++)
+    for (long i = 0; i <= maxBlockSlots; i++)
         Block[i] = Block_t();
 
     for (long i = 1; i <= 10000; i++)

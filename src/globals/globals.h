@@ -37,6 +37,10 @@ constexpr int maxWorldAreas = 20;
 constexpr int maxSections = 200;
 constexpr int maxPlayers = 200;
 constexpr int maxNPCTypes = 300;
+// Slots after the level's blocks for the temporary blocks of NPCs that act as
+// ground (at most one per NPC), so a level with every block placed keeps room.
+constexpr int maxTempBlocks = maxNPCs;
+constexpr int maxBlockSlots = maxBlocks + maxTempBlocks;
 
 // The negative NPC slots are scratch records shared by two users that must not
 // overlap: player A (1..maxCarrierPlayers) stands on moving ground through its
@@ -79,7 +83,7 @@ extern int numPlayers;
 extern RangeArr<Player_t, 1, 4> testPlayer;
 extern RangeArr<NPC_t, -128, maxNPCs> NPC;
 extern int numNPCs;
-extern RangeArr<Block_t, 0, maxBlocks> Block;
+extern RangeArr<Block_t, 0, maxBlockSlots> Block;
 extern int numBlock;
 extern RangeArr<Background_t, 1, 10000> Background;
 extern int numBackground;
@@ -118,7 +122,7 @@ extern int numWorldCredits;
 
 // ---- Typed references ----
 using NPCRef_t = Ref_t<RangeArr<NPC_t, -128, maxNPCs>, NPC>;
-using BlockRef_t = Ref_t<RangeArr<Block_t, 0, maxBlocks>, Block>;
+using BlockRef_t = Ref_t<RangeArr<Block_t, 0, maxBlockSlots>, Block>;
 using BackgroundRef_t = Ref_t<RangeArr<Background_t, 1, 10000>, Background>;
 using WaterRef_t = Ref_t<RangeArr<Water_t, 0, maxWater>, Water>;
 using SceneRef_t = Ref_t<RangeArr<Scene_t, 1, maxScenes>, Scene>;

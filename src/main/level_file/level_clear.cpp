@@ -106,7 +106,8 @@ void ClearLevel()
         NPC[i] = NPC_t();
     numNPCs = 0;
 
-    for (int i = 1; i <= maxBlocks; i++)
+    // the temporary blocks after the level's own go as well
+    for (int i = 1; i <= maxBlockSlots; i++)
         Block[i] = Block_t();
     numBlock = 0;
 

@@ -431,6 +431,8 @@ TEST_F(CallbackTest, FullArraysDropFurtherElementsAndKeepTheirCount)
     EXPECT_FALSE(block(blockOf(2)));
     EXPECT_EQ(numBlock, maxBlocks);
     EXPECT_EQ(Block[maxBlocks].Type, 1);
+    // the NPCs' temporary blocks still find room after the last level block
+    Block[maxBlocks + maxNPCs].Type = 0;
 
     for (int i = 0; i < maxNPCs; i++)
         ASSERT_TRUE(npc(npcOf(1)));

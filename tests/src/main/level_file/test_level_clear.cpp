@@ -72,6 +72,7 @@ TEST_F(LevelClearTest, ClearingLeavesTheArraysAsAFreshStart)
     ASSERT_TRUE(openText(s_busyLevel)) << MessageText;
     ASSERT_GT(numBlock, 0);
     ASSERT_GT(numLocked, 0);
+    Block[maxBlocks + 3].Type = 7; // a temporary block of the last frame
     Effect[1].Type = 5;
     numEffects = 1;
     NewEvent[1] = 3;
@@ -82,11 +83,11 @@ TEST_F(LevelClearTest, ClearingLeavesTheArraysAsAFreshStart)
     ClearLevel();
 
     // what initAll gives, kept aside
-    static RangeArr<Block_t, 0, maxBlocks> block0;
+    static RangeArr<Block_t, 0, maxBlockSlots> block0;
     static RangeArr<Background_t, 1, 10000> bgo0;
     static RangeArr<NPC_t, -128, maxNPCs> npc0;
     static RangeArr<Water_t, 0, maxWater> water0;
-    for (int i = 1; i <= maxBlocks; i++)
+    for (int i = 1; i <= maxBlockSlots; i++)
         ASSERT_TRUE(sameBlock(Block[i], block0[i])) << "block " << i;
     for (int i = 1; i <= 10000; i++)
         ASSERT_TRUE(sameBackground(Background[i], bgo0[i])) << "background " << i;
