@@ -1,4 +1,4 @@
-#include "main/level_file/level_services.h"
+#include "level_file/level_services.h"
 
 namespace
 {

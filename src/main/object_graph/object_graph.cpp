@@ -1,4 +1,4 @@
-#include "main/object_graph/object_graph.h"
+#include "object_graph/object_graph.h"
 
 #include <cmath>
 #include <functional>
@@ -6,14 +6,13 @@
 #include <utility>
 
 #include "globals/globals.h"
+#include "npc/npc_rules.h"
 
 namespace ObjectGraph
 {
 
 namespace
 {
-int (*s_sectionOf)(int npc) = nullptr;
-
 template <class Box> Loc get_center(const Box& b)
 {
     return Loc{b.X + 0.5 * b.Width, b.Y + 0.5 * b.Height};
@@ -34,11 +33,6 @@ bool isContainer(int type)
     return type == 91 || type == 96 || type == 283 || type == 284;
 }
 } // namespace
-
-void setSectionOfNPCHook(int (*sectionOf)(int npc))
-{
-    s_sectionOf = sectionOf;
-}
 
 double s_get_distance(const Loc& a, const Loc& b)
 {
@@ -190,14 +184,12 @@ void FillGraph(Graph& g)
         if (n.Special2 < 0 || n.Special2 > maxSections)
             continue;
 
-        int s = n.Section;
-        if (s_sectionOf)
-        {
-            const uint8_t saved = n.Section;
-            s = s_sectionOf(k);
-            n.Section = saved;
-        }
-        if (s < 0 || s > maxSections)
+        // the section that holds it, leaving the NPC as it was
+        const uint8_t saved = n.Section;
+        CheckSectionNPC(k);
+        const int s = n.Section;
+        n.Section = saved;
+        if (s > maxSections)
             continue;
 
         const Loc c = get_center(n.Location);

@@ -63,10 +63,6 @@ struct Graph
     double distance_from_start(const Loc& p) const;
 };
 
-// Where CheckSectionNPC would put an NPC (its Section afterwards); the NPC
-// rules install it. Without one an NPC stays in the section it has.
-void setSectionOfNPCHook(int (*sectionOf)(int npc));
-
 // Rebuilds the graph from the level arrays and computes every distance.
 void FillGraph(Graph& g);
 

@@ -410,3 +410,29 @@ TEST_F(LevelLoadTest, EpisodeRolesOfTheLevel)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LevelLoadTest, LevelsOfTheDefaultPackLoadWithoutAWarning)
+{
+    const std::string pack = VELTRANE_PACK_SOURCE;
+    const std::vector<std::string> levels = {
+        pack + "/intro.lvlx",
+        pack + "/outro.lvlx",
+        pack + "/worlds/lantern-trail/level-1.lvlx",
+        pack + "/worlds/lantern-trail/level-2.lvlx",
+        pack + "/worlds/lantern-trail/level-3.lvlx",
+    };
+    for (const std::string& path : levels)
+    {
+        ASSERT_TRUE(OpenLevel(path)) << path << ": " << MessageText;
+        EXPECT_GT(numBlock, 0) << path;
+        EXPECT_GT(PlayerStart[1].Width, 0) << path;
+    }
+    const std::string text = log();
+    EXPECT_EQ(text.find("[Warning]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[Critical]"), std::string::npos) << text;
+}
+
+} // namespace

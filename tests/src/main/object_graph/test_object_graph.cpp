@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "globals/globals.h"
-#include "main/object_graph/object_graph.h"
+#include "object_graph/object_graph.h"
 
 using ObjectGraph::Graph;
 using ObjectGraph::Loc;
@@ -21,7 +21,7 @@ protected:
         PlayerStart[1].Y = 73;
         PlayerStart[1].Width = 24;
         PlayerStart[1].Height = 54;
-        ObjectGraph::setSectionOfNPCHook(nullptr);
+        GameMenu = false;
     }
 
     // A warp whose entrance and exit boxes (32 by 32) are centred on the points.
@@ -142,20 +142,15 @@ TEST_F(ObjectGraphTest, KindsOfExitsAndGoalsByType)
     EXPECT_EQ(g.objects.size(), 9u);
 }
 
-int s_hookSection = 0;
-int sectionHook(int npc)
-{
-    NPC[npc].Section = 77; // the graph must put the old value back
-    return s_hookSection;
-}
-
 TEST_F(ObjectGraphTest, SectionChangingNpcCarriesToTheSameSpotOfItsTargetSection)
 {
     level[0] = {0, 0, 600, 800};
     level[3] = {-200000, -200600, -200000, -199200};
+    numSections = 4;
     NPC_t& door = addNPC(288, {300, 100});
     door.Special2 = 3;
-    door.Section = 0;
+    // the graph finds the section that holds it and leaves the NPC's own as it was
+    door.Section = 3;
     NPC_t& inBox = addNPC(91, {400, 100});
     inBox.Special = 289;
     inBox.Special2 = 3;
@@ -165,16 +160,13 @@ TEST_F(ObjectGraphTest, SectionChangingNpcCarriesToTheSameSpotOfItsTargetSection
     NPC_t& negative = addNPC(289, {600, 100});
     negative.Special2 = -1;
 
-    s_hookSection = 0;
-    ObjectGraph::setSectionOfNPCHook(sectionHook);
     Graph g;
     ObjectGraph::FillGraph(g);
-    ObjectGraph::setSectionOfNPCHook(nullptr);
 
     ASSERT_EQ(g.passages.size(), 2u);
     EXPECT_EQ(g.passages[0].exit_loc.x, 300 - 0 + -200000);
     EXPECT_EQ(g.passages[0].exit_loc.y, 100 - 0 + -200600);
-    EXPECT_EQ(door.Section, 0);
+    EXPECT_EQ(door.Section, 3);
     EXPECT_EQ(g.distance_from_start({-199700, -200500}), 200.0);
 }
 
