@@ -59,7 +59,7 @@ TEST(RangeArrDeathTest, FarOutOfRangeIndicesAreCaughtByTheUnsignedCompare)
             installHandler(SDL_ASSERTION_IGNORE);
             (void)Block[-1];
         },
-        R"(\(0 <= -1 <= 20000\))");
+        R"(\(0 <= -1 <= 25000\))");
     EXPECT_DEATH(
         {
             installHandler(SDL_ASSERTION_IGNORE);
