@@ -313,7 +313,23 @@ void drawCreature(Canvas& c, int t, int y0, int w, int h, int f, int frames, boo
           shade(body, -0.5), ink);
     c.box(int(cx + w * 0.1) - (step ? 1 : 0), y0 + h - footH - 1 - (step ? 1 : 0), std::max(4, w / 4),
           footH + 1, shade(body, -0.5), ink);
-    c.blob(cx, y0 + (h - footH) / 2.0 + 1, w / 2.0 - 1, (h - footH) / 2.0, body, ink);
+    const uint32_t shape = mixHash(uint32_t(t), 13) % 3;
+    if (shape == 1)
+    {
+        // A boxy body with two horns.
+        c.box(1, y0 + h / 5, w - 2, h - footH - h / 5, body, ink);
+        c.triangle(3, y0 + h / 5.0 + 1, 6, y0 + 1, 9, y0 + h / 5.0 + 1, shade(body, 0.5));
+        c.triangle(w - 9, y0 + h / 5.0 + 1, w - 6, y0 + 1, w - 3, y0 + h / 5.0 + 1, shade(body, 0.5));
+    }
+    else
+        c.blob(cx, y0 + (h - footH) / 2.0 + 1, w / 2.0 - 1, (h - footH) / 2.0, body, ink);
+    if (shape == 2)
+    {
+        // Small wings that beat from frame to frame.
+        const double lift = step ? -h * 0.15 : h * 0.05;
+        c.triangle(1, y0 + h * 0.45, w * 0.25, y0 + h * 0.3 + lift, w * 0.3, y0 + h * 0.55, rgb(250, 250, 255));
+        c.triangle(w - 1, y0 + h * 0.45, w * 0.75, y0 + h * 0.3 + lift, w * 0.7, y0 + h * 0.55, rgb(250, 250, 255));
+    }
     if (hurtsOnJump)
     {
         // Spikes on the back warn that stomping hurts.
