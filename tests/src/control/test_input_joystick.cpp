@@ -304,6 +304,43 @@ TEST_F(JoystickInput, BatteryIsAskedAtMostEveryTenSeconds)
     EXPECT_EQ(Controls::GetStatus(0).power_status, 0);
 }
 
+TEST_F(JoystickInput, ControlsMenuBindsThePressedButtonAndSwaps)
+{
+    const int index = attach(true);
+    SDL_Joystick* j = handle(index);
+    auto* p = dynamic_cast<Controls::InputMethodProfile_Joystick*>(joy->AddProfile());
+    ASSERT_NE(p, nullptr);
+    using PC = Controls::PlayerControls::Buttons;
+    const Controls::KM_Key a{1, SDL_CONTROLLER_BUTTON_A, Controls::KM_Key::CtrlButton};
+    const Controls::KM_Key b{1, SDL_CONTROLLER_BUTTON_B, Controls::KM_Key::CtrlButton};
+
+    // waits for everything to be released, then takes the press
+    press(j, SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_FALSE(p->PollPrimaryButton(Controls::ControlsClass::Player, PC::Jump));
+    press(j, SDL_CONTROLLER_BUTTON_B, false);
+    EXPECT_FALSE(p->PollPrimaryButton(Controls::ControlsClass::Player, PC::Jump));
+    press(j, SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_TRUE(p->PollPrimaryButton(Controls::ControlsClass::Player, PC::Jump));
+
+    EXPECT_EQ(p->m_keys[PC::Jump], b);
+    // Alt Jump had B and keeps a button: its second one (right shoulder) moves up
+    EXPECT_EQ(p->m_keys[PC::AltJump].id, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_EQ(p->m_keys2[PC::AltJump].type, Controls::KM_Key::NoControl);
+
+    // A belongs to no button now: it becomes Run's second one
+    press(j, SDL_CONTROLLER_BUTTON_B, false);
+    EXPECT_FALSE(p->PollSecondaryButton(Controls::ControlsClass::Player, PC::Run));
+    press(j, SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(p->PollSecondaryButton(Controls::ControlsClass::Player, PC::Run));
+    EXPECT_EQ(p->m_keys2[PC::Run], a);
+
+    // in simple-editor mode the editor set binds nothing and names the player buttons
+    EXPECT_TRUE(p->PollPrimaryButton(Controls::ControlsClass::Editor, Controls::EditorControls::ModeSelect));
+    EXPECT_EQ(p->NamePrimaryButton(Controls::ControlsClass::Editor, Controls::EditorControls::ModeSelect),
+              Controls::nameButton(p->m_keys[PC::Run]));
+    EXPECT_EQ(p->NamePrimaryButton(Controls::ControlsClass::Editor, Controls::EditorControls::FastScroll), "<None>");
+}
+
 TEST(JoystickTables, ShortNames)
 {
     const std::pair<const char*, const char*> cases[] = {

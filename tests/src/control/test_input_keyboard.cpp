@@ -300,6 +300,30 @@ TEST_F(KeyboardInput, BindingAKeyInUseSwapsTheTwoButtons)
     EXPECT_EQ(p->NamePrimaryButton(Controls::ControlsClass::Hotkey, Controls::Hotkeys::VanillaCam), "<None>");
 }
 
+TEST_F(KeyboardInput, SecondKeyTakenFromAButtonWithoutOneSwapsPrimaries)
+{
+    auto* p = dynamic_cast<Controls::InputMethodProfile_Keyboard*>(kb->AddProfile());
+    using PC = Controls::PlayerControls::Buttons;
+
+    // Jump has no second key; binding Run's key (X) as Jump's second key
+    // gives Run Jump's primary and makes X Jump's primary
+    EXPECT_FALSE(p->PollSecondaryButton(Controls::ControlsClass::Player, PC::Jump));
+    keys[SDL_SCANCODE_X] = 1;
+    EXPECT_TRUE(p->PollSecondaryButton(Controls::ControlsClass::Player, PC::Jump));
+    EXPECT_EQ(p->m_keys[PC::Jump], SDL_SCANCODE_X);
+    EXPECT_EQ(p->m_keys[PC::Run], SDL_SCANCODE_Z);
+    EXPECT_EQ(p->m_keys2[PC::Jump], -1);
+
+    // a key already primary on the same button clears its second key
+    keys[SDL_SCANCODE_X] = 0;
+    p->m_keys2[PC::Jump] = SDL_SCANCODE_Q;
+    EXPECT_FALSE(p->PollSecondaryButton(Controls::ControlsClass::Player, PC::Jump));
+    keys[SDL_SCANCODE_X] = 1;
+    EXPECT_TRUE(p->PollSecondaryButton(Controls::ControlsClass::Player, PC::Jump));
+    EXPECT_EQ(p->m_keys2[PC::Jump], -1);
+    EXPECT_EQ(p->m_keys[PC::Jump], SDL_SCANCODE_X);
+}
+
 TEST_F(KeyboardInput, TextEntryTakesKeysInsteadOfButtons)
 {
     static std::string s_text;
