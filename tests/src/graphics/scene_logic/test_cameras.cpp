@@ -177,13 +177,18 @@ TEST_F(Cameras, MainMenuCameraScrollsSlowly)
 
 TEST_F(Cameras, SmallScreenIndicatorShowsTheLookState)
 {
-    static StdPicture s_up, s_down;
-    s_up.inited = s_down.inited = true;
-    s_up.w = s_down.w = s_up.h = s_down.h = 16;
-    g_sceneHooks.menuCursorPicture = [](int n) { return n == 1 ? &s_up : &s_down; };
-
     NullRender_t render;
     g_render = &render;
+
+    static StdPicture* s_up = nullptr;
+    static StdPicture* s_down = nullptr;
+    StdPicture up, down;
+    uint8_t pixels[16 * 16 * 4] = {};
+    AbstractRender_t::loadTexture(up, 16, 16, pixels, 16 * 4);
+    AbstractRender_t::loadTexture(down, 16, 16, pixels, 16 * 4);
+    s_up = &up;
+    s_down = &down;
+    g_sceneHooks.menuCursorPicture = [](int n) { return n == 1 ? s_up : s_down; };
     addPlayer(3000, 300);
     Screens[0].H = 480;
     Screens[0].W = 800;
@@ -200,9 +205,9 @@ TEST_F(Cameras, SmallScreenIndicatorShowsTheLookState)
     };
     // range 170 for a screen 120 lower than the canonical one
     const Case cases[] = {
-        {"locked up", 170, 170, &s_up, 480 - 42 - 18, QzColor(255, 51, 51, 255)},
-        {"locked down", -170, -170, &s_down, 480 - 42 + 18, QzColor(255, 51, 51, 255)},
-        {"looking far up", 0, 140, &s_up, 480 - 42 - 18, QzColor(127, 255, 127, 178)},
+        {"locked up", 170, 170, &up, 480 - 42 - 18, QzColor(255, 51, 51, 255)},
+        {"locked down", -170, -170, &down, 480 - 42 + 18, QzColor(255, 51, 51, 255)},
+        {"looking far up", 0, 140, &up, 480 - 42 - 18, QzColor(127, 255, 127, 178)},
         {"at rest", 0, 10, nullptr, 0, QzColor(0, 0, 0, 76)},
         {"on the way", 0, -90, nullptr, 0, QzColor(255, 255, 255, 127)},
     };
@@ -226,6 +231,9 @@ TEST_F(Cameras, SmallScreenIndicatorShowsTheLookState)
         EXPECT_EQ(icon.color.r, c.icon.r);
         EXPECT_EQ(icon.color.a, c.icon.a);
     }
+    g_sceneHooks.menuCursorPicture = nullptr;
+    up.reset();
+    down.reset();
     g_render = nullptr;
 }
 
