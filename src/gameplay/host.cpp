@@ -45,3 +45,8 @@ void speedRun_bossDeadEvent()
 {
     s_host->speedRunBossDead();
 }
+
+void gameplayWaitMs(int ms)
+{
+    s_host->waitMs(ms);
+}

@@ -19,6 +19,9 @@ public:
     virtual void rumble(int player, int ms, float strength) = 0;
     // The boss-defeat condition of the speed-run timer was met.
     virtual void speedRunBossDead() = 0;
+    // A deliberate pause of gameplay (the host keeps events and drawing
+    // going); without a host it returns at once.
+    virtual void waitMs(int ms) { (void)ms; }
 };
 
 // Installs a back end (not owned); nullptr restores the null one.
@@ -29,3 +32,4 @@ uint64_t gameplayTicksMs();
 void resetFrameTimer();
 void gameplayRumble(int player, int ms, float strength);
 void speedRun_bossDeadEvent();
+void gameplayWaitMs(int ms);

@@ -199,6 +199,10 @@ public:
     void sectionCamerasDone() override { ++cameraCommits; }
     void autoCamera(int viewport) override { autoCameras.push_back(viewport); }
     void requestClearBuffer() override { ++clearBufferRequests; }
+    // (screen, delay) of each smooth-shift request; delay -1 marks the first half.
+    std::vector<std::pair<int, int>> avoidJumps;
+    void sharedScreenAvoidJumpPre(int screen) override { avoidJumps.emplace_back(screen, -1); }
+    void sharedScreenAvoidJumpPost(int screen, int delay) override { avoidJumps.emplace_back(screen, delay); }
 };
 
 class RecordingHost final : public HostBackend_t
@@ -220,6 +224,13 @@ public:
     void resetFrameTimer() override { ++frameTimerResets; }
     void rumble(int player, int ms, float strength) override { rumbles.push_back({player, ms, strength}); }
     void speedRunBossDead() override { ++bossDead; }
+    // The pauses asked for; each moves the clock on by its length.
+    std::vector<int> waits;
+    void waitMs(int ms) override
+    {
+        waits.push_back(ms);
+        now += static_cast<uint64_t>(ms);
+    }
 };
 
 // Installs fresh recording back ends for its lifetime.

@@ -104,6 +104,10 @@ public:
     virtual void sectionCamera(const SectionCamera_t& change) { (void)change; }
     // After all screens: start the collected camera transitions.
     virtual void sectionCamerasDone() {}
+    // On a shared screen: remember its camera before players jump, and after
+    // the jump shift it back smoothly over `delay` (other screens: nothing).
+    virtual void sharedScreenAvoidJumpPre(int screen) { (void)screen; }
+    virtual void sharedScreenAvoidJumpPost(int screen, int delay) { (void)screen, (void)delay; }
 };
 
 // Installs a back end (not owned); nullptr restores the null one.

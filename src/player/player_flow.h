@@ -32,6 +32,8 @@ public:
         (void)fatal;
     }
     virtual void clearScreen() {}
+    // Game over: the main menu opens at its first screen and entry.
+    virtual void resetMainMenu() {}
     // Starts the level screen's fade (step per frame, from, to; shape 0 plain).
     virtual void levelFade(int step, int from, int to) { (void)step, (void)from, (void)to; }
 };

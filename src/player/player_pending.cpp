@@ -101,61 +101,17 @@ void PlayerCollide(int A)
     tracePlayerPhase("PlayerCollide", A);
 }
 
-void UpdatePlayerTimeToLive(int A)
-{
-    tracePlayerPhase("UpdatePlayerTimeToLive", A);
-}
 
-void UpdatePlayerDead(int A)
-{
-    tracePlayerPhase("UpdatePlayerDead", A);
-}
 
-void PlayerPinchedTimerUpdate(int A)
-{
-    tracePlayerPhase("PlayerPinchedTimerUpdate", A);
-}
 
-void PlayerPinchedDeathCheck(int A)
-{
-    tracePlayerPhase("PlayerPinchedDeathCheck", A);
-}
 
-void PlayerEffects(int A)
-{
-    tracePlayerPhase("PlayerEffects", A);
-}
 
-void PlayerHurt(int A)
-{
-    tracePlayerPhase("PlayerHurt", A);
-}
 
-void PlayerDead(int A)
-{
-    tracePlayerPhase("PlayerDead", A);
-}
 
-void KillPlayer(int A)
-{
-    tracePlayerPhase("KillPlayer", A);
-}
 
 void Flitcar()
 {
     tracePlayerPhase("Flitcar", 0);
-}
-
-void StealBonus()
-{
-    tracePlayerPhase("StealBonus", 0);
-}
-
-void PlayerBlockLogic(int A, int& floorBlock, bool& movingBlock, bool& dontResetGrabTime, float speedFactor,
-                      int oldStandingOnNPC)
-{
-    (void)floorBlock, (void)movingBlock, (void)dontResetGrabTime, (void)speedFactor, (void)oldStandingOnNPC;
-    tracePlayerPhase("PlayerBlockLogic", A);
 }
 
 void PlayerNPCLogic(int A, bool& tempHit, bool& tempHit3, int& talkNPC, bool movingBlock, int floorBlock,
@@ -182,10 +138,47 @@ bool PlayerScrollingInWarp(const Player_t& p)
     return false;
 }
 
-int CheckNearestLiving(int A)
+void SkelbPound(int A, int mount, bool full)
 {
-    (void)A;
-    return 0;
+    (void)mount, (void)full;
+    tracePlayerPhase("SkelbPound", A);
+}
+
+void SkelbSpit(int A)
+{
+    tracePlayerPhase("SkelbSpit", A);
+}
+
+void SkelbHeight(int A)
+{
+    tracePlayerPhase("SkelbHeight", A);
+}
+
+void RespawnPlayerTo(int A, int B)
+{
+    (void)B;
+    tracePlayerPhase("RespawnPlayerTo", A);
+}
+
+void PlayerEffectWarpPipe(int A)
+{
+    tracePlayerPhase("PlayerEffectWarpPipe", A);
+}
+
+void PlayerEffectWarpDoor(int A)
+{
+    tracePlayerPhase("PlayerEffectWarpDoor", A);
+}
+
+void PlayerEffectWarpWait(int A)
+{
+    tracePlayerPhase("PlayerEffectWarpWait", A);
+}
+
+bool PlayerWaitingInWarp(const Player_t& p)
+{
+    (void)p;
+    return false;
 }
 
 void SwapCharacter(int A, int character, bool fromBlock)

@@ -56,6 +56,18 @@ void PlayerGrabCode(int A, bool dontResetGrabTime);
 void PlayerFrame(Player_t& p);
 void PlayerDismount(int A);
 void DropBonus(int A);
+// The mount creature pounds the ground (`full`: a running pound ends), spits
+// what its mouth holds, and sets its rider's height.
+void SkelbPound(int A, int mount, bool full);
+void SkelbSpit(int A);
+void SkelbHeight(int A);
+// A revived player drops in on player B.
+void RespawnPlayerTo(int A, int B);
+// The warp effect states and the wait after a warp.
+void PlayerEffectWarpPipe(int A);
+void PlayerEffectWarpDoor(int A);
+void PlayerEffectWarpWait(int A);
+bool PlayerWaitingInWarp(const Player_t& p);
 // The player is being scrolled through a pipe warp (the camera follows it there).
 bool PlayerScrollingInWarp(const Player_t& p);
 

@@ -208,7 +208,10 @@ TEST_F(PlayerUpdate, HeartsCharactersKeepNoBoxAndNoMountCreature)
     EXPECT_EQ(p.Hearts, 2);
     const Phases phases = trace.of(1);
     EXPECT_NE(std::find(phases.begin(), phases.end(), "PlayerHurt"), phases.end());
-    EXPECT_EQ(rec.sound.count(SoundCall_t::UpdateSkelbMusic), 1);
+    // The hurt throws the rider off (the creature stays behind as an NPC).
+    EXPECT_EQ(numNPCs, 1);
+    EXPECT_EQ(NPC[1].Type, 95);
+    EXPECT_EQ(rec.sound.count(SoundCall_t::UpdateSkelbMusic), 2);
 
     SetUp();
     Player_t& q = addPlayer(3, 1);
