@@ -19,16 +19,50 @@ void record(const char* phase, int A)
         s_trace->calls.push_back({phase, A});
 }
 
-// The settings the player rules read, as a test leaves them.
-struct SavedOptions
+// The settings the player rules read, at their defaults for every test (the
+// effective settings of a test process are not built from the schema).
+struct OptionDefault
 {
-    bool multiplayer_pause_controls, disable_spin_jump, fix_char3_escape_shell_surf, fix_vanilla_checkpoints;
+    ConfigOption_t<true, bool>* option;
+    bool value;
+    bool saved;
 };
-SavedOptions s_saved;
+OptionDefault s_options[] = {
+    {&g_config.multiplayer_pause_controls, true, false},
+    {&g_config.disable_spin_jump, false, false},
+    {&g_config.fix_char3_escape_shell_surf, true, false},
+    {&g_config.fix_vanilla_checkpoints, true, false},
+    {&g_config.fix_player_downward_clip, true, false},
+    {&g_config.fix_player_slope_speed, true, false},
+    {&g_config.fix_player_clip_wall_at_npc, true, false},
+    {&g_config.fix_player_crush_death, true, false},
+    {&g_config.fix_player_stuck_on_dirt, true, false},
+    {&g_config.fix_player_grab_clip, true, false},
+    {&g_config.allow_drop_add, true, false},
+    {&g_config.fix_multiplayer_targeting, true, false},
+    {&g_config.modern_lives_system, true, false},
+    {&g_config.enable_inter_level_fade_effect, true, false},
+    {&g_config.unlimited_framerate, false, false},
+    {&g_config.emulate_classic_block_order, false, false},
+};
 } // namespace
+
+PlayerWorld::PlayerWorld()
+{
+    for (OptionDefault& o : s_options)
+        o.saved = *o.option;
+}
+
+PlayerWorld::~PlayerWorld()
+{
+    for (OptionDefault& o : s_options)
+        *o.option = o.saved;
+}
 
 void PlayerWorld::SetUp()
 {
+    for (OptionDefault& o : s_options)
+        *o.option = o.value;
     rec.sound.calls.clear();
     rec.modal.pauses.clear();
     rec.scene.screens.clear();
@@ -36,9 +70,6 @@ void PlayerWorld::SetUp()
     rec.scene.setupScreensCalls = 0;
     rec.scene.clearBufferRequests = 0;
     rec.host.rumbles.clear();
-
-    s_saved = {g_config.multiplayer_pause_controls, g_config.disable_spin_jump,
-               g_config.fix_char3_escape_shell_surf, g_config.fix_vanilla_checkpoints};
 
     treeLevelCleanAll();
     NPCQueues::clear();
@@ -86,10 +117,6 @@ void PlayerWorld::SetUp()
 
 void PlayerWorld::TearDown()
 {
-    g_config.multiplayer_pause_controls = s_saved.multiplayer_pause_controls;
-    g_config.disable_spin_jump = s_saved.disable_spin_jump;
-    g_config.fix_char3_escape_shell_surf = s_saved.fix_char3_escape_shell_surf;
-    g_config.fix_vanilla_checkpoints = s_saved.fix_vanilla_checkpoints;
     treeLevelCleanAll();
 }
 

@@ -15,6 +15,9 @@ class PlayerWorld : public ::testing::Test
 protected:
     RecordingInstall rec;
 
+    PlayerWorld();
+    ~PlayerWorld() override;
+    // Also called inside tests to start afresh.
     void SetUp() override;
     void TearDown() override;
 

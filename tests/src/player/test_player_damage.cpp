@@ -34,22 +34,15 @@ class PlayerDamage : public PlayerWorld
 {
 protected:
     RecordingFlow flow;
-    bool savedFade = false, savedModernLives = false, savedUnlimited = false;
 
     void SetUp() override
     {
         PlayerWorld::SetUp();
         flow = RecordingFlow();
         setPlayerFlowBackend(&flow);
-        savedFade = g_config.enable_inter_level_fade_effect;
-        savedModernLives = g_config.modern_lives_system;
-        savedUnlimited = g_config.unlimited_framerate;
     }
     void TearDown() override
     {
-        g_config.enable_inter_level_fade_effect = savedFade;
-        g_config.modern_lives_system = savedModernLives;
-        g_config.unlimited_framerate = savedUnlimited;
         setPlayerFlowBackend(nullptr);
         PlayerWorld::TearDown();
     }
@@ -219,6 +212,8 @@ TEST_F(PlayerDamage, EveryonesDeadCostsALifeOrTheGame)
 
     // No life left: game over, saved, back to the menu.
     SetUp();
+    g_config.modern_lives_system = false;
+    g_config.enable_inter_level_fade_effect = false;
     Lives = 0;
     Coins = 40;
     EveryonesDead();
@@ -230,6 +225,8 @@ TEST_F(PlayerDamage, EveryonesDeadCostsALifeOrTheGame)
 
     // Restarting a level that no longer loads goes back to the map.
     SetUp();
+    g_config.modern_lives_system = false;
+    g_config.enable_inter_level_fade_effect = false;
     Lives = 5;
     RestartLevel = true;
     EveryonesDead();
