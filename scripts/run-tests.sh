@@ -18,6 +18,18 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+# The sound-effect thread also runs under ThreadSanitizer (its own small build;
+# VELTRANE_TSAN=0 skips it).
+if [ "${VELTRANE_TSAN:-1}" != "0" ]; then
+  tsan="$build-tsan"
+  cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DVELTRANE_TESTS=ON >/dev/null
+  cmake --build "$tsan" -j "$jobs" --target test_sound_thread >/dev/null
+  TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/src/sound/test_sound_thread" --gtest_brief=1
+fi
+
 # Fuzz first, so CTest's summary is the last thing printed.
 "$root/scripts/run-fuzz.sh" "$build" "$fuzz_seconds"
 

@@ -25,6 +25,7 @@
 #include "scene_logic/graphics_logic.h"
 #include "scene_logic/render_res.h"
 #include "globals/rand.h"
+#include "sound/sound.h"
 #include "trees/trees.h"
 
 // Subsystems above the settings that follow one of them get it passed on.
@@ -132,6 +133,9 @@ int main(int argc, char* argv[])
     UpdateInternalRes();
     EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
 
+    soundInstallHooks();
+    InitSondrel();
+
     // The game comes next; until it exists the program says so and shows
     // its empty window.
     pLogInfo("%s %s: the game is not built yet; showing the empty window", VELTRANE_NAME, VELTRANE_VERSION);
@@ -147,6 +151,7 @@ int main(int argc, char* argv[])
 
     EventsSDL::s_processEvent = nullptr;
     Controls::Quit();
+    QuitSondrel();
     g_frmMain.freeSystem();
 
     return 0;

@@ -7,11 +7,26 @@
 #include "config/config_hooks.h"
 #include "config/config_update.h"
 
-void config_audio_set() {}
-
-void config_audiofx_set() {}
-
 ConfigHookTargets_t g_configHookTargets;
+
+namespace
+{
+void runAudioHook(void (*hook)())
+{
+    if (hook)
+        hook();
+}
+} // namespace
+
+void config_audio_set()
+{
+    runAudioHook(g_configHookTargets.audio_device_changed);
+}
+
+void config_audiofx_set()
+{
+    runAudioHook(g_configHookTargets.audio_fx_changed);
+}
 
 void config_block_order_set()
 {
@@ -37,9 +52,15 @@ void config_language_set() {}
 
 void config_log_level_set() {}
 
-void config_mountdrums_set() {}
+void config_mountdrums_set()
+{
+    runAudioHook(g_configHookTargets.mount_drums_changed);
+}
 
-void config_music_volume_set() {}
+void config_music_volume_set()
+{
+    runAudioHook(g_configHookTargets.music_volume_changed);
+}
 
 void config_rendermode_set() {}
 

@@ -17,6 +17,11 @@ struct ConfigHookTargets_t
     void (*render_size)() = nullptr;
     // "two-screen-mode" or "four-screen-mode" changed
     void (*screen_modes)(int twoScreenMode, int fourScreenMode) = nullptr;
+    // the audio settings
+    void (*audio_device_changed)() = nullptr; // "audio-enable" and the device options
+    void (*audio_fx_changed)() = nullptr;     // "sfx-audio-fx"
+    void (*music_volume_changed)() = nullptr;
+    void (*mount_drums_changed)() = nullptr; // "sfx-pet-beat"
 };
 
 extern ConfigHookTargets_t g_configHookTargets;

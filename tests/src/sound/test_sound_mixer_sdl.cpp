@@ -1,0 +1,228 @@
+/*
+ * The mixer layer over SDL_mixer, on SDL's dummy and disk audio drivers:
+ * several streams at once, pausing exactly what played, finished notices
+ * with their play numbers, and (on the disk driver) where a short sound's
+ * output starts and how it is balanced.
+ */
+#include <SDL2/SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "sound/mixer/mixer_sdl.h"
+#include "sound_fixture.h"
+
+using namespace SoundTest;
+
+namespace
+{
+
+std::vector<std::pair<int, uint32_t>> s_notices;
+void listener(int ch, uint32_t play)
+{
+    s_notices.emplace_back(ch, play);
+}
+
+TEST(SoundMixerSplit, PathAndArguments)
+{
+    struct Case
+    {
+        const char* in;
+        const char* path;
+        const char* args;
+        bool has;
+    } cases[] = {{"a.ogg", "a.ogg", "", false},
+                 {"a.ogg|", "a.ogg", "", true},
+                 {"a.mid|s0;b58", "a.mid", "s0;b58", true},
+                 {"a.mid|x|y|z", "a.mid", "x", true}};
+    for (const auto& c : cases)
+    {
+        const MixerPathArgs_t pa = mixerSplitPathArgs(c.in);
+        EXPECT_EQ(pa.path, c.path);
+        EXPECT_EQ(pa.args, c.args);
+        EXPECT_EQ(pa.hasArgs, c.has);
+    }
+}
+
+TEST(SoundMixerMailbox, ANoticeNamesThePlayThatEnded)
+{
+    MixerFinishedMailbox box;
+    box.reset();
+    const uint32_t first = box.started(3);
+    box.post(3);
+    const uint32_t second = box.started(3);
+    EXPECT_TRUE(box.hasEnded(3, first));
+    EXPECT_FALSE(box.hasEnded(3, second));
+    std::vector<std::pair<int, uint32_t>> got;
+    box.drain([&](int c, uint32_t p) { got.emplace_back(c, p); });
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], std::make_pair(3, first));
+    got.clear();
+    box.drain([&](int c, uint32_t p) { got.emplace_back(c, p); });
+    EXPECT_TRUE(got.empty()) << "a notice is delivered once";
+}
+
+class SoundMixerSdl : public ::testing::Test
+{
+protected:
+    TestSupport::TempDir tmp;
+    AbstractMixer_t& mix = sdlMixer();
+
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_GE(mix.openAudio(44100, 0x8010, 2, 512), 0) << mix.getError();
+        mix.allocateChannels(8);
+        s_notices.clear();
+        mix.setChannelFinished(listener);
+    }
+    void TearDown() override
+    {
+        mix.setChannelFinished(nullptr);
+        mix.closeAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+TEST_F(SoundMixerSdl, StreamsPlayAtOnceAndPauseResumesExactlyWhatPlayed)
+{
+    const std::string a = tmp.path() + "/a.wav", b = tmp.path() + "/b.wav", c = tmp.path() + "/c.wav";
+    writeWav(a, 6.0);
+    writeWav(b, 6.0);
+    writeWav(c, 1.0);
+    MixerMusic_t* level = mix.loadMUS(a + "|ignored;args");
+    MixerMusic_t* sfx = mix.loadMUS(b);
+    MixerChunk_t* chunk = mix.loadWAV(c);
+    ASSERT_TRUE(level && sfx && chunk) << mix.getError();
+    EXPECT_NEAR(mix.musicDuration(level), 6.0, 0.01);
+
+    ASSERT_EQ(mix.playMusic(level, -1), 0) << mix.getError();
+    ASSERT_EQ(mix.playMusicStream(sfx, 0), 0) << mix.getError();
+    EXPECT_TRUE(mix.playingMusicStream(level));
+    EXPECT_TRUE(mix.playingMusicStream(sfx)) << "the second stream does not stop the first";
+
+    const int ch1 = mix.playChannelTimedVolume(-1, chunk, -1, -1, 64, 255, 0);
+    const int ch2 = mix.playChannelTimedVolume(-1, chunk, -1, -1, 64);
+    ASSERT_GE(ch1, 0);
+    ASSERT_GE(ch2, 0);
+    EXPECT_NE(ch1, ch2);
+    mix.pause(ch2); // paused by the game before the window lost focus
+
+    mix.pauseAudio(1);
+    EXPECT_TRUE(mix.pausedMusicStream(level));
+    EXPECT_TRUE(mix.pausedMusicStream(sfx));
+    mix.pauseAudio(0);
+    EXPECT_FALSE(mix.pausedMusicStream(level));
+    EXPECT_FALSE(mix.pausedMusicStream(sfx));
+    mix.resume(ch2);
+
+    // halting gives one notice per play, with the number of that play
+    const uint32_t play1 = mix.playNumber(ch1);
+    mix.haltChannel(ch1);
+    mix.pumpFinished();
+    ASSERT_EQ(s_notices.size(), 1u);
+    EXPECT_EQ(s_notices[0], std::make_pair(ch1, play1));
+
+    mix.haltMusicStream(sfx);
+    EXPECT_FALSE(mix.playingMusicStream(sfx));
+    EXPECT_TRUE(mix.playingMusicStream(level));
+
+    mix.freeMusic(sfx);
+    mix.freeMusic(level);
+    mix.freeChunk(chunk);
+}
+
+TEST_F(SoundMixerSdl, ReservedChannelsAreNeverPickedAndTheLastFreeOneRunsOut)
+{
+    const std::string c = tmp.path() + "/c.wav";
+    writeWav(c, 1.0);
+    MixerChunk_t* chunk = mix.loadWAV(c);
+    ASSERT_NE(chunk, nullptr);
+    mix.reserveChannels(6);
+    EXPECT_EQ(mix.playChannelTimedVolume(-1, chunk, -1, -1, 10), 6);
+    EXPECT_EQ(mix.playChannelTimedVolume(-1, chunk, -1, -1, 10), 7);
+    EXPECT_EQ(mix.playChannelTimedVolume(-1, chunk, -1, -1, 10), -1);
+    EXPECT_EQ(mix.playChannelTimedVolume(2, chunk, 0, -1, 10), 2) << "a named reserved channel plays";
+    mix.freeChunk(chunk);
+}
+
+// The disk driver writes the mixed output to a file as fast as it can. The
+// sample: a 10 ms burst, 100 ms of silence, then a 200 ms tone.
+TEST(SoundMixerDisk, AShortSoundStartsOnTimeAndKeepsItsBalance)
+{
+    TestSupport::TempDir tmp;
+    const std::string out = tmp.path() + "/out.raw";
+    tmp.setEnv("SDL_AUDIODRIVER", "disk");
+    tmp.setEnv("SDL_DISKAUDIOFILE", out);
+    tmp.setEnv("SDL_DISKAUDIODELAY", "0");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    AbstractMixer_t& mix = sdlMixer();
+    ASSERT_GE(mix.openAudio(44100, 0x8010, 2, 512), 0) << mix.getError();
+    mix.allocateChannels(8);
+
+    const std::string c = tmp.path() + "/c.wav";
+    {
+        const int rate = 44100;
+        std::vector<int16_t> pcm(static_cast<size_t>(rate * 31 / 100), 0);
+        for (int i = 0; i < rate / 100; ++i)
+            pcm[i] = static_cast<int16_t>(16000 * std::sin(2.0 * M_PI * 1000.0 * i / rate));
+        for (size_t i = rate * 11 / 100; i < pcm.size(); ++i)
+            pcm[i] = static_cast<int16_t>(16000 * std::sin(2.0 * M_PI * 1000.0 * (i + 0.25) / rate));
+        std::ofstream f(c, std::ios::binary);
+        const uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
+        const uint32_t hdr[] = {0x46464952, 36 + bytes, 0x45564157, 0x20746d66, 16, 0x00010001, 44100, 88200,
+                                0x00100002, 0x61746164, bytes};
+        f.write(reinterpret_cast<const char*>(hdr), sizeof(hdr));
+        f.write(reinterpret_cast<const char*>(pcm.data()), bytes);
+    }
+    MixerChunk_t* chunk = mix.loadWAV(c);
+    ASSERT_NE(chunk, nullptr) << mix.getError();
+
+    const auto bytesNow = [&]() -> long {
+        FILE* f = std::fopen(out.c_str(), "rb");
+        if (!f)
+            return 0;
+        std::fseek(f, 0, SEEK_END);
+        const long n = std::ftell(f);
+        std::fclose(f);
+        return n;
+    };
+    const long startBytes = bytesNow();
+    ASSERT_GE(mix.playChannelTimedVolume(-1, chunk, 0, -1, 128, 255, 64), 0);
+
+    // wait for the output, not for time: one second of it past the start
+    const long want = startBytes + 44100L * 4;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (bytesNow() < want && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    mix.closeAudio();
+    mix.freeChunk(chunk);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+    const std::string data = TestSupport::TempDir::read(out);
+    ASSERT_GE(static_cast<long>(data.size()), want);
+    const int16_t* s = reinterpret_cast<const int16_t*>(data.data() + (startBytes & ~3L));
+    const long frames = (static_cast<long>(data.size()) - (startBytes & ~3L)) / 4;
+    long burst = -1, tone = -1;
+    double sumL = 0, sumR = 0;
+    for (long i = 0; i < frames; ++i)
+    {
+        const int l = s[2 * i], r = s[2 * i + 1];
+        const bool loud = std::abs(l) > 1000;
+        if (burst < 0 && loud)
+            burst = i;
+        else if (burst >= 0 && tone < 0 && loud && i > burst + 441 + 100)
+            tone = i;
+        sumL += double(l) * l;
+        sumR += double(r) * r;
+    }
+    ASSERT_GE(burst, 0) << "the sound reached the output";
+    // the tone follows the burst 110 ms later, to the sample
+    EXPECT_NEAR(static_cast<double>(tone - burst), 4851.0, 3.0);
+    ASSERT_GT(sumR, 0.0);
+    // left at full volume, right at a quarter: the power ratio is about 16
+    EXPECT_NEAR(sumL / sumR, 16.0, 2.0);
+}
+
+} // namespace
