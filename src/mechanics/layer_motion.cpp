@@ -124,12 +124,12 @@ void s_moveNPC(int n, double sx, double sy, bool layerEffectStop)
         if (t == 8 || t == 74 || t == 93 || t == 245 || t == 256)
         {
             npc.Location.Y += npc->Height;
-            NPCQueues::Unchecked.push_back(n);
+            NPCQueues::markUnchecked(n);
         }
         else if (t == 52 && npc.Direction == -1)
         {
             npc.Location.X += npc->Width;
-            NPCQueues::Unchecked.push_back(n);
+            NPCQueues::markUnchecked(n);
         }
     }
     else

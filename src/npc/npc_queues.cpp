@@ -12,6 +12,9 @@ std::set<NPCRef_t> RespawnDelay;
 
 namespace
 {
+// Which NPC indices stand in Unchecked since it was last emptied.
+RangeArrI<bool, -128, maxNPCs, false> s_unchecked;
+
 // An active vine that blocks nothing needs no frame work.
 bool check_exclude_vine(const NPC_t& n)
 {
@@ -50,7 +53,7 @@ void update(NPCRef_t A)
     }
 
     NoReset.push_back(A);
-    Unchecked.push_back(A);
+    markUnchecked(A);
 
     if (A->Flags.PlayerTemp)
         PlayerTemp.push_back(A);
@@ -69,11 +72,26 @@ void update(NPCRef_t A)
         Killed.push_back(A);
 }
 
+void markUnchecked(NPCRef_t A)
+{
+    if (s_unchecked[A])
+        return;
+    s_unchecked[A] = true;
+    Unchecked.push_back(A);
+}
+
+void clearUnchecked()
+{
+    for (NPCRef_t A : Unchecked)
+        s_unchecked[A] = false;
+    Unchecked.clear();
+}
+
 void clear()
 {
     NoReset.clear();
     Killed.clear();
-    Unchecked.clear();
+    clearUnchecked();
     PlayerTemp.clear();
     Active.clear();
     RespawnDelay.clear();

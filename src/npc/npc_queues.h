@@ -29,6 +29,12 @@ extern std::set<NPCRef_t> RespawnDelay;
 void update(NPCRef_t A);
 void clear();
 
+// Appends A to Unchecked unless it is there already since the queue was last
+// emptied (a long freeze would otherwise add it once per frame).
+void markUnchecked(NPCRef_t A);
+// Empties Unchecked.
+void clearUnchecked();
+
 // Whether A belongs in Active.
 bool check_active(NPCRef_t A);
 // The types that are visited even while inactive.

@@ -51,7 +51,7 @@ void KillNPC(int A, int killType)
             ProcEvent(npc.LayerEmptyEvent, 0, 0);
     }
 
-    if (npc.CarrierPlayer != 0 && !NPCIsAnExit(npc.Type))
+    if (npc.CarrierPlayer >= 1 && npc.CarrierPlayer <= maxPlayers && !NPCIsAnExit(npc.Type))
         Player[npc.CarrierPlayer].HoldingNPC = 0;
 
     if (BattleMode)
@@ -99,7 +99,7 @@ void KillNPC(int A, int killType)
         return;
 
     NPC_t& moved = NPC[A];
-    if (moved.CarrierPlayer != 0)
+    if (moved.CarrierPlayer >= 1 && moved.CarrierPlayer <= maxPlayers)
         Player[moved.CarrierPlayer].HoldingNPC = A;
     if ((moved.Effect == 5 || moved.Effect == 6) && moved.Effect2 >= 1 && moved.Effect2 <= maxPlayers)
         Player[moved.Effect2].MouthNPC = A;
@@ -177,7 +177,8 @@ void CheckSectionNPC(int A)
         return;
 
     NPC_t& npc = NPC[A];
-    if (npc.CarrierPlayer != 0)
+    // the holder's index comes from the record: one beyond the players holds nothing
+    if (npc.CarrierPlayer >= 1 && npc.CarrierPlayer <= numPlayers)
     {
         npc.Section = static_cast<uint8_t>(Player[npc.CarrierPlayer].Section);
         return;

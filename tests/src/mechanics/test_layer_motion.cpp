@@ -154,7 +154,7 @@ TEST_F(LayerMotion, InactiveNPCsSnapToTheirSpawnPoint)
     const int left = addNPC(100, 0, uint8_t(L), 52);
     NPC[left].Direction = -1;
     const int hanging = addNPC(200, 0, uint8_t(L), 8);
-    NPCQueues::Unchecked.clear();
+    NPCQueues::clearUnchecked();
     Layer[L].SpeedY = 2;
 
     UpdateLayers();

@@ -1,0 +1,596 @@
+// The step of one awake NPC: water and quicksand, counters and timer rules,
+// sleep, then the effect state, the held rules or the free physics chain, and
+// the speed factor.
+#include <algorithm>
+#include <cmath>
+
+#include "config/config.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "globals/npc_predicates.h"
+#include "globals/physics.h"
+#include "globals/rand.h"
+#include "globals/type_tables.h"
+#include "mechanics/collision.h"
+#include "mechanics/effect.h"
+#include "npc/npc_physics.h"
+#include "npc/npc_queues.h"
+#include "npc/npc_rules.h"
+#include "npc/npc_update.h"
+#include "trees/trees.h"
+
+namespace
+{
+
+bool s_isOneOf(int t, std::initializer_list<int> list)
+{
+    return std::find(list.begin(), list.end(), t) != list.end();
+}
+
+double s_clamp(double v, double lo, double hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+bool s_swimmerSpecial2(const NPC_t& n)
+{
+    return n->IsSwimmer() && n.Special == 2;
+}
+
+// The section index of an NPC, checked before it indexes the per-section tables.
+bool s_section(const NPC_t& n, int& s)
+{
+    s = n.Section;
+    return s >= 0 && s <= maxSections;
+}
+
+void s_splash(const NPC_t& n)
+{
+    Location_t at;
+    at.Width = 32;
+    at.Height = 32;
+    at.X = n.Location.X + n.Location.Width / 2 - 16;
+    at.Y = n.Location.Y + n.Location.Height - 32;
+    NewEffect(114, at);
+}
+
+bool s_noWaterType(const NPC_t& n)
+{
+    if (n->IsCoin() && n.Special == 0)
+        return true;
+    return s_isOneOf(n.Type, {12,  17,  18,  30,  38,  42,  43,  44,  47,  85,  87,  108, 171, 179,
+                              197, 202, 210, 225, 226, 227, 259, 260, 266, 269, 270, 284, 292});
+}
+
+void s_water(int A, float& speed)
+{
+    NPC_t& n = NPC[A];
+    if (s_noWaterType(n))
+    {
+        n.Wet = 0;
+        n.Quicksand = 0;
+    }
+    else
+    {
+        if (n.Wet)
+            n.Wet--;
+        if (n.Quicksand)
+            n.Quicksand--;
+        int s;
+        if (s_section(n, s) && UnderWater[s])
+            n.Wet = 2;
+
+        for (WaterRef_t ref : treeWaterQuery(n.Location, SORTMODE_NONE))
+        {
+            const Water_t& w = ref.get();
+            if (w.Hidden || !CheckCollision(n.Location, w.Location))
+                continue;
+            if (n.Wet == 0 && !n->IsCoin())
+            {
+                const bool inside = n.Location.X >= w.Location.X &&
+                                    n.Location.X + n.Location.Width <= w.Location.X + w.Location.Width &&
+                                    n.Location.Y >= w.Location.Y &&
+                                    n.Location.Y + n.Location.Height <= w.Location.Y + w.Location.Height;
+                if (n.Location.SpeedY >= 1 && !(g_config.fix_submerged_splash_effect && inside))
+                    s_splash(n);
+                const bool strong = (n->IsSwimmer() && n.Special == 1) || n.Type == 34 || n.Type == 13;
+                const double lim = strong ? 2 : 0.5;
+                n.Location.SpeedY = s_clamp(n.Location.SpeedY, -lim, lim);
+                if (n.Type == 104)
+                    n.SpecialY = n.Location.SpeedY;
+            }
+            if (w.Quicksand)
+                n.Quicksand = 2;
+            n.Wet = 2;
+        }
+    }
+
+    if (n.Wet == 1 && n.Location.SpeedY < -1)
+        s_splash(n);
+
+    if (n.Wet != 0)
+    {
+        Physics.NPCGravityNow = n.Type == 263 ? -0.2f * Physics.NPCGravityBase : 0.2f * Physics.NPCGravityBase;
+        if (n.Type == 263)
+            n.Projectile = true;
+        if (n.Type == 195 && n.Special4 == 1)
+            n.Special5 = 0;
+        else
+        {
+            const bool swimmerLike = n->IsSwimmer() || s_isOneOf(n.Type, {190, 205, 206, 207});
+            if (!swimmerLike || (s_swimmerSpecial2(n) && n.Location.SpeedY > 0))
+                speed *= 0.5f;
+            n.Location.SpeedY = s_clamp(n.Location.SpeedY, -3, 3);
+            if (n.Type == 190)
+                n.Special2 = 10;
+        }
+    }
+    else if (n.Type == 190 || n->IsSwimmer())
+    {
+        if (n.Type == 190 && n.Special2 > 0)
+            n.Special2--;
+        n.StateCode = uint8_t(std::min(10, n.StateCode + 2));
+    }
+
+    if (n.Quicksand != 0 && !n->NoBlockCollision)
+    {
+        n.Location.SpeedY = s_clamp(n.Location.SpeedY + 1, -1, 0.5);
+        speed *= 0.3f;
+    }
+}
+
+// A type that takes a random vegetable form, keeping its centre.
+void s_randomVeggie(int A)
+{
+    NPC_t& n = NPC[A];
+    const double cx = n.Location.X + n.Location.Width / 2, cy = n.Location.Y + n.Location.Height / 2;
+    n.Type = 139 + iRand(9);
+    if (n.Type == 147)
+        n.Type = 92;
+    n.Location.Width = n->Width;
+    n.Location.Height = n->Height;
+    n.Location.X = cx - n.Location.Width / 2;
+    n.Location.Y = cy - n.Location.Height / 2;
+    NPCQueues::markUnchecked(A);
+}
+
+void s_sectionPresence(NPC_t& n)
+{
+    const bool keeper = n.Type >= 225 && n.Type <= 227;
+    if (n.Type == 13 && !keeper)
+        return;
+    if (!s_swimmerSpecial2(n) && !s_isOneOf(n.Type, {50, 56, 60, 62, 64, 66, 86}) && !NPCIsSkelb(n.Type))
+    {
+        const bool skip = keeper ? (n.CarrierPlayer != 0 || g_config.fix_npc_camera_logic) : n.CarrierPlayer != 0;
+        if (!skip)
+        {
+            bool someone = false;
+            for (int p = 1; p <= numPlayers; ++p)
+            {
+                if (Player[p].Section == n.Section)
+                {
+                    someone = true;
+                    break;
+                }
+            }
+            if (!someone && n.TimeLeft > 1)
+                n.TimeLeft = 0;
+        }
+    }
+    if (keeper && n.TimeLeft > 10)
+        n.TimeLeft = 100;
+}
+
+void s_release(int A, int P)
+{
+    NPC_t& n = NPC[A];
+    if (P >= 1 && P <= maxPlayers)
+        Player[P].HoldingNPC = 0;
+    if (n.Type == 272)
+        n.Projectile = true;
+    n.Location.SpeedX = 0;
+    n.Location.SpeedY = 0;
+    if (n.Type == 29)
+    {
+        n.Killed = 3;
+        NPCQueues::Killed.push_back(A);
+        n.Direction = -n.Direction;
+    }
+    if (n.Type == 17)
+    {
+        PlaySoundSpatial(22, n.Location);
+        n.Location.SpeedX = 5.0 * n.Direction;
+        n.Projectile = true;
+        n.SpareTimer = 1000;
+        n.SparedPlayer = uint8_t(P);
+    }
+    n.CarrierPlayer = 0;
+}
+
+bool s_keepsLoadedType(int t)
+{
+    return s_isOneOf(t, {21, 22, 26, 31, 32, 35, 49, 191, 193, 238, 239}) || NPCIsAnExit(t);
+}
+
+void s_heldRules(int A)
+{
+    NPC_t& n = NPC[A];
+    const int P = n.CarrierPlayer;
+    n.RiderPlayer = 0;
+
+    if (n.Type == 56)
+    {
+        if (P >= 1 && P <= maxPlayers)
+            Player[P].HoldingNPC = 0;
+        n.CarrierPlayer = 0;
+        s_release(A, P);
+        return;
+    }
+
+    // the holder's index comes from the record: out of range counts as no holder
+    if (P < 1 || P > maxPlayers || Player[P].HoldingNPC != A || Player[P].TimeToLive != 0 || Player[P].Dead)
+    {
+        s_release(A, P);
+        return;
+    }
+
+    n.ScoreCombo = 0;
+    if (n.Type == 159)
+    {
+        Player[P].HoldingNPC = 0;
+        n.CarrierPlayer = 0;
+        n.Killed = 9;
+        NPCQueues::Killed.push_back(A);
+        NewEffect(10, n.Location);
+        return;
+    }
+    if (NPCIsSkelb(n.Type))
+    {
+        n.Special = n.Type;
+        n.Type = 96;
+    }
+    if (n.Type == 91)
+    {
+        if (n.Special == 0)
+            n.Special = 147;
+        if (n.Generator)
+        {
+            n.Generator = false;
+            NPCQueues::update(A);
+        }
+        n.Frame = 0;
+        // a type taken from the container is checked before it indexes the traits
+        const int inside = (n.Special >= 1 && n.Special <= maxNPCTypes) ? n.Special : 147;
+        n.Type = inside;
+        n.Special = 0;
+        if (NPCIsSkelb(n.Type))
+        {
+            n.Special = n.Type;
+            n.Type = 96;
+        }
+        if (!s_keepsLoadedType(n.Type))
+            n.LoadedType = 0;
+        n.Location.Height = n->Height;
+        n.Location.Width = n->Width;
+        if (n.Type == 147)
+            s_randomVeggie(A);
+        NPCQueues::markUnchecked(A);
+    }
+    if (n.Type == 45)
+        n.Special = 1;
+    if (n.Type == 133)
+    {
+        const double cx = n.Location.X + n.Location.Width / 2, cy = n.Location.Y + n.Location.Height / 2;
+        n.Type = 138;
+        n.Location.Width = n->Width;
+        n.Location.Height = n->Height;
+        n.Location.X = cx - n.Location.Width / 2;
+        n.Location.Y = cy - n.Location.Height / 2;
+        NPCQueues::markUnchecked(A);
+    }
+
+    n.TimeLeft = 100;
+    n.ConveyorSpeed = 0;
+    n.Direction = Player[P].Direction;
+    n.Location.SpeedY = Player[P].Location.SpeedY;
+    n.Location.SpeedX = 0;
+    NPCCollideHeld(A);
+
+    NPC_t& m = NPC[A];
+    if ((m.Type == 237 || m.Type == 263) && iRand(100) > 92)
+    {
+        Location_t at;
+        at.X = m.Location.X - EffectWidth[80] / 2.0 + dRand() * m.Location.Width - 4;
+        at.Y = m.Location.Y - EffectHeight[80] / 2.0 + dRand() * m.Location.Height - 4;
+        NewEffect(80, at);
+    }
+}
+
+void s_freeChain(int A, float& speed, int numTemp)
+{
+    NPC_t& n = NPC[A];
+    if (n.SpareTimer < 1)
+        n.SparedPlayer = 0;
+
+    int s;
+    if (s_section(n, s) && (LevelWrap[s] || LevelVWrap[s]) && n.Type != 30 && n.Type != 108)
+    {
+        const SpeedlessLocation_t& b = level[s];
+        if (LevelWrap[s])
+        {
+            if (n.Location.X + n.Location.Width < b.X)
+                n.Location.X = b.Width - 1;
+            else if (n.Location.X > b.Width)
+                n.Location.X = b.X - n.Location.Width + 1;
+        }
+        if (LevelVWrap[s])
+        {
+            if (n.Location.Y + n.Location.Height < b.Y)
+                n.Location.Y = b.Height - 1;
+            else if (n.Location.Y > b.Height)
+                n.Location.Y = b.Y - n.Location.Height + 1;
+        }
+    }
+
+    if (s_section(n, s) && NoTurnBack[s] && n.Location.X < level[s].X - n.Location.Width - 32)
+        NPCHit(A, 9, 0);
+
+    NPC_t& c = NPC[A];
+    if (c.SpareTimer < 1)
+        c.SparedPlayer = 0;
+    else if (c.Type != 21)
+        c.SpareTimer--;
+    if (!c.Projectile)
+        c.OwnerPlayer = 0;
+    else if (c.SparedPlayer != 0)
+        c.OwnerPlayer = c.SparedPlayer;
+    if (c->IsShell() && c.Special4 > 0)
+        c.Special4--;
+
+    if (c.Flags.TurnAround)
+    {
+        const int t = c.Type;
+        if ((t == 267 || t == 280) && c.Special == 0)
+        {
+            const int p = c.Special5;
+            if (p >= 1 && p <= numPlayers)
+            {
+                const double me = c.Location.X + c.Location.Width / 2;
+                const double them = Player[p].Location.X + Player[p].Location.Width / 2;
+                const int dir = me > them ? -1 : 1;
+                if (dir != c.Special2)
+                    c.Special3 += 30;
+                c.Special2 = dir;
+            }
+        }
+        else if (t == 265)
+            NPCHit(A, 3, A);
+        else if (c->IsShell() && c.Location.SpeedX != 0 && c.Special4 == 0)
+        {
+            c.Special4 = 5;
+            Location_t at;
+            at.X = c.Direction == 1 ? c.Location.X + c.Location.Width - 16 : c.Location.X - 16;
+            at.Y = c.Location.Y + c.Location.Height / 2 - 16;
+            at.Width = 32;
+            at.Height = 32;
+            NewEffect(132, at);
+        }
+        else if (t == 179)
+            c.SpecialX = -c.SpecialX;
+
+        const bool keepsSpeed = c->IsShell() || s_isOneOf(t, {13, 17, 40, 78, 86, 92, 126, 127, 128, 133, 139, 140,
+                                                              141, 142, 143, 144, 145, 146, 147, 160, 205, 206,
+                                                              207, 265, 266});
+        if (!keepsSpeed)
+        {
+            c.Location.SpeedX = -c.Location.SpeedX;
+            if (c.TempBlock > 0 && c.TempBlock <= numBlock)
+                Block[c.TempBlock].Location.SpeedX = -Block[c.TempBlock].Location.SpeedX;
+        }
+        c.Flags.TurnAround = false;
+    }
+
+    if (c.Type == 179)
+        PlaySoundSpatial(74, c.Location);
+
+    NPCMovementLogic(A, speed);
+
+    NPC_t& m = NPC[A];
+    PinchedInfo_t& pin = m.Pinched;
+    if (pin.Side1)
+        pin.Side1--;
+    if (pin.Side2)
+        pin.Side2--;
+    if (pin.Side3)
+        pin.Side3--;
+    if (pin.Side4)
+        pin.Side4--;
+    if (pin.Moving)
+        pin.Moving--;
+    m.Flags.Blocked = false;
+    m.Location.X = s_clamp(m.Location.X, -255968.0, 256032.0 - m.Location.Width);
+
+    const int t = m.Type;
+    const bool exitOnSpawn = NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);
+    const bool skipBlocks = (m->IsCoin() && m.Special == 0) || (t == 45 && m.Special == 0) ||
+                            s_isOneOf(t, {57, 85, 91, 97, 104, 105, 106, 196, 159, 192, 202, 246, 255, 259, 260}) ||
+                            exitOnSpawn;
+    if (skipBlocks)
+    {
+        m.ConveyorSpeed = 0;
+        m.SlopeBlock = 0;
+        return;
+    }
+
+    double hit = 0;
+    int hitBlock = 0;
+    float hitSpeed = 0;
+    NPCBlockLogic(A, hit, hitBlock, hitSpeed, numTemp, speed);
+
+    NPC_t& k = NPC[A];
+    if (k->IsShell() && k.Special > 0)
+    {
+        k.Location.SpeedX *= 0.9;
+        k.Frame = 0;
+        k.FrameCount = 0;
+        if (k.Location.SpeedX > -0.3 && k.Location.SpeedX < 0.3)
+        {
+            k.Location.SpeedX = 0;
+            k.Special = 0;
+            k.Projectile = false;
+        }
+    }
+    if (k.Type == 78 && k.Location.SpeedX != 0)
+        k.Location.SpeedX = k.LoadedDirection;
+    if (k.Type == 194)
+        k.Projectile = true;
+    if (k.Type == 179)
+    {
+        k.Location.Height = k->Height;
+        k.Projectile = true;
+    }
+
+    NPCCollide(A);
+
+    NPC_t& w = NPC[A];
+    if (w.StateCode != 0)
+        w.StateCode = w->IsSwimmer() ? uint8_t(w.StateCode - 1) : 0;
+
+    if (hit != 0)
+        NPCWalkingLogic(A, hit, hitBlock, hitSpeed);
+}
+
+void s_tempBlockUpdate(int A, double& lastX, double& lastY, double& lastW, double& lastH)
+{
+    NPC_t& n = NPC[A];
+    if (n.TempBlock <= 0 || n.TempBlock > numBlock || n.Type == 57 || (n.Type >= 60 && n.Type <= 66))
+        return;
+    Block_t& b = Block[n.TempBlock];
+    if (n.Type != 26 && !(n.Type >= 78 && n.Type <= 83))
+    {
+        b.Location = n.Location;
+        const bool moved = n.Location.X != lastX || n.Location.Y != lastY || n.Location.Width != lastW ||
+                           n.Location.Height != lastH;
+        if (moved)
+        {
+            treeNPCUpdate(A);
+            if (n.TempBlockInTree)
+            {
+                treeTempBlockRemove(n.TempBlock);
+                n.TempBlockInTree = false;
+            }
+            lastX = n.Location.X;
+            lastY = n.Location.Y;
+            lastW = n.Location.Width;
+            lastH = n.Location.Height;
+        }
+    }
+    b.Location.SpeedX = n.Location.SpeedX + double(n.ConveyorSpeed);
+}
+
+} // namespace
+
+void NPCStep(int A, int numTemp)
+{
+    NPC_t& n = NPC[A];
+    double lastX = n.Location.X, lastY = n.Location.Y, lastW = n.Location.Width, lastH = n.Location.Height;
+    Physics.NPCGravityNow = Physics.NPCGravityBase;
+    StopHit = 0;
+    if (n.UnscaledSpeedX != 0)
+    {
+        n.Location.SpeedX = n.UnscaledSpeedX;
+        n.UnscaledSpeedX = 0;
+    }
+
+    if (!(n.Projectile && n.Type != 50 && n.Type != 78))
+        n.ScoreCombo = 0;
+    if (n.NoHitTimer != 0)
+        n.NoHitTimer--;
+    if (n.Type == 56 && n.TimeLeft > 1)
+        n.TimeLeft = 100;
+
+    float speed = 1.0f;
+    if (!n.Projectile)
+        speed *= n->Speed;
+
+    s_water(A, speed);
+
+    NPC_t& m = NPC[A];
+    if (m.Type == 147)
+        s_randomVeggie(A);
+
+    if (m.Text != 0xFFFF)
+    {
+        m.Flags.PlayerNearTalk = false;
+        Location_t near = m.Location;
+        near.X -= 25;
+        near.Y -= 25;
+        near.Width += 50;
+        near.Height += 50;
+        for (int p = 1; p <= numPlayers; ++p)
+        {
+            if (CheckCollision(near, Player[p].Location))
+            {
+                m.Flags.PlayerNearTalk = true;
+                break;
+            }
+        }
+    }
+
+    if ((m.Type == 17 || m.Type == 18) && m.SpareTimer > 0)
+    {
+        m.SpareTimer = 10000;
+        if (m.Type == 18)
+            m.Location.SpeedX = 4.0 * m.Direction;
+    }
+    if ((m.Type == 17 || m.Type == 18) && !BattleMode && m.TimeLeft > 3)
+        m.TimeLeft = 3;
+    if (s_isOneOf(m.Type, {267, 268, 280, 281}) && m.TimeLeft > 1)
+        m.TimeLeft = Physics.NPCActiveFrames;
+
+    CheckSectionNPC(A);
+
+    NPC_t& q = NPC[A];
+    if (s_isOneOf(q.Type, {86, 259, 260}) && q.TimeLeft > 1)
+        q.TimeLeft = 100;
+
+    s_sectionPresence(q);
+    int s;
+    if (q.TimeLeft > 10 && s_section(q, s) && NoTurnBack[s])
+        q.Flags.NoTurnBackSeen = true;
+    if (q.TimeLeft <= 0)
+        Deactivate(A);
+    NPC[A].TimeLeft--;
+
+    if (NPC[A].Effect != 0)
+        NPCEffects(A);
+    else
+    {
+        if (NPC[A].CarrierPlayer != 0)
+            s_heldRules(A);
+        else
+            s_freeChain(A, speed, numTemp);
+
+        s_tempBlockUpdate(A, lastX, lastY, lastW, lastH);
+
+        NPC_t& p = NPC[A];
+        if (s_isOneOf(p.Type, {21, 58, 67, 68, 69, 70, 78, 79, 80, 81, 82, 83, 179}))
+            p.Projectile = false;
+        NPCSpecialMaybeHeld(A);
+        NPCFrames(A);
+    }
+
+    NPC_t& f = NPC[A];
+    if (!fEqual(speed, 1.0f) && !fEqual(speed, 0.0f))
+    {
+        f.UnscaledSpeedX = float(f.Location.SpeedX);
+        f.Location.SpeedX *= double(speed);
+    }
+
+    if (f.Location.X != lastX || f.Location.Y != lastY || f.Location.Width != lastW || f.Location.Height != lastH)
+    {
+        treeNPCUpdate(A);
+        if (f.TempBlock > 0)
+            treeNPCSplitTempBlock(A);
+    }
+}

@@ -1,0 +1,75 @@
+// The NPC frame pass allocates nothing once its lists have their capacity.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "config/config_update.h"
+#include "globals/globals.h"
+#include "globals/physics.h"
+#include "globals/setup_vars.h"
+#include "layers/layers.h"
+#include "mechanics/layer_registry.h"
+#include "npc/npc_queues.h"
+#include "npc/npc_update.h"
+#include "trees/trees.h"
+
+static std::atomic<long> s_allocs{0};
+
+void* operator new(std::size_t n)
+{
+    s_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+TEST(NPCPassAllocations, SteadyStateFramesAllocateNothing)
+{
+    UpdateConfig();
+    SetupVars();
+    SetupPhysics();
+    treeLevelCleanAll();
+    numLayers = 1;
+    Layer[0].Name = "Default";
+    numSections = 1;
+    level[0] = SpeedlessLocation_t{-100000, -100000, 100000, 100000};
+    numPlayers = 1;
+    Player[1].Section = 0;
+    Player[1].Location.X = -90000;
+
+    NPCTraits[150].NpcBlock = true;
+    for (int i = 1; i <= 500; ++i)
+    {
+        numNPCs = i;
+        NPC[i] = NPC_t();
+        NPC[i].Type = (i % 5 == 0) ? 150 : 1;
+        NPC[i].LoadedType = NPC[i].Type;
+        NPC[i].Layer = 0;
+        NPC[i].Active = true;
+        NPC[i].TimeLeft = 1000000;
+        NPC[i].Location.X = 40.0 * i;
+        NPC[i].Location.Width = 32;
+        NPC[i].Location.Height = 32;
+        syncLayers_NPC(i);
+    }
+    for (int f = 0; f < 20; ++f)
+        UpdateNPCs();
+
+    const long before = s_allocs.load();
+    for (int f = 0; f < 100; ++f)
+        UpdateNPCs();
+    EXPECT_EQ(s_allocs.load() - before, 0);
+    NPCTraits[150] = NPCTraits_t();
+}
