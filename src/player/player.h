@@ -53,6 +53,14 @@ void ProcessLastDead();
 int CheckNearestLiving(int A);
 void StealBonus();
 
+// ---- Player against player ----
+
+// Bounces, bumps and the pushing apart of player A and every other player.
+void PlayerCollide(int A);
+// Moves player A out of the solid blocks it overlaps: HitSpot 2 to their left,
+// 3 below them, 4 to their right (other values: nothing).
+void PlayerPush(int A, int HitSpot);
+
 // ---- Effect states ----
 
 void PlayerEffects(int A);

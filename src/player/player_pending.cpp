@@ -96,10 +96,6 @@ void DropBonus(int A)
     tracePlayerPhase("DropBonus", A);
 }
 
-void PlayerCollide(int A)
-{
-    tracePlayerPhase("PlayerCollide", A);
-}
 
 
 
