@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "sound/mixer/mixer_sdl.h"
+#include "sound/sfx_clips.h"
 #include "sound_fixture.h"
 
 using namespace SoundTest;
@@ -131,6 +132,21 @@ TEST_F(SoundMixerSdl, StreamsPlayAtOnceAndPauseResumesExactlyWhatPlayed)
     mix.freeMusic(sfx);
     mix.freeMusic(level);
     mix.freeChunk(chunk);
+}
+
+TEST_F(SoundMixerSdl, TheBuiltInClipsAreMidiTheMixerPlays)
+{
+    for (const SfxClip_t* clip : {&g_clipMessage, &g_clipGlass})
+    {
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(clip->data), 4), "MThd");
+        EXPECT_EQ(clip->data[clip->size - 1], 0) << "one zero byte follows the file";
+        MixerMusic_t* m = mix.loadMUS_RW_ARG(SDL_RWFromConstMem(clip->data, static_cast<int>(clip->size)), 1,
+                                             "s0;b58;e0;c1;");
+        ASSERT_NE(m, nullptr) << mix.getError();
+        ASSERT_EQ(mix.playMusicStream(m, 0), 0) << mix.getError();
+        EXPECT_TRUE(mix.playingMusicStream(m));
+        mix.freeMusic(m);
+    }
 }
 
 TEST_F(SoundMixerSdl, ReservedChannelsAreNeverPickedAndTheLastFreeOneRunsOut)
