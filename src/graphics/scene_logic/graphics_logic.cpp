@@ -1,6 +1,7 @@
 #include "scene_logic/graphics_logic.h"
 #include "scene_logic/cameras.h"
 #include "scene_logic/frame_counters.h"
+#include "scene_logic/gameplay_scene.h"
 #include "scene_logic/npc_present.h"
 #include "scene_logic/scene_hooks.h"
 #include "scene_logic/screen_layout.h"
@@ -56,6 +57,13 @@ public:
                 out.push_back(s.vScreenIdx[k]);
         }
     }
+
+    ScreenInfo_t screenInfo(int screen) const override { return sceneScreenInfo(screen); }
+    ScreenInfo_t screenOfPlayer(int player) const override { return sceneScreenOfPlayer(player); }
+    void thrumViewports(std::vector<ThrumView_t>& out) override { sceneThrumViewports(out); }
+    int activationPlayer(int viewport) const override { return sceneActivationPlayer(viewport); }
+    void sectionCamera(const SectionCamera_t& change) override { sceneSectionCamera(change); }
+    void sectionCamerasDone() override { sceneSectionCamerasDone(); }
 };
 
 SceneLogicBackend_t s_backend;
