@@ -20,6 +20,7 @@
 #include "control/controls.h"
 #include "control/controls_hooks.h"
 #include "core/frm_main.h"
+#include "fontman/font_manager.h"
 #include "core/sdl/events_sdl.h"
 #include "globals/globals.h"
 #include "scene_logic/graphics_logic.h"
@@ -117,6 +118,7 @@ int main(int argc, char* argv[])
     GameIsActive = true;
 
     g_frmMain.setPlatform(&frmMainSdlPlatform());
+    g_frmMainHooks.fontsQuit = FontManager::quit;
     if (g_frmMain.initSystem(setup))
     {
         g_frmMain.freeSystem();
