@@ -142,10 +142,10 @@ void NullRender_t::pushPicture(RecordedDraw_t d, StdPicture& tx)
 {
     if (!tx.inited)
         return;
+    // decoded as a real renderer would, but recorded whether or not that worked:
+    // tests see every picture the scene asked for
     if (!tx.hasTexture() && tx.l.lazyLoaded)
         lazyLoad(tx);
-    if (!tx.hasTexture())
-        return;
     d.kind = RecordedDraw_t::Picture;
     d.plane = m_plane;
     d.x += m_offsetX;

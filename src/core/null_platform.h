@@ -41,7 +41,8 @@ struct RecordedDraw_t
 class NullRender_t : public AbstractRender_t
 {
 public:
-    //! every drawing call since the last clearBuffer, when `record` is on
+    //! every drawing call since the last clearBuffer, when `record` is on (pictures
+    //! are recorded when `inited`, decoded or not)
     std::vector<RecordedDraw_t> draws;
     bool record = true;
     int repaints = 0;
