@@ -686,8 +686,33 @@ Canvas character(int ch, int state)
         c.box(bx + w / 2 - step, by + h - legH - (air ? 3 : 0), w / 2 - 2, legH, shade(col, -0.45), Art::ink);
         // Body and head.
         const int headH = std::min(h / 2, std::max(12, w - 2));
-        c.box(bx, by + headH - 2, w, h - headH - legH + 3, col, Art::ink);
+        const int bodyH = h - headH - legH + 3;
+        // Each character has its own build, so they read apart even in one colour.
+        switch (ch)
+        {
+        case 2: // slim
+            c.box(bx + 2, by + headH - 2, w - 4, bodyH, col, Art::ink);
+            break;
+        case 3: // a flared skirt
+            c.triangle(bx - 3, by + headH - 2 + bodyH + 2, bx + w / 2.0, by + headH - 4, bx + w + 3,
+                       by + headH - 2 + bodyH + 2, Art::ink);
+            c.triangle(bx - 1, by + headH - 2 + bodyH + 1, bx + w / 2.0, by + headH - 2, bx + w + 1,
+                       by + headH - 2 + bodyH + 1, col);
+            break;
+        case 4: // round and broad
+            c.blob(bx + w / 2.0, by + headH - 2 + bodyH / 2.0, w / 2.0 + 3, bodyH / 2.0 + 1, col, Art::ink);
+            break;
+        default:
+            c.box(bx, by + headH - 2, w, bodyH, col, Art::ink);
+            break;
+        }
         c.rect(bx + 2, by + headH + 1, w - 4, 3, accent);
+        if (ch == 5 && !statue)
+        {
+            // A round shield on the front arm.
+            const double sx = dir > 0 ? bx + w + 1 : bx - 1;
+            c.blob(sx, by + headH + bodyH / 2.0, 5, 7, rgb(200, 170, 60), Art::ink);
+        }
         if (s == 3)
             c.rect(bx + 2, by + headH + 5, w - 4, 2, rgb(220, 50, 40));
         if (s == 6)
