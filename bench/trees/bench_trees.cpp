@@ -4,7 +4,6 @@
 
 #include <random>
 
-#include "config/config.h"
 #include "layers/layers.h"
 #include "trees/trees.h"
 
@@ -15,12 +14,13 @@ constexpr int kBlocks = 20000;
 constexpr int kNPCs = 5000;
 constexpr int kQueries = 100000;
 
+bool s_filled = false;
+
 void fillLevel()
 {
-    static bool filled = false;
-    if (filled)
+    if (s_filled)
         return;
-    filled = true;
+    s_filled = true;
 
     treeLevelCleanAll();
     std::mt19937 rng(1);
@@ -133,5 +133,75 @@ void BM_LayerSplitJoin5000(benchmark::State& state)
     L.Blocks.clear();
 }
 BENCHMARK(BM_LayerSplitJoin5000)->Unit(benchmark::kMillisecond);
+
+// Filing 20000 blocks, all in one place (a pile) or spread over the level:
+// the time per block should not depend on the pile.
+void fileBlocks(benchmark::State& state, bool piled)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> x(-200000, 220000), y(-2000, 0);
+    numBlock = kBlocks;
+    for (int i = 1; i <= kBlocks; ++i)
+    {
+        Block[i] = Block_t();
+        Block[i].Location.X = piled ? 64.0 * 5 + 8 : std::floor(x(rng) / 32) * 32;
+        Block[i].Location.Y = piled ? 64.0 * 3 + 8 : std::floor(y(rng) / 32) * 32;
+        Block[i].Location.Width = 32;
+        Block[i].Location.Height = 32;
+    }
+    for (auto _ : state)
+    {
+        treeLevelCleanBlockLayers();
+        for (int i = 1; i <= kBlocks; ++i)
+            treeBlockAddLayer(LAYER_NONE, i);
+        for (int i = kBlocks; i >= 1; --i)
+            treeBlockRemoveLayer(LAYER_NONE, i);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlocks * 2);
+    treeLevelCleanAll();
+    s_filled = false;
+}
+
+void BM_FileAndRemoveSpread(benchmark::State& state)
+{
+    fileBlocks(state, false);
+}
+BENCHMARK(BM_FileAndRemoveSpread)->Unit(benchmark::kMillisecond);
+
+void BM_FileAndRemovePiled(benchmark::State& state)
+{
+    fileBlocks(state, true);
+}
+BENCHMARK(BM_FileAndRemovePiled)->Unit(benchmark::kMillisecond);
+
+// One block of a pile of 20000 leaves the pile's cell and comes back, as NPCs
+// gathered in a pit or stacked by a generator do every frame.
+void BM_MoveOneInAPile(benchmark::State& state)
+{
+    treeLevelCleanAll();
+    numBlock = kBlocks;
+    for (int i = 1; i <= kBlocks; ++i)
+    {
+        Block[i] = Block_t();
+        Block[i].Location.X = 64.0 * 5 + 8;
+        Block[i].Location.Y = 64.0 * 3 + 8;
+        Block[i].Location.Width = 32;
+        Block[i].Location.Height = 32;
+        treeBlockAddLayer(LAYER_NONE, i);
+    }
+    int i = 1;
+    for (auto _ : state)
+    {
+        Block[i].Location.X += 128;
+        treeBlockUpdateLayer(LAYER_NONE, i);
+        Block[i].Location.X -= 128;
+        treeBlockUpdateLayer(LAYER_NONE, i);
+        i = i % kBlocks + 1;
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    treeLevelCleanAll();
+    s_filled = false;
+}
+BENCHMARK(BM_MoveOneInAPile);
 
 } // namespace

@@ -92,6 +92,24 @@ int64_t screensCovered(const rect_external& r)
 
 // ---- node_t ----
 
+void node_t::put(AugBaseRef_t entry)
+{
+    const int slot = count;
+    slots[slot] = entry.ref;
+    flags = (uint8_t)((flags & ~(3 << (2 * slot))) | ((entry.bits & 3) << (2 * slot)));
+    count++;
+}
+
+void node_t::take(int i)
+{
+    const int last = count - 1;
+    slots[i] = slots[last];
+    const uint8_t lastBits = bitsOf(last);
+    flags = (uint8_t)((flags & ~(3 << (2 * i))) | (lastBits << (2 * i)));
+    flags = (uint8_t)(flags & ~(3 << (2 * last)));
+    count--;
+}
+
 void node_t::insert(AugBaseRef_t entry)
 {
     node_t* n = this;
@@ -101,11 +119,7 @@ void node_t::insert(AugBaseRef_t entry)
             n->next = new node_t();
         n = n->next;
     }
-
-    const int slot = n->count;
-    n->slots[slot] = entry.ref;
-    n->flags = (uint8_t)((n->flags & ~(3 << (2 * slot))) | ((entry.bits & 3) << (2 * slot)));
-    n->count++;
+    n->put(entry);
 }
 
 void node_t::erase(raw_ref_t ref)
@@ -114,18 +128,120 @@ void node_t::erase(raw_ref_t ref)
     {
         for (int i = 0; i < n->count; ++i)
         {
-            if (n->slots[i] != ref)
-                continue;
-
-            const int last = n->count - 1;
-            n->slots[i] = n->slots[last];
-            const uint8_t lastBits = n->bitsOf(last);
-            n->flags = (uint8_t)((n->flags & ~(3 << (2 * i))) | (lastBits << (2 * i)));
-            n->flags = (uint8_t)(n->flags & ~(3 << (2 * last)));
-            n->count--;
-            return;
+            if (n->slots[i] == ref)
+            {
+                n->take(i);
+                return;
+            }
         }
     }
+}
+
+// ---- crowd_t ----
+
+crowd_t::crowd_t(node_t& head)
+{
+    for (node_t* n = &head; n; n = n->next)
+    {
+        const size_t i = nodes.size();
+        n->chain_index = (uint16_t)i;
+        nodes.push_back(n);
+        setOpen(i, n->count < 4);
+        for (int k = 0; k < n->count; ++k)
+        {
+            if (!where.emplace(n->slots[k], (uint16_t)i).second)
+                duplicates = true;
+        }
+    }
+    head.crowded = 1;
+}
+
+void crowd_t::setOpen(size_t i, bool room)
+{
+    const size_t w = i / 64;
+    if (w >= open.size())
+    {
+        open.resize(w + 1, 0);
+        summary.resize(w / 64 + 1, 0);
+    }
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    if (room)
+        open[w] |= bit;
+    else
+        open[w] &= ~bit;
+    const uint64_t sbit = uint64_t(1) << (w % 64);
+    if (open[w])
+        summary[w / 64] |= sbit;
+    else
+        summary[w / 64] &= ~sbit;
+}
+
+void crowd_t::insert(AugBaseRef_t entry)
+{
+    // the first node with room, as the chain walk would find it
+    size_t target = nodes.size();
+    for (size_t s = 0; s < summary.size(); ++s)
+    {
+        if (summary[s])
+        {
+            const size_t w = s * 64 + (size_t)__builtin_ctzll(summary[s]);
+            target = w * 64 + (size_t)__builtin_ctzll(open[w]);
+            break;
+        }
+    }
+    if (target == nodes.size())
+    {
+        node_t* n = new node_t();
+        nodes.back()->next = n;
+        n->chain_index = (uint16_t)target;
+        nodes.push_back(n);
+    }
+
+    node_t* n = nodes[target];
+    n->put(entry);
+    setOpen(target, n->count < 4);
+    if (!where.emplace(entry.ref, (uint16_t)target).second)
+        duplicates = true;
+}
+
+void crowd_t::erase(node_t& head, raw_ref_t ref)
+{
+    node_t* n = nullptr;
+    if (duplicates)
+    {
+        // the first entry in chain order, as the plain walk takes it
+        for (node_t* m = &head; m && !n; m = m->next)
+        {
+            for (int i = 0; i < m->count; ++i)
+            {
+                if (m->slots[i] == ref)
+                {
+                    n = m;
+                    break;
+                }
+            }
+        }
+    }
+    else
+    {
+        auto it = where.find(ref);
+        if (it == where.end())
+            return;
+        n = nodes[it->second];
+        where.erase(it);
+    }
+    if (!n)
+        return;
+
+    for (int i = 0; i < n->count; ++i)
+    {
+        if (n->slots[i] == ref)
+        {
+            n->take(i);
+            break;
+        }
+    }
+    setOpen(n->chain_index, true);
 }
 
 // ---- screen_t ----
@@ -147,6 +263,43 @@ screen_t::~screen_t()
     }
 }
 
+void screen_t::insertCell(int cell, AugBaseRef_t entry)
+{
+    node_t& head = cells[cell];
+    if (head.crowded)
+    {
+        m_crowds[cell]->insert(entry);
+        return;
+    }
+
+    node_t* n = &head;
+    int depth = 1;
+    while (n->count >= 4)
+    {
+        if (depth >= CROWD_DEPTH)
+        {
+            auto crowd = std::make_unique<crowd_t>(head);
+            crowd->insert(entry);
+            m_crowds[cell] = std::move(crowd);
+            return;
+        }
+        if (!n->next)
+            n->next = new node_t();
+        n = n->next;
+        ++depth;
+    }
+    n->put(entry);
+}
+
+void screen_t::eraseCell(int cell, raw_ref_t ref)
+{
+    node_t& head = cells[cell];
+    if (head.crowded)
+        m_crowds[cell]->erase(head, ref);
+    else
+        head.erase(ref);
+}
+
 void screen_t::insert(raw_ref_t ref, const rect_internal& r)
 {
     const uint8_t rowBit = r.flags & 2;
@@ -154,10 +307,9 @@ void screen_t::insert(raw_ref_t ref, const rect_internal& r)
     for (int x = r.first_col; x < r.end_col; ++x)
     {
         uint8_t bits = colBits;
-        node_t* col = cells + x * CELLS_PER_SCREEN;
         for (int y = r.first_row; y < r.end_row; ++y)
         {
-            col[y].insert(AugBaseRef_t{ref, bits});
+            insertCell(x * CELLS_PER_SCREEN + y, AugBaseRef_t{ref, bits});
             bits |= 2;
         }
         colBits = 1 | rowBit;
@@ -168,9 +320,8 @@ void screen_t::erase(raw_ref_t ref, const rect_internal& r)
 {
     for (int x = r.first_col; x < r.end_col; ++x)
     {
-        node_t* col = cells + x * CELLS_PER_SCREEN;
         for (int y = r.first_row; y < r.end_row; ++y)
-            col[y].erase(ref);
+            eraseCell(x * CELLS_PER_SCREEN + y, ref);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -94,8 +95,17 @@ struct node_t
     raw_ref_t slots[4] = {0, 0, 0, 0};
     uint8_t count = 0;
     uint8_t flags = 0; // bits of slot i at 2i and 2i + 1
+    // a cell's own node: the cell has a crowd index (see crowd_t)
+    uint8_t crowded = 0;
+    // position in the chain, kept while the cell has a crowd index
+    uint16_t chain_index = 0;
 
     uint8_t bitsOf(int slot) const { return (flags >> (2 * slot)) & 3; }
+
+    // Puts the entry into slot `count` of this node (which must have room).
+    void put(AugBaseRef_t entry);
+    // Takes slot i out: the node's last used slot moves into it with its bits.
+    void take(int slot);
 
     void insert(AugBaseRef_t entry);
     void erase(raw_ref_t ref);
@@ -111,6 +121,34 @@ struct node_t
     }
 };
 
+// A cell whose chain grew long (objects piled in one place) gets this index,
+// so that filing and removing there cost the same as anywhere else while the
+// entries keep exactly the places the plain chain walk gives them: the first
+// node with room takes a new entry, and an entry leaves from the node that
+// holds it.
+struct crowd_t
+{
+    // chain nodes in order; nodes[i]->chain_index == i
+    std::vector<node_t*> nodes;
+    // bit i: nodes[i] has room; summary bit w: open[w] is not 0
+    std::vector<uint64_t> open;
+    std::vector<uint64_t> summary;
+    // the node of each reference's entry
+    std::unordered_map<raw_ref_t, uint16_t> where;
+    // a reference was filed twice here: removal walks the chain instead
+    bool duplicates = false;
+
+    explicit crowd_t(node_t& head);
+    void insert(AugBaseRef_t entry);
+    void erase(node_t& head, raw_ref_t ref);
+
+private:
+    void setOpen(size_t i, bool room);
+};
+
+// Chains of this many full nodes make a cell crowded.
+constexpr int CROWD_DEPTH = 8;
+
 struct screen_t
 {
     node_t cells[CELLS_PER_SCREEN * CELLS_PER_SCREEN]; // column-major: column * 32 + row
@@ -122,6 +160,10 @@ struct screen_t
 
     void insert(raw_ref_t ref, const rect_internal& r);
     void erase(raw_ref_t ref, const rect_internal& r);
+
+    // One cell's filing and removal (cell = column * 32 + row).
+    void insertCell(int cell, AugBaseRef_t entry);
+    void eraseCell(int cell, raw_ref_t ref);
 
     // Appends every entry whose bits do not meet the walk's bits.
     template <class Out> void query(std::vector<Out>& out, const rect_internal& r) const
@@ -145,6 +187,9 @@ struct screen_t
             colBits = 1 | rowBit;
         }
     }
+
+private:
+    std::unordered_map<int, std::unique_ptr<crowd_t>> m_crowds;
 };
 
 // Number of cells a rectangle covers.

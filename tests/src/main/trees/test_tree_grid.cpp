@@ -182,6 +182,98 @@ TEST_F(TreeGrid, OverflowNodeSlots)
     delete next;
 }
 
+// The plain chain of one cell, as the cell rules describe it: the first node
+// with room takes an entry; an entry leaves from the first node holding it and
+// that node's last entry moves into its place.
+struct ModelCell
+{
+    std::vector<std::vector<std::pair<int16_t, uint8_t>>> nodes{{}};
+
+    void insert(int16_t ref, uint8_t bits)
+    {
+        for (auto& n : nodes)
+        {
+            if (n.size() < 4)
+            {
+                n.emplace_back(ref, bits);
+                return;
+            }
+        }
+        nodes.push_back({{ref, bits}});
+    }
+    void erase(int16_t ref)
+    {
+        for (auto& n : nodes)
+        {
+            for (size_t i = 0; i < n.size(); ++i)
+            {
+                if (n[i].first == ref)
+                {
+                    n[i] = n.back();
+                    n.pop_back();
+                    return;
+                }
+            }
+        }
+    }
+    std::vector<std::pair<int16_t, uint8_t>> entries() const
+    {
+        std::vector<std::pair<int16_t, uint8_t>> out;
+        for (const auto& n : nodes)
+            out.insert(out.end(), n.begin(), n.end());
+        return out;
+    }
+};
+
+std::vector<std::pair<int16_t, uint8_t>> cellEntries(const screen_t& s, int cell)
+{
+    std::vector<std::pair<int16_t, uint8_t>> out;
+    s.cells[cell].forEach([&](raw_ref_t r, uint8_t b) { out.emplace_back(r, b); });
+    return out;
+}
+
+TEST_F(TreeGrid, CrowdedCellKeepsThePlainChainOrder)
+{
+    std::mt19937 rng(19);
+    for (const bool withDuplicates : {false, true})
+    {
+        SCOPED_TRACE(withDuplicates);
+        auto s = std::make_unique<screen_t>();
+        ModelCell model;
+        std::vector<int16_t> filed;
+        int16_t nextRef = 1;
+        for (int step = 0; step < 6000; ++step)
+        {
+            // piles grow to a few hundred entries, shrink, and grow again
+            const bool grow = (step / 1500) % 2 == 0 ? rng() % 4 != 0 : rng() % 4 == 0;
+            if (grow || filed.empty())
+            {
+                int16_t ref = nextRef++;
+                if (withDuplicates && !filed.empty() && rng() % 8 == 0)
+                    ref = filed[rng() % filed.size()];
+                const uint8_t bits = (uint8_t)(rng() % 4);
+                s->insertCell(5, AugBaseRef_t{ref, bits});
+                model.insert(ref, bits);
+                filed.push_back(ref);
+            }
+            else
+            {
+                const size_t k = rng() % filed.size();
+                const int16_t ref = rng() % 16 == 0 ? int16_t(-7) : filed[k]; // sometimes one never filed
+                s->eraseCell(5, ref);
+                model.erase(ref);
+                if (ref != -7)
+                    filed.erase(filed.begin() + (long)k);
+            }
+            if (step % 97 == 0)
+                ASSERT_EQ(cellEntries(*s, 5), model.entries()) << "step " << step;
+        }
+        EXPECT_EQ(cellEntries(*s, 5), model.entries());
+        EXPECT_TRUE(s->cells[5].crowded);
+        EXPECT_FALSE(s->cells[4].crowded);
+    }
+}
+
 TEST_F(TreeGrid, UpdateLeavesGridAloneInsideTheSameRectangle)
 {
     Table t;
