@@ -494,7 +494,14 @@ int ruvo64CountStars(LevelData& data);
 void ruvo64LevelSetBGOPriorities(LevelData& data);
 //! Priorities and star count, as the legacy writer needs them
 void ruvo64LevelPrepare(LevelData& data);
+//! Orders blocks (x, y, array id) and background objects (sort priority,
+//! array id) exactly as the old writer's quicksort does, in n log n unless
+//! equal keys stand out of order
 void ruvo64LevelSortBlocks(LevelData& data);
 void ruvo64LevelSortBGOs(LevelData& data);
+//! The old writer's quicksort itself (quadratic on ordered input), the
+//! reference the two above match
+void ruvo64LevelSortBlocksClassic(LevelData& data);
+void ruvo64LevelSortBGOsClassic(LevelData& data);
 
 } // namespace FileFormats

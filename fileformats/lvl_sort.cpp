@@ -1,8 +1,11 @@
 // Ordering of blocks and background objects before the legacy writer stores
-// them. The old writer's quicksort is kept as it was, so two elements with
+// them. The old writer's quicksort decides the result, so two elements with
 // equal keys come out in the same order it gave them; with unique array ids
-// the result is fully determined by the keys.
+// the result is fully determined by the keys. The quicksort is quadratic on
+// ordered input, and every legacy file read back is in order: inputs whose
+// result is known without it are recognised first.
 
+#include <algorithm>
 #include <vector>
 
 #include "lvl_filedata.h"
@@ -96,12 +99,52 @@ static void quickSort(std::vector<T>& a, LessEq lessEq, MoreEq moreEq)
     }
 }
 
+// The quicksort's result in n log n where it is known:
+// - a run that never steps down (ties allowed) is left as it is: each pivot
+//   is the smallest of its range, so nothing moves;
+// - with no two elements of equal keys the result is the one ascending order
+//   of the keys, which any sort finds.
+// Anything else (equal keys out of order) goes through the quicksort itself.
+template <class T, class LessEq, class MoreEq>
+static void sortAsTheClassicSort(std::vector<T>& a, LessEq lessEq, MoreEq moreEq)
+{
+    bool ordered = true;
+    for (size_t i = 1; i < a.size() && ordered; ++i)
+        ordered = lessEq(a[i - 1], a[i]);
+    if (ordered)
+        return;
+
+    // a < b exactly when a <= b and not b <= a
+    auto less = [&](const T& x, const T& y) { return lessEq(x, y) && !lessEq(y, x); };
+    std::vector<T> sorted = a;
+    std::sort(sorted.begin(), sorted.end(), less);
+    bool unique = true;
+    for (size_t i = 1; i < sorted.size() && unique; ++i)
+        unique = less(sorted[i - 1], sorted[i]);
+    if (unique)
+    {
+        a.swap(sorted);
+        return;
+    }
+    quickSort(a, lessEq, moreEq);
+}
+
 void ruvo64LevelSortBlocks(LevelData& data)
+{
+    sortAsTheClassicSort(data.blocks, blkLess, blkMore);
+}
+
+void ruvo64LevelSortBGOs(LevelData& data)
+{
+    sortAsTheClassicSort(data.bgo, ruvo64BgoLess, ruvo64BgoMore);
+}
+
+void ruvo64LevelSortBlocksClassic(LevelData& data)
 {
     quickSort(data.blocks, blkLess, blkMore);
 }
 
-void ruvo64LevelSortBGOs(LevelData& data)
+void ruvo64LevelSortBGOsClassic(LevelData& data)
 {
     quickSort(data.bgo, ruvo64BgoLess, ruvo64BgoMore);
 }
