@@ -1,4 +1,7 @@
-// The orders a query can ask for, as comparisons of two references.
+// The orders a query can ask for, as comparisons of two references. Entries
+// the order's own keys cannot tell apart come by array index, so a sorted
+// query gives the same list whatever sort the standard library does (replays
+// must not differ between builds).
 #pragma once
 
 #include <algorithm>
@@ -27,7 +30,9 @@ template <class Ref> struct Loc
         const auto& lb = Ref(b)->Location;
         if (!equalD(la.X, lb.X))
             return lessD(la.X, lb.X);
-        return lessD(la.Y, lb.Y);
+        if (!equalD(la.Y, lb.Y))
+            return lessD(la.Y, lb.Y);
+        return a.i < b.i;
     }
 };
 
@@ -52,7 +57,9 @@ template <> struct Z<BackgroundRef_t>
         const Background_t& bb = Background[b.i];
         if (ba.SortPriority != bb.SortPriority)
             return ba.SortPriority < bb.SortPriority;
-        return lessD(ba.Location.X, bb.Location.X);
+        if (!equalD(ba.Location.X, bb.Location.X))
+            return lessD(ba.Location.X, bb.Location.X);
+        return a.i < b.i;
     }
 };
 

@@ -74,7 +74,10 @@ TreeResult_Sentinel<Ref> treeWorldQuery(const std::unique_ptr<table_t<Ref>>& p, 
                       const auto& rb = Ref(b).get();
                       if (s_x(ra) != s_x(rb))
                           return s_x(ra) < s_x(rb);
-                      return s_y(ra) < s_y(rb);
+                      // equal places come by array index: the same list in every build
+                      if (s_y(ra) != s_y(rb))
+                          return s_y(ra) < s_y(rb);
+                      return a.i < b.i;
                   });
     }
 

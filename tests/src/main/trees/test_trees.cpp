@@ -347,6 +347,19 @@ TEST_F(Trees, ResultsEndingOutOfOrderNeverShareAList)
     EXPECT_EQ(cur_treeresult_vec, 0);
 }
 
+TEST_F(Trees, EqualPlacesSortByIndexWhateverTheGridOrder)
+{
+    for (int i = 0; i < 5; ++i)
+        addBlock(0, 0);
+    // re-filing block 1 puts it behind blocks 4, 2 and 3 in the cell
+    treeBlockRemoveLayer(LAYER_NONE, 1);
+    treeBlockAddLayer(LAYER_NONE, 1);
+    ASSERT_EQ(ids(treeBlockQuery(box(0, 0, 32, 32), SORTMODE_NONE)), std::vector<int>({4, 2, 3, 1, 5}));
+    EXPECT_EQ(ids(treeBlockQuery(box(0, 0, 32, 32), SORTMODE_LOC)), std::vector<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(ids(treeBlockQuery(box(0, 0, 32, 32), SORTMODE_Z)), std::vector<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(ids(treeBlockQuery(box(0, 0, 32, 32), SORTMODE_COMPAT)), std::vector<int>({1, 2, 3, 4, 5}));
+}
+
 TEST_F(Trees, GrowingQueryAppendsOnlyWhatLiesAheadOfTheWalk)
 {
     for (int i = 0; i < 6; ++i)
