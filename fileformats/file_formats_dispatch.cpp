@@ -7,6 +7,7 @@
 
 #include "lvlx_file.h"
 #include "meta_file.h"
+#include "save_atomic_file.h"
 #include "ruvo64_level.h"
 #include "ruvok7r_stub.h"
 #include "wld_extended.h"
@@ -56,8 +57,10 @@ unsigned s_version(unsigned asked, unsigned formatDefault)
 // whenever there are bookmarks. Whatever the format, a sidecar that is already
 // there is rewritten with the current bookmarks, or removed when there are
 // none: the open dispatch reads it back, and a stale one would bring deleted
-// bookmarks back (over the extended format's own, too).
-bool s_syncSidecar(const std::string& path, MetaData& metaData, bool formatNeedsSidecar)
+// bookmarks back (over the extended format's own, too). Its new bytes or its
+// removal wait in the batch with the file's own.
+bool s_syncSidecar(const std::string& path, MetaData& metaData, bool formatNeedsSidecar,
+                   FileFormats::SaveFileBatch& batch)
 {
     const std::string sidecar = FileFormats::NonRuvo64MetaDataPath(path);
     if (sidecar.empty())
@@ -74,7 +77,8 @@ bool s_syncSidecar(const std::string& path, MetaData& metaData, bool formatNeeds
     }
     if (!exists)
         return true;
-    return std::filesystem::remove(fsPath, ec) && !ec;
+    batch.removeAtCommit(sidecar);
+    return true;
 }
 
 } // namespace
@@ -150,6 +154,8 @@ bool OpenLevelFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& data)
 bool SaveLevelFile(LevelData& data, const std::string& path, LevelFileFormat format, unsigned version)
 {
     data.meta.error_message.clear();
+    // the file and its sidecar take their names together at the end
+    SaveFileBatch batch;
     bool written = false;
     switch (format)
     {
@@ -180,9 +186,19 @@ bool SaveLevelFile(LevelData& data, const std::string& path, LevelFileFormat for
         data.meta.error_message += "Cannot save file " + path + ".";
         return false;
     }
-    if (!s_syncSidecar(path, data.meta_data, format == LVL_RUVO64))
+    if (!s_syncSidecar(path, data.meta_data, format == LVL_RUVO64, batch))
     {
         data.meta.error_message += "Cannot save file " + path + ".meta.";
+        return false;
+    }
+    std::string failed;
+    if (!batch.commit(&failed))
+    {
+        // a rename at the end failed: the wording a failed write of that file has
+        if (failed == path)
+            data.meta.error_message += "Failed to write fileCannot save file " + path + ".";
+        else
+            data.meta.error_message += "Cannot save file " + path + ".meta.";
         return false;
     }
     return true;
@@ -241,6 +257,8 @@ bool OpenWorldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& data)
 bool SaveWorldFile(WorldData& data, const std::string& path, WorldFileFormat format, unsigned version)
 {
     data.meta.error_message.clear();
+    // the file and its sidecar take their names together at the end
+    SaveFileBatch batch;
     bool written = false;
     switch (format)
     {
@@ -263,9 +281,19 @@ bool SaveWorldFile(WorldData& data, const std::string& path, WorldFileFormat for
         data.meta.error_message += "Cannot save file " + path + ".";
         return false;
     }
-    if (!s_syncSidecar(path, data.meta_data, format == WLD_RUVO64))
+    if (!s_syncSidecar(path, data.meta_data, format == WLD_RUVO64, batch))
     {
         data.meta.error_message += "Cannot save file " + path + ".meta.";
+        return false;
+    }
+    std::string failed;
+    if (!batch.commit(&failed))
+    {
+        // a rename at the end failed: the wording a failed write of that file has
+        if (failed == path)
+            data.meta.error_message += "Failed to write fileCannot save file " + path + ".";
+        else
+            data.meta.error_message += "Cannot save file " + path + ".meta.";
         return false;
     }
     return true;

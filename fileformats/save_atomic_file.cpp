@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -14,14 +16,28 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
+
+namespace FileFormats
+{
+struct SaveFileBatchAccess
+{
+    static void add(SaveFileBatch& b, const std::string& temp, const std::string& path)
+    {
+        b.m_pending.push_back({temp, path});
+    }
+};
+} // namespace FileFormats
 
 namespace
 {
 
 std::atomic<unsigned> s_tempCounter{0};
+thread_local FileFormats::SaveFileBatch* s_batch = nullptr;
 
 #ifdef _WIN32
 int s_processId()
@@ -55,6 +71,34 @@ std::wstring s_wide(const std::string& text)
     return out;
 }
 
+std::string s_narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+bool s_rename(const std::string& temp, const std::string& path)
+{
+    return MoveFileExW(s_wide(temp).c_str(), s_wide(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void s_removeTemp(const std::string& temp)
+{
+    DeleteFileW(s_wide(temp).c_str());
+}
+
+bool s_removeTarget(const std::string& path)
+{
+    return DeleteFileW(s_wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& bytes)
 {
     using FileFormats::SaveFileWrite;
@@ -81,6 +125,11 @@ FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& b
     }
     ok = ok && FlushFileBuffers(h);
     ok = CloseHandle(h) && ok;
+    if (ok && s_batch)
+    {
+        FileFormats::SaveFileBatchAccess::add(*s_batch, s_narrow(temp), path);
+        return SaveFileWrite::ok;
+    }
     ok = ok &&
          MoveFileExW(temp.c_str(), s_wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok)
@@ -122,9 +171,84 @@ bool s_writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+// A temporary name of `base` ("<base>.<pid>-<n>.tmp"): the process id, or -1.
+long s_tempOwner(const std::string& entry, const std::string& base)
+{
+    if (entry.size() <= base.size() + 1 || entry.compare(0, base.size(), base) != 0 || entry[base.size()] != '.')
+        return -1;
+    const char* p = entry.c_str() + base.size() + 1;
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '-' || pid <= 0)
+        return -1;
+    p = end + 1;
+    std::strtoul(p, &end, 10);
+    if (end == p || std::strcmp(end, ".tmp") != 0)
+        return -1;
+    return pid;
+}
+
+// Removes the temporary files of `path` whose saving process is gone: a save
+// that was killed or stopped by a file-size limit leaves one behind.
+void s_removeStaleTemps(const std::string& path)
+{
+    const std::string folder = s_folderOf(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir))
+    {
+        const long pid = s_tempOwner(e->d_name, base);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            stale.push_back(folder + "/" + e->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& f : stale)
+        ::unlink(f.c_str());
+}
+
+void s_syncFolder(const std::string& path)
+{
+    // The rename itself reaches the disk with the folder; a failure here
+    // leaves either the old or the new file, both whole.
+    const int dir = ::open(s_folderOf(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0)
+    {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+bool s_rename(const std::string& temp, const std::string& path)
+{
+    if (std::rename(temp.c_str(), path.c_str()) != 0)
+        return false;
+    s_syncFolder(path);
+    return true;
+}
+
+void s_removeTemp(const std::string& temp)
+{
+    ::unlink(temp.c_str());
+}
+
+bool s_removeTarget(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return false;
+    s_syncFolder(path);
+    return true;
+}
+
 FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& bytes)
 {
     using FileFormats::SaveFileWrite;
+    s_removeStaleTemps(path);
     std::string temp;
     int fd = -1;
     // O_EXCL: never write through a file or link that is already there.
@@ -141,20 +265,16 @@ FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& b
     bool ok = s_writeAll(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (ok && s_batch)
+    {
+        FileFormats::SaveFileBatchAccess::add(*s_batch, temp, path);
+        return SaveFileWrite::ok;
+    }
+    ok = ok && s_rename(temp, path);
     if (!ok)
     {
         ::unlink(temp.c_str());
         return SaveFileWrite::write_failed;
-    }
-
-    // The rename itself reaches the disk with the folder; a failure here
-    // leaves either the old or the new file, both whole.
-    const int dir = ::open(s_folderOf(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (dir >= 0)
-    {
-        ::fsync(dir);
-        ::close(dir);
     }
     return SaveFileWrite::ok;
 }
@@ -171,6 +291,54 @@ SaveFileWrite writeSaveFileAtomic(const std::string& path, const std::string& by
     if (path.empty())
         return SaveFileWrite::cannot_open;
     return s_write(path, bytes);
+}
+
+SaveFileBatch::SaveFileBatch()
+{
+    s_batch = this;
+}
+
+SaveFileBatch::~SaveFileBatch()
+{
+    if (s_batch == this)
+        s_batch = nullptr;
+    if (!m_done)
+    {
+        for (const Pending& p : m_pending)
+            s_removeTemp(p.temp);
+    }
+}
+
+void SaveFileBatch::removeAtCommit(const std::string& path)
+{
+    m_removals.push_back(path);
+}
+
+bool SaveFileBatch::commit(std::string* failed)
+{
+    if (s_batch == this)
+        s_batch = nullptr;
+    m_done = true;
+    bool ok = true;
+    for (const Pending& p : m_pending)
+    {
+        if (ok && s_rename(p.temp, p.path))
+            continue;
+        if (ok && failed)
+            *failed = p.path;
+        ok = false;
+        s_removeTemp(p.temp);
+    }
+    for (const std::string& path : m_removals)
+    {
+        if (ok && !s_removeTarget(path))
+        {
+            ok = false;
+            if (failed)
+                *failed = path;
+        }
+    }
+    return ok;
 }
 
 } // namespace FileFormats

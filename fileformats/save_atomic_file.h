@@ -4,6 +4,7 @@
 // folder, reach the disk, and only then take the old file's name.
 
 #include <string>
+#include <vector>
 
 namespace FileFormats
 {
@@ -17,7 +18,41 @@ enum class SaveFileWrite
     write_failed
 };
 
-//! Puts `bytes` in place of the file at the UTF-8 `path`, exactly as given
+//! Puts `bytes` in place of the file at the UTF-8 `path`, exactly as given.
+//! Temporary files of this name left by a save that was killed (their
+//! process is gone) are removed first. While a SaveFileBatch is open on this
+//! thread the new file waits beside the old one until the batch commits.
 SaveFileWrite writeSaveFileAtomic(const std::string& path, const std::string& bytes);
+
+//! Files that belong together (a level and its bookmarks sidecar): every
+//! write made while the batch is open goes to its temporary file, and commit()
+//! renames them all at the end, so a kill cannot pair a new file with an old
+//! one except between two renames. A batch ended without commit() removes
+//! its temporary files and leaves every old file as it was. Batches do not nest.
+class SaveFileBatch
+{
+public:
+    SaveFileBatch();
+    ~SaveFileBatch();
+    SaveFileBatch(const SaveFileBatch&) = delete;
+    SaveFileBatch& operator=(const SaveFileBatch&) = delete;
+
+    //! Removes `path` at commit (after the renames) instead of now.
+    void removeAtCommit(const std::string& path);
+    //! Renames every waiting file into place and removes what was asked; false
+    //! when a rename or a removal failed (files renamed before it stay new),
+    //! with the path that failed in `failed`.
+    bool commit(std::string* failed = nullptr);
+
+private:
+    friend struct SaveFileBatchAccess;
+    struct Pending
+    {
+        std::string temp, path;
+    };
+    std::vector<Pending> m_pending;
+    std::vector<std::string> m_removals;
+    bool m_done = false;
+};
 
 } // namespace FileFormats
