@@ -11,6 +11,11 @@
 #include <new>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 
@@ -704,6 +709,10 @@ bool IniProcessing::writeIniFile()
 
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fflush(f) == 0) && ok;
+#ifndef _WIN32
+    // the bytes reach the disk before the new file takes the old one's name
+    ok = ok && ::fsync(::fileno(f)) == 0;
+#endif
     ok = (std::fclose(f) == 0) && ok;
 
     // POSIX rename replaces the target atomically; a Windows port needs the
@@ -714,6 +723,19 @@ bool IniProcessing::writeIniFile()
         return false;
     }
 
+#ifndef _WIN32
+    // and the rename reaches it with the folder
+    const size_t slash = m_params.filePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : m_params.filePath.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0)
+    {
+        ::fsync(dir);
+        ::close(dir);
+    }
+#endif
     return true;
 }
 
