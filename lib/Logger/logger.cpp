@@ -35,6 +35,20 @@ static std::FILE* s_logout = nullptr;
 static std::atomic<int> s_logFd{-1};
 static std::mutex g_lockLocker;
 
+// Warnings and worse raised before the first log file opened (a broken
+// settings file, a refused folder): kept, and written once it opens.
+struct EarlyMessage_t
+{
+    int level;
+    const char* levelName;
+    std::string time;
+    std::string text;
+};
+static std::vector<EarlyMessage_t> s_early;
+static bool s_everOpened = false;
+static const size_t c_earlyMessagesMax = 100;
+static void flushEarlyMessages();
+
 static const size_t c_outputBufferSize = 10240;
 static char g_outputBuffer[c_outputBufferSize];
 static char g_scrubBuffer[c_outputBufferSize];
@@ -245,6 +259,38 @@ void LoadLogSettings(bool interprocess, bool verbose)
     LoggerPrivate_installSdlBridge(g_pLogGlobalSetup.logLevel);
 
     LogWriter::OpenLogFile();
+    flushEarlyMessages();
+}
+
+static void s_fileLine(int level, const char* levelName, const char* timeText, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LoggerPrivate_pLogFile(level, levelName, timeText, format, args);
+    va_end(args);
+}
+
+static void flushEarlyMessages()
+{
+    std::vector<EarlyMessage_t> early;
+    {
+        std::lock_guard<std::mutex> lock(g_lockLocker);
+        s_everOpened = true;
+        early.swap(s_early);
+    }
+    const bool fileFailed = LogWriter::m_enabled && s_logout == nullptr;
+    for (const EarlyMessage_t& m : early)
+    {
+        // with no file to hold them they go to the console, so a first run in
+        // a read-only or full folder still says why
+        if (LogWriter::m_enabledStdOut && (LogWriter::m_enabledVerboseLogs || fileFailed))
+        {
+            std::fprintf(stderr, "%s: %s\r\n", m.levelName, m.text.c_str());
+            std::fflush(stderr);
+        }
+        if (LogWriter::m_logLevel >= m.level)
+            s_fileLine(m.level, m.levelName, m.time.c_str(), "%s", m.text.c_str());
+    }
 }
 
 void LogWriter::OpenLogFile()
@@ -356,6 +402,25 @@ void LoggerPrivate_pLogFile(int level, const char* levelName, const char* timeTe
 
 void pLogGeneric(int level, const char* levelName, const char* format, va_list args)
 {
+    if (level <= Qel_LogLevel::Warning)
+    {
+        std::lock_guard<std::mutex> lock(g_lockLocker);
+        if (!s_everOpened)
+        {
+            if (s_early.size() < c_earlyMessagesMax)
+            {
+                char text[c_outputBufferSize];
+                va_list pass;
+                va_copy(pass, args);
+                std::vsnprintf(text, sizeof(text), format, pass);
+                va_end(pass);
+                // the run's clock starts with the log: these come at its first moment
+                s_early.push_back(EarlyMessage_t{level, levelName, LoggerPrivate_timeText(0), text});
+            }
+            return;
+        }
+    }
+
     if (LogWriter::m_enabledStdOut && LogWriter::m_enabledVerboseLogs)
     {
         va_list pass;

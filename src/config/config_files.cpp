@@ -89,6 +89,7 @@ void OpenConfig()
 
 bool SaveConfig(const std::string& path)
 {
+    const bool existed = Files::fileExists(path);
     // existing groups and keys of the file stay unless rewritten
     IniProcessing ini(path);
 
@@ -117,7 +118,12 @@ bool SaveConfig(const std::string& path)
     // one, so a failed write leaves the previous settings in place
     if (!ini.writeIniFile())
     {
-        pLogWarning("Can't save the settings file %s; the previous file is kept", path.c_str());
+        if (existed)
+            pLogWarning("Can't save the settings file %s; the previous file is kept", path.c_str());
+        else
+            pLogWarning("Can't create the settings file %s: its folder is missing, read-only or full; the "
+                        "settings stay at their defaults and are not saved",
+                        path.c_str());
         return false;
     }
 

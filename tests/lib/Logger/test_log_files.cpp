@@ -153,3 +153,49 @@ TEST_F(LogTest, RunStartedInTheSameSecondAppendsToItsFile)
     EXPECT_EQ(ls[0], "earlier run");
     EXPECT_EQ(ls[1].substr(9), " [Info]: this run");
 }
+
+TEST_F(LogTest, WarningsFromBeforeTheLogOpenedAreWrittenWhenItOpens)
+{
+    // raised while the settings are read, before any log file exists
+    pLogWarning("Can't read the settings file %s", "veltrane.ini");
+    pLogCritical("early critical");
+    pLogInfo("early info is not kept");
+
+    testing::internal::CaptureStderr();
+    open(Qel_LogLevel::Warning, false, true);
+    pLogWarning("after");
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> got = lines(logText());
+    ASSERT_EQ(got.size(), 3u) << logText();
+    EXPECT_EQ(got[0], "00:00.000 [Warning]: Can't read the settings file veltrane.ini");
+    EXPECT_EQ(got[1], "00:00.000 [Critical]: early critical");
+    EXPECT_NE(got[2].find("[Warning]: after"), std::string::npos);
+    // verbose: the console sees them too
+    EXPECT_NE(err.find("Warning: Can't read the settings file veltrane.ini"), std::string::npos) << err;
+    EXPECT_NE(err.find("Critical: early critical"), std::string::npos) << err;
+}
+
+TEST_F(LogTest, EarlyWarningsGoToTheConsoleWhenNoLogFileCanBeMade)
+{
+    pLogWarning("Can't create the settings file");
+    // every folder the log may use lies under a plain file
+    const std::string blocker = m_dir + "/plain-file";
+    std::ofstream(blocker) << "x";
+    g_pLogGlobalSetup.logsDirDefault = blocker + "/logs";
+    g_pLogGlobalSetup.logsDirFallback = blocker + "/user";
+    testing::internal::CaptureStderr();
+    open(Qel_LogLevel::Debug, false, false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Warning: Can't create the settings file"), std::string::npos) << err;
+}
+
+TEST_F(LogTest, AWorkingLogKeepsEarlyWarningsOffTheConsole)
+{
+    pLogWarning("kept quietly");
+    testing::internal::CaptureStderr();
+    open(Qel_LogLevel::Debug, false, false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("kept quietly"), std::string::npos) << err;
+    EXPECT_NE(logText().find("[Warning]: kept quietly"), std::string::npos);
+}

@@ -13,6 +13,7 @@
 #include "config/config_update.h"
 #include "FileUtils/files.h"
 #include "IniProcessing/ini_processing.h"
+#include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "game_info/game_info.h"
 #include "globals/folder_lists.h"
@@ -162,6 +163,25 @@ TEST_F(ConfigFiles, SavingKeepsForeignKeysAndDropsUnsetOptions)
     EXPECT_EQ(iniValue(path, "main", "frame-skip"), "<absent>");
     EXPECT_EQ(iniValue(path, "main", "unknown-key"), "kept");
     EXPECT_EQ(iniValue(path, "other", "x"), "5");
+}
+
+TEST_F(ConfigFiles, AFirstRunThatCannotWriteSaysSoInTheLog)
+{
+    // before the log opens, as at start-up
+    OpenConfig(tmp.join("missing/veltrane.ini"));
+    EXPECT_FALSE(Files::fileExists(tmp.join("missing")));
+
+    g_pLogGlobalSetup = LogGlobalSetup_t();
+    g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
+    g_pLogGlobalSetup.logsDirDefault = tmp.join("logs");
+    g_pLogGlobalSetup.logsDirFallback = tmp.path();
+    LoadLogSettings(true, false);
+    const std::string log = TestSupport::TempDir::read(getLogFilePath());
+    CloseLog();
+    EXPECT_NE(log.find("[Warning]: Can't create the settings file " + tmp.join("missing/veltrane.ini") +
+                       ": its folder is missing, read-only or full"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ConfigFiles, AFailedSaveLeavesNoPartialFile)
