@@ -29,3 +29,7 @@ int RandomBonus();
 void CharStuff(int A, bool onlyNew);
 // The frame an NPC of the type shows when facing `direction` (set to 1 when 0).
 int EditorNPCFrame(int type, int& direction, int variant = 0);
+// Player A collects bonus NPC n (coins, power-ups, lives, stars, exits, checkpoints).
+void TouchBonus(int A, int n);
+// Sets the chain of touching raft NPCs that starts at n moving.
+void SkullRide(int n, bool flag);

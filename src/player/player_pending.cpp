@@ -110,12 +110,6 @@ void Flitcar()
     tracePlayerPhase("Flitcar", 0);
 }
 
-void PlayerNPCLogic(int A, bool& tempHit, bool& tempHit3, int& talkNPC, bool movingBlock, int floorBlock,
-                    float oldSpeedY)
-{
-    (void)tempHit, (void)tempHit3, (void)talkNPC, (void)movingBlock, (void)floorBlock, (void)oldSpeedY;
-    tracePlayerPhase("PlayerNPCLogic", A);
-}
 
 void PlayerGrabCode(int A, bool dontResetGrabTime)
 {
@@ -184,4 +178,18 @@ void SwapCharacter(int A, int character, bool fromBlock)
     tracePlayerPhase("SwapCharacter", A);
     if (A >= 1 && A <= numPlayers && character >= 1 && character <= 5)
         Player[A].Character = character;
+}
+
+// Until the NPC behaviours build them: collecting a bonus NPC and setting a
+// chain of raft NPCs moving.
+void TouchBonus(int A, int n)
+{
+    (void)n;
+    tracePlayerPhase("TouchBonus", A);
+}
+
+void SkullRide(int n, bool flag)
+{
+    (void)n, (void)flag;
+    tracePlayerPhase("SkullRide", 0);
 }
