@@ -86,8 +86,7 @@ void SoundFX_SetEcho(const SoundFXEchoSetup& setup)
             return;
         created = true;
     }
-    for (int i = 0; i < 15; ++i)
-        echoEffectSetReg(effectEcho, i, setup.reg[i]);
+    echoEffectSetRegs(effectEcho, setup.reg);
     if (created && !g_mixer->registerEffect(MIXER_CHANNEL_POST, spcEchoEffect, echoEffectDone, effectEcho))
     {
         echoEffectFree(effectEcho);

@@ -74,15 +74,16 @@ SpcEcho* echoEffectInit(int rate, uint16_t format, int channels)
     return e;
 }
 
-void echoEffectSetReg(SpcEcho* state, int reg, int value)
+namespace
 {
-    if (!state || reg < 0 || reg > 14)
-        return;
-    EchoParams_t& p = state->edit;
+// Writes a register into the main thread's copy (the taps follow the FIR registers).
+void editReg(SpcEcho& state, int reg, int value)
+{
+    EchoParams_t& p = state.edit;
     p.reg[reg] = static_cast<uint8_t>(value & 0xFF);
     if (reg >= Reg_Fir0)
     {
-        const double a = state->rateRatio;
+        const double a = state.rateRatio;
         for (int i = 0; i < 8; ++i)
         {
             const double u = a + (1.0 - a) * (7 - i) / 7.0;
@@ -91,7 +92,24 @@ void echoEffectSetReg(SpcEcho* state, int reg, int value)
             p.taps[i] = static_cast<int8_t>(t > 127.0 ? 127 : (t < -128.0 ? -128 : static_cast<int>(t)));
         }
     }
-    state->params.publish(p);
+}
+} // namespace
+
+void echoEffectSetReg(SpcEcho* state, int reg, int value)
+{
+    if (!state || reg < 0 || reg > 14)
+        return;
+    editReg(*state, reg, value);
+    state->params.publish(state->edit);
+}
+
+void echoEffectSetRegs(SpcEcho* state, const int32_t (&regs)[15])
+{
+    if (!state)
+        return;
+    for (int r = 0; r < 15; ++r)
+        editReg(*state, r, regs[r]);
+    state->params.publish(state->edit);
 }
 
 void spcEchoEffect(int /*channel*/, void* buffer, int bytes, void* userData)

@@ -17,6 +17,9 @@ struct SpcEcho;
 SpcEcho* echoEffectInit(int rate, uint16_t format, int channels);
 // registers 0 to 14; the low 8 bits of the value are kept
 void echoEffectSetReg(SpcEcho* state, int reg, int value);
+// all fifteen registers at once: the audio thread sees either the old set or
+// the new one, never a mix
+void echoEffectSetRegs(SpcEcho* state, const int32_t (&regs)[15]);
 void spcEchoEffect(int channel, void* buffer, int bytes, void* state);
 void echoEffectFree(SpcEcho* state);
 bool echoEffectActive(const SpcEcho* state);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "sound/dsp/echo.h"
+#include "sound/dsp/param_swap.h"
 #include "sound/dsp/reverb.h"
 #include "sound/dsp/sample_format.h"
 #include "sound_fixture.h"
@@ -43,6 +44,40 @@ long firstRepeat(int rate)
             return f;
     }
     return -1;
+}
+
+TEST(SoundParamSwap, TheReaderAlwaysGetsTheNewestWholeBlock)
+{
+    struct Block
+    {
+        int a = 0, b = 0;
+    };
+    ParamSwap<Block> swap(Block{1, 1});
+    EXPECT_EQ(swap.current().a, 1);
+    swap.publish({2, 2});
+    swap.publish({3, 3});
+    EXPECT_TRUE(swap.hasFresh());
+    EXPECT_EQ(swap.current().a, 3) << "an older block not yet read is skipped";
+    EXPECT_FALSE(swap.hasFresh());
+    EXPECT_EQ(swap.current().b, 3) << "no new block: the last one stays";
+    for (int i = 4; i < 20; ++i)
+    {
+        swap.publish({i, i});
+        const Block& got = swap.current();
+        EXPECT_EQ(got.a, i);
+        EXPECT_EQ(got.b, i);
+    }
+
+    // a whole register set arrives at once
+    SpcEcho* e = echoEffectInit(32000, 0x8120, 2);
+    const int32_t regs[15] = {1, 6, 0, 0, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 127};
+    echoEffectSetRegs(e, regs);
+    std::vector<float> buf(32000 / 5 * 2, 0.0f);
+    buf[0] = buf[1] = 1.0f;
+    spcEchoEffect(-2, buf.data(), static_cast<int>(buf.size() * 4), e);
+    echoEffectFree(e);
+    EXPECT_EQ(buf[1], 0.0f) << "main volume 0";
+    EXPECT_GT(std::fabs(buf[3072 * 2]), 1e-4f);
 }
 
 TEST(SoundEcho, AnImpulseComesBackAfterTheDelay)

@@ -5,6 +5,9 @@
  */
 #include <atomic>
 #include <mutex>
+#include <thread>
+
+#include "sound/dsp/param_swap.h"
 
 #include "sound_fixture.h"
 
@@ -65,6 +68,38 @@ TEST_F(SoundThread, RestartingTheThreadKeepsPlaying)
     EXPECT_LE(rec.callsOf("play").size(), 20u);
     StartSfxThread();
     EXPECT_TRUE(SfxThreadRunning());
+}
+
+// The effects' parameter hand-over, with the audio thread's side on a thread
+// of its own: every block it reads is whole and they never go back in time.
+TEST(SoundParamSwapThreads, BlocksArriveWholeAndInOrder)
+{
+    struct Block
+    {
+        int64_t a = 0, b = 0;
+    };
+    ParamSwap<Block> swap;
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0}, backwards{0};
+    std::thread reader([&] {
+        int64_t last = 0;
+        while (!done.load())
+        {
+            const Block& blk = swap.current();
+            if (blk.a != blk.b)
+                torn++;
+            if (blk.a < last)
+                backwards++;
+            last = blk.a;
+        }
+    });
+    for (int64_t i = 1; i <= 200000; ++i)
+        swap.publish({i, i});
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(backwards.load(), 0);
+    EXPECT_EQ(swap.current().a, 200000);
 }
 
 } // namespace
