@@ -36,30 +36,10 @@ void PlayerVehicleDismountCheck(int A)
     tracePlayerPhase("PlayerVehicleDismountCheck", A);
 }
 
-void PlayerFairyMovementX(int A)
-{
-    tracePlayerPhase("PlayerFairyMovementX", A);
-}
 
-void PlayerFairyMovementY(int A)
-{
-    tracePlayerPhase("PlayerFairyMovementY", A);
-}
 
-void PlayerFairyTimerUpdate(int A)
-{
-    tracePlayerPhase("PlayerFairyTimerUpdate", A);
-}
 
-void PlayerVineMovement(int A)
-{
-    tracePlayerPhase("PlayerVineMovement", A);
-}
 
-void PlayerVineLogic(int A)
-{
-    tracePlayerPhase("PlayerVineLogic", A);
-}
 
 void PlayerChar5Logic(int A)
 {

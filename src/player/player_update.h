@@ -47,6 +47,8 @@ void PlayerFairyMovementY(int A);
 void PlayerFairyTimerUpdate(int A);
 void PlayerVineMovement(int A);
 void PlayerVineLogic(int A);
+// A fairy touches something climbable (grown by 16 on every side).
+bool PlayerFairyOnVine(int A);
 void PlayerChar5Logic(int A);
 void PlayerLevelBoundsLogic(int A);
 void PlayerSharedScreenLogic(int A);

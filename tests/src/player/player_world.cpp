@@ -44,6 +44,14 @@ OptionDefault s_options[] = {
     {&g_config.enable_inter_level_fade_effect, true, false},
     {&g_config.unlimited_framerate, false, false},
     {&g_config.emulate_classic_block_order, false, false},
+    {&g_config.fix_climb_invisible_fences, true, false},
+    {&g_config.fix_climb_bgo_speed_adding, true, false},
+    {&g_config.enable_climb_bgo_layer_move, true, false},
+    {&g_config.fix_char5_vehicle_climb, true, false},
+    {&g_config.fix_fairy_stuck_in_pipe, true, false},
+    {&g_config.no_shell_grab_top, false, false},
+    {&g_config.fix_vehicle_altjump_bug, true, false},
+    {&g_config.fix_player_filter_bounce, true, false},
 };
 } // namespace
 

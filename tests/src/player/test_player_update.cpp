@@ -79,7 +79,7 @@ TEST_F(PlayerUpdate, MovementRoutineByState)
                   {})},
         {"driving", [](Player_t& p) { p.Driving = true; },
          replaced(s_livePhases, "PlayerMovementX", {"PlayerCockpitMovementX"})},
-        {"fairy", [](Player_t& p) { p.Fairy = true; },
+        {"fairy", [](Player_t& p) { p.Fairy = true; p.FairyTime = 100; },
          replaced(replaced(s_livePhases, "PlayerMovementX", {"PlayerFairyMovementX"}), "PlayerMovementY",
                   {"PlayerFairyMovementY"})},
         {"climbing", [](Player_t& p) { p.ClimbTimer = 1; },
