@@ -26,10 +26,16 @@ public:
         out = {SDL_PIXELFORMAT_RGB888, 1920, 1080, 60};
         return true;
     }
+    bool closestFound = true;
+    DisplayMode_t lastWanted;
+    int closestAsked = 0;
+
     bool closestMode(const DisplayMode_t& want, DisplayMode_t& out) override
     {
+        closestAsked++;
+        lastWanted = want;
         out = want;
-        return true;
+        return closestFound;
     }
     bool usableSize(SDL_Window*, int& w, int& h) override
     {
@@ -170,6 +176,41 @@ TEST_F(WindowTest, VideoModeTakesOnlyKnownDepths)
     win.setVideoMode({1920, 1080}, 32);
     win.getCurrentVideoMode(res, depth);
     EXPECT_EQ(depth, 32);
+}
+
+TEST_F(WindowTest, ExclusiveModeFollowsTheVideoModeAndItsDepth)
+{
+    WindowSDL win;
+    ASSERT_TRUE(win.initSDL(0));
+
+    // not full screen: nothing to sync
+    EXPECT_EQ(win.syncFullScreenRes(), 0);
+    EXPECT_EQ(m_display.closestAsked, 0);
+
+    win.setFullScreenType(2);
+    win.setVideoMode({1280, 720}, 32);
+    EXPECT_EQ(m_display.closestAsked, 0) << "windowed: the mode waits for full screen";
+    ASSERT_EQ(win.setFullScreen(true), 1);
+    EXPECT_EQ(win.getFullScreenType(), 2);
+    EXPECT_GE(m_display.closestAsked, 1);
+    EXPECT_EQ(m_display.lastWanted.w, 1280);
+    EXPECT_EQ(m_display.lastWanted.h, 720);
+    EXPECT_EQ(m_display.lastWanted.refresh, 60);
+    EXPECT_EQ(m_display.lastWanted.format, uint32_t(SDL_PIXELFORMAT_RGB888)) << "the format listed for 32 bits";
+
+    // a depth of 0 takes the first one known; no closest mode still succeeds with the plain size
+    m_display.closestFound = false;
+    const int asked = m_display.closestAsked;
+    EXPECT_EQ(win.setVideoMode({1024, 768}, 0), 0);
+    EXPECT_EQ(m_display.closestAsked, asked + 1);
+    EXPECT_EQ(m_display.lastWanted.w, 1024);
+    EXPECT_EQ(m_display.lastWanted.format, uint32_t(SDL_PIXELFORMAT_RGB888));
+
+    // the automatic type here means desktop full screen
+    win.setFullScreenType(0);
+    EXPECT_EQ(win.getFullScreenType(), 1);
+    EXPECT_EQ(win.setFullScreen(false), 0);
+    EXPECT_EQ(win.getFullScreenType(), 0);
 }
 
 namespace
