@@ -27,6 +27,17 @@ struct CropInfo
     bool letter_alpha(uint8_t& out, uint8_t A, int left, int right);
 };
 
+/*!
+ * kept: the old tab rule moves the pen to (p mod m) + 2p. Repeated tabs double
+ * the pen, so it is held to a range where no sum overflows.
+ */
+inline int fontTabPen(int p, unsigned m)
+{
+    const long long r = static_cast<long long>(static_cast<unsigned>(p) % (m ? m : 1u)) + 2ll * p;
+    constexpr long long lim = 1ll << 28;
+    return static_cast<int>(r > lim ? lim : (r < -lim ? -lim : r));
+}
+
 class BaseFontEngine
 {
 public:

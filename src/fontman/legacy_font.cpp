@@ -180,8 +180,7 @@ Qel_Size LegacyFont::printText(const char* text, size_t len, int32_t x, int32_t 
         }
         if (ch == '\t')
         {
-            const unsigned s = m_spaceWidth ? m_spaceWidth : 1;
-            p = static_cast<int>(static_cast<unsigned>(p) % s) + 2 * p;
+            p = fontTabPen(p, m_spaceWidth);
             continue;
         }
 

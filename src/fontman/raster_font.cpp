@@ -402,8 +402,7 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
         if (ch == '\t')
         {
             // kept: the old tab rule; a font without cells has no width to take the remainder by
-            const unsigned lw = m_letterWidth ? m_letterWidth : 1;
-            p = static_cast<int>(static_cast<unsigned>(p) % lw) + 2 * p;
+            p = fontTabPen(p, m_letterWidth);
             continue;
         }
 

@@ -424,8 +424,7 @@ Qel_Size TtfFont::printText(const char* text, size_t len, int32_t x, int32_t y, 
         if (ch == '\t')
         {
             // kept: the old tab rule; the remainder needs a line height above 0
-            const unsigned m = lineH > 0 ? static_cast<unsigned>(lineH) : 1u;
-            p = static_cast<int>(static_cast<unsigned>(p) % m) + 2 * p;
+            p = fontTabPen(p, lineH > 0 ? static_cast<unsigned>(lineH) : 1u);
             continue;
         }
         if (ch == '\n')

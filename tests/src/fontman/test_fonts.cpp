@@ -545,6 +545,10 @@ TEST_F(Fonts, LongAndBrokenTextsStayInBounds)
     std::string cols = junk;
     FontManager::optimizeText(cols, 7);
     EXPECT_LE(FontManager::cropText(junk, 10).size(), 10u * 4 + 3);
+
+    // every tab doubles the pen (kept); a run of them stays a finite width, also under the sanitizers
+    const std::string tabs(100, '\t');
+    EXPECT_GT(FontManager::textSize((tabs + "a").c_str(), tabs.size() + 1, id).w, 0);
 }
 
 TEST_F(Fonts, DefaultPackFontsLoadWhenBuilt)
