@@ -91,11 +91,6 @@ void Flitcar()
 }
 
 
-void PlayerGrabCode(int A, bool dontResetGrabTime)
-{
-    (void)dontResetGrabTime;
-    tracePlayerPhase("PlayerGrabCode", A);
-}
 
 void PlayerFrame(Player_t& p)
 {
