@@ -3,6 +3,7 @@
 #include "ff_textio.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Qel_FileFormats_misc
 {
@@ -170,6 +171,7 @@ bool TextFileInput::open(const std::string& path, bool)
     m_filePath = path;
     m_lineNumber = 0;
     m_stream = utf8_fopen(path.c_str(), "rb");
+    resetBuffer(0);
     return m_stream != nullptr;
 }
 
@@ -180,6 +182,46 @@ void TextFileInput::close()
     if (m_stream)
         std::fclose(m_stream);
     m_stream = nullptr;
+    resetBuffer(0);
+}
+
+void TextFileInput::resetBuffer(int64_t at)
+{
+    m_pos = 0;
+    m_size = 0;
+    m_bufferStart = at;
+    m_atEnd = false;
+}
+
+static constexpr size_t c_fileBlock = 64 * 1024;
+
+bool TextFileInput::fill()
+{
+    if (!m_stream)
+        return false;
+    m_bufferStart += static_cast<int64_t>(m_size);
+    m_pos = 0;
+    m_buffer.resize(c_fileBlock);
+    m_size = std::fread(&m_buffer[0], 1, c_fileBlock, m_stream);
+    if (m_size == 0)
+    {
+        m_atEnd = true;
+        return false;
+    }
+    return true;
+}
+
+// Appends bytes without their carriage returns.
+static void s_appendNoCR(std::string& out, const char* p, size_t n)
+{
+    const char* end = p + n;
+    while (p < end)
+    {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+        const char* stop = cr ? cr : end;
+        out.append(p, static_cast<size_t>(stop - p));
+        p = cr ? cr + 1 : end;
+    }
 }
 
 void TextFileInput::read(std::string& data, int64_t len)
@@ -187,9 +229,21 @@ void TextFileInput::read(std::string& data, int64_t len)
     data.clear();
     if (!m_stream || len <= 0)
         return;
-    data.resize(static_cast<size_t>(len));
-    size_t got = std::fread(&data[0], 1, static_cast<size_t>(len), m_stream);
-    data.resize(got);
+    const size_t want = static_cast<size_t>(len);
+    const size_t fromBuffer = std::min(want, m_size - m_pos);
+    data.assign(m_buffer, m_pos, fromBuffer);
+    m_pos += fromBuffer;
+    if (data.size() == want)
+        return;
+    // the rest straight from the file, after the buffered block
+    m_bufferStart += static_cast<int64_t>(m_size);
+    m_pos = m_size = 0;
+    data.resize(want);
+    const size_t got = std::fread(&data[fromBuffer], 1, want - fromBuffer, m_stream);
+    m_bufferStart += static_cast<int64_t>(got);
+    data.resize(fromBuffer + got);
+    if (data.size() < want)
+        m_atEnd = true;
 }
 
 void TextFileInput::readLine(std::string& line)
@@ -197,14 +251,22 @@ void TextFileInput::readLine(std::string& line)
     line.clear();
     if (!m_stream)
         return;
-    int c;
-    while ((c = std::fgetc(m_stream)) != EOF)
+    for (;;)
     {
-        if (c == '\r')
-            continue;
-        if (c == '\n')
+        if (m_pos >= m_size && !fill())
             break;
-        line.push_back(static_cast<char>(c));
+        const char* base = m_buffer.data() + m_pos;
+        const size_t avail = m_size - m_pos;
+        const char* lf = static_cast<const char*>(std::memchr(base, '\n', avail));
+        if (lf)
+        {
+            const size_t n = static_cast<size_t>(lf - base);
+            s_appendNoCR(line, base, n);
+            m_pos += n + 1;
+            break;
+        }
+        s_appendNoCR(line, base, avail);
+        m_pos = m_size;
     }
     // kept: only non-empty lines are counted by the file input
     if (!line.empty())
@@ -214,12 +276,14 @@ void TextFileInput::readLine(std::string& line)
 void TextFileInput::readCVSLine(std::string& field)
 {
     field.clear();
-    if (!m_stream || std::feof(m_stream))
+    if (!m_stream || m_atEnd)
         return;
     bool quoted = false;
-    int c;
-    while ((c = std::fgetc(m_stream)) != EOF)
+    for (;;)
     {
+        if (m_pos >= m_size && !fill())
+            break;
+        const char c = m_buffer[m_pos++];
         if (c == '"')
         {
             quoted = !quoted;
@@ -231,7 +295,7 @@ void TextFileInput::readCVSLine(std::string& field)
             m_lineNumber++;
         if (!quoted && (c == ',' || c == '\n'))
             break;
-        field.push_back(static_cast<char>(c));
+        field.push_back(c);
     }
 }
 
@@ -242,11 +306,11 @@ std::string TextFileInput::readAll()
         return out;
     out.reserve(10240);
     std::fseek(m_stream, 0, SEEK_SET);
-    int c;
-    while ((c = std::fgetc(m_stream)) != EOF)
+    resetBuffer(0);
+    while (fill())
     {
-        if (c != '\r')
-            out.push_back(static_cast<char>(c));
+        s_appendNoCR(out, m_buffer.data(), m_size);
+        m_pos = m_size;
     }
     return out;
 }
@@ -255,21 +319,38 @@ bool TextFileInput::eof()
 {
     if (!m_stream)
         return true;
-    return std::feof(m_stream) != 0;
+    return m_atEnd;
 }
 
 int64_t TextFileInput::tell()
 {
     if (!m_stream)
         return 0;
-    return std::ftell(m_stream);
+    return m_bufferStart + static_cast<int64_t>(m_pos);
 }
 
 int TextFileInput::seek(int64_t offset, positions origin)
 {
     if (!m_stream)
         return -1;
-    return std::fseek(m_stream, static_cast<long>(offset), s_stdioOrigin(origin));
+    int64_t target = offset;
+    if (origin == current)
+        target = tell() + offset;
+    else if (origin == end)
+    {
+        if (std::fseek(m_stream, 0, SEEK_END) != 0)
+            return -1;
+        target = std::ftell(m_stream) + offset;
+    }
+    const int r = std::fseek(m_stream, static_cast<long>(target), SEEK_SET);
+    if (r == 0)
+        resetBuffer(target);
+    else
+    {
+        // the stream stays where it was: so does the buffer's place
+        std::fseek(m_stream, static_cast<long>(m_bufferStart + static_cast<int64_t>(m_size)), SEEK_SET);
+    }
+    return r;
 }
 
 bool TextFileInput::reOpen(bool flag)
@@ -395,20 +476,14 @@ void RawTextInput::readLine(std::string& line)
     const std::string& d = *m_data;
     const size_t size = d.size();
     size_t p = static_cast<size_t>(m_pos);
-    // Runs up to the next CR or LF are appended at once.
-    while (p < size)
+    // One search for the line end; the carriage returns before it are dropped.
+    if (p < size)
     {
-        size_t stop = d.find_first_of("\r\n", p);
-        if (stop == std::string::npos)
-        {
-            line.append(d, p, size - p);
-            p = size;
-            break;
-        }
-        line.append(d, p, stop - p);
-        p = stop + 1;
-        if (d[stop] == '\n')
-            break;
+        const char* base = d.data() + p;
+        const char* lf = static_cast<const char*>(std::memchr(base, '\n', size - p));
+        const size_t n = lf ? static_cast<size_t>(lf - base) : size - p;
+        s_appendNoCR(line, base, n);
+        p += lf ? n + 1 : n;
     }
     m_lineNumber++;
     m_pos = static_cast<int64_t>(p);

@@ -108,7 +108,18 @@ public:
     bool reOpen(bool flag) override;
 
 private:
+    // Reads the next block; false (and at the end) when none is left.
+    bool fill();
+    void resetBuffer(int64_t at);
+
     FILE* m_stream = nullptr;
+    // the file is read in blocks of 64 KiB: m_buffer[0] lies at m_bufferStart
+    std::string m_buffer;
+    size_t m_pos = 0;
+    size_t m_size = 0;
+    int64_t m_bufferStart = 0;
+    // a read found no more bytes (what feof tells of a stream)
+    bool m_atEnd = false;
 };
 
 class TextFileOutput : public TextOutput

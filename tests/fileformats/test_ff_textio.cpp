@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -462,4 +463,50 @@ TEST(TextFileOutput, ForcedCrLf)
     TextFileOutput bad;
     EXPECT_FALSE(bad.open(dir.path() + "/no/such/dir/x.txt"));
     EXPECT_EQ(bad.write("x"), -1);
+}
+
+TEST(TextFileInput, LinesBytesAndPlacesAcrossReadBlocks)
+{
+    // lines of every length around the 64 KiB blocks the file is read in
+    std::mt19937 rng(64);
+    std::string text;
+    while (text.size() < 300000)
+    {
+        const size_t len = rng() % 5 == 0 ? 70000 + rng() % 1000 : rng() % 300;
+        text.append(len, static_cast<char>('a' + rng() % 26));
+        text += rng() % 3 == 0 ? "\r\n" : "\n";
+    }
+    text += "last line without end";
+    TestSupport::TempDir tmp;
+    const std::string path = tmp.write("big.txt", text);
+
+    TextFileInput file;
+    ASSERT_TRUE(file.open(path));
+    RawTextInput raw(&text);
+    std::string a, b;
+    int lines = 0;
+    while (!raw.eof())
+    {
+        raw.readLine(b);
+        file.readLine(a);
+        ASSERT_EQ(a, b) << "line " << lines;
+        ASSERT_EQ(file.tell(), raw.tell()) << "line " << lines;
+        ++lines;
+    }
+    // the last line had no end: reading it met the end of the file
+    EXPECT_TRUE(file.eof());
+
+    // bytes across a block edge, and the same bytes again after a seek back
+    ASSERT_EQ(file.seek(65530, TextInput::begin), 0);
+    file.read(a, 100000);
+    EXPECT_EQ(a, text.substr(65530, 100000));
+    EXPECT_EQ(file.tell(), 165530);
+    ASSERT_EQ(file.seek(-100000, TextInput::current), 0);
+    file.read(b, 12);
+    EXPECT_EQ(b, text.substr(65530, 12));
+    ASSERT_EQ(file.seek(-5, TextInput::end), 0);
+    file.read(a, 10);
+    EXPECT_EQ(a, "t end");
+    EXPECT_TRUE(file.eof());
+    EXPECT_EQ(file.readAll().size(), text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\r')));
 }
