@@ -40,7 +40,30 @@ static const int32_t s_ruvo64_bgo_sort_priorities[190] = {
 
 void CreateLevelHeader(LevelData& data)
 {
+    // The big lists keep their storage, so that loading level after level
+    // does not grow them from nothing each time.
+    std::vector<LevelBlock> blocks = std::move(data.blocks);
+    std::vector<LevelBGO> bgo = std::move(data.bgo);
+    std::vector<LevelNPC> npc = std::move(data.npc);
+    std::vector<LevelDoor> doors = std::move(data.doors);
+    std::vector<LevelPhysEnv> physenv = std::move(data.physenv);
+    std::vector<LevelLayer> layers = std::move(data.layers);
+    std::vector<LevelRuvo64Event> events = std::move(data.events);
     data = LevelData();
+    blocks.clear();
+    bgo.clear();
+    npc.clear();
+    doors.clear();
+    physenv.clear();
+    layers.clear();
+    events.clear();
+    data.blocks = std::move(blocks);
+    data.bgo = std::move(bgo);
+    data.npc = std::move(npc);
+    data.doors = std::move(doors);
+    data.physenv = std::move(physenv);
+    data.layers = std::move(layers);
+    data.events = std::move(events);
 }
 
 void CreateLevelData(LevelData& data)

@@ -6,10 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "ff_textio.h"
+#include "file_formats_dispatch.h"
+#include "lvl_callbacks.h"
 #include "lvlx_file.h"
+#include "ruvo64_level.h"
 
 namespace
 {
@@ -141,6 +146,28 @@ const std::string& fullLevelText()
     return text;
 }
 
+// The capacity level in the legacy format, as the legacy writer makes it.
+const std::string& fullLegacyText()
+{
+    static const std::string text = []
+    {
+        LevelData copy = fullLevel();
+        std::string out;
+        Qel_FileFormats_misc::RawTextOutput o(&out);
+        FileFormats::WriteRuvo64LvlFile(o, copy, 64);
+        return out;
+    }();
+    return text;
+}
+
+// A file in the temporary folder holding the text, made once.
+std::string fileOf(const std::string& text, const char* name)
+{
+    const std::string path = std::string(P_tmpdir) + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
 void BM_WriteFullLevel(benchmark::State& state)
 {
     LevelData level = fullLevel();
@@ -170,6 +197,87 @@ void BM_ReadFullLevel(benchmark::State& state)
     state.counters["blocks"] = static_cast<double>(level.blocks.size());
 }
 BENCHMARK(BM_ReadFullLevel)->Unit(benchmark::kMillisecond);
+
+// The goals: a capacity level in under 20 ms, at least 100 MB/s.
+void BM_ReadFullLevelFromFile(benchmark::State& state)
+{
+    const std::string& text = fullLevelText();
+    const std::string path = fileOf(text, "veltrane-bench-full.lvlx");
+    LevelData level;
+    for (auto _ : state)
+    {
+        Qel_FileFormats_misc::TextFileInput in;
+        if (!in.open(path) || !FileFormats::ReadExtendedLvlFile(in, level))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(level.blocks.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadFullLevelFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFullLegacyLevel(benchmark::State& state)
+{
+    std::string text = fullLegacyText();
+    LevelData level;
+    for (auto _ : state)
+    {
+        Qel_FileFormats_misc::RawTextInput in(&text);
+        FileFormats::CreateLevelData(level);
+        if (!FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(level)))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(level.blocks.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["blocks"] = static_cast<double>(level.blocks.size());
+}
+BENCHMARK(BM_ReadFullLegacyLevel)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFullLegacyLevelFromFile(benchmark::State& state)
+{
+    const std::string& text = fullLegacyText();
+    const std::string path = fileOf(text, "veltrane-bench-full.lvl");
+    LevelData level;
+    for (auto _ : state)
+    {
+        Qel_FileFormats_misc::TextFileInput in;
+        FileFormats::CreateLevelData(level);
+        if (!in.open(path) || !FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(level)))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(level.blocks.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadFullLegacyLevelFromFile)->Unit(benchmark::kMillisecond);
+
+// Saving a legacy level of 40,000 blocks already in order (as every legacy
+// file read back is): the kept sort order must not cost quadratic time.
+void BM_SaveSortedLegacyLevel(benchmark::State& state)
+{
+    LevelData level;
+    FileFormats::CreateLevelData(level);
+    for (int i = 0; i < 40000; ++i)
+    {
+        LevelBlock b;
+        b.id = 1;
+        b.x = (i / 200) * 32;
+        b.y = (i % 200) * 32;
+        b.w = b.h = 32;
+        b.meta.array_id = static_cast<uint32_t>(i + 1);
+        level.blocks.push_back(b);
+    }
+    std::string out;
+    for (auto _ : state)
+    {
+        out.clear();
+        Qel_FileFormats_misc::RawTextOutput o(&out);
+        LevelData copy = level;
+        FileFormats::WriteRuvo64LvlFile(o, copy, 64);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_SaveSortedLegacyLevel)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFullLevelHeader(benchmark::State& state)
 {

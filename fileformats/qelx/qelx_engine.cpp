@@ -139,15 +139,16 @@ const char* Ulq_BaseObject::load_object(void* obj, const char* line) const
     {
         bool taken = false;
         // Trying from the cursor makes a line in table order cost one comparison per field.
+        size_t f = cursor;
         for (size_t i = 0; i < n; ++i)
         {
-            const size_t f = (cursor + i) % n;
             if (fields[f]->try_load(obj, p))
             {
-                cursor = (f + 1) % n;
+                cursor = f + 1 == n ? 0 : f + 1;
                 taken = true;
                 break;
             }
+            f = f + 1 == n ? 0 : f + 1;
         }
         if (!taken)
             p = Ulq_skip_field(p);

@@ -402,3 +402,22 @@ TEST(LevelUpkeep, SortHandlesSortedReversedAndEqualRuns)
                                    { return a.x != b.x ? a.x < b.x : a.meta.array_id < b.meta.array_id; }));
     }
 }
+
+TEST(LevelUpkeep, AFreshHeaderIsEmptyButKeepsTheListsStorage)
+{
+    LevelData d;
+    FileFormats::CreateLevelData(d);
+    d.title = "old";
+    d.blocks.resize(3000);
+    d.npc.resize(500);
+    d.layers.resize(40);
+    const size_t blocks = d.blocks.capacity(), npcs = d.npc.capacity();
+    FileFormats::CreateLevelHeader(d);
+    EXPECT_TRUE(d.title.empty());
+    EXPECT_TRUE(d.blocks.empty());
+    EXPECT_TRUE(d.npc.empty());
+    EXPECT_TRUE(d.layers.empty());
+    EXPECT_TRUE(d.sections.empty());
+    EXPECT_GE(d.blocks.capacity(), blocks);
+    EXPECT_GE(d.npc.capacity(), npcs);
+}
