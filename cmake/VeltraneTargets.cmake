@@ -122,12 +122,13 @@ endfunction()
 # A GoogleTest executable registered with CTest, one CTest entry per test case.
 function(veltrane_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/headless_env.cpp")
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE VELTRANE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   veltrane_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # The headless drivers are set by headless_env.cpp: a list given to the
+  # discovered tests' ENVIRONMENT keeps only its first entry.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # veltrane_fuzzer(NAME SOURCES ... LIBS ...)
