@@ -29,9 +29,26 @@ namespace
 class SceneLogicBackend_t : public SceneBackend_t
 {
 public:
-    void shakeScreen(int, int, int, int, double) override {}
-    void invalidateDrawBlocks() override {}
-    void invalidateDrawBGOs() override {}
+    void shakeScreen(int forceX, int forceY, int type, int duration, double decay) override
+    {
+        if (g_sceneHooks.shakeRequest)
+            g_sceneHooks.shakeRequest(forceX, forceY, type, duration, decay);
+    }
+    void invalidateDrawBlocks() override
+    {
+        if (g_sceneHooks.invalidateDrawBlocks)
+            g_sceneHooks.invalidateDrawBlocks();
+    }
+    void invalidateDrawBGOs() override
+    {
+        if (g_sceneHooks.invalidateDrawBGOs)
+            g_sceneHooks.invalidateDrawBGOs();
+    }
+    void requestClearBuffer() override
+    {
+        if (g_sceneHooks.requestClearBuffer)
+            g_sceneHooks.requestClearBuffer();
+    }
 
     ViewportBox_t viewport(int v) const override
     {

@@ -14,6 +14,13 @@ struct SceneLogicHooks_t
     // the NPC screen rule of one active viewport slot of a screen (activation,
     // time-to-live, draw queue `slot`); null: no NPC is marked or woken
     void (*npcScreenLogic)(int screen, int slot, int viewport, int activeCount, bool fill) = nullptr;
+    // a shake request of the gameplay core; null: ignored
+    void (*shakeRequest)(int forceX, int forceY, int type, int duration, double decay) = nullptr;
+    // the drawing's block and background-object caches are stale; null: nothing
+    void (*invalidateDrawBlocks)() = nullptr;
+    void (*invalidateDrawBGOs)() = nullptr;
+    // clear the whole target before the next drawn frame; null: nothing
+    void (*requestClearBuffer)() = nullptr;
     // one step of the screen shake; null: no shake
     void (*shakeStep)() = nullptr;
     // a screen shake runs; null: none

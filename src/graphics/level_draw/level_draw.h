@@ -1,0 +1,86 @@
+#pragma once
+/*
+ * The level frame: the frame driver, the screen shake, the viewport planes
+ * of a level screen and the NPC and player planes.
+ */
+
+#include "globals/qz_color.h"
+
+#include <cmath>
+#include <cstdint>
+
+struct Screen_t;
+
+// One level frame: the graphics logic pass, then (unless frame skipping
+// catches up) the drawing.
+void UpdateGraphics(bool skipRepaint = false);
+// Draws the level frame into the render target; presents unless skipRepaint.
+void UpdateGraphicsDraw(bool skipRepaint = false);
+void GraphicsClearScreen();
+// Lays out the screens and decodes the pictures the first frame needs.
+void GraphicsLazyPreLoad();
+// Every active viewport of a level screen, plane by plane.
+void UpdateGraphicsScreen(Screen_t& screen);
+
+// The one-shot request to clear the whole target before the next drawn frame.
+extern bool ClearBuffer;
+
+struct ScreenShake_t
+{
+    double forceX = 0;
+    double forceY = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    double forceDecay = 1.0;
+    int type = 0;
+    double duration = 0;
+    double sign = 1.0;
+    bool active = false;
+
+    void setup(int forceX, int forceY, int type, int duration, double decay);
+    // one step of the shake (run by the graphics logic pass)
+    void update();
+    // offsets the current viewport
+    void apply();
+};
+
+ScreenShake_t& screenShake();
+void doShakeScreenClear();
+
+// Routes the shake, the cache invalidations, the clear requests and the NPC
+// draw queues of the scene logic here; sets up the caches.
+void initLevelDraw();
+
+// The NPC planes' colour of an NPC (the caller starts from white).
+void s_get_NPC_tint(int npc, QzColor& colour);
+
+// Plane 161: the items falling from the item box (drawn with the HUD).
+void DrawDroppedNPCs(int Z, int slot);
+
+// The viewport's default NPC screen rule when no NPC rule is installed:
+// every shown NPC touching the viewport is queued (nothing is woken).
+void fillDrawQueueFromView(int slot, int Z);
+
+inline int s_round2int(double v)
+{
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+// The NPCs fading in after activation (filled and advanced by the NPC screen rule).
+struct NPCIntroList_t
+{
+    int16_t npc[32] = {};
+    int8_t frame[32] = {};
+    uint8_t count = 0;
+
+    // removes entry i; the last entry takes its place
+    void remove(int i);
+};
+
+extern NPCIntroList_t g_npcIntro;
+
+// The cheat that shows the logic screens (inactive NPCs are drawn translucent).
+extern bool g_CheatLogicScreen;
+
+// The alpha of an item falling from the item box.
+uint8_t droppedItemAlpha(const struct NPC_t& n);

@@ -1,0 +1,41 @@
+#pragma once
+/*
+ * What the level drawing calls in subsystems built elsewhere (the frame
+ * timer, the script layer, the editor, the NPC rules, the overlays of the
+ * viewport). A null hook does nothing, as each line says.
+ */
+
+struct Screen_t;
+
+struct LevelDrawHooks_t
+{
+    // frame timer: one logic cycle; the drawing must be skipped (null: never);
+    // one drawn frame; start and end of the drawing time
+    void (*cycleNextInc)() = nullptr;
+    bool (*frameSkipNeeded)() = nullptr;
+    void (*frameNextInc)() = nullptr;
+    void (*frameRenderStart)() = nullptr;
+    void (*frameRenderEnd)() = nullptr;
+    // a screenshot is requested for the next drawn frame; null: none
+    bool (*screenshotRequested)() = nullptr;
+    // the script layer's frame start and end
+    void (*veskRenderStart)() = nullptr;
+    void (*veskRenderEnd)() = nullptr;
+    // the picture around and between the viewports
+    void (*drawBackdrop)(Screen_t& screen) = nullptr;
+    // an ice block holding a frozen NPC
+    void (*drawFrozenNPC)(int Z, int npc) = nullptr;
+    // an inactive NPC is still drawn; null: by its type's inactive-render trait (1 and 2)
+    bool (*npcInactiveRender)(int npc) = nullptr;
+    // the frame the editor shows an NPC type with (a zero direction may be
+    // chosen and written back); null: frame 0
+    int (*editorNPCFrame)(int type, int& direction) = nullptr;
+    // the speed-run controller display of a player
+    void (*speedRunRenderControls)(int player, int viewport, int align) = nullptr;
+    // the layers above the scene (after every viewport)
+    void (*drawMeta)() = nullptr;
+    // the planes after 136 of one viewport; null: only the dropped items (plane 161)
+    void (*viewportOverlays)(Screen_t& screen, int Z, int slot, int nVis) = nullptr;
+};
+
+extern LevelDrawHooks_t g_levelDrawHooks;
