@@ -81,19 +81,21 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
     }
 
     const bool isCoin = traits.IsCoin();
-    if (n.Effect == 0 && traits.DrawInFront && !heldByPlayer && !isCoin)
+    // "not held" below: nobody holds it, also not a player inside a pipe
+    const bool notHeld = n.CarrierPlayer == 0;
+    if (n.Effect == 0 && traits.DrawInFront && notHeld && !isCoin)
     {
         pushCounted(front, npc);
         return;
     }
 
-    if (n.Type == 263 && n.Effect == 0 && !heldByPlayer)
+    if (n.Type == 263 && n.Effect == 0 && notHeld)
     {
         pushCounted(frozen, npc);
         return;
     }
 
-    if (n.Effect == 0 && !heldByPlayer &&
+    if (n.Effect == 0 && notHeld &&
         (n.RiderPlayer != 0 || n.Type == 56 || n.Type == 22 || n.Type == 49 || n.Type == 91 || n.Type == 160 ||
          n.Type == 282 || isCoin))
     {
@@ -129,7 +131,7 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
         return;
     }
 
-    if (n.Effect == 0 && !heldByPlayer)
+    if (n.Effect == 0 && notHeld)
         pushCounted(normal, npc);
 }
 

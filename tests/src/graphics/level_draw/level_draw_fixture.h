@@ -1,0 +1,125 @@
+#pragma once
+// A clean level drawn through the recording renderer: one screen of 800x600,
+// one viewport, the pictures the tests name given textures of their size.
+
+#include "src/mechanics/mechanics_fixture.h"
+
+#include "core/null_platform.h"
+#include "core/render.h"
+#include "level_draw/draw_queues.h"
+#include "level_draw/level_draw.h"
+#include "level_draw/level_draw_hooks.h"
+#include "scene_gfx/gfx_pictures.h"
+#include "scene_gfx/gfx_ui.h"
+#include "gameplay/scene.h"
+#include "scene_logic/graphics_logic.h"
+#include "scene_logic/scene_hooks.h"
+#include "screens/screens.h"
+#include "sorting/sorting.h"
+#include "src/config/config_test_reset.h"
+
+#include <string>
+#include <vector>
+
+class LevelDrawTest : public MechanicsTest
+{
+protected:
+    NullRender_t render;
+    std::vector<StdPicture*> made;
+
+    void SetUp() override
+    {
+        MechanicsTest::SetUp();
+        configTestReset();
+        g_render = &render;
+        XRender::TargetW = 800;
+        XRender::TargetH = 600;
+        g_sceneHooks = SceneLogicHooks_t();
+        g_levelDrawHooks = LevelDrawHooks_t();
+        resetScreensForTesting();
+        InitScreens();
+        initLevelDraw();
+        installSceneLogicBackend();
+        GameIsActive = true;
+        g_npcIntro = NPCIntroList_t();
+        screenShake() = ScreenShake_t();
+        ClearBuffer = false;
+        LevelMacro = LevelMacroCounter = LevelMacroWhich = 0;
+        ShadowMode = false;
+        numSections = 1;
+        for (int s = 0; s <= 2; s++)
+        {
+            level[s] = SpeedlessLocation_t{0, 0, 600, 8000};
+            LevelREAL[s] = level[s];
+            Background2[s] = 0;
+        }
+        MidBackground = 1;
+        LastBackground = 0;
+
+        numPlayers = 1;
+        Player[1].Section = 0;
+        Screens[0].playerCount = 1;
+        Screens[0].players[0] = 1;
+        Screens[0].Type = 0;
+        l_screen = &Screens[0];
+        camera(0, 0);
+    }
+
+    void TearDown() override
+    {
+        for (StdPicture* p : made)
+            p->reset();
+        g_render = nullptr;
+        setSceneBackend(nullptr);
+        l_screen = nullptr;
+        g_sceneHooks = SceneLogicHooks_t();
+        g_levelDrawHooks = LevelDrawHooks_t();
+        configTestReset();
+    }
+
+    // viewport 1 shows the level from (left, top)
+    static void camera(double left, double top, double w = 800, double h = 600)
+    {
+        vScreen_t& v = vScreen[1];
+        v.X = -left;
+        v.Y = -top;
+        v.Width = w;
+        v.Height = h;
+        v.Left = v.Top = v.ScreenLeft = v.ScreenTop = 0;
+        v.Visible = true;
+        v.screen = 0;
+    }
+
+    void picture(StdPicture& p, int w, int h)
+    {
+        p.reset();
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 255);
+        AbstractRender_t::loadTexture(p, w, h, px.data(), static_cast<uint32_t>(w) * 4);
+        p.inited = true;
+        p.w = w;
+        p.h = h;
+        made.push_back(&p);
+    }
+
+    std::vector<RecordedDraw_t> drawsOf(const StdPicture& p) const
+    {
+        std::vector<RecordedDraw_t> out;
+        for (const RecordedDraw_t& d : render.draws)
+            if (d.kind == RecordedDraw_t::Picture && d.picture == &p)
+                out.push_back(d);
+        return out;
+    }
+
+    // one frame of the level screen, recorded from empty
+    void drawScreen()
+    {
+        render.draws.clear();
+        UpdateGraphicsScreen(Screens[0]);
+    }
+
+    // fills the NPC queues of slot 0 from what the viewport shows
+    static void queueNPCs()
+    {
+        fillDrawQueueFromView(0, 1);
+    }
+};

@@ -1,0 +1,375 @@
+// The plane of every kind of object in a level frame, sizable-block tiling,
+// the view tests, the split bars, the shake and the frame driver.
+#include "level_draw_fixture.h"
+
+#include "config/config.h"
+#include "globals/type_tables.h"
+
+#include <map>
+
+class LevelFrameTest : public LevelDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelDrawTest::SetUp();
+        for (int t : {1, 2, 3})
+            picture(GFXBlockBMP[t], 96, 96);
+        for (int t : {10, 11, 12})
+        {
+            picture(GFXBackgroundBMP[t], 32, 32);
+            GFXBackgroundWidth[t] = 32;
+        }
+        for (int t : {1, 54})
+            picture(GFXEffectBMP[t], 32, 32);
+        for (int t : {1, 10, 51, 60, 61, 263})
+            picture(GFXNPCBMP[t], 32, 32);
+        picture(GFX.Chat, 16, 16);
+        picture(GFXTuxelBMP[1], 1000, 1000);
+        BlockKills[2] = true;
+        BlockIsSizable[3] = true;
+    }
+    void TearDown() override
+    {
+        BlockKills[2] = false;
+        BlockIsSizable[3] = false;
+        NPCTraits[60] = NPCTraits_t();
+        NPCTraits[61] = NPCTraits_t();
+        LevelDrawTest::TearDown();
+    }
+
+    int addEffect(double x, double y, int type)
+    {
+        Effect_t& e = Effect[++numEffects];
+        e = Effect_t();
+        e.Type = type;
+        e.Location = testBox(x, y, 32, 32);
+        return numEffects;
+    }
+
+    void addPlayer(double x, double y)
+    {
+        const int A = numPlayers == 1 && Player[1].Character == 0 ? 1 : ++numPlayers;
+        Player[A] = Player_t();
+        Player[A].Character = 1;
+        Player[A].State = 1;
+        Player[A].Direction = 1;
+        Player[A].Location = testBox(x, y, 24, 54);
+    }
+
+    std::vector<int> planesOf(const StdPicture& p) const
+    {
+        std::vector<int> out;
+        for (const RecordedDraw_t& d : drawsOf(p))
+            out.push_back(d.plane);
+        return out;
+    }
+};
+
+TEST_F(LevelFrameTest, EveryKindOfObjectIsDrawnOnItsPlane)
+{
+    addBlock(0, 400, 0, 3);   // sizable
+    addBlock(100, 400, 0, 1); // ordinary
+    addBlock(200, 400, 0, 2); // harmful
+    addBGO(10, 10, 0, 10);
+    addBGO(50, 10, 0, 11);
+    addBGO(90, 10, 0, 12);
+    MidBackground = 2;
+    LastBackground = 2;
+    addEffect(300, 300, 54);
+    addEffect(340, 300, 1);
+
+    addNPC(10, 200, 0, 1);   // walker
+    addNPC(50, 200, 0, 51);  // behind blocks
+    addNPC(90, 200, 0, 10);  // coin
+    NPCTraits[10].setTypeFlag(NPCTraits_t::FLAG_COIN, true);
+    addNPC(130, 200, 0, 60); // foreground
+    NPCTraits[60].DrawInFront = true;
+    addNPC(170, 200, 0, 263); // ice block: the frozen-NPC drawing
+    const int talker = addNPC(210, 200, 0, 61);
+    NPC[talker].Flags.PlayerNearTalk = true;
+    std::vector<int> frozenCalls;
+    static std::vector<int>* s_frozen = nullptr;
+    s_frozen = &frozenCalls;
+    g_levelDrawHooks.drawFrozenNPC = [](int, int npc) { s_frozen->push_back(npc); };
+
+    addPlayer(400, 100);
+    addPlayer(500, 100);
+    Player[2].Effect = 3; // in a pipe
+
+    queueNPCs();
+    drawScreen();
+
+    EXPECT_EQ(planesOf(GFXBlockBMP[3]), std::vector<int>{32});
+    EXPECT_EQ(planesOf(GFXBlockBMP[1]), std::vector<int>{64});
+    EXPECT_EQ(planesOf(GFXBlockBMP[2]), std::vector<int>{120});
+    EXPECT_EQ(planesOf(GFXBackgroundBMP[10]), std::vector<int>{24});
+    EXPECT_EQ(planesOf(GFXBackgroundBMP[11]), std::vector<int>{40});
+    EXPECT_EQ(planesOf(GFXBackgroundBMP[12]), std::vector<int>{104});
+    EXPECT_EQ(planesOf(GFXEffectBMP[54]), std::vector<int>{72});
+    EXPECT_EQ(planesOf(GFXEffectBMP[1]), std::vector<int>{136});
+    EXPECT_EQ(planesOf(GFXNPCBMP[1]), std::vector<int>{88});
+    EXPECT_EQ(planesOf(GFXNPCBMP[51]), std::vector<int>{48});
+    EXPECT_EQ(planesOf(GFXNPCBMP[10]), std::vector<int>{80});
+    EXPECT_EQ(planesOf(GFXNPCBMP[60]), std::vector<int>{112});
+    EXPECT_EQ(planesOf(GFXNPCBMP[61]), std::vector<int>{88});
+    EXPECT_EQ(planesOf(GFX.Chat), std::vector<int>{88});
+    EXPECT_EQ(frozenCalls, std::vector<int>{5});
+    // player 2 in the pipe lies behind the blocks, player 1 with the NPCs
+    EXPECT_EQ(planesOf(GFXTuxelBMP[1]), (std::vector<int>{56, 96}));
+
+    // the screen starts with a black fill and the section without background
+    ASSERT_GE(render.draws.size(), 2u);
+    EXPECT_EQ(render.draws[0].kind, RecordedDraw_t::Rect);
+    EXPECT_EQ(render.draws[0].w, 800);
+    EXPECT_EQ(render.draws[1].plane, 16);
+}
+
+TEST_F(LevelFrameTest, SizableBlocksTileOnlyTheVisibleCells)
+{
+    struct Case
+    {
+        const char* what;
+        double x, y, w, h;
+        // x, y, source x, source y of every tile in order
+        std::vector<std::array<int, 4>> tiles;
+    };
+    const Case cases[] = {
+        {"one tile", 100, 100, 32, 32, {{100, 100, 0, 0}}},
+        {"two by two: corners only", 0, 0, 64, 64, {{0, 0, 0, 0}, {32, 0, 64, 0}, {0, 32, 0, 64}, {32, 32, 64, 64}}},
+        {"four wide", 0, 0, 128, 32, {{0, 0, 0, 0}, {32, 0, 32, 0}, {64, 0, 32, 0}, {96, 0, 64, 0}}},
+        {"three wide, 40 px left of the view", -40, 0, 96, 32, {{-8, 0, 32, 0}, {24, 0, 64, 0}}},
+        {"tall, cut at the top", 0, -70, 32, 128, {{0, -6, 0, 32}, {0, 26, 0, 64}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        treeLevelCleanAll();
+        numBlock = 0;
+        clearDrawBlocksCache();
+        const int b = addBlock(c.x, c.y, 0, 3);
+        Block[b].Location.Width = c.w;
+        Block[b].Location.Height = c.h;
+        syncLayersTrees_Block(b);
+        drawScreen();
+        std::vector<std::array<int, 4>> got;
+        for (const RecordedDraw_t& d : drawsOf(GFXBlockBMP[3]))
+        {
+            EXPECT_EQ(d.w, 32);
+            got.push_back({static_cast<int>(d.x), static_cast<int>(d.y), d.srcX, d.srcY});
+        }
+        EXPECT_EQ(got, c.tiles);
+    }
+
+    // a huge block costs only the tiles in view
+    treeLevelCleanAll();
+    numBlock = 0;
+    clearDrawBlocksCache();
+    const int huge = addBlock(-1000, -1000, 0, 3);
+    Block[huge].Location.Width = 4000;
+    Block[huge].Location.Height = 4000;
+    syncLayersTrees_Block(huge);
+    drawScreen();
+    // columns from -8 up to 800, rows from -8 up to 600
+    EXPECT_EQ(drawsOf(GFXBlockBMP[3]).size(), 26u * 19u);
+}
+
+TEST_F(LevelFrameTest, ObjectsAtTheViewEdgesAndInvisibleBlocks)
+{
+    const int atEdge = addBGO(800, 100, 0, 10);
+    const int beyond = addBGO(801, 200, 0, 10);
+    MidBackground = 3;
+    (void)atEdge, (void)beyond;
+    const int invis = addBlock(100, 100, 0, 1);
+    Block[invis].Invis = true;
+
+    drawScreen();
+    const auto bgos = drawsOf(GFXBackgroundBMP[10]);
+    ASSERT_EQ(bgos.size(), 1u);
+    EXPECT_EQ(bgos[0].x, 800);
+    EXPECT_TRUE(drawsOf(GFXBlockBMP[1]).empty()) << "invisible blocks are hidden during play";
+
+    LevelEditor = true;
+    CommonFrame = 30;
+    drawScreen();
+    EXPECT_EQ(drawsOf(GFXBlockBMP[1]).size(), 1u);
+    CommonFrame = 31;
+    drawScreen();
+    EXPECT_TRUE(drawsOf(GFXBlockBMP[1]).empty()) << "hidden for 15 frames of every 46 in the editor";
+    LevelEditor = false;
+    CommonFrame = 0;
+}
+
+TEST_F(LevelFrameTest, MiddleRangeUsesTheLogicalWidth)
+{
+    GFXBackgroundWidth[11] = 64;
+    BackgroundWidth[11] = 32;
+    addBGO(10, 10, 0, 11);
+    addBGO(100, 10, 0, 11);
+    MidBackground = 2; // the first object in the first range, the second in the middle one
+    LastBackground = 2;
+    drawScreen();
+    const auto d = drawsOf(GFXBackgroundBMP[11]);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].w, 64);
+    EXPECT_EQ(d[1].w, 32);
+    GFXBackgroundWidth[11] = 32;
+}
+
+TEST_F(LevelFrameTest, PlayerOneIsDrawnOverPlayerTwo)
+{
+    addPlayer(300, 100);
+    addPlayer(300, 100);
+    Player[2].State = 1;
+    drawScreen();
+    const auto d = drawsOf(GFXTuxelBMP[1]);
+    ASSERT_EQ(d.size(), 2u);
+    // same plane: the later call lies on top; player 2 is drawn first
+    EXPECT_EQ(d[0].plane, 96);
+    EXPECT_EQ(d[1].plane, 96);
+    size_t first = 0, second = 0;
+    for (size_t i = 0; i < render.draws.size(); i++)
+        if (render.draws[i].picture == &GFXTuxelBMP[1])
+            (first ? second : first) = i + 1;
+    EXPECT_LT(first, second);
+
+    Player[1].ImmuneBlink = true;
+    drawScreen();
+    EXPECT_EQ(drawsOf(GFXTuxelBMP[1]).size(), 1u) << "a flashing player is not drawn";
+}
+
+TEST_F(LevelFrameTest, SplitBarsFollowTheScreenTypeAndDynamicSplit)
+{
+    Screens[0].playerCount = 2;
+    Screens[0].players[1] = 2;
+    Screens[0].vScreenIdx[1] = 2;
+    numPlayers = 2;
+    vScreen[2] = vScreen[1];
+    vScreen[2].Visible = true;
+    struct Case
+    {
+        int type, split;
+        int horizontal, vertical;
+    };
+    const Case cases[] = {{1, 0, 1, 0}, {4, 0, 0, 1}, {5, 6, 1, 0}, {5, 3, 1, 0}, {5, 1, 0, 1}, {5, 5, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type * 10 + c.split);
+        Screens[0].Type = c.type;
+        Screens[0].dynamicSplit = c.split;
+        drawScreen();
+        int h = 0, v = 0;
+        for (const RecordedDraw_t& d : render.draws)
+        {
+            if (d.plane != 168 || d.kind != RecordedDraw_t::Rect)
+                continue;
+            if (d.w == 800 && d.h == 4 && d.y == 298)
+                h++;
+            else if (d.w == 4 && d.h == 600 && d.x == 398)
+                v++;
+        }
+        EXPECT_EQ(h, c.horizontal);
+        EXPECT_EQ(v, c.vertical);
+    }
+}
+
+TEST_F(LevelFrameTest, ShakeRequestsCombine)
+{
+    ScreenShake_t& s = screenShake();
+    s.setup(4, 4, 0, 10, 1.0);
+    s.setup(2, 6, 1, 5, 0.5);
+    EXPECT_EQ(s.forceX, 4);
+    EXPECT_EQ(s.forceY, 6);
+    EXPECT_EQ(s.duration, 10);
+    EXPECT_EQ(s.forceDecay, 1.0) << "a running shake keeps its larger decay";
+    EXPECT_EQ(s.type, 0) << "a random shake keeps its type";
+
+    screenShake() = ScreenShake_t();
+    s.setup(3, 0, 1, 0, 0.5);
+    EXPECT_EQ(s.forceDecay, 0.5) << "an idle shake takes the request's decay";
+    s.setup(3, 0, 0, 0, 1.0);
+    EXPECT_EQ(s.type, 0) << "an alternating shake takes the new type";
+
+    // alternating steps flip the sign and decay to the end
+    screenShake() = ScreenShake_t();
+    s.setup(2, 0, 1, 0, 1.0);
+    std::vector<int> offsets;
+    while (s.active)
+    {
+        s.update();
+        offsets.push_back(s.offsetX);
+    }
+    EXPECT_EQ(offsets, (std::vector<int>{1, 0}));
+
+    screenShake() = ScreenShake_t();
+    GameMenu = true;
+    s.setup(5, 5, 0, 0, 1.0);
+    EXPECT_FALSE(s.active) << "ignored in the main menu";
+    GameMenu = false;
+}
+
+TEST_F(LevelFrameTest, ShakeOffsetsViewportsOnlyWithTheSetting)
+{
+    addBlock(100, 100, 0, 1);
+    ScreenShake_t& s = screenShake();
+    s.active = true;
+    s.offsetX = 5;
+    s.offsetY = -3;
+    drawScreen();
+    auto d = drawsOf(GFXBlockBMP[1]);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].x, 105);
+    EXPECT_EQ(d[0].y, 97);
+
+    g_config.show_screen_shake = false;
+    drawScreen();
+    d = drawsOf(GFXBlockBMP[1]);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].x, 100);
+}
+
+namespace
+{
+int s_drawnFrames = 0, s_renderEnds = 0;
+bool s_debt = false, s_screenshot = false;
+} // namespace
+
+TEST_F(LevelFrameTest, FrameSkipSkipsTheDrawingButNotTheLogic)
+{
+    s_drawnFrames = s_renderEnds = 0;
+    s_debt = true;
+    s_screenshot = false;
+    g_levelDrawHooks.frameNextInc = [] { s_drawnFrames++; };
+    g_levelDrawHooks.frameRenderEnd = [] { s_renderEnds++; };
+    g_levelDrawHooks.frameSkipNeeded = [] { return s_debt; };
+    g_levelDrawHooks.screenshotRequested = [] { return s_screenshot; };
+    g_config.frame_skip = true;
+
+    const int repaints = render.repaints;
+    UpdateGraphics(false);
+    EXPECT_EQ(s_drawnFrames, 0);
+    EXPECT_EQ(render.repaints, repaints);
+
+    s_screenshot = true;
+    UpdateGraphics(false);
+    EXPECT_EQ(s_drawnFrames, 1) << "a pending screenshot forces drawing";
+    EXPECT_EQ(render.repaints, repaints + 1);
+
+    UpdateGraphicsDraw(true);
+    EXPECT_EQ(s_renderEnds, 2);
+    EXPECT_EQ(render.repaints, repaints + 1) << "drawn but not presented";
+
+    GameIsActive = false;
+    UpdateGraphics(false);
+    GraphicsClearScreen();
+    EXPECT_EQ(s_drawnFrames, 2);
+    EXPECT_EQ(render.repaints, repaints + 1);
+    GameIsActive = true;
+}
+
+TEST_F(LevelFrameTest, ClearBufferIsConsumedByTheNextDrawnFrame)
+{
+    ClearBuffer = true;
+    UpdateGraphicsDraw(true);
+    EXPECT_FALSE(ClearBuffer);
+}
