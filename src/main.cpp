@@ -23,6 +23,7 @@
 #include "fontman/font_manager.h"
 #include "core/sdl/events_sdl.h"
 #include "globals/globals.h"
+#include "level_draw/level_draw.h"
 #include "scene_logic/graphics_logic.h"
 #include "scene_logic/render_res.h"
 #include "globals/rand.h"
@@ -132,6 +133,7 @@ int main(int argc, char* argv[])
     Controls::g_hooks.changeScreen = ChangeScreen;
     Controls::g_hooks.updateInternalRes = UpdateInternalRes;
     initSceneLogic();
+    initLevelDraw();
     UpdateInternalRes();
     EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
 

@@ -1,6 +1,7 @@
 #include "level_draw/draw_queues.h"
 
 #include "Logger/logger.h"
+#include "frame_timer/frame_stats.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
 #include "gameplay/scene.h"
@@ -11,7 +12,6 @@
 #include <cstdlib>
 
 NPC_Draw_Queue_t NPC_Draw_Queue[c_drawSlots];
-DrawStats_t g_stats;
 
 NPC_Draw_Queue_t& drawQueueOfSlot(int slot)
 {

@@ -58,20 +58,6 @@ extern NPC_Draw_Queue_t NPC_Draw_Queue[c_drawSlots];
 // The queues of viewport slot 0..3; any other slot is a fatal internal error.
 NPC_Draw_Queue_t& drawQueueOfSlot(int slot);
 
-// Frame statistics of the drawing (shown by the debug overlay).
-struct DrawStats_t
-{
-    int checkedBlocks = 0;
-    int renderedBlocks = 0;
-    int checkedBGOs = 0;
-    int renderedBGOs = 0;
-    int renderedEffects = 0;
-    int renderedNPCs = 0;
-
-    void reset() { *this = DrawStats_t(); }
-};
-
-extern DrawStats_t g_stats;
 
 // ---- Block and background-object caches ----
 

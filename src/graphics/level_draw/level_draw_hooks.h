@@ -1,7 +1,7 @@
 #pragma once
 /*
- * What the level drawing calls in subsystems built elsewhere (the frame
- * timer, the script layer, the editor, the NPC rules, the overlays of the
+ * What the level drawing calls in subsystems built elsewhere (the
+ * screenshot request, the script layer, the editor, the NPC rules, the overlays of the
  * viewport). A null hook does nothing, as each line says.
  */
 
@@ -9,13 +9,6 @@ struct Screen_t;
 
 struct LevelDrawHooks_t
 {
-    // frame timer: one logic cycle; the drawing must be skipped (null: never);
-    // one drawn frame; start and end of the drawing time
-    void (*cycleNextInc)() = nullptr;
-    bool (*frameSkipNeeded)() = nullptr;
-    void (*frameNextInc)() = nullptr;
-    void (*frameRenderStart)() = nullptr;
-    void (*frameRenderEnd)() = nullptr;
     // a screenshot is requested for the next drawn frame; null: none
     bool (*screenshotRequested)() = nullptr;
     // the script layer's frame start and end

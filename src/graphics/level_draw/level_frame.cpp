@@ -8,6 +8,8 @@
 
 #include "config/config.h"
 #include "core/render.h"
+#include "frame_timer/frame_stats.h"
+#include "frame_timer/frame_timer.h"
 #include "globals/globals.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -115,16 +117,19 @@ void UpdateGraphics(bool skipRepaint)
     if (!GameIsActive)
         return;
 
-    callHook(g_levelDrawHooks.cycleNextInc);
+    cycleNextInc();
 
     const bool screenshot = g_levelDrawHooks.screenshotRequested && g_levelDrawHooks.screenshotRequested();
-    if (g_config.frame_skip && !screenshot && g_levelDrawHooks.frameSkipNeeded && g_levelDrawHooks.frameSkipNeeded())
+    if (g_config.frame_skip && !screenshot && frameSkipNeeded())
     {
+        g_microStats.start_task(MicroStats::Camera);
         UpdateGraphicsLogic(true);
         return;
     }
 
+    g_microStats.start_task(MicroStats::Camera);
     UpdateGraphicsLogic(false);
+    g_microStats.start_task(MicroStats::Graphics);
     UpdateGraphicsDraw(skipRepaint);
 }
 
@@ -132,8 +137,8 @@ void UpdateGraphicsDraw(bool skipRepaint)
 {
     XRender::setTargetTexture();
 
-    callHook(g_levelDrawHooks.frameNextInc);
-    callHook(g_levelDrawHooks.frameRenderStart);
+    frameNextInc();
+    frameRenderStart();
     callHook(g_levelDrawHooks.veskRenderStart);
 
     if (ClearBuffer)
@@ -154,7 +159,7 @@ void UpdateGraphicsDraw(bool skipRepaint)
         XRender::repaint();
 
     callHook(g_levelDrawHooks.veskRenderEnd);
-    callHook(g_levelDrawHooks.frameRenderEnd);
+    frameRenderEnd();
     AbstractRender_t::lazyLoadedBytesReset();
 }
 

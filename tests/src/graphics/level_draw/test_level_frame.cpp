@@ -3,6 +3,7 @@
 #include "level_draw_fixture.h"
 
 #include "config/config.h"
+#include "frame_timer/frame_timer.h"
 #include "globals/type_tables.h"
 
 #include <map>
@@ -330,41 +331,58 @@ TEST_F(LevelFrameTest, ShakeOffsetsViewportsOnlyWithTheSetting)
 
 namespace
 {
-int s_drawnFrames = 0, s_renderEnds = 0;
-bool s_debt = false, s_screenshot = false;
+int s_drawnFrames = 0;
+bool s_screenshot = false;
+
+// every reading is 100 ms later than the one before
+class SteppingClock : public FrameClock_t
+{
+public:
+    uint64_t ms = 0;
+    uint64_t ticksMs() override { return ms += 100; }
+    void delayMs(uint32_t) override {}
+    uint64_t microTicks() override { return ms * 1000; }
+};
 } // namespace
 
 TEST_F(LevelFrameTest, FrameSkipSkipsTheDrawingButNotTheLogic)
 {
-    s_drawnFrames = s_renderEnds = 0;
-    s_debt = true;
+    SteppingClock clock;
+    setFrameClock(&clock);
+    frameTimerResetForTesting();
+    s_drawnFrames = 0;
     s_screenshot = false;
-    g_levelDrawHooks.frameNextInc = [] { s_drawnFrames++; };
-    g_levelDrawHooks.frameRenderEnd = [] { s_renderEnds++; };
-    g_levelDrawHooks.frameSkipNeeded = [] { return s_debt; };
+    g_levelDrawHooks.veskRenderStart = [] { s_drawnFrames++; };
     g_levelDrawHooks.screenshotRequested = [] { return s_screenshot; };
     g_config.frame_skip = true;
 
+    // a slow drawing leaves a debt
+    UpdateGraphicsDraw(true);
+    ASSERT_TRUE(frameSkipNeeded());
+    EXPECT_EQ(s_drawnFrames, 1);
     const int repaints = render.repaints;
+
     UpdateGraphics(false);
-    EXPECT_EQ(s_drawnFrames, 0);
+    EXPECT_EQ(s_drawnFrames, 1) << "skipped while in debt";
     EXPECT_EQ(render.repaints, repaints);
 
     s_screenshot = true;
     UpdateGraphics(false);
-    EXPECT_EQ(s_drawnFrames, 1) << "a pending screenshot forces drawing";
+    EXPECT_EQ(s_drawnFrames, 2) << "a pending screenshot forces drawing";
     EXPECT_EQ(render.repaints, repaints + 1);
 
     UpdateGraphicsDraw(true);
-    EXPECT_EQ(s_renderEnds, 2);
+    EXPECT_EQ(s_drawnFrames, 3);
     EXPECT_EQ(render.repaints, repaints + 1) << "drawn but not presented";
 
     GameIsActive = false;
     UpdateGraphics(false);
     GraphicsClearScreen();
-    EXPECT_EQ(s_drawnFrames, 2);
+    EXPECT_EQ(s_drawnFrames, 3);
     EXPECT_EQ(render.repaints, repaints + 1);
     GameIsActive = true;
+    frameTimerResetForTesting();
+    setFrameClock(nullptr);
 }
 
 TEST_F(LevelFrameTest, ClearBufferIsConsumedByTheNextDrawnFrame)
