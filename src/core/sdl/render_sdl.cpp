@@ -262,7 +262,6 @@ void RenderSDL::updateViewport()
 
             if (rebuild)
             {
-                const bool wasTarget = m_recentTarget == m_tBuffer && m_tBuffer;
                 if (m_tBuffer)
                     SDL_DestroyTexture(m_tBuffer);
                 m_tBuffer = nullptr;
@@ -272,7 +271,6 @@ void RenderSDL::updateViewport()
                     m_tBufferDisabled = true;
                     SDL_SetWindowResizable(m_window, SDL_FALSE);
                 }
-                (void)wasTarget;
                 SDL_SetRenderTarget(m_gRenderer, m_tBuffer);
                 m_recentTarget = m_tBuffer;
             }

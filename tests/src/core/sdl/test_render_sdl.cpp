@@ -275,16 +275,13 @@ TEST(RenderQueue, OverflowReusesTheLastEntryAndStaysBounded)
 
     uint32_t n = 0;
     bool sawLast = false;
-    int lastPlaneKey = -1;
     q.forEachSorted([&](const XRenderOp& op) {
         n++;
         sawLast |= op.x == -9;
-        lastPlaneKey = op.x;
     });
     EXPECT_EQ(n, XRenderQueue::c_maxOps);
     EXPECT_TRUE(sawLast);
     q.clear();
     EXPECT_EQ(q.size(), 0u);
     EXPECT_FALSE(q.overflown());
-    (void)lastPlaneKey;
 }
