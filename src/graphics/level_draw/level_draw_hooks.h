@@ -27,8 +27,17 @@ struct LevelDrawHooks_t
     void (*speedRunRenderControls)(int player, int viewport, int align) = nullptr;
     // the layers above the scene (after every viewport)
     void (*drawMeta)() = nullptr;
-    // the planes after 136 of one viewport; null: only the dropped items (plane 161)
+    // the planes after 136 of one viewport; null: the built-in overlays
     void (*viewportOverlays)(Screen_t& screen, int Z, int slot, int nVis) = nullptr;
+    // the script layer's drawing of a viewport and of its HUD
+    void (*veskRender)(int Z) = nullptr;
+    void (*veskRenderHud)(int Z) = nullptr;
+    // the script layer switched the built-in HUD off; null: never
+    bool (*builtInHudHidden)() = nullptr;
+    // the marker of an NPC outside the view
+    void (*drawWarningNPC)(int Z, int npc) = nullptr;
+    // the editor's cursor and selections
+    void (*drawEditorLevel)(int Z) = nullptr;
 };
 
 extern LevelDrawHooks_t g_levelDrawHooks;

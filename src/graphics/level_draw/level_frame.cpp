@@ -382,6 +382,7 @@ void drawNPCBackPlane(int Z, int slot, int camX, int camY);
 void drawPipePlayers(int Z);
 void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade);
 void drawNPCFrontPlane(int Z, int slot, int camX, int camY);
+void drawViewportOverlays(Screen_t& screen, int Z, int slot, int nVis, int S);
 
 void UpdateGraphicsScreen(Screen_t& screen)
 {
@@ -530,14 +531,7 @@ void UpdateGraphicsScreen(Screen_t& screen)
         if (g_levelDrawHooks.viewportOverlays)
             g_levelDrawHooks.viewportOverlays(screen, v.Z, slot, nVis);
         else
-        {
-            XRender::offsetViewportIgnore(true);
-            if (!GameMenu && !GameOutro && !LevelEditor)
-            {
-                XRender::setDrawPlane(161);
-                DrawDroppedNPCs(v.Z, slot);
-            }
-        }
+            drawViewportOverlays(screen, v.Z, slot, nVis, S);
     }
 
     const int W = screen.W, H = screen.H;

@@ -9,6 +9,7 @@
 #include "level_draw/draw_queues.h"
 #include "level_draw/level_draw.h"
 #include "level_draw/level_draw_hooks.h"
+#include "screen_fader/screen_fader.h"
 #include "scene_gfx/gfx_pictures.h"
 #include "scene_gfx/gfx_ui.h"
 #include "gameplay/scene.h"

@@ -391,3 +391,43 @@ TEST_F(LevelFrameTest, ClearBufferIsConsumedByTheNextDrawnFrame)
     UpdateGraphicsDraw(true);
     EXPECT_FALSE(ClearBuffer);
 }
+
+TEST_F(LevelFrameTest, OverlaysDrawTheFaderHudAndDroppedItemsOnTheirPlanes)
+{
+    picture(GFX.Container[0], 56, 56);
+    picture(GFX.Container[1], 64, 56);
+    addPlayer(300, 100);
+    const int dropped = addNPC(200, 200, 0, 1);
+    NPC[dropped].Effect = 2;
+    NPC[dropped].Effect2 = 1;
+    queueNPCs();
+    g_levelVScreenFader[1].setupFader(65, 0, 65, 0);
+
+    drawScreen();
+    EXPECT_EQ(planesOf(GFX.Container[0]), std::vector<int>{160});
+    EXPECT_EQ(planesOf(GFXNPCBMP[1]), std::vector<int>{161});
+    int faderRects = 0;
+    for (const RecordedDraw_t& d : render.draws)
+        faderRects += d.plane == 159 && d.kind == RecordedDraw_t::Rect;
+    EXPECT_EQ(faderRects, 1);
+
+    // a two-player dynamic screen merged into one viewport draws no viewport fader
+    Screens[0].Type = 5;
+    Screens[0].playerCount = 2;
+    Screens[0].players[1] = 2;
+    vScreen[2].Visible = false;
+    drawScreen();
+    faderRects = 0;
+    for (const RecordedDraw_t& d : render.draws)
+        faderRects += d.plane == 159;
+    EXPECT_EQ(faderRects, 0);
+    Screens[0].Type = 0;
+    Screens[0].playerCount = 1;
+
+    // the editor shows no HUD
+    LevelEditor = true;
+    drawScreen();
+    EXPECT_TRUE(drawsOf(GFX.Container[0]).empty());
+    LevelEditor = false;
+    g_levelVScreenFader[1] = ScreenFader();
+}
