@@ -24,67 +24,12 @@ using Qel_FileFormats_misc::TextInput;
 int32_t convertOldBlockContents(long value)
 {
     if ((s_ruvo64_flags & 1) == 0)
-    {
-        switch (value)
-        {
-        case 100:
-            value = 1009;
-            break;
-        case 101:
-            value = 1001;
-            break;
-        case 102:
-            value = 1014;
-            break;
-        case 103:
-            value = 1034;
-            break;
-        case 104:
-            value = 1035;
-            break;
-        case 105:
-            value = 1095;
-            break;
-        case 201:
-            value = 1186;
-            break;
-        default:
-            break;
-        }
-    }
+        value = static_cast<long>(Ruvo64::oldBlockContentsValue(value));
     if (value == 0)
         return 0;
     if (value > 1000)
         return static_cast<int32_t>(value - 1000); // an NPC type
     return static_cast<int32_t>(-value);           // a number of coins
-}
-
-bool isSpecialValueType(uint64_t type)
-{
-    switch (type)
-    {
-    case 121:
-    case 122:
-    case 123:
-    case 124:
-    case 161:
-    case 176:
-    case 177:
-    case 229:
-    case 230:
-    case 232:
-    case 233:
-    case 234:
-    case 236:
-    case 243:
-    case 244:
-    case 260:
-    case 288:
-    case 289:
-        return true;
-    default:
-        return false;
-    }
 }
 
 std::string formatMessage(unsigned int version)
@@ -170,7 +115,7 @@ void readNpc(ValueReader& r, LevelNPC& n, unsigned int V)
         if (type == 91 && n.contents == 288)
             n.special_data = r.sintLong();
     }
-    else if (isSpecialValueType(type))
+    else if (Ruvo64::isSpecialValueType(type))
     {
         n.special_data = r.sintLong();
     }

@@ -87,56 +87,8 @@ int64_t encodeBlockContents(int32_t contents, unsigned int V)
     // The old encoding of a few NPC types is only written when the reader
     // converts it back; with bit 0 set it would read back as coins.
     if (V <= 17 && !keepLargeCoins)
-    {
-        switch (value)
-        {
-        case 1009:
-            return 100;
-        case 1001:
-            return 101;
-        case 1014:
-            return 102;
-        case 1034:
-            return 103;
-        case 1035:
-            return 104;
-        case 1095:
-            return 105;
-        case 1186:
-            return 201;
-        default:
-            break;
-        }
-    }
+        return Ruvo64::oldBlockContentsCode(value);
     return value;
-}
-
-bool isSpecialValueType(uint64_t type)
-{
-    switch (type)
-    {
-    case 121:
-    case 122:
-    case 123:
-    case 124:
-    case 161:
-    case 176:
-    case 177:
-    case 229:
-    case 230:
-    case 232:
-    case 233:
-    case 234:
-    case 236:
-    case 243:
-    case 244:
-    case 260:
-    case 288:
-    case 289:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void writeSection(ValueWriter& w, const LevelSection& s, unsigned int V)
@@ -215,7 +167,7 @@ void writeNpc(ValueWriter& w, const LevelNPC& n, unsigned int V)
         if (type == 91 && n.contents == 288)
             w.put(signedValue(n.special_data));
     }
-    else if (isSpecialValueType(type) || (type == 28 && V >= 31) || (type == 76 && V >= 15))
+    else if (Ruvo64::isSpecialValueType(type) || (type == 28 && V >= 31) || (type == 76 && V >= 15))
     {
         w.put(signedValue(n.special_data));
     }

@@ -326,6 +326,66 @@ bool IsFloat(std::string& input)
     return true;
 }
 
+namespace
+{
+struct OldContentsCode
+{
+    int64_t code;
+    int64_t value;
+};
+const OldContentsCode c_oldContents[] = {
+    {100, 1009}, {101, 1001}, {102, 1014}, {103, 1034}, {104, 1035}, {105, 1095}, {201, 1186},
+};
+} // namespace
+
+int64_t oldBlockContentsValue(int64_t code)
+{
+    for (const OldContentsCode& c : c_oldContents)
+    {
+        if (c.code == code)
+            return c.value;
+    }
+    return code;
+}
+
+int64_t oldBlockContentsCode(int64_t value)
+{
+    for (const OldContentsCode& c : c_oldContents)
+    {
+        if (c.value == value)
+            return c.code;
+    }
+    return value;
+}
+
+bool isSpecialValueType(unsigned long long type)
+{
+    switch (type)
+    {
+    case 121:
+    case 122:
+    case 123:
+    case 124:
+    case 161:
+    case 176:
+    case 177:
+    case 229:
+    case 230:
+    case 232:
+    case 233:
+    case 234:
+    case 236:
+    case 243:
+    case 244:
+    case 260:
+    case 288:
+    case 289:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void checkVersion(unsigned int version)
 {
     if (version > c_maxVersion)

@@ -20,6 +20,15 @@ void ReadUInt(unsigned int* out, std::string& input);
 void ReadUInt(long* out, std::string& input);
 void ReadUInt(unsigned long* out, std::string& input);
 
+// Block contents of old level files name a few NPC types by small codes; the
+// stored value they stand for is the NPC type plus 1000. One table serves the
+// reader (code to value) and the writer (value to code).
+int64_t oldBlockContentsValue(int64_t code);
+int64_t oldBlockContentsCode(int64_t value);
+
+// NPC types whose special value is stored in the legacy level format.
+bool isSpecialValueType(unsigned long long type);
+
 // The highest version of the legacy formats this library reads.
 constexpr unsigned int c_maxVersion = 64;
 // Throws std::out_of_range "Version is out of range (0 to 64)" above it.

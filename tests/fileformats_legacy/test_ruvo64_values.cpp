@@ -245,3 +245,21 @@ TEST(Ruvo64Values, Validators)
         EXPECT_EQ(text, c.after) << c.in;
     }
 }
+
+TEST(Ruvo64Values, OldBlockContentsCodesGoBothWays)
+{
+    // the seven small codes of old files and the NPC types (plus 1000) they stand for
+    const std::pair<int64_t, int64_t> codes[] = {{100, 1009}, {101, 1001}, {102, 1014}, {103, 1034},
+                                                 {104, 1035}, {105, 1095}, {201, 1186}};
+    for (const auto& c : codes)
+    {
+        EXPECT_EQ(Ruvo64::oldBlockContentsValue(c.first), c.second);
+        EXPECT_EQ(Ruvo64::oldBlockContentsCode(c.second), c.first);
+    }
+    // everything else passes through unchanged
+    for (const int64_t v : {0, 1, 99, 106, 200, 202, 1000, 1002, 1187, 5000})
+    {
+        EXPECT_EQ(Ruvo64::oldBlockContentsValue(v), v);
+        EXPECT_EQ(Ruvo64::oldBlockContentsCode(v), v);
+    }
+}
