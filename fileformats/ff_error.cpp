@@ -1,6 +1,7 @@
 // Error records and the rendering of nested exception chains.
 
 #include "ff_error.h"
+#include "ff_utils.h"
 
 #include <stdexcept>
 
@@ -47,4 +48,21 @@ void FileFormatsError::add_exc_info(const std::exception& e, long line, std::str
         else if (c < 32 || c > 126)
             c = '?';
     }
+}
+
+void FileFormats_recordReadFailure(FileFormatMeta& meta, FileFormatsError& error)
+{
+    meta.error_message = std::move(error.message);
+    meta.error_line_text = std::move(error.line_text);
+    meta.error_line_number = error.line_number;
+    meta.read_valid = false;
+}
+
+void FileFormats_markReadFrom(FileFormatMeta& meta, const std::string& path)
+{
+    if (path.empty())
+        return;
+    const Qel_FileFormats_misc::FileInfo info(path);
+    meta.file_name = info.basename();
+    meta.path = info.dirpath();
 }

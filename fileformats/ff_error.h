@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "ff_meta.h"
+
 struct FileFormatsError
 {
     //! The reporter's sentence followed by the rendered exception chain
@@ -19,3 +21,11 @@ struct FileFormatsError
 
 //! Renders an exception and its nested causes, one line each, indented by level
 std::string exception_to_pretty_string(const std::exception& e, int level = 0);
+
+//! A failed read: the error's text and line go into the record's file status,
+//! which is marked invalid
+void FileFormats_recordReadFailure(FileFormatMeta& meta, FileFormatsError& error);
+
+//! The record was read from this file: its name and folder (nothing for an
+//! input without a path)
+void FileFormats_markReadFrom(FileFormatMeta& meta, const std::string& path);

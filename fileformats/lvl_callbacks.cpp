@@ -2,6 +2,7 @@
 // (numbering, merging of layers and events by name) and handing a LevelData's
 // elements to a writer.
 
+#include "ff_error.h"
 #include "lvl_callbacks.h"
 
 #include <cstdint>
@@ -101,10 +102,7 @@ template <class T> void s_storeCounted(std::vector<T>& list, uint32_t& counter, 
 void s_on_error(void* userdata, FileFormatsError& error)
 {
     LevelData& data = s_level(userdata);
-    data.meta.error_message = std::move(error.message);
-    data.meta.error_line_text = std::move(error.line_text);
-    data.meta.error_line_number = error.line_number;
-    data.meta.read_valid = false;
+    FileFormats_recordReadFailure(data.meta, error);
 }
 
 bool s_load_head(void* userdata, LevelHead& head)

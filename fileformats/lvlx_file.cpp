@@ -1,5 +1,6 @@
 // Entry points of the extended level format.
 
+#include "ff_error.h"
 #include "lvlx_file.h"
 
 #include "ff_utils.h"
@@ -15,12 +16,7 @@ void s_prepare(Qel_FileFormats_misc::TextInput& in, LevelData& data)
 {
     FileFormats::CreateLevelData(data);
     const std::string path = in.getFilePath();
-    if (!path.empty())
-    {
-        const Qel_FileFormats_misc::FileInfo info(path);
-        data.meta.file_name = info.basename();
-        data.meta.path = info.dirpath();
-    }
+    FileFormats_markReadFrom(data.meta, path);
     data.meta.untitled = false;
     data.meta.modified = false;
     data.meta.read_valid = true;

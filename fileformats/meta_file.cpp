@@ -20,10 +20,7 @@ MetaData& s_meta(void* userdata)
 void s_on_error(void* userdata, FileFormatsError& error)
 {
     MetaData& data = s_meta(userdata);
-    data.meta.error_message = std::move(error.message);
-    data.meta.error_line_text = std::move(error.line_text);
-    data.meta.error_line_number = error.line_number;
-    data.meta.read_valid = false;
+    FileFormats_recordReadFailure(data.meta, error);
 }
 
 bool s_load_bookmark(void* userdata, Bookmark& bookmark)

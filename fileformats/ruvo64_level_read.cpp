@@ -2,6 +2,7 @@
 // order depends only on the element kind and the version; every value is taken
 // with readCVSLine and converted by the Ruvo64 value readers.
 
+#include "ff_error.h"
 #include "ruvo64_level.h"
 
 #include "ff_utils.h"
@@ -521,10 +522,7 @@ bool ReadRuvo64LvlFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& da
         FileFormatsError error;
         error.message = formatMessage(V);
         error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.line));
-        data.meta.error_message = std::move(error.message);
-        data.meta.error_line_number = error.line_number;
-        data.meta.error_line_text = std::move(error.line_text);
-        data.meta.read_valid = false;
+        FileFormats_recordReadFailure(data.meta, error);
         return false;
     }
 }

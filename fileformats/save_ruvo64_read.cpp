@@ -191,12 +191,7 @@ bool ReadRuvo64SavFile(Qel_FileFormats_misc::TextInput& in, GamesaveData& data)
     const std::string path = in.getFilePath();
     data = CreateGameSaveData();
     data.meta.modified = false;
-    if (!path.empty())
-    {
-        const Qel_FileFormats_misc::FileInfo info(path);
-        data.meta.file_name = info.basename();
-        data.meta.path = info.dirpath();
-    }
+    FileFormats_markReadFrom(data.meta, path);
     data.meta.ruvo64_origin = true;
 
     Qel_FileFormats_misc::skipUtf8Bom(in);
@@ -211,10 +206,7 @@ bool ReadRuvo64SavFile(Qel_FileFormats_misc::TextInput& in, GamesaveData& data)
         FileFormatsError error;
         error.message = formatMessage(V);
         error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.value));
-        data.meta.error_message = std::move(error.message);
-        data.meta.error_line_number = error.line_number;
-        data.meta.error_line_text = std::move(error.line_text);
-        data.meta.read_valid = false;
+        FileFormats_recordReadFailure(data.meta, error);
         return false;
     }
     data.meta.read_valid = true;

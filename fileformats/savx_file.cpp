@@ -25,10 +25,7 @@ const GamesaveData& s_data(const void* userdata)
 void s_on_error(void* userdata, FileFormatsError& err)
 {
     GamesaveData& data = s_data(userdata);
-    data.meta.error_message = std::move(err.message);
-    data.meta.error_line_text = std::move(err.line_text);
-    data.meta.error_line_number = err.line_number;
-    data.meta.read_valid = false;
+    FileFormats_recordReadFailure(data.meta, err);
 }
 
 bool s_load_head(void* userdata, GamesaveHead& h)
@@ -199,12 +196,7 @@ bool ReadExtendedSaveFile(Qel_FileFormats_misc::TextInput& input, GamesaveData& 
     data = GamesaveData();
     data.lives = 3;
     const std::string path = input.getFilePath();
-    if (!path.empty())
-    {
-        const Qel_FileFormats_misc::FileInfo info(path);
-        data.meta.file_name = info.basename();
-        data.meta.path = info.dirpath();
-    }
+    FileFormats_markReadFrom(data.meta, path);
     data.meta.read_valid = true;
     data.meta.untitled = false;
     data.meta.modified = false;

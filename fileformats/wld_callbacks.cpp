@@ -1,6 +1,7 @@
 // The library's own world-map callbacks: collecting a map into a WorldData
 // (with numbering) and handing a WorldData's elements to a writer.
 
+#include "ff_error.h"
 #include "wld_callbacks.h"
 
 #include <utility>
@@ -41,10 +42,7 @@ template <class T> bool s_copyOut(const std::vector<T>& list, T& out, size_t ind
 void s_on_error(void* userdata, FileFormatsError& error)
 {
     WorldData& data = s_world(userdata);
-    data.meta.error_message = std::move(error.message);
-    data.meta.error_line_text = std::move(error.line_text);
-    data.meta.error_line_number = error.line_number;
-    data.meta.read_valid = false;
+    FileFormats_recordReadFailure(data.meta, error);
 }
 
 bool s_load_head(void* userdata, WorldHead& head)

@@ -1,5 +1,6 @@
 // Entry points of the extended world-map format.
 
+#include "ff_error.h"
 #include "wld_extended.h"
 
 #include "ff_utils.h"
@@ -15,12 +16,7 @@ void s_markRead(Qel_FileFormats_misc::TextInput& in, WorldData& data)
 {
     data.meta.last_format = 0;
     const std::string path = in.getFilePath();
-    if (!path.empty())
-    {
-        const Qel_FileFormats_misc::FileInfo info(path);
-        data.meta.file_name = info.basename();
-        data.meta.path = info.dirpath();
-    }
+    FileFormats_markReadFrom(data.meta, path);
     data.meta.untitled = false;
     data.meta.modified = false;
     data.meta.read_valid = true;

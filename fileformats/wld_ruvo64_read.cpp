@@ -2,6 +2,7 @@
 // whose order depends only on the element kind and the version; every value is
 // taken with readCVSLine and converted by the Ruvo64 value readers.
 
+#include "ff_error.h"
 #include "wld_ruvo64.h"
 
 #include <stdexcept>
@@ -158,12 +159,7 @@ bool ReadRuvo64WldFile(Qel_FileFormats_misc::TextInput& in, WorldData& data)
     CreateWorldData(data);
     data.meta.last_format = 1;
     data.meta.last_format_version = 64;
-    if (!path.empty())
-    {
-        const Qel_FileFormats_misc::FileInfo info(path);
-        data.meta.file_name = info.basename();
-        data.meta.path = info.dirpath();
-    }
+    FileFormats_markReadFrom(data.meta, path);
     data.meta.untitled = false;
     data.meta.modified = false;
     data.meta.read_valid = true;
@@ -174,12 +170,7 @@ bool ReadRuvo64WldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& da
 {
     const std::string path = in.getFilePath();
     // An input without a path (a string) names no file: nothing to split.
-    if (!path.empty())
-    {
-        const Qel_FileFormats_misc::FileInfo info(path);
-        data.meta.file_name = info.basename();
-        data.meta.path = info.dirpath();
-    }
+    FileFormats_markReadFrom(data.meta, path);
     in.seek(0, Qel_FileFormats_misc::TextInput::begin);
     Qel_FileFormats_misc::skipUtf8Bom(in);
 
@@ -239,10 +230,7 @@ bool ReadRuvo64WldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& da
         FileFormatsError error;
         error.message = s_formatMessage(V);
         error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.line));
-        data.meta.error_message = std::move(error.message);
-        data.meta.error_line_number = error.line_number;
-        data.meta.error_line_text = std::move(error.line_text);
-        data.meta.read_valid = false;
+        FileFormats_recordReadFailure(data.meta, error);
         return false;
     }
 }
