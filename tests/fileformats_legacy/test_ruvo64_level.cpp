@@ -4,6 +4,7 @@
 
 #include "ff_textio.h"
 #include "lvl_callbacks.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <SDL2/SDL_rwops.h>
@@ -1194,15 +1195,12 @@ TEST(Ruvo64LevelSave, FullDiskDuringASaveKeepsTheOldFile)
         data.blocks.push_back(b);
     }
     // A file-size limit makes the write of the big new text fail, as a full disk would.
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = FileFormats::WriteRuvo64LvlFileF(path, data, 64);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = false;
+    {
+        TestSupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        ok = FileFormats::WriteRuvo64LvlFileF(path, data, 64);
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(data.meta.error_message, "Fail to write file");

@@ -17,6 +17,7 @@
 #include "lvlx_equal.h"
 #include "lvlx_file.h"
 #include "lvlx_test_support.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 using namespace lvlx_test;
@@ -331,15 +332,12 @@ TEST(LvlxSave, AFailedWriteKeepsTheOldFile)
         b.x = i * 32;
         d.blocks.push_back(b);
     }
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = FileFormats::WriteExtendedLvlFileF(path, d);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = false;
+    {
+        TestSupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        ok = FileFormats::WriteExtendedLvlFileF(path, d);
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(d.meta.error_message, "Failed to write file");

@@ -13,6 +13,7 @@
 #include "ff_textio.h"
 #include "qelx/qelx_save_schema.h"
 #include "save_test_support.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "savx_file.h"
 
@@ -504,33 +505,7 @@ TEST(SavxRead, EveryKeyHasItsValueForm)
 namespace
 {
 
-// Puts a soft limit on the size of files this process writes, as a full disk
-// would; the limit and the signal are put back when it ends.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
+using TestSupport::FileSizeLimit;
 
 GamesaveData bigSave()
 {

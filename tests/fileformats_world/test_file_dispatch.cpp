@@ -17,6 +17,7 @@
 #include "lvl_filedata.h"
 #include "meta_file.h"
 #include "ruvo64_level.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "wld_filedata.h"
 
@@ -504,15 +505,12 @@ TEST(WorldDispatch, FullDiskDuringASaveKeepsTheOldMapInEitherFormat)
             data.tiles.push_back(tile);
         }
         // A file-size limit makes the write of the big new text fail, as a full disk would.
-        rlimit saved;
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool ok = FileFormats::SaveWorldFile(data, path, format, kDefault);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        bool ok = false;
+        {
+            TestSupport::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.ok());
+            ok = FileFormats::SaveWorldFile(data, path, format, kDefault);
+        }
 
         EXPECT_FALSE(ok) << format;
         EXPECT_EQ(data.meta.error_message, "Failed to write fileCannot save file " + path + ".") << format;
