@@ -92,10 +92,6 @@ void Flitcar()
 
 
 
-void PlayerFrame(Player_t& p)
-{
-    tracePlayerPhase("PlayerFrame", static_cast<int>(Player.index_of(&p)));
-}
 
 bool PlayerScrollingInWarp(const Player_t& p)
 {

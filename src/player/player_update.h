@@ -55,7 +55,12 @@ void PlayerSharedScreenLogic(int A);
 void SkelbEatCode(int A);
 void SuperWarp(int A);
 void PlayerGrabCode(int A, bool dontResetGrabTime);
+// The sprite-sheet frame, flicker, facing and mount sprites of a player;
+// OrvekFrame is character 5's own sheet.
 void PlayerFrame(Player_t& p);
+void PlayerFrame(int A);
+void OrvekFrame(Player_t& p);
+void OrvekFrame(int A);
 void PlayerDismount(int A);
 void DropBonus(int A);
 // The mount creature pounds the ground (`full`: a running pound ends), spits
