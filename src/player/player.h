@@ -61,6 +61,12 @@ void PlayerCollide(int A);
 // 3 below them, 4 to their right (other values: nothing).
 void PlayerPush(int A, int HitSpot);
 
+// ---- Melee ----
+
+// One frame of the tail swipe (stab false) or of character 5's sword (stabDir
+// 0 forward, 1 up, 2 down); hitBlocks lets it bump the blocks it reaches.
+void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir);
+
 // ---- Effect states ----
 
 void PlayerEffects(int A);
