@@ -44,7 +44,11 @@ void config_compat_changed()
 
 void config_fullscreen_set() {}
 
-void config_fullscreen_type_set() {}
+void config_fullscreen_type_set()
+{
+    if (g_configHookTargets.fullscreen_type_changed)
+        g_configHookTargets.fullscreen_type_changed(g_config.fullscreen_type);
+}
 
 void config_integrations_set() {}
 
@@ -76,4 +80,11 @@ void config_screenmode_set()
         g_configHookTargets.screen_modes(g_config.two_screen_mode, g_config.four_screen_mode);
 }
 
-void config_video_mode_set() {}
+void config_video_mode_set()
+{
+    if (g_configHookTargets.video_mode_changed)
+    {
+        const ConfigPair_t res = g_config.fullscreen_res;
+        g_configHookTargets.video_mode_changed(res.first, res.second, g_config.fullscreen_depth);
+    }
+}

@@ -22,6 +22,9 @@ struct ConfigHookTargets_t
     void (*audio_fx_changed)() = nullptr;     // "sfx-audio-fx"
     void (*music_volume_changed)() = nullptr;
     void (*mount_drums_changed)() = nullptr; // "sfx-pet-beat"
+    // the window: "fullscreen-type", and the exclusive mode ("fullscreen-res", "fullscreen-depth")
+    void (*fullscreen_type_changed)(int type) = nullptr;
+    void (*video_mode_changed)(int w, int h, int depth) = nullptr;
 };
 
 extern ConfigHookTargets_t g_configHookTargets;

@@ -4,9 +4,28 @@
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
 #include "config/config.h"
+#include "config/config_hooks.h"
 
 FrmMainHooks_t g_frmMainHooks;
 FrmMain g_frmMain;
+
+// While the window exists, its settings take effect at once.
+static void onFullScreenTypeSetting(int type)
+{
+    if (g_window)
+        g_window->setFullScreenType(type);
+}
+
+static void onVideoModeSetting(int w, int h, int depth)
+{
+    if (!g_window)
+        return;
+    g_window->setVideoMode({w, h}, static_cast<uint8_t>(depth));
+    AbstractWindow_t::VideoModeRes res;
+    uint8_t obtained = 0;
+    g_window->getCurrentVideoMode(res, obtained);
+    g_config.fullscreen_depth.obtained = obtained;
+}
 
 static bool isOpenGLMode(int mode)
 {
@@ -122,11 +141,16 @@ bool FrmMain::initSystem(const CmdLineSetup_t& setup)
     m_window->show();
     m_events->doEvents();
 
+    g_configHookTargets.fullscreen_type_changed = onFullScreenTypeSetting;
+    g_configHookTargets.video_mode_changed = onVideoModeSetting;
     return false;
 }
 
 void FrmMain::freeSystem()
 {
+    g_configHookTargets.fullscreen_type_changed = nullptr;
+    g_configHookTargets.video_mode_changed = nullptr;
+
     if (g_frmMainHooks.fontsQuit)
         g_frmMainHooks.fontsQuit();
     if (g_frmMainHooks.unloadGfx)

@@ -7,6 +7,7 @@
 
 #include "cmdline/cmdline.h"
 #include "config/config.h"
+#include "config/config_hooks.h"
 #include "core/frm_main.h"
 #include "core/null_platform.h"
 #include "core/power.h"
@@ -273,6 +274,30 @@ TEST_F(FrmMainTest, FailuresReleaseEverythingOnce)
         const std::vector<std::string> head(t.begin(), t.begin() + static_cast<long>(std::min(t.size(), c.head.size())));
         EXPECT_EQ(head, c.head) << c.what;
     }
+}
+
+TEST_F(FrmMainTest, WindowSettingsApplyWhileTheWindowExists)
+{
+    g_config.render = 1;
+    FrmMain form;
+    form.setPlatform(&m_platform);
+    ASSERT_FALSE(form.initSystem(m_setup));
+    s_trace.clear();
+    g_config.fullscreen_type = 2; // setting it runs its hook
+    EXPECT_EQ(s_trace, std::vector<std::string>{"window.setFullScreenType 2"});
+
+    auto* window = static_cast<TraceWindow*>(g_window);
+    g_config.fullscreen_res = ConfigPair_t{1280, 720};
+    g_config.fullscreen_depth = 16;
+    EXPECT_EQ(window->videoMode, (AbstractWindow_t::VideoModeRes{1280, 720}));
+    EXPECT_EQ(g_config.fullscreen_depth.obtained, 16);
+
+    form.freeSystem();
+    s_trace.clear();
+    g_config.fullscreen_type = 1;
+    config_video_mode_set();
+    EXPECT_TRUE(s_trace.empty()) << "no window, nothing to apply";
+    g_config.fullscreen_type = 0;
 }
 
 TEST(FrmMainRestart, NeverActs)
