@@ -22,6 +22,8 @@
 #include "core/frm_main.h"
 #include "fontman/font_manager.h"
 #include "core/sdl/events_sdl.h"
+#include "game_main/game_main.h"
+#include "game_main/program_services.h"
 #include "globals/globals.h"
 #include "level_draw/level_draw.h"
 #include "scene_logic/graphics_logic.h"
@@ -45,22 +47,6 @@ static void connectSettings()
 // Until the game loop exists the program shows its empty window, cleared
 // every frame, until it is closed. A window nobody can see or close (the
 // dummy and off-screen drivers of headless runs) ends after one frame.
-static void showEmptyWindow()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool unattended = driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
-
-    while (GameIsActive)
-    {
-        XRender::setTargetTexture();
-        XRender::clearBuffer();
-        XRender::repaint();
-        if (unattended)
-            break;
-        g_events->waitEvents();
-    }
-}
-
 // The language-file tools belong to the translator of the front end, which
 // this build does not have yet: say so and end as a failure, since nothing
 // was written.
@@ -140,23 +126,14 @@ int main(int argc, char* argv[])
     soundInstallHooks();
     InitSondrel();
 
-    // The game comes next; until it exists the program says so and shows
-    // its empty window.
-    pLogInfo("%s %s: the game is not built yet; showing the empty window", VELTRANE_NAME, VELTRANE_VERSION);
-    if (!setup.interprocess)
-    {
-        // standard output is the editor's channel in interprocessing mode
-        std::printf("%s %s: the game is not built yet; showing the empty window\n", VELTRANE_NAME,
-                    VELTRANE_VERSION);
-        std::fflush(stdout);
-    }
-
-    showEmptyWindow();
+    installProgramServices(setup.interprocess);
+    const int gameCode = GameMain(setup);
+    removeProgramServices();
 
     EventsSDL::s_processEvent = nullptr;
     Controls::Quit();
     QuitSondrel();
     g_frmMain.freeSystem();
 
-    return 0;
+    return gameCode;
 }

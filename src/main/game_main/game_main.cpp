@@ -198,7 +198,7 @@ void EditorLoop()
 
 void CheckActive()
 {
-    if (g_config.background_work || !GameIsActive || !g_window)
+    if (g_config.background_work || !GameIsActive || !g_window || !gameMainServices().windowCanGetFocus())
         return;
 
     bool paused = false;

@@ -48,6 +48,8 @@ public:
     virtual void drawLoadingScreen() {}
 
     // every mode
+    // false where no one can give the window its focus (no display)
+    virtual bool windowCanGetFocus() { return true; }
     virtual void syncSysCursor() {}
     virtual void graphicsClearScreen() {}
     virtual void setOrigRes() {}
