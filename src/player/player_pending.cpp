@@ -41,10 +41,6 @@ void PlayerVehicleDismountCheck(int A)
 
 
 
-void PlayerChar5Logic(int A)
-{
-    tracePlayerPhase("PlayerChar5Logic", A);
-}
 
 void PlayerLevelBoundsLogic(int A)
 {
@@ -163,4 +159,14 @@ void SkullRide(int n, bool flag)
 {
     (void)n, (void)flag;
     tracePlayerPhase("SkullRide", 0);
+}
+
+void PlayerThrowBomb(int A)
+{
+    tracePlayerPhase("PlayerThrowBomb", A);
+}
+
+void PlayerShootChar5Beam(int A)
+{
+    tracePlayerPhase("PlayerShootChar5Beam", A);
 }

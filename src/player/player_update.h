@@ -50,6 +50,10 @@ void PlayerVineLogic(int A);
 // A fairy touches something climbable (grown by 16 on every side).
 bool PlayerFairyOnVine(int A);
 void PlayerChar5Logic(int A);
+// The buttons that start character 5's stab or bomb (called by the power-ups).
+void PlayerChar5StabLogic(int A);
+void PlayerThrowBomb(int A);
+void PlayerShootChar5Beam(int A);
 void PlayerLevelBoundsLogic(int A);
 void PlayerSharedScreenLogic(int A);
 void SkelbEatCode(int A);
