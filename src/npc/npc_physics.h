@@ -1,6 +1,5 @@
 #pragma once
-// The per-NPC physics routines the frame pass calls. Their per-type rules come
-// with the NPC movement and behaviour issues; until then they do nothing.
+// The per-NPC physics routines the frame pass calls.
 
 // Movement of a free NPC; may change the speed factor.
 void NPCMovementLogic(int A, float& speedFactor);
@@ -14,3 +13,6 @@ void NPCWalkingLogic(int A, double hit, int hitBlock, float speed);
 void NPCEffects(int A);
 // The per-type rules that also run while the NPC is held.
 void NPCSpecialMaybeHeld(int A);
+
+// Whether the type walks by the default walking rules.
+bool NPCDefaultMovement(int type);

@@ -364,7 +364,7 @@ TEST_F(NPCPass, IndicesFromNPCDataAreChecked)
 
 TEST_F(NPCPass, SpeedFactorDoesNotAccumulate)
 {
-    const int n = awake(0, 0);
+    const int n = awake(0, 0, 5); // a shell at rest: no movement rule of its own changes its speed
     NPC[n].Location.SpeedX = 2;
     numWater = 1;
     Water[1] = Water_t();

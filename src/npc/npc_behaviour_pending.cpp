@@ -1,0 +1,24 @@
+// The per-type behaviour routines whose rules come with the behaviour issues:
+// until then they change nothing.
+#include "npc/npc_behaviour.h"
+
+void NPCSpecial(int)
+{
+}
+
+void SpecialNPC(int)
+{
+}
+
+bool npcHasFloor(const NPC_t&)
+{
+    return false;
+}
+
+void SkullRide(int, bool)
+{
+}
+
+void SkullRideDone(int, const Location_t&)
+{
+}

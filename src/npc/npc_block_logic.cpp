@@ -1,0 +1,1255 @@
+// One free NPC against the solid world: the level's blocks, then the
+// temporary blocks of NPCs and vehicles. For each touched block the contact
+// side is found, bent by the per-type rules and the slopes, and acted on
+// (floor, wall, ceiling, inside); moving ground carries the NPC along, lava
+// and crushing hit it, and thrown NPCs bump the blocks they fly into.
+#include <cmath>
+
+#include "config/config.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "globals/npc_predicates.h"
+#include "globals/physics.h"
+#include "globals/type_tables.h"
+#include "globals/vb6_round.h"
+#include "layers/layers.h"
+#include "mechanics/blocks.h"
+#include "mechanics/collision.h"
+#include "mechanics/effect.h"
+#include "mechanics/layer_registry.h"
+#include "npc/npc_behaviour.h"
+#include "npc/npc_physics.h"
+#include "npc/npc_physics_util.h"
+#include "npc/npc_rules.h"
+#include "npc/npc_update.h"
+#include "trees/trees.h"
+#include "Utils/maths.h"
+
+using npcphys::isOneOf;
+using npcphys::requestKill;
+
+namespace
+{
+
+// What one block step gathers across the blocks it visits.
+struct BlockStep_t
+{
+    int A = 0;
+    int oldSlope = 0;
+    float oldBelt = 0;
+    int ceiling1 = 0;
+    int ceiling2 = 0;
+    bool ceilingSlope = false;
+    bool touched = false;
+    bool sideHit = false;
+    float pushSum = 0;
+    float weight = 0;
+    bool phase2 = false;
+    double* floorY = nullptr;
+    int* floorBlock = nullptr;
+    float* floorSpeedY = nullptr;
+};
+
+const NPCTraits_t& s_traits(int type)
+{
+    return NPCTraits[type >= 0 && type <= maxNPCTypes ? type : 0];
+}
+
+bool s_isSlopeType(int blockType)
+{
+    return BlockSlope[blockType] != 0 || BlockSlope2[blockType] != 0;
+}
+
+double s_cx(const Location_t& l)
+{
+    return l.X + l.Width / 2;
+}
+
+bool s_skipsBlockPass(const NPC_t& n)
+{
+    const int t = n.Type;
+    if (n->NoBlockCollision && !n.Projectile)
+        return true;
+    if ((t == 40 && n.Projectile) || t == 50 || n.RiderPlayer != 0)
+        return true;
+    if ((t == 92 || (t >= 139 && t <= 147)) && n.Projectile)
+        return true;
+    if (t == 30 || t == 18 || t == 108 || t == 272)
+        return true;
+    return n->IsSwimmer() && n.Special == 2;
+}
+
+// An ice block 620 melts into a coin, 621 turns into block 109.
+void s_melt(int A, int B)
+{
+    NPCHit(A, 3, A);
+    Block_t& b = Block[B];
+    if (b.Type == 621)
+    {
+        b.Type = 109;
+        return;
+    }
+    b.Layer = 1;
+    b.Hidden = true;
+    syncLayersTrees_Block(B);
+    const int C = spawnNPC();
+    if (C == 0)
+        return; // the array is full: the block melts without its coin
+    NPC_t& c = NPC[C];
+    c.Type = 10;
+    c.Location.Width = 28;
+    c.Location.Height = 32;
+    c.Location.X = b.Location.X + 2;
+    c.Location.Y = b.Location.Y;
+    c.Active = true;
+    c.LoadedType = 10;
+    c.LoadedX = c.Location.X;
+    c.LoadedY = c.Location.Y;
+    c.TimeLeft = 100;
+    syncLayers_NPC(C);
+    CheckSectionNPC(C);
+}
+
+// The per-type side rules from the row of types 58, 21, 67..70 on.
+void s_typeSideRules(BlockStep_t& st, int B, int& side)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    Block_t& b = Block[B];
+    const int t = n.Type;
+    if (isOneOf(t, {58, 21, 67, 68, 69, 70}) && (b.TempPlayer != 0 || b.TempNPCType == 56))
+    {
+        n.Location.SpeedX = -n.Location.SpeedX;
+        side = 0;
+    }
+    if (t >= 78 && t <= 83 && side != 1)
+        side = 0;
+    if (t == 48 && (b.TempNPCType == 22 || b.TempNPCType == 49))
+        side = 0;
+    if (t == 190 && st.phase2)
+        side = 0;
+    if (t == 190 && g_config.fix_skull_raft && !st.phase2 && n.Special == 1 && (side == 2 || side == 4) &&
+        !s_isSlopeType(b.Type) && !BlockOnlyHitspot1[b.Type] && !BlockIsSizable[b.Type] &&
+        (npcHasFloor(n) || n.Special2 >= 1))
+    {
+        SkullRideDone(A, b.Location);
+        NPC[A].Special = 3;
+    }
+    if (t == 86)
+    {
+        const int s = n.Section;
+        if (side != 1 && n.Special > 0)
+        {
+            if (s <= maxSections && b.Location.X >= level[s].X + 48 && b.Location.X <= level[s].Width - 80)
+            {
+                side = 0;
+                st.touched = true;
+            }
+            else
+                n.Special = 0;
+        }
+        if (side == 3 && n.Special <= 0 && n.Special4 == 3)
+        {
+            n.Frame = 10;
+            n.Special3 = 21;
+            n.Special = 1;
+            n.Location.SpeedX = 0;
+        }
+    }
+    if (t == 13 || t == 265)
+    {
+        const int owner = g_config.fix_char_pass_balls ? n.Variant : n.Special;
+        if (b.Type >= 626 && b.Type <= 629 && owner == b.Type - 625)
+            side = 0;
+        if (b.Type == 632 && g_config.fix_char_pass_balls && owner == 5)
+            side = 0;
+    }
+    if ((t == 13 || t == 108) && (b.Type == 620 || b.Type == 621))
+        s_melt(A, B);
+    if (t != 37 && t != 180 && b.TempNPCType == 57 && side == 5)
+        side = s_cx(b.Location) > s_cx(n.Location) ? 4 : 2;
+    if ((t == 37 || t == 180) && side != 1)
+        side = 0;
+    if ((t == 13 || t == 265) && b.TempNPCType > 0 && s_traits(b.TempNPCType).IsBonus())
+        side = 0;
+    if (t == 15 && side == 5)
+    {
+        if (n.StateCode < 5)
+            side = 3;
+        else
+            requestKill(A, 3);
+    }
+}
+
+void s_sideRules(BlockStep_t& st, int B, int& side)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    Block_t& b = Block[B];
+    const int t = n.Type;
+
+    if (t == 171 || t == 266 || t == 292)
+    {
+        if (b.Type == 457)
+            KillBlock(B, true);
+        side = 0;
+    }
+    if (b.TempPlayer != 0)
+    {
+        if ((!n->VehicleTrait && t != 13) || n.Friendly)
+            side = 0;
+    }
+
+    if (n->IsSwimmer() && n.Special == 2)
+    {
+        if (side != 3)
+            side = 0;
+    }
+    else if (b.Invis)
+    {
+        if (side != 3)
+            side = 0;
+    }
+    else if (side == 5 && CheckHitSpot1(n.Location, b.Location))
+        side = 1;
+
+    s_typeSideRules(st, B, side);
+
+    const bool sizable = BlockIsSizable[b.Type];
+    const bool topOnly = BlockOnlyHitspot1[b.Type];
+    if (sizable && side != 1)
+        side = 0;
+    if (!sizable && !topOnly && t == 133 && side > 0)
+        requestKill(A, 4);
+    if (sizable || topOnly)
+    {
+        if (side != 1)
+            side = 0;
+        if (side == 1 && NPCIsAFlindor(t) && n.Special != 1)
+            side = 0;
+        if (t == 133 && side == 1)
+            requestKill(A, 4);
+    }
+    if (t == 134 && n.Projectile && side != 0)
+        n.Special = 1000;
+    if (n.Shadow && side != 1 && !(n.Projectile && b.Special > 0))
+        side = 0;
+    if ((t == 225 || t == 226 || t == 227) && side == 3)
+        n.Special = 1;
+}
+
+void s_crawlerRules(NPC_t& c, const Block_t& b, int& side)
+{
+    c.Special5 = 0;
+    if (side == 1 && c.Special == 4 && b.Location.X + b.Location.Width == c.Location.X + 0.99)
+        side = 0;
+    if (side == 1 && c.Special == 2 && c.Location.X + c.Location.Width - 0.99 == b.Location.X)
+        side = 0;
+    if (BlockIsSizable[b.Type] || BlockOnlyHitspot1[b.Type])
+        side = 0;
+    if (BlockSlope2[b.Type] != 0)
+    {
+        if (side == 3 && c.Special == 4 && c.Special2 == -1 && c.Location.X - 0.01 == b.Location.X)
+        {
+            c.Special = 3;
+            c.Special2 = 1;
+            c.Location.SpeedX = -c.Location.SpeedY;
+        }
+        if (side == 1)
+            side = c.Special == 2 ? 4 : (c.Special == 4 ? 2 : 1);
+    }
+    if (c.Special == 3 && (side == 2 || side == 4))
+        side = 0;
+}
+
+// The pair of fields a ceiling slope reads and writes back.
+struct SlopePair_t
+{
+    double a = 0;
+    double b = 0;
+};
+
+SlopePair_t s_readPair(const NPC_t& n)
+{
+    const int t = n.Type;
+    if (isOneOf(t, {60, 62, 64, 66, 104, 179}))
+        return {n.SpecialY, n.SpecialX};
+    if (t == 211)
+        return {n.SpecialY, double(n.Special2)};
+    if (isOneOf(t, {86, 15, 197, 271}))
+        return {double(n.Special), n.SpecialY};
+    return {double(n.Special), double(n.Special2)};
+}
+
+void s_writePair(NPC_t& n, const SlopePair_t& p)
+{
+    const int t = n.Type;
+    if (isOneOf(t, {60, 62, 64, 66, 104, 179}))
+    {
+        n.SpecialY = p.a;
+        n.SpecialX = p.b;
+    }
+    else if (t == 211)
+    {
+        n.SpecialY = p.a;
+        n.Special2 = int32_t(p.b);
+    }
+    else if (isOneOf(t, {86, 15, 197, 271}))
+    {
+        n.Special = int32_t(p.a);
+        n.SpecialY = p.b;
+    }
+    else
+    {
+        n.Special = int32_t(p.a);
+        n.Special2 = int32_t(p.b);
+    }
+}
+
+double s_clamp01(double v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+void s_ceilingSlope(BlockStep_t& st, int B, int& side)
+{
+    NPC_t& n = NPC[st.A];
+    const Block_t& b = Block[B];
+    const int slope = BlockSlope2[b.Type];
+    const bool crawler3 = (n.Type >= 205 && n.Type <= 207) && n.Special == 3;
+    if (!(b.Location.Y < n.Location.Y || crawler3))
+        return;
+    SlopePair_t pr = s_readPair(n);
+    if (side == 5)
+    {
+        if (pr.a == 2 && pr.b == 1)
+            pr = {3, 1};
+        else if (pr.a == 4 && pr.b == 1)
+            pr = {3, -1};
+    }
+    const double footX = slope == 1 ? n.Location.X + n.Location.Width : n.Location.X;
+    double tt = (footX - b.Location.X) / b.Location.Width;
+    if (slope > 0)
+        tt = 1 - tt;
+    tt = s_clamp01(tt);
+    const double surface = b.Location.Y + b.Location.Height - b.Location.Height * tt;
+    if (surface - 0.1 > n.Location.Y)
+    {
+        if (n.Type == 13 || n.Type == 17 || n.Type == 265 || (n.Type == 263 && n.Location.SpeedY < -2))
+            NPCHit(st.A, 3, st.A);
+        const bool walking = Maths::lRound(n.Location.SpeedY * 1000000) ==
+                                 Maths::lRound(double(Physics.NPCGravityNow) * 1000000) ||
+                             n.SlopeBlock != 0 || st.oldSlope != 0;
+        if (walking)
+        {
+            if ((pr.a == 2 || pr.a == 4) && pr.b == -1)
+            {
+                pr.b = pr.a == 4 ? 1 : -1;
+                pr.a = 3;
+            }
+            const double r = s_clamp01((n.Location.Y - b.Location.Y) / b.Location.Height);
+            if (slope < 0)
+                n.Location.X = b.Location.X + b.Location.Width - b.Location.Width * r;
+            else
+                n.Location.X = b.Location.X + b.Location.Width * r - n.Location.Width;
+            st.ceilingSlope = true;
+            side = n.Location.SpeedX < 0 ? 2 : 4;
+            s_writePair(n, pr);
+            return;
+        }
+        n.Location.Y = surface;
+        if (n.Type >= 205 && n.Type <= 207)
+        {
+            n.Location.Y += 1;
+            st.ceiling1 = st.ceiling2 = 0;
+        }
+        if (n.Location.SpeedY < -0.01)
+            n.Location.SpeedY = b.Location.SpeedY - 0.01;
+        if (NPCIsAFlindor(n.Type))
+            n.Location.SpeedY += 2;
+    }
+    side = 0;
+    s_writePair(n, pr);
+}
+
+void s_floorSlope(BlockStep_t& st, int B, int& side)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    const Block_t& b = Block[B];
+    const int slope = BlockSlope[b.Type];
+    Location_t& l = n.Location;
+    const Location_t& k = b.Location;
+    if (!(k.Y + k.Height + l.SpeedY + 4 >= l.Y + l.Height && k.X + k.Width > l.X && k.X < l.X + l.Width))
+    {
+        side = 0;
+        return;
+    }
+    const double footX = slope == 1 ? l.X : l.X + l.Width;
+    double tt = (footX - k.X) / k.Width;
+    if (slope < 0)
+        tt = 1 - tt;
+    if (tt < 0)
+        tt = 0;
+    if (tt > 100)
+        tt = 100;
+    int& fb = *st.floorBlock;
+    if (fb > 0 && !BlockIsSizable[Block[fb].Type] && Block[fb].Location.Y != k.Y)
+    {
+        fb = 0;
+        *st.floorY = 0;
+    }
+    if (!(k.Y + k.Height * tt - l.Height - 0.1 <= l.Y))
+    {
+        side = 0;
+        return;
+    }
+    if (n.Type == 241 && l.SpeedY > 2)
+        NPCHit(A, 4, A);
+    if (n.Type >= 205 && n.Type <= 207 && n.Special == 3)
+    {
+        n.Special = 1;
+        n.Special2 = -n.Special2;
+    }
+    if (n.Type == 17 || n.Type == 40)
+    {
+        n.SlopeBlock = 1;
+        side = l.SpeedX < 0 ? 2 : 4;
+        return;
+    }
+    l.Y = k.Y + k.Height * tt - l.Height - 0.1;
+    if (n->IsSwimmer())
+        n.Flags.TurnAround = true;
+    n.SlopeBlock = B;
+    side = 1;
+    const double steep = k.Height / k.Width;
+    const bool uphill = (l.SpeedX > 0 && slope == -1) || (l.SpeedX < 0 && slope == 1);
+    if (steep >= 1 && uphill &&
+        ((n.Type == 13 && n.Special != 2 && n.Special != 3) || (n.Type == 265 && n.Special == 5)))
+        side = l.SpeedX < 0 ? 2 : 4;
+    if (n->IsShell() || (n.Type == 45 && n.Special == 1) || n.Type == 263)
+    {
+        const double s = l.SpeedX * steep * slope;
+        if (s < l.SpeedY)
+        {
+            l.SpeedY = s;
+            if (l.SpeedY > 0)
+                l.SpeedY = 0;
+            side = 0;
+        }
+    }
+}
+
+void s_slopes(BlockStep_t& st, int B, int& side)
+{
+    const Block_t& b = Block[B];
+    if (BlockSlope2[b.Type] != 0 && side > 0)
+        s_ceilingSlope(st, B, side);
+    if (BlockSlope[b.Type] != 0 && side > 0)
+        s_floorSlope(st, B, side);
+
+    NPC_t& n = NPC[st.A];
+    if (n.Type >= 205 && n.Type <= 207)
+    {
+        if (n.Special == 3 && (side == 2 || side == 4) && n.Location.Y + 1 >= b.Location.Y + b.Location.Height)
+            side = 3;
+        if (st.phase2)
+            side = 0;
+    }
+    const bool exempt = (n.Type == 96 && side == 1) || (n.Type == 13 && b.TempNPCType == 263);
+    if (!exempt && side == 5 && n.SlopeBlock > 0 && n.Location.Y + 4 > b.Location.Y + b.Location.Height &&
+        (n.Location.X + 4 > b.Location.X + b.Location.Width || n.Location.X + n.Location.Width - 4 < b.Location.X))
+        side = 0;
+}
+
+// Kick of an ice NPC standing for a temporary block.
+void s_kickIce(int A, int B, int oldSlope, int& side)
+{
+    NPC_t& n = NPC[A];
+    const int C = Block[B].TempNPC;
+    if (C < 1 || C > numNPCs)
+        return;
+    const double sy = n.Location.SpeedY;
+    if (sy != double(Physics.NPCGravityNow) && sy != 0 && n.SlopeBlock == 0 && (oldSlope == 0 || NPC[C].Projectile))
+        return;
+    NPC[C].Special = 1;
+    n.Special = 10;
+    Player[numPlayers + 1].Direction = n.Direction;
+    n.Location.X -= n.Direction;
+    NPCHit(C, 1, numPlayers + 1);
+    side = 0;
+}
+
+void s_laterRules(BlockStep_t& st, int B, int& side)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    const Block_t& b = Block[B];
+    const int t = n.Type;
+    const int C = b.TempNPC;
+    const bool cValid = C >= 1 && C <= numNPCs;
+    if (t == 13 && b.TempNPCType == 263)
+        side = 0;
+    else
+    {
+        if (t == 96 && side == 1 && n.Location.SpeedY > 2)
+            n.Special2 = 1;
+        if ((t == 119 || (t == 55 && g_config.fix_npc55_kick_ice_blocks)) && b.TempNPCType == 45 &&
+            (side == 2 || side == 4))
+            s_kickIce(A, B, st.oldSlope, side);
+    }
+    if (t == 179 && st.phase2)
+        side = 0;
+    if (n.Projectile && (b.TempNPCType == 208 || b.TempNPCType == 209) && cValid)
+    {
+        NPCHit(C, 3, A);
+        NPCHit(A, 4, C);
+    }
+    if ((t == 237 || t == 263) && (side == 2 || side == 4 || side == 5))
+    {
+        if (b.TempNPCType == 263 && cValid)
+        {
+            NPCHit(C, 3, C);
+            NPC[C].Location.SpeedX = -n.Location.SpeedX;
+            n.ScoreCombo += 1;
+        }
+        NPCHit(A, 3, A);
+    }
+    const double kick = double(Physics.ShellSpeed * 0.8f);
+    if (t == 263 && (side == 1 || side == 3 || side == 5) && n.Location.SpeedX > -kick && n.Location.SpeedX < kick &&
+        (n.Location.SpeedY > 5 || n.Location.SpeedY < -2))
+        NPCHit(A, 3, A);
+}
+
+void s_setCounter(PinchedInfo_t& pin, int side)
+{
+    if (side == 1)
+        pin.Side1 = 2;
+    else if (side == 2)
+        pin.Side2 = 2;
+    else if (side == 3)
+        pin.Side3 = 2;
+    else if (side == 4)
+        pin.Side4 = 2;
+}
+
+// The contact counters, crushing and two landing hits.
+void s_counters(BlockStep_t& st, int B, int& side)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    const Block_t& b = Block[B];
+    PinchedInfo_t& pin = n.Pinched;
+    bool runCounters = true;
+    bool runLandingHits = true;
+    if (b.Location.SpeedX != 0 && (side == 2 || side == 4))
+        pin.Moving = 2;
+    if (b.Location.SpeedY != 0)
+    {
+        if (side == 1 || side == 3)
+            pin.Moving = 2;
+        else if (n.TimeLeft <= 1)
+            runCounters = runLandingHits = false;
+    }
+    if (runCounters && n.TimeLeft > 1)
+    {
+        if (side >= 1 && side <= 4)
+            s_setCounter(pin, side);
+        else if (side == 5)
+        {
+            const double dx = std::abs(s_cx(b.Location) - s_cx(n.Location));
+            const double bcy = b.Location.Y + b.Location.Height / 2, ncy = n.Location.Y + n.Location.Height / 2;
+            const double dy = std::abs(bcy - ncy);
+            int axisSide;
+            if (bcy > ncy && dy > dx)
+                axisSide = 1;
+            else if (bcy < ncy && dy > dx)
+                axisSide = 3;
+            else
+                axisSide = s_cx(b.Location) > s_cx(n.Location) ? 4 : 2;
+            s_setCounter(pin, axisSide);
+            if (b.Location.SpeedX != 0 && (axisSide == 2 || axisSide == 4))
+                pin.Moving = 2;
+            if (b.Location.SpeedY != 0 && (axisSide == 1 || axisSide == 3))
+                pin.Moving = 2;
+        }
+        if (pin.Moving != 0 && ((pin.Side1 != 0 && pin.Side3 != 0) || (pin.Side2 != 0 && pin.Side4 != 0)))
+        {
+            n.Damage = std::min(16000, n.Damage + 10000);
+            n.NoHitTimer = 0;
+            NPC[0].ScoreCombo = 0;
+            NPCHit(A, 3, 0);
+            if (side >= 2)
+                side = 0;
+        }
+    }
+    if (!runLandingHits)
+        return;
+    NPC_t& m = NPC[A];
+    if (side == 1 && m.Type == 241 && m.Location.SpeedY > 2)
+        NPCHit(A, 4, A);
+    if (side == 1 && m.Type == 247 && b.TempNPCType == 247 && b.TempNPC >= 1 && b.TempNPC <= numNPCs &&
+        NPC[b.TempNPC].Type == 247)
+    {
+        NPC[b.TempNPC].Special = -3;
+        m.Special2 = 0;
+    }
+}
+
+void s_projectileRules(int A, const Block_t& b, int& side, bool& skipHandlers)
+{
+    NPC_t& n = NPC[A];
+    const int t = n.Type;
+    bool skip265 = false;
+    if ((t == 13 || t == 265) && n.Special == 5)
+    {
+        if (side >= 1)
+            NPCHit(A, 3, A);
+        else
+            skip265 = true;
+    }
+    if (t == 265 && !skip265 && side > 1)
+        NPCHit(A, 3, A);
+    if (t == 283 && !BlockIsSizable[b.Type])
+        NPCHit(A, 3, A);
+    if (t == 286 && side == 1)
+        n.Special = 1;
+    if (t == 288 && side == 1)
+    {
+        n.Special3 = 1;
+        n.Projectile = false;
+    }
+    if (t == 291)
+    {
+        if (side == 0)
+            skipHandlers = true;
+        else
+            NPCHit(A, 3, A);
+    }
+}
+
+// The carried speed a floor block contributes.
+void s_conveyorContribution(BlockStep_t& st, const Block_t& b)
+{
+    NPC_t& n = NPC[st.A];
+    if (b.TempNPC > 0 && b.TempNPCType >= 60 && b.TempNPCType <= 66)
+    {
+        n.ConveyorSpeed = 0;
+        st.weight = 0;
+    }
+    const double left = std::max(b.Location.X, n.Location.X) - 0.01;
+    const float w = float(std::min(b.Location.X + b.Location.Width, n.Location.X + n.Location.Width) - left + 0.01);
+    if (b.TempPlayer != 0)
+        return;
+    if (b.TempNPCType < 1)
+        n.ConveyorSpeed += float(b.Location.SpeedX) * w;
+    else
+        n.ConveyorSpeed += (float(b.Location.SpeedX) * w) * s_traits(b.TempNPCType).Speed;
+    st.weight += w;
+}
+
+bool s_playerStandsOn(int A)
+{
+    for (int p = 1; p <= numPlayers; ++p)
+        if (Player[p].StandingOnNPC == A)
+            return true;
+    return false;
+}
+
+void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    Location_t& l = n.Location;
+    const int t = n.Type;
+    const bool onSlope = n.SlopeBlock != 0;
+    auto place = [&]() {
+        if (!onSlope)
+            l.Y = b.Location.Y - l.Height - 0.01;
+        *st.floorY = 0;
+        savedFloorY = 0;
+    };
+    if (t == 13)
+    {
+        l.SpeedY = b.Location.SpeedY - (n.Special == 4 ? 3 : 5);
+        place();
+        return;
+    }
+    if (t == 265)
+    {
+        l.SpeedY = b.Location.SpeedY - 7;
+        place();
+        if (!b.Slippery)
+        {
+            n.Special5 += 1;
+            if (n.Special5 > 2)
+                NPCHit(A, 3, A);
+        }
+        return;
+    }
+    if (t >= 117 && t <= 120)
+        return;
+    const bool bounce = n.Flags2.BounceOnLand || l.SpeedY > 5.8 ||
+                        ((t == 22 || t == 49) && (l.SpeedY > 2 || l.SpeedX < -1 || l.SpeedX > 1));
+    if (bounce)
+    {
+        n.Flags2.BounceOnLand = false;
+        if (n->IsShell() || (t == 45 && n.Special == 1) || t == 263)
+        {
+            if (!onSlope)
+                l.SpeedY = -0.5 * l.SpeedY;
+            if (s_playerStandsOn(A))
+                l.SpeedY = 0;
+        }
+        else if (isOneOf(t, {58, 21, 67, 68, 69, 70}) || (t >= 78 && t <= 83))
+            l.SpeedY = 0;
+        else if (t == 86 || t == 96)
+        {
+            n.Projectile = false;
+            l.SpeedY = 0;
+        }
+        else
+            l.SpeedY = -0.6 * l.SpeedY;
+        place();
+        return;
+    }
+    if (t == 78 || t == 17)
+        return;
+    if (n->PlayerBlock)
+    {
+        if (l.SpeedX != 0)
+            return;
+        for (int p = 1; p <= numPlayers; ++p)
+        {
+            const Player_t& pl = Player[p];
+            if (g_config.fix_vehicle_item_loss && n->VehicleTrait && pl.Mount == 2)
+                continue;
+            if (CheckCollision(l, pl.Location))
+                return;
+        }
+        n.Projectile = false;
+        return;
+    }
+    if (t == 168)
+    {
+        if (l.SpeedX > -0.1 && l.SpeedX < 0.1)
+            n.Projectile = false;
+        return;
+    }
+    if (n->IsShell() || t == 48 || (t == 45 && n.Special == 1))
+    {
+        if (l.SpeedX == 0)
+            n.Projectile = false;
+        return;
+    }
+    n.Projectile = false;
+}
+
+void s_floor(BlockStep_t& st, int B, double& savedFloorY)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    const Block_t& b = Block[B];
+    Location_t& l = n.Location;
+    const int t = n.Type;
+
+    if ((t == 13 || t == 265) && l.SpeedX == 0)
+        NPCHit(A, 4, A);
+    if (t == 197)
+        n.Special = 1;
+    if (t == 231 || t == 235)
+        n.Special4 = 1;
+
+    *st.floorSpeedY = float(b.Location.SpeedY);
+    if (*st.floorSpeedY < 0)
+        *st.floorSpeedY = 0;
+
+    const int C = b.TempNPC;
+    if (C > 0 && C <= numNPCs && !isOneOf(NPC[C].Type, {57, 60, 62, 64, 66}))
+    {
+        if (NPC[C].TimeLeft < n.TimeLeft - 1)
+            NPC[C].TimeLeft = n.TimeLeft - 1;
+        else if (n.TimeLeft < NPC[C].TimeLeft - 1)
+            n.TimeLeft = NPC[C].TimeLeft - 1;
+    }
+
+    if (t == 45 && n.Special == 1 && l.SpeedX == 0 && l.SpeedY > 7.95)
+        NPCHit(A, 4, A);
+    if (t == 37 || t == 180)
+        n.Special = 2;
+    if (isOneOf(t, {58, 21, 67, 68, 69, 70}) && l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
+        PlaySoundSpatial(37, l);
+    if (t == 78 && l.SpeedY > double(Physics.NPCGravityNow * 10.0f))
+        PlaySoundSpatial(37, l);
+
+    if (!(WalkingCollision3(l, b.Location, st.oldBelt) || l.Width > 32))
+        return;
+    *st.floorBlock = B;
+    *st.floorY = b.Location.Y - l.Height - 0.01;
+    if (b.TempNPCType >= 60 && b.TempNPCType <= 66 && b.Location.SpeedY > 0)
+        *st.floorY += b.Location.SpeedY;
+
+    s_conveyorContribution(st, b);
+    st.touched = true;
+
+    if (*st.floorBlock != B)
+        return;
+    if (t == 48 && l.SpeedY > 2)
+    {
+        l.SpeedY = -0.7 * l.SpeedY + b.Location.SpeedY;
+        if (n.SlopeBlock == 0)
+            l.Y = b.Location.Y - l.Height - 0.01;
+        *st.floorY = 0;
+        *st.floorBlock = 0;
+    }
+    if (((n->VehicleTrait && !n.Projectile) || (n->IsShell() && l.SpeedX == 0)) && b.TempPlayer != 0)
+    {
+        n.RiderOffsetY = b.TempOffsetY + vb6Round(l.Height);
+        n.RiderPlayer = b.TempPlayer;
+    }
+    if (n.Projectile)
+        s_thrownLanding(st, b, savedFloorY);
+}
+
+void s_wall(BlockStep_t& st, int B, int side)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    const Block_t& b = Block[B];
+    Location_t& l = n.Location;
+    const int t = n.Type;
+    if (side == 2 && st.oldSlope > 0 && st.oldSlope <= numBlock && BlockSlope[Block[st.oldSlope].Type] == 1 &&
+        Block[st.oldSlope].Location.Y == b.Location.Y)
+        return;
+    if (t == 86)
+        l.SpeedX = 0;
+    const double before = l.X;
+    if (t == 13 && n.Special == 3)
+    {
+        if (n.Special2 != 0)
+            NPCHit(A, 4, A);
+        else
+        {
+            n.Special2 = 1;
+            l.SpeedX = -l.SpeedX;
+        }
+    }
+    else if (t == 13 || t == 40)
+        NPCHit(A, 4, A);
+    if (t == 45 && n.Special == 1)
+        NPCHit(A, 4, A);
+    if (n.SlopeBlock == 0 && !st.ceilingSlope)
+        l.X = side == 2 ? b.Location.X + b.Location.Width + 0.01 : b.Location.X - l.Width - 0.01;
+    if (t != 13 && t != 78 && t != 17)
+        n.Flags.TurnAround = true;
+    if (NPCIsAFlindor(t))
+        l.SpeedX += -b.Location.SpeedX * 1.2;
+    if (n->IsShell())
+        l.SpeedX = -l.SpeedX;
+    st.pushSum = float(l.X - before);
+    st.sideHit = true;
+    st.touched = true;
+}
+
+void s_ceiling(BlockStep_t& st, int B)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    const Block_t& b = Block[B];
+    if (n.Type == 45 && n.Special == 1)
+        NPCHit(A, 4, A);
+    if (n.Type == 15)
+        n.Special3 = 0;
+    if (st.ceiling1 == 0)
+        st.ceiling1 = B;
+    else
+        st.ceiling2 = B;
+    if (NPCIsAFlindor(n.Type))
+    {
+        n.Location.SpeedY = b.Location.SpeedY + 2;
+        n.Location.Y = b.Location.Y + b.Location.Height + 0.1;
+    }
+}
+
+void s_inside(BlockStep_t& st, int B)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    const Block_t& b = Block[B];
+    Location_t& l = n.Location;
+    const int t = n.Type;
+    if (t == 13 || t == 40)
+        NPCHit(A, 4, A);
+    if (t == 86)
+        l.SpeedX = 0;
+    n.Flags.Blocked = true;
+    if (n.StateCode > 4 && !n->IsBonus() &&
+        !isOneOf(t, {278, 279, 191, 21, 22, 26, 29, 31, 32, 35, 193, 49, 134, 158, 195, 241, 154, 155, 156, 157}))
+    {
+        l.SpeedX = double(Physics.ShellSpeed * 0.5f) * n.Direction;
+        if (t == 92 || (t >= 139 && t <= 147))
+            n.Projectile = true;
+        else if (t == 135)
+            NPCHit(A, 4, A);
+        else if (t == 291)
+            NPCHit(A, 3, A);
+        else
+        {
+            NewEffect(75, l);
+            requestKill(A, 3);
+        }
+        st.sideHit = true;
+        return;
+    }
+    if (t == 48)
+        return;
+    if (n->NpcBlock && st.phase2)
+    {
+        st.sideHit = true;
+        return;
+    }
+    if (b.TempNPCType != 57)
+    {
+        const double before = l.X;
+        if (s_cx(b.Location) > s_cx(l))
+            l.X = b.Location.X - l.Width - 0.01;
+        else
+            l.X = b.Location.X + b.Location.Width + 0.01;
+        st.pushSum = float(l.X - before);
+        if (t == 15)
+        {
+            l.SpeedY = 0;
+            l.Y = b.Location.Y - l.Height - 0.01;
+        }
+        if (t != 13 && t != 78 && t != 265)
+            n.Flags.TurnAround = true;
+        if (n->IsShell())
+        {
+            const bool intoBlock = s_cx(b.Location) > s_cx(l) ? l.SpeedX > 0 : l.SpeedX < 0;
+            if (intoBlock)
+                l.SpeedX = -l.SpeedX;
+        }
+    }
+    st.sideHit = true;
+}
+
+// A thrown NPC bumps a block it flew into from the side. Returns true when the
+// rest of the phase is skipped.
+bool s_sideBump(int A, int B, int side)
+{
+    NPC_t& n = NPC[A];
+    if (!n.Projectile || isOneOf(n.Type, {13, 265, 58, 21, 67, 68, 69, 70}) || !(side == 2 || side == 4 || side == 5))
+        return false;
+    BlockHit(B, false, 0);
+    PlaySoundSpatial(3, NPC[A].Location);
+    NPC_t& m = NPC[A];
+    if (m.Type == 17)
+    {
+        m.Location.SpeedX = -m.Location.SpeedX;
+        NPCHit(A, 4, A);
+        BlockHitHard(B);
+        return true;
+    }
+    if (m->IsShell() || (m.Type == 45 && m.Special == 1) || m.Type == 263)
+    {
+        BlockHitHard(B);
+        if (isOneOf(Block[B].Type, {4, 188, 60, 90}))
+            NPC[A].TimeLeft = Physics.NPCActiveFrames;
+    }
+    return false;
+}
+
+// One block of a phase. Returns true when the phase ends here.
+bool s_block(BlockStep_t& st, int B)
+{
+    const int A = st.A;
+    if (B < 1 || B > numBlock)
+        return false;
+    NPC_t& n = NPC[A];
+    Block_t& b = Block[B];
+    if (b.Location.X > n.Location.X + n.Location.Width)
+        return (st.phase2 || BlocksSorted) && VornSwitchTime == 0;
+    if (!(b.Location.X + b.Location.Width >= n.Location.X && b.Location.Y <= n.Location.Y + n.Location.Height &&
+          b.Location.Y + b.Location.Height >= n.Location.Y))
+        return false;
+
+    // kept: the switch marker holds a block type, so it is compared with the
+    // block's type (not with its index)
+    if (B == n.TempBlock || (n.SwitchBlock > 0 && b.Type == n.SwitchBlock))
+        return false;
+    if (n.Projectile && b.TempNPCType > 0)
+    {
+        const NPCTraits_t& bt = s_traits(b.TempNPCType);
+        if (bt.PlayerBlockTop && !bt.NpcBlockTop && !bt.NpcBlock)
+            return false;
+    }
+    if (BlockNoClipping[b.Type] || b.Hidden)
+        return false;
+
+    if (b.TempNPCType == 78 && !n->NoBlockCollision && n.Type != 17)
+        NPCHit(A, 8, 0);
+
+    int side;
+    const NPCTraits_t& bt = s_traits(b.TempNPCType);
+    if (b.TempNPCType > 0 && b.TempNPCType != 57 && (bt.NpcBlock || bt.NpcBlockTop || bt.PlayerBlockTop))
+        side = NPCFindCollision(NPC[A].Location, b.Location);
+    else
+        side = FindCollisionBelt(NPC[A].Location, b.Location, st.oldBelt);
+    if (NPC[A]->IsSwimmer() && NPC[A].Wet == 0 && NPC[A].StateCode >= 9)
+        side = 0;
+
+    s_sideRules(st, B, side);
+
+    if (NPC[A].Type == 197 && st.phase2)
+        side = 0;
+    if (NPC[A].Type >= 205 && NPC[A].Type <= 207)
+        s_crawlerRules(NPC[A], b, side);
+
+    s_slopes(st, B, side);
+
+    if (BlockKills[b.Type] && (side >= 1 || B == NPC[A].SlopeBlock))
+        NPCHit(A, 6, B);
+
+    s_laterRules(st, B, side);
+
+    if (NPC[A]->IsCoin() && NPC[A].Special == 0 && side > 0)
+        NPCHit(A, 3, A);
+
+    s_counters(st, B, side);
+
+    bool skipHandlers = false;
+    s_projectileRules(A, b, side, skipHandlers);
+
+    const int savedFloorBlock = *st.floorBlock;
+    double savedFloorY = *st.floorY;
+    if (!skipHandlers)
+    {
+        if (side == 1)
+            s_floor(st, B, savedFloorY);
+        else if (side == 2 || side == 4)
+            s_wall(st, B, side);
+        else if (side == 3)
+            s_ceiling(st, B);
+        else if (side == 5)
+            s_inside(st, B);
+
+        if (g_config.fix_npc_downward_clip && *st.floorBlock != savedFloorBlock)
+        {
+            int flag = 0;
+            int saved = savedFloorBlock;
+            CompareNpcWalkBlock(*st.floorBlock, saved, *st.floorY, savedFloorY, flag, NPC[A]);
+        }
+    }
+
+    return s_sideBump(A, B, side);
+}
+
+void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
+{
+    const int A = st.A;
+    int C = st.ceiling1;
+    if (st.ceiling2 != 0)
+    {
+        const double ncx = s_cx(NPC[A].Location);
+        const double d1 = std::abs(ncx - s_cx(Block[st.ceiling1].Location));
+        const double d2 = std::abs(ncx - s_cx(Block[st.ceiling2].Location));
+        C = d1 < d2 ? st.ceiling1 : st.ceiling2;
+    }
+    NPC_t& n = NPC[A];
+    if (n.Type == 13 || n.Type == 265)
+        NPCHit(A, 4, 0);
+    else if ((n.Projectile || Block[C].Invis) && !isOneOf(n.Type, {58, 67, 68, 69, 70, 21}))
+    {
+        if (n.Location.SpeedY < -0.05)
+        {
+            BlockHit(C, false, 0);
+            PlaySoundSpatial(3, NPC[A].Location);
+            if (NPC[A]->IsShell() || NPC[A].Type == 263)
+                BlockHitHard(C);
+        }
+        else
+            NPC[A].Projectile = false;
+    }
+
+    NPC_t& m = NPC[A];
+    if (NPCIsAFlindor(m.Type))
+        return;
+    const Block_t& c = Block[C];
+    m.Location.Y = c.Location.Y + c.Location.Height + 0.01;
+    if (g_config.fix_npc_ceiling_speed)
+    {
+        m.Location.SpeedY = c.Location.SpeedY + 0.01;
+        return;
+    }
+
+    // kept: the old rule reads the speed of a block picked by position, not of
+    // the ceiling block itself
+    int first, last;
+    if (numTempBlocks > 0 && VornSwitchTime == 0)
+    {
+        first = numBlock - numTempBlocks + 1;
+        last = numBlock;
+    }
+    else if (numTempBlocks == 0 && BlocksSorted)
+    {
+        first = 1;
+        last = numBlock;
+    }
+    else
+    {
+        m.Location.SpeedY = 0.01;
+        return;
+    }
+    const double right = m.Location.X + m.Location.Width;
+    const double threshold = VornSwitchTime != 0 ? 32.0 * vb6Round(1 + right / 32) : right;
+    int best = 0;
+    double bx = 0, by = 0;
+    for (int i = first; i <= last; ++i)
+    {
+        const Block_t& k = Block[i];
+        double x = k.Location.X, y = k.Location.Y;
+        if (k.Layer != LAYER_NONE && k.Layer <= maxLayers)
+        {
+            x -= Layer[k.Layer].OffsetX;
+            y -= Layer[k.Layer].OffsetY;
+        }
+        if (x <= threshold)
+            continue;
+        if (best == 0)
+        {
+            best = i;
+            bx = x;
+            by = y;
+            if (g_config.emulate_classic_block_order && numTempBlocks == 0)
+                break;
+            continue;
+        }
+        if (x < bx || (x == bx && y < by))
+        {
+            best = i;
+            bx = x;
+            by = y;
+        }
+    }
+    m.Location.SpeedY = best != 0 ? Block[best].Location.SpeedY + 0.01 : 0.01;
+}
+
+void s_conveyorShift(BlockStep_t& st, float speedFactor)
+{
+    const int A = st.A;
+    NPC_t& n = NPC[A];
+    if (n.ConveyorSpeed != 0)
+    {
+        const Location_t kept = n.Location;
+        n.ConveyorSpeed = n.ConveyorSpeed / st.weight * speedFactor;
+        n.Location.X += double(n.ConveyorSpeed);
+        if (!(n.Type >= 78 && n.Type <= 83) && !n.Friendly)
+        {
+            Location_t probe = n.Location;
+            probe.Y += 1;
+            probe.Height -= 2;
+            probe.Width /= 2;
+            if (n.ConveyorSpeed > 0)
+                probe.X += probe.Width;
+            Location_t narrowed = kept;
+            narrowed.X += 2;
+            narrowed.Width -= 4;
+            for (NPCRef_t ref : treeNPCQuery(probe, SORTMODE_NONE))
+            {
+                const int C = ref;
+                if (C == A || C < 1 || C > numNPCs)
+                    continue;
+                NPC_t& o = NPC[C];
+                if (!o.Active || o.Projectile || o.Killed != 0 || o.RiderPlayer != 0 || o.CarrierPlayer != 0 ||
+                    o->NoBlockCollision || o.Effect != 0 || o.Friendly)
+                    continue;
+                if (!CheckCollision(probe, o.Location) || CheckCollision(narrowed, o.Location))
+                    continue;
+                NPC_t& m = NPC[A];
+                if (o.TimeLeft < m.TimeLeft - 1)
+                    o.TimeLeft = m.TimeLeft - 1;
+                else if (m.TimeLeft < o.TimeLeft - 1)
+                    m.TimeLeft = o.TimeLeft - 1;
+                m.Flags.Blocked = true;
+                if ((m.Location.SpeedX > 0 && m.Location.X < o.Location.X) ||
+                    (m.Location.SpeedX < 0 && m.Location.X > o.Location.X))
+                    m.Flags.TurnAround = true;
+                if ((o.Location.SpeedX > 0 && o.Location.X < m.Location.X) ||
+                    (o.Location.SpeedX < 0 && o.Location.X > m.Location.X))
+                    o.Flags.TurnAround = true;
+                m.Location = kept;
+            }
+        }
+        NPC_t& m = NPC[A];
+        if (m.Location.X == kept.X)
+        {
+            m.ConveyorSpeed = 0;
+            if (m.TempBlock > 0 && m.TempBlock <= numBlock)
+                Block[m.TempBlock].Location.SpeedX = 0;
+            st.pushSum = 0;
+        }
+    }
+    NPC_t& m = NPC[A];
+    if (!m.Flags.Blocked)
+        m.ConveyorSpeed += st.pushSum;
+    m.ConveyorSpeed2 = st.pushSum;
+    if (st.sideHit || m.Type == 37 || m.Type == 180)
+        m.ConveyorSpeed = 0;
+}
+
+} // namespace
+
+void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, int numTempBlocks, float speedFactor)
+{
+    traceNPCPhase("NPCBlockLogic", A);
+    BlockStep_t st;
+    st.A = A;
+    st.floorY = &floorY;
+    st.floorBlock = &floorBlock;
+    st.floorSpeedY = &floorSpeedY;
+    NPC_t& n = NPC[A];
+    st.oldSlope = n.SlopeBlock;
+    st.oldBelt = n.ConveyorSpeed;
+    n.SlopeBlock = 0;
+    n.ConveyorSpeed = 0;
+
+    if (!s_skipsBlockPass(n))
+    {
+        for (int phase = 1; phase <= 2; ++phase)
+        {
+            st.phase2 = phase == 2;
+            const Location_t box = NPC[A].Location;
+            if (phase == 1)
+            {
+                for (BlockRef_t ref : treeFLBlockQuery(box, SORTMODE_COMPAT))
+                    if (s_block(st, ref))
+                        break;
+            }
+            else if (numTempBlocks != 0)
+            {
+                for (BlockRef_t ref : treeTempBlockQuery(box, SORTMODE_LOC))
+                    if (s_block(st, ref))
+                        break;
+            }
+        }
+        if (st.ceiling1 != 0)
+            s_ceilingAfter(st, numTempBlocks);
+    }
+
+    NPC_t& m = NPC[A];
+    if (!st.touched)
+    {
+        if (m.Type == 86 && m.Special == 1)
+            m.Special = 0;
+        if (st.oldBelt >= 1 || st.oldBelt <= -1)
+        {
+            m.ConveyorSpeed = st.oldBelt - m.ConveyorSpeed2;
+            if (m.ConveyorSpeed >= 2.1f)
+                m.ConveyorSpeed -= 0.1f;
+            else if (m.ConveyorSpeed <= -2.1f)
+                m.ConveyorSpeed += 0.1f;
+            st.weight = 1;
+        }
+    }
+    s_conveyorShift(st, speedFactor);
+}

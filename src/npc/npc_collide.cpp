@@ -1,0 +1,383 @@
+// NPCs against NPCs: walkers that meet turn, kicking enemies kick resting
+// shells, thrown objects hit what they touch, held objects hit and are
+// knocked away. Every hit is deferred to the kill pass, so indices stay valid.
+#include "config/config.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "globals/npc_predicates.h"
+#include "globals/physics.h"
+#include "globals/type_tables.h"
+#include "mechanics/collision.h"
+#include "npc/npc_physics.h"
+#include "npc/npc_physics_util.h"
+#include "npc/npc_rules.h"
+#include "npc/npc_update.h"
+#include "trees/trees.h"
+
+using npcphys::isOneOf;
+
+namespace
+{
+
+bool s_isVeggie(int t)
+{
+    return t == 92 || (t >= 139 && t <= 147);
+}
+
+bool s_collideSkipsA(const NPC_t& a)
+{
+    const int t = a.Type;
+    if (a.Friendly || a.Generator || a->IsCoin() || NPCIsSkelb(t))
+        return true;
+    if (isOneOf(t, {22,  26,  32,  35,  46,  49,  56,  57,  78,  79,  80,  81,  82,  83,  133, 159, 191,
+                    193, 205, 206, 207, 212, 240, 246, 260, 276, 278, 279, 282, 288, 289}))
+        return true;
+    if (!a.Projectile && (isOneOf(t, {21, 30, 40, 48, 58, 60, 62, 64, 66, 67, 68, 69, 70, 96}) || a->IsShell()))
+        return true;
+    const double sy = a.Location.SpeedY;
+    if (!NPCIsGumble(t) && !a.Projectile && a.Location.SpeedX == 0 &&
+        (sy == 0 || sy == double(Physics.NPCGravityNow)))
+        return true;
+    if (t == 45 && a.Special == 0)
+        return true;
+    if (a.Projectile && t >= 117 && t <= 120)
+        return true;
+    return a->IsSwimmer() && a.Special == 2;
+}
+
+bool s_collideSkipsB(const NPC_t& a, const NPC_t& b)
+{
+    const int t = b.Type;
+    if (b.CarrierPlayer != 0 || b.JustActivated != 0 || b.Friendly || b.Generator)
+        return true;
+    if (a.SparedPlayer != 0 && a.SparedPlayer == b.SparedPlayer)
+        return true;
+    if (isOneOf(t, {22,  26,  30,  31,  32,  35,  46,  49,  50,  56,  57,  58,  60,  62,  64,  66,  67,
+                    68,  69,  70,  78,  79,  80,  81,  82,  83,  84,  85,  91,  104, 105, 106, 108, 133,
+                    154, 155, 156, 157, 159, 171, 191, 193, 202, 212, 225, 226, 227, 240, 246, 260, 265,
+                    266, 276, 278, 279, 282, 288, 289, 291, 292}))
+        return true;
+    if (NPCIsSkelb(t) || NPCIsGumble(t))
+        return true;
+    switch (t)
+    {
+    case 15:
+        return b.Special == 4;
+    case 17:
+        return b.SpareTimer > 0;
+    case 96:
+        return !b.Projectile;
+    case 45:
+        return b.Special == 0;
+    case 48:
+        return !a.Projectile;
+    case 195:
+        return a.Type == 13 || a.Type == 265;
+    default:
+        break;
+    }
+    return s_isVeggie(t) && s_isVeggie(a.Type);
+}
+
+void s_turnRule(int A, int B)
+{
+    NPC_t& a = NPC[A];
+    NPC_t& b = NPC[B];
+    const bool aMayTurn = !isOneOf(a.Type, {13, 17, 265});
+    bool turnA = false, turnB = false;
+    if (a.Direction == b.Direction)
+    {
+        const double va = a.Location.SpeedX * a.Direction;
+        const double vb = b.Location.SpeedX * a.Direction;
+        if (va > vb)
+            turnA = true;
+        else if (vb > va)
+            turnB = true;
+        else
+            turnA = turnB = true;
+    }
+    else
+        turnA = turnB = true;
+    if (turnA && aMayTurn)
+        a.Flags.TurnAround = true;
+    if (turnB)
+        b.Flags.TurnAround = true;
+}
+
+void s_walkingContact(int A, int B)
+{
+    NPC_t& a = NPC[A];
+    NPC_t& b = NPC[B];
+    int side = FindCollision(a.Location, b.Location);
+    if (NPCIsGumble(a.Type) && a.Killed > 0)
+        side = 0;
+    if (NPCIsAFlindor(a.Type) && NPCIsAFlindor(b.Type))
+    {
+        a.Location.SpeedX += (a.Location.X + a.Location.Width / 2 <= b.Location.X + b.Location.Width / 2) ? -0.05 : 0.05;
+        a.Location.SpeedY += (a.Location.Y + a.Location.Height / 2 <= b.Location.Y + b.Location.Height / 2) ? -0.05 : 0.05;
+        side = 0;
+    }
+    if (b.Projectile || a->NoBlockCollision || b->NoBlockCollision)
+        return;
+    if ((a.Type == 55 || a.Type == 119) && b->IsShell())
+    {
+        if (a.Location.SpeedY != double(Physics.NPCGravityNow) && a.SlopeBlock < 1)
+            return;
+        const bool inFront = (a.Direction == 1 && b.Location.X + 4 > a.Location.X + a.Location.Width) ||
+                             (a.Direction == -1 && b.Location.X + b.Location.Width - 4 < a.Location.X);
+        if (inFront && b.Location.SpeedX == 0 && b.Effect == 0)
+        {
+            a.Special = 10;
+            Player[numPlayers + 1].Direction = a.Direction;
+            a.Location.X -= a.Direction;
+            NPCHit(B, 1, numPlayers + 1);
+        }
+        return;
+    }
+    if ((side == 2 || side == 4) && a.Type != 179 && b.Type != 179)
+    {
+        a.Flags.Blocked = true;
+        s_turnRule(A, B);
+    }
+}
+
+// A kicked shell meets a kicking enemy: the enemy is set beside it, facing it,
+// and both are pushed out of any wall the enemy then overlaps.
+void s_shellMeetsKicker(int A, int B)
+{
+    NPC_t& a = NPC[A];
+    NPC_t& b = NPC[B];
+    b.Frame = a.Direction == -1 ? (b.Type == 119 ? 5 : 3) : 0;
+    b.FrameCount = 0;
+    if (a.SpareTimer < 25)
+        a.Special = 1;
+    if (a.Location.X + a.Location.Width / 2 <= b.Location.X + b.Location.Width / 2)
+    {
+        b.Location.X = a.Location.X + a.Location.Width + 1;
+        b.Direction = -1;
+    }
+    else
+    {
+        b.Location.X = a.Location.X - b.Location.Width - 1;
+        b.Direction = 1;
+    }
+    if (a.Location.SpeedY < b.Location.SpeedY)
+        a.Location.SpeedY = b.Location.SpeedY;
+    a.Frame = 0;
+    a.FrameCount = 0;
+    if (a.SpareTimer < 25)
+        a.Special = 2;
+    b.Special = 0;
+
+    auto pushOut = [&](int blk) {
+        const Block_t& k = Block[blk];
+        Location_t probe = b.Location;
+        probe.Y += 1;
+        probe.Height -= 2;
+        if (BlockIsSizable[k.Type] || BlockOnlyHitspot1[k.Type] || k.Hidden || BlockSlope[k.Type] != 0 ||
+            !CheckCollision(probe, k.Location))
+            return;
+        if (a.Direction == -1)
+        {
+            b.Location.X = k.Location.X + k.Location.Width + 0.1;
+            a.Location.X = b.Location.X + b.Location.Width + 0.1;
+        }
+        else
+        {
+            b.Location.X = k.Location.X - b.Location.Width - 0.1;
+            a.Location.X = b.Location.X - a.Location.Width - 0.1;
+        }
+    };
+    const Location_t box = b.Location;
+    for (BlockRef_t ref : treeFLBlockQuery(box, SORTMODE_COMPAT))
+        pushOut(ref);
+    for (BlockRef_t ref : treeTempBlockQuery(box, SORTMODE_LOC))
+        pushOut(ref);
+
+    treeNPCUpdate(B);
+    if (b.TempBlock > 0)
+        treeNPCSplitTempBlock(B);
+}
+
+bool s_surfProtected(const NPC_t& x, int X, const NPC_t& y)
+{
+    if (!x->IsShell())
+        return false;
+    for (int p = 1; p <= numPlayers; ++p)
+        if (Player[p].StandingOnNPC == X && y.SparedPlayer == p)
+            return true;
+    return false;
+}
+
+void s_thrownContact(int A, int B)
+{
+    NPC_t& a = NPC[A];
+    NPC_t& b = NPC[B];
+    if (b.Projectile && a.Type == 17 && b.Type == 17 && a.SparedPlayer != b.SparedPlayer)
+        return;
+    if (a.Type == 13 && b->IsBonus())
+        return;
+    if (b.Type == 13 || b.Type == 87)
+        return;
+    if (a->IsShell() && (b.Type == 55 || b.Type == 119) && !b.Projectile &&
+        (a.Direction != b.Direction || a.Special > 0))
+    {
+        s_shellMeetsKicker(A, B);
+        return;
+    }
+    if (a.Type == 78)
+    {
+        NPCHit(B, 8, A);
+        return;
+    }
+    if (b->IsBonus())
+        return;
+    if (a.Type == 21 && b.Type == 17)
+    {
+        b.Projectile = true;
+        return;
+    }
+    const bool surf = s_surfProtected(a, A, b) || s_surfProtected(b, B, a);
+    if (a.Type == 17)
+    {
+        if (!surf)
+            NPCHit(B, 3, A);
+    }
+    else if (!surf)
+    {
+        NPCHit(A, (b->IsShell() && b.Projectile) ? 3 : 4, B);
+        NPCHit(B, 3, A);
+    }
+    NPC_t& a2 = NPC[A];
+    if (a2.Type == 17)
+    {
+        if (NPC[B].Type == 15)
+        {
+            a2.Location.SpeedX = -a2.Location.SpeedX;
+            NPCHit(A, 4, B);
+        }
+        else if (NPC[B].Type == 21)
+        {
+            a2.Location.SpeedX = -a2.Location.SpeedX;
+            PlaySoundSpatial(3, a2.Location);
+            NPCHit(A, 4, A);
+        }
+    }
+}
+
+// Two narrowed boxes of the merging types overlap: the smaller piece joins.
+void s_merge(int A, int B)
+{
+    NPC_t& a = NPC[A];
+    NPC_t& b = NPC[B];
+    Location_t la = a.Location, lb = b.Location;
+    la.X += 12;
+    la.Width = 8;
+    lb.X += 12;
+    lb.Width = 8;
+    if (!CheckCollision(la, lb))
+        return;
+    b.Type -= 4;
+    if (b.Type == 112)
+        b.Type = 194;
+    npcphys::requestKill(A, 9);
+    b.Direction = a.Direction;
+    b.Frame = EditorNPCFrame(b.Type, b.Direction);
+}
+
+} // namespace
+
+void NPCCollide(int A)
+{
+    traceNPCPhase("NPCCollide", A);
+    if (s_collideSkipsA(NPC[A]))
+        return;
+
+    const Location_t box = NPC[A].Location;
+    for (NPCRef_t ref : treeNPCQuery(box, SORTMODE_ID))
+    {
+        const int B = ref;
+        if (B == A || B < 1 || B > numNPCs)
+            continue;
+        NPC_t& a = NPC[A];
+        NPC_t& b = NPC[B];
+        if (!b.Active || b->IsCoin() || !CheckCollision(a.Location, b.Location) || b->IsVine())
+            continue;
+        if (a.Killed != 0 || b.Killed != 0 || s_collideSkipsB(a, b))
+            continue;
+
+        if (a.Type == 283)
+            NPCHit(A, 3, B);
+        else if (b.Type == 283)
+            NPCHit(B, 3, A);
+        if (NPC[A].Type == 266 && !NPC[B]->IsBonus())
+            NPCHit(B, 10, NPC[A].SparedPlayer);
+        if (NPCIsGumble(NPC[A].Type) && (!NPC[B]->NoHurt || NPC[B].Projectile) && !NPC[B]->IsBonus() &&
+            NPC[B].Type != 13 && NPC[B].Type != 195)
+            NPCHit(A, 3, B);
+
+        NPC_t& a2 = NPC[A];
+        NPC_t& b2 = NPC[B];
+        if ((a2.Type == 117 || a2.Type == 118 || a2.Type == 120) && !b2.Projectile && b2.Type >= 113 &&
+            b2.Type <= 116)
+        {
+            s_merge(A, B);
+            continue;
+        }
+        if (!a2.Projectile || a2.Type == 266)
+        {
+            if (b2.Type == 40 && !b2.Projectile)
+                continue;
+            s_walkingContact(A, B);
+        }
+        else
+            s_thrownContact(A, B);
+    }
+}
+
+void NPCCollideHeld(int A)
+{
+    traceNPCPhase("NPCCollideHeld", A);
+    const NPC_t& held = NPC[A];
+    if (isOneOf(held.Type, {22, 26, 31, 32, 35, 49, 134, 154, 155, 156, 157, 191, 193, 195, 238, 239, 240, 278,
+                            279, 292}))
+        return;
+    const int P = held.CarrierPlayer;
+    if (P < 1 || P > maxPlayers)
+        return;
+
+    const Location_t box = held.Location;
+    for (NPCRef_t ref : treeNPCQuery(box, SORTMODE_ID))
+    {
+        const int B = ref;
+        if (B == A || B < 1 || B > numNPCs)
+            continue;
+        NPC_t& a = NPC[A];
+        NPC_t& b = NPC[B];
+        if (!b.Active || b.Killed != 0 || b.Friendly || b->IsBonus())
+            continue;
+        if (b.CarrierPlayer != 0 && !(BattleMode && b.CarrierPlayer != P))
+            continue;
+        if (a.SparedPlayer == b.SparedPlayer || Player[P].StandingOnNPC == B)
+            continue;
+        if (isOneOf(b.Type, {21, 22, 26, 31, 32, 35, 37, 38, 39, 91, 159, 180, 191, 195, 238, 239, 241, 263, 291}))
+            continue;
+        if ((b.Type == 45 && b.Special == 0) || (b.Type == 30 && b.Projectile))
+            continue;
+        if ((b.Type == 13 || b.Type == 265) && (!BattleMode || b.SparedPlayer == P))
+            continue;
+        if (!CheckCollision(a.Location, b.Location))
+            continue;
+
+        NPCHit(B, 3, A);
+        if (NPC[B].Killed > 0)
+        {
+            NPC[B].Location.SpeedX = double(Physics.ShellSpeed * 0.5f) * -Player[P].Direction;
+            NPCHit(A, 5, B);
+        }
+        if (NPC[A].Killed > 0)
+            NPC[A].Location.SpeedX = double(Physics.ShellSpeed * 0.5f) * Player[P].Direction;
+        if (!(g_config.fix_held_item_cancel && NPC[A].Killed == 0 && NPC[B].Killed == 0))
+            break;
+    }
+}

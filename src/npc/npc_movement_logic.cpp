@@ -1,0 +1,591 @@
+// The movement step of a free NPC: its horizontal speed by the walking rules
+// or its type's rule, gravity and the fall limit, the per-type fixes around
+// the second per-type routine, the move itself and the first per-type routine.
+#include "config/config.h"
+#include "globals/globals.h"
+#include "globals/npc_predicates.h"
+#include "globals/physics.h"
+#include "globals/rand.h"
+#include "globals/type_tables.h"
+#include "mechanics/collision.h"
+#include "npc/npc_behaviour.h"
+#include "npc/npc_physics.h"
+#include "npc/npc_physics_util.h"
+#include "npc/npc_update.h"
+#include "player/player.h"
+#include "trees/trees.h"
+
+using npcphys::isOneOf;
+
+bool NPCDefaultMovement(int type)
+{
+    return isOneOf(type, {1,   2,   3,   4,   6,   19,  20,  23,  27,  36,  50,  53,  55,  59,  61,  63,  65,
+                          71,  72,  77,  78,  89,  91,  107, 109, 110, 111, 112, 117, 118, 119, 120, 125, 129,
+                          130, 131, 132, 135, 136, 158, 160, 162, 165, 167, 173, 175, 189, 242, 247, 285});
+}
+
+namespace
+{
+
+bool s_use_default_movement(const NPC_t& n)
+{
+    if ((n.Type == 55 || n.Type == 119) && n.Special > 0)
+        return false;
+    return NPCDefaultMovement(n.Type) || (n->IsSwimmer() && n.Special != 2);
+}
+
+// Products of the single-precision speeds (or gravity) with integers stay in
+// single precision before they meet the doubles of the box.
+double s_f(float v, int k)
+{
+    return double(v * float(k));
+}
+
+void s_approach(NPC_t& n, double v)
+{
+    Location_t& l = n.Location;
+    if (l.SpeedX > -v && l.SpeedX < v && !n.Projectile)
+        l.SpeedX = v * n.Direction;
+    if (l.SpeedX > v)
+        l.SpeedX -= 0.05;
+    else if (l.SpeedX < -v)
+        l.SpeedX += 0.05;
+}
+
+void s_friction(NPC_t& n, double G)
+{
+    Location_t& l = n.Location;
+    if (l.SpeedX > 0)
+        l.SpeedX -= 0.05;
+    else if (l.SpeedX < 0)
+        l.SpeedX += 0.05;
+    if (l.SpeedX >= -0.05 && l.SpeedX <= 0.05)
+        l.SpeedX = 0;
+    if (l.SpeedY >= -G && l.SpeedY <= G)
+    {
+        if (l.SpeedX > 0)
+            l.SpeedX -= 0.3;
+        else if (l.SpeedX < 0)
+            l.SpeedX += 0.3;
+        if (l.SpeedX >= -0.3 && l.SpeedX <= 0.3)
+            l.SpeedX = 0;
+    }
+}
+
+void s_facePlayer(NPC_t& n)
+{
+    npcphys::forNearestPlayers(n, [&n](const Player_t& p) {
+        n.Direction = (n.Location.X + n.Location.Width / 2 <= p.Location.X + p.Location.Width / 2) ? 1 : -1;
+    });
+}
+
+bool s_frictionType(const NPC_t& n)
+{
+    const int t = n.Type;
+    if (isOneOf(t, {21,  22,  25,  26,  31,  32,  35,  49,  58,  67,  68,  69,  70,  75,  84,  94,  96,
+                    97,  101, 102, 134, 137, 154, 155, 156, 157, 166, 169, 170, 181, 182, 183, 188, 191,
+                    193, 196, 198, 238, 239, 240, 241, 249, 250, 254, 255, 264, 275, 277, 278, 279, 288}))
+        return true;
+    if ((t == 39 || t == 40 || t == 29) && n.Projectile)
+        return true;
+    if ((t == 92 || (t >= 139 && t <= 147)) && !n.Projectile)
+        return true;
+    return NPCIsSkelb(t) && n.Special == 0;
+}
+
+void s_horizontal(NPC_t& n, double G)
+{
+    Location_t& l = n.Location;
+    const int t = n.Type;
+    if (s_use_default_movement(n) && t != 91)
+    {
+        if (n.Direction == 0)
+            n.Direction = iRand(2) == 0 ? -1 : 1;
+        if (n->PlayerBlockTop)
+        {
+            const double v = Physics.NPCSpeed2;
+            if (l.SpeedX > -v && l.SpeedX < v && !n.Projectile)
+                l.SpeedX = v * n.Direction;
+            const double extra = n.Projectile ? 0.0 : 0.1;
+            if (l.SpeedX > v)
+                l.SpeedX -= 0.05 + extra;
+            else if (l.SpeedX < -v)
+                l.SpeedX += 0.05 + extra;
+        }
+        else if (t == 125)
+            s_approach(n, 2);
+        else if (!(t >= 117 && t <= 120 && n.Projectile))
+            s_approach(n, Physics.NPCSpeed1);
+        return;
+    }
+
+    if (t == 203)
+    {
+        if (l.SpeedX > -2 && l.SpeedX < 2)
+            l.SpeedX = 2.0 * n.Direction;
+    }
+    else if (t == 204)
+    {
+        if (l.SpeedX > -2.5 && l.SpeedX < 2.5)
+            l.SpeedX = 2.5 * n.Direction;
+    }
+    else if (s_frictionType(n))
+        s_friction(n, G);
+    else if (isOneOf(t, {9, 90, 153, 163, 164, 184, 185, 186, 187, 273}))
+    {
+        if (n.Direction == 0)
+            npcphys::forNearestPlayers(n, [&n](const Player_t& p) { n.Direction = -p.Direction; });
+        s_approach(n, Physics.NPCSpeed3);
+    }
+    else if (t == 194)
+    {
+        n.Projectile = true;
+        s_facePlayer(n);
+        l.SpeedX += 0.1 * n.Direction;
+        if (l.SpeedX > 4)
+            l.SpeedX = 4;
+        else if (l.SpeedX < -4)
+            l.SpeedX = -4;
+    }
+    else if (t == 108)
+    {
+        n.Projectile = true;
+        if (l.SpeedX == 0)
+            l.SpeedX = 5.0 * n.Direction;
+    }
+    else if (t == 168)
+    {
+        if (!n.Projectile && n.Special2 == 0)
+        {
+            s_facePlayer(n);
+            l.SpeedX += 0.05 * n.Direction;
+            if (l.SpeedX >= 3)
+                l.SpeedX = 3;
+            if (l.SpeedX <= -3)
+                l.SpeedX = -3;
+        }
+        else
+        {
+            if (l.SpeedX > 0.1)
+                l.SpeedX -= 0.075;
+            else if (l.SpeedX < -0.1)
+                l.SpeedX += 0.075;
+            if (l.SpeedX >= -0.1 && l.SpeedX <= 0.1)
+                n.Special2 = 0;
+        }
+    }
+    else if (t == 190)
+    {
+        if (n.Special == 1)
+            l.SpeedX = 2.0 * n.Direction;
+    }
+    else if (t == 15)
+    {
+        n.Direction = l.SpeedX >= 0 ? 1 : -1;
+        if (n.Special == 0 || n.Special == 3)
+        {
+            if (l.SpeedX > -3.5 && l.SpeedX < 3.5)
+                l.SpeedX += 0.1 * n.Direction;
+            if (l.SpeedX > 3.5)
+                l.SpeedX -= 0.05;
+            else if (l.SpeedX < -3.5)
+                l.SpeedX += 0.05;
+            if (n.Special == 3)
+                l.SpeedY = -6;
+        }
+        else if (n.Special == 2)
+            l.SpeedX += 0.2 * n.Direction;
+        else
+        {
+            if (l.SpeedX > 0)
+                l.SpeedX -= 0.05;
+            else if (l.SpeedX < 0)
+                l.SpeedX += 0.05;
+            if (l.SpeedX > -0.5 && l.SpeedX < 0.5)
+                l.SpeedX = 0.0001 * n.Direction;
+        }
+    }
+    else if (t == 48)
+    {
+        if (n.SpareTimer < 1)
+        {
+            s_facePlayer(n);
+            if (n.Direction == 1 && l.SpeedX < 4)
+                l.SpeedX += 0.04;
+            if (n.Direction == -1 && l.SpeedX > -4)
+                l.SpeedX -= 0.04;
+        }
+        else
+        {
+            n.Projectile = true;
+            n.SpareTimer = 100;
+        }
+    }
+    else if (t == 17 || t == 18)
+    {
+        if (n.SpareTimer < 1000)
+            l.SpeedX = 4.0 * n.Direction;
+    }
+    else if (t == 42)
+        l.SpeedX = 2.0 * n.Direction;
+}
+
+bool s_noVerticalChange(const NPC_t& n)
+{
+    const int t = n.Type;
+    if (isOneOf(t, {8,  34, 37,  38,  42,  43,  44,  47,  51,  52,  56,  57,  60,  62,  64,  66,  74,
+                    85, 87, 93,  97,  133, 180, 196, 210, 211, 225, 226, 227, 245, 246, 256, 257}))
+        return true;
+    if (NPCIsAFlindor(t) || (n->IsSwimmer() && n.Special == 2))
+        return true;
+    if (n->IsCoin() && n.Special == 0)
+        return true;
+    return isOneOf(t, {91,  105, 106, 108, 197, 199, 203, 204, 205, 206, 207, 209, 255, 269,
+                       270, 271, 272, 276, 282, 283, 284, 289, 290, 291, 292});
+}
+
+void s_swimming(NPC_t& n)
+{
+    Location_t& l = n.Location;
+    if (n.Special == 3)
+    {
+        if ((l.X < n.LoadedX - 100 && n.Direction == -1) || (l.X > n.LoadedX + 100 && n.Direction == 1))
+            n.Flags.TurnAround = true;
+    }
+    if (n.Special == 4)
+    {
+        if (l.SpeedY == 0)
+            n.Special4 = 1;
+        if (l.SpeedY == 0.01)
+            n.Special4 = 0;
+        l.SpeedX = 0;
+        if (l.SpeedY > 2)
+            l.SpeedY = 2;
+        if (l.SpeedY < -2)
+            l.SpeedY = -2;
+        if (l.Y > n.LoadedY + 25)
+            n.Special4 = 1;
+        else if (l.Y < n.LoadedY - 25)
+            n.Special4 = 0;
+        if (n.Special4 == 0)
+            l.SpeedY += 0.05;
+        else
+            l.SpeedY -= 0.05;
+        return;
+    }
+    const double turnAt = n.Special == 3 ? 0.5 : 1.0;
+    if (n.Special4 == 0)
+    {
+        l.SpeedY -= 0.025;
+        if (l.SpeedY <= -turnAt)
+            n.Special4 = 1;
+    }
+    else
+    {
+        l.SpeedY += 0.025;
+        if (l.SpeedY >= turnAt)
+            n.Special4 = 0;
+    }
+}
+
+void s_vertical(NPC_t& n, float G)
+{
+    Location_t& l = n.Location;
+    const int t = n.Type;
+    if (n->NoGravity)
+    {
+        if (n.Projectile)
+        {
+            l.SpeedY *= 0.95;
+            if (l.SpeedY > -0.1 && l.SpeedY < 0.1)
+            {
+                n.Projectile = false;
+                l.SpeedY = 0;
+            }
+        }
+        return;
+    }
+
+    if (t == 13 || t == 265)
+    {
+        n.SpareTimer = 100;
+        if (n.Special <= 1)
+            l.SpeedY += double(G * 1.5f);
+        else if (n.Special == 3)
+        {
+            l.SpeedY += double(G * 0.9f);
+            if (l.SpeedX > 3)
+                l.SpeedX -= 0.04;
+            else if (l.SpeedX < -3)
+                l.SpeedX += 0.04;
+        }
+        else if (n.Special == 4)
+        {
+            l.SpeedY += double(G * 1.3f);
+            if (l.SpeedX > 0 && l.SpeedX < 8)
+                l.SpeedX += 0.03;
+            else if (l.SpeedX < 0 && l.SpeedX > -8)
+                l.SpeedX -= 0.03;
+        }
+        else if (n.Special != 5)
+            l.SpeedY += double(G * 1.3f);
+    }
+    else if (t == 17 || t == 18)
+        l.SpeedY = 0;
+    else if (n->IsSwimmer() && n.Special == 2 && !n.Projectile)
+    {
+        if (n.Special5 == 1)
+        {
+            if (l.Y > n.LoadedY)
+                l.SpeedY = -4 - 0.02 * (l.Y - n.LoadedY);
+            else
+                n.Special5 = 0;
+        }
+        else
+            l.SpeedY += double(G * 0.4f);
+    }
+    else if (!s_noVerticalChange(n))
+    {
+        const bool swims = n->IsSwimmer() && !n.Projectile;
+        if (swims && n.Special == 4)
+            l.SpeedX = 0;
+        if (n.Wet == 2 && t == 190)
+            l.SpeedY += double(G * -0.5f);
+        else if (n.Wet == 2 && swims && n.Special != 2)
+            s_swimming(n);
+        else if (n->IsSwimmer() && n.Special == 1 && n.Special5 == 1)
+            l.SpeedY += double(G * 0.6f);
+        else if (t == 278 || (t == 279 && g_config.fix_flamethrower_gravity))
+        {
+            l.SpeedY += double(G * 0.75f);
+            if (l.SpeedY > double(G * 15.0f))
+                l.SpeedY = double(G * 15.0f);
+        }
+        else if (t == 259 || t == 260)
+        {
+        }
+        else
+            l.SpeedY += double(G);
+    }
+
+    if (t == 291)
+    {
+        l.SpeedY += double(G * 0.8f);
+        if (l.SpeedX < -0.005)
+            l.SpeedX += 0.02;
+        else if (l.SpeedX > 0.005)
+            l.SpeedX -= 0.02;
+        else
+            l.SpeedX = 0;
+    }
+}
+
+void s_defaultSpeed(NPC_t& n)
+{
+    Location_t& l = n.Location;
+    if (!s_use_default_movement(n) || n.Projectile || n->PlayerBlockTop)
+        return;
+    l.SpeedX = n.Type == 125 ? s_f(2.0f, n.Direction) : s_f(Physics.NPCSpeed1, n.Direction);
+    if (n->IsSwimmer() && n.Special != 1)
+    {
+        if (n.Wet != 0)
+        {
+            n.Special2 = 6;
+            n.SpecialX = l.SpeedX;
+        }
+        else if (n.Special5 >= 0)
+            n.Special2 -= 1;
+        if (n.Special2 < 1)
+        {
+            n.SpecialX *= 0.99;
+            if (n.SpecialX > -0.1 && n.SpecialX < 0.1)
+                n.SpecialX = 0;
+            l.SpeedX = n.SpecialX;
+        }
+    }
+    else if (n->IsSwimmer() && n.Special == 1)
+        l.SpeedX = s_f(Physics.NPCSpeed2, 2 * n.Direction);
+}
+
+void s_raft(int A)
+{
+    NPC_t& n = NPC[A];
+    Location_t& l = n.Location;
+    if (!AllPlayersNormal())
+        l.SpeedX = l.SpeedY = 0;
+    if ((n.Special == 2 || n.Special == 3) && n.SpecialX != 0)
+    {
+        l.X = n.SpecialX;
+        n.SpecialX = 0;
+    }
+    if (n.Special != 3)
+        return;
+    Location_t probe = l;
+    probe.X += n.Direction;
+    probe.SpeedX += 2.0 * n.Direction;
+    bool wall = false;
+    for (BlockRef_t ref : treeBlockQuery(probe, SORTMODE_NONE))
+    {
+        const int B = ref;
+        const Block_t& b = Block[B];
+        if (b.TempNPCType != 0 || B == n.TempBlock || !CheckCollision(probe, b.Location))
+            continue;
+        if (BlockOnlyHitspot1[b.Type] || BlockIsSizable[b.Type] || BlockNoClipping[b.Type] || b.Hidden)
+            continue;
+        const int side = NPCFindCollision(probe, b.Location);
+        if (side == 2 || side == 4)
+        {
+            wall = true;
+            break;
+        }
+    }
+    if ((!npcHasFloor(n) && n.Special2 == 0) || !wall)
+    {
+        n.Special = 2;
+        SkullRide(A, true);
+    }
+}
+
+void s_afterSpecial(int A, float& speedFactor)
+{
+    NPC_t& n = NPC[A];
+    Location_t& l = n.Location;
+    const int t = n.Type;
+    if (t == 78 && !AllPlayersNormal())
+        l.SpeedX = 0;
+    if (t == 263)
+    {
+        if (!n.Projectile && n.Wet == 0 && n.CarrierPlayer == 0)
+        {
+            if (n.Special3 == 1)
+                l.SpeedX = l.SpeedY = 0;
+        }
+        else
+            n.Special3 = 0;
+    }
+    if ((t == 96 && n.Special2 == 1) || t == 151 || t == 159)
+        l.SpeedX = l.SpeedY = 0;
+    else if (t == 160 || t == 188)
+        l.SpeedY = 0;
+    if (t == 192)
+    {
+        n.Projectile = false;
+        l.SpeedX = l.SpeedY = 0;
+    }
+    if (t == 190)
+        s_raft(A);
+    NPC_t& m = NPC[A];
+    if (m.Type == 247 && !m.Projectile)
+    {
+        speedFactor = float(double(speedFactor) * 0.7);
+        if (m.Special2 < 2)
+        {
+            speedFactor = float(double(speedFactor) * 0.7);
+            m.Special2 += 1;
+        }
+    }
+    if (m.DontMove && !m.Projectile && m.Type != 34)
+    {
+        m.Location.SpeedX = 0;
+        if (!(m.Type == 189 && m.Special >= 1))
+            s_facePlayer(m);
+    }
+}
+
+void s_move(NPC_t& n, float speedFactor)
+{
+    Location_t& l = n.Location;
+    const int t = n.Type;
+    if (isOneOf(t, {11, 16, 41, 14, 57}))
+    {
+        if (l.X == n.LoadedX && l.Y == n.LoadedY && t != 14)
+            return;
+        l.SpeedX *= 0.99;
+        l.X += l.SpeedX;
+        l.Y += l.SpeedY;
+        if (!n.Projectile)
+            l.SpeedX = 0;
+        return;
+    }
+    if (NPCIsAFlindor(t) || t == 91)
+        return;
+    l.X += l.SpeedX * double(speedFactor);
+    l.Y += l.SpeedY;
+}
+
+void s_afterMove(NPC_t& n, float G)
+{
+    const int t = n.Type;
+    if (t == 263 && n.Special == 3)
+        n.ConveyorSpeed = 0;
+    if (isOneOf(t, {13, 108, 171, 265, 266, 292}))
+        n.Projectile = true;
+    if (isOneOf(t, {21, 58, 67, 68, 69, 70}) || (t >= 78 && t <= 83))
+        n.Projectile = n.Location.SpeedY > double(G * 20.0f);
+    if (t == 78)
+        n.Projectile = true;
+    if (t == 241 && (n.Location.SpeedY > 2 || n.Location.SpeedY < -2))
+        n.Projectile = true;
+}
+
+} // namespace
+
+void NPCMovementLogic(int A, float& speedFactor)
+{
+    traceNPCPhase("NPCMovementLogic", A);
+    const float G = Physics.NPCGravityNow;
+    {
+        NPC_t& n = NPC[A];
+        Location_t& l = n.Location;
+        s_horizontal(n, double(G));
+
+        if (NPCIsSkelb(n.Type))
+        {
+            if (n.Special == 0)
+            {
+                if (l.SpeedY == 0 || n.SlopeBlock > 0)
+                    l.SpeedY = n.Wet != 0 ? -1.1 : -2.1;
+            }
+            else if (l.SpeedX > -3 && l.SpeedX < 3 && !n.Projectile)
+                l.SpeedX = 3.0 * n.Direction;
+        }
+
+        if (!isOneOf(n.Type, {22, 39, 46, 49, 50, 56, 57, 60, 62, 64, 66, 84, 85, 104, 105, 106, 181, 212}))
+        {
+            if (l.SpeedX < 0)
+                n.Direction = -1;
+            else if (l.SpeedX > 0)
+                n.Direction = 1;
+        }
+
+        s_defaultSpeed(n);
+
+        if (n.Type == 135 && !n.Projectile && n.Special2 == 1)
+            l.SpeedX = 0;
+
+        s_vertical(n, G);
+
+        if (l.SpeedY >= 8 && n.Type != 259 && n.Type != 260)
+            l.SpeedY = 8;
+
+        if (n.Type == 40 && !n.Projectile)
+        {
+            l.SpeedY = 0;
+            if (l.SpeedX == 0)
+                n.Projectile = true;
+        }
+        if ((n.Type == 45 || n.Type == 46 || n.Type == 212) && n.Special == 0)
+            l.SpeedY = 0;
+        if (n.Type == 50 || n.Type == 211)
+            l.SpeedX = l.SpeedY = 0;
+    }
+
+    NPCSpecial(A);
+    s_afterSpecial(A, speedFactor);
+    s_move(NPC[A], speedFactor);
+    s_afterMove(NPC[A], G);
+    SpecialNPC(A);
+
+    if (NPC[A].Type == 179)
+        NPC[A].Location.Height = 24;
+}

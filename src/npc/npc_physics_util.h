@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers shared by the NPC physics steps.
+#include <algorithm>
+#include <initializer_list>
+
+#include "globals/globals.h"
+#include "npc/npc_behaviour.h"
+#include "npc/npc_queues.h"
+
+namespace npcphys
+{
+
+inline bool isOneOf(int t, std::initializer_list<int> list)
+{
+    return std::find(list.begin(), list.end(), t) != list.end();
+}
+
+// Scans the living players of the NPC's section in index order and calls
+// take(player) for each one that is nearer than every earlier one (the last
+// call decides). Returns whether any player was taken.
+template <class F>
+bool forNearestPlayers(const NPC_t& n, F take)
+{
+    double best = 0;
+    bool any = false;
+    for (int p = 1; p <= numPlayers; ++p)
+    {
+        const Player_t& pl = Player[p];
+        if (pl.Dead || pl.Section != n.Section)
+            continue;
+        const double d = NPCPlayerTargetDist(n, pl);
+        if (best == 0 || d < best)
+        {
+            best = d;
+            any = true;
+            take(pl);
+        }
+    }
+    return any;
+}
+
+// Records a kill of the given type and queues the NPC for the kill pass.
+inline void requestKill(int A, int killType)
+{
+    NPC[A].Killed = killType;
+    NPCQueues::Killed.push_back(A);
+}
+
+} // namespace npcphys
