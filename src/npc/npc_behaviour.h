@@ -13,6 +13,5 @@ void NPCSpecial(int A);
 void SpecialNPC(int A);
 // Whether NPC A stands on something (a block or an NPC).
 bool npcHasFloor(const NPC_t& npc);
-// Raft chains: start (from the movement step) and stop against a wall box.
-void SkullRide(int A, bool reEnable);
+// Stops a raft chain against a wall box (starting one is `SkullRide`, npc/npc_rules.h).
 void SkullRideDone(int A, const Location_t& alignAt);

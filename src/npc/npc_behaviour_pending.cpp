@@ -15,10 +15,6 @@ bool npcHasFloor(const NPC_t&)
     return false;
 }
 
-void SkullRide(int, bool)
-{
-}
-
 void SkullRideDone(int, const Location_t&)
 {
 }

@@ -11,6 +11,7 @@
 #include "npc/npc_behaviour.h"
 #include "npc/npc_physics.h"
 #include "npc/npc_physics_util.h"
+#include "npc/npc_rules.h"
 #include "npc/npc_update.h"
 #include "player/player.h"
 #include "trees/trees.h"
