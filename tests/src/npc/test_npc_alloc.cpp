@@ -49,6 +49,22 @@ TEST(NPCPassAllocations, SteadyStateFramesAllocateNothing)
     Player[1].Section = 0;
     Player[1].Location.X = -90000;
 
+    // a floor under all of them, so the physics reaches a steady state: the
+    // NPCs stand still on it (their no-move flag) and every step runs in full
+    numBlock = 0;
+    for (double x = -64; x < 40.0 * 501 + 64; x += 32)
+    {
+        const int b = ++numBlock;
+        Block[b] = Block_t();
+        Block[b].Type = 1;
+        Block[b].Layer = 0;
+        Block[b].Location.X = x;
+        Block[b].Location.Y = 32;
+        Block[b].Location.Width = 32;
+        Block[b].Location.Height = 32;
+        syncLayersTrees_Block(b);
+    }
+
     NPCTraits[150].NpcBlock = true;
     for (int i = 1; i <= 500; ++i)
     {
@@ -62,6 +78,7 @@ TEST(NPCPassAllocations, SteadyStateFramesAllocateNothing)
         NPC[i].Location.X = 40.0 * i;
         NPC[i].Location.Width = 32;
         NPC[i].Location.Height = 32;
+        NPC[i].DontMove = true;
         syncLayers_NPC(i);
     }
     for (int f = 0; f < 20; ++f)

@@ -297,7 +297,8 @@ TEST_F(NPCPass, GeneratorWarpSpawnAndLimits)
     const NPC_t& n = NPC[2];
     EXPECT_EQ(n.Effect, 4);
     EXPECT_EQ(n.EffectArg2, 1);
-    EXPECT_EQ(n.Location.Y, 100 + std::max(32.0, double(n->GfxHeight)));
+    // the new NPC has the highest index, so the same pass already pushed it up once
+    EXPECT_EQ(n.Location.Y, 100 + std::max(32.0, double(n->GfxHeight)) - 1);
     EXPECT_EQ(n.SpecialY, 132);
     EXPECT_TRUE(n.Active);
 
