@@ -1,0 +1,10 @@
+#pragma once
+// The credits overlay of the ending: closing letterbox bars, the darkening of
+// the picture and the scrolling credit lines with soft edges.
+
+// Height of each letterbox bar and the scroll offset of the lines; the
+// credits loop advances them.
+extern float CreditChop;
+extern double CreditOffsetY;
+
+void DrawCredits();
