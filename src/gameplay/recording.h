@@ -203,6 +203,25 @@ public:
     std::vector<std::pair<int, int>> avoidJumps;
     void sharedScreenAvoidJumpPre(int screen) override { avoidJumps.emplace_back(screen, -1); }
     void sharedScreenAvoidJumpPost(int screen, int delay) override { avoidJumps.emplace_back(screen, delay); }
+    std::vector<int> resetTemps;
+    void sharedScreenResetTemp(int screen) override { resetTemps.push_back(screen); }
+
+    // viewport of each player; missing ones use their screen's first viewport
+    std::map<int, int> playerViewports;
+    int viewportOfPlayer(int player) const override
+    {
+        auto it = playerViewports.find(player);
+        return it == playerViewports.end() ? SceneBackend_t::viewportOfPlayer(player) : it->second;
+    }
+    std::vector<std::pair<int, ViewportFade_t>> fades;
+    // viewports whose fader covers something
+    std::map<int, bool> faderVisible;
+    void viewportFade(int viewport, const ViewportFade_t& fade) override { fades.emplace_back(viewport, fade); }
+    bool viewportFaderVisible(int viewport) const override
+    {
+        auto it = faderVisible.find(viewport);
+        return it != faderVisible.end() && it->second;
+    }
 };
 
 class RecordingHost final : public HostBackend_t

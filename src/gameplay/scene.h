@@ -42,6 +42,20 @@ struct ThrumView_t
     bool ownCanonical = false;
 };
 
+// A fade of a viewport's fader: `start` to `target` (0 clear, 65 covered) by
+// `step` per frame; shape 0 plain, 2 circle, 3 and 4 flips, 16 and up a loaded
+// transition effect, focused at a world point when `useFocus`.
+struct ViewportFade_t
+{
+    int step = 0;
+    int start = 0;
+    int target = 0;
+    int shape = 0;
+    bool useFocus = false;
+    int focusX = 0;
+    int focusY = 0;
+};
+
 // One screen's part of an event's section-bounds change, for its cameras.
 struct SectionCamera_t
 {
@@ -108,6 +122,18 @@ public:
     // the jump shift it back smoothly over `delay` (other screens: nothing).
     virtual void sharedScreenAvoidJumpPre(int screen) { (void)screen; }
     virtual void sharedScreenAvoidJumpPost(int screen, int delay) { (void)screen, (void)delay; }
+    // Forgets the shift stored by the last Post of a shared screen.
+    virtual void sharedScreenResetTemp(int screen) { (void)screen; }
+
+    // The viewport (0..64) that shows player A.
+    virtual int viewportOfPlayer(int player) const { return screenOfPlayer(player).firstViewport; }
+    // Viewport v's fader: start a fade, and whether it still covers anything.
+    virtual void viewportFade(int viewport, const ViewportFade_t& fade) { (void)viewport, (void)fade; }
+    virtual bool viewportFaderVisible(int viewport) const
+    {
+        (void)viewport;
+        return false;
+    }
 };
 
 // Installs a back end (not owned); nullptr restores the null one.

@@ -36,6 +36,11 @@ public:
     virtual void resetMainMenu() {}
     // Starts the level screen's fade (step per frame, from, to; shape 0 plain).
     virtual void levelFade(int step, int from, int to) { (void)step, (void)from, (void)to; }
+    virtual bool levelFadeIsFadingIn() const { return false; }
+    // A level file named by a warp, as found in the episode folder's
+    // case-insensitive listing; empty when there is no such file. The null
+    // back end finds every name as given.
+    virtual std::string resolveEpisodeFile(const std::string& name) { return name; }
 };
 
 // Installs a back end (not owned); nullptr restores the null one.

@@ -57,11 +57,6 @@ void SkelbEatCode(int A)
     tracePlayerPhase("SkelbEatCode", A);
 }
 
-void SuperWarp(int A)
-{
-    tracePlayerPhase("SuperWarp", A);
-}
-
 void PlayerDismount(int A)
 {
     tracePlayerPhase("PlayerDismount", A);
@@ -89,12 +84,6 @@ void Flitcar()
 
 
 
-bool PlayerScrollingInWarp(const Player_t& p)
-{
-    (void)p;
-    return false;
-}
-
 void SkelbPound(int A, int mount, bool full)
 {
     (void)mount, (void)full;
@@ -117,24 +106,14 @@ void RespawnPlayerTo(int A, int B)
     tracePlayerPhase("RespawnPlayerTo", A);
 }
 
-void PlayerEffectWarpPipe(int A)
+void RemoveFromPet(int A)
 {
-    tracePlayerPhase("PlayerEffectWarpPipe", A);
+    tracePlayerPhase("RemoveFromPet", A);
 }
 
-void PlayerEffectWarpDoor(int A)
+bool InOnscreenPet(int A, const ScreenInfo_t& screen)
 {
-    tracePlayerPhase("PlayerEffectWarpDoor", A);
-}
-
-void PlayerEffectWarpWait(int A)
-{
-    tracePlayerPhase("PlayerEffectWarpWait", A);
-}
-
-bool PlayerWaitingInWarp(const Player_t& p)
-{
-    (void)p;
+    (void)A, (void)screen;
     return false;
 }
 

@@ -4,6 +4,7 @@
 // per frame; each player then takes one of five paths (respawn clock, wings,
 // dead, effect state, alive), and the live path runs its phases in a fixed order.
 
+#include "gameplay/scene.h"
 #include "globals/globals.h"
 
 void UpdatePlayer();
@@ -72,6 +73,10 @@ void DropBonus(int A);
 void SkelbPound(int A, int mount, bool full);
 void SkelbSpit(int A);
 void SkelbHeight(int A);
+// A player carried in a mount creature's mouth is let out of it; whether it
+// is carried in a mount creature of a player of that screen.
+void RemoveFromPet(int A);
+bool InOnscreenPet(int A, const ScreenInfo_t& screen);
 // A revived player drops in on player B.
 void RespawnPlayerTo(int A, int B);
 // The warp effect states and the wait after a warp.
