@@ -6,10 +6,6 @@ void NPCSpecial(int)
 {
 }
 
-void SpecialNPC(int)
-{
-}
-
 bool npcHasFloor(const NPC_t&)
 {
     return false;

@@ -1,6 +1,6 @@
 // The free NPC's physics: walking on ground, cliff edges, slopes, conveyors,
 // NPCs meeting NPCs, held objects, effect states and blocks bumped by NPCs.
-#include "../mechanics/mechanics_fixture.h"
+#include "npc_fixture.h"
 
 #include <algorithm>
 
@@ -15,31 +15,12 @@
 namespace
 {
 
-class NPCPhysics : public MechanicsTest
+class NPCPhysics : public NPCTest
 {
 protected:
-    void SetUp() override
-    {
-        MechanicsTest::SetUp();
-        SetupPhysics();
-        numSections = 1;
-        level[0] = SpeedlessLocation_t{-20000, -20000, 20000, 20000};
-        numPlayers = 1;
-        Player[1].Location = testBox(-5000, -5000, 24, 30);
-        Player[1].Section = 0;
-        Player[1].Direction = 1;
-        VornSwitchTime = VornSwitchStop = 0;
-        BlocksSorted = true;
-        CoinMode = false;
-    }
-
     static int awake(double x, double y, int type, int direction = 1)
     {
-        const int n = addNPC(x, y, 0, type);
-        NPC[n].Active = true;
-        NPC[n].TimeLeft = 100;
-        NPC[n].Direction = direction;
-        treeNPCUpdate(n);
+        const int n = NPCTest::awake(x, y, type, direction);
         NPCQueues::update(n);
         return n;
     }

@@ -1,0 +1,183 @@
+// The first per-type routine: one branch per type family, picked by a chain
+// of type tests whose order decides which branch a type gets, then the tail
+// shared by every NPC (the thrown flag of moving shells, type 50's block hits).
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "globals/npc_predicates.h"
+#include "globals/rand.h"
+#include "globals/type_tables.h"
+#include "mechanics/blocks.h"
+#include "mechanics/effect.h"
+#include "npc/npc_behaviour.h"
+#include "npc/npc_flyers.h"
+#include "npc/npc_hoppers.h"
+#include "npc/npc_physics_util.h"
+#include "npc/npc_plants.h"
+#include "trees/trees.h"
+
+using npcphys::isOneOf;
+
+namespace
+{
+
+void s_sparkle(const NPC_t& n)
+{
+    Location_t at;
+    at.Width = EffectWidth[80];
+    at.Height = EffectHeight[80];
+    at.X = n.Location.X - at.Width / 2 + dRand() * n.Location.Width - 4;
+    at.Y = n.Location.Y - at.Height / 2 + dRand() * n.Location.Height - 4;
+    NewEffect(80, at);
+}
+
+void s_sparklingBlock(int A)
+{
+    if (iRand(100) > 92)
+        s_sparkle(NPC[A]);
+    if (NPC[A].Projectile && iRand(5) == 0)
+        s_sparkle(NPC[A]);
+}
+
+void s_slider(NPC_t& n)
+{
+    double& sx = n.Location.SpeedX;
+    if (sx < -0.02)
+        sx += 0.02;
+    else if (sx > 0.02)
+        sx -= 0.02;
+    else
+        sx = 0;
+}
+
+void s_becomesDoor(int A)
+{
+    NPC_t& n = NPC[A];
+    if (n.Special3 != 1)
+        return;
+    NewEffect(147, n.Location);
+    Location_t above = n.Location;
+    above.Y -= 32;
+    NewEffect(147, above);
+    n.Frame = 0;
+    n.Location.SpeedX = n.Location.SpeedY = 0;
+    n.Special3 = 0;
+    n.Effect = 8;
+    n.Effect2 = 16;
+    n.Projectile = false;
+    n.Type = 289;
+    PlaySoundSpatial(41, n.Location);
+}
+
+// Picks the type's branch; families not built yet match and do nothing, so the
+// chain already decides which branch a type gets.
+void s_typeRules(int A)
+{
+    if (NPC[A].Type == 97 || NPC[A].Type == 196)
+        sparklerSlowdown(A);
+    NPC_t& n = NPC[A];
+    const int t = n.Type;
+    if (t == 292)
+    {
+        // returning thrown object: not built yet
+    }
+    else if (t == 96)
+    {
+        if (n.Location.SpeedY > 2)
+            n.Projectile = true;
+        if (n.Special2 == 1)
+            npcphys::requestKill(A, 1);
+    }
+    else if (t == 251 || t == 252 || t == 253)
+        s_slider(n);
+    else if (t == 237 || t == 263)
+        s_sparklingBlock(A);
+    else if (t == 231 || t == 235)
+        swimmerDashing(A);
+    else if (n->IsSwimmer() && n.Special == 1)
+        swimmerLeaping(A);
+    else if (t == 288)
+        s_becomesDoor(A);
+    else if (t == 245)
+        plantSpitting(A);
+    else if (t == 270)
+        plantLeaping(A);
+    else if (isOneOf(t, {8, 74, 93, 256}))
+        plantUpward(A);
+    else if (t == 51 || t == 257)
+        plantDownward(A);
+    else if (t == 52)
+        plantSideways(A);
+    else if (t == 57)
+        conveyorPinned(A);
+    else if (t == 75)
+        hopperFramed(A);
+    else if (t == 12)
+        leaperFromBelow(A);
+    else if ((t == 46 || t == 212) && LevelMacro == 0)
+        platformShaking(A);
+    else if (t == 15)
+    {
+        // the boss 15: not built yet
+    }
+    else if (NPCIsAFlindor(t))
+        flyerFamily(A);
+    else if (t == 54)
+        hopperForward(A);
+    else if (t == 25)
+        hopperTowards(A);
+    else if (t == 84 || t == 181 || (t == 29 && !n.Projectile))
+    {
+        // the shooters and the pacing thrower: not built yet
+    }
+    else if (t == 34)
+        swingingFaller(A);
+    else if (t == 47)
+    {
+        // the hovering thrower: not built yet
+    }
+    else if (t == 166)
+        walkerBecomes165(A);
+    else if (t == 37 || t == 180)
+        crusherFalling(A);
+    else if (t == 38 || t == 43 || t == 44)
+        shyChaser(A);
+    else if (t == 97 || t == 196)
+        sparklerBobbing(A);
+    else if ((t == 39 && !n.Projectile) || t == 284)
+    {
+        // the boss 39 and the hovering thrower 284: not built yet
+    }
+    else if (t == 55)
+        walkerPauses(A);
+    else if (t >= 117 && t <= 120)
+        walkerShellJumper(A);
+}
+
+void s_commonTail(int A)
+{
+    NPC_t& n = NPC[A];
+    if ((n->IsShell() || (n.Type == 45 && n.Special == 1)) && n.Location.SpeedX != 0)
+        n.Projectile = true;
+    if (n.Type == 13 || (n.Type == 17 && n.SpareTimer > 0))
+        n.Projectile = true;
+    else if (n.Type == 12)
+        n.Projectile = false;
+    else if (n.Type == 50)
+    {
+        const Location_t box = n.Location;
+        for (BlockRef_t ref : treeBlockQuery(box, SORTMODE_COMPAT))
+        {
+            const int B = ref;
+            if (B >= 1 && B <= numBlock && CheckCollision(box, Block[B].Location))
+                BlockHitHard(B);
+        }
+    }
+}
+
+} // namespace
+
+void SpecialNPC(int A)
+{
+    s_typeRules(A);
+    s_commonTail(A);
+}
