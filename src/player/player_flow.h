@@ -37,6 +37,8 @@ public:
     // Starts the level screen's fade (step per frame, from, to; shape 0 plain).
     virtual void levelFade(int step, int from, int to) { (void)step, (void)from, (void)to; }
     virtual bool levelFadeIsFadingIn() const { return false; }
+    // Runs paced frames until the level fade is complete.
+    virtual void waitForLevelFade() {}
     // A level file named by a warp, as found in the episode folder's
     // case-insensitive listing; empty when there is no such file. The null
     // back end finds every name as given.

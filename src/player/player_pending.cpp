@@ -42,16 +42,6 @@ void PlayerVehicleDismountCheck(int A)
 
 
 
-void PlayerLevelBoundsLogic(int A)
-{
-    tracePlayerPhase("PlayerLevelBoundsLogic", A);
-}
-
-void PlayerSharedScreenLogic(int A)
-{
-    tracePlayerPhase("PlayerSharedScreenLogic", A);
-}
-
 void SkelbEatCode(int A)
 {
     tracePlayerPhase("SkelbEatCode", A);
@@ -104,17 +94,6 @@ void RespawnPlayerTo(int A, int B)
 {
     (void)B;
     tracePlayerPhase("RespawnPlayerTo", A);
-}
-
-void RemoveFromPet(int A)
-{
-    tracePlayerPhase("RemoveFromPet", A);
-}
-
-bool InOnscreenPet(int A, const ScreenInfo_t& screen)
-{
-    (void)A, (void)screen;
-    return false;
 }
 
 void SwapCharacter(int A, int character, bool fromBlock)

@@ -56,6 +56,10 @@ void PlayerChar5StabLogic(int A);
 void PlayerThrowBomb(int A);
 void PlayerShootChar5Beam(int A);
 void PlayerLevelBoundsLogic(int A);
+// Parts of the bounds step: wrapping sections, off-screen exits, the clamps.
+void PlayerLevelWrapLogic(int A);
+void PlayerOffscreenExitCheck(int A);
+void PlayerLevelEdgeCheck(int A, bool CheckX);
 void PlayerSharedScreenLogic(int A);
 void SkelbEatCode(int A);
 void SuperWarp(int A);
