@@ -82,5 +82,9 @@ extern NPCIntroList_t g_npcIntro;
 // The cheat that shows the logic screens (inactive NPCs are drawn translucent).
 extern bool g_CheatLogicScreen;
 
+// An NPC frozen into an ice block, and the marker of an NPC outside the view.
+void DrawFrozenNPC(int Z, int npc);
+void DrawWarningNPC(int Z, int npc);
+
 // The alpha of an item falling from the item box.
 uint8_t droppedItemAlpha(const struct NPC_t& n);

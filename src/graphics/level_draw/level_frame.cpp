@@ -595,4 +595,8 @@ void initLevelDraw()
     g_sceneHooks.resetStats = []() { g_stats.reset(); };
     if (!g_sceneHooks.npcScreenLogic)
         g_sceneHooks.npcScreenLogic = defaultNPCScreenLogic;
+    if (!g_levelDrawHooks.drawFrozenNPC)
+        g_levelDrawHooks.drawFrozenNPC = DrawFrozenNPC;
+    if (!g_levelDrawHooks.drawWarningNPC)
+        g_levelDrawHooks.drawWarningNPC = DrawWarningNPC;
 }

@@ -431,3 +431,44 @@ TEST_F(LevelFrameTest, OverlaysDrawTheFaderHudAndDroppedItemsOnTheirPlanes)
     LevelEditor = false;
     g_levelVScreenFader[1] = ScreenFader();
 }
+
+TEST_F(LevelFrameTest, FrozenNPCsAndOffViewMarkers)
+{
+    // the ice block alone, in four parts; with a type inside, that one first
+    const int ice = addNPC(100, 100, 0, 263);
+    render.draws.clear();
+    DrawFrozenNPC(1, ice);
+    EXPECT_EQ(drawsOf(GFXNPCBMP[263]).size(), 4u);
+    EXPECT_TRUE(drawsOf(GFXNPCBMP[1]).empty());
+    NPC[ice].Special = 1;
+    render.draws.clear();
+    DrawFrozenNPC(1, ice);
+    const auto inner = drawsOf(GFXNPCBMP[1]);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0].x, 102);
+    EXPECT_EQ(inner[0].w, 28);
+    const auto parts = drawsOf(GFXNPCBMP[263]);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[3].srcX, 122);
+    EXPECT_EQ(parts[3].srcY, 122);
+
+    // a marker 100 pixels left of the view: 0.55 of its size, alpha 76, against the left edge
+    const int away = addNPC(-132, 300, 0, 1);
+    NPC[away].Active = true;
+    render.draws.clear();
+    DrawWarningNPC(1, away);
+    const auto m = drawsOf(GFXNPCBMP[1]);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].x, 0);
+    EXPECT_NEAR(m[0].w, 32 * 0.55, 1e-9);
+    EXPECT_EQ(m[0].color.a, 76);
+    const auto sign = drawsOf(GFX.Chat);
+    ASSERT_EQ(sign.size(), 1u);
+    EXPECT_NEAR(sign[0].x, (32 * 0.55 - 16) * 0.25, 1e-9);
+
+    // 250 pixels or more away: nothing
+    NPC[away].Location.X = -32 - 250;
+    render.draws.clear();
+    DrawWarningNPC(1, away);
+    EXPECT_TRUE(render.draws.empty());
+}
