@@ -68,6 +68,64 @@ void s_becomesDoor(int A)
     PlaySoundSpatial(41, n.Location);
 }
 
+// The shield box of a character-5 player: 6 wide, 24 high, in front of him.
+Location_t s_shieldBox(const Player_t& p)
+{
+    Location_t box;
+    box.Width = 6;
+    box.Height = 24;
+    box.Y = p.Location.Y + p.Location.Height - (p.Ducking ? 28 : 52);
+    box.X = p.Direction == 1 ? p.Location.X + p.Location.Width - 2 : p.Location.X - 2;
+    return box;
+}
+
+// Projectiles that meet a raised shield of character 5 are destroyed.
+void s_shieldStage(int A)
+{
+    const int t = NPC[A].Type;
+    const bool battleOnly = t == 13 || t == 171 || t == 265;
+    if (!(isOneOf(t, {87, 276, 85, 133, 246, 30, 202, 210}) || (BattleMode && battleOnly)))
+        return;
+    for (int P = 1; P <= numPlayers; ++P)
+    {
+        const Player_t& p = Player[P];
+        if (p.Character != 5 || p.Dead || p.TimeToLive != 0 || p.Effect != 0 || p.Char5Counter != 0 || p.Fairy)
+            continue;
+        NPC_t& n = NPC[A];
+        if ((t == 13 || t == 171) && n.SparedPlayer == P)
+            continue;
+        if (!CheckCollision(n.Location, s_shieldBox(p)))
+            continue;
+        PlaySoundSpatial(85, n.Location);
+        if (t == 133)
+            npcphys::requestKill(A, 3);
+        else
+        {
+            npcphys::requestKill(A, 9);
+            if (t == 13 || t == 265)
+                n.Killed = 3;
+        }
+        if (!isOneOf(t, {30, 202, 210, 171, 13, 265}))
+        {
+            for (int i = 0; i < 10; ++i)
+            {
+                const int e = NewEffect(77, n.Location, n.Special);
+                if (e == 0)
+                    continue;
+                Effect[e].Location.SpeedX = dRand() * 3 - 1.5 + n.Location.SpeedX * 0.1;
+                Effect[e].Location.SpeedY = dRand() * 3 - 1.5 - n.Location.SpeedY * 0.1;
+                Effect[e].Frame = Effect[e].Frame != 0 ? 5 + iRand(3) : -iRand(3);
+            }
+        }
+        if (t != 13 && t != 265)
+        {
+            n.Location.X += n.Location.Width / 2 - EffectWidth[10] / 2.0;
+            n.Location.Y += n.Location.Height / 2 - EffectHeight[10] / 2.0;
+            NewEffect(10, n.Location);
+        }
+    }
+}
+
 // Picks the type's branch; families not built yet match and do nothing, so the
 // chain already decides which branch a type gets.
 void s_typeRules(int A)
@@ -178,6 +236,7 @@ void s_commonTail(int A)
 
 void SpecialNPC(int A)
 {
+    s_shieldStage(A);
     s_typeRules(A);
     s_commonTail(A);
 }
