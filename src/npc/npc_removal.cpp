@@ -8,12 +8,38 @@
 #include "globals/npc_predicates.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
+#include "gameplay/scene.h"
 #include "layers/layers.h"
+#include "mechanics/collision.h"
 #include "mechanics/events.h"
 #include "mechanics/layer_motion.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_queues.h"
+#include "npc/npc_update.h"
 #include "trees/trees.h"
+
+namespace
+{
+
+// Whether any active viewport of any screen shows the box.
+bool spawnPointShown(const Location_t& loc)
+{
+    const SceneBackend_t& scene = sceneBackend();
+    for (int s = 0; s < 16; ++s)
+    {
+        const ScreenInfo_t info = scene.screenInfo(s);
+        if (info.playerCount == 0)
+            continue;
+        for (int v = info.firstViewport; v < info.firstViewport + info.viewportCount; ++v)
+        {
+            if (vScreenCollision(v, loc))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int spawnNPC()
 {
@@ -139,10 +165,23 @@ void Deactivate(int A)
         return;
     }
 
+    if (npc.Type == 189 && npc.Special > 0)
+    {
+        npc.Friendly = false;
+        npc.DontMove = false;
+    }
     npc.Quicksand = 0;
     npc.Flags.DeathByBlockKills2 = false;
     npc.Active = false;
-    npc.RespawnAllowed[0] = npc.RespawnAllowed[1] = false;
+
+    // with the camera fix, an NPC drawn while asleep that is put back where it
+    // already stands keeps its permission to be woken
+    const bool keepRespawn = g_config.fix_npc_camera_logic && NPC_InactiveRender(npc) &&
+                             static_cast<int>(npc.Location.X - npc.LoadedX) == 0 &&
+                             static_cast<int>(npc.Location.Y - npc.LoadedY) == 0;
+    if (!keepRespawn)
+        npc.RespawnAllowed[0] = npc.RespawnAllowed[1] = false;
+
     npc.Type = npc.LoadedType;
     npc.ResetLocation();
     npc.Direction = npc.LoadedDirection;
@@ -158,12 +197,22 @@ void Deactivate(int A)
     npc.Frame = 0;
     npc.Killed = 0;
     npc.Shadow = false;
+    npc.ConveyorSpeed2 = 0;
     npc.Special3 = npc.Special4 = npc.Special5 = 0;
+    npc.SpecialX = npc.SpecialY = 0;
     npc.Damage = 0;
     npc.CarrierPlayer = 0;
     npc.Special = npc.LoadedSpecial;
     npc.Special2 = npc.LoadedSpecial2;
-    npc.Pinched = PinchedInfo_t();
+
+    // the block-contact counters and their direction and grace bits, by name
+    npc.Pinched.Side1 = npc.Pinched.Side2 = npc.Pinched.Side3 = npc.Pinched.Side4 = 0;
+    npc.Pinched.Moving = 0;
+    npc.Pinched.Moving24 = npc.Pinched.Moving13 = 0;
+    npc.Pinched.GraceTimer = 0;
+
+    if (g_config.fix_frame_perfect_despawn && !FreezeNPCs && !spawnPointShown(npc.Location))
+        npc.RespawnAllowed[0] = npc.RespawnAllowed[1] = true;
 
     NPCQueues::update(A);
     treeNPCUpdate(A);
@@ -240,18 +289,6 @@ void NPCHit(int A, int hitType, int source)
         npc.Killed = hitType == 1 ? 1 : 3;
         NPCQueues::Killed.push_back(A);
     }
-}
-
-void NPCFrames(int A)
-{
-    (void)A;
-}
-
-void CharStuff(int A, bool onlyNew)
-{
-    // The character-dependent conversions come with the NPC behaviours.
-    (void)A;
-    (void)onlyNew;
 }
 
 int EditorNPCFrame(int type, int& direction, int variant)

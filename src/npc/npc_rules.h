@@ -25,8 +25,15 @@ bool NPC_MustBeCanonical(int A);
 void NPCFrames(int A);
 // 9 for a draw of 0, else 14, 34, 169, 170 or 264.
 int RandomBonus();
-// Converts NPC A's type for the characters in play.
-void CharStuff(int A, bool onlyNew);
+// Converts NPC A's type for the characters in play (A 0: every awake NPC);
+// `containers` also converts what type-96 containers hold.
+void CharStuff(int A, bool containers);
+// Sets off an explosion of `kind` (0 small, 2, 3) at loc; `player` set it off.
+void Bomb(Location_t loc, int kind, int player);
+// Level won: awake NPCs become coins, generators go, some types fall asleep.
+void TurnNPCsIntoCoins();
+// The type-86 boss's whole behaviour, run from the held rules.
+void SpecialBoss86(int A);
 // The frame an NPC of the type shows when facing `direction` (set to 1 when 0).
 int EditorNPCFrame(int type, int& direction, int variant = 0);
 // Player A collects bonus NPC n (coins, power-ups, lives, stars, exits, checkpoints).

@@ -1,0 +1,186 @@
+// Type conversions: items exchanged for the playable characters present, and
+// the awake NPCs turned into coins when a level is won.
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "globals/npc_predicates.h"
+#include "mechanics/effect.h"
+#include "mechanics/score.h"
+#include "npc/npc_queues.h"
+#include "npc/npc_rules.h"
+#include "trees/trees.h"
+
+namespace
+{
+
+// The item a container holds for a party of character 5 alone (0: unchanged).
+int char5Content(int t)
+{
+    if (NPCIsSkelb(t) || NPCIsBoot(t) || t == 9 || t == 184 || t == 185)
+        return 250;
+    if (t == 10 || t == 33 || t == 88 || t == 138)
+        return 251;
+    return 0;
+}
+
+void convertForChar5(int A)
+{
+    NPC_t& n = NPC[A];
+    if (!n.Active || n.Generator || n.Friendly)
+        return;
+
+    Location_t& l = n.Location;
+    const double oldW = l.Width;
+    const double oldH = l.Height;
+    int to = 0;
+    if (n.Type == 9 || n.Type == 184 || n.Type == 185 || NPCIsBoot(n.Type))
+        to = 250;
+    else if (n.Type == 10 || n.Type == 33 || n.Type == 88 || n.Type == 138)
+        to = 251;
+    else if (n.Type == 258)
+        to = 252;
+    else
+        return;
+
+    n.Type = to;
+    const NPCTraits_t& t = NPCTraits[to];
+    if (to == 250)
+    {
+        n.Frame = 0;
+        l.SpeedX = 0;
+        // kept: one pixel higher than the bottom, and a 32-square whatever the traits say
+        l.Y += oldH - t.Height - 1;
+        l.X += oldW / 2 - t.Width / 2.0;
+        l.Width = 32;
+        l.Height = 32;
+    }
+    else
+    {
+        l.Y += oldH - t.Height;
+        l.X += oldW / 2 - t.Width / 2.0;
+        l.Width = t.Width;
+        l.Height = t.Height;
+        n.Frame = 0;
+    }
+    NPCQueues::markUnchecked(A);
+    treeNPCUpdate(A);
+}
+
+bool noCoin(const NPC_t& n)
+{
+    const int t = n.Type;
+    if (NPCIsAnExit(t) || NPCIsSkelb(t) || NPCIsBoot(t) || n->IsBonus() || n->IsVine())
+        return true;
+    if ((t >= 78 && t <= 83) || (t >= 139 && t <= 147))
+        return true;
+    switch (t)
+    {
+    case 13: case 26: case 56: case 57: case 58: case 60: case 62: case 64: case 66: case 91:
+    case 92: case 104: case 108: case 171: case 259: case 260: case 265: case 266: case 291: case 292:
+        return true;
+    case 30:
+    case 17:
+        return n.Projectile;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CharStuff(int A, bool containers)
+{
+    if (GameMenu)
+        return;
+
+    bool char12 = false, char34 = false, char5 = false;
+    for (int p = 1; p <= numPlayers; ++p)
+    {
+        const int c = Player[p].Character;
+        char12 = char12 || c == 1 || c == 2;
+        char34 = char34 || c == 3 || c == 4;
+        char5 = char5 || c == 5;
+    }
+
+    const int first = A == 0 ? 1 : A;
+    const int last = A == 0 ? numNPCs : A;
+
+    if (char12)
+        return;
+    if (char34)
+    {
+        if (!containers)
+            return;
+        for (int n = first; n <= last; ++n)
+        {
+            if (NPC[n].Type == 96 && NPC[n].Special > 0 && NPCIsSkelb(NPC[n].Special))
+                NPC[n].Special = 35;
+        }
+        return;
+    }
+    if (!char5)
+        return;
+
+    if (A == 0)
+    {
+        for (NPCRef_t ref : NPCQueues::Active.InsertEraseSafeIteration())
+            convertForChar5(ref);
+    }
+    else if (!NPCQueues::Active.empty())
+        convertForChar5(A);
+
+    if (!containers)
+        return;
+    for (int n = first; n <= last; ++n)
+    {
+        NPC_t& c = NPC[n];
+        if (c.Type != 96 || c.Special <= 0)
+            continue;
+        const int to = char5Content(c.Special);
+        if (to != 0)
+            c.Special = to;
+    }
+}
+
+void TurnNPCsIntoCoins()
+{
+    for (NPCRef_t ref : NPCQueues::Active.InsertEraseSafeIteration())
+    {
+        const int A = ref;
+        NPC_t& n = NPC[A];
+        if (!n.Active || n.Generator)
+        {
+            if (n.Generator)
+            {
+                n.Killed = 9;
+                n.Hidden = true;
+                NPCQueues::Killed.push_back(A);
+            }
+            continue;
+        }
+        if (n.Hidden || n.Killed != 0 || NPCIsAnExit(n.Type) || n.Friendly)
+            continue;
+
+        if (!noCoin(n))
+        {
+            n.Location.Y += 32;
+            NewEffect(11, n.Location, 1, 0, false, 0);
+            PlaySoundSpatial(14, n.Location, 0, 128);
+            Coins += 1;
+            if (Coins > 99)
+                Got100Coins();
+            n.Killed = 9;
+            n.Location.Height = 0;
+            NPCQueues::Killed.push_back(A);
+            NPCQueues::Active.erase(A);
+            n.Active = false;
+            treeNPCUpdate(A);
+            if (n.TempBlock > 0)
+                treeNPCSplitTempBlock(A);
+        }
+        else if (n.Type == 197 || n.Type == 259 || n.Type == 260)
+        {
+            n.Active = false;
+            NPCQueues::update(A);
+        }
+    }
+}

@@ -1,0 +1,1397 @@
+// NPC animation frames: the generic rule of types whose traits give a frame
+// count, and the per-type chain of every other type.
+#include "globals/globals.h"
+#include "npc/npc_frame_effects.h"
+#include "npc/npc_rules.h"
+
+namespace
+{
+
+bool heldOrThrown(const NPC_t& n)
+{
+    return n.CarrierPlayer != 0 || n.Projectile;
+}
+
+bool airborne(const NPC_t& n)
+{
+    return n.Location.SpeedY != 0 && n.SlopeBlock < 1;
+}
+
+// The frame for counter k from a list of upper bounds: the first bound k does
+// not exceed picks its frame; past the last bound `over` is returned.
+struct Step
+{
+    int upTo;
+    int frame;
+};
+
+template <size_t N> bool stepFrame(int k, const Step (&steps)[N], int& frame)
+{
+    for (const Step& s : steps)
+    {
+        if (k <= s.upTo)
+        {
+            frame = s.frame;
+            return true;
+        }
+    }
+    return false;
+}
+
+void genericFrames(NPC_t& n, const NPCTraits_t& t)
+{
+    const int N = t.Frames;
+    const int M = t.FrameSpeed;
+    const int S = t.FrameStyle;
+    const bool ht = heldOrThrown(n);
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+
+    K += 1;
+    if (S == 2 && ht)
+        K += 1;
+    if (K >= M)
+    {
+        F += S == 0 ? D : 1;
+        K = 0;
+    }
+
+    int lo = 0, hi = 0, under = 0;
+    if (S == 0)
+        lo = 0, hi = N, under = N - 1;
+    else if (S == 1)
+    {
+        if (D == -1)
+            lo = 0, hi = N, under = N; // kept: a left-facing underflow shows the first right frame
+        else
+            lo = N, hi = 2 * N, under = N;
+    }
+    else if (S == 2)
+    {
+        const int set = (ht ? 2 : 0) + (D == -1 ? 0 : 1);
+        lo = set * N, hi = (set + 1) * N, under = hi - 1;
+    }
+    else
+        return;
+
+    if (F >= hi)
+        F = lo;
+    if (F < lo)
+        F = under;
+}
+
+// Walkers: two frames per facing, left first.
+void walkerFrames(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    K += 1;
+    if (n.Type == 166 && n.Special > 360)
+        K += 1;
+    if (n.Direction == -1 && F > 1)
+        F = 0;
+    else if (n.Direction == 1 && F <= 1)
+        F = 2;
+    if (K > 7)
+    {
+        K = 0;
+        F += 1;
+        if (n.Direction == -1 && F == 2)
+            F = 0;
+        else if (n.Direction != -1 && F == 4)
+            F = 2;
+    }
+}
+
+// Two or more frames per facing that step every `period` counts, left set first.
+void facingCycle(NPC_t& n, int first, int count, int period)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int leftEnd = first + count - 1;
+    if (n.Direction == -1 && F > leftEnd)
+        F = first;
+    else if (n.Direction == 1 && F <= leftEnd)
+        F = first + count;
+    if (K >= period)
+    {
+        K = 0;
+        F += 1;
+        if (n.Direction == -1 && F == first + count)
+            F = first;
+        else if (n.Direction != -1 && F == first + 2 * count)
+            F = first + count;
+    }
+}
+
+bool noFrameRule(const NPC_t& n)
+{
+    switch (n.Type)
+    {
+    case 231: case 235: case 86: case 40: case 46: case 212: case 47: case 284: case 58: case 67:
+    case 68: case 69: case 70: case 73: case 92: case 79: case 80: case 82: case 83: case 104:
+    case 105: case 106: case 133: case 151: case 159: case 192: case 197: case 237: case 239:
+    case 240: case 250: case 289: case 290:
+        return true;
+    default:
+        break;
+    }
+    if ((n.Type >= 139 && n.Type <= 147) || (n.Type >= 154 && n.Type <= 157))
+        return true;
+    return n->IsVine();
+}
+
+void indexZeroRule(int A)
+{
+    const int t = NPC[A].Type;
+    if (A == 0 && t != 86 && t != 284 && t != 47)
+        NPC[A].Frame = 0;
+}
+
+// The per-type rules of the first table; false when the type has none here.
+bool tableOne(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+    const Location_t& l = n.Location;
+
+    switch (n.Type)
+    {
+    case 278:
+    case 279:
+    {
+        K += 1;
+        if (n.CarrierPlayer != 0)
+            K += 1;
+        if (l.SpeedY != 0)
+            K += 1;
+        static const Step s[] = {{6, 0}, {12, 1}, {18, 2}, {24, 3}, {30, 2}, {36, 1}};
+        if (!stepFrame(K, s, F))
+            F = 0, K = 0;
+        if (n.Type == 279 && D == 1)
+            F += 4;
+        return true;
+    }
+    case 275:
+        if (n.Special == 0)
+        {
+            K += 1;
+            static const Step s[] = {{7, 0}, {15, 2}};
+            if (!stepFrame(K, s, F))
+                F = 0, K = 0;
+        }
+        else if (n.Special == 1)
+        {
+            K += 1;
+            static const Step s[] = {{3, 0}, {7, 1}};
+            if (!stepFrame(K, s, F))
+                F = 0, K = 0;
+        }
+        else
+            F = 3;
+        return true;
+    case 288:
+        K += 1;
+        if (K > 7)
+            F += 1, K = 0;
+        if (F > 3)
+            F = 0;
+        return true;
+    case 283:
+    {
+        K += 1;
+        static const Step s[] = {{5, 0}, {11, 1}, {17, 0}, {23, 2}};
+        if (!stepFrame(K, s, F))
+            F = 0, K = 0;
+        return true;
+    }
+    case 272:
+        F = (l.SpeedY < 0 && !heldOrThrown(n)) ? 2 : 0;
+        K += 1;
+        if (K < 16)
+        {
+            if (K > 7)
+                F += 1;
+        }
+        else
+            K = 0;
+        return true;
+    case 271:
+        if (n.Special != 0)
+        {
+            F = 1;
+            K += 1;
+            if (K > 15)
+                K = 0;
+            else if (K > 7)
+                F = 2;
+        }
+        else
+            F = 0;
+        if (D == 1)
+            F += 3;
+        return true;
+    case 270:
+        K += 1;
+        if (K > 3)
+            F += 1, K = 0;
+        if (F > 3)
+            F = 0;
+        return true;
+    case 280:
+        if (l.SpeedY != 0)
+        {
+            K += 1;
+            static const Step s[] = {{3, 10}, {7, 11}};
+            if (!stepFrame(K, s, F))
+                F = 10, K = 0;
+            return true;
+        }
+        if (n.Special == 0)
+        {
+            K += 1;
+            if (l.SpeedX == 0)
+                K = 10;
+            static const Step s[] = {{3, 0}, {7, 1}, {11, 2}};
+            if (!stepFrame(K, s, F))
+                F = 0, K = 0;
+        }
+        else if (n.Special == 1)
+            F = 3;
+        else if (n.Special == 2)
+            F = 4;
+        if (D == 1)
+            F += 5;
+        return true;
+    case 281:
+        if (l.SpeedX != 0)
+        {
+            K += 1;
+            if (K > 3)
+                F += D, K = 0;
+            if (F < 0)
+                F = 2;
+        }
+        if (F > 2)
+            F = 0;
+        return true;
+    case 282:
+        K += 1;
+        F = 0;
+        if (K >= 9)
+            K = 0;
+        else if (K > 3)
+            F = 1;
+        if (D == 1)
+            F += 2;
+        return true;
+    case 269:
+        F = n.Special == 0 ? 2 : n.Special == 1 ? 1 : 0;
+        return true;
+    case 268:
+        K += 1;
+        if (K > 3)
+            F += D, K = 0;
+        if (F < 0)
+            F = 5;
+        if (F > 5)
+            F = 0;
+        return true;
+    case 267:
+        F = 0;
+        if (n.Special == 1 || n.Special == 2)
+        {
+            const int b = n.Special == 1 ? 2 : 6;
+            K += 1;
+            const Step s[] = {{1, b}, {3, b + 1}, {5, b + 2}, {7, b + 3}};
+            if (!stepFrame(K, s, F))
+                F = b, K = 0;
+        }
+        else if (n.Special == 0)
+        {
+            if (l.SpeedY != 0)
+                F = 1;
+            else if (l.SpeedX != 0)
+            {
+                K += 1;
+                static const Step s[] = {{7, 0}, {15, 1}};
+                if (!stepFrame(K, s, F))
+                    F = 0, K = 0;
+            }
+        }
+        if (D == 1)
+            F += 10;
+        return true;
+    case 266:
+        F = D == 1 ? 4 : 0;
+        K += 1;
+        if (K >= 2 && K <= 3)
+            F += 1;
+        else if (K >= 4 && K <= 5)
+            F += 2;
+        else if (K >= 6 && K <= 7)
+            F += 3;
+        else if (K > 7)
+            K = 0;
+        return true;
+    case 262:
+        if (n.NoHitTimer != 0)
+        {
+            K += 1;
+            static const Step s[] = {{3, 3}, {7, 4}, {11, 5}, {14, 6}};
+            if (!stepFrame(K, s, F))
+                F = 6, K = 0;
+        }
+        else if (n.Special > 0)
+            F = 0;
+        else
+        {
+            K += 1;
+            static const Step s[] = {{7, 1}, {14, 2}};
+            if (!stepFrame(K, s, F))
+                F = 2, K = 0;
+        }
+        if (D == 1)
+            F += 7;
+        return true;
+    case 261:
+        K += 1;
+        F = K <= 7 ? 0 : 1;
+        if (K > 14)
+            K = 0;
+        if (D == 1)
+            F += 4;
+        if (n.Special > 0 && l.SpeedY <= 0)
+            F += 2;
+        return true;
+    case 260:
+        F = D == 1 ? SpecialFrame[2] : 3 - SpecialFrame[2];
+        return true;
+    case 259:
+        F += 1;
+        if (F > 4)
+            F = 0;
+        return true;
+    case 251:
+    case 252:
+    case 253:
+        F = SpecialFrame[8];
+        return true;
+    case 238:
+        K += 1;
+        if (K > 3)
+            K = 0, F += 1;
+        if (F > 2)
+            F = 0;
+        return true;
+    case 247:
+    {
+        if (n.Special < 0 && l.SpeedY == 0)
+            n.Special += 1;
+        const bool ht = heldOrThrown(n);
+        F = ht ? 4 : n.Special < 0 ? 1 : 0;
+        K += 1;
+        if (K < 16)
+        {
+            if (K > 8)
+                F += ht ? 1 : 2;
+        }
+        else
+            K = 0;
+        return true;
+    }
+    case 245:
+    {
+        const int p = n.Special4;
+        const Player_t& P = Player[(p >= 0 && p <= maxPlayers) ? p : 0];
+        F = l.X + l.Width / 2 < P.Location.X + P.Location.Width / 2 ? 2 : 0;
+        if (l.Y + 16 > P.Location.Y + P.Location.Height / 2)
+            F += 1;
+        return true;
+    }
+    case 243:
+    case 196:
+        K += 1;
+        if (K > 3)
+        {
+            K = 0;
+            F += 1;
+            if (F > 1)
+                F = 0;
+        }
+        return true;
+    case 241:
+        K += 1;
+        if (K > 7)
+        {
+            K = 0;
+            F += 1;
+            if (F > 6)
+                F = 0;
+        }
+        return true;
+    case 81:
+        F = D == 1 ? 1 : 0;
+        return true;
+    case 211:
+    {
+        K += 1;
+        static const int frames[] = {0, 1, 2, 3, 4, 5, 4, 3, 2, 1};
+        if (K > 60)
+            K = 0;
+        else if (K >= 1)
+            F = frames[(K - 1) / 6];
+        return true;
+    }
+    case 210:
+    {
+        K += 1;
+        static const Step s[] = {{8, 0}, {16, 1}, {24, 2}, {32, 3}, {38, 2}, {46, 1}};
+        if (K > 46)
+            K = 0;
+        else if (K >= 1)
+            stepFrame(K, s, F);
+        return true;
+    }
+    case 209:
+        F = (n.Special > 0 && n.Special <= 14) ? 1 : 0;
+        if (D == 1)
+            F += 2;
+        return true;
+    case 208:
+    {
+        const int d = n.Damage;
+        F = d <= 2 ? 0 : d <= 5 ? 1 : d <= 8 ? 2 : d <= 11 ? 3 : 4;
+        if (D == 1)
+            F += 5;
+        return true;
+    }
+    case 207:
+        K += 1;
+        F = 0;
+        if (K > 15)
+            K = 0;
+        else if (K > 8)
+            F = 1;
+        F += n.Special == 4 ? 4 : n.Special == 3 ? 8 : n.Special == 2 ? 12 : 0;
+        if (n.Special2 == 1)
+            F += 2;
+        return true;
+    case 205:
+    {
+        K += 1;
+        static const Step s[] = {{6, 0}, {12, 1}, {18, 2}, {24, 3}, {30, 4}};
+        if (!stepFrame(K, s, F))
+            F = 0, K = 0;
+        F += n.Special == 4 ? 5 : n.Special == 3 ? 10 : n.Special == 2 ? 15 : 0;
+        return true;
+    }
+    case 203:
+    case 204:
+    {
+        K += 1;
+        static const Step s[] = {{6, 0}, {12, 1}, {18, 2}, {24, 1}};
+        if (!stepFrame(K, s, F))
+            F = 0, K = 0;
+        if (D == 1)
+            F += 4;
+        return true;
+    }
+    case 201:
+        F = 0;
+        if (n.Special == 0)
+        {
+            K += 1;
+            if (K <= 7)
+                F = 0;
+            else if (K <= 15)
+                F = 1;
+            else
+                K = 0;
+        }
+        else if (n.Special == 1)
+            K = 0, F = 2;
+        else if (n.Special == 2 || n.Special == 3)
+        {
+            K += n.Special == 2 ? 2 : 1;
+            static const Step s[] = {{3, 5}, {7, 6}, {11, 7}};
+            if (!stepFrame(K, s, F))
+                F = 7, K = 0;
+        }
+        if (D == 1)
+            F += 8;
+        return true;
+    case 200:
+        F = 0;
+        if (n.Special == 0)
+        {
+            K += 1;
+            static const Step s[] = {{8, 1}, {16, 0}, {24, 2}, {32, 0}};
+            if (K > 32)
+                K = 0;
+            else if (K >= 1)
+                stepFrame(K, s, F);
+        }
+        else if (n.Special == 1)
+            K = 0, F = 3;
+        else if (n.Special == 2)
+            K = 0, F = 4;
+        if (D == 1)
+            F += 5;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void shellFrames(NPC_t& n)
+{
+    if (n.Location.SpeedX != 0)
+    {
+        n.FrameCount += 1;
+        if (n.FrameCount >= 4)
+        {
+            n.FrameCount = 0;
+            n.Frame += 1;
+            if (n.Frame >= 4)
+                n.Frame = 0;
+        }
+    }
+    else
+        n.Frame = 0;
+}
+
+// Two-direction rolling: a counter that runs with the speed, in four colour sets.
+void rollerFrames(NPC_t& n)
+{
+    int& K = n.FrameCount;
+    n.Special5 += 1;
+    if (n.Special5 == 16)
+        n.Special5 = 0;
+    const int sign = n.Type == 194 ? 1 : -1;
+    if (n.Location.SpeedX > 0)
+        K += sign;
+    else if (n.Location.SpeedX < 0)
+        K -= sign;
+    else
+        K = n.Type == 194 ? 0 : 12;
+    if (K < 0)
+        K = 15;
+    if (K > 15)
+        K = 0;
+    n.Frame = K / 4;
+    const int c = n.Special5;
+    if (c >= 4 && c <= 7)
+        n.Frame += 4;
+    else if (c >= 8 && c <= 11)
+        n.Frame += 8;
+    else if (c >= 12 && c <= 15)
+        n.Frame += 12;
+}
+
+// The four-frame walk of the flyers 76, 160 and 161.
+void flyerFrames(NPC_t& n, int period)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    K += 1;
+    if (n.Direction == -1 && F > 3)
+        F = 0;
+    else if (n.Direction == 1 && F <= 3)
+        F = 4;
+    if (K > period)
+    {
+        K = 0;
+        F += 1;
+        if (n.Direction == -1 && F == 4)
+            F = 0;
+        else if (n.Direction != -1 && F == 8)
+            F = 4;
+    }
+}
+
+// The rules of the second table; false when the type has none here.
+bool tableTwo(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+
+    switch (n.Type)
+    {
+    case 167:
+        K += 1;
+        F = D == 1 ? 4 : 0;
+        if (K > 15)
+            K = 0;
+        else if (K > 7)
+            F += 1;
+        if (n.Effect == 0)
+        {
+            if (n.Special == 0 || n.Special > 64)
+                n.Special2 += 2;
+            else if (n.Special >= 61)
+                n.Special2 += 1;
+            else
+                n.Special2 = 0;
+            if (n.Special2 < 16)
+            {
+                if (n.Special2 > 7)
+                    F += 2;
+            }
+            else
+                n.Special2 = 0;
+        }
+        return true;
+    case 3:
+    case 244:
+        K += 1;
+        if (airborne(n))
+        {
+            if (K >= 4)
+            {
+                K = 0;
+                static const int next[] = {2, 3, 1, 0};
+                if (F >= 0 && F <= 3)
+                    F = next[F];
+            }
+        }
+        else if (K >= 8)
+        {
+            K = 0;
+            F += 1;
+            if (F >= 2)
+                F = 0;
+        }
+        return true;
+    case 134:
+    {
+        K += 1;
+        static const Step s[] = {{3, 0}, {7, 1}, {10, 2}};
+        if (!stepFrame(K, s, F))
+            K = 0;
+        if (n.Special2 == 1)
+        {
+            int& c = n.Special3;
+            c += 1;
+            if (c >= 4 && c <= 7)
+                F += 9;
+            else if (c >= 8 && c <= 11)
+                F += 3;
+            else if (c >= 12 && c <= 14)
+                F += 6;
+            else if (c > 14)
+                c = 0;
+        }
+        return true;
+    }
+    case 91:
+        F = SpecialFrame[5];
+        return true;
+    case 96:
+        switch (n.Special)
+        {
+        case 98: F = 1; break;
+        case 99: F = 2; break;
+        case 100: F = 3; break;
+        case 148: F = 4; break;
+        case 149: F = 5; break;
+        case 150: F = 6; break;
+        case 228: F = 7; break;
+        default: F = 0; break;
+        }
+        return true;
+    case 194:
+    case 195:
+        rollerFrames(n);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The rules of the second table after the shell flag.
+bool tableTwoLate(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+    const Location_t& l = n.Location;
+
+    switch (n.Type)
+    {
+    case 77:
+        if (airborne(n))
+        {
+            if (l.SpeedY < 0)
+                F = 0, K = 6;
+            else
+                F = 1, K = 0;
+        }
+        else
+        {
+            F = 0;
+            K += 1;
+            if (K > 11)
+                K = 0;
+            else if (K > 5)
+                F = 1;
+        }
+        if (D == 1)
+            F += 2;
+        return true;
+    case 57:
+        F = D == -1 ? SpecialFrame[4] : 3 - SpecialFrame[4];
+        return true;
+    case 60:
+    case 62:
+    case 64:
+    case 66:
+        F = D == 1 ? 0 : 1;
+        return true;
+    case 168:
+        F = D == 1 ? 3 : 0;
+        if (n.Projectile || n.Special2 != 0)
+            F += 2, K = 0;
+        else
+        {
+            K += 1;
+            if (K < 16)
+            {
+                if (K > 7)
+                    F += 1;
+            }
+            else if (K == 16)
+                K = 0;
+        }
+        return true;
+    case 78:
+        K += 1;
+        if (K < 8)
+            F = K > 3 ? 1 : 0;
+        else
+            F = 2;
+        if (K > 12)
+            K = 0;
+        if (D == 1)
+            F += 3;
+        return true;
+    case 55:
+        if (n.Special != 0)
+            F = D == -1 ? 2 : 5;
+        else
+        {
+            F = D == 1 ? 3 : 0;
+            K += 1;
+            if (K < 15)
+            {
+                if (K > 7)
+                    F += 1;
+            }
+            else if (K == 15)
+                K = 0;
+        }
+        return true;
+    case 117:
+    case 118:
+    case 119:
+    case 120:
+        if (n.Projectile)
+        {
+            F = 3;
+            if (l.SpeedX >= -0.5 && l.SpeedX <= 0.5)
+            {
+                K += 1;
+                if (K >= 15)
+                    K = 0;
+                else if (K > 7)
+                    F = 4;
+            }
+        }
+        else if (n.Special != 0)
+            F = 2;
+        else
+        {
+            F = 0;
+            K += 1;
+            if (K > 14)
+                K = 0;
+            else if (K > 7)
+                F = 1;
+        }
+        if (D == 1)
+            F += 5;
+        return true;
+    case 54:
+        if (airborne(n))
+        {
+            K += 1;
+            if (K > 2)
+            {
+                F += 1;
+                if (F > 1)
+                    F = 0;
+                K = 0;
+            }
+        }
+        else
+            K = 0, F = 0;
+        return true;
+    case 56:
+        F = SpecialFrame[2];
+        if (D == 1)
+            F += 4;
+        return true;
+    case 45:
+        if (n.Special != 0)
+        {
+            if (F <= 3)
+                F = 4;
+            K += 1;
+            if (K > 3)
+            {
+                K = 0;
+                F += 1;
+                if (F > 5)
+                    F = 4;
+            }
+        }
+        else
+            F = BlockFrame[4];
+        return true;
+    case 87:
+        K += 1;
+        if (K > 19)
+            K = 0;
+        F = K / 5;
+        if (D == 1)
+            F += 4;
+        return true;
+    case 85:
+        K += 1;
+        if (K > 7)
+            K = 0;
+        F = K / 2;
+        if (D == 1)
+            F += 4;
+        return true;
+    case 76:
+    case 161:
+        flyerFrames(n, 3);
+        return true;
+    case 160:
+        flyerFrames(n, 1);
+        return true;
+    case 137:
+    {
+        K += 1;
+        static const Step s[] = {{7, 0}, {14, 1}};
+        if (!stepFrame(K, s, F))
+            F = 1, K = 0;
+        if (D == 1)
+            F += 6;
+        if (n.Special2 == 1)
+        {
+            int& c = n.Special3;
+            c += 1;
+            if (c >= 4 && c <= 7)
+                F += 2;
+            else if (c >= 8 && c <= 10)
+                F += 4;
+            else if (c > 10)
+                F += 4, c = 0;
+        }
+        return true;
+    }
+    case 178:
+        K += 1;
+        if (K > 7)
+        {
+            K = 0;
+            F += 1;
+            if (F > 2)
+                F = 0;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWalker(int t)
+{
+    switch (t)
+    {
+    case 4: case 6: case 23: case 36: case 285: case 42: case 52: case 72: case 136: case 162:
+    case 163: case 164: case 165: case 166: case 173: case 175: case 176: case 177: case 199:
+    case 229: case 236: case 230: case 232: case 233:
+        return true;
+    default:
+        return (t >= 109 && t <= 112) || (t >= 121 && t <= 124);
+    }
+}
+
+bool tableThree(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+
+    if (isWalker(n.Type))
+    {
+        walkerFrames(n);
+        return true;
+    }
+
+    switch (n.Type)
+    {
+    case 234:
+        K += 1;
+        F = D == 1 ? 3 : 0;
+        if (K > 8)
+            F += 1;
+        if (K > 16)
+            F += 1;
+        if (K > 24)
+            F -= 1;
+        if (K > 32)
+            K = 0;
+        return true;
+    case 189:
+        if (n.Special != 0)
+        {
+            F = (n.Special2 < 10 || n.Special2 > 390) ? 4 : 5;
+            if (D == 1)
+                F += 2;
+        }
+        else
+            walkerFrames(n);
+        return true;
+    case 274:
+    {
+        K += 1;
+        static const Step s[] = {{5, 0}, {11, 1}, {17, 2}, {23, 3}, {29, 2}, {35, 1}};
+        if (!stepFrame(K, s, F))
+            F = 0, K = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void exitRunnerFrames(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    if (n.Special == 1)
+        F = 6;
+    else if (n.Special == 4)
+    {
+        K += 1;
+        if (F <= 6)
+            F = 7;
+        if (K > 7)
+        {
+            K = 0;
+            F = F == 7 ? 8 : 7;
+        }
+    }
+    else if (n.Special != 0)
+        F = 5;
+    else if (n.Location.SpeedY != 0)
+        F = 0;
+    else
+    {
+        if (K >= 0)
+            K += 1;
+        else
+            K -= 1;
+        if (K >= 5 || K < -4)
+        {
+            const int s = K >= 0 ? 1 : -1;
+            F += s;
+            K = s;
+        }
+        if (F > 4)
+            F = 3, K = -1;
+        else if (F <= 0)
+            F = 2, K = 1;
+    }
+}
+
+void partBaseFrames(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const bool on = heldOrThrown(n) || Player[n.RiderPlayer].Controls.Run;
+    K += 1;
+    if (K > 3)
+        F += 1, K = 0;
+    if (on)
+    {
+        const bool left = n.Direction == -1;
+        const int lo = left ? 5 : 10;
+        if (F < lo || F > lo + 4)
+            F = lo;
+    }
+    else if (F > 4)
+        F = 0;
+}
+
+// The rules of chain steps 13 to 17; false when the type has none there.
+bool tableThreeLateAndFour(int A)
+{
+    NPC_t& n = NPC[A];
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+    const Location_t& l = n.Location;
+
+    switch (n.Type)
+    {
+    case 11:
+        K += 1;
+        if (K > 7)
+        {
+            K = 0;
+            F += 1;
+            if (F == 3)
+                F = 0;
+        }
+        return true;
+    case 50:
+        F = D == 1 ? 2 : 0;
+        K += 1;
+        if (K > 7)
+            F += 1;
+        if (K > 15)
+            K = 0;
+        return true;
+    case 49:
+        partBaseFrames(n);
+        return true;
+    case 12:
+        K += 1;
+        if (K > 3)
+        {
+            K = 0;
+            F += 1;
+            if (l.SpeedY < 0)
+            {
+                if (F > 1)
+                    F = 0;
+            }
+            else if (F > 3)
+                F = 2;
+        }
+        return true;
+    case 13:
+    case 30:
+    case 246:
+    case 265:
+        fireballFrames(A);
+        return true;
+    case 15:
+        exitRunnerFrames(n);
+        return true;
+    case 37:
+        return true;
+    case 17: case 18: case 31: case 84: case 94: case 198: case 95: case 98: case 99: case 100:
+    case 148: case 149: case 150: case 228: case 101: case 102: case 181:
+        F = D == -1 ? 0 : 1;
+        return true;
+    case 34:
+        F = D == -1 ? 1 : 0;
+        return true;
+    default:
+        break;
+    }
+
+    if (n.Type == 135 && n.Special2 == 1)
+    {
+        K += 1;
+        static const Step s[] = {{3, 8}, {7, 9}, {10, 10}};
+        if (!stepFrame(K, s, F))
+            F = 10, K = 0;
+        if (heldOrThrown(n))
+            F += 6;
+        if (D == 1)
+            F += 3;
+        return true;
+    }
+
+    switch (n.Type)
+    {
+    case 19: case 20: case 28: case 129: case 130: case 131: case 132: case 135: case 158:
+        if (heldOrThrown(n))
+        {
+            if (F <= 3)
+                F = 4;
+            K += 1;
+            facingCycle(n, 4, 2, 4);
+        }
+        else
+        {
+            K += 1;
+            facingCycle(n, 0, 2, 8);
+        }
+        return true;
+    case 25:
+        if (heldOrThrown(n))
+        {
+            K += 1;
+            facingCycle(n, 4, 2, 4);
+        }
+        else if (D == -1)
+            F = airborne(n) ? 1 : 0;
+        else if (D == 1)
+            F = airborne(n) ? 3 : 2;
+        return true;
+    case 22:
+        K += 1;
+        if (K >= 4)
+        {
+            K = 1;
+            F += 1;
+            if (F == 5)
+                F = 0;
+        }
+        return true;
+    case 107:
+        if (l.SpeedX != 0)
+        {
+            K += 1;
+            static const Step s[] = {{3, 0}, {7, 1}, {11, 2}, {14, 3}};
+            if (!stepFrame(K, s, F))
+                F = 3, K = 0;
+        }
+        else
+        {
+            K += 1;
+            static const Step s[] = {{3, 0}, {6, 1}};
+            if (!stepFrame(K, s, F))
+                F = 1, K = 0;
+        }
+        if (D == 1)
+            F += 4;
+        return true;
+    case 26:
+        springFrames(A);
+        return true;
+    case 39:
+        F = D == 1 ? 5 : 0;
+        if (n.Special < 0)
+        {
+            F += 3;
+            K += 1;
+            if (K > 8)
+                K = 0;
+            else if (K >= 4)
+                F += 1;
+        }
+        else if (n.Special > 0)
+            F += 2;
+        else if (l.SpeedX != 0)
+        {
+            K += 1;
+            if (K > 12)
+                K = 0;
+            else if (K >= 6)
+                F += 1;
+        }
+        return true;
+    case 125:
+        F = K;
+        if (D == 1)
+            F += 2;
+        return true;
+    case 29:
+        if (n.SpecialX < 0)
+            F = D == -1 ? 2 : 5;
+        else if ((l.SpeedY >= 0 && l.SpeedY < 1) || n.SlopeBlock > 0 || n.CarrierPlayer != 0)
+        {
+            K += 1;
+            if (D == -1 && F > 1)
+                F = 0;
+            else if (D == 1 && F <= 2)
+                F = 3;
+            if (K >= 8)
+            {
+                K = 0;
+                F += 1;
+                if (D == -1)
+                {
+                    if (F >= 2)
+                        F = 0;
+                }
+                else if (F >= 5)
+                    F = 3;
+            }
+        }
+        else
+            F = D == -1 ? 0 : 3;
+        return true;
+    case 108:
+        K += 1;
+        if (K < 8)
+            F = K > 4 ? 1 : 0;
+        else
+            F = 1, K = 0;
+        if (D == 1)
+            F += 2;
+        return true;
+    case 35:
+    case 191:
+    case 193:
+        F = D == 1 ? SpecialFrame[1] + 2 : SpecialFrame[1];
+        return true;
+    case 38:
+    case 43:
+    case 44:
+        F = D == 1 ? 2 : 0;
+        if (n.Special == 1 || n.CarrierPlayer != 0)
+            F += 1;
+        return true;
+    case 41:
+        K += 1;
+        if (K >= 8)
+        {
+            K = 1;
+            F += 1;
+            if (F == 8)
+                F = 0;
+        }
+        return true;
+    case 97:
+        K += 1;
+        if (n.Special != 0)
+        {
+            if (K > 59)
+                K = 0;
+            else
+                F = 2;
+        }
+        else
+        {
+            static const Step s[] = {{7, 0}, {11, 1}, {15, 2}, {19, 1}};
+            if (!stepFrame(K, s, F))
+                K = 0;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void bonusFrames(int A)
+{
+    NPC_t& n = NPC[A];
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    if (n.Type == 183 || n.Type == 277)
+    {
+        K += 1;
+        if (K >= 12)
+        {
+            K = 1;
+            F += 1;
+            if (F == 2)
+                F = 0;
+        }
+    }
+    else if (n.Type == 182)
+    {
+        K += 1;
+        if (K >= 4)
+        {
+            K = 1;
+            F += 1;
+            if (F == 4)
+                F = 0;
+        }
+    }
+    else
+        indexZeroRule(A);
+}
+
+void defaultFrames(NPC_t& n)
+{
+    n.FrameCount += 1;
+    if (n.Type == 48 || n.Type == 206)
+        n.FrameCount += 1;
+    if (n.FrameCount >= 8)
+    {
+        n.FrameCount = 1;
+        n.Frame += 1;
+        if (n.Frame == 2)
+            n.Frame = 0;
+    }
+}
+
+} // namespace
+
+void NPCFrames(int A)
+{
+    NPC_t& n = NPC[A];
+    const NPCTraits_t& t = *n.operator->();
+
+    if (t.Frames > 0)
+    {
+        genericFrames(n, t);
+        return;
+    }
+
+    if (noFrameRule(n))
+    {
+        indexZeroRule(A);
+        return;
+    }
+
+    switch (n.Type)
+    {
+    case 169:
+    case 170:
+        lookingFrames(A);
+        return;
+    case 255:
+        return;
+    case 180:
+        waitingFrames(A);
+        return;
+    case 292:
+    case 171:
+        rotatingFrames(A);
+        return;
+    case 291:
+        sparklingFrames(A);
+        return;
+    default:
+        break;
+    }
+
+    if (tableOne(n) || tableTwo(n))
+        return;
+    if (t.IsShell())
+    {
+        shellFrames(n);
+        return;
+    }
+    if (tableTwoLate(n) || tableThree(n))
+        return;
+    if (t.IsCoin())
+    {
+        n.Frame = n.Type == 138 ? CoinFrame[1] : CoinFrame[2];
+        return;
+    }
+    if (tableThreeLateAndFour(A))
+        return;
+    if (t.IsBonus() || n.Type == 21 || n.Type == 32)
+    {
+        bonusFrames(A);
+        return;
+    }
+    defaultFrames(n);
+}
