@@ -1,0 +1,893 @@
+#include "npc/npc_death_effects.h"
+
+#include <algorithm>
+
+#include "config/config.h"
+#include "gameplay/host.h"
+#include "gameplay/sound.h"
+#include "globals/rand.h"
+#include "globals/type_tables.h"
+#include "mechanics/effect.h"
+#include "mechanics/layer_registry.h"
+#include "npc/npc_queues.h"
+#include "npc/npc_rules.h"
+
+namespace
+{
+
+// The dying NPC and the shapes its remains take.
+struct Death
+{
+    NPC_t& n;
+    int B;
+    double cx;
+    double cy;
+    double bottom;
+
+    Location_t& box() { return n.Location; }
+    void sound(int s) { PlaySoundSpatial(s, n.Location, 0, 128); }
+    int effect(int e) { return NewEffect(e, n.Location, 1, 0, false, 0); }
+    int effectDir(int e) { return NewEffect(e, n.Location, n.Direction, 0, false, 0); }
+    // integer halves for effect 10, exact halves for the others
+    void centreFor(int e)
+    {
+        if (e == 10)
+        {
+            n.Location.X = cx - EffectWidth[e] / 2;
+            n.Location.Y = cy - EffectHeight[e] / 2;
+        }
+        else
+        {
+            n.Location.X = cx - EffectWidth[e] / 2.0;
+            n.Location.Y = cy - EffectHeight[e] / 2.0;
+        }
+    }
+    void lava()
+    {
+        sound(16);
+        effect(10);
+        if (!n.Flags.DeathByBlockKills2)
+            effect(13);
+    }
+    void floorLava()
+    {
+        n.Location.X = cx - EffectWidth[10] / 2;
+        n.Location.Y = bottom - 32;
+        n.Location.Width = n.Location.Height = 32;
+        lava();
+    }
+    void raisedLava()
+    {
+        sound(16);
+        centreFor(10);
+        n.Location.Y += 24;
+        n.Location.Width = n.Location.Height = 32;
+        effect(10);
+        if (!n.Flags.DeathByBlockKills2)
+            effect(13);
+    }
+    void loweredLava()
+    {
+        n.Location.Y += n.Location.Height - 32;
+        lava();
+    }
+    void squash()
+    {
+        centreFor(10);
+        effect(10);
+        sound(36);
+    }
+    void knockOut(int e, bool dir)
+    {
+        sound(9);
+        if (dir)
+            effectDir(e);
+        else
+            effect(e);
+    }
+    void setFrame(int e, int frame)
+    {
+        if (e)
+            Effect[e].Frame = frame;
+    }
+};
+
+bool in(int t, std::initializer_list<int> list)
+{
+    return std::find(list.begin(), list.end(), t) != list.end();
+}
+
+bool anotherOfType(int A, int type)
+{
+    for (int n = 1; n <= numNPCs; ++n)
+    {
+        if (n != A && NPC[n].Type == type)
+            return true;
+    }
+    return false;
+}
+
+void restoreMusic(int section, int startSection)
+{
+    bgMusic[section] = bgMusicREAL[section];
+    StopMusic();
+    StartMusic(startSection, 0);
+}
+
+// Row 1: the plain walkers, squids and the frozen block.
+void walkerDeath(Death& d)
+{
+    NPC_t& n = d.n;
+    const int t = n.Type;
+    const bool squidFix = g_config.fix_squid_stomp_effect;
+    if (d.B == 1 && !in(t, {229, 230, 232, 233, 234, 236}))
+    {
+        if (t == 1)
+            d.effect(2);
+        else if (t == 242)
+            d.effect(126);
+        else if ((t == 235 || t == 231) && squidFix)
+        {
+            n.Location.SpeedY = 0.123;
+            d.effectDir(t == 235 ? 121 : 117);
+            d.sound(9);
+        }
+        else
+            d.effectDir(84);
+        return;
+    }
+    if (d.B == 6)
+    {
+        d.sound(16);
+        n.Location.X = d.cx - 16;
+        n.Location.Width = 32;
+        n.Location.Y = d.bottom - 32;
+        n.Location.Height = 32;
+        d.effect(10);
+        if (!n.Flags.DeathByBlockKills2)
+            d.effect(13);
+        return;
+    }
+    if (d.B == 8)
+    {
+        d.squash();
+        return;
+    }
+    d.sound(t == 237 ? 96 : 9);
+    if (t == 1 || t == 244)
+        d.effect(4);
+    else if (t == 242 || t == 243)
+        d.effect(127);
+    else if (t == 231)
+        d.effect(117);
+    else if (t == 235)
+        d.effect(121);
+    else if (t == 162)
+        d.effectDir(86);
+    else if (t == 164)
+        d.effectDir(87);
+    else if (t == 163)
+        d.effectDir(85);
+    else if (in(t, {229, 236, 230, 232, 233, 234}))
+    {
+        n.Location.SpeedY = d.B == 1 ? -2 : -11;
+        static const std::pair<int, int> fx[] = {{229, 115}, {236, 122}, {230, 116}, {232, 118}, {233, 119}, {234, 120}};
+        for (auto [type, e] : fx)
+        {
+            if (type == t)
+                d.effectDir(e);
+        }
+    }
+    else if (t == 237 || t == 263)
+        iceSparkles(n, 2, 0.3);
+    else if (t >= 165 && t <= 167)
+        d.effectDir(88);
+}
+
+// The common pattern "B 1: stomped look, 6: lava, 8: squash, else knocked out".
+void stompLavaSquash(Death& d, int stomped, int knocked, bool knockedDir)
+{
+    if (d.B == 1 && stomped > 0)
+        d.effect(stomped);
+    else if (d.B == 6)
+        d.lava();
+    else if (d.B == 8)
+        d.squash();
+    else
+        d.knockOut(knocked, knockedDir);
+}
+
+void hatch(int A)
+{
+    NPC_t& n = NPC[A];
+    const int contents = n.Special;
+    CharStuff(A, true);
+    if (n.Special == 287)
+        n.Special = RandomBonus();
+    // contents outside the type range (a broken level) hatch nothing
+    const int hatched = (n.Special >= 1 && n.Special <= maxNPCTypes) ? n.Special : 0;
+    const int e = NewEffect(56, n.Location, 1, hatched, false, n.Variant);
+    static const std::pair<int, int> raise[] = {{98, 3}, {99, 5}, {100, 7}, {148, 9}, {149, 11}, {150, 13}, {228, 15}};
+    for (auto [type, r] : raise)
+    {
+        if (contents == type && e)
+            Effect[e].Frame += r;
+    }
+}
+
+void thrownShotDeath(Death& d)
+{
+    NPC_t& n = d.n;
+    Location_t& l = n.Location;
+    l.SpeedX /= 2;
+    if (d.B == 1)
+        l.SpeedX = 0.0001 * n.Direction;
+    else if (d.B == 8)
+    {
+        l.SpeedX /= 2;
+        l.SpeedY = -9;
+        d.squash();
+        return;
+    }
+    else if (d.B == 5)
+    {
+        l.SpeedX = 3 * n.Direction;
+        l.SpeedY = -9;
+    }
+    else
+    {
+        l.SpeedX /= 2;
+        l.SpeedY = -9;
+        if (d.B == 2 || d.B == 3)
+            d.sound(9);
+    }
+    d.effectDir(n.Type == 17 ? 15 : 16);
+}
+
+// Row 47: the throwers, hoppers and their kin.
+void throwerDeath(Death& d)
+{
+    NPC_t& n = d.n;
+    const int t = n.Type;
+    Location_t& l = n.Location;
+    if (d.B == 6)
+    {
+        d.loweredLava();
+        return;
+    }
+    if (d.B == 8)
+    {
+        d.squash();
+        return;
+    }
+
+    if (t == 77 || t == 29 || t == 47 || t == 284)
+    {
+        if (t == 47 || t == 284)
+            l.SpeedX = std::clamp(l.SpeedX, -4.0, 4.0);
+        if (d.B == 1)
+        {
+            l.SpeedX = l.SpeedY = 0;
+            d.sound(2);
+        }
+        else
+        {
+            l.SpeedY = -11;
+            d.sound(9);
+        }
+        if (t == 77)
+            d.effectDir(49);
+        else if (t == 29)
+            d.effectDir(25);
+        else if (t == 284)
+            d.effectDir(145);
+        else
+        {
+            l.Y -= 14;
+            d.effect(32);
+        }
+        if (t == 284)
+            d.sound(9);
+        return;
+    }
+    if (t == 271)
+    {
+        if (d.B == 1)
+            l.SpeedX = l.SpeedY = 0;
+        else
+        {
+            l.SpeedY = -11;
+            d.sound(9);
+        }
+        d.effectDir(141);
+        d.sound(9);
+        return;
+    }
+
+    if (t >= 129 && t <= 132)
+        d.effectDir(t - 65);
+    else if (t == 19)
+        d.effectDir(17);
+    else if (t == 20)
+        d.effectDir(18);
+    else if (t == 261)
+        d.effectDir(137);
+    else if (t == 25)
+        d.effectDir(20);
+    else if (t == 158)
+        d.effectDir(83);
+    else if (t == 247)
+        d.effect(128);
+    else if (t == 272)
+        d.effect(142);
+    else if (t == 28)
+    {
+        l.SpeedY = n.Killed == 1 ? 0 : -11;
+        d.effectDir(24);
+    }
+    else if (t == 48)
+        d.effect(31);
+    d.sound(9);
+}
+
+void boss39(int A, Death& d)
+{
+    NPC_t& n = NPC[A];
+    d.sound(39);
+    if (n.Flags.IsBoss && !LevelEditor)
+    {
+        if (anotherOfType(A, 39))
+        {
+            bool awake = false;
+            for (int o : NPCQueues::Active)
+                awake = awake || (o != A && NPC[o].Type == 39 && NPC[o].Active);
+            if (!awake)
+                restoreMusic(n.Section, n.Section);
+        }
+        else
+        {
+            const int orb = spawnNPC();
+            if (orb)
+            {
+                NPC_t& o = NPC[orb];
+                o.Type = 41;
+                o.Location.Height = NPCTraits[41].Height;
+                o.Location.Width = NPCTraits[41].Width;
+                o.Location.X = NPC[A].Location.X;
+                o.Location.Y = NPC[A].Location.Y;
+                o.Location.SpeedY = -6;
+                o.Active = true;
+                o.TimeLeft = 100;
+                o.Frame = 0;
+                syncLayers_NPC(orb);
+                CheckSectionNPC(orb);
+                PlaySoundSpatial(41, NPC[orb].Location, 0, 128);
+            }
+        }
+    }
+    NPC_t& m = NPC[A];
+    m.Location.Y += 32 - m.Location.Height / 2;
+    m.Location.X += 20 - m.Location.Width / 2;
+    NewEffect(29, m.Location, m.Direction, 0, false, 0);
+}
+
+void boss15(int A, Death& d)
+{
+    NPC_t& n = NPC[A];
+    const double h = NPCTraits[15].Height;
+    n.Location.Y += n.Location.Height - h;
+    n.Location.Height = h;
+    if (!n.Flags.IsBoss)
+    {
+        d.effect(14);
+        return;
+    }
+    bool other = false;
+    for (int o = 1; o <= numNPCs; ++o)
+        other = other || (o != A && NPC[o].Type == 15 && NPC[o].Killed == 0);
+    if (!other && !LevelEditor)
+    {
+        NewEffect(14, n.Location, 1, 16, false, 0);
+        return;
+    }
+    d.effect(14);
+    bool awake = false;
+    for (int o : NPCQueues::Active)
+        awake = awake || (o != A && NPC[o].Type == 15 && NPC[o].Active && NPC[o].Killed == 0);
+    if (!awake)
+        restoreMusic(n.Section, Player[1].Section);
+}
+
+void fireballDeath(Death& d)
+{
+    NPC_t& n = d.n;
+    Location_t& l = n.Location;
+    if (d.B == 6)
+    {
+        d.centreFor(9);
+        l.Width = 32;
+        d.sound(16);
+        NewEffect(10, l, 1, 0, n.Shadow, 0);
+        l.X += 2;
+        if (!n.Flags.DeathByBlockKills2)
+            d.effect(13);
+        return;
+    }
+    const int piece = n.Type == 265 ? 139 : 77;
+    for (int i = 0; i < 10; ++i)
+    {
+        const int e = NewEffect(piece, l, n.Special, 0, n.Shadow, 0);
+        const double sx = 3 * dRand() - 1.5 + 0.1 * l.SpeedX;
+        const double sy = 3 * dRand() - 1.5 - 0.1 * l.SpeedY;
+        if (e)
+        {
+            Effect[e].Location.SpeedX = sx;
+            Effect[e].Location.SpeedY = sy;
+        }
+    }
+    d.centreFor(10);
+    const bool puff = (n.Type == 13 && n.Special == 5) || n.Type == 108;
+    NewEffect(puff ? 10 : 131, l, 1, 0, n.Shadow, 0);
+}
+
+void pillarPuffs(Death& d)
+{
+    NPC_t& n = d.n;
+    Location_t& l = n.Location;
+    l.X = d.cx - EffectWidth[10] / 2;
+    const int h = static_cast<int>(l.Height);
+    for (int off = 0; off <= h; off += 32)
+    {
+        if (l.Height - off <= 16)
+            continue;
+        Location_t p = l;
+        p.Y = n.Type == 256 ? l.Y + off : l.Y + l.Height - 32 - off;
+        NewEffect(10, p, 1, 0, false, 0);
+    }
+    d.sound(9);
+}
+
+void bonusDeath(Death& d)
+{
+    NPC_t& n = d.n;
+    if (d.B == 6)
+    {
+        d.sound(16);
+        d.centreFor(10);
+        d.effect(10);
+        if (!n.Flags.DeathByBlockKills2)
+            d.effect(13);
+    }
+    else if (d.B >= 3 && d.B <= 5)
+    {
+        if (!(n->IsCoin() && !LevelEditor && !TestLevel))
+            d.sound(9);
+        d.centreFor(10);
+        d.effect(10);
+    }
+}
+
+} // namespace
+
+void iceSparkles(const NPC_t& npc, double spread, double inheritance)
+{
+    NewEffect(10, npc.Location, 1, 0, false, 0);
+    const double x0 = npc.Location.X - EffectWidth[80] / 2;
+    const double y0 = npc.Location.Y - EffectHeight[80] / 2;
+    for (int i = 0; i < 50; ++i)
+    {
+        const double x = x0 + npc.Location.Width * dRand();
+        const double y = y0 + npc.Location.Height * dRand();
+        const int e = NewEffect(80, newLoc(x, y, EffectWidth[80], EffectHeight[80]), 1, 0, false, 0);
+        const double sx = (dRand() - 0.5) * spread - npc.Location.SpeedX * inheritance;
+        const double sy = (dRand() - 0.5) * spread + npc.Location.SpeedY * inheritance;
+        const int frame = iRand(3);
+        if (e)
+        {
+            Effect[e].Location.SpeedX = sx;
+            Effect[e].Location.SpeedY = sy;
+            Effect[e].Frame = frame;
+        }
+    }
+}
+
+void NPCDeathEffects(int A, int B, double cx, double cy, double bottom)
+{
+    NPC_t& n = NPC[A];
+    Death d{n, B, cx, cy, bottom};
+    Location_t& l = n.Location;
+    const int t = n.Type;
+
+    if (in(t, {1, 242, 243, 244, 263}) || (t >= 162 && t <= 167) || (t >= 229 && t <= 237))
+        walkerDeath(d);
+    else if (in(t, {203, 204, 205, 210}))
+    {
+        d.sound(65);
+        d.effect(108);
+    }
+    else if (t == 208)
+    {
+        d.sound(67);
+        for (int i = 0; i < 100; ++i)
+        {
+            const double y = l.Y + l.Height * dRand() - 16;
+            const double x = l.X + l.Width * dRand() - 16;
+            NewEffect(111, newLoc(x, y, 0, 0), 1, 0, false, 0);
+        }
+    }
+    else if (t == 209)
+    {
+        d.sound(69);
+        d.sound(70);
+        d.effectDir(112);
+    }
+    else if (in(t, {38, 42, 43, 44, 206, 259}))
+    {
+        d.sound(9);
+        l.SpeedY = -10;
+        if (t == 259)
+        {
+            const int e = d.effect(136);
+            if (e)
+            {
+                Effect[e].Frame = n.Frame;
+                Effect[e].Life = 100;
+            }
+        }
+        else if (t == 206)
+            d.effect(110);
+        else
+            d.effectDir(t == 38 ? 94 : t == 42 ? 93 : t == 43 ? 92 : 91);
+    }
+    else if (t == 168)
+    {
+        l.SpeedY = -8;
+        if (B == 6)
+        {
+            d.sound(16);
+            l.X = cx - EffectWidth[10] / 2;
+            l.Y = bottom - EffectHeight[10];
+            l.Width = l.Height = 32;
+            d.effect(10);
+            if (!n.Flags.DeathByBlockKills2)
+                d.effect(13);
+        }
+        else if (B == 8)
+            d.squash();
+        else
+            d.knockOut(89, true);
+    }
+    else if (t == 92 || (t >= 139 && t <= 147))
+    {
+        const double h = l.Height;
+        l.Y = bottom - 32;
+        l.X = cx - EffectWidth[10] / 2;
+        l.Y += h / 2 - EffectHeight[10] / 2;
+        l.Width = l.Height = 32;
+        if (n.Killed == 6)
+            d.lava();
+    }
+    else if (t == 32 || t == 238 || t == 239)
+    {
+        if (B == 1)
+        {
+            l.Y += 2;
+            d.effect(t == 32 ? 81 : t == 238 ? 123 : 124);
+        }
+        else if (B == 2)
+        {
+            d.sound(9);
+            d.effect(10);
+        }
+    }
+    else if ((t == 84 || t == 181) && B == 6)
+        d.floorLava();
+    else if (in(t, {37, 179, 180}))
+    {
+        if (B == 6)
+            d.floorLava();
+        else if (B == 2 || B == 3 || B == 4 || t == 179)
+        {
+            d.sound(9);
+            l.SpeedY = -10;
+            if (t == 37)
+                d.effect(90);
+            else if (t == 180)
+                d.effect(98);
+            else
+            {
+                l.Width = l.Height = 64;
+                l.X -= 8;
+                l.Y -= 8;
+                d.effect(99);
+            }
+        }
+    }
+    else if (t == 136 || t == 137)
+    {
+        if (B == 6)
+            d.lava();
+        else if (B == 8)
+            d.squash();
+        else
+        {
+            d.sound(9);
+            l.SpeedY = -11;
+            d.effectDir(72);
+        }
+    }
+    else if (t == 89)
+        stompLavaSquash(d, 52, 53, false);
+    else if (in(t, {125, 126, 127, 128, 255}))
+    {
+        d.sound(53);
+        d.effect(63);
+    }
+    else if (t == 133)
+    {
+        l.SpeedX = -0.3 * l.SpeedX;
+        d.effect(68);
+    }
+    else if (in(t, {59, 61, 63, 65}))
+        stompLavaSquash(d, t - 22, t - 21, false);
+    else if (in(t, {267, 268, 280, 281}))
+    {
+        if (B == 6)
+            d.lava();
+        else
+            d.effect(t >= 280 ? 143 : 140);
+    }
+    else if (t == 201 || t == 262)
+    {
+        if (t == 262 && n.Killed != 3 && n.Killed != 6 && n.Killed != 10)
+            d.sound(41);
+        if (B == 6)
+            d.raisedLava();
+        else
+        {
+            l.SpeedY = -7;
+            if (t == 262)
+            {
+                const int e = d.effectDir(138);
+                if (e)
+                {
+                    Effect[e].Location.SpeedX = 0;
+                    Effect[e].Location.SpeedY = -8;
+                }
+            }
+            else
+                d.effectDir(106);
+        }
+    }
+    else if (t == 200)
+    {
+        if (B == 6)
+            d.raisedLava();
+        else
+            d.effectDir(105);
+        d.sound(44);
+    }
+    else if (t == 86)
+    {
+        if (B == 6)
+            d.raisedLava();
+        else
+        {
+            l.Width += 2;
+            l.X -= 1;
+            d.effectDir(50);
+        }
+        d.sound(44);
+        if (n.Flags.IsBoss && !anotherOfType(A, 86))
+        {
+            speedRun_bossDeadEvent();
+            LevelMacroCounter = 0;
+            LevelMacro = 5;
+        }
+    }
+    else if (t == 2 || t == 3)
+        stompLavaSquash(d, 6, 7, false);
+    else if (in(t, {75, 94, 101, 102, 107, 198}))
+    {
+        if (B == 6)
+            d.loweredLava();
+        else if (B != 2)
+            d.knockOut(48, true);
+    }
+    else if (t == 96)
+        hatch(A);
+    else if (t == 71)
+    {
+        if (B == 1)
+            d.effect(45);
+        else if (B == 6)
+            d.floorLava();
+        else if (B == 8)
+            d.squash();
+        else
+            d.knockOut(46, false);
+    }
+    else if (t == 27 || t == 55)
+    {
+        if (B == 1)
+            d.effect(t == 27 ? 23 : 35);
+        else if (B == 6)
+            d.lava();
+        else if (B == 8)
+            d.squash();
+        else
+        {
+            d.sound(9);
+            if (B != 5)
+                l.SpeedX = -l.SpeedX;
+            if (t == 27)
+                d.effect(22);
+            else
+                d.effectDir(36);
+        }
+    }
+    else if (t == 189)
+    {
+        if (B == 6)
+            d.floorLava();
+        else
+        {
+            l.Width = 48;
+            l.X -= 8;
+            d.sound(9);
+            d.effectDir(97);
+        }
+    }
+    else if (t >= 117 && t <= 120)
+    {
+        if (B == 1)
+            d.setFrame(d.effect(62), t - 117);
+        else if (B == 6)
+            d.lava();
+        else if (B == 8)
+            d.squash();
+        else
+        {
+            d.sound(9);
+            if (B != 5)
+                l.SpeedX = -l.SpeedX;
+            d.setFrame(d.effectDir(61), 4 * (t - 117) + (n.Direction == 1 ? 2 : 0));
+        }
+    }
+    else if (in(t, {4, 5, 76}))
+    {
+        d.centreFor(8);
+        stompLavaSquash(d, 0, 8, false);
+    }
+    else if (t == 207)
+    {
+        if (B == 6)
+        {
+            d.centreFor(8);
+            d.lava();
+        }
+        else if (B == 8)
+            d.squash();
+        else
+        {
+            d.sound(9);
+            NewEffect(109, l, n.Frame, 0, false, 0);
+        }
+    }
+    else if (in(t, {172, 173, 176, 174, 175, 177}))
+    {
+        d.centreFor(8);
+        stompLavaSquash(d, 0, in(t, {172, 173, 176}) ? 95 : 96, false);
+    }
+    else if (t == 241)
+    {
+        for (int p = 1; p <= numPlayers; ++p)
+            gameplayRumble(p, 200, 1.0f);
+        if (B == 6)
+            d.lava();
+        else
+            d.effect(125);
+    }
+    else if (t == 72 || t == 73)
+    {
+        if (B == 6)
+            d.floorLava();
+        else if (B == 8)
+            d.squash();
+        else
+        {
+            d.centreFor(8);
+            d.knockOut(47, false);
+        }
+    }
+    else if (t == 39)
+        boss39(A, d);
+    else if (t == 40)
+    {
+        if (n.Special == 1)
+            l.SpeedY = -5.1;
+        d.effect(28);
+    }
+    else if (in(t, {6, 7, 161}))
+    {
+        d.centreFor(9);
+        stompLavaSquash(d, 0, 9, false);
+    }
+    else if ((t >= 109 && t <= 116) || (t >= 121 && t <= 124))
+    {
+        if (B == 6)
+            d.lava();
+        else if (B == 8)
+        {
+            d.effect(10);
+            d.sound(36);
+        }
+        else
+        {
+            const int base = t <= 112 ? 109 : t <= 116 ? 113 : 121;
+            d.sound(9);
+            d.setFrame(d.effect(60), t - base);
+        }
+    }
+    else if (in(t, {23, 24, 36, 53, 54, 285, 286}))
+    {
+        d.centreFor(9);
+        if (B == 6)
+            d.lava();
+        else if (B == 8)
+            d.squash();
+        else
+        {
+            d.sound(9);
+            if (t == 36)
+                d.effectDir(27);
+            else if (t == 285 || t == 286)
+                d.effectDir(146);
+            else
+                d.effect(t == 53 ? 33 : t == 54 ? 34 : 19);
+        }
+    }
+    else if (t == 30)
+    {
+        if (B == 3)
+        {
+            d.sound(9);
+            d.effect(10);
+        }
+    }
+    else if (t == 256 || t == 257)
+        pillarPuffs(d);
+    else if (in(t, {8, 12, 51, 52, 74, 93, 245, 270, 275}))
+    {
+        d.centreFor(10);
+        d.effect(10);
+        d.sound(B == 8 ? 36 : 9);
+    }
+    else if (in(t, {13, 108, 265}))
+        fireballDeath(d);
+    else if (t == 15)
+        boss15(A, d);
+    else if (t == 17 || t == 18)
+        thrownShotDeath(d);
+    else if (in(t, {19, 20, 25, 28, 29, 47, 48, 77, 158, 247, 261, 271, 272, 284}) || (t >= 129 && t <= 132))
+        throwerDeath(d);
+    else if (t == 45)
+    {
+        if (B == 6)
+        {
+            d.effect(10);
+            if (!n.Flags.DeathByBlockKills2)
+                d.effect(13);
+            d.sound(16);
+        }
+        else
+        {
+            d.effect(30);
+            d.sound(4);
+        }
+    }
+    else if (n->IsBonus())
+        bonusDeath(d);
+    else if (LevelEditor || MagicHand)
+        d.squash();
+}
