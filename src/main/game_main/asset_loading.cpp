@@ -19,9 +19,9 @@
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 #include "globals/type_tables.h"
+#include "scene_gfx/loading_screen.h"
 
 bool g_AssetsLoaded = false;
-bool gfxLoaderThreadingMode = false;
 
 namespace
 {
@@ -29,9 +29,10 @@ std::mutex s_captionLock;
 std::string s_caption;
 bool s_threadsAllowed = true;
 
-void caption(const char* text)
+void caption(const char* text, bool force = false)
 {
     setLoaderCaption(std::string("Load: ") + text);
+    LoaderUpdateDebugString(text, force);
 }
 
 int SDLCALL loadingThread(void* data)
@@ -57,7 +58,7 @@ int SDLCALL loadingThread(void* data)
     SetupVars();
     s.initSound();
 
-    caption("Finishing...");
+    caption("Finishing...", true);
     if (!gfxLoaderThreadingMode)
         s.drawLoadingScreen();
 

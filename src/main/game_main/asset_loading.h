@@ -4,12 +4,13 @@
 
 #include <string>
 
+// gfxLoaderThreadingMode: the loading steps run on the loader thread and must not draw
+#include "scene_gfx/loading_screen.h"
+
 struct CmdLineSetup_t;
 
 // Some pack's assets are loaded.
 extern bool g_AssetsLoaded;
-// The loading steps run on the loader thread and must not draw.
-extern bool gfxLoaderThreadingMode;
 
 // Loads everything of the current asset pack; returns when all is loaded.
 void MainLoadAll();

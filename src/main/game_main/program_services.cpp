@@ -13,8 +13,10 @@
 #include "core/render.h"
 #include "frame_timer/frame_timer.h"
 #include "game_main/asset_loading.h"
+#include "game_main/asset_services.h"
 #include "game_main/game_main.h"
 #include "game_main/game_services.h"
+#include "game_main/level_wiring.h"
 #include "gameplay/host.h"
 #include "globals/globals.h"
 
@@ -39,10 +41,10 @@ std::string withSlash(std::string p)
     return p;
 }
 
-class ProgramServices : public GameMainServices_t
+class ProgramServices : public AssetServices
 {
 public:
-    bool initUIAssetsFrom(const std::string& pack, bool) override
+    bool initUIAssetsFrom(const std::string& pack, bool skipGraphics) override
     {
         std::string id;
         const std::string folder = findAssetPack(pack, id);
@@ -50,19 +52,10 @@ public:
             return false;
         AppPathManager::setCurrentAssetPack(id, folder);
         pLogInfo("Asset pack [%s] at %s", id.c_str(), folder.c_str());
-        return true;
+        return loadUIAssets(folder, skipGraphics);
     }
 
     bool windowCanGetFocus() override { return !unattended(); }
-
-    void drawLoadingScreen() override
-    {
-        if (!g_render)
-            return;
-        g_render->setTargetTexture();
-        g_render->clearBuffer();
-        g_render->repaint();
-    }
 };
 
 class PlaceholderModes : public GameModes_t
@@ -164,12 +157,14 @@ void installProgramServices(bool interprocess)
     setGameMainServices(&s_services);
     setGameModes(&s_modes);
     setHostBackend(&s_host);
+    installLevelWiring();
     g_eventHooks.quit = [] { KillIt(); };
 }
 
 void removeProgramServices()
 {
     g_eventHooks.quit = nullptr;
+    removeLevelWiring();
     setHostBackend(nullptr);
     setGameModes(nullptr);
     setGameMainServices(nullptr);

@@ -1,0 +1,49 @@
+#include "game_main/level_wiring.h"
+
+#include "globals/globals.h"
+#include "FileUtils/folder_lists.h"
+#include "fontman/font_manager.h"
+#include "level_file/level_services.h"
+#include "npc/npc_update.h"
+#include "scene_gfx/custom_config.h"
+#include "scene_gfx/custom_gfx.h"
+#include "sound/sound.h"
+
+namespace
+{
+class LevelWiring : public LevelServices_t
+{
+public:
+    void findCustomPlayers() override { FindCustomPlayers(); }
+    void findCustomNPCs() override { FindCustomNPCs(); }
+    void loadNPCDefaults() override { LoadNPCDefaults(); }
+    void loadPlayerDefaults() override { LoadPlayerDefaults(); }
+    void loadCustomGFX() override { LoadCustomGFX(false); }
+    void unloadCustomGFX() override { UnloadCustomGFX(); }
+    void loadCustomSound() override { LoadCustomSound(); }
+
+    void loadCustomFonts() override
+    {
+        std::string episode = g_dirEpisode.getCurDir();
+        // the pack's own fonts are loaded already
+        if (episode == AppPath)
+            episode.clear();
+        FontManager::loadCustomFonts(episode, g_dirCustom.getCurDir());
+    }
+    void clearLevelFonts() override { FontManager::clearLevelFonts(); }
+
+    void constructCanonicalNPCSet() override { NPC_ConstructCanonicalSet(); }
+};
+
+LevelWiring s_wiring;
+} // namespace
+
+void installLevelWiring()
+{
+    setLevelServices(&s_wiring);
+}
+
+void removeLevelWiring()
+{
+    setLevelServices(nullptr);
+}
