@@ -16,21 +16,6 @@ void PlayerEffectWings(int A)
     tracePlayerPhase("PlayerEffectWings", A);
 }
 
-void PlayerPoundLogic(int A)
-{
-    tracePlayerPhase("PlayerPoundLogic", A);
-}
-
-void PowerUps(int A)
-{
-    tracePlayerPhase("PowerUps", A);
-}
-
-void Ostrel(int A)
-{
-    tracePlayerPhase("Ostrel", A);
-}
-
 void PlayerVehicleDismountCheck(int A)
 {
     tracePlayerPhase("PlayerVehicleDismountCheck", A);
@@ -119,12 +104,3 @@ void SkullRide(int n, bool flag)
     tracePlayerPhase("SkullRide", 0);
 }
 
-void PlayerThrowBomb(int A)
-{
-    tracePlayerPhase("PlayerThrowBomb", A);
-}
-
-void PlayerShootChar5Beam(int A)
-{
-    tracePlayerPhase("PlayerShootChar5Beam", A);
-}

@@ -55,6 +55,11 @@ void PlayerChar5Logic(int A);
 void PlayerChar5StabLogic(int A);
 void PlayerThrowBomb(int A);
 void PlayerShootChar5Beam(int A);
+// One fire or ice ball, and the heavy projectile of state 6, from player A.
+void PlayerThrowBall(int A);
+void PlayerThrowHeavy(int A);
+// Whether character 4's state-6 projectile of player A is still in play.
+bool PlayerChar4HeavyOut(int A);
 void PlayerLevelBoundsLogic(int A);
 // Parts of the bounds step: wrapping sections, off-screen exits, the clamps.
 void PlayerLevelWrapLogic(int A);

@@ -88,7 +88,8 @@ TEST_F(PlayerUpdate, MovementRoutineByState)
          replaced(s_livePhases, "PlayerMovementY", {"PlayerSwimMovementY"})},
         {"in quicksand", [](Player_t& p) { p.Wet = 2; p.SwimExitTimer = 2; }, s_livePhases},
         {"character 5", [](Player_t& p) { p.Character = 5; },
-         replaced(s_livePhases, "PlayerMovementY", {"PlayerMovementY", "PlayerChar5Logic"})},
+         replaced(replaced(s_livePhases, "PlayerMovementY", {"PlayerMovementY", "PlayerChar5Logic"}), "PowerUps",
+                  {"PowerUps", "PlayerChar5StabLogic"})},
         {"god mode", [](Player_t&) { GodMode = true; },
          replaced(s_livePhases, "PlayerPinchedDeathCheck", {})},
     };
