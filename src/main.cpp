@@ -24,6 +24,7 @@
 #include "core/sdl/events_sdl.h"
 #include "game_main/game_main.h"
 #include "game_main/program_services.h"
+#include "game_loop/test_run.h"
 #include "globals/globals.h"
 #include "level_draw/level_draw.h"
 #include "scene_logic/graphics_logic.h"
@@ -127,7 +128,9 @@ int main(int argc, char* argv[])
     InitSondrel();
 
     installProgramServices(setup.interprocess);
+    installLevelPlay(setup);
     const int gameCode = GameMain(setup);
+    removeLevelPlay();
     removeProgramServices();
 
     EventsSDL::s_processEvent = nullptr;

@@ -56,7 +56,17 @@ public:
     }
 
     bool windowCanGetFocus() override { return !unattended(); }
+
+    void setupTestRun() override
+    {
+        if (s_testRun)
+            s_testRun();
+    }
+
+    static void (*s_testRun)();
 };
+
+void (*ProgramServices::s_testRun)() = nullptr;
 
 class PlaceholderModes : public GameModes_t
 {
@@ -159,6 +169,11 @@ void installProgramServices(bool interprocess)
     setHostBackend(&s_host);
     installLevelWiring();
     g_eventHooks.quit = [] { KillIt(); };
+}
+
+void setProgramTestRun(void (*setupTestRun)())
+{
+    ProgramServices::s_testRun = setupTestRun;
 }
 
 void removeProgramServices()

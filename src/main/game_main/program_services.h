@@ -15,3 +15,7 @@ void removeProgramServices();
 // The pack folder (ends with "/") for the command line's pack (a folder or
 // an id; empty: the first pack found), or empty when none is found.
 std::string findAssetPack(const std::string& requested, std::string& id);
+
+// What the program runs for a test run once loading is done (the level play
+// installs it); null: nothing.
+void setProgramTestRun(void (*setupTestRun)());

@@ -1,0 +1,260 @@
+#include "game_loop/game_loop.h"
+
+#include "Logger/logger.h"
+#include "config/config.h"
+#include "control/controls.h"
+#include "core/render.h"
+#include "frame_timer/frame_stats.h"
+#include "gameplay/modal.h"
+#include "globals/controls_t.h"
+#include "globals/globals.h"
+#include "level_draw/level_draw.h"
+#include "level_save_info/level_save_info.h"
+#include "mechanics/blocks.h"
+#include "mechanics/effect.h"
+#include "mechanics/events.h"
+#include "mechanics/layer_motion.h"
+#include "npc/npc_rules.h"
+#include "npc/npc_update.h"
+#include "player/player.h"
+#include "player/player_update.h"
+#include "screen_fader/screen_fader.h"
+#include "sound/sound.h"
+
+namespace
+{
+LevelFlow_t s_defaultFlow;
+LevelFlow_t* s_flow = &s_defaultFlow;
+
+constexpr int c_pauseMenu = 1;
+
+// kept: the battle outro fades from its 195th frame and ends the level at its 260th
+constexpr int c_battleOutroFade = 195;
+constexpr int c_battleOutroEnd = 260;
+
+void endOfLevel(LevelFlow_t& flow)
+{
+    if (LevelBeatCode > 0)
+    {
+        if (Checkpoint == FullFileName)
+        {
+            pLogDebug("Clear check-points at GameLoop()");
+            Checkpoint.clear();
+            CheckpointsList.clear();
+            g_curLevelMedals.reset_checkpoint();
+        }
+
+        if (NoMap)
+        {
+            if (IsHubLevel)
+                LevelBeatCode = 0;
+        }
+        else if (IsHubLevel)
+        {
+            if (!GoToLevel.empty())
+                LevelBeatCode = 0;
+            else
+            {
+                FileRecentSubHubLevel.clear();
+                ReturnWarp = 0;
+                ReturnWarpSaved = 0;
+            }
+        }
+        else if (QuitToWorldMap && GoToLevel.empty())
+        {
+            FileRecentSubHubLevel.clear();
+            ReturnWarp = 0;
+            ReturnWarpSaved = 0;
+        }
+        QuitToWorldMap = false;
+    }
+
+    flow.speedRunLeave();
+    flow.nextLevel();
+    Controls::Update(false);
+}
+
+// Start pressed: the pause menu, or with a freeze cheat on, the freeze toggled.
+void pauseRequest()
+{
+    if (SharedControls.Pause)
+    {
+        PauseGame(c_pauseMenu, 0);
+        return;
+    }
+
+    int A = 0;
+    for (int p = 1; p <= 4 && p <= numPlayers; p++)
+    {
+        if (Player[p].StartReleased && Player[p].Controls.Start)
+        {
+            A = p;
+            break;
+        }
+    }
+    if (A == 0)
+        return;
+
+    const bool freezeOn = MarshalK || FreezeNPCs;
+    if (A == 1 || g_config.multiplayer_pause_controls)
+    {
+        if (!freezeOn || VornSwitchStop != 0)
+        {
+            PauseGame(c_pauseMenu, 0);
+            return;
+        }
+        Player[A].StartReleased = false;
+        if (FreezeNPCs)
+        {
+            FreezeNPCs = false;
+            SuspendExtSound(false);
+            if (VornSwitchTime > 0)
+                ResumeMusic();
+        }
+        else
+        {
+            FreezeNPCs = true;
+            SuspendExtSound(true);
+            if (VornSwitchTime > 0)
+                PauseMusic();
+        }
+        PlaySound(30);
+    }
+    else if (freezeOn)
+    {
+        FreezeNPCs = !FreezeNPCs;
+        Player[A].StartReleased = false;
+        PlaySound(30);
+    }
+}
+} // namespace
+
+void LevelFlow_t::nextLevel()
+{
+    EndLevel = false;
+    LevelSelect = false;
+    GameMenu = true;
+}
+
+void setLevelFlow(LevelFlow_t* flow)
+{
+    s_flow = flow ? flow : &s_defaultFlow;
+}
+
+LevelFlow_t& levelFlow()
+{
+    return *s_flow;
+}
+
+void clearScreenFaders()
+{
+    g_levelScreenFader.clearFader();
+    for (ScreenFader& f : g_levelVScreenFader)
+        f.clearFader();
+}
+
+void updateScreenFaders()
+{
+    g_levelScreenFader.update();
+    for (ScreenFader& f : g_levelVScreenFader)
+        f.update();
+}
+
+void GameLoop()
+{
+    LevelFlow_t& flow = *s_flow;
+
+    g_microStats.start_task(MicroStats::Script);
+    flow.scriptFrame();
+
+    g_microStats.start_task(MicroStats::Controls);
+    // the drop/add and reconnect screens are not built: a lost controller
+    // leaves its player without buttons
+    Controls::Update(true);
+
+    g_microStats.start_task(MicroStats::Layers);
+    if (LevelMacro > 0)
+        flow.updateMacro();
+
+    if (BattleMode && BattleOutro > 0)
+    {
+        BattleOutro++;
+        if (BattleOutro == c_battleOutroFade && g_config.enable_inter_level_fade_effect)
+            g_levelScreenFader.setupFader(1, 0, 65, ScreenFader::S_FADE);
+        if (BattleOutro == c_battleOutroEnd)
+            EndLevel = true;
+    }
+
+    if (ErrorQuit)
+    {
+        ErrorQuit = false;
+        EndLevel = true;
+        LevelBeatCode = -1;
+        pLogWarning("Quit level because of an error");
+        if (g_render)
+            XRender::clearBuffer();
+    }
+
+    if (EndLevel)
+        endOfLevel(flow);
+    else if (qScreen || (g_config.allow_multires && qScreen_canonical))
+    {
+        g_microStats.start_task(MicroStats::Effects);
+        UpdateEffects();
+        if (!g_config.modern_section_change)
+            flow.speedRunTick();
+        UpdateGraphics(false);
+        updateScreenFaders();
+    }
+    else if (BattleIntro > 0)
+    {
+        UpdateGraphics(false);
+        BlockFrames();
+        g_microStats.start_task(MicroStats::Sound);
+        UpdateSound();
+        g_microStats.start_task(MicroStats::NPCs);
+        for (int i = 1; i <= numNPCs; i++)
+            NPCFrames(i);
+        BattleIntro--;
+        if (BattleIntro == 1)
+            PlaySound(58);
+        updateScreenFaders();
+    }
+    else
+    {
+        if (MagicHand)
+            flow.editorFrame();
+
+        ClearTriggeredEvents();
+        UpdateLayers();
+
+        g_microStats.start_task(MicroStats::NPCs);
+        UpdateNPCs();
+        // the keyhole exit starts: the rest of this frame waits for the next one
+        if (LevelMacro == 3)
+            return;
+
+        g_microStats.start_task(MicroStats::Blocks);
+        UpdateBlocks();
+        g_microStats.start_task(MicroStats::Effects);
+        UpdateEffects();
+
+        g_microStats.start_task(MicroStats::Player);
+        UpdatePlayer();
+        flow.speedRunTick();
+
+        if (LivingPlayers() || BattleMode)
+            UpdateGraphics(false);
+
+        g_microStats.start_task(MicroStats::Sound);
+        UpdateSound();
+        g_microStats.start_task(MicroStats::Events);
+        UpdateEvents();
+        updateScreenFaders();
+
+        if (LevelMacro == 0 && CheckLiving())
+            pauseRequest();
+    }
+
+    g_microStats.end_frame();
+}

@@ -1,0 +1,48 @@
+#include "game_loop/level_run.h"
+
+#include <algorithm>
+
+#include "game_loop/game_loop.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "level_file/level_load.h"
+#include "npc/npc_update.h"
+#include "player/player.h"
+#include "scene_logic/screen_layout.h"
+
+bool startLevelRun(const std::string& path, int players)
+{
+    numPlayers = std::clamp(players, 1, 4);
+    for (int A = 1; A <= numPlayers; A++)
+    {
+        Player_t& p = Player[A];
+        p = Player_t();
+        p.Character = testPlayer[A].Character;
+        p.State = testPlayer[A].State;
+        p.Mount = testPlayer[A].Mount;
+        p.MountType = testPlayer[A].MountType;
+        p.HeldBonus = testPlayer[A].HeldBonus;
+        p.Hearts = testPlayer[A].Hearts;
+        PlayerClampToTables(p);
+    }
+
+    if (!OpenLevel(path))
+        return false;
+
+    GameMenu = false;
+    LevelSelect = false;
+    EndLevel = false;
+    LevelMacro = 0;
+    clearScreenFaders();
+
+    SetupPlayers();
+    NPC_ConstructCanonicalSet();
+    SetupScreens();
+    StartMusic(Player[1].Section);
+    return true;
+}
+
+bool levelRunContinues()
+{
+    return GameIsActive && !GameMenu && !LevelSelect && LivingPlayers();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Playing one level file on its own (a level given on the command line):
+// loading it, placing the players and starting its music.
+
+#include <string>
+
+// Loads the level and makes it ready for its first frame with `players`
+// players (1 to 4) taken from the test-run players. False, with MessageText
+// set, when the level cannot be loaded.
+bool startLevelRun(const std::string& path, int players);
+
+// The level mode of a level run goes on: the level is not left and a player lives.
+bool levelRunContinues();

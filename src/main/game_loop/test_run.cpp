@@ -1,0 +1,192 @@
+#include "game_loop/test_run.h"
+
+#include <utility>
+
+#include "FileUtils/files.h"
+#include "Logger/logger.h"
+#include "cmdline/cmdline.h"
+#include "fmt_format_ne.h"
+#include "game_loop/game_loop.h"
+#include "game_loop/level_run.h"
+#include "game_main/game_main.h"
+#include "game_main/game_services.h"
+#include "game_main/program_services.h"
+#include "gameplay/modal.h"
+#include "globals/globals.h"
+#include "player/player.h"
+
+namespace
+{
+constexpr int c_pauseMenu = 1;
+constexpr int c_pauseMessage = 2;
+constexpr int c_restartTest = -2;
+
+// the battle intro of a test level, in frames
+constexpr int c_battleIntroFrames = 150;
+
+const CmdLineSetup_t* s_setup = nullptr;
+
+// kept: the test play of the level is the level run; a level that does not
+// open is reported and the run ends as an error exit of its first frame
+void testPlay()
+{
+    if (!startLevelRun(FullFileName, numPlayers))
+    {
+        ReportLoadFailure(FullFileName, false);
+        LevelSelect = false;
+        EndLevel = false;
+        ErrorQuit = true;
+    }
+}
+
+// The level modes over whatever modes were installed before.
+class LevelPlayModes : public GameModes_t
+{
+public:
+    GameModes_t* other = nullptr;
+
+    void assetPackLoop() override { other->assetPackLoop(); }
+    void editorSetup() override { other->editorSetup(); }
+    void editorUpdate() override { other->editorUpdate(); }
+    void editorDraw() override { other->editorDraw(); }
+    void outroSetup() override { other->outroSetup(); }
+    void outroLoop() override { other->outroLoop(); }
+    void outroAfterTicks() override { other->outroAfterTicks(); }
+    void menuSetup() override { other->menuSetup(); }
+    void menuLoop() override { other->menuLoop(); }
+    bool worldEntry() override { return other->worldEntry(); }
+    void worldLoop() override { other->worldLoop(); }
+
+    void levelLoop() override { GameLoop(); }
+    void levelEnd() override
+    {
+        if (s_setup)
+            testRunLevelEnd(*s_setup);
+    }
+    bool livingPlayers() override { return LivingPlayers(); }
+    // a level maker's test restarts when everyone died
+    void everyonesDead() override
+    {
+        if (TestLevel)
+            LevelBeatCode = c_restartTest;
+    }
+};
+
+LevelPlayModes s_modes;
+
+void programTestRun()
+{
+    if (s_setup)
+        setupTestRun(*s_setup);
+}
+} // namespace
+
+void installLevelPlay(const CmdLineSetup_t& setup)
+{
+    s_setup = &setup;
+    s_modes.other = &gameModes();
+    setGameModes(&s_modes);
+    setProgramTestRun(&programTestRun);
+}
+
+void removeLevelPlay()
+{
+    setProgramTestRun(nullptr);
+    setGameModes(s_modes.other);
+    s_modes.other = nullptr;
+    s_setup = nullptr;
+}
+
+void setupTestRun(const CmdLineSetup_t& setup)
+{
+    const bool world = Files::hasSuffix(setup.testLevelPath, ".wld") || Files::hasSuffix(setup.testLevelPath, ".wldx");
+
+    GameMenu = false;
+    LevelSelect = world;
+    FullFileName = setup.testLevelPath;
+
+    if (!world && setup.testBattleMode)
+    {
+        numPlayers = 2;
+        BattleMode = true;
+        BattleIntro = c_battleIntroFrames;
+    }
+    else
+    {
+        BattleMode = false;
+        BattleIntro = 0;
+        numPlayers = setup.testNumPlayers;
+    }
+
+    if (world)
+    {
+        // world play needs the episode start, which is not built: the test
+        // ends as a failure to open the world
+        pLogWarning("Testing a world is not supported yet: %s", setup.testLevelPath.c_str());
+        MessageText = "world tests are not supported yet";
+        LevelSelect = false;
+        TestLevel = true;
+        EndLevel = false;
+        ReportLoadFailure(setup.testLevelPath, false);
+        ErrorQuit = true;
+        return;
+    }
+
+    GodMode = setup.testGodMode;
+    GrabAll = setup.testGrabAll;
+    if (GodMode || GrabAll)
+        Cheater = true;
+
+    TestLevel = true;
+    testPlay();
+}
+
+void testRunLevelEnd(const CmdLineSetup_t& setup)
+{
+    if (!TestLevel || !GameIsActive)
+        return;
+
+    // A won or left level opens the pause menu, whose test entries choose
+    // between restarting and quitting. Until it exists, the choice is quitting.
+    if (LevelBeatCode >= 0)
+    {
+        LevelBeatCode = -1;
+        LevelSelect = false;
+        PauseGame(c_pauseMenu, 0);
+    }
+
+    if (LevelBeatCode == c_restartTest || LevelBeatCode == 0)
+    {
+        LevelBeatCode = 0;
+        LevelSelect = false;
+        GameMenu = false;
+        testPlay();
+        return;
+    }
+
+    if (setup.testLevelMode)
+    {
+        GracefulQuit(false);
+        return;
+    }
+
+    LevelBeatCode = 0;
+    LevelSelect = false;
+}
+
+void ReportLoadFailure(const std::string& path, bool fromEditorChannel)
+{
+    g_MessageType = 2;
+    std::swap(MessageText, MessageTitle);
+    if (fromEditorChannel)
+        MessageText = "Can't proceed received file data because of corruption or other errors.";
+    else
+        MessageText = fmt::format_ne("Can't open \"{0}\": file doesn't exist or corrupted.", path);
+    if (!MessageTitle.empty())
+    {
+        MessageText += "\n\n" + MessageTitle;
+        MessageTitle.clear();
+    }
+    pLogWarning("%s", MessageText.c_str());
+    PauseGame(c_pauseMessage, 0);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A level given on the command line: after loading, the game starts it as a
+// test play, restarts it when everyone died, and ends the program when it is
+// left. The level mode's frame functions are installed over the program's
+// other modes.
+
+#include <string>
+
+struct CmdLineSetup_t;
+
+// Installs the level modes (the other modes stay as they were) and the test
+// run's set-up for GameMain; the setup must outlive the game.
+void installLevelPlay(const CmdLineSetup_t& setup);
+void removeLevelPlay();
+
+// The test set-up: starting flags, players and the test play of the level.
+void setupTestRun(const CmdLineSetup_t& setup);
+
+// The end of a test level: restart, or in a test run the end of the program.
+void testRunLevelEnd(const CmdLineSetup_t& setup);
+
+// Shows why a level could not be opened in the message screen.
+void ReportLoadFailure(const std::string& path, bool fromEditorChannel);

@@ -1,0 +1,280 @@
+// The level frame over the default pack's demo level, with the real
+// subsystems behind it and the null platform in front of it: no window, no
+// audio device, input fed in where the controls are collected each frame.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
+#include "config/config.h"
+#include "control/controls.h"
+#include "control/controls_hooks.h"
+#include "core/null_platform.h"
+#include "core/render.h"
+#include "game_loop/game_loop.h"
+#include "game_loop/level_run.h"
+#include "gameplay/recording.h"
+#include "game_main/asset_loading.h"
+#include "globals/globals.h"
+#include "globals/physics.h"
+#include "globals/setup_vars.h"
+#include "level_draw/level_draw.h"
+#include "level_save_info/level_save_info.h"
+#include "player/player.h"
+#include "scene_logic/graphics_logic.h"
+#include "screens/screens.h"
+#include "src/config/config_test_reset.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+// the buttons each frame's controls get, after the devices were read
+Controls_t s_held[5];
+
+void feedHeld()
+{
+    for (int p = 1; p <= numPlayers && p <= 4; p++)
+        Player[p].Controls = s_held[p];
+}
+
+class RecordingFlow : public LevelFlow_t
+{
+public:
+    std::vector<std::string> calls;
+    void updateMacro() override { calls.push_back("macro"); }
+    void nextLevel() override
+    {
+        calls.push_back("next");
+        LevelFlow_t::nextLevel();
+    }
+    void speedRunLeave() override { calls.push_back("leave"); }
+};
+
+class GameLoopTest : public ::testing::Test
+{
+protected:
+    TestSupport::TempDir dir;
+    NullPlatform_t platform;
+    RecordingSound sound;
+    RecordingModal modal;
+    RecordingFlow flow;
+    std::string logFile;
+
+    void SetUp() override
+    {
+        g_pLogGlobalSetup = LogGlobalSetup_t();
+        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
+        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
+        g_pLogGlobalSetup.logsDirFallback = dir.path();
+        LoadLogSettings(true, false);
+        logFile = getLogFilePath();
+
+        configTestReset();
+        initAll();
+        XRender::TargetW = 800;
+        XRender::TargetH = 600;
+        resetScreensForTesting();
+        InitScreens();
+        initSceneLogic();
+        initLevelDraw();
+        setSoundBackend(&sound);
+        setModalBackend(&modal);
+        setLevelFlow(&flow);
+        for (Controls_t& c : s_held)
+            c = Controls_t();
+        Controls::g_hooks.recordSync = feedHeld;
+        // no hotkey held (the device set-up does this in the program)
+        Controls::g_hotkeysPressed.fill(-1);
+        GameIsActive = true;
+        GameMenu = false;
+        LevelSelect = false;
+        for (int A = 1; A <= 4; A++)
+            testPlayer[A].Character = A;
+        // the tables the asset loading fills, without pictures
+        SetupPhysics();
+        SizableBlocks();
+        SetupVars();
+
+        ASSERT_TRUE(startLevelRun(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", 1)) << MessageText;
+    }
+
+    void TearDown() override
+    {
+        Controls::g_hooks.recordSync = nullptr;
+        setLevelFlow(nullptr);
+        setModalBackend(nullptr);
+        setSoundBackend(nullptr);
+        GameIsActive = false;
+        CloseLog();
+        configTestReset();
+    }
+
+    std::string log() const
+    {
+        CloseLog();
+        std::string text;
+        if (FILE* f = std::fopen(logFile.c_str(), "rb"))
+        {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+                text.append(buf, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+};
+
+TEST_F(GameLoopTest, AFixtureLevelPlaysWithHeldInputUntilThePlayerFalls)
+{
+    const double startX = Player[1].Location.X;
+    ASSERT_GT(Player[1].Location.Width, 0);
+
+    // run right, hopping now and then: the hops are too short for the first pit
+    int frames = 0;
+    double furthest = startX;
+    for (; frames < 3000 && levelRunContinues(); frames++)
+    {
+        s_held[1].Right = true;
+        s_held[1].Run = true;
+        s_held[1].Jump = (frames % 90) < 20;
+        GameLoop();
+        furthest = std::max(furthest, Player[1].Location.X);
+    }
+
+    EXPECT_GT(furthest, startX + 500);
+    EXPECT_LT(frames, 3000) << "the fall ends the run";
+    EXPECT_TRUE(Player[1].Dead);
+    EXPECT_FALSE(LivingPlayers());
+    EXPECT_TRUE(modal.pauses.empty());
+    // every drawn frame was presented
+    EXPECT_GE(platform.render.repaints, frames / 2);
+}
+
+TEST_F(GameLoopTest, ALevelStandsThousandsOfFramesWithoutInput)
+{
+    // nothing pressed: the level's NPCs, blocks, effects and drawing run on
+    int frames = 0;
+    for (; frames < 2000 && levelRunContinues(); frames++)
+        GameLoop();
+    EXPECT_GT(frames, 100);
+    EXPECT_TRUE(modal.pauses.empty());
+}
+
+TEST_F(GameLoopTest, AnErrorEndsTheLevelAsAFailure)
+{
+    ErrorQuit = true;
+    LevelBeatCode = 0;
+    GameLoop();
+
+    EXPECT_FALSE(ErrorQuit);
+    EXPECT_EQ(LevelBeatCode, -1);
+    EXPECT_EQ(flow.calls, (std::vector<std::string>{"leave", "next"}));
+    EXPECT_FALSE(levelRunContinues());
+    EXPECT_NE(log().find("Quit level because of an error"), std::string::npos);
+}
+
+TEST_F(GameLoopTest, EndOfLevelSettlesCheckpointsAndHubReturns)
+{
+    struct Case
+    {
+        const char* name;
+        bool noMap, hub, quitToMap;
+        const char* goTo;
+        int beatCode;          // expected after the frame
+        bool returnKept;       // ReturnWarp left alone
+    };
+    const Case cases[] = {
+        {"hub without a map", true, true, false, "", 0, true},
+        {"plain level without a map", true, false, true, "", 3, true},
+        {"hub on a map, going to a level", false, true, false, "x.lvlx", 0, true},
+        {"hub on a map, leaving it", false, true, false, "", 3, false},
+        {"level quit to the map", false, false, true, "", 3, false},
+        {"level quit to the map, going on", false, false, true, "x.lvlx", 3, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EndLevel = true;
+        LevelBeatCode = 3;
+        NoMap = c.noMap;
+        IsHubLevel = c.hub;
+        QuitToWorldMap = c.quitToMap;
+        GoToLevel = c.goTo;
+        ReturnWarp = 5;
+        Checkpoint = FullFileName;
+        CheckpointsList = {1, 2};
+        GameMenu = false;
+
+        GameLoop();
+
+        EXPECT_EQ(LevelBeatCode, c.beatCode);
+        EXPECT_EQ(ReturnWarp, c.returnKept ? 5 : 0);
+        EXPECT_FALSE(QuitToWorldMap);
+        EXPECT_TRUE(Checkpoint.empty());
+        EXPECT_TRUE(CheckpointsList.empty());
+        EXPECT_FALSE(EndLevel);
+    }
+}
+
+TEST_F(GameLoopTest, BattleIntroPlaysItsSoundWhenTheCounterReachesOne)
+{
+    BattleIntro = 3;
+    GameLoop();
+    EXPECT_TRUE(sound.played().empty());
+    GameLoop();
+    EXPECT_EQ(sound.played(), std::vector<int>{58});
+    EXPECT_EQ(BattleIntro, 1);
+    GameLoop();
+    EXPECT_EQ(sound.played(), std::vector<int>{58});
+    EXPECT_EQ(BattleIntro, 0);
+}
+
+TEST_F(GameLoopTest, StartOpensThePauseMenuOnlyAfterItWasReleased)
+{
+    // held from the start: nothing until it is let go and pressed again
+    Player[1].StartReleased = false;
+    s_held[1].Start = true;
+    GameLoop();
+    EXPECT_TRUE(modal.pauses.empty());
+
+    s_held[1].Start = false;
+    GameLoop();
+    s_held[1].Start = true;
+    GameLoop();
+    ASSERT_EQ(modal.pauses.size(), 1u);
+    EXPECT_EQ(modal.pauses[0].code, 1);
+    EXPECT_EQ(modal.pauses[0].player, 0);
+}
+
+TEST_F(GameLoopTest, NoPauseDuringTheLevelExitWalk)
+{
+    LevelMacro = 1;
+    s_held[1].Start = false;
+    GameLoop();
+    s_held[1].Start = true;
+    GameLoop();
+    EXPECT_TRUE(modal.pauses.empty());
+    EXPECT_EQ(flow.calls, (std::vector<std::string>{"macro", "macro"}));
+}
+
+TEST_F(GameLoopTest, StartWithTheFreezeCheatTogglesTheFreeze)
+{
+    MarshalK = true;
+    s_held[1].Start = false;
+    GameLoop();
+    s_held[1].Start = true;
+    GameLoop();
+    EXPECT_TRUE(modal.pauses.empty());
+    EXPECT_TRUE(FreezeNPCs);
+    EXPECT_EQ(sound.played(), std::vector<int>{30});
+    MarshalK = false;
+    FreezeNPCs = false;
+}
+
+} // namespace
