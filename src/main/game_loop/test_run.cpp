@@ -5,7 +5,7 @@
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
-#include "fmt_format_ne.h"
+#include "Utils/fmt_format_ne.h"
 #include "game_loop/game_loop.h"
 #include "game_loop/level_run.h"
 #include "game_main/game_main.h"
