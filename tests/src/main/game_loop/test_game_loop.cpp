@@ -17,6 +17,8 @@
 #include "core/render.h"
 #include "game_loop/game_loop.h"
 #include "game_loop/level_run.h"
+#include "game_loop/test_run.h"
+#include "cmdline/cmdline.h"
 #include "gameplay/recording.h"
 #include "game_main/asset_loading.h"
 #include "globals/globals.h"
@@ -275,6 +277,81 @@ TEST_F(GameLoopTest, StartWithTheFreezeCheatTogglesTheFreeze)
     EXPECT_EQ(sound.played(), std::vector<int>{30});
     MarshalK = false;
     FreezeNPCs = false;
+}
+
+TEST_F(GameLoopTest, ATestRunOfAMissingLevelIsReportedAndEndsAtItsFirstFrame)
+{
+    CmdLineSetup_t setup;
+    setup.testLevelMode = true;
+    setup.testLevelPath = dir.join("none.lvlx");
+    setup.testNumPlayers = 1;
+    setupTestRun(setup);
+
+    ASSERT_EQ(modal.pauses.size(), 1u);
+    EXPECT_EQ(modal.pauses[0].code, 2);
+    EXPECT_NE(modal.pauses[0].message.find("Can't open \"" + setup.testLevelPath + "\""), std::string::npos)
+        << modal.pauses[0].message;
+    EXPECT_TRUE(ErrorQuit);
+    EXPECT_TRUE(TestLevel);
+
+    GameLoop();
+    EXPECT_EQ(LevelBeatCode, -1);
+    EXPECT_FALSE(levelRunContinues());
+}
+
+TEST_F(GameLoopTest, ATestLevelRestartsWhenAsked)
+{
+    CmdLineSetup_t setup;
+    setup.testLevelMode = true;
+    setup.testLevelPath = std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx";
+    setup.testNumPlayers = 1;
+    setupTestRun(setup);
+    ASSERT_TRUE(modal.pauses.empty()) << modal.pauses[0].message;
+    const double startX = Player[1].Location.X;
+
+    for (int f = 0; f < 60; f++)
+    {
+        s_held[1].Right = true;
+        GameLoop();
+    }
+    ASSERT_GT(Player[1].Location.X, startX);
+
+    // everyone died in a test: the level starts again from its start
+    LevelBeatCode = -2;
+    testRunLevelEnd(setup);
+    EXPECT_EQ(LevelBeatCode, 0);
+    EXPECT_DOUBLE_EQ(Player[1].Location.X, startX);
+    EXPECT_TRUE(levelRunContinues());
+    EXPECT_TRUE(GameIsActive);
+}
+
+TEST(ReportLoadFailure, TheLoadersDetailFollowsTheSentence)
+{
+    RecordingModal modal;
+    setModalBackend(&modal);
+    struct Case
+    {
+        const char* detail;
+        bool editor;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", false, "Can't open \"a.lvlx\": file doesn't exist or corrupted."},
+        {"Bad block", false, "Can't open \"a.lvlx\": file doesn't exist or corrupted.\n\nBad block"},
+        {"", true, "Can't proceed received file data because of corruption or other errors."},
+    };
+    for (const Case& c : cases)
+    {
+        MessageText = c.detail;
+        MessageTitle = "kept?";
+        ReportLoadFailure("a.lvlx", c.editor);
+        EXPECT_EQ(modal.pauses.back().message, c.expected);
+        EXPECT_EQ(g_MessageType, 2);
+    }
+    setModalBackend(nullptr);
+    MessageText.clear();
+    MessageTitle.clear();
+    g_MessageType = 0;
 }
 
 } // namespace
