@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SoundCall_t
@@ -158,6 +159,11 @@ public:
     int setupScreensCalls = 0;
     std::vector<int> autoCameras;
     int clearBufferRequests = 0;
+
+    std::vector<std::pair<int, int>> assignedPlayers; // player, screen
+    std::vector<int> droppedPlayers;
+    void assignPlayer(int player, int screen) override { assignedPlayers.emplace_back(player, screen); }
+    void dropPlayer(int player) override { droppedPlayers.push_back(player); }
 
     ScreenInfo_t screenOfPlayer(int player) const override
     {

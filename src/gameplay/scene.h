@@ -125,6 +125,11 @@ public:
     // Forgets the shift stored by the last Post of a shared screen.
     virtual void sharedScreenResetTemp(int screen) { (void)screen; }
 
+    // A player joins screen s (the player list of the screens), and player A
+    // leaves its screen, the higher players moving down one index.
+    virtual void assignPlayer(int player, int screen) { (void)player, (void)screen; }
+    virtual void dropPlayer(int player) { (void)player; }
+
     // The viewport (0..64) that shows player A.
     virtual int viewportOfPlayer(int player) const { return screenOfPlayer(player).firstViewport; }
     // Viewport v's fader: start a fade, and whether it still covers anything.

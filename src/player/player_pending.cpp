@@ -6,11 +6,6 @@
 #include "player/player_update.h"
 
 
-void SwapCoop()
-{
-    tracePlayerPhase("SwapCoop", 0);
-}
-
 void PlayerEffectWings(int A)
 {
     tracePlayerPhase("PlayerEffectWings", A);
@@ -73,21 +68,6 @@ void SkelbSpit(int A)
 void SkelbHeight(int A)
 {
     tracePlayerPhase("SkelbHeight", A);
-}
-
-void RespawnPlayerTo(int A, int B)
-{
-    (void)B;
-    tracePlayerPhase("RespawnPlayerTo", A);
-}
-
-void SwapCharacter(int A, int character, bool fromBlock)
-{
-    // Until the character switch is built: the character only.
-    (void)fromBlock;
-    tracePlayerPhase("SwapCharacter", A);
-    if (A >= 1 && A <= numPlayers && character >= 1 && character <= 5)
-        Player[A].Character = character;
 }
 
 // Until the NPC behaviours build them: collecting a bonus NPC and setting a
