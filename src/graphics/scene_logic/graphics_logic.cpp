@@ -49,6 +49,12 @@ public:
         if (g_sceneHooks.requestClearBuffer)
             g_sceneHooks.requestClearBuffer();
     }
+    void assignPlayer(int player, int screen) override
+    {
+        if (screen >= 0 && screen < c_screenCount)
+            Screens_AssignPlayer(player, Screens[screen]);
+    }
+    void dropPlayer(int player) override { Screens_DropPlayer(player); }
 
     ViewportBox_t viewport(int v) const override
     {
