@@ -22,6 +22,15 @@ void GraphicsLazyPreLoad();
 // Every active viewport of a level screen, plane by plane.
 void UpdateGraphicsScreen(Screen_t& screen);
 
+// The layers above every frame: menu or credits, counters, the episode title,
+// the editor and modal screens, and the whole-target fader.
+void UpdateGraphicsMeta();
+// The backdrop picture around the screen's viewports (or the world map).
+void DrawBackdrop(Screen_t& screen);
+struct Location_t;
+// The part of the target behind viewport `slot` of nVis active ones.
+Location_t backdropShare(const Screen_t& screen, int slot, int nVis);
+
 // The one-shot request to clear the whole target before the next drawn frame.
 extern bool ClearBuffer;
 

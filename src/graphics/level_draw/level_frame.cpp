@@ -599,4 +599,8 @@ void initLevelDraw()
         g_levelDrawHooks.drawFrozenNPC = DrawFrozenNPC;
     if (!g_levelDrawHooks.drawWarningNPC)
         g_levelDrawHooks.drawWarningNPC = DrawWarningNPC;
+    if (!g_levelDrawHooks.drawMeta)
+        g_levelDrawHooks.drawMeta = UpdateGraphicsMeta;
+    if (!g_levelDrawHooks.drawBackdrop)
+        g_levelDrawHooks.drawBackdrop = DrawBackdrop;
 }
