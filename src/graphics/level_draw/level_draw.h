@@ -25,6 +25,8 @@ void UpdateGraphicsScreen(Screen_t& screen);
 // The layers above every frame: menu or credits, counters, the episode title,
 // the editor and modal screens, and the whole-target fader.
 void UpdateGraphicsMeta();
+// One frame of only the message box, for reporting a fatal error.
+void UpdateGraphicsFatalAssert();
 // The backdrop picture around the screen's viewports (or the world map).
 void DrawBackdrop(Screen_t& screen);
 struct Location_t;

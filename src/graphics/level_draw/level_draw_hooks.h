@@ -46,6 +46,11 @@ struct LevelDrawHooks_t
     void (*speedRunRenderTimer)() = nullptr;
     void (*drawEditorUI)() = nullptr;
     void (*drawModalScreen)(int pauseCode) = nullptr;
+    // the gameplay hints: choose one, and draw it (top y, priority, box width)
+    void (*selectHint)() = nullptr;
+    void (*drawHint)(int y, int priority, int width) = nullptr;
+    // the controls' once-a-frame update while a waiting screen runs
+    void (*updateControls)() = nullptr;
     // the world map's frame pictures are loaded; null: they are
     bool (*worldHasFrameAssets)() = nullptr;
 };

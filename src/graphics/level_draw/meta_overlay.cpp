@@ -68,6 +68,12 @@ Location_t box(int x, int y, int w, int h)
     return l;
 }
 
+void drawFrameCounter()
+{
+    if (PrintFPS > 0 && g_config.show_fps)
+        SuperPrint(std::to_string(PrintFPS), 1, 8, 8, QzColor(0, 255, 0, 255));
+}
+
 int activeNPCCount()
 {
     int n = 0;
@@ -161,8 +167,7 @@ void UpdateGraphicsMeta()
     callHook(g_levelDrawHooks.drawDeviceBattery);
     callHook(g_levelDrawHooks.speedRunRenderTimer);
 
-    if (PrintFPS > 0 && g_config.show_fps)
-        SuperPrint(std::to_string(PrintFPS), 1, 8, 8, QzColor(0, 255, 0, 255));
+    drawFrameCounter();
 
     if (g_VanillaCam && (XRender::TargetW > 800 || XRender::TargetH > 600) && GFX.Camera.inited)
         XRender::renderTexture(static_cast<float>(XRender::TargetW - GFX.Camera.w - 4),
@@ -207,4 +212,19 @@ void UpdateGraphicsMeta()
         g_worldScreenFader.draw(true);
     else
         g_levelScreenFader.draw(true);
+}
+
+void UpdateGraphicsFatalAssert()
+{
+    cycleNextInc();
+    const bool screenshot = g_levelDrawHooks.screenshotRequested && g_levelDrawHooks.screenshotRequested();
+    if (g_config.frame_skip && !screenshot && frameSkipNeeded())
+        return;
+
+    XRender::setTargetTexture();
+    XRender::resetViewport();
+    XRender::setDrawPlane(168);
+    drawFrameCounter();
+    DrawMessage();
+    XRender::repaint();
 }

@@ -207,3 +207,19 @@ TEST_F(MetaOverlayTest, ClassicCameraMarkOnlyOnLargerTargets)
     UpdateGraphicsMeta();
     EXPECT_TRUE(drawsOf(GFX.Camera).empty());
 }
+
+TEST_F(MetaOverlayTest, FatalReportShowsOnlyTheMessageBoxOnItsPlane)
+{
+    MessageText = "Something went wrong";
+    MessageTitle.clear();
+    g_levelScreenFader.setupFader(65, 0, 65, ScreenFader::S_FADE);
+    g_levelScreenFader.update();
+    const int repaints = render.repaints;
+    render.draws.clear();
+    UpdateGraphicsFatalAssert();
+    EXPECT_EQ(render.repaints, repaints + 1);
+    ASSERT_FALSE(render.draws.empty());
+    for (const RecordedDraw_t& d : render.draws)
+        EXPECT_EQ(d.plane, 168) << "no fader, no other layer";
+    MessageText.clear();
+}
