@@ -13,6 +13,7 @@
 #include "npc/npc_hoppers.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_plants.h"
+#include "npc/npc_throwers.h"
 #include "trees/trees.h"
 
 using npcphys::isOneOf;
@@ -174,19 +175,17 @@ void s_typeRules(int A)
     else if ((t == 46 || t == 212) && LevelMacro == 0)
         platformShaking(A);
     else if (t == 15)
-    {
-        // the boss 15: not built yet
-    }
+        bossCrouching(A);
     else if (NPCIsAFlindor(t))
         flyerFamily(A);
     else if (t == 54)
         hopperForward(A);
     else if (t == 25)
         hopperTowards(A);
-    else if (t == 84 || t == 181 || (t == 29 && !n.Projectile))
-    {
-        // the shooters and the pacing thrower: not built yet
-    }
+    else if (t == 84 || t == 181)
+        shooterFixed(A);
+    else if (t == 29 && !n.Projectile)
+        throwerPacing(A);
     else if (t == 34)
         swingingFaller(A);
     else if (t == 47)
@@ -201,9 +200,11 @@ void s_typeRules(int A)
         shyChaser(A);
     else if (t == 97 || t == 196)
         sparklerBobbing(A);
-    else if ((t == 39 && !n.Projectile) || t == 284)
+    else if (t == 39 && !n.Projectile)
+        bossSpitting(A);
+    else if (t == 284)
     {
-        // the boss 39 and the hovering thrower 284: not built yet
+        // the hovering thrower 284: not built yet
     }
     else if (t == 55)
         walkerPauses(A);
