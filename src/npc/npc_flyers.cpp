@@ -6,13 +6,7 @@
 #include "npc/npc_behaviour.h"
 #include "npc/npc_flyers.h"
 
-namespace
-{
-
-// The nearest living player of the NPC's section; the best distance is kept in
-// single precision and ties keep the lower index. Returns `none` when no
-// player qualifies.
-int s_nearest(const NPC_t& n, bool skipDying, bool skipSpared, int none)
+int nearestPlayerOf(const NPC_t& n, bool skipDying, bool skipSpared, int none)
 {
     float best = 0;
     int target = none;
@@ -33,6 +27,9 @@ int s_nearest(const NPC_t& n, bool skipDying, bool skipSpared, int none)
     return target;
 }
 
+namespace
+{
+
 double s_clamp(double v, double lo, double hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -44,7 +41,7 @@ void s_flyerChase(NPC_t& n)
     if (n.SpareTimer > 0)
         n.SpareTimer = 100;
     n.Projectile = false;
-    const int t = s_nearest(n, true, true, 0);
+    const int t = nearestPlayerOf(n, true, true, 0);
     if (t == 0)
         return;
     const Location_t& p = Player[t].Location;
@@ -140,7 +137,7 @@ void flyerFamily(int A)
         else
             l.SpeedY += 0.02;
         l.SpeedY = s_clamp(l.SpeedY, -2, 2);
-        const Player_t& p = Player[s_nearest(n, false, false, 0)];
+        const Player_t& p = Player[nearestPlayerOf(n, false, false, 0)];
         n.Direction = l.X + 16 < p.Location.X + p.Location.Width / 2 ? 1 : -1;
         break;
     }
@@ -161,7 +158,7 @@ void swimmerLeaping(int A)
         return;
     if (n.Wet == 2)
         n.Special5 = 0;
-    const Player_t& pl = Player[s_nearest(n, false, false, 1)];
+    const Player_t& pl = Player[nearestPlayerOf(n, false, false, 1)];
     if (pl.Swimming)
         return;
     const Location_t& p = pl.Location;
@@ -204,7 +201,7 @@ void swimmerDashing(int A)
     else
     {
         if (n.Special == 0)
-            n.Special = s_nearest(n, false, false, 1);
+            n.Special = nearestPlayerOf(n, false, false, 1);
         const int t = n.Special >= 0 && n.Special <= maxPlayers ? n.Special : 0;
         const Location_t& p = Player[t].Location;
         if (n.Special2 == 0 || n.Special4 == 1)
@@ -258,7 +255,7 @@ void shyChaser(int A)
         if (l.SpeedX > -2 && l.SpeedX < 2 && l.SpeedY > -2 && l.SpeedY < 2)
             n.Projectile = false;
     }
-    const int t = s_nearest(n, false, true, 0);
+    const int t = nearestPlayerOf(n, false, true, 0);
     if (t == 0)
     {
         n.Special = 0;

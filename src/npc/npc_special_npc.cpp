@@ -189,9 +189,7 @@ void s_typeRules(int A)
     else if (t == 34)
         swingingFaller(A);
     else if (t == 47)
-    {
-        // the hovering thrower: not built yet
-    }
+        throwerHovering(A);
     else if (t == 166)
         walkerBecomes165(A);
     else if (t == 37 || t == 180)
@@ -203,9 +201,7 @@ void s_typeRules(int A)
     else if (t == 39 && !n.Projectile)
         bossSpitting(A);
     else if (t == 284)
-    {
-        // the hovering thrower 284: not built yet
-    }
+        throwerHoveringAny(A);
     else if (t == 55)
         walkerPauses(A);
     else if (t >= 117 && t <= 120)

@@ -1,12 +1,21 @@
-// The pacing thrower, the fixed shooters and the spitting and crouching bosses.
+// The hovering and pacing throwers, the fixed shooters and the spitting and
+// crouching bosses.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "gameplay/scene.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
+#include "globals/type_tables.h"
+#include "npc/npc_flyers.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_throwers.h"
+#include "trees/trees.h"
 
 namespace
 {
@@ -265,4 +274,282 @@ void bossCrouching(int A)
         n.Special = ph.next;
         n.SpecialY = 0;
     }
+}
+
+namespace
+{
+
+// Steps the hover of a hovering thrower after target t (1 = right mode in
+// `mode`): across with the player, between 64 and 72 px below the top of the
+// player's viewport, and the wind-up trigger.
+void s_hover(NPC_t& n, int t, int& mode)
+{
+    Location_t& l = n.Location;
+    const Player_t& p = Player[t];
+    const Location_t& pl = p.Location;
+    const float rx = float(l.X + l.Width / 2);
+    const float px = float(pl.X + pl.Width / 2);
+    const float k = std::fabs(rx - px) / 100.0f + float(std::fabs(pl.SpeedX)) * 0.5f;
+    if (mode != 0)
+    {
+        l.SpeedX += 0.2;
+        if (l.SpeedX > 5 + k)
+            l.SpeedX -= 0.2;
+        if (px + 50 + 15 * pl.SpeedX < rx)
+            mode = 0;
+    }
+    else
+    {
+        l.SpeedX -= 0.2;
+        if (l.SpeedX < -5 - k)
+            l.SpeedX += 0.2;
+        if (px - 50 + 15 * pl.SpeedX > rx)
+            mode = 1;
+    }
+
+    const double top = -sceneBackend().viewport(sceneBackend().viewportOfPlayer(t)).Y;
+    if (l.Y + l.Height > pl.Y - 248)
+        n.Special2 = 1;
+    if (pl.Y - 256 > l.Y + l.Height || l.Y < top)
+        n.Special2 = 0;
+    if (l.Y > top + 64)
+        n.Special2 = 1;
+    if (l.Y < top + 72)
+        n.Special2 = 0;
+    if (n.Special2 == 1)
+        l.SpeedY = std::max(l.SpeedY - 0.05, -2.0);
+    else
+        l.SpeedY = std::min(l.SpeedY + 0.05, 2.0);
+
+    if (n.Friendly && n.Special3 > 1)
+        n.Special3 = 0;
+    if (std::fabs(rx - px) < 100 && n.Special4 == 0)
+    {
+        n.Special3 = 2;
+        n.Special4 = 100;
+    }
+}
+
+void s_hoverStart(NPC_t& n)
+{
+    n.Projectile = false;
+    if (n.TimeLeft > 1)
+        n.TimeLeft = 100;
+    if (n.SpareTimer > 0)
+        n.SpareTimer = 100;
+}
+
+// Whether a hovering thrower at the target's height or above has free space
+// around it (16 px every side); `ignore` says which blocks do not count.
+template <class Ignore>
+bool s_mayThrow(const NPC_t& n, const Player_t& target, Ignore ignore)
+{
+    const Location_t& l = n.Location;
+    if (l.Y + l.Height > target.Location.Y)
+        return false;
+    Location_t box = l;
+    box.X -= 16;
+    box.Y -= 16;
+    box.Width += 32;
+    box.Height += 32;
+    for (BlockRef_t ref : treeBlockQuery(box, SORTMODE_NONE))
+    {
+        const int B = ref;
+        if (B < 1 || B > numBlock || ignore(Block[B].Type))
+            continue;
+        if (CheckCollision(box, Block[B].Location))
+            return false;
+    }
+    return true;
+}
+
+int s_towards(const NPC_t& n, const Player_t& p)
+{
+    return p.Location.X + p.Location.Width / 2 < n.Location.X + n.Location.Width / 2 ? -1 : 1;
+}
+
+// The safe fields a thrown NPC takes from its thrower.
+void s_safeFrom(NPC_t& c, const NPC_t& from)
+{
+    if (from.SpareTimer > 0)
+    {
+        c.SpareTimer = 100;
+        c.SparedPlayer = from.SparedPlayer;
+    }
+}
+
+// Type 47's throw animation by `Special3`, counted by `FrameCount`.
+void s_animate47(NPC_t& n)
+{
+    switch (n.Special3)
+    {
+    case 0:
+        if (++n.FrameCount >= 10)
+        {
+            n.FrameCount = 0;
+            if (++n.Frame > 1)
+                n.Special3 = 1;
+        }
+        break;
+    case 1:
+        if (++n.FrameCount >= 10)
+        {
+            n.FrameCount = 0;
+            if (--n.Frame < 1)
+                n.Special3 = 0;
+        }
+        break;
+    case 2:
+        if (++n.FrameCount > 15)
+        {
+            n.FrameCount = 10;
+            if (n.Frame <= 4)
+                n.Frame += 1;
+            if (n.Frame <= 5)
+                n.Special5 += 1;
+        }
+        break;
+    case 3:
+        if (++n.FrameCount >= 2)
+        {
+            n.FrameCount = 0;
+            if (--n.Frame < 1)
+            {
+                n.Special3 = 0;
+                n.Frame = 0;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Type 284's frames from its timer (a late timer shows the throwing frames).
+void s_animate284(NPC_t& n)
+{
+    const bool late = n.FrameCount > 99;
+    n.FrameCount += 1;
+    const int c = n.FrameCount - (late ? 100 : 0);
+    static const int frames[4] = {0, 1, 2, 1};
+    if (c >= 0 && c < 32)
+        n.Frame = frames[c / 8] + (late ? 6 : 0);
+    else
+    {
+        n.Frame = 0;
+        n.FrameCount = 0;
+    }
+    if (n.Direction == 1)
+        n.Frame += 3;
+}
+
+} // namespace
+
+void throwerHovering(int A)
+{
+    NPC_t& n = NPC[A];
+    s_hoverStart(n);
+    const int t = nearestPlayerOf(n, false, true, 0);
+    if (t != 0)
+    {
+        int mode = n.Special;
+        s_hover(n, t, mode);
+        n.Special = mode;
+        s_animate47(n);
+    }
+    if (n.Special4 > 0)
+        n.Special4 -= 1;
+    if (n.Special5 <= 19 || t == 0)
+        return;
+    n.Special5 = 20;
+    const Player_t& p = Player[t];
+    if (!s_mayThrow(n, p, [](int b) { return BlockNoClipping[b] || BlockIsSizable[b] || BlockOnlyHitspot1[b]; }))
+        return;
+    const int C = spawnNPC();
+    if (C == 0)
+        return;
+    NPC_t& th = NPC[A];
+    th.Special3 = 3;
+    th.FrameCount = 0;
+    th.Special5 = 0;
+    NPC_t& c = NPC[C];
+    c.Location = th.Location;
+    c.Direction = s_towards(th, p);
+    c.Location.Height = c.Location.Width = 32;
+    s_safeFrom(c, th);
+    c.Location.Y += 8;
+    c.Location.SpeedX = (1.5 + 0.75 * std::fabs(p.Location.SpeedX)) * c.Direction;
+    c.Location.SpeedY = -8;
+    c.Active = true;
+    c.Section = th.Section;
+    c.TimeLeft = 100;
+    c.Type = 48;
+    // kept: the thrown NPC takes the thrower's slot, so the rest of this frame
+    // works on it and the thrower moves to the end
+    std::swap(NPC[A], NPC[C]);
+    PlaySoundSpatial(25, NPC[A].Location);
+    syncLayers_NPC(A);
+    syncLayers_NPC(C);
+}
+
+void throwerHoveringAny(int A)
+{
+    NPC_t& n = NPC[A];
+    if (n.Special == 0)
+        n.Special = n.Type;
+    s_hoverStart(n);
+    const int t = nearestPlayerOf(n, true, true, 0);
+    if (t != 0)
+    {
+        int mode = int(n.SpecialX);
+        s_hover(n, t, mode);
+        n.SpecialX = mode;
+    }
+    if (n.Special4 > 0)
+        n.Special4 -= 1;
+    s_animate284(n);
+    n.Special5 += 1;
+    if (n.Special5 <= 149 || t == 0)
+        return;
+    n.Special5 = 150;
+    // a type from the level file: one outside the type table throws nothing
+    if (n.Special < 1 || n.Special > maxNPCTypes)
+        return;
+    const Player_t& p = Player[t];
+    if (!s_mayThrow(n, p, [](int b) { return bool(BlockNoClipping[b]); }))
+        return;
+    n.FrameCount = 100;
+    n.Special3 = 3;
+    n.Special5 = 0;
+    int type = n.Special;
+    if (type == 287)
+        type = RandomBonus();
+    if (type < 1 || type > maxNPCTypes)
+        return;
+    // a thrower of its own type copies itself: the array's capacity bounds it
+    const int C = spawnNPC();
+    if (C == 0)
+        return;
+    NPC_t& th = NPC[A];
+    NPC_t& c = NPC[C];
+    c.Direction = s_towards(th, p);
+    c.Type = type;
+    c.Location.Width = c->Width;
+    c.Location.Height = c->Height;
+    c.Location.X = th.Location.X + th.Location.Width / 2 - c.Location.Width / 2;
+    c.Location.Y = th.Location.Y;
+    s_safeFrom(c, th);
+    c.Location.Y += 8;
+    c.Location.SpeedX = (2 * dRand() + 1) * c.Direction;
+    c.Location.SpeedY = -7;
+    c.Active = true;
+    c.Section = th.Section;
+    c.TimeLeft = 100;
+    c.Variant = th.Variant;
+    if (c->IsCoin())
+    {
+        c.Special = 1;
+        c.Location.SpeedX /= 2;
+    }
+    syncLayers_NPC(C);
 }

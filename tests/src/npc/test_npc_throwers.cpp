@@ -328,3 +328,160 @@ TEST_F(Throwers, CrouchingBossPhases)
     EXPECT_DOUBLE_EQ(NPC[n].Location.Height, 40);
     EXPECT_DOUBLE_EQ(NPC[n].Location.Y + NPC[n].Location.Height, bottom);
 }
+
+namespace
+{
+
+class Hovering : public Throwers
+{
+protected:
+    // A thrower above a player standing below it, within 100 px across.
+    int thrower(int type, int special = 0)
+    {
+        Player[1].Location = testBox(0, 0, 24, 30);
+        const int n = awake(0, -200, type);
+        NPC[n].Special = special;
+        return n;
+    }
+
+    // Frames (1-based) until the NPC count changes, or 0.
+    static int framesToThrow(int n, int limit)
+    {
+        const int before = numNPCs;
+        for (int f = 1; f <= limit; ++f)
+        {
+            SpecialNPC(n);
+            if (numNPCs != before)
+                return f;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(Hovering, ThrowerOfAnyTypeThrowsItsSpecial)
+{
+    int coin = 0;
+    for (int t = 1; t <= maxNPCTypes && coin == 0; ++t)
+        if (NPCTraits[t].IsCoin())
+            coin = t;
+    ASSERT_NE(coin, 0);
+    struct Case
+    {
+        int special;
+        int thrown; // 0: nothing; -1: a random bonus
+    } cases[] = {{0, 284}, {9, 9}, {coin, coin}, {287, -1}, {-3, 0}, {maxNPCTypes + 1, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.special);
+        SetUp();
+        seedRandom(2);
+        const int n = thrower(284, c.special);
+        const int f = framesToThrow(n, 400);
+        if (c.thrown == 0)
+        {
+            EXPECT_EQ(f, 0);
+            continue;
+        }
+        EXPECT_EQ(f, 150);
+        const NPC_t& th = NPC[n];
+        const NPC_t& s = NPC[numNPCs];
+        if (c.thrown > 0)
+            EXPECT_EQ(s.Type, c.thrown);
+        else
+            EXPECT_NE(s.Type, 287);
+        EXPECT_TRUE(s.Active);
+        EXPECT_EQ(s.TimeLeft, 100);
+        EXPECT_DOUBLE_EQ(s.Location.X + s.Location.Width / 2, th.Location.X + th.Location.Width / 2);
+        EXPECT_DOUBLE_EQ(s.Location.SpeedY, -7);
+        const double top = c.thrown == coin ? 1.5 : 3;
+        EXPECT_EQ(s.Direction, -1); // the player's centre is left of the thrower's
+        EXPECT_GE(-s.Location.SpeedX, top / 3);
+        EXPECT_LE(-s.Location.SpeedX, top);
+        if (c.thrown == coin)
+            EXPECT_EQ(s.Special, 1);
+        EXPECT_EQ(th.FrameCount, 100);
+        EXPECT_EQ(th.Special5, 0);
+        // the next throw comes 150 frames later
+        EXPECT_EQ(framesToThrow(n, 400), 150);
+    }
+}
+
+TEST_F(Hovering, SelfCopyingThrowerStopsAtACapacity)
+{
+    const int n = thrower(284);
+    numNPCs = maxNPCs - 1;
+    NPC[n].Special5 = 149;
+    SpecialNPC(n);
+    ASSERT_EQ(numNPCs, maxNPCs);
+    EXPECT_EQ(NPC[maxNPCs].Type, 284);
+    NPC[n].Special5 = 149;
+    SpecialNPC(n);
+    EXPECT_EQ(numNPCs, maxNPCs);
+}
+
+TEST_F(Hovering, ThrowWaitsForFreeSpaceAndATargetBelow)
+{
+    // a solid block within 16 px blocks the throw; a pass-through one does not
+    for (bool noClip : {false, true})
+    {
+        SCOPED_TRACE(noClip);
+        SetUp();
+        const int n = thrower(284, 9);
+        const int b = addBlock(40, -200);
+        BlockNoClipping[Block[b].Type] = noClip;
+        EXPECT_EQ(framesToThrow(n, 200) != 0, noClip);
+        BlockNoClipping[Block[b].Type] = false;
+    }
+    SetUp();
+    const int n = thrower(284, 9);
+    Player[1].Location.Y = -300; // above the thrower
+    EXPECT_EQ(framesToThrow(n, 200), 0);
+    EXPECT_EQ(NPC[n].Special5, 150);
+}
+
+TEST_F(Hovering, ThrowerTurnsItsSlotIntoTheThrownNPC)
+{
+    RecordingInstall rec;
+    const int n = thrower(47);
+    const int f = framesToThrow(n, 400);
+    EXPECT_EQ(f, 130); // wind-up at once, 20 steps: the first after 16 frames, then every 6
+    EXPECT_EQ(NPC[n].Type, 48);
+    EXPECT_DOUBLE_EQ(NPC[n].Location.Width, 32);
+    EXPECT_DOUBLE_EQ(NPC[n].Location.SpeedY, -8);
+    EXPECT_DOUBLE_EQ(NPC[n].Location.SpeedX, -1.5); // toward the player's centre
+    const NPC_t& th = NPC[numNPCs];
+    EXPECT_EQ(th.Type, 47);
+    EXPECT_EQ(th.Special3, 3);
+    EXPECT_EQ(th.Special5, 0);
+    EXPECT_EQ(th.Special4, 70); // the cool-down ran out at 101 and the wind-up began again
+    EXPECT_DOUBLE_EQ(NPC[n].Location.Y, th.Location.Y + 8);
+    EXPECT_EQ(countSound(rec, 25), 1);
+}
+
+TEST_F(Hovering, HoverStaysBelowTheViewportTop)
+{
+    // null scene: the viewport's top is at 0; the player far below
+    Player[1].Location = testBox(0, 2000, 24, 30);
+    const int n = awake(0, 200, 284, 1);
+    double lo = 1e9, hi = -1e9;
+    for (int f = 1; f <= 2000; ++f)
+    {
+        SpecialNPC(n);
+        Location_t& l = NPC[n].Location;
+        l.Y += l.SpeedY;
+        l.X += l.SpeedX;
+        if (f > 600)
+        {
+            lo = std::min(lo, l.Y);
+            hi = std::max(hi, l.Y);
+        }
+        EXPECT_LE(std::fabs(l.SpeedY), 2.0);
+    }
+    // it swings about the 64..72 band, overshooting by what its speed limit allows
+    EXPECT_GT(lo, 0);
+    EXPECT_LT(lo, 64);
+    EXPECT_GT(hi, 72);
+    EXPECT_LT(hi, 150);
+}
