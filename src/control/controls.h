@@ -83,6 +83,14 @@ void Activate(size_t hotkey, int player);
 // The number of buttons of a set, 0 for ControlsClass::None.
 size_t ButtonCount(ControlsClass c);
 
+// The four button sets in the order profiles store them, each with its key-name table.
+struct ButtonSet_t
+{
+    ControlsClass c;
+    const char* (*name)(size_t);
+};
+extern const ButtonSet_t g_buttonSets[4];
+
 class InputMethod;
 class InputMethodProfile;
 

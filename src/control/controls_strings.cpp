@@ -133,4 +133,12 @@ void InitStrings()
     g_enterCodePrompt = "Enter Code";
 }
 
+const ButtonSet_t g_buttonSets[4] = {
+    {ControlsClass::Player, PlayerControls::GetButtonName_INI},
+    {ControlsClass::Cursor, CursorControls::GetButtonName_INI},
+    {ControlsClass::Editor, EditorControls::GetButtonName_INI},
+    {ControlsClass::Hotkey, Hotkeys::GetButtonName_INI},
+};
+
 } // namespace Controls
+

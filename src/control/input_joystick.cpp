@@ -358,22 +358,9 @@ std::string InputMethodProfile_Joystick::NameSecondaryButton(ControlsClass c, si
     return nameButton(keys2[i]);
 }
 
-struct JoySet_t
-{
-    ControlsClass c;
-    const char* (*name)(size_t);
-};
-
-static const JoySet_t s_joySets[] = {
-    {ControlsClass::Player, PlayerControls::GetButtonName_INI},
-    {ControlsClass::Cursor, CursorControls::GetButtonName_INI},
-    {ControlsClass::Editor, EditorControls::GetButtonName_INI},
-    {ControlsClass::Hotkey, Hotkeys::GetButtonName_INI},
-};
-
 void InputMethodProfile_Joystick::SaveConfig(IniProcessing* ctl)
 {
-    for (const JoySet_t& set : s_joySets)
+    for (const ButtonSet_t& set : g_buttonSets)
     {
         KM_Key* keys = primaryKeys(set.c);
         KM_Key* keys2 = secondaryKeys(set.c);
@@ -394,7 +381,7 @@ void InputMethodProfile_Joystick::SaveConfig(IniProcessing* ctl)
 
 void InputMethodProfile_Joystick::LoadConfig(IniProcessing* ctl)
 {
-    for (const JoySet_t& set : s_joySets)
+    for (const ButtonSet_t& set : g_buttonSets)
     {
         KM_Key* keys = primaryKeys(set.c);
         KM_Key* keys2 = secondaryKeys(set.c);

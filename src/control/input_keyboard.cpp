@@ -283,23 +283,9 @@ std::string InputMethodProfile_Keyboard::NameSecondaryButton(ControlsClass c, si
     return SDL_GetScancodeName(static_cast<SDL_Scancode>(keys2[i]));
 }
 
-// The four sets in file order, with each set's name table.
-struct KeySet_t
-{
-    ControlsClass c;
-    const char* (*name)(size_t);
-};
-
-static const KeySet_t s_keySets[] = {
-    {ControlsClass::Player, PlayerControls::GetButtonName_INI},
-    {ControlsClass::Cursor, CursorControls::GetButtonName_INI},
-    {ControlsClass::Editor, EditorControls::GetButtonName_INI},
-    {ControlsClass::Hotkey, Hotkeys::GetButtonName_INI},
-};
-
 void InputMethodProfile_Keyboard::SaveConfig(IniProcessing* ctl)
 {
-    for (const KeySet_t& set : s_keySets)
+    for (const ButtonSet_t& set : g_buttonSets)
     {
         int* keys = primaryKeys(set.c);
         int* keys2 = secondaryKeys(set.c);
@@ -315,7 +301,7 @@ void InputMethodProfile_Keyboard::SaveConfig(IniProcessing* ctl)
 
 void InputMethodProfile_Keyboard::LoadConfig(IniProcessing* ctl)
 {
-    for (const KeySet_t& set : s_keySets)
+    for (const ButtonSet_t& set : g_buttonSets)
     {
         int* keys = primaryKeys(set.c);
         int* keys2 = secondaryKeys(set.c);
