@@ -533,7 +533,7 @@ void RenderSDL::renderRectBR(int left, int top, int right, int bottom, QzColor c
     renderRect(left, top, right - left, bottom - top, color, true);
 }
 
-void RenderSDL::renderCircle(int cx, int cy, int radius, QzColor color, bool)
+void RenderSDL::queueCircle(XRenderOp::Kind kind, int cx, int cy, int radius, QzColor color)
 {
     if (radius <= 0)
         return;
@@ -542,27 +542,21 @@ void RenderSDL::renderCircle(int cx, int cy, int radius, QzColor color, bool)
     if (!fits16(cx) || !fits16(cy) || !fits16(radius))
         return;
     XRenderOp& op = m_queue.push(m_plane);
-    op.kind = XRenderOp::Circle;
+    op.kind = kind;
     op.x = static_cast<int16_t>(cx);
     op.y = static_cast<int16_t>(cy);
     op.w = static_cast<int16_t>(radius);
     op.color = color;
 }
 
+void RenderSDL::renderCircle(int cx, int cy, int radius, QzColor color, bool)
+{
+    queueCircle(XRenderOp::Circle, cx, cy, radius, color);
+}
+
 void RenderSDL::renderCircleHole(int cx, int cy, int radius, QzColor color)
 {
-    if (radius <= 0)
-        return;
-    cx += m_viewport_offset_x_cur;
-    cy += m_viewport_offset_y_cur;
-    if (!fits16(cx) || !fits16(cy) || !fits16(radius))
-        return;
-    XRenderOp& op = m_queue.push(m_plane);
-    op.kind = XRenderOp::CircleHole;
-    op.x = static_cast<int16_t>(cx);
-    op.y = static_cast<int16_t>(cy);
-    op.w = static_cast<int16_t>(radius);
-    op.color = color;
+    queueCircle(XRenderOp::CircleHole, cx, cy, radius, color);
 }
 
 void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,

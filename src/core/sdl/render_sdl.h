@@ -95,6 +95,8 @@ public:
     static float scaleFor(int outW, int outH, int targetW, int targetH, int scaleMode);
 
 private:
+    // Circles and circle holes share their clipping and queueing.
+    void queueCircle(XRenderOp::Kind kind, int cx, int cy, int radius, QzColor color);
     bool prepareDraw(StdPicture& tx);
     void flushRenderQueue();
     void executeOp(const XRenderOp& op);
