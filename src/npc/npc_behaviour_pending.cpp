@@ -2,10 +2,6 @@
 // until then they change nothing.
 #include "npc/npc_behaviour.h"
 
-void NPCSpecial(int)
-{
-}
-
 bool npcHasFloor(const NPC_t&)
 {
     return false;
