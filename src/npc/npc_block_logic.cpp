@@ -18,6 +18,7 @@
 #include "mechanics/effect.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_behaviour.h"
+#include "npc/npc_hit.h"
 #include "npc/npc_physics.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_rules.h"
@@ -987,7 +988,7 @@ bool s_block(BlockStep_t& st, int B)
         return false;
 
     if (b.TempNPCType == 78 && !n->NoBlockCollision && n.Type != 17)
-        NPCHit(A, 8, 0);
+        NPCHitBy(A, 8, HitParty_t::none());
 
     int side;
     const NPCTraits_t& bt = s_traits(b.TempNPCType);

@@ -8,6 +8,7 @@
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 #include "mechanics/collision.h"
+#include "npc/npc_hit.h"
 #include "npc/npc_physics.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_rules.h"
@@ -227,7 +228,7 @@ void s_thrownContact(int A, int B)
     }
     if (a.Type == 78)
     {
-        NPCHit(B, 8, A);
+        NPCHitBy(B, 8, HitParty_t::npc(A));
         return;
     }
     if (b->IsBonus())

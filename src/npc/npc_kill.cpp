@@ -186,9 +186,15 @@ void removeNPC(int A)
         else if (pl.StandingOnNPC == last)
             pl.StandingOnNPC = A;
 
-        if (pl.MouthNPC == last)
+        // the removed NPC's mouth and vine references go with it, so they never
+        // name what moves into the slot
+        if (pl.MouthNPC == A)
+            pl.MouthNPC = 0;
+        else if (pl.MouthNPC == last)
             pl.MouthNPC = A;
-        if (pl.ClimbNPC == last)
+        if (pl.ClimbNPC == A)
+            pl.ClimbNPC = 0;
+        else if (pl.ClimbNPC == last)
             pl.ClimbNPC = A;
         // a holder of the dead NPC (an exit keeps the reference above) must not
         // end up naming whatever moves into the slot

@@ -184,21 +184,6 @@ int RandomBonus()
     }
 }
 
-void NPCHit(int A, int hitType, int source)
-{
-    // The per-type outcome of a hit comes with the NPC behaviours; the switch
-    // NPC and the stopwatch are level mechanics' own concern.
-    (void)source;
-    NPC_t& npc = NPC[A];
-    if (npc.Type == 32 && hitType != 0 && npc.Killed == 0)
-    {
-        VornSwitchTime = Physics.VornSwitchDuration;
-        VornSwitchPlayer = (hitType == 1 || hitType == 8) ? source : 0;
-        npc.Killed = hitType == 1 ? 1 : 3;
-        NPCQueues::Killed.push_back(A);
-    }
-}
-
 int EditorNPCFrame(int type, int& direction, int variant)
 {
     (void)variant;

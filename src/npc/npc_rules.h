@@ -10,7 +10,8 @@
 // the array is full (the NPC is then not created). Every spawn goes through here.
 int spawnNPC();
 
-// Applies a hit of hitType to NPC A caused by `source` (a player, block or NPC index).
+// Applies a hit of hitType to NPC A caused by `source`: a player, block or NPC
+// index by the hit type (see npc/npc_hit.h, NPCHitBy for another kind).
 void NPCHit(int A, int hitType, int source = 0);
 // Removes NPC A at once (kill type 9 silently): its death events run, the
 // last NPC moves into the freed slot and both slots are re-filed.
@@ -38,5 +39,7 @@ void SpecialBoss86(int A);
 int EditorNPCFrame(int type, int& direction, int variant = 0);
 // Player A collects bonus NPC n (coins, power-ups, lives, stars, exits, checkpoints).
 void TouchBonus(int A, int n);
+// A medal NPC is collected.
+void CollectMedal(const NPC_t& npc);
 // Sets the chain of touching raft NPCs that starts at n moving.
 void SkullRide(int n, bool flag);

@@ -66,6 +66,26 @@ TEST_F(NPCKill, RemovalRenumbersEveryReferenceToTheMovedNPC)
     EXPECT_EQ(NPC[3].Type, 0);
 }
 
+TEST_F(NPCKill, MouthAndVineReferencesToTheRemovedNPCGoWithIt)
+{
+    const int eaten = awake(0, 0, 1);
+    const int vine = awake(100, 0, 213);
+    awake(200, 0, 1);
+    awake(300, 0, 1);
+    Player[1].MouthNPC = eaten;
+    Player[2].ClimbNPC = vine;
+
+    NPC[eaten].Killed = 9;
+    KillNPC(eaten, 9);
+    NPC[vine].Killed = 9;
+    KillNPC(vine, 9);
+
+    // both slots now hold other NPCs; nobody names them
+    EXPECT_EQ(numNPCs, 2);
+    EXPECT_EQ(Player[1].MouthNPC, 0);
+    EXPECT_EQ(Player[2].ClimbNPC, 0);
+}
+
 TEST_F(NPCKill, AHeldExitNeverLeavesItsHolderNamingAnotherNPC)
 {
     const int orb = awake(0, 0, 41);

@@ -1,0 +1,612 @@
+// Hits on the enemies players jump on: simple stompables, winged walkers that
+// lose their wings, walkers that turn into shells (some releasing the walker
+// inside), the shells themselves, and a few enemies knocked about instead of
+// killed.
+#include "npc/npc_hit.h"
+
+#include <cmath>
+
+#include "Logger/logger.h"
+#include "globals/npc_predicates.h"
+#include "globals/physics.h"
+#include "layers/layers.h"
+#include "mechanics/effect.h"
+#include "mechanics/layer_registry.h"
+#include "mechanics/score.h"
+#include "npc/npc_queues.h"
+#include "npc/npc_rules.h"
+
+namespace
+{
+
+enum class Family
+{
+    None,
+    Simple,
+    Winged,
+    Walker,
+    Shell,
+    Type194,
+    Stunned,   // 136, 137
+    Carriable, // 165..168
+    Type164,
+    KnockedAbout,
+};
+
+Family familyOf(int t)
+{
+    switch (t)
+    {
+    case 1: case 2: case 27: case 55: case 59: case 61: case 63: case 65: case 71: case 77: case 89: case 117:
+    case 118: case 119: case 120: case 162: case 163: case 229: case 230: case 232: case 233: case 234:
+    case 236: case 242: case 271:
+        return Family::Simple;
+    case 3: case 243: case 244:
+        return Family::Winged;
+    case 4: case 6: case 23: case 72: case 76: case 109: case 110: case 111: case 112: case 121: case 122:
+    case 123: case 124: case 161: case 173: case 175: case 176: case 177:
+        return Family::Walker;
+    case 5: case 7: case 24: case 73: case 113: case 114: case 115: case 116: case 172: case 174: case 195:
+        return Family::Shell;
+    case 194:
+        return Family::Type194;
+    case 136: case 137:
+        return Family::Stunned;
+    case 165: case 166: case 167: case 168:
+        return Family::Carriable;
+    case 164:
+        return Family::Type164;
+    case 75: case 94: case 101: case 102: case 107: case 198:
+        return Family::KnockedAbout;
+    default:
+        return Family::None;
+    }
+}
+
+bool strikerIsWeakShot(const NPCHitCtx_t& c)
+{
+    return c.strikerIs(13) || c.strikerIs(108);
+}
+
+// The kick speed in the direction given, computed in single precision.
+double kickSpeed(int direction)
+{
+    return double(Physics.ShellSpeed * float(direction));
+}
+
+// The first half of the resize that keeps the bottom centre: to the bottom centre.
+void toBottomCentre(Location_t& l)
+{
+    l.Y += l.Height;
+    l.X += l.Width / 2;
+}
+
+// The second half: the new type's size, shifted two pixels against the facing.
+void fromBottomCentre(NPC_t& n)
+{
+    const NPCTraits_t& t = NPCTraits[n.Type];
+    Location_t& l = n.Location;
+    l.Height = t.Height;
+    l.Width = t.Width;
+    l.Y -= l.Height;
+    l.X = l.X - l.Width / 2 - 2 * n.Direction;
+}
+
+// Direction away from the player: -1 when the player's centre is right of the NPC's.
+int awayFrom(const NPC_t& n, const Player_t* pl)
+{
+    if (!pl)
+        return n.Direction;
+    const double pc = pl->Location.X + pl->Location.Width / 2;
+    const double nc = n.Location.X + n.Location.Width / 2;
+    return pc > nc ? -1 : 1;
+}
+
+// A shell that lost its walker lets it out; `at` is the shell's bottom centre.
+void releaseWalker(const NPCHitCtx_t& c, const Location_t& at, int type, bool byKick)
+{
+    const int r = spawnNPC();
+    if (r == 0)
+        return; // a full array keeps the walker inside
+    NPC_t& w = NPC[r];
+    w.Location = at;
+    w.Location.Y -= 32;
+    w.Type = type;
+    w.Projectile = true;
+    w.Direction = c.playerDirection();
+    w.Location.SpeedY = 0;
+    w.Location.SpeedX = kickSpeed(w.Direction);
+    if (byKick)
+        w.Location.X += w.Location.SpeedX - 16;
+    else
+        w.Location.X += 32 * w.Direction - 16;
+    w.SparedPlayer = uint8_t(c.byPlayer() ? c.s() : 0);
+    w.SpareTimer = 6;
+    w.Active = true;
+    w.TimeLeft = 100;
+    CheckSectionNPC(r);
+    syncLayers_NPC(r);
+}
+
+int stompedWalkerType(int t)
+{
+    switch (t)
+    {
+    case 4: return 5;
+    case 6: return 7;
+    case 72: return 73;
+    case 76: return 4;
+    case 161: return 6;
+    case 176: return 173;
+    case 177: return 175;
+    case 173: return 172;
+    case 175: return 174;
+    case 23: return 24;
+    default:
+        if (t >= 121 && t <= 124)
+            return t - 12;
+        if (t >= 109 && t <= 112)
+            return t + 4;
+        return t;
+    }
+}
+
+int knockedWalkerType(int t)
+{
+    switch (t)
+    {
+    case 4: case 76: return 5;
+    case 6: case 161: return 7;
+    case 72: return 73;
+    case 176: case 173: return 172;
+    case 177: case 175: return 174;
+    case 23: return 24;
+    default:
+        return stompedWalkerType(t);
+    }
+}
+
+void simpleRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int t = n.Type;
+    if (c.B == 1)
+    {
+        if (t == 162)
+        {
+            n.Location.Height = 32;
+            n.Type = 163;
+            hitSound(c, 2);
+        }
+        else if (t != 234)
+            hitKill(c, 1);
+        return;
+    }
+    if (c.B == 3 && t >= 117 && t <= 120 && n.SpareTimer > 0)
+        return;
+    if (c.B == 3 && t == 234)
+    {
+        if (!strikerIsWeakShot(c))
+            hitKill(c, 3);
+        return;
+    }
+    hitKill(c, c.B);
+}
+
+void wingedRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    if (c.B != 1)
+    {
+        hitKill(c, c.B);
+        return;
+    }
+    n.Type = n.Type == 3 ? 2 : (n.Type == 243 ? 242 : 1);
+    hitSound(c, 2);
+    if (n.Location.SpeedY < 0)
+        n.Location.SpeedY = 0;
+    n.Frame = 0;
+}
+
+void walkerRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int B = c.B;
+    const int old = n.Type;
+
+    if (B == 1 || B == 2 || B == 7)
+    {
+        hitSound(c, B == 1 ? 2 : 9);
+        if (B != 1)
+            n.Projectile = true;
+        toBottomCentre(n.Location);
+        n.Type = B == 1 ? stompedWalkerType(old) : knockedWalkerType(old);
+        if (old >= 121 && old <= 124)
+            n.Special = 0;
+
+        const bool emptied = old >= 109 && old <= 112;
+        if (emptied && B == 1)
+            releaseWalker(c, n.Location, old + 8, true);
+        else if (emptied && B == 7)
+            releaseWalker(c, n.Location, n.Type + 4, false);
+
+        fromBottomCentre(n);
+        NPCQueues::markUnchecked(c.A);
+        n.Location.SpeedX = 0;
+        n.Special = 0;
+        n.Frame = 0;
+        if (B == 1)
+        {
+            n.Location.SpeedY = 0;
+            n.UnscaledSpeedX = 0;
+            const NPC_t& last = NPC[numNPCs];
+            pLogDebug("Shell stomp, X distance: [%g], Y=[%g]", std::abs(last.Location.X - n.Location.X),
+                      last.Location.Y);
+            if (n.Type >= 109 && n.Type <= 120)
+                NewEffect(10, n.Location);
+        }
+        else
+        {
+            n.Location.SpeedY = -5;
+            if (B == 2)
+            {
+                if (const Block_t* b = c.block())
+                    n.Location.Y = b->Location.Y - n.Location.Height - 0.01;
+            }
+        }
+    }
+    else if (B == 3)
+    {
+        if (!(old == 23 && strikerIsWeakShot(c)))
+            hitKill(c, 3);
+    }
+    else
+        hitKill(c, B);
+
+    if (NPCTraits[n.Type].IsShell())
+        n.DontMove = false;
+}
+
+void shellStomp(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    if (n.Effect == 2)
+        n.Effect = 0;
+    const Player_t* pl = c.player();
+    if (!pl || pl->DismountTimer > 0 || pl->Mount == 2)
+        return;
+
+    const bool kicker = n.SparedPlayer == c.s();
+    if (n.Location.SpeedX != 0 || kicker)
+    {
+        if (kicker && (n.SlopeBlock != 0 || pl->Sliding))
+            return;
+        hitSound(c, 2);
+        n.Location.SpeedX = 0;
+        n.Location.SpeedY = 0;
+        if (n.Wet != 0)
+        {
+            n.UnscaledSpeedX = 0;
+            n.Projectile = false;
+        }
+        return;
+    }
+    hitSound(c, 9);
+    n.Location.SpeedX = kickSpeed(pl->Direction);
+    n.SpareTimer = Physics.NPCSpareFrames;
+    n.SparedPlayer = uint8_t(c.s());
+    n.Projectile = true;
+    n.Location.SpeedY = 0;
+}
+
+void shellRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    switch (c.B)
+    {
+    case 1:
+        shellStomp(c);
+        break;
+    case 2:
+    case 7:
+        hitSound(c, 9);
+        n.Projectile = true;
+        n.Location.SpeedY = -5;
+        n.Location.SpeedX = 0;
+        break;
+    case 3:
+        if (!(n.Type == 24 && strikerIsWeakShot(c)))
+            hitKill(c, 3);
+        break;
+    case 4:
+    {
+        const NPC_t* st = c.striker();
+        if (st && st->Projectile && !(st->Type >= 117 && st->Type <= 120))
+            hitKill(c, 4);
+        break;
+    }
+    case 6:
+        if (n.Type == 195)
+            hitLavaSplash(c);
+        else
+            hitKill(c, 6);
+        break;
+    case 5: case 8: case 9: case 10:
+        hitKill(c, c.B);
+        break;
+    default:
+        break;
+    }
+
+    if (n.Type != 195)
+        return;
+    n.Killed = 0;
+    if (c.B != 5)
+        return;
+    // Thrown back out of the hand. The shell is spared for the player who held
+    // it: the party of this hit is the NPC it struck, which names no player.
+    const int holder = n.CarrierPlayer;
+    hitSound(c, 9);
+    n.Location.SpeedX = kickSpeed(-n.Direction);
+    n.Location.X += n.Location.SpeedX;
+    n.SpareTimer = Physics.NPCSpareFrames;
+    n.SparedPlayer = uint8_t(holder > 200 ? 201 : holder);
+    n.Projectile = true;
+    n.Location.SpeedY = 0;
+    if (holder >= 1 && holder <= maxPlayers)
+        Player[holder].HoldingNPC = 0;
+    n.CarrierPlayer = 0;
+}
+
+void rule194(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    switch (c.B)
+    {
+    case 1:
+        hitSound(c, 2);
+        break;
+    case 2:
+        hitSound(c, 9);
+        n.Location.SpeedY = -5;
+        break;
+    case 7:
+        hitSound(c, 9);
+        n.Location.SpeedY = -5;
+        n.Type = 195;
+        n.Location.SpeedX = 0;
+        MoreScore(6, n.Location, c.player() ? c.player()->ScoreCombo : Player[0].ScoreCombo);
+        break;
+    case 6:
+        hitLavaSplash(c);
+        break;
+    case 8:
+        hitKill(c, 8);
+        hitSound(c, 36);
+        break;
+    default:
+        break;
+    }
+}
+
+void stunnedRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const bool was136 = n.Type == 136;
+    const Player_t* pl = c.player();
+    switch (c.B)
+    {
+    case 1:
+        if (was136)
+        {
+            n.SpareTimer = 11;
+            n.Type = 137;
+            n.Special = 0;
+            hitSound(c, 2);
+            n.Projectile = true;
+        }
+        else if (n.SpareTimer == 0)
+        {
+            n.SpareTimer = 10;
+            n.SparedPlayer = uint8_t(c.s());
+            hitSound(c, 2);
+            n.Projectile = true;
+            n.Direction = awayFrom(n, pl);
+            n.Location.SpeedX = 5 * n.Direction;
+            n.Location.SpeedY = -2;
+        }
+        break;
+    case 2:
+        if (n.Location.SpeedY > -4)
+        {
+            hitSound(c, 2);
+            n.Projectile = true;
+            hitBounceOnBlock(c);
+        }
+        if (was136)
+        {
+            n.Type = 137;
+            n.Special = 0;
+        }
+        break;
+    case 3:
+        if (!strikerIsWeakShot(c))
+            hitKill(c, 3);
+        break;
+    case 5:
+        if (!was136 || !strikerIsWeakShot(c))
+            hitKill(c, 5);
+        break;
+    case 7:
+    case 10:
+        n.Type = 137;
+        n.Special = 0;
+        hitSound(c, 2);
+        n.Location.SpeedY = -5;
+        n.Location.SpeedX = 3 * c.playerDirection();
+        n.Projectile = true;
+        break;
+    case 8:
+        break;
+    default:
+        hitKill(c, c.B);
+        break;
+    }
+    // the common resize then takes the bottom as 28 below the top
+    if (was136 && n.Type == 137)
+        n.Location.Height = 28;
+}
+
+void carriableRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int t = n.Type;
+    const Player_t* pl = c.player();
+    switch (c.B)
+    {
+    case 1:
+        if (t == 167)
+        {
+            n.Type = 165;
+            if (!n.Projectile)
+            {
+                hitSound(c, 9);
+                n.Projectile = true;
+            }
+        }
+        else if (t == 168)
+        {
+            hitSound(c, 2);
+            if (n.Special2 == 0)
+            {
+                n.Special2 = 1;
+                n.Location.SpeedX = 4 * c.playerDirection();
+                n.Location.SpeedY = -2;
+            }
+        }
+        else if (t == 165)
+        {
+            hitSound(c, 9);
+            n.Projectile = true;
+            n.Type = 166;
+        }
+        else if (n.SpareTimer == 0)
+        {
+            n.SparedPlayer = uint8_t(c.s());
+            n.SpareTimer = 10;
+            hitSound(c, 9);
+            n.Projectile = true;
+            n.Direction = awayFrom(n, pl);
+            n.Location.SpeedX = 5 * n.Direction;
+            n.Location.SpeedY = -2.5;
+        }
+        n.Special = 0;
+        break;
+    case 2:
+        if (t != 168)
+            n.Type = 166;
+        n.Special = 0;
+        if (n.Location.SpeedY > -4)
+        {
+            hitSound(c, 2);
+            if (t == 168)
+                n.Special2 = 1;
+            else
+                n.Projectile = true;
+            hitBounceOnBlock(c);
+        }
+        break;
+    case 7:
+        if (t != 168)
+            n.Type = 166;
+        n.Special = 0;
+        hitSound(c, 2);
+        n.Location.SpeedY = -5;
+        n.Location.SpeedX = 3 * c.playerDirection();
+        if (t == 168)
+            n.Special2 = 1;
+        else
+            n.Projectile = true;
+        break;
+    default:
+        if (t != 168)
+            hitKill(c, c.B);
+        else if (c.B == 3)
+        {
+            if (!strikerIsWeakShot(c))
+            {
+                n.Location.SpeedY = -7;
+                hitKill(c, 3);
+            }
+        }
+        else if (c.B != 4 && c.B != 8)
+            hitKill(c, c.B);
+        break;
+    }
+}
+
+void rule164(NPCHitCtx_t& c)
+{
+    switch (c.B)
+    {
+    case 2: case 6: case 7: case 9: case 10:
+        hitKill(c, c.B);
+        break;
+    case 3:
+        if (!c.strikerIs(13))
+            hitKill(c, 3);
+        break;
+    default:
+        break;
+    }
+}
+
+void knockedAboutRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    switch (c.B)
+    {
+    case 2:
+        if (n.Location.SpeedY > -4)
+        {
+            hitSound(c, 2);
+            hitBounceOnBlock(c);
+        }
+        break;
+    case 3:
+        // flung away in the striker's direction
+        if (const NPC_t* st = c.striker())
+            n.Location.SpeedX = 2 * st->Direction;
+        hitKill(c, 3);
+        break;
+    case 4: case 5: case 6: case 9:
+        hitKill(c, c.B);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool isStompFamilyType(int type)
+{
+    return familyOf(type) != Family::None;
+}
+
+void npcHitStompable(NPCHitCtx_t& c)
+{
+    switch (familyOf(c.npc().Type))
+    {
+    case Family::Simple: simpleRule(c); break;
+    case Family::Winged: wingedRule(c); break;
+    case Family::Walker: walkerRule(c); break;
+    case Family::Shell: shellRule(c); break;
+    case Family::Type194: rule194(c); break;
+    case Family::Stunned: stunnedRule(c); break;
+    case Family::Carriable: carriableRule(c); break;
+    case Family::Type164: rule164(c); break;
+    case Family::KnockedAbout: knockedAboutRule(c); break;
+    case Family::None: break;
+    }
+}

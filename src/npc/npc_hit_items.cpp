@@ -1,0 +1,254 @@
+// Hits on the NPCs that are not enemies: carriable items and switches, mounts
+// and eggs, exits, coins and power-ups. Most are pushed about rather than
+// killed; lava sends items home and a bump collects coins.
+#include "npc/npc_hit.h"
+
+#include <cmath>
+
+#include "Logger/logger.h"
+#include "config/config.h"
+#include "globals/npc_predicates.h"
+#include "globals/physics.h"
+#include "mechanics/blocks.h"
+#include "mechanics/effect.h"
+#include "mechanics/score.h"
+#include "npc/npc_queues.h"
+#include "npc/npc_rules.h"
+
+namespace
+{
+
+bool isNamedItem(int t)
+{
+    switch (t)
+    {
+    case 21: case 22: case 26: case 31: case 32: case 35: case 49: case 96: case 154: case 155: case 156:
+    case 157: case 191: case 193: case 238: case 239: case 240: case 241: case 278: case 279:
+        return true;
+    default:
+        return NPCIsSkelb(t);
+    }
+}
+
+bool typeFlag(int t, bool (NPCTraits_t::*test)() const)
+{
+    return t >= 1 && t <= maxNPCTypes && (NPCTraits[t].*test)();
+}
+
+// Lava sends an item or exit back to where it was placed.
+void sendHome(NPCHitCtx_t& c, bool smoke)
+{
+    NPC_t& n = c.npc();
+    NewEffect(10, n.Location);
+    if (smoke)
+        NewEffect(13, n.Location);
+    hitSound(c, 16);
+    n.ResetLocation();
+}
+
+void itemRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int t = n.Type;
+    const int B = c.B;
+
+    if (t == 241 && (B == 4 || B == 5))
+    {
+        hitKill(c, 4);
+        ThrumBlock();
+    }
+    if (t == 96 && (B == 4 || B == 5))
+    {
+        if (!c.strikerIs(96))
+            hitKill(c, B);
+        return;
+    }
+
+    if (B == 2)
+    {
+        if (n.Location.SpeedY > -4 && n.SpareTimer == 0)
+        {
+            n.SpareTimer = 10;
+            hitSound(c, 2);
+            hitBounceOnBlock(c);
+        }
+    }
+    else if (B == 6)
+    {
+        if (t == 191)
+        {
+            hitLavaSplash(c);
+            return;
+        }
+        if (t == 26)
+            n.Location.Y -= 16;
+        sendHome(c, !n.Flags.DeathByBlockKills2);
+        if (n.Active)
+        {
+            n.Active = false;
+            NPCQueues::update(c.A);
+        }
+        else
+            NPCQueues::markUnchecked(c.A);
+        n.TimeLeft = 0;
+        n.Projectile = false;
+        n.Direction = n.LoadedDirection;
+        n.SpareTimer = 0;
+        n.SparedPlayer = 0;
+        n.RespawnAllowed[0] = n.RespawnAllowed[1] = false;
+        NPCQueues::NoReset.push_back(c.A);
+    }
+    else if (B == 1)
+    {
+        if (t == 26)
+            hitSound(c, 24);
+        if (t == 32 || t == 238 || t == 239)
+            hitKill(c, 1);
+        if (t == 32)
+        {
+            VornSwitchTime = Physics.VornSwitchDuration;
+            VornSwitchPlayer = c.s();
+        }
+        else if (t == 238)
+        {
+            VornSwitchStop = Physics.VornSwitchDuration;
+            FreezeNPCs = true;
+            VornSwitchPlayer = c.s();
+        }
+    }
+}
+
+void exitRule(NPCHitCtx_t& c)
+{
+    if (c.B != 6)
+        return;
+    sendHome(c, true);
+    NPCQueues::markUnchecked(c.A);
+}
+
+void coinRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int t = n.Type;
+    if (LevelEditor)
+        hitSound(c, 9);
+
+    switch (c.B)
+    {
+    case 2:
+        if (t == 251 || t == 252 || t == 253 || t == 258 || t == 103)
+        {
+            hitSound(c, t == 258 || t == 103 ? 14 : 81);
+            NewEffect(78, n.Location);
+            MoreScore(1, n.Location);
+        }
+        else if (t == 274 && g_config.fix_medal_kill)
+        {
+            NewEffect(78, n.Location);
+            CollectMedal(n);
+        }
+        else
+        {
+            n.Location.Y += n.Location.Height;
+            n.Location.Height = 0;
+            hitSound(c, 14);
+            NewEffect(11, n.Location);
+        }
+        n.Killed = 9;
+        Coins += (t == 252 || t == 258) ? 5 : (t == 253 ? 20 : 1);
+        if (Coins > 99)
+            Got100Coins();
+        break;
+    case 3: case 4: case 5: case 6:
+        hitKill(c, c.B);
+        break;
+    case 10:
+        if (c.byPlayer() && c.s() > 0)
+            TouchBonus(c.s(), c.A);
+        break;
+    default:
+        break;
+    }
+}
+
+bool flickedBySwipe(int t)
+{
+    switch (t)
+    {
+    case 9: case 14: case 90: case 153: case 169: case 170: case 273:
+        return true;
+    default:
+        return t >= 182 && t <= 188;
+    }
+}
+
+void bonusRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int t = n.Type;
+
+    switch (c.B)
+    {
+    case 2:
+        if (n.Location.SpeedY > -4)
+        {
+            hitSound(c, 2);
+            hitBounceOnBlock(c);
+        }
+        break;
+    case 4:
+    case 5:
+    {
+        const int st = c.strikerType();
+        if (!(st == 13 || st == 108 || st == 171 || NPCIsVeggie(st)))
+            hitKill(c, c.B);
+        break;
+    }
+    case 6:
+        // The old rule tested the NPC slot numbered like the lava block; a
+        // block's index never names an NPC here, so lava always kills. The
+        // report of the index the old engine could not handle is kept.
+        if (!g_config.fix_powerup_lava_bug && c.s() > maxNPCs)
+            pLogWarning("Ruvo64 engine would have crashed on illegal index to NPC %d (maximum legal index %d)",
+                        c.s(), maxNPCs);
+        hitKill(c, 6);
+        break;
+    case 7:
+        if (flickedBySwipe(t))
+        {
+            n.Direction = c.playerDirection();
+            n.Location.SpeedX = n.Direction * std::abs(n.Location.SpeedX);
+            n.Flags.TurnAround = false;
+            n.Location.SpeedY = -6;
+            hitSound(c, 2);
+        }
+        break;
+    case 10:
+        if (t != 153 && c.byPlayer() && c.s() > 0 && n.Effect == 0)
+            TouchBonus(c.s(), c.A);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool isItemFamilyType(int type)
+{
+    return isNamedItem(type) || NPCIsAnExit(type) || typeFlag(type, &NPCTraits_t::IsCoin) ||
+           typeFlag(type, &NPCTraits_t::IsBonus);
+}
+
+void npcHitItem(NPCHitCtx_t& c)
+{
+    const int t = c.npc().Type;
+    if (isNamedItem(t))
+        itemRule(c);
+    else if (NPCIsAnExit(t))
+        exitRule(c);
+    else if (typeFlag(t, &NPCTraits_t::IsCoin))
+        coinRule(c);
+    else if (typeFlag(t, &NPCTraits_t::IsBonus))
+        bonusRule(c);
+}

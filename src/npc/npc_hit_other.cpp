@@ -1,0 +1,510 @@
+// Hits on the remaining NPCs: projectiles, fragile objects, enemies only some
+// hits harm, vegetables, bombs, the throwable block and the ordinary enemies
+// that every hit kills.
+#include "npc/npc_hit.h"
+
+#include <cmath>
+
+#include "config/config.h"
+#include "gameplay/sound.h"
+#include "globals/npc_predicates.h"
+#include "globals/physics.h"
+#include "globals/rand.h"
+#include "mechanics/effect.h"
+#include "npc/npc_rules.h"
+
+namespace
+{
+
+enum class Family
+{
+    None,
+    Projectile, // 13, 265
+    Type108,
+    Type29,
+    Type30,
+    Type237,
+    Fragile,
+    Type12,
+    Buried, // 17, 18
+    ShotHurt,
+    LavaOnly, // 84, 181
+    AnyHit,   // 125..128
+    DropOnly, // 60, 62, 64, 66
+    Veggie,
+    Bomb134,
+    Bomb135,
+    Bomb291,
+    Type40,
+    Type45,
+    Ordinary,
+    Type158,
+};
+
+Family familyOf(int t)
+{
+    if (NPCIsVeggie(t))
+        return Family::Veggie;
+    switch (t)
+    {
+    case 13: case 265: return Family::Projectile;
+    case 108: return Family::Type108;
+    case 29: return Family::Type29;
+    case 30: return Family::Type30;
+    case 237: return Family::Type237;
+    case 8: case 51: case 52: case 74: case 93: case 245: case 270: case 275: return Family::Fragile;
+    case 12: return Family::Type12;
+    case 17: case 18: return Family::Buried;
+    case 37: case 38: case 42: case 43: case 179: case 180: case 206: case 259: return Family::ShotHurt;
+    case 84: case 181: return Family::LavaOnly;
+    case 125: case 126: case 127: case 128: return Family::AnyHit;
+    case 60: case 62: case 64: case 66: return Family::DropOnly;
+    case 134: return Family::Bomb134;
+    case 135: return Family::Bomb135;
+    case 291: return Family::Bomb291;
+    case 40: return Family::Type40;
+    case 45: return Family::Type45;
+    case 19: case 20: case 25: case 28: case 36: case 47: case 48: case 53: case 54: case 129: case 130:
+    case 131: case 132: case 231: case 235: case 247: case 261: case 272: case 284: case 285: case 286:
+        return Family::Ordinary;
+    case 158: return Family::Type158;
+    default: return Family::None;
+    }
+}
+
+// The holder of a carried NPC lets go of it.
+void letGo(NPC_t& n)
+{
+    const int holder = n.CarrierPlayer;
+    if (holder >= 1 && holder <= maxPlayers)
+        Player[holder].HoldingNPC = 0;
+    n.CarrierPlayer = 0;
+}
+
+void projectileRule(NPCHitCtx_t& c)
+{
+    const NPC_t& n = c.npc();
+    const int B = c.B;
+    if (B == 7 || B == 9 || B == 2)
+        return;
+    if ((B == 3 || B == 4) && c.strikerIs(171))
+        return;
+    hitKill(c, B);
+    if (B != 6)
+        hitSound(c, (n.Special == 5 && HasSound(103)) ? 82 : 3);
+}
+
+void fragileRule(NPCHitCtx_t& c)
+{
+    const int B = c.B;
+    if (B == 1 || B == 2 || B == 6)
+        return;
+    hitKill(c, B);
+    if (B != 8 && B != 10 && !(B == 9 && g_config.fix_visual_bugs))
+        hitSound(c, 9);
+}
+
+void rule12(NPCHitCtx_t& c)
+{
+    switch (c.B)
+    {
+    case 3: case 5: case 7:
+        hitSound(c, 9);
+        hitKill(c, c.B);
+        break;
+    case 4:
+        if (const NPC_t* st = c.striker())
+        {
+            if (c.s() > 0 && st->Projectile)
+            {
+                hitSound(c, 9);
+                hitKill(c, 3);
+            }
+        }
+        break;
+    case 8:
+        hitKill(c, 8);
+        break;
+    default:
+        break;
+    }
+}
+
+void buriedRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int B = c.B;
+    const bool noisy = !c.selfHit();
+    const auto kill = [&](int k, bool sound) {
+        hitKill(c, k);
+        if (sound && noisy)
+            hitSound(c, 9);
+    };
+    switch (B)
+    {
+    case 1:
+        kill(1, true);
+        break;
+    case 3:
+        if (!(c.strikerIs(13) || c.strikerIs(12) || n.SpareTimer > 0 || c.strikerIs(108)))
+            kill(3, true);
+        break;
+    case 4:
+        if (c.strikerIs(13) || c.strikerIs(12) || n.Type == 18)
+            break;
+        kill(4, true);
+        break;
+    case 5:
+        kill(5, true);
+        break;
+    case 8:
+        kill(8, false);
+        break;
+    case 7:
+        if (!n.Projectile)
+            kill(7, true);
+        break;
+    case 10:
+        if (!n.Projectile)
+            kill(10, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void shotHurtRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int t = n.Type;
+    switch (c.B)
+    {
+    case 6:
+        hitKill(c, 6);
+        break;
+    case 10:
+        if (t == 206)
+            hitKill(c, 10);
+        break;
+    case 3:
+    case 4:
+    {
+        if (c.B == 3 && c.strikerIs(13))
+            break;
+        if (t == 259 || c.strikerIs(58) || t == 179)
+            break;
+        hitKill(c, c.B);
+        const NPC_t* st = c.striker();
+        if (c.B == 3 && (t == 37 || t == 180) && st)
+        {
+            n.Direction = st->Location.SpeedX > 0 ? 1 : -1;
+            n.Location.SpeedX = 2 * n.Direction;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void veggieRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    switch (c.B)
+    {
+    case 5:
+    {
+        const int holder = n.CarrierPlayer;
+        letGo(n);
+        n.SparedPlayer = uint8_t(holder);
+        n.SpareTimer = 1000;
+        n.Location.SpeedX = -3 * n.Direction;
+        n.Location.SpeedY = -3;
+        n.Projectile = true;
+        break;
+    }
+    case 4:
+    {
+        const NPC_t* st = c.striker();
+        if (st && st->Type == n.Type && !c.selfHit())
+            break;
+        if (c.strikerIs(201) || c.strikerIs(202))
+            break;
+        if (n.Location.SpeedY > -4)
+            n.Location.SpeedY = -4;
+        if (n.Location.SpeedX == 0)
+            n.Location.SpeedX = iRand(2) != 0 ? -2 : 2;
+        break;
+    }
+    case 6:
+        hitKill(c, 6);
+        break;
+    default:
+        break;
+    }
+}
+
+void bombRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int t = n.Type;
+    const int B = c.B;
+    if (B == 9)
+    {
+        hitKill(c, 9);
+        return;
+    }
+    if (t == 134)
+    {
+        // a sword strike on this bomb belongs to the sword's rule
+        if (B != 7 && B != 8 && B != 10)
+            n.Special = 10000;
+    }
+    else if (t == 135)
+    {
+        if (B == 7)
+        {
+            n.Projectile = true;
+            n.Location.SpeedX = 3 * c.playerDirection();
+            n.Location.SpeedY = -5;
+            hitSound(c, 2);
+            if (n.Special < 520)
+                n.Special = 520;
+        }
+        else if (B != 8)
+            n.Special = 10000;
+    }
+    else if (B >= 2 && B <= 6)
+    {
+        letGo(n);
+        n.Special4 = 1;
+    }
+}
+
+void rule40(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int B = c.B;
+    if (B == 3 && c.strikerIs(13))
+    {
+        c.countsAs = 0;
+        return;
+    }
+    if (B != 3 && B != 4 && B != 5 && B != 7 && B != 10)
+        return;
+    hitKill(c, B);
+    if (c.selfHit())
+        n.Special = 1;
+    else
+    {
+        n.Location.SpeedX = 0.6 * n.Location.SpeedX;
+        hitSound(c, 9);
+    }
+}
+
+void kickAway45(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    n.Special = 1;
+    hitSound(c, 9);
+    n.Location.SpeedX = double(Physics.ShellSpeed * float(c.playerDirection()));
+    n.SpareTimer = Physics.NPCSpareFrames;
+    n.SparedPlayer = uint8_t(c.byPlayer() ? c.s() : 0);
+}
+
+void rule45(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    switch (c.B)
+    {
+    case 1:
+        kickAway45(c);
+        break;
+    case 10:
+        if (!n.Projectile)
+            kickAway45(c);
+        else
+        {
+            hitKill(c, 3);
+            c.countsAs = 3;
+        }
+        break;
+    case 3:
+        if (n.Special == 1)
+        {
+            if (!c.strikerIs(13))
+                hitKill(c, 3);
+            const NPC_t* st = c.striker();
+            if (st && st->Killed == 0)
+                NPCHit(c.s(), 3, c.A);
+        }
+        break;
+    case 4:
+        if (c.selfHit())
+        {
+            hitKill(c, 4);
+            NewEffect(75, n.Location);
+        }
+        break;
+    case 2: case 5: case 6: case 9:
+        hitKill(c, c.B);
+        break;
+    default:
+        break;
+    }
+}
+
+void ordinaryRule(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    if (c.B != 1)
+    {
+        hitKill(c, c.B);
+        return;
+    }
+    const NPCTraits_t& tr = NPCTraits[n.Type];
+    if (n.Type == 28)
+    {
+        hitKill(c, 1);
+        n.Location.SpeedX = 0;
+        n.Location.SpeedY = 0;
+    }
+    else if (!tr.PlayerBlockTop && !tr.JumpHurt)
+    {
+        hitKill(c, 1);
+        n.Location.SpeedY = 0.123;
+        n.Location.SpeedX = 0;
+    }
+    else if (n.Type == 47 || n.Type == 284)
+        hitKill(c, 1);
+}
+
+void rule158(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const NPCTraits_t& tr = NPCTraits[n.Type];
+    const Player_t* pl = c.player();
+    switch (c.B)
+    {
+    case 1:
+        hitSound(c, 2);
+        if (!tr.PlayerBlockTop && !tr.JumpHurt)
+        {
+            hitKill(c, 1);
+            n.Location.SpeedY = 0.123;
+            n.Location.SpeedX = 0;
+        }
+        break;
+    case 2:
+        if (n.SpareTimer == 0)
+        {
+            n.SpareTimer = 10;
+            hitSound(c, 2);
+            hitBounceOnBlock(c);
+            n.Projectile = true;
+            n.Location.SpeedX /= 2;
+        }
+        break;
+    case 3:
+    {
+        const NPC_t* st = c.striker();
+        if (!st || st->CarrierPlayer != 0 || st->Type == 158)
+            break;
+        n.NoHitTimer = 30;
+        n.Projectile = true;
+        n.Location.SpeedY = -5;
+        n.Location.SpeedX = (n.Location.SpeedX + st->Location.SpeedX) / 2;
+        if (n.Location.SpeedX > -1.2 && n.Location.SpeedX < 1.2)
+            n.Location.SpeedX = st->Direction == -1 ? 3 : -3;
+        hitSound(c, 9);
+        break;
+    }
+    case 5:
+    {
+        const int holder = n.CarrierPlayer;
+        const int dir = (holder >= 1 && holder <= maxPlayers) ? Player[holder].Direction : 0;
+        letGo(n);
+        n.Projectile = true;
+        n.Location.SpeedX = -3 * dir;
+        n.Location.SpeedY = -4;
+        n.StateCode = 0;
+        break;
+    }
+    case 6:
+    case 9:
+        hitKill(c, c.B);
+        break;
+    case 7:
+        n.Direction = c.playerDirection();
+        n.Location.SpeedX = n.Direction * std::abs(n.Location.SpeedX);
+        n.Flags.TurnAround = false;
+        n.Location.SpeedY = -6;
+        n.Projectile = true;
+        hitSound(c, 2);
+        break;
+    case 10:
+        n.NoHitTimer = 30;
+        n.Projectile = true;
+        n.Location.SpeedY = -5;
+        n.Location.SpeedX = pl ? pl->Location.SpeedX + 4 * pl->Direction : 0;
+        hitSound(c, 9);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool isOtherFamilyType(int type)
+{
+    return familyOf(type) != Family::None;
+}
+
+void npcHitOther(NPCHitCtx_t& c)
+{
+    NPC_t& n = c.npc();
+    const int B = c.B;
+    switch (familyOf(n.Type))
+    {
+    case Family::Projectile: projectileRule(c); break;
+    case Family::Type108:
+        if (B == 3 || B == 5)
+        {
+            hitKill(c, B);
+            hitSound(c, 3);
+        }
+        break;
+    case Family::Type29: hitKill(c, B); break;
+    case Family::Type30:
+        if (B == 3)
+            hitKill(c, 3);
+        break;
+    case Family::Type237:
+        if (B == 2 || B == 3 || B == 5 || B == 6 || B == 9 || B == 10)
+            hitKill(c, B);
+        break;
+    case Family::Fragile: fragileRule(c); break;
+    case Family::Type12: rule12(c); break;
+    case Family::Buried: buriedRule(c); break;
+    case Family::ShotHurt: shotHurtRule(c); break;
+    case Family::LavaOnly:
+        if (B == 6)
+            hitKill(c, 6);
+        break;
+    case Family::AnyHit: hitKill(c, B); break;
+    case Family::DropOnly:
+        if (B == 9)
+            hitKill(c, 9);
+        break;
+    case Family::Veggie: veggieRule(c); break;
+    case Family::Bomb134:
+    case Family::Bomb135:
+    case Family::Bomb291: bombRule(c); break;
+    case Family::Type40: rule40(c); break;
+    case Family::Type45: rule45(c); break;
+    case Family::Ordinary: ordinaryRule(c); break;
+    case Family::Type158: rule158(c); break;
+    case Family::None: break;
+    }
+}
