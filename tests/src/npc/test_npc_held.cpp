@@ -72,7 +72,8 @@ TEST_F(NPCHeldRules, TimedBombsExplodeAtTheirCount)
     NPC[b].Friendly = false;
     NPCSpecialMaybeHeld(b);
     EXPECT_EQ(NPC[b].Special, 350);
-    EXPECT_FALSE(queuedKill(b));
+    // its rule does not remove it; only its own blast knocks it out (kill type 3, not 9)
+    EXPECT_EQ(NPC[b].Killed, 3);
 }
 
 TEST_F(NPCHeldRules, SleeperShakesThenWakesWhereItWas)
