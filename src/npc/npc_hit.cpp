@@ -119,7 +119,7 @@ void scoreStomp(NPCHitCtx_t& c)
     Player_t* pl = c.player();
     // only a real player scores: an NPC's kick uses the scratch slot past the
     // last player, and a crushing NPC is not a player at all
-    if (!pl || c.s() < 1 || c.s() > numPlayers)
+    if (!pl || c.s() > numPlayers)
         return;
     if (traitsOf(n.Type).IsBonus() || n.Type == 13 || n.Type == 32 || n.Type == 238 || n.Type == 239)
         return;

@@ -174,6 +174,8 @@ void simpleRule(NPCHitCtx_t& c)
     {
         if (t == 162)
         {
+            // the flattened form is 32 high, standing where the tall one stood
+            n.Location.Y += n.Location.Height - 32;
             n.Location.Height = 32;
             n.Type = 163;
             hitSound(c, 2);

@@ -571,3 +571,72 @@ TEST_F(NPCHitTest, TheDefaultPartyFollowsTheHitType)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(NPCHitTest, AFlyingThrowBlockAgainstAFireballAndAShell)
+{
+    const int block = awake(0, 0, 45);
+    NPC[block].Special = 1;
+    const int fb = striker(13, 4);
+    NPCHit(block, 3, fb);
+    EXPECT_EQ(NPC[block].Killed, 0); // survives ...
+    EXPECT_EQ(NPC[fb].Killed, 3);    // ... and destroys the fireball
+
+    const int shell = striker(5, -7);
+    NPC[shell].Projectile = true;
+    NPCHit(block, 3, shell);
+    EXPECT_EQ(NPC[block].Killed, 3);
+    EXPECT_EQ(NPC[shell].Killed, 3);
+
+    // a resting one is kicked away by a stomp
+    const int rest = awake(600, 0, 45);
+    Player[1].Direction = -1;
+    NPCHit(rest, 1, 1);
+    EXPECT_EQ(NPC[rest].Special, 1);
+    EXPECT_DOUBLE_EQ(NPC[rest].Location.SpeedX, double(-7.1f));
+    EXPECT_EQ(NPC[rest].SparedPlayer, 1);
+}
+
+TEST_F(NPCHitTest, ACarriedEnemyIsPushedAwayFromItsStriker)
+{
+    const int A = awake(0, 0, 158);
+    const int slow = striker(1, 0.5);
+    NPC[slow].Direction = -1;
+    NPCHit(A, 3, slow);
+    EXPECT_EQ(NPC[A].Killed, 0);
+    EXPECT_EQ(NPC[A].Location.SpeedX, 3);
+    EXPECT_EQ(NPC[A].NoHitTimer, 30);
+    EXPECT_EQ(NPC[A].Location.SpeedY, -5);
+    EXPECT_TRUE(NPC[A].Projectile);
+    // the no-hit time turns the next hit away
+    NPCHit(A, 3, slow);
+    EXPECT_EQ(NPC[A].Location.SpeedX, 3);
+}
+
+TEST_F(NPCHitTest, VegetablesBounceOffThrownNPCsButNotTheirOwnKind)
+{
+    const int veg = awake(0, 0, 92);
+    const int same = striker(92, 3);
+    NPCHit(veg, 4, same);
+    EXPECT_EQ(NPC[veg].Location.SpeedY, 0);
+
+    const int shell = striker(5, 3);
+    NPCHit(veg, 4, shell);
+    EXPECT_EQ(NPC[veg].Location.SpeedY, -4);
+    EXPECT_EQ(std::abs(NPC[veg].Location.SpeedX), 2);
+    EXPECT_EQ(NPC[veg].Killed, 0);
+}
+
+TEST_F(NPCHitTest, AStompedTallWalkerKeepsItsBottom)
+{
+    const int A = awake(0, 0, 162);
+    NPC[A].Location.Height = 60;
+    NPCHit(A, 1, 1);
+    EXPECT_EQ(NPC[A].Type, 163);
+    EXPECT_EQ(NPC[A].Killed, 0);
+    EXPECT_DOUBLE_EQ(NPC[A].Location.Y + NPC[A].Location.Height, 60);
+}
+
+} // namespace
