@@ -163,7 +163,8 @@ void coinRule(NPCHitCtx_t& c)
         hitKill(c, c.B);
         break;
     case 10:
-        if (c.byPlayer() && c.s() > 0)
+        // only a player in the game collects (a sword's spared-player mark may be 201)
+        if (c.byPlayer() && c.s() > 0 && c.s() <= numPlayers)
             TouchBonus(c.s(), c.A);
         break;
     default:
@@ -224,7 +225,7 @@ void bonusRule(NPCHitCtx_t& c)
         }
         break;
     case 10:
-        if (t != 153 && c.byPlayer() && c.s() > 0 && n.Effect == 0)
+        if (t != 153 && c.byPlayer() && c.s() > 0 && c.s() <= numPlayers && n.Effect == 0)
             TouchBonus(c.s(), c.A);
         break;
     default:

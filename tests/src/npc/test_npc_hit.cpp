@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "config/config.h"
 #include "globals/type_tables.h"
 #include "npc/npc_hit.h"
 #include "npc/npc_rules.h"
+#include "npc/npc_update.h"
 
 namespace
 {
@@ -637,6 +639,51 @@ TEST_F(NPCHitTest, AStompedTallWalkerKeepsItsBottom)
     EXPECT_EQ(NPC[A].Type, 163);
     EXPECT_EQ(NPC[A].Killed, 0);
     EXPECT_DOUBLE_EQ(NPC[A].Location.Y + NPC[A].Location.Height, 60);
+}
+
+} // namespace
+
+namespace
+{
+
+// Through the whole frame pass: contacts send the hits, the kill pass removes.
+class NPCHitPass : public NPCHitTest
+{
+protected:
+    static int walking(double x, int type, int direction)
+    {
+        const int n = awake(x, 31.99, type, direction);
+        NPCQueues::update(n);
+        return n;
+    }
+
+    static void frames(int count)
+    {
+        for (int f = 0; f < count; ++f)
+        {
+            for (int i = 1; i <= numNPCs; ++i)
+                NPC[i].TimeLeft = 100;
+            UpdateNPCs();
+        }
+    }
+};
+
+TEST_F(NPCHitPass, AKickedShellClearsARowOfWalkersWithClimbingScores)
+{
+    for (int i = 0; i < 40; ++i)
+        addBlock(-200 + 32.0 * i, 64);
+    const int shell = walking(0, 5, 1);
+    NPC[shell].Projectile = true;
+    NPC[shell].Location.SpeedX = double(Physics.ShellSpeed);
+    for (int i = 0; i < 3; ++i)
+        walking(200 + 100 * i, 1, -1);
+
+    frames(80);
+
+    ASSERT_EQ(numNPCs, 1);
+    EXPECT_EQ(NPC[1].Type, 5);
+    EXPECT_NE(NPC[1].Location.SpeedX, 0);
+    EXPECT_EQ(Score, 100 + 200 + 400);
 }
 
 } // namespace
