@@ -77,6 +77,9 @@ struct NPCHitCtx_t
     bool selfHit() const { return by.kind == HitPartyKind::NPC && by.index == A; }
     // Player[S].Direction for a player party, else 0.
     int playerDirection() const;
+    // The index to keep in a field that names a player: S for a player party,
+    // else 0 (an NPC's or block's index never goes into such a field).
+    int playerIndex() const { return byPlayer() ? by.index : 0; }
 };
 
 // ---- Shared helpers for the family rules -----------------------------------

@@ -120,7 +120,7 @@ void releaseWalker(const NPCHitCtx_t& c, const Location_t& at, int type, bool by
         w.Location.X += w.Location.SpeedX - 16;
     else
         w.Location.X += 32 * w.Direction - 16;
-    w.SparedPlayer = uint8_t(c.byPlayer() ? c.s() : 0);
+    w.SparedPlayer = uint8_t(c.playerIndex());
     w.SpareTimer = 6;
     w.Active = true;
     w.TimeLeft = 100;
@@ -296,7 +296,7 @@ void shellStomp(NPCHitCtx_t& c)
     hitSound(c, 9);
     n.Location.SpeedX = kickSpeed(pl->Direction);
     n.SpareTimer = Physics.NPCSpareFrames;
-    n.SparedPlayer = uint8_t(c.s());
+    n.SparedPlayer = uint8_t(c.playerIndex());
     n.Projectile = true;
     n.Location.SpeedY = 0;
 }
@@ -410,7 +410,7 @@ void stunnedRule(NPCHitCtx_t& c)
         else if (n.SpareTimer == 0)
         {
             n.SpareTimer = 10;
-            n.SparedPlayer = uint8_t(c.s());
+            n.SparedPlayer = uint8_t(c.playerIndex());
             hitSound(c, 2);
             n.Projectile = true;
             n.Direction = awayFrom(n, pl);
@@ -494,7 +494,7 @@ void carriableRule(NPCHitCtx_t& c)
         }
         else if (n.SpareTimer == 0)
         {
-            n.SparedPlayer = uint8_t(c.s());
+            n.SparedPlayer = uint8_t(c.playerIndex());
             n.SpareTimer = 10;
             hitSound(c, 9);
             n.Projectile = true;

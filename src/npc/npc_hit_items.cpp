@@ -107,13 +107,13 @@ void itemRule(NPCHitCtx_t& c)
         if (t == 32)
         {
             VornSwitchTime = Physics.VornSwitchDuration;
-            VornSwitchPlayer = c.s();
+            VornSwitchPlayer = c.playerIndex();
         }
         else if (t == 238)
         {
             VornSwitchStop = Physics.VornSwitchDuration;
             FreezeNPCs = true;
-            VornSwitchPlayer = c.s();
+            VornSwitchPlayer = c.playerIndex();
         }
     }
 }

@@ -309,7 +309,7 @@ void kickAway45(NPCHitCtx_t& c)
     hitSound(c, 9);
     n.Location.SpeedX = double(Physics.ShellSpeed * float(c.playerDirection()));
     n.SpareTimer = Physics.NPCSpareFrames;
-    n.SparedPlayer = uint8_t(c.byPlayer() ? c.s() : 0);
+    n.SparedPlayer = uint8_t(c.playerIndex());
 }
 
 void rule45(NPCHitCtx_t& c)
