@@ -128,38 +128,6 @@ void Deactivate(int A)
         treeNPCSplitTempBlock(A);
 }
 
-void CheckSectionNPC(int A)
-{
-    if (GameMenu)
-        return;
-
-    NPC_t& npc = NPC[A];
-    // the holder's index comes from the record: one beyond the players holds nothing
-    if (npc.CarrierPlayer >= 1 && npc.CarrierPlayer <= numPlayers)
-    {
-        npc.Section = static_cast<uint8_t>(Player[npc.CarrierPlayer].Section);
-        return;
-    }
-
-    const auto inside = [&npc](int s) {
-        const SpeedlessLocation_t& b = level[s];
-        const Location_t& l = npc.Location;
-        return l.X >= b.X && l.X + l.Width <= b.Width && l.Y >= b.Y && l.Y + l.Height <= b.Height;
-    };
-
-    if (npc.Section < numSections && inside(npc.Section))
-        return;
-
-    for (int s = 0; s < numSections; ++s)
-    {
-        if (inside(s))
-        {
-            npc.Section = static_cast<uint8_t>(s);
-            return;
-        }
-    }
-}
-
 bool NPC_MustBeCanonical(int A)
 {
     return NPC[A].Flags2.MustBeCanonical;

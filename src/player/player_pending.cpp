@@ -70,17 +70,10 @@ void SkelbHeight(int A)
     tracePlayerPhase("SkelbHeight", A);
 }
 
-// Until the NPC behaviours build them: collecting a bonus NPC and setting a
-// chain of raft NPCs moving.
+// Until the NPC behaviours build it: collecting a bonus NPC.
 void TouchBonus(int A, int n)
 {
     (void)n;
     tracePlayerPhase("TouchBonus", A);
-}
-
-void SkullRide(int n, bool flag)
-{
-    (void)n, (void)flag;
-    tracePlayerPhase("SkullRide", 0);
 }
 
