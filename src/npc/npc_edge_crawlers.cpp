@@ -57,7 +57,8 @@ void s_floor(NPC_t& n, double S, int d)
     Location_t& l = n.Location;
     l.SpeedY = S * std::abs(d);
     l.SpeedX = S * d;
-    const bool wall = s_anyBlock(s_aheadProbe(l, 18 * d, 0), [](int i) { return BlockSlope[Block[i].Type] == 0; });
+    const bool wall =
+        s_anyBlock(s_aheadProbe(l, 18 * d, 0), [](int i) { return BlockSlope[Block[i].Type] == 0; });
     if (wall)
     {
         l.SpeedY = 0;
@@ -67,10 +68,12 @@ void s_floor(NPC_t& n, double S, int d)
             s_set(n, LeftWall, -1);
         return;
     }
-    const bool ground = s_anyBlock(newLoc(l.X, l.Y + l.Height, l.Width + 2, 8), [&n](int i) {
-        n.Special3 = i;
-        return true;
-    });
+    const bool ground = s_anyBlock(newLoc(l.X, l.Y + l.Height, l.Width + 2, 8),
+                                   [&n](int i)
+                                   {
+                                       n.Special3 = i;
+                                       return true;
+                                   });
     if (ground)
         return;
     if (d == 1)
@@ -124,13 +127,15 @@ void s_ceiling(NPC_t& n, double S, int d)
         return;
     }
     bool any = false;
-    s_anyBlock(newLoc(l.X, l.Y - 8, l.Width, 8), [&](int i) {
-        any = true;
-        // pressed harder into each sloped ceiling block under the strip
-        if (BlockSlope2[Block[i].Type] != 0)
-            l.SpeedY *= S;
-        return false;
-    });
+    s_anyBlock(newLoc(l.X, l.Y - 8, l.Width, 8),
+               [&](int i)
+               {
+                   any = true;
+                   // pressed harder into each sloped ceiling block under the strip
+                   if (BlockSlope2[Block[i].Type] != 0)
+                       l.SpeedY *= S;
+                   return false;
+               });
     if (!any)
     {
         if (d == 1)

@@ -51,7 +51,8 @@ void CheckSectionNPC(int A)
             npc.Section = static_cast<uint8_t>(Player[npc.CarrierPlayer].Section);
     }
 
-    const auto inside = [&npc](int s) {
+    const auto inside = [&npc](int s)
+    {
         const SpeedlessLocation_t& b = level[s];
         const Location_t& l = npc.Location;
         return l.X >= b.X && l.X + l.Width <= b.Width && l.Y >= b.Y && l.Y + l.Height <= b.Height;

@@ -40,16 +40,19 @@ template <class Take, class Change> void s_walkChain(int A, bool taller, Take ta
 
         const size_t from = list.size();
         treeNPCQuery(list, box, SORTMODE_NONE);
-        const auto kept = std::remove_if(list.begin() + std::ptrdiff_t(from), list.end(), [&](BaseRef_t ref) {
-            const int r = ref;
-            if (r < 1 || r > numNPCs)
-                return true;
-            const NPC_t& n = NPC[r];
-            if (n.Type != s_raftType || !n.Active || !take(n) || !CheckCollision(box, n.Location))
-                return true;
-            change(r);
-            return false;
-        });
+        const auto kept = std::remove_if(list.begin() + std::ptrdiff_t(from), list.end(),
+                                         [&](BaseRef_t ref)
+                                         {
+                                             const int r = ref;
+                                             if (r < 1 || r > numNPCs)
+                                                 return true;
+                                             const NPC_t& n = NPC[r];
+                                             if (n.Type != s_raftType || !n.Active || !take(n) ||
+                                                 !CheckCollision(box, n.Location))
+                                                 return true;
+                                             change(r);
+                                             return false;
+                                         });
         list.erase(kept, list.end());
         std::sort(list.begin() + std::ptrdiff_t(from), list.end(),
                   [](BaseRef_t a, BaseRef_t b) { return int(a) > int(b); });
@@ -104,7 +107,8 @@ void SkullRideDone(int A, const Location_t& wall)
         return;
     s_walkChain(
         A, true, [](const NPC_t& n) { return n.Special == 1; },
-        [&wall](int r) {
+        [&wall](int r)
+        {
             NPC_t& n = NPC[r];
             n.Special = 2;
             n.Location.SpeedX = 0;

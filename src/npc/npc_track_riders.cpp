@@ -93,7 +93,8 @@ bool s_followTrack(NPC_t& n, double& cx, double& cy)
         case 72:
             l.SpeedX = 0;
             l.SpeedY = l.SpeedY > 0 ? 2 : -2;
-            cx = centred ? s_cx(b.Location.X, b.Location.Width) - s_cx(l.X, l.Width) : b.Location.X - l.X - 32;
+            cx =
+                centred ? s_cx(b.Location.X, b.Location.Width) - s_cx(l.X, l.Width) : b.Location.X - l.X - 32;
             break;
         case 71:
             l.SpeedY = 0;

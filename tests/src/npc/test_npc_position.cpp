@@ -18,12 +18,11 @@ TEST_F(NPCPosition, TheFloorProbeIsAStripUnderTheMiddleHalf)
         double blockX, blockY;
         bool floor;
     } cases[] = {
-        {0, 32, true},    // right under it
-        {-24, 32, true},  // touches the strip's left end (x 8) exactly
-        {-25, 32, false}, // ends a pixel left of the strip
-        {24, 32, true},   // starts at the strip's right end (x 24)
-        {25, 32, false},
-        {0, 36, true},    // the strip is 4 high
+        {0, 32, true},                   // right under it
+        {-24, 32, true},                 // touches the strip's left end (x 8) exactly
+        {-25, 32, false},                // ends a pixel left of the strip
+        {24, 32, true},                  // starts at the strip's right end (x 24)
+        {25, 32, false},  {0, 36, true}, // the strip is 4 high
         {0, 37, false},
     };
     for (const Case& c : cases)
@@ -111,10 +110,7 @@ protected:
         level[2] = SpeedlessLocation_t{500, 500, 1000, 1000};
         CalculateSectionOverlaps();
     }
-    void TearDown() override
-    {
-        GameMenu = false;
-    }
+    void TearDown() override { GameMenu = false; }
 };
 
 TEST_F(SectionOfNPC, TheLowestSectionThatHoldsTheNPCWins)
@@ -125,13 +121,12 @@ TEST_F(SectionOfNPC, TheLowestSectionThatHoldsTheNPCWins)
         int from;
         int want;
     } cases[] = {
-        {100, 100, 1, 0},   // wholly inside 0
-        {1100, 100, 0, 1},  // wholly inside 1
-        {990, 100, 1, 1},   // straddles the border: stays
-        {990, 100, 0, 0},
-        {600, 600, 2, 0},   // inside 2, but 0 holds it too and comes first
-        {5000, 5000, 1, 1}, // in no section: unchanged
-        {100, 100, 250, 0}, // a section number past the table is searched again
+        {100, 100, 1, 0},                     // wholly inside 0
+        {1100, 100, 0, 1},                    // wholly inside 1
+        {990, 100, 1, 1},                     // straddles the border: stays
+        {990, 100, 0, 0},   {600, 600, 2, 0}, // inside 2, but 0 holds it too and comes first
+        {5000, 5000, 1, 1},                   // in no section: unchanged
+        {100, 100, 250, 0},                   // a section number past the table is searched again
     };
     for (const Case& c : cases)
     {

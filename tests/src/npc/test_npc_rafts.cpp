@@ -21,10 +21,7 @@ protected:
         savedFix = g_config.fix_skull_raft;
         g_config.fix_skull_raft = false;
     }
-    void TearDown() override
-    {
-        g_config.fix_skull_raft = savedFix;
-    }
+    void TearDown() override { g_config.fix_skull_raft = savedFix; }
 
     static int raft(double x, double y, int special = 0, int direction = 1)
     {
@@ -68,8 +65,8 @@ TEST_F(RaftTest, StoppingLinesTheRaftUpOnAGridFromTheWallFace)
         {280, 1, 320, 288},
         {272, 1, 320, 256}, // exactly half a width off: one more step
         {295, 1, 320, 288},
-        {0, 1, 32.0 * 100000 + 5, 5},          // a far wall
-        {0, 1, 32.0 * 1000000000000.0, 0},      // a very far wall: no endless stepping
+        {0, 1, 32.0 * 100000 + 5, 5},      // a far wall
+        {0, 1, 32.0 * 1000000000000.0, 0}, // a very far wall: no endless stepping
         // moving left: the wall's right face (wall X + 32) onward
         {100, -1, 0, 96},
         {20, -1, 0, 32},

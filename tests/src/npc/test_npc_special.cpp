@@ -18,10 +18,7 @@ protected:
         NPCTest::SetUp();
         savedTargeting = g_config.fix_multiplayer_targeting;
     }
-    void TearDown() override
-    {
-        g_config.fix_multiplayer_targeting = savedTargeting;
-    }
+    void TearDown() override { g_config.fix_multiplayer_targeting = savedTargeting; }
 };
 
 TEST_F(NPCSpecialTest, KeepsTheFiveBossTypesAwakeUnlessADespawnIsDecided)
@@ -32,8 +29,8 @@ TEST_F(NPCSpecialTest, KeepsTheFiveBossTypesAwakeUnlessADespawnIsDecided)
         int timeLeft;
         int expected;
     } cases[] = {
-        {208, 1, 1}, {208, 5, 100}, {208, 0, 0}, {200, 2, 100}, {201, 50, 100},
-        {209, 3, 100}, {262, 7, 100}, {1, 5, 5},  {263, 5, 5},
+        {208, 1, 1},   {208, 5, 100}, {208, 0, 0}, {200, 2, 100}, {201, 50, 100},
+        {209, 3, 100}, {262, 7, 100}, {1, 5, 5},   {263, 5, 5},
     };
     for (const Case& c : cases)
     {
@@ -107,9 +104,9 @@ TEST_F(NPCSpecialTest, NearestPlayerSkipsTheDeadAndOtherSectionsAndKeepsTheLower
     Player[1].Location.X = 200;           // 96 away
     Player[2].Location.X = 20;            // 84 away, dead
     Player[2].Dead = true;
-    Player[3].Location.X = 10;            // 94 away, other section
+    Player[3].Location.X = 10; // 94 away, other section
     Player[3].Section = 1;
-    Player[4].Location.X = 200;           // 96 away: tie with 1
+    Player[4].Location.X = 200; // 96 away: tie with 1
     EXPECT_EQ(npcSpecialNearestPlayer(n), 1);
     Player[4].Location.X = 190; // 86 away, but timed
     Player[4].TimeToLive = 3;

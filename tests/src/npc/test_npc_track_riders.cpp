@@ -21,10 +21,7 @@ protected:
         g_config.fix_platform_acceleration = false;
         Physics.NPCGravityNow = g;
     }
-    void TearDown() override
-    {
-        g_config.fix_platform_acceleration = savedFix;
-    }
+    void TearDown() override { g_config.fix_platform_acceleration = savedFix; }
 
     static int rider(double x, double y, int type = 60, int variant = 0)
     {
@@ -192,7 +189,10 @@ TEST_F(TrackRiderTest, ARiderFarBelowEverySectionLeavesTheLevel)
         double below;
         bool gone;
     } cases[] = {
-        {false, 5000, true}, {false, 2000, false}, {true, 2000, true}, {true, 1000, false},
+        {false, 5000, true},
+        {false, 2000, false},
+        {true, 2000, true},
+        {true, 1000, false},
     };
     for (const Case& c : cases)
     {
