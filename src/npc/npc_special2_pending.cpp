@@ -2,12 +2,22 @@
 // until then they change nothing.
 #include "npc/npc_special2.h"
 
-void npcSpecialShellBoss(int) {}
+void npcSpecialShellBoss(int)
+{
+}
 
-void npcSpecialStationaryBoss(int) {}
+void npcSpecialStationaryBoss(int)
+{
+}
 
-void npcSpecialTimedEnemy(int) {}
+void npcSpecialTimedEnemy(int)
+{
+}
 
-void npcSpecialCircling(int) {}
+void npcSpecialCircling(int)
+{
+}
 
-void npcSpecialLevelObject(int) {}
+void npcSpecialLevelObject(int)
+{
+}
