@@ -6,7 +6,9 @@
 
 #include "globals/rand.h"
 #include "npc/npc_behaviour.h"
+#include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
+#include "npc/npc_update.h"
 
 namespace
 {
@@ -201,6 +203,30 @@ TEST_F(RaftTest, AnIndexOutsideTheNPCsChangesNothing)
     SkullRide(numNPCs + 1, true);
     SkullRideDone(-3, testBox(0, 0, 32, 32));
     EXPECT_EQ(NPC[a].Special, 0);
+}
+
+TEST_F(RaftTest, InTheFramePassAMovingChainStopsLinedUpAtTheWall)
+{
+    g_config.fix_skull_raft = true; // the block step stops rafts only with the fix
+    for (int i = 0; i < 10; ++i)
+        addBlock(32.0 * i, 64);
+    addBlock(224, 32); // the wall
+    const int a = raft(100, 32, 1);
+    const int b = raft(66, 32, 1); // 2 px behind a
+    NPCQueues::update(a);
+    NPCQueues::update(b);
+    for (int f = 0; f < 60; ++f)
+    {
+        NPC[a].TimeLeft = NPC[b].TimeLeft = 100;
+        UpdateNPCs();
+    }
+    EXPECT_EQ(NPC[a].Special, 3);
+    EXPECT_EQ(NPC[b].Special, 2);
+    // one width and two widths from the wall's face (the pass narrows rafts a little)
+    EXPECT_NEAR(NPC[a].Location.X, 224 - 32, 0.1);
+    EXPECT_NEAR(NPC[b].Location.X, 224 - 64, 0.1);
+    EXPECT_EQ(NPC[a].Location.SpeedX, 0);
+    EXPECT_EQ(NPC[b].Location.SpeedX, 0);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Platforms and the saw riding lines of track pieces.
 #include "npc_fixture.h"
 
+#include <algorithm>
+
 #include "globals/physics.h"
 #include "npc/npc_behaviour.h"
 #include "npc/npc_queues.h"
+#include "npc/npc_update.h"
 
 namespace
 {
@@ -238,6 +241,29 @@ TEST_F(TrackRiderTest, TheSawTurnsAtAnEndAndDrivesOffAgainOnceLanded)
     NPCSpecial(saw2);
     EXPECT_EQ(NPC[saw2].Location.SpeedX, -2);
     EXPECT_EQ(NPC[saw2].SpecialX, -2);
+}
+
+TEST_F(TrackRiderTest, InTheFramePassAPlatformRunsToTheTrackEndAndBack)
+{
+    NPCTraits[60].Width = 96;
+    NPCTraits[60].Height = 32;
+    for (int i = 0; i < 10; ++i)
+        addBGO(32.0 * i, 0, 0, 71);
+    addBGO(320, 0, 0, 70);
+    const int A = rider(0, 0);
+    NPCQueues::update(A);
+    double furthest = 0;
+    for (int f = 0; f < 200; ++f)
+    {
+        NPC[A].TimeLeft = 100;
+        UpdateNPCs();
+        furthest = std::max(furthest, NPC[A].Location.X);
+    }
+    // the probe (47 px in) meets the end at X 272, then it runs back at 2 a frame
+    EXPECT_DOUBLE_EQ(furthest, 272);
+    EXPECT_DOUBLE_EQ(NPC[A].Location.X, 272 - 2 * (200 - 136));
+    EXPECT_DOUBLE_EQ(NPC[A].Location.Y, 0);
+    NPCTraits[60] = NPCTraits_t();
 }
 
 } // namespace
