@@ -30,6 +30,7 @@
 #include "scene_logic/graphics_logic.h"
 #include "scene_logic/render_res.h"
 #include "globals/rand.h"
+#include "recording/record.h"
 #include "sound/sound.h"
 #include "trees/trees.h"
 
@@ -119,6 +120,8 @@ int main(int argc, char* argv[])
     Controls::LoadConfig();
     Controls::g_hooks.changeScreen = ChangeScreen;
     Controls::g_hooks.updateInternalRes = UpdateInternalRes;
+    Controls::g_hooks.recordSync = Record::Sync;
+    Controls::g_hooks.replayPlaying = Record::replaying;
     initSceneLogic();
     initLevelDraw();
     UpdateInternalRes();

@@ -8,6 +8,7 @@
 #include "level_file/level_load.h"
 #include "npc/npc_update.h"
 #include "player/player.h"
+#include "recording/record.h"
 #include "scene_logic/screen_layout.h"
 
 bool startLevelRun(const std::string& path, int players)
@@ -28,6 +29,7 @@ bool startLevelRun(const std::string& path, int players)
 
     if (!OpenLevel(path))
         return false;
+    Record::InitRecording();
 
     GameMenu = false;
     LevelSelect = false;

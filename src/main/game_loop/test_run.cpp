@@ -14,6 +14,7 @@
 #include "gameplay/modal.h"
 #include "globals/globals.h"
 #include "player/player.h"
+#include "recording/record.h"
 
 namespace
 {
@@ -60,6 +61,7 @@ public:
     void levelLoop() override { GameLoop(); }
     void levelEnd() override
     {
+        Record::EndRecording();
         if (s_setup)
             testRunLevelEnd(*s_setup);
     }
@@ -103,7 +105,10 @@ void setupTestRun(const CmdLineSetup_t& setup)
 
     GameMenu = false;
     LevelSelect = world;
-    FullFileName = setup.testLevelPath;
+    if (!setup.testReplayPath.empty())
+        Record::LoadReplay(setup.testReplayPath, setup.testLevelPath);
+    else
+        FullFileName = setup.testLevelPath;
 
     if (!world && setup.testBattleMode)
     {

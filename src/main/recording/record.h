@@ -1,0 +1,53 @@
+#pragma once
+// Gameplay recording and replay. A record is a CRLF text file: a header with
+// the level and the starting state, then records that each start with a line
+// holding the frame number they apply to: button changes, a status snapshot
+// every 60 frames, a dump of every NPC every 900 frames and the end record.
+// Replaying feeds the recorded buttons to the players, compares the snapshots
+// with the live game and reports every difference as a minor or a major
+// divergence. Everything runs on the main thread.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "globals/controls_t.h"
+#include "globals/globals.h"
+
+class Record
+{
+public:
+    // the format version written
+    static constexpr int c_recordVersion = 3;
+
+    static FILE* record_file;
+    static FILE* replay_file;
+    // level file given for the replay: overrides the path the record holds
+    static std::string replayLevelFilePath;
+    static int64_t frame_no;
+    static int64_t next_record_frame;
+    static uint32_t last_status_tick;
+    static bool diverged_minor;
+    static bool diverged_major;
+    static Controls_t last_controls[maxPlayers + 1];
+    // where the record being written is (empty when none was created)
+    static std::string record_path;
+
+    // Opens a replay given on the command line and applies its header.
+    static void LoadReplay(const std::string& recordPath, const std::string& levelPath);
+    // At each level start: after the level is loaded, before the players are set up.
+    static void InitRecording();
+    // Once per frame, after the devices filled the players' controls.
+    static void Sync();
+    // At each level end.
+    static void EndRecording();
+
+    static void read_header();
+    static void read_end();
+
+    // A replay is open.
+    static bool replaying() { return replay_file != nullptr; }
+    // Closes both files without writing or checking anything and clears the
+    // state (tests; a program that ends in the middle of a level).
+    static void reset();
+};

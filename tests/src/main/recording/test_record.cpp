@@ -1,0 +1,475 @@
+// The recorder and the replay checker over a tiny stand-in game: one player
+// that moves with its buttons, two NPCs, the score and the counted random
+// stream, all stepped once per frame after the controls were synchronised.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "AppPath/app_path.h"
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
+#include "config/config.h"
+#include "globals/globals.h"
+#include "globals/rand.h"
+#include "recording/record.h"
+#include "src/config/config_test_reset.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+// the buttons the stand-in player holds at a frame
+Controls_t scripted(int frame)
+{
+    Controls_t c;
+    c.Right = (frame / 50) % 2 == 0;
+    c.Jump = frame % 70 < 10;
+    c.Run = frame % 333 < 40;
+    c.Start = frame == 400;
+    return c;
+}
+
+// One frame of the stand-in game, after the controls were read.
+void stepWorld()
+{
+    Record::Sync();
+    Player_t& p = Player[1];
+    if (p.Controls.Right)
+        p.Location.X += 2;
+    if (p.Controls.Jump)
+        p.Location.Y -= 1;
+    if (p.Controls.Run)
+        Score += 10;
+    NPC[1].Special = iRand(100);
+    NPC[2].Location.X += 0.5;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int countOf(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+class RecordTest : public ::testing::Test
+{
+protected:
+    TestSupport::TempDir dir;
+    std::string logFile;
+    std::string levelPath;
+
+    void SetUp() override
+    {
+        g_pLogGlobalSetup = LogGlobalSetup_t();
+        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
+        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
+        g_pLogGlobalSetup.logsDirFallback = dir.path();
+        LoadLogSettings(true, false);
+        logFile = getLogFilePath();
+
+        configTestReset();
+        AppPathManager::resetForTesting();
+        AppPathManager::setUserDirectory(dir.join("user"));
+        AppPathManager::initAppPath();
+        Record::reset();
+
+        AppPath = dir.join("app/");
+        levelPath = dir.write("app/levels/little.lvlx", "HEAD\nHEAD_END\n");
+        g_config.record_gameplay_data = true;
+        GameIsActive = true;
+        GameMenu = false;
+        LevelEditor = false;
+        GameOutro = false;
+        Checkpoint.clear();
+        numStars = 0;
+        Star.clear();
+        Lives = 3;
+        Coins = 0;
+        StartWarp = 0;
+        ReturnWarp = 0;
+        LevelBeatCode = 0;
+        seedRandom(1234);
+    }
+
+    void TearDown() override
+    {
+        Record::reset();
+        GameIsActive = false;
+        AppPathManager::resetForTesting();
+        CloseLog();
+        configTestReset();
+    }
+
+    // the level's starting state, the same for the recording and its replays
+    void startLevel()
+    {
+        FullFileName = levelPath;
+        FileName = "little";
+        Score = 0;
+        numPlayers = 1;
+        Player[1] = Player_t();
+        Player[1].Character = 2;
+        Player[1].State = 3;
+        Player[1].Location.X = 100;
+        Player[1].Location.Y = 200;
+        numNPCs = 2;
+        for (int A = 1; A <= 2; A++)
+        {
+            NPC[A] = NPC_t();
+            NPC[A].Type = 10 + A;
+            NPC[A].Active = true;
+            NPC[A].Direction = -1;
+            NPC[A].Location.Width = 32;
+            NPC[A].Location.Height = 32;
+        }
+    }
+
+    // Records `frames` frames of the scripted input; gives the record's path.
+    std::string recordRun(int frames, int beatCode = 0)
+    {
+        startLevel();
+        Record::InitRecording();
+        EXPECT_NE(Record::record_file, nullptr);
+        const std::string path = Record::record_path;
+        for (int f = 0; f < frames; f++)
+        {
+            Player[1].Controls = scripted(f);
+            stepWorld();
+        }
+        LevelBeatCode = beatCode;
+        Record::EndRecording();
+        EXPECT_EQ(Record::record_file, nullptr);
+        LevelBeatCode = 0;
+        return path;
+    }
+
+    // Replays a record for at most `frames` frames with the devices holding
+    // nothing; `perturb` changes the live game after a frame.
+    void replayRun(const std::string& path, int frames, const std::function<void(int)>& perturb = nullptr,
+                   int beatCode = 0)
+    {
+        Record::LoadReplay(path, levelPath);
+        ASSERT_NE(Record::replay_file, nullptr);
+        startLevel();
+        Record::InitRecording();
+        for (int f = 0; f < frames && Record::replaying(); f++)
+        {
+            Player[1].Controls = Controls_t();
+            stepWorld();
+            if (perturb)
+                perturb(f);
+        }
+        LevelBeatCode = beatCode;
+        if (Record::replaying() || Record::record_file)
+            Record::EndRecording();
+    }
+
+    std::string log() const
+    {
+        CloseLog();
+        return readFile(logFile);
+    }
+
+    // What was logged since the last call (the log goes on afterwards).
+    std::string newLog()
+    {
+        CloseLog();
+        const std::string text = readFile(logFile);
+        const std::string part = text.size() >= m_logMark ? text.substr(m_logMark) : text;
+        LoadLogSettings(true, false);
+        if (getLogFilePath() != logFile)
+        {
+            logFile = getLogFilePath();
+            m_logMark = 0;
+        }
+        else
+            m_logMark = text.size();
+        return part;
+    }
+
+private:
+    size_t m_logMark = 0;
+};
+
+TEST_F(RecordTest, ARecordHoldsTheHeaderButtonChangesSnapshotsAndTheEnd)
+{
+    Lives = 4.7f;
+    Coins = 12;
+    Star.push_back({"other.lvlx", 2});
+    numStars = 1;
+    const std::string path = recordRun(1000, 1);
+    const std::string rec = readFile(path);
+
+    // the file is named after the level and lies in the recordings folder
+    EXPECT_EQ(path.rfind(AppPathManager::gameplayRecordsRootDir() + "little_", 0), 0u) << path;
+    EXPECT_EQ(path.substr(path.size() - 4), ".rec");
+
+    const std::string header = "Header\r\nRecordVersion 3\r\nVersion ";
+    EXPECT_EQ(rec.compare(0, header.size(), header), 0);
+    // the level path without the program folder
+    EXPECT_NE(rec.find("\r\nlevels/little.lvlx\r\nSumMD5 "), std::string::npos);
+    EXPECT_NE(rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
+                       "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
+                       "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\n 0\r\nC+1R\r\n 0\r\nC+1A\r\n 0\r\nC+1B\r\n 0 \r\nStatus\r\n"),
+              std::string::npos);
+
+    // button changes at their frames, in the button order
+    EXPECT_NE(rec.find("\r\n 10\r\nC-1A\r\n"), std::string::npos);
+    EXPECT_NE(rec.find("\r\n 50\r\nC-1R\r\n"), std::string::npos);
+    EXPECT_NE(rec.find("\r\n 400\r\nC+1R\r\n 400\r\nC+1S\r\n"), std::string::npos);
+    EXPECT_NE(rec.find("\r\n 401\r\nC-1S\r\n"), std::string::npos);
+    // a status every 60 frames (0 to 960), the NPCs every 900 (0 and 900)
+    EXPECT_EQ(countOf(rec, "\r\nStatus\r\n"), 17);
+    EXPECT_NE(rec.find("\r\n 960 \r\nStatus\r\n"), std::string::npos);
+    EXPECT_EQ(countOf(rec, "\r\nNPCs\r\nnumNPCs 2\r\n"), 2);
+    EXPECT_NE(rec.find(" 900 \r\nNPCs\r\nnumNPCs 2\r\nNPC 1\r\nType 11\r\nActive 1\r\nDir -1.000000\r\n"),
+              std::string::npos);
+    EXPECT_NE(rec.find("\r\np1x 100.000000\r\np1y 200.000000\r\n"), std::string::npos);
+    // the end record follows the last frame
+    const std::string end = " 1001 \r\nEnd\r\nLevelBeatCode 1\r\n";
+    EXPECT_EQ(rec.substr(rec.size() - end.size()), end);
+}
+
+TEST_F(RecordTest, ARecordWithoutTheSettingOrOutsideALevelIsNotWritten)
+{
+    g_config.record_gameplay_data = false;
+    startLevel();
+    Record::InitRecording();
+    EXPECT_EQ(Record::record_file, nullptr);
+    Record::Sync();
+    Record::EndRecording();
+
+    g_config.record_gameplay_data = true;
+    GameMenu = true;
+    Record::InitRecording();
+    EXPECT_EQ(Record::record_file, nullptr);
+}
+
+TEST_F(RecordTest, AReplayFeedsTheRecordedButtonsAndDoesNotDiverge)
+{
+    const std::string path = recordRun(1000);
+
+    Record::LoadReplay(path, "");
+    // the stored path is relative: it is found below the program folder
+    EXPECT_EQ(FullFileName, levelPath);
+    EXPECT_TRUE(Cheater);
+    EXPECT_FALSE(TestLevel);
+    startLevel();
+    Record::InitRecording();
+    ASSERT_TRUE(Record::replaying());
+    const std::string newRecord = Record::record_path;
+    ASSERT_FALSE(newRecord.empty());
+    for (int f = 0; f < 1000; f++)
+    {
+        Player[1].Controls.Left = true;
+        stepWorld();
+        const Controls_t want = scripted(f);
+        ASSERT_EQ(Player[1].Controls.Right, want.Right) << f;
+        ASSERT_EQ(Player[1].Controls.Jump, want.Jump) << f;
+        ASSERT_EQ(Player[1].Controls.Run, want.Run) << f;
+        ASSERT_EQ(Player[1].Controls.Start, want.Start) << f;
+        ASSERT_FALSE(Player[1].Controls.Left) << f;
+    }
+    Record::EndRecording();
+
+    EXPECT_FALSE(Record::diverged_major);
+    EXPECT_FALSE(Record::diverged_minor);
+    EXPECT_FALSE(Record::replaying());
+    EXPECT_FALSE(GameIsActive) << "the program ends after a replay";
+    // the replay's own record repeats the run and ends with the verdict
+    const std::string rec = readFile(newRecord);
+    EXPECT_NE(rec.find("\r\n 400\r\nC+1S\r\n"), std::string::npos);
+    const std::string verdict = "LevelBeatCode 0\r\nDID NOT diverge from old run.\r\n";
+    EXPECT_EQ(rec.substr(rec.size() - verdict.size()), verdict);
+    EXPECT_NE(log().find("CONGRATULATIONS! Your build's run did not diverge from the old run."), std::string::npos);
+}
+
+TEST_F(RecordTest, ChangesOfTheLiveGameAreMinorOrMajorDivergences)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(int)> perturb;
+        bool minor, major;
+        const char* message;
+        int recordedCode = 0, liveCode = 0;
+    };
+    const Case cases[] = {
+        {"same run", nullptr, false, false, nullptr},
+        {"player half a unit off", [](int f) { if (f == 100) Player[1].Location.X += 0.5; }, true, false,
+         "player 1 position diverged"},
+        {"player two units off", [](int f) { if (f == 100) Player[1].Location.Y += 2; }, true, true,
+         "  this is a major divergence."},
+        {"one random draw more", [](int f) { if (f == 100) iRand(5); }, true, false, "  Resetting random engine to match."},
+        {"score", [](int f) { if (f == 100) Score += 1; }, false, true, "score diverged (old: "},
+        {"NPC count", [](int f) { if (f == 500) numNPCs = 1; }, true, true, "numNPCs diverged"},
+        {"NPC type", [](int f) { if (f == 500) NPC[2].Type = 3; }, false, true, "NPC[2].Type diverged (old 12, new 3)"},
+        {"NPC special value", [](int f) { if (f == 500) NPC[2].SpecialY = 0.25; }, true, false,
+         "NPC[2].Special7 diverged"},
+        {"NPC box", [](int f) { if (f == 500) NPC[2].Location.Height = 16; }, true, false, "NPC[2].Location diverged"},
+        {"NPC direction", [](int f) { if (f == 500) NPC[1].Direction = 1; }, true, false, "NPC[1].Direction diverged"},
+        {"NPC asleep", [](int f) { if (f == 500) NPC[1].Active = false; }, true, false, "numActiveNPCs diverged"},
+        {"left level as a failure, matched by a plain end", nullptr, false, false, nullptr, -1, 0},
+        {"another beat code", nullptr, false, true, "LevelBeatCode diverged (old: 1, new: 2).", 1, 2},
+        {"the level goes on past the recorded end", nullptr, false, true, "final frame_no diverged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool longer = std::string(c.name).find("goes on") != std::string::npos;
+        const std::string path = recordRun(1000, c.recordedCode);
+        seedRandom(99);
+        replayRun(path, longer ? 1100 : 1000, c.perturb, c.liveCode);
+        EXPECT_EQ(Record::diverged_minor, c.minor);
+        EXPECT_EQ(Record::diverged_major, c.major);
+        const std::string logged = newLog();
+        if (c.message)
+            EXPECT_NE(logged.find(c.message), std::string::npos) << c.message;
+        GameIsActive = true;
+    }
+}
+
+TEST_F(RecordTest, ARandomStreamThatDriftsIsBroughtBackToTheRecordedCount)
+{
+    const std::string path = recordRun(200);
+    replayRun(path, 200, [](int f) {
+        if (f == 30)
+            iRand(2);
+        if (f == 130)
+        {
+            // resynchronised at frame 60: the draws are the recorded ones again
+            EXPECT_EQ(random_ncalls(), 131);
+        }
+    });
+    EXPECT_TRUE(Record::diverged_minor);
+    EXPECT_FALSE(Record::diverged_major);
+}
+
+TEST_F(RecordTest, BrokenOrTruncatedRecordsAreMajorDivergencesNotCrashes)
+{
+    const std::string path = recordRun(1000);
+    const std::string good = readFile(path);
+    const size_t firstStatus = good.find(" 0 \r\nStatus");
+    const size_t npcDump = good.find(" 900 \r\nNPCs");
+    const size_t end = good.rfind(" 1001 \r\nEnd");
+    ASSERT_NE(firstStatus, std::string::npos);
+    ASSERT_NE(npcDump, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", "", "Replayed recording file has prematurely ended."},
+        {"cut in the header", good.substr(0, 40), "Replayed recording file has prematurely ended."},
+        {"cut after the header", good.substr(0, firstStatus), "Replayed recording file has prematurely ended."},
+        {"cut in the first status", good.substr(0, firstStatus + 30), "invalid status info"},
+        {"cut in the NPC dump", good.substr(0, npcDump + 60), "invalid NPC 1 data"},
+        {"cut before the end", good.substr(0, end), "Replayed recording file has prematurely ended."},
+        {"cut in the end record", good.substr(0, good.size() - 5), "invalid end header"},
+        {"unknown record", replaced(" 60 \r\nStatus", " 60 \r\nQtatus"), "Invalid record type Q"},
+        {"bad status header", replaced(" 60 \r\nStatus", " 60 \r\nSxatus"), "invalid status header"},
+        {"bad player line", replaced("p1x ", "p1q "), "invalid player 1 info"},
+        {"NPC listed out of order", replaced("NPC 2\r\n", "NPC 7\r\n"), "NPC 2 index listed as 7"},
+        {"garbage", "\x01\xff\r\n\n\n 12x\r\n%s%n\r\n", "DIVERGED"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string broken = dir.write("broken.rec", c.content);
+        replayRun(broken, 1100);
+        EXPECT_TRUE(Record::diverged_major);
+        EXPECT_FALSE(Record::replaying());
+        EXPECT_FALSE(GameIsActive);
+        const std::string logged = newLog();
+        EXPECT_NE(logged.find(c.message), std::string::npos) << c.message;
+        EXPECT_NE(logged.find("I'm sorry, but your build's run DIVERGED from the old run."), std::string::npos);
+        GameIsActive = true;
+    }
+}
+
+TEST_F(RecordTest, HeaderValuesAreClampedBeforeUse)
+{
+    const std::string rec = dir.write("wild.rec",
+                                      "Header\r\nRecordVersion 3\r\nVersion elsewhere\r\nCompatLevel 42\r\n"
+                                      "levels/little.lvlx\r\nSumMD5 00\r\nSeed 5\r\nCheckpoint 0\r\n"
+                                      "StartWarp 999999\r\nReturnWarp -5\r\nLives 100000\r\nCoins -7\r\nScore -100\r\n"
+                                      "Stars 1000000000\r\nPlayers 99999\r\nPlayer\r\nChar 77\r\nState -3\r\n"
+                                      "Mount 9\r\nMountType 4\r\nHeldBonus 100000\r\n"
+                                      " 0 \r\nStatus\r\nTicks 0\r\nrandCalls 2000000000\r\nScore 0\r\nnumNPCs 2\r\n"
+                                      "numActiveNPCs 2\r\nnumRenderNPCs 0\r\nnumRenderBlocks 0\r\nnumRenderBGOs 0\r\n"
+                                      "p1x 100\r\np1y 200\r\n 2 \r\nEnd\r\nLevelBeatCode 0\r\n");
+    Record::LoadReplay(rec, "");
+    EXPECT_EQ(static_cast<int>(g_config.compatibility_mode), static_cast<int>(Config_t::COMPATMODE_MODERN));
+    EXPECT_EQ(StartWarp, maxWarps);
+    EXPECT_EQ(ReturnWarp, 0);
+    EXPECT_EQ(Lives, 99.0f);
+    EXPECT_EQ(Coins, 0);
+    EXPECT_EQ(Score, 0);
+    EXPECT_EQ(numStars, 0);
+    EXPECT_TRUE(Star.empty());
+    EXPECT_EQ(numPlayers, 4);
+    EXPECT_EQ(Player[1].Character, 1);
+    EXPECT_EQ(Player[1].State, 1);
+    EXPECT_EQ(Player[1].Mount, 0);
+    EXPECT_EQ(Player[1].HeldBonus, 0);
+
+    // the draw count far out of reach is refused, not drawn up to
+    startLevel();
+    const auto t0 = std::chrono::steady_clock::now();
+    Record::InitRecording();
+    numPlayers = 1;
+    stepWorld();
+    const auto spent = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(spent, std::chrono::seconds(5));
+    EXPECT_TRUE(Record::diverged_major);
+    EXPECT_LT(random_ncalls(), 10);
+    EXPECT_NE(log().find("randCalls out of range (old: 2000000000"), std::string::npos);
+}
+
+TEST_F(RecordTest, AnOlderRecordWithoutMountLinesKeepsTheMount)
+{
+    const std::string rec = dir.write("v2.rec", "Header\r\nRecordVersion 2\r\nVersion old\r\nCompatLevel 2\r\n"
+                                                "levels/little.lvlx\r\nSumMD5 00\r\nSeed 5\r\nCheckpoint 0\r\n"
+                                                "StartWarp 0\r\nReturnWarp 0\r\nLives 3\r\nCoins 0\r\nScore 0\r\n"
+                                                "Stars 0\r\nPlayers 1\r\nPlayer\r\nChar 3\r\nState 2\r\n"
+                                                "MountType 2\r\n 1 \r\nEnd\r\nLevelBeatCode 0\r\n");
+    numPlayers = 1;
+    Player[1] = Player_t();
+    Player[1].Mount = 1;
+    Player[1].HeldBonus = 9;
+    Record::LoadReplay(rec, levelPath);
+    EXPECT_EQ(Player[1].Character, 3);
+    EXPECT_EQ(Player[1].State, 2);
+    EXPECT_EQ(Player[1].Mount, 1);
+    EXPECT_EQ(Player[1].MountType, 2);
+    // a missing reserve item reads as none
+    EXPECT_EQ(Player[1].HeldBonus, 0);
+    EXPECT_EQ(last_seed, 5);
+    EXPECT_FALSE(Record::diverged_major);
+    EXPECT_EQ(log().find("Record file header is broken"), std::string::npos);
+}
+
+} // namespace
