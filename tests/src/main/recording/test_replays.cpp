@@ -1,0 +1,366 @@
+// Recorded runs as regression tests: each run below plays a level through the
+// real level frame on the null platform (no window, no audio device) with
+// scripted input, and its record is checked in under data/replays/. The test
+// replays the checked-in record and fails on any divergence.
+//
+// When a deliberate rule change makes a record diverge, regenerate them all:
+//   scripts/rerecord-replays.sh [build folder]
+// (it runs this test with VELTRANE_RERECORD=1, which records the runs again
+// and writes them over the checked-in files).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppPath/app_path.h"
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
+#include "config/config.h"
+#include "control/controls.h"
+#include "control/controls_hooks.h"
+#include "core/null_platform.h"
+#include "core/render.h"
+#include "game_loop/game_loop.h"
+#include "game_loop/level_run.h"
+#include "game_main/asset_loading.h"
+#include "gameplay/recording.h"
+#include "globals/globals.h"
+#include "globals/physics.h"
+#include "globals/setup_vars.h"
+#include "level_draw/level_draw.h"
+#include "recording/record.h"
+#include "scene_logic/graphics_logic.h"
+#include "screens/screens.h"
+#include "src/config/config_test_reset.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+using Input_t = Controls_t (*)(int frame);
+
+// run right hopping now and then, until the first pit takes the player
+Controls_t runAndHop(int f)
+{
+    Controls_t c;
+    c.Right = true;
+    c.Run = true;
+    c.Jump = f % 90 < 20;
+    return c;
+}
+
+// a long stroll near the start: stand, walk both ways, jump, duck, run
+Controls_t stroll(int f)
+{
+    Controls_t c;
+    const int phase = (f / 120) % 8;
+    c.Right = phase == 1 || phase == 5;
+    c.Left = phase == 3 || phase == 6;
+    c.Run = phase == 5 || phase == 6;
+    c.Jump = (phase == 2 || phase == 6) && f % 40 < 15;
+    c.Down = phase == 7 && f % 120 < 30;
+    c.AltJump = phase == 4 && f % 60 < 5;
+    return c;
+}
+
+// back and forth in the yard, jumping into the blocks and at the walkers
+Controls_t yardDance(int f)
+{
+    Controls_t c;
+    const int phase = (f / 150) % 4;
+    c.Right = phase == 0 || phase == 1;
+    c.Left = phase == 2 || phase == 3;
+    c.Run = phase == 1 || phase == 3;
+    c.Jump = f % 50 < 18;
+    c.AltRun = f % 200 == 0;
+    return c;
+}
+
+// up the steps and over the pit (or into it)
+Controls_t climb(int f)
+{
+    Controls_t c;
+    c.Right = f > 30;
+    c.Run = f > 200;
+    c.Jump = f % 45 < 22;
+    return c;
+}
+
+struct Run_t
+{
+    const char* name;
+    // below the source folder
+    const char* level;
+    int frames;
+    Input_t input;
+};
+
+const Run_t c_runs[] = {
+    {"demo_run_and_hop", "tools/assetgen/pack/worlds/lantern-trail/level-1.lvlx", 3000, runAndHop},
+    {"demo_stroll", "tools/assetgen/pack/worlds/lantern-trail/level-1.lvlx", 3000, stroll},
+    {"yard_dance", "tests/src/main/recording/data/levels/yard.lvlx", 2400, yardDance},
+    {"steps_climb", "tests/src/main/recording/data/levels/steps.lvlx", 1500, climb},
+};
+
+// test names: the run's name
+void PrintTo(const Run_t& run, std::ostream* os)
+{
+    *os << run.name;
+}
+
+const std::string c_sourceRoot = VELTRANE_SOURCE_ROOT;
+
+Input_t s_input = nullptr;
+int s_frame = 0;
+
+// the devices' part of each frame, then the recorder's or the replay's
+void syncFrame()
+{
+    for (int p = 1; p <= numPlayers && p <= 4; p++)
+        Player[p].Controls = s_input ? s_input(s_frame) : Controls_t();
+    Record::Sync();
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string recordOf(const Run_t& run)
+{
+    return std::string(VELTRANE_TEST_DATA) + "/replays/" + run.name + ".rec";
+}
+
+class ReplayTest : public ::testing::Test
+{
+protected:
+    TestSupport::TempDir dir;
+    NullPlatform_t platform;
+    RecordingSound sound;
+    RecordingModal modal;
+    std::string logFile;
+
+    void SetUp() override
+    {
+        g_pLogGlobalSetup = LogGlobalSetup_t();
+        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
+        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
+        g_pLogGlobalSetup.logsDirFallback = dir.path();
+        LoadLogSettings(true, false);
+        logFile = getLogFilePath();
+
+        configTestReset();
+        AppPathManager::resetForTesting();
+        AppPathManager::setUserDirectory(dir.join("user"));
+        AppPathManager::initAppPath();
+        // records name their level below the program folder
+        AppPath = c_sourceRoot + "/";
+        Record::reset();
+
+        initAll();
+        XRender::TargetW = 800;
+        XRender::TargetH = 600;
+        resetScreensForTesting();
+        InitScreens();
+        initSceneLogic();
+        initLevelDraw();
+        setSoundBackend(&sound);
+        setModalBackend(&modal);
+        Controls::g_hooks.recordSync = syncFrame;
+        Controls::g_hotkeysPressed.fill(-1);
+        GameIsActive = true;
+        GameMenu = false;
+        LevelSelect = false;
+        LevelEditor = false;
+        GameOutro = false;
+        for (int A = 1; A <= 4; A++)
+            testPlayer[A].Character = A;
+        SetupPhysics();
+        SizableBlocks();
+        SetupVars();
+        s_input = nullptr;
+        s_frame = 0;
+        // what an episode would carry into the level
+        Score = 0;
+        Coins = 0;
+        Lives = 3;
+        numStars = 0;
+        Star.clear();
+        Checkpoint.clear();
+        CheckpointsList.clear();
+        StartWarp = 0;
+        ReturnWarp = 0;
+        LevelBeatCode = 0;
+    }
+
+    void TearDown() override
+    {
+        Record::reset();
+        Controls::g_hooks.recordSync = nullptr;
+        setModalBackend(nullptr);
+        setSoundBackend(nullptr);
+        GameIsActive = false;
+        AppPathManager::resetForTesting();
+        CloseLog();
+        configTestReset();
+    }
+
+    // Plays the run's level for at most its frames (the replay ends the
+    // program when its record ends); gives the frames played.
+    int play(const Run_t& run, Input_t input)
+    {
+        s_input = input;
+        const std::string level = c_sourceRoot + "/" + run.level;
+        EXPECT_TRUE(startLevelRun(level, 1)) << MessageText;
+        int f = 0;
+        for (; f < run.frames && GameIsActive && levelRunContinues(); f++)
+        {
+            s_frame = f;
+            GameLoop();
+        }
+        if (Record::record_file || Record::replaying())
+            Record::EndRecording();
+        return f;
+    }
+
+    // Records the run; gives the record's text.
+    std::string record(const Run_t& run)
+    {
+        g_config.record_gameplay_data = true;
+        play(run, run.input);
+        g_config.record_gameplay_data = false;
+        EXPECT_FALSE(Record::record_path.empty());
+        return readFile(Record::record_path);
+    }
+
+    // Replays a record; gives the divergences logged (empty: none).
+    std::string replay(const std::string& recordPath, const Run_t& run)
+    {
+        // the record names its level relative to the program folder
+        Record::LoadReplay(recordPath, "");
+        EXPECT_TRUE(Record::replaying()) << recordPath;
+        play(run, nullptr);
+        EXPECT_FALSE(Record::replaying());
+
+        CloseLog();
+        std::istringstream lines(readFile(logFile));
+        std::string report, line;
+        int shown = 0;
+        while (std::getline(lines, line))
+        {
+            if ((line.find("diverged") != std::string::npos || line.find("prematurely") != std::string::npos ||
+                 line.find("major divergence") != std::string::npos || line.find("Invalid record") != std::string::npos) &&
+                shown++ < 20)
+                report += line + "\n";
+        }
+        if (Record::diverged_major || Record::diverged_minor)
+            report += Record::diverged_major ? "(major divergence)\n" : "(minor divergence)\n";
+        LoadLogSettings(true, false);
+        logFile = getLogFilePath();
+        return report;
+    }
+};
+
+class ReplayRegression : public ReplayTest, public ::testing::WithParamInterface<Run_t>
+{
+};
+
+TEST_P(ReplayRegression, MatchesTheCheckedInRecord)
+{
+    const Run_t& run = GetParam();
+    const std::string checkedIn = recordOf(run);
+
+    const char* rerecord = std::getenv("VELTRANE_RERECORD");
+    if (rerecord && std::string(rerecord) == "1")
+    {
+        const std::string text = record(run);
+        ASSERT_FALSE(text.empty());
+        // written beside the old record and moved over it only when complete
+        const std::string tmp = checkedIn + ".new";
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            out << text;
+            ASSERT_TRUE(out.good()) << tmp;
+        }
+        std::filesystem::rename(tmp, checkedIn);
+        GameIsActive = true;
+    }
+
+    ASSERT_TRUE(std::filesystem::exists(checkedIn)) << checkedIn << " is missing: run scripts/rerecord-replays.sh";
+    const std::string report = replay(checkedIn, run);
+    EXPECT_TRUE(report.empty()) << "the replay of " << checkedIn << " diverged:\n"
+                                << report
+                                << "If the change of the rules is intended, regenerate the records with "
+                                   "scripts/rerecord-replays.sh and say so in the commit.";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReplayRegression, ::testing::ValuesIn(c_runs),
+                         [](const ::testing::TestParamInfo<Run_t>& info) { return std::string(info.param.name); });
+
+TEST_F(ReplayTest, TheDemoLevelPlaysThousandsOfFramesFromARecord)
+{
+    const Run_t& run = c_runs[1];
+    const std::string text = readFile(recordOf(run));
+    ASSERT_FALSE(text.empty());
+    // the stroll's record holds a status every 60 frames for the whole run
+    EXPECT_NE(text.find("\r\n 2940 \r\nStatus\r\n"), std::string::npos);
+
+    Record::LoadReplay(recordOf(run), "");
+    const int frames = play(run, nullptr);
+    EXPECT_EQ(frames, run.frames);
+    EXPECT_FALSE(Record::diverged_major);
+    EXPECT_TRUE(modal.pauses.empty());
+}
+
+TEST_F(ReplayTest, AnAlteredRecordDiverges)
+{
+    const Run_t& run = c_runs[0];
+    const std::string good = readFile(recordOf(run));
+    ASSERT_FALSE(good.empty());
+
+    // the second hop left out; a player position moved in a status
+    std::string lateJump = good;
+    for (const std::string change : {" 90\r\nC+1A\r\n", " 110\r\nC-1A\r\n"})
+    {
+        const size_t at = lateJump.find(change);
+        ASSERT_NE(at, std::string::npos) << change;
+        lateJump.erase(at, change.size());
+    }
+
+    std::string moved = good;
+    const size_t status = moved.find("\r\n 120 \r\nStatus\r\n");
+    ASSERT_NE(status, std::string::npos);
+    const size_t px = moved.find("p1x ", status);
+    moved.replace(px, 4, "p1x 1");
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"a jump left out", lateJump, "score diverged"},
+        {"a position moved", moved, "player 1 position diverged"},
+        {"cut short", good.substr(0, good.size() / 2), "prematurely ended"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write(std::string("altered.rec"), c.text);
+        const std::string report = replay(path, run);
+        EXPECT_TRUE(Record::diverged_major);
+        EXPECT_NE(report.find(c.expect), std::string::npos) << report;
+        GameIsActive = true;
+    }
+}
+
+} // namespace
