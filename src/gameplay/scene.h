@@ -32,6 +32,9 @@ struct ScreenInfo_t
     int firstViewport = 1;
     // viewports shown now
     int viewportCount = 1;
+    // the screen has a canonical mirror (the size game logic decides by) and its width
+    bool hasCanonical = false;
+    int canonicalW = 800;
 };
 
 // A viewport the screen hit reaches.
@@ -132,6 +135,8 @@ public:
 
     // The viewport (0..64) that shows player A.
     virtual int viewportOfPlayer(int player) const { return screenOfPlayer(player).firstViewport; }
+    // The viewport of player A on its screen's canonical mirror.
+    virtual int canonicalViewportOfPlayer(int player) const { return viewportOfPlayer(player); }
     // Viewport v's fader: start a fade, and whether it still covers anything.
     virtual void viewportFade(int viewport, const ViewportFade_t& fade) { (void)viewport, (void)fade; }
     virtual bool viewportFaderVisible(int viewport) const

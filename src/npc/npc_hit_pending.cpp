@@ -27,6 +27,3 @@ void npcHitMultiHit(NPCHitCtx_t&)
 {
 }
 
-void CollectMedal(const NPC_t&)
-{
-}

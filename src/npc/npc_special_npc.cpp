@@ -1,6 +1,9 @@
 // The first per-type routine: one branch per type family, picked by a chain
 // of type tests whose order decides which branch a type gets, then the tail
 // shared by every NPC (the thrown flag of moving shells, type 50's block hits).
+#include <algorithm>
+#include <cmath>
+
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
@@ -13,6 +16,7 @@
 #include "npc/npc_hoppers.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_plants.h"
+#include "npc/npc_rules.h"
 #include "npc/npc_throwers.h"
 #include "trees/trees.h"
 
@@ -127,6 +131,109 @@ void s_shieldStage(int A)
     }
 }
 
+// Puts NPC B's centre at (x, y) and re-files it.
+void s_carryTo(int B, double x, double y)
+{
+    NPC_t& c = NPC[B];
+    c.Location.X = x - c.Location.Width / 2;
+    c.Location.Y = y - c.Location.Height / 2;
+    treeNPCUpdate(B);
+    if (c.TempBlock > 0)
+        treeNPCSplitTempBlock(B);
+}
+
+template <class F>
+void s_forTouchedCoins(int A, int sortMode, F take)
+{
+    const Location_t box = NPC[A].Location;
+    for (NPCRef_t ref : treeNPCQuery(box, sortMode))
+    {
+        const int B = ref;
+        if (B >= 1 && B <= numNPCs && NPC[B].Active && NPC[B]->IsCoin() && CheckCollision(box, NPC[B].Location))
+            take(B);
+    }
+}
+
+// The thrown object that flies back to its thrower, gathering coins on the way.
+void s_returningThrown(int A)
+{
+    NPC_t& n = NPC[A];
+    Location_t& l = n.Location;
+    // an index outside the player array reads record 0, as "no thrower"
+    const int P = n.Special5 >= 0 && n.Special5 <= maxPlayers ? n.Special5 : 0;
+    Player_t& p = Player[P];
+    const double nx = l.X + l.Width / 2, ny = l.Y + l.Height / 2;
+    const double px = p.Location.X + p.Location.Width / 2, py = p.Location.Y + p.Location.Height / 2;
+
+    if (n.SpareTimer > 0)
+        n.SpareTimer = 100;
+    l.SpeedY = std::max(-8.0, std::min(8.0, l.SpeedY));
+    l.SpeedX = std::max(p.Location.SpeedX - 12, std::min(p.Location.SpeedX + 12, l.SpeedX));
+
+    if (nx > px)
+    {
+        l.SpeedX -= 0.2;
+        if (l.SpeedX > -4 && l.SpeedX < 4)
+            l.SpeedX -= 0.5;
+    }
+    else if (nx < px)
+    {
+        l.SpeedX += 0.2;
+        if (l.SpeedX > -4 && l.SpeedX < 4)
+            l.SpeedX += 0.5;
+    }
+    l.SpeedX += (px - nx) * 0.0005;
+
+    if (ny > py)
+    {
+        l.SpeedY -= 0.2;
+        if (l.SpeedY > 0 && n.Direction != n.Special4)
+            l.SpeedY -= 0.04 * std::abs(l.SpeedY);
+    }
+    else if (ny < py)
+    {
+        l.SpeedY += 0.2;
+        if (l.SpeedY < 0 && n.Direction != n.Special4)
+            l.SpeedY += 0.04 * std::abs(l.SpeedY);
+    }
+    // kept: the pull measures from its top plus half its height, added rather than taken off
+    l.SpeedY += (py - l.Y + l.Height * 0.5) * 0.004;
+
+    s_forTouchedCoins(A, SORTMODE_NONE, [&](int B) {
+        NPC[B].Special = 0;
+        NPC[B].Projectile = false;
+        s_carryTo(B, nx, ny);
+    });
+
+    const bool ahead = (nx > px && n.Special4 == 1) || (px > nx && n.Special4 == -1);
+    if (!ahead)
+    {
+        n.Special2 = 1;
+        if (CheckCollision(l, p.Location))
+        {
+            npcphys::requestKill(A, 9);
+            p.FrameCount = 115;
+            PlaySoundSpatial(73, l);
+            s_forTouchedCoins(A, SORTMODE_ID, [&](int B) {
+                s_carryTo(B, px, py);
+                TouchBonus(n.Special5, B);
+            });
+        }
+    }
+
+    if (n.Special2 == 1)
+    {
+        if (nx > px && l.SpeedX > 0)
+            l.SpeedX -= 0.1;
+        if (nx < px && l.SpeedX < 0)
+            l.SpeedX += 0.1;
+        if (ny > py && l.SpeedY > 0)
+            l.SpeedY -= 0.3;
+        if (ny < py && l.SpeedY < 0)
+            l.SpeedY += 0.1;
+    }
+}
+
 // Picks the type's branch; families not built yet match and do nothing, so the
 // chain already decides which branch a type gets.
 void s_typeRules(int A)
@@ -136,9 +243,7 @@ void s_typeRules(int A)
     NPC_t& n = NPC[A];
     const int t = n.Type;
     if (t == 292)
-    {
-        // returning thrown object: not built yet
-    }
+        s_returningThrown(A);
     else if (t == 96)
     {
         if (n.Location.SpeedY > 2)

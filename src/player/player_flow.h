@@ -4,6 +4,7 @@
 // installs its back end; the null one does nothing and reports a failed reload,
 // so tests and benchmarks run the player rules without a level on disk.
 
+#include <cstdint>
 #include <string>
 
 class PlayerFlowBackend_t
@@ -16,6 +17,9 @@ public:
     virtual void medalsResumeFromCheckpoint() {}
     virtual void medalsOnAnyDeath() {}
     virtual void medalsOnAllDead() {}
+    // A checkpoint was taken; medal i (0-based) was collected.
+    virtual void medalsOnCheckpoint() {}
+    virtual void medalsGet(uint8_t i) { (void)i; }
     // Counts one death of the current level; `save` writes the counter.
     virtual void markDeath(bool save) { (void)save; }
     virtual void saveGame() {}
@@ -39,6 +43,8 @@ public:
     virtual bool levelFadeIsFadingIn() const { return false; }
     // Runs paced frames until the level fade is complete.
     virtual void waitForLevelFade() {}
+    // Ends every fade of the level screen and its viewports at once.
+    virtual void clearScreenFaders() {}
     // A level file named by a warp, as found in the episode folder's
     // case-insensitive listing; empty when there is no such file. The null
     // back end finds every name as given.

@@ -32,11 +32,6 @@ void PlayerDismount(int A)
     tracePlayerPhase("PlayerDismount", A);
 }
 
-void DropBonus(int A)
-{
-    tracePlayerPhase("DropBonus", A);
-}
-
 
 
 
@@ -68,12 +63,5 @@ void SkelbSpit(int A)
 void SkelbHeight(int A)
 {
     tracePlayerPhase("SkelbHeight", A);
-}
-
-// Until the NPC behaviours build it: collecting a bonus NPC.
-void TouchBonus(int A, int n)
-{
-    (void)n;
-    tracePlayerPhase("TouchBonus", A);
 }
 

@@ -247,6 +247,8 @@ ScreenInfo_t sceneScreenInfo(int index)
         info.players[k] = s.players[k];
     info.firstViewport = s.vScreenIdx[0];
     info.viewportCount = s.active_end() - s.active_begin();
+    info.hasCanonical = s.canonicalScreenIdx != 0;
+    info.canonicalW = s.canonical_screen().W;
     return info;
 }
 

@@ -83,6 +83,7 @@ public:
 
     ScreenInfo_t screenInfo(int screen) const override { return sceneScreenInfo(screen); }
     ScreenInfo_t screenOfPlayer(int player) const override { return sceneScreenOfPlayer(player); }
+    int canonicalViewportOfPlayer(int player) const override { return vScreenIdxByPlayer_canonical(player); }
     void thrumViewports(std::vector<ThrumView_t>& out) override { sceneThrumViewports(out); }
     int activationPlayer(int viewport) const override { return sceneActivationPlayer(viewport); }
     void sectionCamera(const SectionCamera_t& change) override { sceneSectionCamera(change); }
