@@ -39,6 +39,18 @@ bool forNearestPlayers(const NPC_t& n, F take)
     return any;
 }
 
+// Gives the NPC its type's size, keeping its bottom centre in place.
+inline void resizeKeepingBottomCentre(NPC_t& n)
+{
+    Location_t& l = n.Location;
+    l.Y += l.Height;
+    l.Height = n->Height;
+    l.Y -= l.Height;
+    l.X += l.Width / 2;
+    l.Width = n->Width;
+    l.X -= l.Width / 2;
+}
+
 // Records a kill of the given type and queues the NPC for the kill pass.
 inline void requestKill(int A, int killType)
 {
