@@ -1,0 +1,177 @@
+// The level frame headless (null platform: no window, no audio device) on the
+// demo level and on a generated capacity level with 5,000 NPCs and 20,000
+// blocks, with a scripted player. "x_realtime" is the speed as a multiple of
+// real time (64.1 frames a second).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "control/controls.h"
+#include "control/controls_hooks.h"
+#include "core/null_platform.h"
+#include "core/render.h"
+#include "game_loop/game_loop.h"
+#include "game_loop/level_run.h"
+#include "game_main/asset_loading.h"
+#include "globals/globals.h"
+#include "globals/physics.h"
+#include "globals/setup_vars.h"
+#include "level_draw/level_draw.h"
+#include "scene_logic/graphics_logic.h"
+#include "screens/screens.h"
+
+namespace
+{
+
+constexpr double c_realTimeFps = 64.1;
+
+int activeNPCs()
+{
+    int n = 0;
+    for (int A = 1; A <= numNPCs; A++)
+        n += NPC[A].Active ? 1 : 0;
+    return n;
+}
+
+int s_frame = 0;
+
+// walk both ways near the start, jumping now and then
+void feedInput()
+{
+    Controls_t c;
+    const int phase = (s_frame / 120) % 4;
+    c.Right = phase == 0 || phase == 1;
+    c.Left = phase == 2 || phase == 3;
+    c.Run = phase == 1 || phase == 3;
+    c.Jump = s_frame % 50 < 15;
+    Player[1].Controls = c;
+}
+
+void setUpHeadless()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    initAll();
+    XRender::TargetW = 800;
+    XRender::TargetH = 600;
+    InitScreens();
+    initSceneLogic();
+    initLevelDraw();
+    Controls::g_hooks.recordSync = feedInput;
+    Controls::g_hotkeysPressed.fill(-1);
+    for (int A = 1; A <= 4; A++)
+        testPlayer[A].Character = 1;
+    SetupPhysics();
+    SizableBlocks();
+    SetupVars();
+}
+
+bool startLevel(const std::string& path)
+{
+    GameIsActive = true;
+    GameMenu = false;
+    LevelSelect = false;
+    Score = 0;
+    Coins = 0;
+    Lives = 3;
+    s_frame = 0;
+    return startLevelRun(path, 1);
+}
+
+// 2,000 columns: a ground of two rows and eight floors above it make 20,000
+// blocks; 5,000 walkers, shell creatures and coins stand on the floors.
+std::string capacityLevel()
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "veltrane-bench-capacity.lvlx").string();
+    std::ofstream out(path, std::ios::trunc);
+    constexpr int columns = 2000;
+    constexpr int left = -200000;
+    const int right = left + 32 * columns;
+    out << "HEAD\nTL:\"Capacity\";\nHEAD_END\nSECTION\nSC:0;L:" << left << ";T:-201600;R:" << right
+        << ";B:-200000;MZ:1;BG:1;\nSECTION_END\nSTARTPOINT\nID:1;X:" << left + 96 << ";Y:-200118;D:1;\nSTARTPOINT_END\n";
+    out << "BLOCK\n";
+    auto floorY = [](int f) { return f == 0 ? -200064 : -200064 - 160 * f; };
+    for (int c = 0; c < columns; c++)
+    {
+        out << "ID:1;X:" << left + 32 * c << ";Y:-200064;W:32;H:32;\n";
+        out << "ID:2;X:" << left + 32 * c << ";Y:-200032;W:32;H:32;\n";
+    }
+    for (int f = 1; f <= 8; f++)
+    {
+        for (int c = 0; c < columns; c++)
+        {
+            out << "ID:1;X:" << left + 32 * c << ";Y:" << floorY(f) << ";W:32;H:32;\n";
+        }
+    }
+    out << "BLOCK_END\nNPC\n";
+    const int types[] = {1, 4, 10};
+    for (int n = 0; n < maxNPCs; n++)
+    {
+        const int f = n % 9;
+        const int x = left + 256 + (n / 9) * 112;
+        out << "ID:" << types[n % 3] << ";X:" << x << ";Y:" << floorY(f) - 32 << ";D:" << ((n % 2) ? 1 : -1) << ";\n";
+    }
+    out << "NPC_END\nLAYERS\nLR:\"Default\";\nLR:\"Destroyed Blocks\";HD:1;\nLR:\"Spawned NPCs\";\nLAYERS_END\n";
+    return path;
+}
+
+void runLevel(benchmark::State& state, const std::string& path)
+{
+    setUpHeadless();
+    NullPlatform_t platform;
+    if (!startLevel(path))
+    {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    int64_t frames = 0;
+    int restarts = 0;
+    double furthest = 0;
+    const double startX = Player[1].Location.X;
+    for (auto _ : state)
+    {
+        furthest = std::max(furthest, std::abs(Player[1].Location.X - startX));
+        if (!levelRunContinues())
+        {
+            state.PauseTiming();
+            startLevel(path);
+            restarts++;
+            state.ResumeTiming();
+        }
+        GameLoop();
+        s_frame++;
+        frames++;
+    }
+    // the level restarts when the player died; how far the player got from the start
+    state.counters["restarts"] = restarts;
+    state.counters["walked"] = furthest;
+    state.counters["active_npcs"] = activeNPCs();
+    state.counters["npcs"] = numNPCs;
+    state.counters["blocks"] = numBlock;
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / c_realTimeFps, benchmark::Counter::kIsRate);
+}
+
+void BM_GameLoop_DemoLevel(benchmark::State& state)
+{
+    runLevel(state, std::string(VELTRANE_PACK_SOURCE) + "/worlds/lantern-trail/level-1.lvlx");
+}
+
+void BM_GameLoop_CapacityLevel(benchmark::State& state)
+{
+    static const std::string path = capacityLevel();
+    runLevel(state, path);
+}
+
+} // namespace
+
+BENCHMARK(BM_GameLoop_DemoLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameLoop_CapacityLevel)->Unit(benchmark::kMicrosecond);
