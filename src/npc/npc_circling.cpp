@@ -8,14 +8,10 @@
 #include "mechanics/effect.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_special2.h"
+#include "npc/npc_special2_common.h"
 
 namespace
 {
-
-double s_clamp(double v, double limit)
-{
-    return v < -limit ? -limit : (v > limit ? limit : v);
-}
 
 void s_sinkingPlatform(NPC_t& n)
 {
@@ -28,147 +24,72 @@ void s_sinkingPlatform(NPC_t& n)
         n.Location.SpeedY = 0;
 }
 
-void s_newQuarter(int& quarter, int value, NPC_t& n)
+// One frame of a circler in quarter `quarter` (0..3) of its path. Each quarter
+// turns both speeds by `accel` a frame from its start speed `start`, and ends
+// once its speed along the quarter's start axis has run down to 0 (within
+// `eps`). The first frame of a quarter (Special5 0) sets the start speeds;
+// with `testOnSetUp` the end test runs in that frame as well.
+// `zeroKeepsFirst`: a direction of 0 keeps the path in quarter 0 (else 3).
+void s_circle(NPC_t& n, int& quarter, double accel, double start, double eps, bool testOnSetUp, bool zeroKeepsFirst)
 {
-    quarter = value;
+    const int q = quarter;
+    if (q < 0 || q > 3)
+        return;
+    Location_t& l = n.Location;
+    const int dd = n.LoadedDirection;
+    const double turnX[4] = {1.0, double(dd), -1.0, double(-dd)};
+    const double turnY[4] = {double(dd), -1.0, double(-dd), 1.0};
+    const double startX[4] = {-start, 0, start, 0};
+    const double startY[4] = {0, start, 0, -start};
+
+    l.SpeedX += turnX[q] * accel;
+    l.SpeedY += turnY[q] * accel;
+    if (n.Special5 == 0)
+    {
+        n.Special5 = 1;
+        l.SpeedX = startX[q];
+        l.SpeedY = startY[q];
+        if (!testOnSetUp)
+            return;
+    }
+    const bool done = q == 0   ? l.SpeedX >= -eps
+                      : q == 1 ? l.SpeedY <= eps
+                      : q == 2 ? l.SpeedX <= eps
+                               : l.SpeedY >= -eps;
+    if (!done)
+        return;
+    int next;
+    if (q == 0)
+        next = zeroKeepsFirst ? (dd < 0 ? 3 : dd) : (dd > 0 ? dd : 3);
+    else if (q == 3)
+        next = dd < 1 ? dd + 3 : 0;
+    else
+        next = dd + q;
+    quarter = next;
     n.Special5 = 0;
 }
 
-// Fixed speed: the quarter's start speed, then 0.2 a frame of turning; the
-// end test waits for the frame after the set-up.
+// Fixed speed; a trail effect every fourth frame.
 void s_circleFixed(NPC_t& n)
 {
-    Location_t& l = n.Location;
-    const int dd = n.LoadedDirection;
-    constexpr double a = 0.2, m = 6.05;
-
     n.Special4 += 1;
     if (n.Special4 == 4)
     {
-        if (const int e = NewEffect(136, l))
+        if (const int e = NewEffect(136, n.Location))
         {
             Effect[e].Frame = n.Frame;
             Effect[e].Location.SpeedX = Effect[e].Location.SpeedY = 0;
         }
         n.Special4 = 0;
     }
-
-    const bool first = n.Special5 == 0;
-    switch (n.Special)
-    {
-    case 0:
-        l.SpeedX += a;
-        l.SpeedY += a * dd;
-        if (first)
-        {
-            n.Special5 = 1;
-            l.SpeedY = 0;
-            l.SpeedX = -m;
-        }
-        else if (l.SpeedX >= 0)
-            s_newQuarter(n.Special, dd < 0 ? 3 : dd, n);
-        break;
-    case 1:
-        l.SpeedX += a * dd;
-        l.SpeedY -= a;
-        if (first)
-        {
-            n.Special5 = 1;
-            l.SpeedX = 0;
-            l.SpeedY = m;
-        }
-        else if (l.SpeedY <= 0)
-            s_newQuarter(n.Special, dd + 1, n);
-        break;
-    case 2:
-        l.SpeedX -= a;
-        l.SpeedY -= a * dd;
-        if (first)
-        {
-            n.Special5 = 1;
-            l.SpeedY = 0;
-            l.SpeedX = m;
-        }
-        else if (l.SpeedX <= 0)
-            s_newQuarter(n.Special, dd + 2, n);
-        break;
-    case 3:
-        l.SpeedX -= a * dd;
-        l.SpeedY += a;
-        if (first)
-        {
-            n.Special5 = 1;
-            l.SpeedX = 0;
-            l.SpeedY = -m;
-        }
-        else if (l.SpeedY >= 0)
-            s_newQuarter(n.Special, dd < 1 ? dd + 3 : 0, n);
-        break;
-    default:
-        break;
-    }
+    s_circle(n, n.Special, 0.2, 6.05, 0, false, true);
 }
 
-// Speed from the spawn value; set-up and end test share the frame.
+// Speed from the spawn value.
 void s_circleBySpeed(NPC_t& n)
 {
-    Location_t& l = n.Location;
-    const int dd = n.LoadedDirection;
     const double v = n.LoadedSpecial;
-    const double t = 0.03 * v, m = 0.98 * v;
-
-    const bool first = n.Special5 == 0;
-    if (first)
-        n.Special5 = 1;
-    switch (n.Special2)
-    {
-    case 0:
-        l.SpeedX += t;
-        l.SpeedY += dd * t;
-        if (first)
-        {
-            l.SpeedY = 0;
-            l.SpeedX = -m;
-        }
-        if (l.SpeedX >= -0.001)
-            s_newQuarter(n.Special2, dd > 0 ? dd : 3, n);
-        break;
-    case 1:
-        l.SpeedX += dd * t;
-        l.SpeedY -= t;
-        if (first)
-        {
-            l.SpeedX = 0;
-            l.SpeedY = m;
-        }
-        if (l.SpeedY <= 0.001)
-            s_newQuarter(n.Special2, dd + 1, n);
-        break;
-    case 2:
-        l.SpeedX -= t;
-        l.SpeedY -= dd * t;
-        if (first)
-        {
-            l.SpeedY = 0;
-            l.SpeedX = m;
-        }
-        if (l.SpeedX <= 0.001)
-            s_newQuarter(n.Special2, dd + 2, n);
-        break;
-    case 3:
-        l.SpeedX -= dd * t;
-        l.SpeedY += t;
-        if (first)
-        {
-            l.SpeedX = 0;
-            l.SpeedY = -m;
-        }
-        if (l.SpeedY >= -0.001)
-            s_newQuarter(n.Special2, dd < 1 ? dd + 3 : 0, n);
-        break;
-    default:
-        break;
-    }
+    s_circle(n, n.Special2, 0.03 * v, 0.98 * v, 0.001, true, false);
 }
 
 // A sparkle of effect 80 near the shot; the draws for its place are taken
@@ -251,8 +172,8 @@ void s_steered(NPC_t& n)
     s_steerAxis(l.SpeedX, req & 0x04, req & 0x02);
     s_steerAxis(l.SpeedY, req & 0x10, req & 0x08);
     n.Special4 = 0;
-    l.SpeedY = s_clamp(l.SpeedY, 4);
-    l.SpeedX = s_clamp(l.SpeedX, 6);
+    l.SpeedY = npcs2::clampAbs(l.SpeedY, 4);
+    l.SpeedX = npcs2::clampAbs(l.SpeedX, 6);
 }
 
 } // namespace

@@ -147,17 +147,14 @@ void s_vineHead(int A)
     if (onVine && n.Special != 1)
         return;
 
-    const int C = spawnNPC();
+    const int C = npcs2::spawnAwake(s_vineSegmentType(n.Type), 100);
     if (C != 0)
     {
         NPC_t& s = NPC[C];
-        s.Type = s_vineSegmentType(n.Type);
         s.Location.Y = 32.0 * vb6Round(l.Y / 32);
         s.Location.Height = 32;
         s.Location.Width = s->Width;
         s.Location.X = centreX(l) - s.Location.Width / 2;
-        s.Active = true;
-        s.TimeLeft = 100;
         s.Section = n.Section;
         s.LoadedX = s.Location.X;
         s.LoadedY = s.Location.Y;

@@ -15,11 +15,6 @@ using npcs2::centreY;
 namespace
 {
 
-double s_clamp(double v, double limit)
-{
-    return v < -limit ? -limit : (v > limit ? limit : v);
-}
-
 // A stored target index that names no player is drawn anew.
 void s_chooseTarget(NPC_t& n)
 {
@@ -71,14 +66,11 @@ void s_changeForm(int A, int type)
 
 void s_fireShot(const NPC_t& n)
 {
-    const int C = spawnNPC();
+    const int C = npcs2::spawnAwake(269, 100);
     if (C == 0)
         return;
     NPC_t& s = NPC[C];
     Location_t& l = s.Location;
-    s.Type = 269;
-    s.Active = true;
-    s.TimeLeft = 100;
     s.Direction = n.Direction;
     s.Section = n.Section;
     l.Width = 10;
@@ -94,14 +86,11 @@ void s_fireShot(const NPC_t& n)
 
 void s_fireFlame(const NPC_t& n, const Player_t& t)
 {
-    const int C = spawnNPC();
+    const int C = npcs2::spawnAwake(282, 100);
     if (C == 0)
         return;
     NPC_t& s = NPC[C];
     Location_t& l = s.Location;
-    s.Type = 282;
-    s.Active = true;
-    s.TimeLeft = 100;
     s.Direction = n.Direction;
     s.Section = n.Section;
     l.Width = s->Width;
@@ -223,7 +212,7 @@ void s_shell(int A)
         if (b)
         {
             l.SpeedX += n.Direction * (npcSpecialOnGround(n) ? 0.1 : 0.2);
-            l.SpeedX = s_clamp(l.SpeedX, n.Damage <= 4 ? 5 : 5.5);
+            l.SpeedX = npcs2::clampAbs(l.SpeedX, n.Damage <= 4 ? 5 : 5.5);
             if (npcSpecialOnGround(n))
             {
                 n.Special3 += 1;
@@ -236,7 +225,7 @@ void s_shell(int A)
             }
         }
         else
-            l.SpeedX = s_clamp(l.SpeedX + n.Direction * 0.2, 5);
+            l.SpeedX = npcs2::clampAbs(l.SpeedX + n.Direction * 0.2, 5);
         n.Special2 += 1;
         if (n.Special2 > 299 && npcSpecialOnGround(n))
         {
@@ -357,7 +346,7 @@ void s_walkerB(int A)
             s_changeForm(A, 281);
         }
         else
-            l.SpeedX = s_clamp(l.SpeedX + 0.2 * n.Special2, 5);
+            l.SpeedX = npcs2::clampAbs(l.SpeedX + 0.2 * n.Special2, 5);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "globals/globals.h"
+#include "npc/npc_rules.h"
 
 namespace npcs2
 {
@@ -17,6 +18,26 @@ inline double centreX(const Location_t& l)
 inline double centreY(const Location_t& l)
 {
     return l.Y + l.Height / 2;
+}
+
+// A new awake NPC of the type, otherwise the default record; 0 when the NPC
+// array is full (nothing is spawned then).
+inline int spawnAwake(int type, int timeLeft)
+{
+    const int C = spawnNPC();
+    if (C != 0)
+    {
+        NPC[C].Type = type;
+        NPC[C].Active = true;
+        NPC[C].TimeLeft = timeLeft;
+    }
+    return C;
+}
+
+// v limited to -limit..limit.
+inline double clampAbs(double v, double limit)
+{
+    return v < -limit ? -limit : (v > limit ? limit : v);
 }
 
 // speed * num / den limited to -limit..limit. An aim point straight above or
@@ -32,7 +53,7 @@ inline double aimedSpeed(double speed, double num, double den, double limit)
         v = top / den;
     if (v != v)
         v = 0;
-    return v < -limit ? -limit : (v > limit ? limit : v);
+    return clampAbs(v, limit);
 }
 
 } // namespace npcs2

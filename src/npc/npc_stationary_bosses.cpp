@@ -4,6 +4,7 @@
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/physics.h"
 #include "globals/rand.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_physics_util.h"
@@ -21,13 +22,10 @@ namespace
 // A new awake NPC of the type with the given box; 0 when the array is full.
 int s_spawn(int type, double x, double y, double w, double h, int timeLeft)
 {
-    const int C = spawnNPC();
+    const int C = npcs2::spawnAwake(type, timeLeft);
     if (C == 0)
         return 0;
     NPC_t& c = NPC[C];
-    c.Type = type;
-    c.Active = true;
-    c.TimeLeft = timeLeft;
     c.Location.X = x;
     c.Location.Y = y;
     c.Location.Width = w;

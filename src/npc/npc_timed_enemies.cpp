@@ -7,6 +7,7 @@
 #include "gameplay/sound.h"
 #include "globals/background.h"
 #include "globals/globals.h"
+#include "globals/physics.h"
 #include "globals/rand.h"
 #include "mechanics/effect.h"
 #include "mechanics/layer_registry.h"
@@ -35,14 +36,11 @@ void s_damp(double& v, double factor)
 
 void s_fireBall(const NPC_t& n)
 {
-    const int C = spawnNPC();
+    const int C = npcs2::spawnAwake(133, 100);
     if (C == 0)
         return;
     NPC_t& c = NPC[C];
-    c.Type = 133;
-    c.Active = true;
     c.Section = n.Section;
-    c.TimeLeft = 100;
     c.Layer = n.Layer;
     c.Friendly = n.Friendly;
     c.Direction = n.Direction;
@@ -209,20 +207,17 @@ void s_leaper(int A)
 
 void s_throwObject(const NPC_t& n)
 {
-    const int C = spawnNPC();
+    const int C = npcs2::spawnAwake(134, 100);
     if (C == 0)
         return;
     NPC_t& c = NPC[C];
     Location_t& l = c.Location;
-    c.Type = 134;
     c.Layer = 2;
-    c.Active = true;
     c.Direction = n.Direction;
     l.Width = c->Width;
     l.Height = c->Height;
     l.Y = n.Location.Y + n.Location.Height - 48;
     l.X = centreX(n.Location) - l.Width / 2 - 12 * n.Direction;
-    c.TimeLeft = 100;
     c.Section = n.Section;
     l.SpeedX = (5 + 3 * dRand()) * n.Direction;
     l.SpeedY = -5 - 3 * dRand();
@@ -377,20 +372,17 @@ void s_releaseSpores(const NPC_t& n)
     static const double speeds[4][2] = {{-4.0, -2.4}, {-1.6, -3.2}, {1.6, -3.2}, {4.0, -2.4}};
     for (const auto& s : speeds)
     {
-        const int C = spawnNPC();
+        const int C = npcs2::spawnAwake(276, n.TimeLeft);
         if (C == 0)
             return;
         NPC_t& c = NPC[C];
         Location_t& l = c.Location;
-        c.Type = 276;
         l.Width = c->Width;
         l.Height = c->Height;
         l.X = centreX(n.Location) - l.Width / 2;
         l.Y = n.Location.Y - l.Height;
         c.Section = n.Section;
-        c.TimeLeft = n.TimeLeft;
         c.Layer = n.Layer;
-        c.Active = true;
         l.SpeedX = s[0];
         l.SpeedY = s[1];
         syncLayers_NPC(C);

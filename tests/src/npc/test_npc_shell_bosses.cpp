@@ -367,3 +367,27 @@ TEST_F(ShellBosses, InertBossBKeepsWalkingAndNeverAttacks)
     }
     EXPECT_EQ(numNPCs, before);
 }
+
+TEST_F(ShellBosses, ShellFormCompletesItsCycleInTheFramePass)
+{
+    // on a real floor the movement step's gravity makes "on the ground" hold
+    for (int i = 0; i < 60; ++i)
+        addBlock(32.0 * i, 464);
+    placePlayer(1, 1800, 440);
+    const int n = boss(300, 464 - NPCTraits[268].Height, 268);
+    NPCQueues::update(n);
+    int frames = 0;
+    while (NPC[n].Type == 268 && frames < 1000)
+    {
+        NPC[n].TimeLeft = 100;
+        UpdateNPCs();
+        ++frames;
+    }
+    EXPECT_EQ(NPC[n].Type, 267);
+    // 60 waiting, 300 sliding, the leap and its flight, 20 landing
+    EXPECT_GT(frames, 60 + 300 + 20);
+    EXPECT_LT(frames, 60 + 300 + 20 + 120);
+    EXPECT_GT(NPC[n].Location.X, 300) << "slid toward the player";
+    // the landing count starts with the leap, so it turns back in the air
+    EXPECT_LT(NPC[n].Location.Y + NPC[n].Location.Height, 464 - 32);
+}

@@ -271,3 +271,22 @@ TEST_F(StationaryBosses, FullArraySpawnsNothingButKeepsTheCycle)
     EXPECT_EQ(NPC[n].Special3, 10);
     numNPCs = saved;
 }
+
+TEST_F(StationaryBosses, SpittingBossDiesInTheFramePassAfterItsDyingState)
+{
+    for (int i = 0; i < 40; ++i)
+        addBlock(32.0 * i, 464);
+    placePlayer(1, 200, 440);
+    const int n = boss(600, 464 - NPCTraits[201].Height, 201);
+    NPC[n].LoadedDirection = -1;
+    NPC[n].Damage = 30;
+    NPCQueues::update(n);
+    int frames = 0;
+    while (numNPCs >= n && NPC[n].Type == 201 && frames < 400)
+    {
+        UpdateNPCs();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 120) << "the dying state lasts 120 frames, then the kill pass removes it";
+    EXPECT_EQ(countSound(rec, 63), 1);
+}
