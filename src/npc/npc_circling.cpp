@@ -30,7 +30,8 @@ void s_sinkingPlatform(NPC_t& n)
 // `eps`). The first frame of a quarter (Special5 0) sets the start speeds;
 // with `testOnSetUp` the end test runs in that frame as well.
 // `zeroKeepsFirst`: a direction of 0 keeps the path in quarter 0 (else 3).
-void s_circle(NPC_t& n, int& quarter, double accel, double start, double eps, bool testOnSetUp, bool zeroKeepsFirst)
+void s_circle(NPC_t& n, int& quarter, double accel, double start, double eps, bool testOnSetUp,
+              bool zeroKeepsFirst)
 {
     const int q = quarter;
     if (q < 0 || q > 3)

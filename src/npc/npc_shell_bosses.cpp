@@ -99,7 +99,8 @@ void s_fireFlame(const NPC_t& n, const Player_t& t)
     l.X = n.Direction == -1 ? n.Location.X - 24 : n.Location.X + n.Location.Width - l.Width + 24;
     l.Y = n.Location.Y + 4;
     l.SpeedX = 4 * n.Direction;
-    l.SpeedY = npcs2::aimedSpeed(l.SpeedX, centreY(l) - centreY(t.Location), centreX(l) - centreX(t.Location), 2);
+    l.SpeedY =
+        npcs2::aimedSpeed(l.SpeedX, centreY(l) - centreY(t.Location), centreX(l) - centreX(t.Location), 2);
     syncLayers_NPC(C);
 }
 
@@ -170,7 +171,8 @@ void s_shot(int A)
     if (n.Special > 1)
         return;
     Location_t& l = n.Location;
-    const auto resize = [&](double w, double h) {
+    const auto resize = [&](double w, double h)
+    {
         l.X += l.Width - w;
         l.Y += l.Height - h;
         l.Width = w;
@@ -289,8 +291,8 @@ void s_walkerB(int A)
 
     if (n.Special == 0)
     {
-        const bool walk = (n.Damage <= 4 && n.SpecialX > 60) || (n.Damage >= 5 && n.Damage <= 9 && n.SpecialX > 80) ||
-                          n.Friendly;
+        const bool walk = (n.Damage <= 4 && n.SpecialX > 60) ||
+                          (n.Damage >= 5 && n.Damage <= 9 && n.SpecialX > 80) || n.Friendly;
         if (walk)
         {
             l.SpeedX = n.Special2 == -1 ? -1.5 : 1.5;

@@ -48,7 +48,8 @@ protected:
     }
 
     // Runs frames until `until` holds; the frame (1-based) or 0 after `limit`.
-    static int runUntil(int n, void (*rule)(int), bool grounded, int limit, const std::function<bool()>& until)
+    static int runUntil(int n, void (*rule)(int), bool grounded, int limit,
+                        const std::function<bool()>& until)
     {
         for (int f = 1; f <= limit; ++f)
         {

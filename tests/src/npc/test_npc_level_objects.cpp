@@ -116,7 +116,7 @@ TEST_F(LevelObjects, GoalTapeEndsTheLevelWhenAPlayerPassesUnderIt)
 TEST_F(LevelObjects, GoalTapeWithNoTravelAwardsAFiniteStep)
 {
     const int n = tape(100);
-    NPC[n].SpecialY = 100; // the floor line at its spawn height: no travel
+    NPC[n].SpecialY = 100;             // the floor line at its spawn height: no travel
     placePlayer(1, 420 + 12, 80 + 15); // touching it, passing by the line
     npcSpecialLevelObject(n);
     EXPECT_EQ(LevelMacro, 7);

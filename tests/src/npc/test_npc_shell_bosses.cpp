@@ -179,10 +179,12 @@ TEST_F(ShellBosses, ShellFormOfBossAWaitsSlidesLeapsAndLandsAsTheWalker)
     const int wait = runUntil(n, rule, true, 100, [&] { return NPC[n].Special == 1; });
     EXPECT_EQ(wait, 60);
     double top = 0;
-    const int slide = runUntil(n, rule, true, 400, [&] {
-        top = std::max(top, NPC[n].Location.SpeedX);
-        return NPC[n].Special == 2;
-    });
+    const int slide = runUntil(n, rule, true, 400,
+                               [&]
+                               {
+                                   top = std::max(top, NPC[n].Location.SpeedX);
+                                   return NPC[n].Special == 2;
+                               });
     EXPECT_EQ(slide, 300);
     EXPECT_DOUBLE_EQ(top, 5) << "the slide is limited to 5";
     frame(n, rule, false); // the leap
@@ -324,11 +326,10 @@ TEST_F(ShellBosses, BossBFlameIsAimedAndLimited)
         double targetDx, targetDy; // target centre relative to the flame's centre
         double speedY;
     } cases[] = {
-        {-400, 100, 1}, // -4 * -100 / 400
-        {-400, -100, -1},
-        {-40, 300, 2},    // steep: limited to 2
-        {0, 300, 2},      // straight below: 0 divisor, limited
-        {0, 0, 0},        // on the flame's centre: level flight
+        {-400, 100, 1},                  // -4 * -100 / 400
+        {-400, -100, -1}, {-40, 300, 2}, // steep: limited to 2
+        {0, 300, 2},                     // straight below: 0 divisor, limited
+        {0, 0, 0},                       // on the flame's centre: level flight
     };
     for (const Case& c : cases)
     {

@@ -108,7 +108,8 @@ TEST_F(TimedEnemies, HoppingShooterFiresInBurstsAndHops)
     EXPECT_EQ(hops[0], 100);
     EXPECT_EQ(hops[1], 200);
     EXPECT_EQ(hops[2], 300);
-    EXPECT_EQ(hops[3], 322 + 9) << "the 140 reset at frame 322 sets the hop timer to 90, counted on in that frame";
+    EXPECT_EQ(hops[3], 322 + 9)
+        << "the 140 reset at frame 322 sets the hop timer to 90, counted on in that frame";
 }
 
 TEST_F(TimedEnemies, LurkerWakesForAnyPlayerAboveJumpsAndResets)
@@ -144,10 +145,12 @@ TEST_F(TimedEnemies, LurkerWakesForAnyPlayerAboveJumpsAndResets)
         EXPECT_DOUBLE_EQ(NPC[n].Location.SpeedX, c.direction);
         EXPECT_EQ(countSound(rec, 61), 1);
         // it rises and falls (gravity of the movement step stands in here) until it is deep below
-        const int gone = runUntil(n, rule, false, 400, [&] {
-            NPC[n].Location.SpeedY += kGround;
-            return NPC[n].Special == 0;
-        });
+        const int gone = runUntil(n, rule, false, 400,
+                                  [&]
+                                  {
+                                      NPC[n].Location.SpeedY += kGround;
+                                      return NPC[n].Special == 0;
+                                  });
         EXPECT_GT(gone, 0);
         EXPECT_DOUBLE_EQ(NPC[n].Location.Y, 500) << "back at its spawn point";
     }
