@@ -64,44 +64,43 @@ void s_changeForm(int A, int type)
     NPCQueues::markUnchecked(A);
 }
 
-void s_fireShot(const NPC_t& n)
+// A shot of the type fired `reach` px beyond the boss's front edge, flying
+// at `speed` and aimed at (aimX, aimY) within `limit`; 0 when none was made.
+int s_fire(const NPC_t& n, int type, double w, double h, double reach, double dy, double speed, double aimX,
+           double aimY, double limit)
 {
-    const int C = npcs2::spawnAwake(269, 100);
+    const int C = npcs2::spawnAwake(type, 100);
     if (C == 0)
-        return;
+        return 0;
     NPC_t& s = NPC[C];
     Location_t& l = s.Location;
     s.Direction = n.Direction;
     s.Section = n.Section;
-    l.Width = 10;
-    l.Height = 8;
-    s.Frame = 3;
-    s.Special2 = n.Special3;
-    l.X = n.Direction == -1 ? n.Location.X - 20 : n.Location.X + n.Location.Width - 10 + 20;
-    l.Y = n.Location.Y + 47;
-    l.SpeedX = 3 * n.Direction;
-    l.SpeedY = npcs2::aimedSpeed(l.SpeedX, centreY(l) - n.SpecialY, centreX(l) - n.SpecialX, 3);
-    syncLayers_NPC(C);
+    l.Width = w;
+    l.Height = h;
+    l.X = n.Direction == -1 ? n.Location.X - reach : n.Location.X + n.Location.Width - w + reach;
+    l.Y = n.Location.Y + dy;
+    l.SpeedX = speed * n.Direction;
+    l.SpeedY = npcs2::aimedSpeed(l.SpeedX, centreY(l) - aimY, centreX(l) - aimX, limit);
+    return C;
+}
+
+void s_fireShot(const NPC_t& n)
+{
+    if (const int C = s_fire(n, 269, 10, 8, 20, 47, 3, n.SpecialX, n.SpecialY, 3))
+    {
+        NPC[C].Frame = 3;
+        NPC[C].Special2 = n.Special3;
+        syncLayers_NPC(C);
+    }
 }
 
 void s_fireFlame(const NPC_t& n, const Player_t& t)
 {
-    const int C = npcs2::spawnAwake(282, 100);
-    if (C == 0)
-        return;
-    NPC_t& s = NPC[C];
-    Location_t& l = s.Location;
-    s.Direction = n.Direction;
-    s.Section = n.Section;
-    l.Width = s->Width;
-    l.Height = s->Height;
-    s.Frame = 0;
-    l.X = n.Direction == -1 ? n.Location.X - 24 : n.Location.X + n.Location.Width - l.Width + 24;
-    l.Y = n.Location.Y + 4;
-    l.SpeedX = 4 * n.Direction;
-    l.SpeedY =
-        npcs2::aimedSpeed(l.SpeedX, centreY(l) - centreY(t.Location), centreX(l) - centreX(t.Location), 2);
-    syncLayers_NPC(C);
+    const NPCTraits_t& flame = NPCTraits[282];
+    const Location_t& at = t.Location;
+    if (const int C = s_fire(n, 282, flame.Width, flame.Height, 24, 4, 4, centreX(at), centreY(at), 2))
+        syncLayers_NPC(C);
 }
 
 void s_walkerA(int A)
