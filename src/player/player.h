@@ -71,5 +71,8 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir);
 
 void PlayerEffects(int A);
 
+// The NPC type of the mount creature of kind 1..8 (another kind: the first).
+int SkelbNPCType(int mountType);
+
 // Player A becomes another character (fromBlock: a character block caused it).
 void SwapCharacter(int A, int character, bool fromBlock);

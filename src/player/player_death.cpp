@@ -18,15 +18,6 @@
 namespace
 {
 
-// The mount creature left behind by its hurt rider, by colour.
-int creatureNPCType(int mountType)
-{
-    static const int types[8] = {95, 98, 99, 100, 148, 149, 150, 228};
-    if (mountType < 1 || mountType > 8)
-        return 95;
-    return types[mountType - 1];
-}
-
 inline bool alive(const Player_t& p)
 {
     return !p.Dead && p.TimeToLive == 0;
@@ -144,7 +135,7 @@ void PlayerHurt(int A)
             creature.Direction = p.Direction;
             creature.Active = true;
             creature.TimeLeft = 100;
-            creature.Type = creatureNPCType(p.MountType);
+            creature.Type = SkelbNPCType(p.MountType);
             creature.Special = 1;
             creature.Location.Width = 32;
             creature.Location.Height = 32;

@@ -6,31 +6,6 @@
 #include "player/player_update.h"
 
 
-void PlayerEffectWings(int A)
-{
-    tracePlayerPhase("PlayerEffectWings", A);
-}
-
-void PlayerVehicleDismountCheck(int A)
-{
-    tracePlayerPhase("PlayerVehicleDismountCheck", A);
-}
-
-
-
-
-
-
-
-void SkelbEatCode(int A)
-{
-    tracePlayerPhase("SkelbEatCode", A);
-}
-
-void PlayerDismount(int A)
-{
-    tracePlayerPhase("PlayerDismount", A);
-}
 
 
 
@@ -41,27 +16,19 @@ void PlayerDismount(int A)
 
 
 
-void Flitcar()
-{
-    tracePlayerPhase("Flitcar", 0);
-}
 
 
 
 
-void SkelbPound(int A, int mount, bool full)
-{
-    (void)mount, (void)full;
-    tracePlayerPhase("SkelbPound", A);
-}
 
-void SkelbSpit(int A)
-{
-    tracePlayerPhase("SkelbSpit", A);
-}
 
-void SkelbHeight(int A)
-{
-    tracePlayerPhase("SkelbHeight", A);
-}
+
+
+
+
+
+
+
+
+
 

@@ -77,9 +77,10 @@ void OrvekFrame(Player_t& p);
 void OrvekFrame(int A);
 void PlayerDismount(int A);
 void DropBonus(int A);
-// The mount creature pounds the ground (`full`: a running pound ends), spits
-// what its mouth holds, and sets its rider's height.
-void SkelbPound(int A, int mount, bool full);
+// The mount creature's landing pound (mountKind: the rider's Mount as the
+// caller saw it; breakBlocks: a ground pound also breaks the blocks below),
+// spitting out what its mouth holds, and its rider's height.
+void SkelbPound(int A, int mountKind, bool breakBlocks);
 void SkelbSpit(int A);
 void SkelbHeight(int A);
 // A player carried in a mount creature's mouth is let out of it; whether it

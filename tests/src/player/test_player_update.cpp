@@ -118,13 +118,14 @@ TEST_F(PlayerUpdate, OnePathPerPlayer)
         const char* what;
         int timeToLive, effect;
         bool dead;
-        const char* phase;
+        Phases phases;
     };
     const Case cases[] = {
-        {"respawn clock wins over everything", 5, 13, true, "UpdatePlayerTimeToLive"},
-        {"wings win over being dead", 0, 13, true, "PlayerEffectWings"},
-        {"dead", 0, 1, true, "UpdatePlayerDead"},
-        {"effect state", 0, 1, false, "PlayerEffects"},
+        {"respawn clock wins over everything", 5, 13, true, {"UpdatePlayerTimeToLive"}},
+        // off a shared screen the flight ends at once and the frame is chosen
+        {"wings win over being dead", 0, 13, true, {"PlayerEffectWings", "PlayerFrame"}},
+        {"dead", 0, 1, true, {"UpdatePlayerDead"}},
+        {"effect state", 0, 1, false, {"PlayerEffects"}},
     };
     for (const Case& c : cases)
     {
@@ -137,7 +138,7 @@ TEST_F(PlayerUpdate, OnePathPerPlayer)
         p.AnimHoldTimer = 3;
         PhaseTrace trace;
         UpdatePlayer();
-        EXPECT_EQ(trace.of(1), (Phases{c.phase})) << c.what;
+        EXPECT_EQ(trace.of(1), c.phases) << c.what;
         // The release flags are written on every path.
         EXPECT_FALSE(p.PoundFlags.DuckReleased) << c.what;
         EXPECT_TRUE(p.PoundFlags.AltRunReleased) << c.what;
