@@ -13,11 +13,15 @@ class MountWorld : public PlayerWorld
 {
 protected:
     RangeArr<NPCTraits_t, 0, maxNPCTypes> savedTraits;
+    bool traitsSaved = false;
 
+    // Also called inside tests to start afresh.
     void SetUp() override
     {
         PlayerWorld::SetUp();
-        savedTraits = NPCTraits;
+        if (!traitsSaved)
+            savedTraits = NPCTraits;
+        traitsSaved = true;
         SetupVars();
         treeNPCClear();
         Coins = 0;
