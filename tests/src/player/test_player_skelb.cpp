@@ -547,17 +547,17 @@ TEST_F(Skelb, PoundHitsNearbyNPCsMakesSmokeAndMayBreakBlocks)
         g_config.extra_screen_shake = c.shakeOption;
         Player_t& p = rider(1);
         p.Location.SpeedY = c.speedY;
-        // The rider's centre is at x 12, its feet at y 0; the switch NPC (32)
-        // shows the hit.
-        const int near = addNPC(32, 60, -20, 32, 32);
-        const int far = addNPC(32, 120, -20, 32, 32);
+        // The rider's centre is at x 12, its feet at y 0; a bumped shell
+        // jumps up.
+        const int near = addNPC(5, 60, -20, 32, 32);
+        const int far = addNPC(5, 120, -20, 32, 32);
         const int below = addBlock(4, 0, -8, 32, 32);
         Block[0].Location.Y = -1000;
         SkelbPound(1, c.mountKind, c.breakBlocks);
-        EXPECT_EQ(NPC[near].Killed != 0, c.pounds) << c.what;
+        EXPECT_EQ(NPC[near].Location.SpeedY, c.pounds ? -5 : 0) << c.what;
         // the hit of a bumping block reads the block's top from the scratch block
         EXPECT_EQ(Block[0].Location.Y, c.pounds ? 12 : -1000) << c.what;
-        EXPECT_EQ(NPC[far].Killed, 0) << c.what;
+        EXPECT_EQ(NPC[far].Location.SpeedY, 0) << c.what;
         EXPECT_EQ(Block[below].BreakAfterShake, c.breaks) << c.what;
         EXPECT_EQ(numEffects >= 2, c.pounds) << c.what;
         const std::vector<int> played = rec.sound.played();
