@@ -324,14 +324,17 @@ TEST_F(Skelb, KindSevenTurnsAnEnemyIntoAVegetableKeptCentred)
 
 TEST_F(Skelb, ABonusInTheMouthIsCollected)
 {
-    PhaseTrace trace;
     Player_t& p = rider(1);
-    const int n = addNPC(9, 100, -100);
-    p.MouthNPC = n;
+    const int coin = addNPC(10, 100, -100);
+    p.MouthNPC = coin;
     frame(1);
     EXPECT_EQ(p.MouthNPC, 0);
-    const auto phases = trace.of(1);
-    EXPECT_NE(std::find(phases.begin(), phases.end(), "TouchBonus"), phases.end());
+    EXPECT_EQ(NPC[coin].Killed, 9);
+    EXPECT_EQ(Coins, 1);
+    // collected, not swallowed: no gulp and no cooldown
+    const std::vector<int> played = rec.sound.played();
+    EXPECT_EQ(std::count(played.begin(), played.end(), 55), 0);
+    EXPECT_EQ(p.ThrowCooldown, 0);
 }
 
 TEST_F(Skelb, AbilitiesByWhatTheMouthHoldsAndByKind)
