@@ -543,3 +543,52 @@ TEST_F(ClimbOut, HeldAltJumpRetriesOnlyWithoutTheLock)
 }
 
 } // namespace
+
+namespace
+{
+
+class VehicleUpdate : public Vehicle
+{
+};
+
+TEST_F(VehicleUpdate, APartnerStandingOnTheVehicleRidesAlongThroughTheUpdate)
+{
+    Player_t& p = driver(0, 0);
+    buttons(p, "R");
+    Player_t& b = addPlayer(1, 2, 50, 0);
+    b.Location.SpeedY = 1;
+    for (int i = 0; i < 30; i++)
+    {
+        UpdatePlayer();
+        ASSERT_EQ(Player[1].Mount, 2) << i;
+    }
+    // the partner stands on the vehicle's top and has moved with it
+    EXPECT_NEAR(b.Location.Y + b.Location.Height, Player[1].Location.Y, 1e-6);
+    EXPECT_GT(b.Location.X, 50 + 10);
+    EXPECT_EQ(b.StandingOnVehicleOf, 1);
+    EXPECT_EQ(numNPCs, 0);
+}
+
+TEST_F(VehicleUpdate, ClimbingOutLeavesTheVehicleUnderItsPassengers)
+{
+    Player_t& p = driver(0, 0);
+    // at the vehicle's left end, clear of where the driver climbs out (x 52..76)
+    Player_t& b = addPlayer(1, 2, 4, 0);
+    for (int i = 0; i < 5; i++)
+        UpdatePlayer();
+    ASSERT_EQ(b.StandingOnVehicleOf, 1);
+
+    p.Controls.AltJump = true;
+    p.AltJumpReleased = true;
+    UpdatePlayer();
+    EXPECT_EQ(p.Mount, 0);
+    // the stand-in is gone, the vehicle stays as an NPC the partner stands on
+    ASSERT_EQ(numNPCs, 1);
+    EXPECT_EQ(NPC[1].Type, 56);
+    EXPECT_FALSE(NPC[1].Flags.PlayerTemp);
+    EXPECT_EQ(b.StandingOnNPC, 1);
+    EXPECT_EQ(b.StandingOnVehicleOf, 0);
+    EXPECT_LT(p.Location.SpeedY, 0);
+}
+
+} // namespace
