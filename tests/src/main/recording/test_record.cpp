@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -470,6 +471,31 @@ TEST_F(RecordTest, AnOlderRecordWithoutMountLinesKeepsTheMount)
     EXPECT_EQ(last_seed, 5);
     EXPECT_FALSE(Record::diverged_major);
     EXPECT_EQ(log().find("Record file header is broken"), std::string::npos);
+}
+
+TEST_F(RecordTest, AMissingReplayOrAnUnwritableRecordsFolderIsNoFault)
+{
+    Record::LoadReplay(dir.join("nowhere.rec"), levelPath);
+    EXPECT_FALSE(Record::replaying());
+    EXPECT_NE(log().find("Can't open the recording file"), std::string::npos);
+
+    // the records folder cannot be made: a file stands where it would be
+    AppPathManager::resetForTesting();
+    AppPathManager::setUserDirectory(dir.join("blocked"));
+    AppPathManager::initAppPath();
+    // (the folder path ends with '/': its parent path is the folder itself)
+    const std::filesystem::path folder = std::filesystem::path(AppPathManager::gameplayRecordsRootDir()).parent_path();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder.parent_path());
+    std::ofstream(folder.string(), std::ios::trunc) << "x";
+    startLevel();
+    Record::InitRecording();
+    EXPECT_EQ(Record::record_file, nullptr);
+    EXPECT_TRUE(Record::record_path.empty());
+    for (int f = 0; f < 100; f++)
+        stepWorld();
+    Record::EndRecording();
+    EXPECT_TRUE(GameIsActive);
 }
 
 } // namespace
