@@ -10,6 +10,7 @@
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "npc/npc_special2.h"
+#include "npc/npc_rules.h"
 #include "npc/npc_update.h"
 
 class Special2Test : public NPCTest

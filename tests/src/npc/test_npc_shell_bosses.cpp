@@ -392,3 +392,26 @@ TEST_F(ShellBosses, ShellFormCompletesItsCycleInTheFramePass)
     // the landing count starts with the leap, so it turns back in the air
     EXPECT_LT(NPC[n].Location.Y + NPC[n].Location.Height, 464 - 32);
 }
+
+TEST_F(ShellBosses, BossADefeatTakesThreeStompsWithAShellCycleBetween)
+{
+    placePlayer(1, 5000, 400);
+    const int n = boss(300, 400, 267);
+    for (int stomp = 1; stomp <= 3; ++stomp)
+    {
+        SCOPED_TRACE(stomp);
+        NPC[n].NoHitTimer = 0;
+        NPCHit(n, 1, 1);
+        if (stomp == 3)
+        {
+            EXPECT_NE(NPC[n].Killed, 0) << "the third stomp passes 14 damage";
+            break;
+        }
+        ASSERT_EQ(NPC[n].Type, 268);
+        EXPECT_EQ(NPC[n].Damage, 5 * stomp);
+        // the shell form's own cycle brings the walker back
+        const int back = runUntil(n, rule, true, 1000, [&] { return NPC[n].Type == 267; });
+        EXPECT_EQ(back, 60 + 300 + 1 + 20); // wait, slide, leap, land
+        EXPECT_EQ(NPC[n].Killed, 0);
+    }
+}

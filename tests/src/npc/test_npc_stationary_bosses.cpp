@@ -290,3 +290,44 @@ TEST_F(StationaryBosses, SpittingBossDiesInTheFramePassAfterItsDyingState)
     EXPECT_EQ(frames, 120) << "the dying state lasts 120 frames, then the kill pass removes it";
     EXPECT_EQ(countSound(rec, 63), 1);
 }
+
+TEST_F(StationaryBosses, HitsDriveTheSpittingBossAndTheTremblingBody)
+{
+    placePlayer(1, 200, 440);
+    const auto shellHit = [](int A)
+    {
+        const int s = awake(600, 0, 5);
+        NPC[s].Location.SpeedX = 7;
+        NPC[s].Projectile = true;
+        StopHit = 0;
+        NPC[A].NoHitTimer = 0;
+        NPCHit(A, 3, s);
+    };
+
+    // six heavy hits: it pauses while immune after each, then dies 120 frames after the last
+    const int b = boss(600, 400, 201);
+    NPC[b].LoadedDirection = -1;
+    for (int hit = 1; hit <= 6; ++hit)
+    {
+        SCOPED_TRACE(hit);
+        shellHit(b);
+        EXPECT_EQ(NPC[b].Damage, 5 * hit);
+        frame(b, rule, true);
+        EXPECT_EQ(NPC[b].Special, hit < 6 ? 2 : 3);
+    }
+    // kept: pausing and dying share one timer, so the five pause frames and the
+    // first dying frame already count toward the 120
+    const int dying = runUntil(b, rule, true, 400, [&] { return NPC[b].Killed != 0; });
+    EXPECT_EQ(dying, 120 - 6);
+    EXPECT_EQ(NPC[b].Killed, 3);
+
+    // a hit starts the body's tremble, which ends back at its spawn point
+    const int t = boss(900, 300, 209);
+    shellHit(t);
+    EXPECT_EQ(NPC[t].Special, 1);
+    const int still = runUntil(t, rule, false, 100, [&] { return NPC[t].Special == 0; });
+    EXPECT_EQ(still, 44);
+    npcSpecialStationaryBoss(t);
+    EXPECT_DOUBLE_EQ(NPC[t].Location.X, 900);
+    EXPECT_DOUBLE_EQ(NPC[t].Location.Y, 300);
+}
