@@ -132,7 +132,9 @@ int main(int argc, char* argv[])
 
     installProgramServices(setup.interprocess);
     installLevelPlay(setup);
-    const int gameCode = GameMain(setup);
+    int gameCode = GameMain(setup);
+    if (gameCode == 0 && testRunLoadFailed())
+        gameCode = 1;
     removeLevelPlay();
     removeProgramServices();
 

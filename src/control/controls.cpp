@@ -20,12 +20,23 @@ Hooks_t g_hooks;
 std::vector<InputMethodType*> g_InputMethodTypes;
 std::vector<InputMethod*> g_InputMethods;
 std::array<Controls_t, 4> g_RawControls;
-std::array<int, Hotkeys::n_buttons> g_hotkeysPressed;
+namespace
+{
+// -1 is "not pressed"; a zero would read as pressed by the first player
+std::array<int, Hotkeys::n_buttons> noHotkeysPressed()
+{
+    std::array<int, Hotkeys::n_buttons> a;
+    a.fill(-1);
+    return a;
+}
+} // namespace
+
+std::array<int, Hotkeys::n_buttons> g_hotkeysPressed = noHotkeysPressed();
 bool g_disallowHotkeys = false;
 bool g_renderTouchscreen = false;
 bool g_cancelDoubleClick = false;
 
-static std::array<int, Hotkeys::n_buttons> s_hotkeysPressedOld;
+static std::array<int, Hotkeys::n_buttons> s_hotkeysPressedOld = noHotkeysPressed();
 static int s_requestedPause = 0;
 // the buttons rebuilt from the queue, by player number 0..32
 static Controls_t s_last_controls[c_maxScreenPlayerNumber + 1];

@@ -5,7 +5,7 @@ namespace
 class NullModal final : public ModalBackend_t
 {
 public:
-    void pauseGame(int, int) override {}
+    int pauseGame(int, int) override { return 0; }
     void messageBox(const std::string&, const std::string&) override {}
 };
 
@@ -18,9 +18,9 @@ void setModalBackend(ModalBackend_t* backend)
     s_modal = backend ? backend : &s_nullModal;
 }
 
-void PauseGame(int code, int player)
+int PauseGame(int code, int player)
 {
-    s_modal->pauseGame(code, player);
+    return s_modal->pauseGame(code, player);
 }
 
 void gameplayMessageBox(const std::string& title, const std::string& text)

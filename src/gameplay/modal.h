@@ -11,12 +11,14 @@ public:
     virtual ~ModalBackend_t() = default;
     // Runs the modal screen of `code` (2 = the message screen showing
     // MessageText) and returns when it closes; player 0 lets anyone close it.
-    virtual void pauseGame(int code, int player) = 0;
+    // The result is 0, or for the player drop/add screen (3) the non-zero
+    // value it closed with (1 done, -1 back).
+    virtual int pauseGame(int code, int player) = 0;
     virtual void messageBox(const std::string& title, const std::string& text) = 0;
 };
 
 // Installs a back end (not owned); nullptr restores the null one.
 void setModalBackend(ModalBackend_t* backend);
 
-void PauseGame(int code, int player);
+int PauseGame(int code, int player);
 void gameplayMessageBox(const std::string& title, const std::string& text);

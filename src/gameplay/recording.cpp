@@ -2,11 +2,12 @@
 
 #include "globals/globals.h"
 
-void RecordingModal::pauseGame(int code, int player)
+int RecordingModal::pauseGame(int code, int player)
 {
     pauses.push_back({code, player, MessageText});
     if (onPause)
         onPause(code, player);
+    return result;
 }
 
 RecordingInstall::RecordingInstall()

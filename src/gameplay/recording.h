@@ -118,8 +118,10 @@ public:
     std::vector<std::pair<std::string, std::string>> boxes;
     // Called inside pauseGame, as the nested loop would run (may be empty).
     void (*onPause)(int code, int player) = nullptr;
+    // what pauseGame answers
+    int result = 0;
 
-    void pauseGame(int code, int player) override;
+    int pauseGame(int code, int player) override;
     void messageBox(const std::string& title, const std::string& text) override { boxes.emplace_back(title, text); }
 };
 

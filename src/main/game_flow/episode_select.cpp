@@ -5,6 +5,12 @@ std::vector<SelectWorld_t> SelectBattle;
 int selWorld = 0;
 int selSave = 0;
 int GamePaused = PAUSE_NONE;
+int MenuCursor = 0;
+int PlayerCharacter = 0;
+int PlayerCharacter2 = 0;
+bool MenuCursorCanMove = false;
+bool MenuCursorCanMove_Back = false;
+bool MenuMouseRelease = false;
 
 const SelectWorld_t* currentEpisode()
 {

@@ -37,5 +37,15 @@ enum PauseCode
 // The modal screen that runs (PAUSE_NONE when none).
 extern int GamePaused;
 
+// The menu cursor of the main menu's page and the latches of menus and modal
+// screens: confirm armed, back armed, the mouse button released.
+extern int MenuCursor;
+// the characters of players 1 and 2 the battle menu starts with
+extern int PlayerCharacter;
+extern int PlayerCharacter2;
+extern bool MenuCursorCanMove;
+extern bool MenuCursorCanMove_Back;
+extern bool MenuMouseRelease;
+
 // The episode entry selWorld points at, or nullptr when it points at none.
 const SelectWorld_t* currentEpisode();

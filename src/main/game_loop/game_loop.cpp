@@ -1,4 +1,5 @@
 #include "game_loop/game_loop.h"
+#include "game_loop/level_sequence.h"
 
 #include "Logger/logger.h"
 #include "config/config.h"
@@ -129,11 +130,14 @@ void pauseRequest()
 }
 } // namespace
 
+void LevelFlow_t::updateMacro()
+{
+    UpdateMacro();
+}
+
 void LevelFlow_t::nextLevel()
 {
-    EndLevel = false;
-    LevelSelect = false;
-    GameMenu = true;
+    NextLevel();
 }
 
 void setLevelFlow(LevelFlow_t* flow)

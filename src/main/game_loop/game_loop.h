@@ -5,21 +5,24 @@
 
 #include <string>
 
-// The end of a level and the level sequencing that follows it. The episode
-// sequencing installs its own; the default ends the level mode the way a
-// command-line test run ends: the level flag is left and the menu asked for.
+// The level sequencing around the frame and the subsystems it reaches that
+// do not exist yet (speed-run timer, script layer, editor, save slots). The
+// default runs the exit walk and NextLevel; the others do nothing.
 class LevelFlow_t
 {
 public:
     virtual ~LevelFlow_t() = default;
     // the level-exit walk of the frame (runs while LevelMacro > 0)
-    virtual void updateMacro() {}
+    virtual void updateMacro();
     virtual void nextLevel();
     virtual void speedRunLeave() {}
     virtual void speedRunTick() {}
-    // the script layer's frame and the editor's, when they exist
+    // the script layer's frame and its reset, and the editor's frame
     virtual void scriptFrame() {}
+    virtual void scriptReset() {}
     virtual void editorFrame() {}
+    // writes the save slot (the game was beaten)
+    virtual void saveGame() {}
 };
 
 void setLevelFlow(LevelFlow_t* flow);

@@ -8,6 +8,9 @@
 #include "Utils/fmt_format_ne.h"
 #include "game_loop/game_loop.h"
 #include "game_loop/level_run.h"
+#include "game_loop/pause_loop.h"
+#include "control/controls.h"
+#include "control/controls_hooks.h"
 #include "game_main/game_main.h"
 #include "game_main/game_services.h"
 #include "game_main/program_services.h"
@@ -26,6 +29,7 @@ constexpr int c_restartTest = -2;
 constexpr int c_battleIntroFrames = 150;
 
 const CmdLineSetup_t* s_setup = nullptr;
+bool s_loadFailed = false;
 
 // kept: the test play of the level is the level run; a level that does not
 // open is reported and the run ends as an error exit of its first frame
@@ -33,6 +37,7 @@ void testPlay()
 {
     if (!startLevelRun(FullFileName, numPlayers))
     {
+        s_loadFailed = true;
         ReportLoadFailure(FullFileName, false);
         LevelSelect = false;
         EndLevel = false;
@@ -86,6 +91,9 @@ void programTestRun()
 void installLevelPlay(const CmdLineSetup_t& setup)
 {
     s_setup = &setup;
+    s_loadFailed = false;
+    installPauseLoop();
+    Controls::g_hooks.pauseGame = [](int code, int plr) { runPauseGame(code, plr); };
     s_modes.other = &gameModes();
     setGameModes(&s_modes);
     setProgramTestRun(&programTestRun);
@@ -93,6 +101,8 @@ void installLevelPlay(const CmdLineSetup_t& setup)
 
 void removeLevelPlay()
 {
+    Controls::g_hooks.pauseGame = nullptr;
+    removePauseLoop();
     setProgramTestRun(nullptr);
     setGameModes(s_modes.other);
     s_modes.other = nullptr;
@@ -125,6 +135,7 @@ void setupTestRun(const CmdLineSetup_t& setup)
 
     if (world)
     {
+        s_loadFailed = true;
         // world play needs the episode start, which is not built: the test
         // ends as a failure to open the world
         pLogWarning("Testing a world is not supported yet: %s", setup.testLevelPath.c_str());
@@ -177,6 +188,11 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
 
     LevelBeatCode = 0;
     LevelSelect = false;
+}
+
+bool testRunLoadFailed()
+{
+    return s_loadFailed;
 }
 
 void ReportLoadFailure(const std::string& path, bool fromEditorChannel)

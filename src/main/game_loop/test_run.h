@@ -19,5 +19,9 @@ void setupTestRun(const CmdLineSetup_t& setup);
 // The end of a test level: restart, or in a test run the end of the program.
 void testRunLevelEnd(const CmdLineSetup_t& setup);
 
+// A level (or world) of the test run could not be opened: the program's
+// exit status is then 1, not the 0 of a test run that ended normally.
+bool testRunLoadFailed();
+
 // Shows why a level could not be opened in the message screen.
 void ReportLoadFailure(const std::string& path, bool fromEditorChannel);

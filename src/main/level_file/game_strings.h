@@ -16,6 +16,11 @@ struct GameStrings_t
         "upgrade your game asset pack.";
     // "game.message.scanningLevels"
     std::string messageScanningLevels = "Scanning levels...";
+    // "game.msgbox.sysInfoTitle", "game.msgbox.sysInfoWarning", "game.msgbox.sysInfoError":
+    // the titles of untitled information, warning and error messages
+    std::string msgboxInfoTitle = "Info";
+    std::string msgboxWarningTitle = "Warning!";
+    std::string msgboxErrorTitle = "Error!";
 };
 
 extern GameStrings_t g_gameStrings;

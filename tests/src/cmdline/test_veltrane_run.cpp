@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,30 @@ TEST_F(VeltraneRun, GameFolderNameThatIsAPathIsRefusedBeforeAnyFolderIsMade)
         EXPECT_NE(r.err.find("Invalid value for the --game-dirname argument"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dataHome())) << "nothing was set up";
         EXPECT_FALSE(fs::exists(home() / ".local" / "Escaped"));
+    }
+}
+
+TEST_F(VeltraneRun, ATestRunOfALevelThatCannotBeOpenedEndsAsAFailure)
+{
+    const fs::path broken = m_dir / "broken.lvlx";
+    {
+        std::ofstream f(broken, std::ios::binary);
+        f << "LEVEL\n\x01\x02 not a level";
+    }
+    const fs::path missing = m_dir / "missing.lvlx";
+    for (const fs::path& level : {missing, broken})
+    {
+        SCOPED_TRACE(level.string());
+        const RunResult r = run({"--user-directory", userDir().string(), level.string()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        const auto logs = logFiles(userDir());
+        ASSERT_FALSE(logs.empty());
+        std::string log;
+        for (const auto& l : logs)
+            log += TestSupport::TempDir::read(l.u8string());
+        EXPECT_NE(log.find("Can't open \"" + level.string() + "\""), std::string::npos) << log;
+        for (const auto& l : logs)
+            fs::remove(l);
     }
 }
 

@@ -1,0 +1,382 @@
+#include "game_loop/pause_loop.h"
+
+#include "CrashHandler/msgbox.h"
+#include "config/config.h"
+#include "control/controls.h"
+#include "core/events.h"
+#include "frame_timer/frame_stats.h"
+#include "frame_timer/frame_timer.h"
+#include "game_flow/episode_select.h"
+#include "game_loop/game_loop.h"
+#include "game_main/game_main.h"
+#include "game_main/game_services.h"
+#include "Logger/logger.h"
+#include "gameplay/modal.h"
+#include "globals/controls_t.h"
+#include "globals/globals.h"
+#include "hud/message_box.h"
+#include "level_draw/level_draw.h"
+#include "level_file/game_strings.h"
+#include "mechanics/blocks.h"
+#include "mechanics/effect.h"
+#include "scene_logic/render_res.h"
+#include "scene_logic/screen_layout.h"
+#include "screen_fader/screen_fader.h"
+#include "sound/sound.h"
+
+namespace
+{
+ModalScreens_t s_defaultScreens;
+ModalScreens_t* s_screens = &s_defaultScreens;
+
+void pumpEvents()
+{
+    if (g_events)
+        g_events->doEvents();
+}
+
+// the loops yield the processor between their frame checks
+void yieldFrame()
+{
+    if (!g_config.unlimited_framerate)
+        frameClock().delayMs(1);
+}
+
+// kept: screens opened on the world map draw the map, everything else the level
+void drawModalFrame(int code)
+{
+    if (code == PAUSE_PROMPT)
+        s_screens->renderPrompt();
+    else if ((LevelSelect && !GameMenu) || WorldEditor)
+        s_screens->drawWorld();
+    else
+        UpdateGraphics(false);
+}
+
+// The characters keep what they had, so that a screen that switches them
+// (drop/add) can give it back.
+void storeCharacters()
+{
+    for (int A = numPlayers; A >= 1; A--)
+    {
+        const Player_t& p = Player[A];
+        SavedChar_t& s = SavedChar[p.Character];
+        s.HeldBonus = static_cast<int16_t>(p.HeldBonus);
+        s.State = static_cast<uint8_t>(p.State);
+        s.Mount = static_cast<uint8_t>(p.Mount);
+        s.MountType = static_cast<uint8_t>(p.MountType);
+        s.Hearts = static_cast<uint8_t>(p.Hearts);
+        s.Character = static_cast<uint8_t>(p.Character);
+    }
+}
+
+// 0 while the screen stays open
+int screenLogic(int plr)
+{
+    switch (GamePaused)
+    {
+    case PAUSE_MESSAGE:
+        return MessageScreen_Logic(plr) ? 1 : 0;
+    case PAUSE_MENU:
+    case PAUSE_DROPADD:
+    case PAUSE_TEXTENTRY:
+    case PAUSE_PROMPT:
+    case PAUSE_OPTIONS:
+        return s_screens->logic(GamePaused, plr);
+    default:
+        // no screen of that code: nothing can close it but the loop ending
+        return 1;
+    }
+}
+
+class PauseLoopModal final : public ModalBackend_t
+{
+public:
+    int pauseGame(int code, int player) override
+    {
+        // without a display no one can see or answer the screen (headless
+        // runs): a message goes to the log and every screen closes at once
+        if (!gameMainServices().windowCanGetFocus())
+        {
+            if (code == PAUSE_MESSAGE)
+            {
+                if (!MessageText.empty())
+                    pLogInfo("Message: %s", MessageText.c_str());
+                MessageTitle.clear();
+                MessageText.clear();
+                g_MessageType = 0;
+            }
+            return 0;
+        }
+        return runPauseGame(code, player);
+    }
+    void messageBox(const std::string& title, const std::string& text) override
+    {
+        if (g_msgBox)
+            g_msgBox->simpleMsgBox(0x40, title, text);
+    }
+};
+
+PauseLoopModal s_modal;
+} // namespace
+
+void setModalScreens(ModalScreens_t* screens)
+{
+    s_screens = screens ? screens : &s_defaultScreens;
+}
+
+void installPauseLoop()
+{
+    setModalBackend(&s_modal);
+}
+
+void removePauseLoop()
+{
+    setModalBackend(nullptr);
+}
+
+int runPauseGame(int code, int plr)
+{
+    if (!GameMenu && !LevelEditor)
+        storeCharacters();
+
+    switch (code)
+    {
+    case PAUSE_MESSAGE:
+        MessageScreen_Init();
+        break;
+    case PAUSE_MENU:
+    case PAUSE_DROPADD:
+    case PAUSE_PROMPT:
+    case PAUSE_OPTIONS:
+        s_screens->init(code, plr, SharedControls.LegacyPause);
+        break;
+    default:
+        break;
+    }
+
+    const int outer = GamePaused;
+    GamePaused = code;
+    SyncSysCursorDisplay();
+    SuspendExtSound(true);
+    if (VornSwitchTime > 0)
+        PauseMusic();
+
+    int result = 0;
+    while (true)
+    {
+        if (canProceedFrame())
+        {
+            // the pacing sleep comes first in a modal frame
+            computeFrameTime1();
+            computeFrameTime2();
+
+            g_microStats.start_task(MicroStats::Controls);
+            pumpEvents();
+            CheckActive();
+
+            g_microStats.start_task(MicroStats::Graphics);
+            levelFlow().speedRunTick();
+            drawModalFrame(code);
+
+            g_microStats.start_task(MicroStats::Controls);
+            // the reconnect overlay is not built: a lost controller leaves its player without buttons
+            Controls::Update(true);
+
+            g_microStats.start_task(MicroStats::Sound);
+            UpdateSound();
+            BlockFrames();
+
+            g_microStats.start_task(MicroStats::Effects);
+            UpdateEffects();
+            if (LevelSelect)
+                g_worldScreenFader.update();
+            else
+                updateScreenFaders();
+
+            if (numPlayers < plr)
+                plr = 0;
+
+            g_microStats.start_task(MicroStats::Script);
+            bool done = false;
+            if (qScreen)
+            {
+                if (LevelSelect)
+                    qScreen = Update_qScreen(1, 2.0, 2.0);
+            }
+            else
+            {
+                const int closed = screenLogic(plr);
+                if (closed != 0)
+                {
+                    done = true;
+                    if (code == PAUSE_DROPADD)
+                        result = closed;
+                }
+            }
+
+            g_microStats.end_frame();
+            if (done)
+                break;
+        }
+
+        yieldFrame();
+
+        if (!GameIsActive)
+            break;
+    }
+
+    GamePaused = outer;
+    // the button that closed the screen does not act in the game
+    for (int A = 1; A <= numPlayers; A++)
+    {
+        Player[A].StartReleased = false;
+        Player[A].JumpReleased = false;
+        if (g_config.multiplayer_pause_controls)
+            Player[A].AltJumpReleased = false;
+    }
+    MenuCursorCanMove = false;
+    SyncSysCursorDisplay();
+    SuspendExtSound(false);
+    if (VornSwitchTime > 0 && GamePaused == PAUSE_NONE)
+        ResumeMusic();
+    return result;
+}
+
+void MessageScreen_Init()
+{
+    if (g_MessageType == 3)
+    {
+        SoundPause[67] = 0;
+        PlaySoundMenu(67);
+    }
+    else
+    {
+        SoundPause[47] = 0;
+        PlaySound(47);
+    }
+
+    if (g_MessageType > 0 && MessageTitle.empty())
+    {
+        if (g_MessageType == 1)
+            MessageTitle = g_gameStrings.msgboxInfoTitle;
+        else if (g_MessageType == 2)
+            MessageTitle = g_gameStrings.msgboxWarningTitle;
+        else if (g_MessageType == 3 || g_MessageType == 4)
+            MessageTitle = g_gameStrings.msgboxErrorTitle;
+    }
+
+    MenuCursorCanMove = false;
+    MenuCursorCanMove_Back = false;
+    PrepareMessageDims();
+}
+
+bool MessageScreen_Logic(int plr)
+{
+    bool confirm = SharedControls.MenuDo || SharedControls.Pause;
+    bool back = SharedControls.MenuBack;
+
+    if (GameMenu)
+    {
+        const bool mouse = SharedCursor.Primary || SharedCursor.Secondary;
+        confirm = confirm || mouse;
+        MenuMouseRelease = !mouse;
+    }
+
+    if (!g_config.multiplayer_pause_controls && plr == 0)
+        plr = 1;
+
+    for (int A = 1; A <= numPlayers; A++)
+    {
+        if (plr != 0 && A != plr)
+            continue;
+        const Controls_t& c = Player[A].Controls;
+        confirm = confirm || c.Start || c.Jump;
+        back = back || c.Run;
+        if (g_config.multiplayer_pause_controls)
+            confirm = confirm || c.AltJump;
+    }
+
+    // the message closes only on a press seen after the buttons were up once
+    bool close = false;
+    if (!MenuCursorCanMove)
+    {
+        if (!confirm)
+            MenuCursorCanMove = true;
+    }
+    else if (confirm)
+        close = true;
+
+    if (MenuCursorCanMove_Back)
+    {
+        if (back)
+        {
+            MenuCursorCanMove_Back = false;
+            if (MenuCursorCanMove)
+                close = true;
+        }
+    }
+    else if (MenuCursorCanMove && !back)
+        MenuCursorCanMove_Back = true;
+
+    if (!close)
+        return false;
+
+    MessageTitle.clear();
+    MessageText.clear();
+    g_MessageType = 0;
+    return true;
+}
+
+void levelWaitForFade()
+{
+    while (true)
+    {
+        if (g_levelScreenFader.isComplete())
+        {
+            if (GameIsActive)
+            {
+                pumpEvents();
+                GraphicsClearScreen();
+            }
+            return;
+        }
+        if (!GameIsActive)
+            return;
+
+        pumpEvents();
+        if (canProceedFrame())
+        {
+            computeFrameTime1();
+            UpdateGraphicsDraw(false);
+            UpdateSound();
+            pumpEvents();
+            computeFrameTime2();
+            updateScreenFaders();
+        }
+        yieldFrame();
+    }
+}
+
+void editorWaitForFade()
+{
+    while (!g_levelScreenFader.isComplete() && GameIsActive)
+    {
+        pumpEvents();
+        if (canProceedFrame())
+        {
+            computeFrameTime1();
+            if (GamePaused == PAUSE_PROMPT)
+                s_screens->renderPrompt();
+            else if (WorldEditor)
+                s_screens->drawWorld();
+            else
+                UpdateGraphics(false);
+            UpdateSound();
+            pumpEvents();
+            computeFrameTime2();
+            updateScreenFaders();
+        }
+        yieldFrame();
+    }
+}

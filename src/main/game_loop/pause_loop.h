@@ -1,0 +1,52 @@
+#pragma once
+// The nested modal loop in which every modal screen runs (pause menu, message
+// box, player drop/add, text entry, prompt, options): the world stands still
+// but keeps being drawn, sounds and faders go on. Also the message box screen
+// and the loops that wait for a level or editor fade to finish.
+
+// The modal screens other subsystems own. The defaults stand for screens
+// that do not exist yet: nothing to prepare, closed on their first frame.
+class ModalScreens_t
+{
+public:
+    virtual ~ModalScreens_t() = default;
+    // prepares screen `code` (1 pause menu, 3 drop/add, 5 prompt, 6 options;
+    // the caller of 4 prepared it); `legacyPause`: the legacy pause button
+    virtual void init(int code, int plr, bool legacyPause)
+    {
+        (void)code, (void)plr, (void)legacyPause;
+    }
+    // one frame of screen `code`: 0 while it stays open, else the non-zero
+    // value it closed with
+    virtual int logic(int code, int plr)
+    {
+        (void)code, (void)plr;
+        return 1;
+    }
+    // the prompt screen draws itself instead of the level
+    virtual void renderPrompt() {}
+    // the world map's drawing, for screens opened on the map or in the world editor
+    virtual void drawWorld() {}
+};
+
+// Installs the screens (not owned); nullptr restores the defaults.
+void setModalScreens(ModalScreens_t* screens);
+
+// Runs modal screen `code` until it closes and gives 0, or for the drop/add
+// screen (3) the non-zero value its logic closed it with. `plr` is the player
+// whose buttons control the screen, 0 for any.
+int runPauseGame(int code, int plr);
+
+// Makes the gameplay core's PauseGame run the loop above (and its message
+// boxes the platform's); remove puts the null back end back.
+void installPauseLoop();
+void removePauseLoop();
+
+void MessageScreen_Init();
+// One frame of the message box; true when it closes.
+bool MessageScreen_Logic(int plr);
+
+// Draw-only frames until the level screen's fade completes.
+void levelWaitForFade();
+// The same for the editor, with the editor's drawing.
+void editorWaitForFade();
