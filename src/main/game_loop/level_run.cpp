@@ -10,6 +10,7 @@
 #include "player/player.h"
 #include "recording/record.h"
 #include "scene_logic/screen_layout.h"
+#include "screens/screens.h"
 
 bool startLevelRun(const std::string& path, int players)
 {
@@ -36,6 +37,12 @@ bool startLevelRun(const std::string& path, int players)
     EndLevel = false;
     LevelMacro = 0;
     clearScreenFaders();
+
+    // the local screen shows exactly the players of the run: the start-up's
+    // four would make it a shared screen whose view walls hold one player
+    InitScreens();
+    for (int A = 1; A <= numPlayers; A++)
+        Screens_AssignPlayer(A, *l_screen);
 
     SetupPlayers();
     NPC_ConstructCanonicalSet();

@@ -37,7 +37,10 @@ void testPlay()
 {
     if (!startLevelRun(FullFileName, numPlayers))
     {
-        s_loadFailed = true;
+        // a level named on the command line; the editor channel, which is
+        // not built, sends nothing to fail on
+        if (s_setup && !s_setup->testLevelPath.empty())
+            s_loadFailed = true;
         ReportLoadFailure(FullFileName, false);
         LevelSelect = false;
         EndLevel = false;

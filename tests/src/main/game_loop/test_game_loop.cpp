@@ -33,6 +33,32 @@ TEST_F(GameLoopTest, AFixtureLevelPlaysWithHeldInputUntilThePlayerFalls)
     EXPECT_GE(platform.render.repaints, frames / 2);
 }
 
+TEST_F(GameLoopTest, ALevelRunShowsOnlyItsPlayersOnTheScreen)
+{
+    // the program starts with four players on the local screen (the menu's
+    // demo); one player among them stood inside a shared screen's view walls
+    // before its first camera and was thrown to the section's edge
+    InitScreens();
+    for (int A = 1; A <= 4; A++)
+        Screens_AssignPlayer(A, *l_screen);
+    ASSERT_TRUE(startLevelRun(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", 1)) << MessageText;
+    EXPECT_EQ(l_screen->playerCount, 1);
+
+    const double startX = Player[1].Location.X;
+    for (int f = 0; f < 60; f++)
+        GameLoop();
+    EXPECT_NEAR(Player[1].Location.X, startX, 4.0);
+    EXPECT_FALSE(Player[1].Dead);
+
+    // and it walks from there
+    for (int f = 0; f < 60; f++)
+    {
+        s_held[1].Right = true;
+        GameLoop();
+    }
+    EXPECT_GT(Player[1].Location.X, startX + 50);
+}
+
 TEST_F(GameLoopTest, ALevelStandsThousandsOfFramesWithoutInput)
 {
     // nothing pressed: the level's NPCs, blocks, effects and drawing run on
