@@ -70,4 +70,11 @@ struct WorldLevel_t
     uint8_t StarDisplay = 255;
     uint8_t StarsCollected = 0;
     uint16_t saveInfoIndex = 0xFFFF;
+
+    // The drawn box: a big level picture (1..100) is centred on the tile and
+    // shares its bottom edge. Defined with the level pictures' sizes (SceneGfx).
+    Location_t LocationGFX() const;
+    // The drawn box, with the big path background at least 64 wide
+    // (symmetrically) and 40 high.
+    Location_t LocationOnscreen() const;
 };

@@ -27,6 +27,10 @@ void UpdateGraphicsScreen(Screen_t& screen);
 void UpdateGraphicsMeta();
 // One frame of only the message box, for reporting a fatal error.
 void UpdateGraphicsFatalAssert();
+// The graphics set-up steps of the loading sequence and the editor's start:
+// nothing is left for them to do (the pictures load lazily).
+void SetupGraphics();
+void SetupEditorGraphics();
 // The backdrop picture around the screen's viewports (or the world map).
 void DrawBackdrop(Screen_t& screen);
 struct Location_t;

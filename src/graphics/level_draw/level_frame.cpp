@@ -5,6 +5,7 @@
 #include "level_draw/draw_queues.h"
 #include "level_draw/level_draw_hooks.h"
 #include "level_draw/player_draw.h"
+#include "hud/power_info.h"
 
 #include "config/config.h"
 #include "core/render.h"
@@ -599,6 +600,8 @@ void initLevelDraw()
         g_levelDrawHooks.drawFrozenNPC = DrawFrozenNPC;
     if (!g_levelDrawHooks.drawWarningNPC)
         g_levelDrawHooks.drawWarningNPC = DrawWarningNPC;
+    if (!g_levelDrawHooks.drawDeviceBattery)
+        g_levelDrawHooks.drawDeviceBattery = DrawDeviceBattery;
     if (!g_levelDrawHooks.drawMeta)
         g_levelDrawHooks.drawMeta = UpdateGraphicsMeta;
     if (!g_levelDrawHooks.drawBackdrop)

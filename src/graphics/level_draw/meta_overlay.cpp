@@ -214,6 +214,10 @@ void UpdateGraphicsMeta()
         g_levelScreenFader.draw(true);
 }
 
+void SetupGraphics() {}
+
+void SetupEditorGraphics() {}
+
 void UpdateGraphicsFatalAssert()
 {
     cycleNextInc();

@@ -1,5 +1,8 @@
 #include "scene_gfx/gfx_pictures.h"
 
+#include "globals/type_tables.h"
+#include "globals/world_records.h"
+
 CharacterPictures_t GFXTuxelBMP, GFXFenwoBMP, GFXOmbrineBMP, GFXGumbleBMP, GFXOrvekBMP;
 CharacterSizes_t GFXTuxelWidth, GFXFenwoWidth, GFXOmbrineWidth, GFXGumbleWidth, GFXOrvekWidth;
 CharacterSizes_t GFXTuxelHeight, GFXFenwoHeight, GFXOmbrineHeight, GFXGumbleHeight, GFXOrvekHeight;
@@ -54,3 +57,36 @@ RangeArrI<bool, 1, 5, false> GFXPlayerCustom;
 RangeArr<StdPicture, 1, 100> GFXPathBMP;
 RangeArrI<int, 1, 100, 0> GFXPathWidth, GFXPathHeight;
 RangeArrI<bool, 1, 100, false> GFXPathCustom;
+
+// ---- World-map level boxes ----
+
+Location_t WorldLevel_t::LocationGFX() const
+{
+    Location_t r = Location;
+    r.SpeedX = r.SpeedY = 0;
+    if (Type >= 1 && Type <= 100 && GFXLevelBig[Type])
+    {
+        r.Width = GFXLevelWidth[Type];
+        r.Height = GFXLevelHeight[Type];
+        r.X = Location.X + Location.Width / 2.0 - r.Width / 2.0;
+        r.Y = Location.Y + Location.Height - r.Height;
+    }
+    return r;
+}
+
+Location_t WorldLevel_t::LocationOnscreen() const
+{
+    Location_t r = LocationGFX();
+    if (BigPathBackground)
+    {
+        // the big path picture reaches 16 pixels beyond each side and 40 down
+        if (r.Height < 40)
+            r.Height = 40;
+        if (r.Width < 64)
+        {
+            r.X -= (64 - r.Width) / 2;
+            r.Width = 64;
+        }
+    }
+    return r;
+}
