@@ -2,7 +2,6 @@
 
 #include "config/config.h"
 #include "core/render.h"
-#include "core/window.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
 #include "scene_logic/scene_hooks.h"
@@ -86,7 +85,8 @@ void DrawDeviceBattery()
     const int mode = g_config.battery_status;
     if (mode == 0)
         return;
-    if (mode == 2 && !(g_window && g_window->isFullScreen()))
+    // the "fullscreen" setting follows every switch of the window mode
+    if (mode == 2 && !g_config.fullscreen)
         return;
 
     const XPower::StatusInfo st = XPower::devicePowerStatus();

@@ -109,7 +109,8 @@ TEST_F(PowerInfoTest, TheSettingAndThePowerStateDecideWhetherTheBatteryShows)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " kind " << c.kind << " at " << c.percent);
         g_config.battery_status = c.mode;
-        platform.window.fullScreen = c.fullScreen;
+        g_config.fullscreen = c.fullScreen;
+        platform.window.fullScreen = !c.fullScreen; // the setting decides, not the window
         report(c.kind, c.percent);
         EXPECT_EQ(!drawBattery().empty(), c.shown);
     }
