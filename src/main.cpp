@@ -27,6 +27,7 @@
 #include "game_loop/test_run.h"
 #include "globals/globals.h"
 #include "level_draw/level_draw.h"
+#include "level_draw/level_draw_hooks.h"
 #include "scene_logic/graphics_logic.h"
 #include "scene_logic/render_res.h"
 #include "globals/rand.h"
@@ -122,6 +123,10 @@ int main(int argc, char* argv[])
     Controls::g_hooks.updateInternalRes = UpdateInternalRes;
     Controls::g_hooks.recordSync = Record::Sync;
     Controls::g_hooks.replayPlaying = Record::replaying;
+    // the screenshot key asks for a shot of the next presented frame
+    Controls::g_hooks.takeScreenshot = [] { TakeScreen = true; };
+    g_levelDrawHooks.screenshotRequested = [] { return TakeScreen; };
+    g_renderMenuSound = [](int sound) { PlaySoundMenu(sound); };
     initSceneLogic();
     initLevelDraw();
     UpdateInternalRes();

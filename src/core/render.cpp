@@ -9,6 +9,7 @@ AbstractWindow_t* g_window = nullptr;
 AbstractEvents_t* g_events = nullptr;
 EventHooks_t g_eventHooks;
 bool g_ForceBitmaskMerge = false;
+void (*g_renderMenuSound)(int sound) = nullptr;
 
 int AbstractRender_t::ScaleWidth = 800;
 int AbstractRender_t::ScaleHeight = 600;

@@ -52,6 +52,10 @@ public:
     static void LoadPictureParticleSystem(StdPicture& target, const std::string& vertexPath,
                                           const std::string& fragmentPath, const std::string& imagePath);
     static void dumpFullFile(std::vector<char>& dst, const std::string& path);
+    //! Reads the current target (ScaleWidth × ScaleHeight) and saves it as a
+    //! PNG in the screenshots folder on a worker thread; nothing without a
+    //! working renderer.
+    static void makeShot();
 
     AbstractRender_t() = default;
     AbstractRender_t(const AbstractRender_t&) = delete;
@@ -153,6 +157,9 @@ extern AbstractRender_t* g_render;
 
 //! Masks are always merged into alpha (a cheat sets it).
 extern bool g_ForceBitmaskMerge;
+
+//! Plays a menu sound for the renderer (the screenshot's click); null: silence.
+extern void (*g_renderMenuSound)(int sound);
 
 namespace XRender
 {

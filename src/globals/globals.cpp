@@ -88,6 +88,7 @@ bool QuitToWorldMap = false;
 bool NoMap = false;
 bool StartMenu = false;
 bool LoadingInProcess = false;
+bool TakeScreen = false;
 int SingleCoop = 0;
 bool g_ClonedPlayerMode = false;
 

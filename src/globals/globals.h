@@ -182,6 +182,8 @@ extern bool QuitToWorldMap;
 extern bool NoMap;
 extern bool StartMenu;
 extern bool LoadingInProcess;
+// a screenshot is requested for the next presented frame
+extern bool TakeScreen;
 extern int SingleCoop;
 extern bool g_ClonedPlayerMode;
 

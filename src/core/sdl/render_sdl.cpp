@@ -8,6 +8,7 @@
 #include "Logger/logger.h"
 #include "Utils/maths.h"
 #include "config/config.h"
+#include "globals/globals.h"
 
 // Queue records hold 16-bit coordinates; anything that does not fit lies far
 // outside any target and is dropped instead of wrapping onto the screen.
@@ -183,6 +184,15 @@ void RenderSDL::repaint()
 {
     if (!m_gRenderer)
         return;
+
+    // a requested screenshot shows the finished frame, read before presenting
+    if (TakeScreen)
+    {
+        makeShot();
+        if (g_renderMenuSound)
+            g_renderMenuSound(12);
+        TakeScreen = false;
+    }
 
     setTargetScreen();
 

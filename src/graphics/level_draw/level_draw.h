@@ -31,6 +31,8 @@ void UpdateGraphicsFatalAssert();
 // nothing is left for them to do (the pictures load lazily).
 void SetupGraphics();
 void SetupEditorGraphics();
+// Takes a screenshot of the render target now, clicks and clears `TakeScreen`.
+void ScreenShot();
 // The backdrop picture around the screen's viewports (or the world map).
 void DrawBackdrop(Screen_t& screen);
 struct Location_t;

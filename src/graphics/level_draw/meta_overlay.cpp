@@ -218,10 +218,21 @@ void SetupGraphics() {}
 
 void SetupEditorGraphics() {}
 
+void ScreenShot()
+{
+    XRender::setTargetTexture();
+    AbstractRender_t::makeShot();
+    XRender::setTargetScreen();
+    if (g_renderMenuSound)
+        g_renderMenuSound(12);
+    TakeScreen = false;
+}
+
 void UpdateGraphicsFatalAssert()
 {
     cycleNextInc();
-    const bool screenshot = g_levelDrawHooks.screenshotRequested && g_levelDrawHooks.screenshotRequested();
+    const bool screenshot =
+        TakeScreen || (g_levelDrawHooks.screenshotRequested && g_levelDrawHooks.screenshotRequested());
     if (g_config.frame_skip && !screenshot && frameSkipNeeded())
         return;
 

@@ -1,7 +1,13 @@
 // The SDL renderer drawing into its off-screen target under the dummy
 // video driver: plane order, clipping, colour modulation, circles, the
-// half-size texel edges, letter-boxing and the bounded queue.
+// half-size texel edges, letter-boxing, the screenshot at present and the
+// bounded queue.
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/screenshot.h"
+#include "globals/globals.h"
 
 #include "sdl_fixture.h"
 
@@ -284,4 +290,44 @@ TEST(RenderQueue, OverflowReusesTheLastEntryAndStaysBounded)
     q.clear();
     EXPECT_EQ(q.size(), 0u);
     EXPECT_FALSE(q.overflown());
+}
+
+namespace
+{
+Screenshots::ShotJob_t s_shot;
+int s_shots = 0;
+std::vector<int> s_sounds;
+} // namespace
+
+TEST_F(SdlRenderTest, ARequestedScreenshotIsTakenOfTheFinishedFrameAtPresent)
+{
+    Screenshots::s_runJob = [](Screenshots::ShotJob_t* job) {
+        s_shots++;
+        s_shot = *job;
+        delete job;
+    };
+    g_renderMenuSound = [](int sound) { s_sounds.push_back(sound); };
+    s_shots = 0;
+    s_sounds.clear();
+
+    g_render->renderRect(0, 0, 64, 48, QzColor(255, 0, 0), true);
+    m_render->repaint();
+    EXPECT_EQ(s_shots, 0) << "no request, no shot";
+
+    beginFrame();
+    g_render->renderRect(0, 0, 64, 48, QzColor(0, 255, 0), true);
+    TakeScreen = true;
+    m_render->repaint();
+    EXPECT_FALSE(TakeScreen);
+    EXPECT_EQ(s_sounds, std::vector<int>{12});
+    ASSERT_EQ(s_shots, 1);
+    ASSERT_EQ(s_shot.w, 64);
+    ASSERT_EQ(s_shot.h, 48);
+    ASSERT_EQ(s_shot.pixels.size(), 4u * 64 * 48);
+    uint32_t corner = 0;
+    std::memcpy(&corner, s_shot.pixels.data() + 4 * (47 * 64 + 63), 4);
+    EXPECT_EQ(corner, c_green) << "the queued drawing is in the shot";
+
+    Screenshots::s_runJob = nullptr;
+    g_renderMenuSound = nullptr;
 }

@@ -1,7 +1,11 @@
 // The layers above the scene and the backdrop around the viewports.
 #include "level_draw_fixture.h"
 
+#include "core/screenshot.h"
 #include "game_flow/episode_select.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -222,4 +226,56 @@ TEST_F(MetaOverlayTest, FatalReportShowsOnlyTheMessageBoxOnItsPlane)
     for (const RecordedDraw_t& d : render.draws)
         EXPECT_EQ(d.plane, 168) << "no fader, no other layer";
     MessageText.clear();
+}
+
+namespace
+{
+std::vector<std::string> s_calls;
+Screenshots::ShotJob_t s_job;
+
+// Logs the target switches and the pixel read of a screenshot.
+class ShotRender_t : public NullRender_t
+{
+public:
+    void setTargetTexture() override { s_calls.push_back("target"); }
+    void setTargetScreen() override { s_calls.push_back("screen"); }
+    void getScreenPixelsRGBA(int x, int y, int w, int h, uint8_t* pixels) override
+    {
+        s_calls.push_back("pixels " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                          std::to_string(h));
+        NullRender_t::getScreenPixelsRGBA(x, y, w, h, pixels);
+    }
+};
+} // namespace
+
+TEST_F(MetaOverlayTest, AScreenshotReadsTheRenderTargetClicksAndClearsTheRequest)
+{
+    ShotRender_t shot;
+    g_render = &shot;
+    s_calls.clear();
+    Screenshots::s_runJob = [](Screenshots::ShotJob_t* job) {
+        s_calls.push_back("saved");
+        s_job = *job;
+        delete job;
+    };
+    g_renderMenuSound = [](int sound) { s_calls.push_back("sound " + std::to_string(sound)); };
+    const int sw = AbstractRender_t::ScaleWidth, sh = AbstractRender_t::ScaleHeight;
+    AbstractRender_t::ScaleWidth = 640;
+    AbstractRender_t::ScaleHeight = 480;
+    TakeScreen = true;
+
+    ScreenShot();
+
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"target", "pixels 0,0 640x480", "saved", "screen", "sound 12"}));
+    EXPECT_EQ(s_job.w, 640);
+    EXPECT_EQ(s_job.h, 480);
+    EXPECT_EQ(s_job.pitch, 4 * 640);
+    EXPECT_EQ(s_job.pixels.size(), 4u * 640 * 480);
+    EXPECT_FALSE(TakeScreen);
+
+    Screenshots::s_runJob = nullptr;
+    g_renderMenuSound = nullptr;
+    AbstractRender_t::ScaleWidth = sw;
+    AbstractRender_t::ScaleHeight = sh;
+    g_render = &render;
 }
