@@ -98,6 +98,7 @@ struct Run_t
     const char* level;
     int frames;
     Input_t input;
+    int players = 1;
 };
 
 const Run_t c_runs[] = {
@@ -105,6 +106,7 @@ const Run_t c_runs[] = {
     {"demo_stroll", "tools/assetgen/pack/worlds/lantern-trail/level-1.lvlx", 3000, stroll},
     {"yard_dance", "tests/src/main/recording/data/levels/yard.lvlx", 2400, yardDance},
     {"steps_climb", "tests/src/main/recording/data/levels/steps.lvlx", 1500, climb},
+    {"yard_pair", "tests/src/main/recording/data/levels/yard.lvlx", 1800, yardDance, 2},
 };
 
 // test names: the run's name
@@ -122,7 +124,11 @@ int s_frame = 0;
 void syncFrame()
 {
     for (int p = 1; p <= numPlayers && p <= 4; p++)
-        Player[p].Controls = s_input ? s_input(s_frame) : Controls_t();
+    {
+        // the other players play the same script some frames later
+        const int frame = s_frame - 37 * (p - 1);
+        Player[p].Controls = s_input && frame >= 0 ? s_input(frame) : Controls_t();
+    }
     Record::Sync();
 }
 
@@ -219,7 +225,7 @@ protected:
     {
         s_input = input;
         const std::string level = c_sourceRoot + "/" + run.level;
-        EXPECT_TRUE(startLevelRun(level, 1)) << MessageText;
+        EXPECT_TRUE(startLevelRun(level, run.players)) << MessageText;
         int f = 0;
         for (; f < run.frames && GameIsActive && levelRunContinues(); f++)
         {
