@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppPath/app_path.h"
 #include "Logger/logger.h"
@@ -496,6 +497,28 @@ TEST_F(RecordTest, AMissingReplayOrAnUnwritableRecordsFolderIsNoFault)
         stepWorld();
     Record::EndRecording();
     EXPECT_TRUE(GameIsActive);
+}
+
+TEST_F(RecordTest, TheCheckpointsOfTheLevelComeBackWithTheReplay)
+{
+    g_config.fix_vanilla_checkpoints = true;
+    Checkpoint = levelPath;
+    CheckpointsList = {3, 5};
+    const std::string path = recordRun(10);
+    EXPECT_NE(readFile(path).find("\r\nCheckpoint 1\r\nMultipoints 2: 3,5,\r\nStartWarp 0\r\n"), std::string::npos);
+
+    Checkpoint.clear();
+    CheckpointsList = {9};
+    Record::LoadReplay(path, levelPath);
+    EXPECT_EQ(Checkpoint, levelPath);
+    EXPECT_EQ(CheckpointsList, (std::vector<int>{3, 5}));
+
+    // a count larger than the entries listed reads what is there
+    Record::reset();
+    std::string text = readFile(path);
+    text.replace(text.find("Multipoints 2:"), 14, "Multipoints 2000000000:");
+    Record::LoadReplay(dir.write("many.rec", text), levelPath);
+    EXPECT_EQ(CheckpointsList, (std::vector<int>{3, 5}));
 }
 
 } // namespace
