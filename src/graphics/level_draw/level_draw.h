@@ -5,6 +5,7 @@
  */
 
 #include "globals/qz_color.h"
+#include "scene_logic/npc_draw_queue.h"
 
 #include <cmath>
 #include <cstdint>
@@ -64,8 +65,8 @@ struct ScreenShake_t
 ScreenShake_t& screenShake();
 void doShakeScreenClear();
 
-// Routes the shake, the cache invalidations, the clear requests and the NPC
-// draw queues of the scene logic here; sets up the caches.
+// Routes the shake, the cache invalidations and the clear requests of the
+// scene logic here; sets up the caches.
 void initLevelDraw();
 
 // The NPC planes' colour of an NPC (the caller starts from white).
@@ -74,30 +75,10 @@ void s_get_NPC_tint(int npc, QzColor& colour);
 // Plane 161: the items falling from the item box (drawn with the HUD).
 void DrawDroppedNPCs(int Z, int slot);
 
-// The viewport's default NPC screen rule when no NPC rule is installed:
-// every shown NPC touching the viewport is queued (nothing is woken).
-void fillDrawQueueFromView(int slot, int Z);
-
 inline int s_round2int(double v)
 {
     return static_cast<int>(std::floor(v + 0.5));
 }
-
-// The NPCs fading in after activation (filled and advanced by the NPC screen rule).
-struct NPCIntroList_t
-{
-    int16_t npc[32] = {};
-    int8_t frame[32] = {};
-    uint8_t count = 0;
-
-    // removes entry i; the last entry takes its place
-    void remove(int i);
-};
-
-extern NPCIntroList_t g_npcIntro;
-
-// The cheat that shows the logic screens (inactive NPCs are drawn translucent).
-extern bool g_CheatLogicScreen;
 
 // An NPC frozen into an ice block, and the marker of an NPC outside the view.
 void DrawFrozenNPC(int Z, int npc);

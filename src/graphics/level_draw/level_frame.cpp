@@ -561,27 +561,6 @@ void UpdateGraphicsScreen(Screen_t& screen)
 
 // ---- Wiring ----
 
-static void defaultNPCScreenLogic(int screen, int slot, int Z, int activeCount, bool fill)
-{
-    (void)screen, (void)activeCount;
-    if (fill && slot >= 0 && slot < c_drawSlots)
-        fillDrawQueueFromView(slot, Z);
-}
-
-void fillDrawQueueFromView(int slot, int Z)
-{
-    NPC_Draw_Queue_t& q = drawQueueOfSlot(slot);
-    q.reset();
-    for (int i = 1; i <= numNPCs; i++)
-    {
-        const NPC_t& n = NPC[i];
-        if (n.Hidden || n.Type < 1 || n.Type > 300 || !vScreenCollision(Z, n.Location))
-            continue;
-        q.add(static_cast<uint16_t>(i));
-    }
-    q.sort();
-}
-
 void initLevelDraw()
 {
     resetDrawCaches();
@@ -594,8 +573,6 @@ void initLevelDraw()
     g_sceneHooks.invalidateDrawBGOs = clearDrawBGOsCache;
     g_sceneHooks.requestClearBuffer = []() { ClearBuffer = true; };
     g_sceneHooks.resetStats = []() { g_stats.reset(); };
-    if (!g_sceneHooks.npcScreenLogic)
-        g_sceneHooks.npcScreenLogic = defaultNPCScreenLogic;
     if (!g_levelDrawHooks.drawFrozenNPC)
         g_levelDrawHooks.drawFrozenNPC = DrawFrozenNPC;
     if (!g_levelDrawHooks.drawWarningNPC)

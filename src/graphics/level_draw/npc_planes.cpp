@@ -18,18 +18,6 @@
 #include <algorithm>
 #include <cmath>
 
-NPCIntroList_t g_npcIntro;
-bool g_CheatLogicScreen = false;
-
-void NPCIntroList_t::remove(int i)
-{
-    if (i < 0 || i >= count)
-        return;
-    count--;
-    npc[i] = npc[count];
-    frame[i] = frame[count];
-}
-
 static bool inactiveStillDrawn(int i)
 {
     if (g_levelDrawHooks.npcInactiveRender)

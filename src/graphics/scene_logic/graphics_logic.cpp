@@ -2,6 +2,8 @@
 #include "scene_logic/cameras.h"
 #include "scene_logic/frame_counters.h"
 #include "scene_logic/gameplay_scene.h"
+#include "scene_logic/npc_draw_queue.h"
+#include "scene_logic/npc_screen_logic.h"
 #include "scene_logic/npc_present.h"
 #include "scene_logic/scene_hooks.h"
 #include "scene_logic/screen_layout.h"
@@ -19,7 +21,6 @@
 #include <cstdlib>
 #include <vector>
 
-static std::vector<NPCRef_t> s_NoReset_NPCs_LastFrame;
 NPCPresentSet_t g_NPC_present;
 static bool s_forcedShakeScreen = false;
 
@@ -107,6 +108,7 @@ static void resetViewports()
     }
     qScreen = false;
     qScreen_canonical = false;
+    resetNPCScreenLogic();
 }
 
 static void resetScreens()
@@ -249,19 +251,8 @@ void UpdateGraphicsLogic(bool skipRepaint)
     DynamicScreens();
     CenterScreens();
 
-    s_NoReset_NPCs_LastFrame.swap(NPCQueues::NoReset);
-    NPCQueues::NoReset.clear();
-
     const bool modernNPCLogic = g_config.fix_npc_camera_logic;
-    if (modernNPCLogic)
-    {
-        for (NPCRef_t n : s_NoReset_NPCs_LastFrame)
-        {
-            NPC_t& npc = NPC[n];
-            npc.RespawnAllowed[1] = npc.RespawnAllowed[0] && npc.RespawnAllowed[1];
-            npc.RespawnAllowed[0] = true;
-        }
-    }
+    NPCScreenLogicBeginFrame();
 
     const bool modernSection = g_config.modern_section_change;
     bool mainTransition = false;
@@ -327,10 +318,22 @@ void UpdateGraphicsLogic(bool skipRepaint)
                 clonedPlayerCatchUp(Z);
 
             const bool fill = !skipRepaint && &screen == l_screen;
+            if (fill)
+                drawQueueOfSlot(i).reset();
 
-            // the editor wakes nothing; its draw queues are the drawing's
-            if (!LevelEditor && g_sceneHooks.npcScreenLogic && (modernNPCLogic || Z <= 2))
-                g_sceneHooks.npcScreenLogic(screenIdx, i, Z, activeCount, fill);
+            if (LevelEditor)
+            {
+                // the editor wakes nothing
+                if (fill)
+                    EditorNPCScreenQueue(Z, drawQueueOfSlot(i));
+            }
+            else if (modernNPCLogic || Z <= 2)
+            {
+                if (g_sceneHooks.npcScreenLogic)
+                    g_sceneHooks.npcScreenLogic(screenIdx, i, Z, activeCount, fill);
+                else
+                    NPCScreenLogic(screenIdx, i, Z, activeCount, fill);
+            }
 
             const bool shaking = g_sceneHooks.shakeActive && g_sceneHooks.shakeActive();
             if (shaking && !GameMenu && g_sceneHooks.shakeStep)
@@ -348,14 +351,8 @@ void UpdateGraphicsLogic(bool skipRepaint)
         CommonFrame_NotFrozen++;
     LevelFramesAlways();
 
-    if (g_sceneHooks.introNPCsStep)
-        g_sceneHooks.introNPCsStep();
-
-    if (modernNPCLogic)
-    {
-        for (NPCRef_t n : s_NoReset_NPCs_LastFrame)
-            NPC[n].RespawnAllowed[1] = true;
-    }
+    UpdateIntroNPCs();
+    NPCScreenLogicEndFrame();
 
     if (g_config.allow_multires)
     {

@@ -11,8 +11,8 @@ struct SceneLogicHooks_t
 {
     // the player waits inside a warp; null: never
     bool (*playerWaitingInWarp)(int player) = nullptr;
-    // the NPC screen rule of one active viewport slot of a screen (activation,
-    // time-to-live, draw queue `slot`); null: no NPC is marked or woken
+    // replaces the NPC screen rule of one active viewport slot of a screen
+    // (activation, time-to-live, draw queue `slot`); null: the built-in rules
     void (*npcScreenLogic)(int screen, int slot, int viewport, int activeCount, bool fill) = nullptr;
     // a shake request of the gameplay core; null: ignored
     void (*shakeRequest)(int forceX, int forceY, int type, int duration, double decay) = nullptr;
@@ -27,8 +27,6 @@ struct SceneLogicHooks_t
     bool (*shakeActive)() = nullptr;
     // resets the frame's performance statistics; null: nothing
     void (*resetStats)() = nullptr;
-    // advances the intro NPCs' fade-in frames; null: nothing
-    void (*introNPCsStep)() = nullptr;
     // the editor's current section; null: section 0
     int (*editorSection)() = nullptr;
     // the game is paused (a modal screen runs); null: not paused

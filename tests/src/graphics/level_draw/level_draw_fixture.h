@@ -13,6 +13,7 @@
 #include "scene_gfx/gfx_pictures.h"
 #include "scene_gfx/gfx_ui.h"
 #include "gameplay/scene.h"
+#include "mechanics/collision.h"
 #include "scene_logic/graphics_logic.h"
 #include "scene_logic/scene_hooks.h"
 #include "screens/screens.h"
@@ -118,9 +119,17 @@ protected:
         UpdateGraphicsScreen(Screens[0]);
     }
 
-    // fills the NPC queues of slot 0 from what the viewport shows
+    // fills the NPC queues of slot 0 with every shown NPC viewport 1 touches
     static void queueNPCs()
     {
-        fillDrawQueueFromView(0, 1);
+        NPC_Draw_Queue_t& q = drawQueueOfSlot(0);
+        q.reset();
+        for (int i = 1; i <= numNPCs; i++)
+        {
+            const NPC_t& n = NPC[i];
+            if (!n.Hidden && n.Type >= 1 && n.Type <= 300 && vScreenCollision(1, n.Location))
+                q.add(static_cast<uint16_t>(i));
+        }
+        q.sort();
     }
 };

@@ -4,6 +4,8 @@
 
 #include "game_loop_fixture.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -12,7 +14,8 @@ TEST_F(GameLoopTest, AFixtureLevelPlaysWithHeldInputUntilThePlayerFalls)
     const double startX = Player[1].Location.X;
     ASSERT_GT(Player[1].Location.Width, 0);
 
-    // run right, hopping now and then: the hops are too short for the first pit
+    // run right, hopping now and then: the level's walker, awake once in view,
+    // meets the player before the first pit
     int frames = 0;
     double furthest = startX;
     for (; frames < 3000 && levelRunContinues(); frames++)
@@ -24,8 +27,8 @@ TEST_F(GameLoopTest, AFixtureLevelPlaysWithHeldInputUntilThePlayerFalls)
         furthest = std::max(furthest, Player[1].Location.X);
     }
 
-    EXPECT_GT(furthest, startX + 500);
-    EXPECT_LT(frames, 3000) << "the fall ends the run";
+    EXPECT_GT(furthest, startX + 250);
+    EXPECT_LT(frames, 3000) << "the walker ends the run";
     EXPECT_TRUE(Player[1].Dead);
     EXPECT_FALSE(LivingPlayers());
     EXPECT_TRUE(modal.pauses.empty());
@@ -67,6 +70,40 @@ TEST_F(GameLoopTest, ALevelStandsThousandsOfFramesWithoutInput)
         GameLoop();
     EXPECT_GT(frames, 100);
     EXPECT_TRUE(modal.pauses.empty());
+}
+
+// The NPC loaded at x, or 0.
+int npcLoadedAt(double x)
+{
+    for (int i = 1; i <= numNPCs; i++)
+        if (NPC[i].LoadedX == x)
+            return i;
+    return 0;
+}
+
+TEST_F(GameLoopTest, TheWalkerInViewWakesAndWalksWhileTheFarOneSleeps)
+{
+    // the level's walker starts in the first view, the next enemy far right
+    const double walkerX = -199446, farX = -198193;
+    for (bool modernRule : {true, false})
+    {
+        SCOPED_TRACE(modernRule);
+        g_config.fix_npc_camera_logic = modernRule;
+        ASSERT_TRUE(startLevelRun(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", 1)) << MessageText;
+
+        for (int f = 0; f < 120 && levelRunContinues(); f++)
+            GameLoop();
+
+        const int walker = npcLoadedAt(walkerX);
+        ASSERT_NE(walker, 0);
+        EXPECT_TRUE(NPC[walker].Active);
+        EXPECT_GT(std::abs(NPC[walker].Location.X - walkerX), 30) << "it walked";
+
+        const int far = npcLoadedAt(farX);
+        ASSERT_NE(far, 0);
+        EXPECT_FALSE(NPC[far].Active);
+        EXPECT_LT(std::abs(NPC[far].Location.X - farX), 2) << "it sleeps at its spawn point";
+    }
 }
 
 TEST_F(GameLoopTest, AnErrorEndsTheLevelAsAFailure)

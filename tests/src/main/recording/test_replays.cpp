@@ -205,10 +205,14 @@ protected:
         StartWarp = 0;
         ReturnWarp = 0;
         LevelBeatCode = 0;
+        // the level's enemies wake as the player comes near: the scripted
+        // runs play untouchable so that they last their frames (pits still end them)
+        GodMode = true;
     }
 
     void TearDown() override
     {
+        GodMode = false;
         Record::reset();
         Controls::g_hooks.recordSync = nullptr;
         setModalBackend(nullptr);
