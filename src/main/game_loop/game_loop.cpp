@@ -1,4 +1,6 @@
 #include "game_loop/game_loop.h"
+
+#include <algorithm>
 #include "game_loop/level_sequence.h"
 
 #include "Logger/logger.h"
@@ -20,6 +22,7 @@
 #include "player/player.h"
 #include "player/player_update.h"
 #include "screen_fader/screen_fader.h"
+#include "screens/screens.h"
 #include "sound/sound.h"
 
 namespace
@@ -140,6 +143,22 @@ void LevelFlow_t::nextLevel()
     NextLevel();
 }
 
+// Until the reconnect overlay exists, its binding without its picture: a
+// player of the local screen that has no input device gets the first device
+// on which a button is pressed (at the start of a run no device is bound).
+void bindMissingInput()
+{
+    const int wanted = std::min({numPlayers, l_screen->playerCount, 4});
+    int bound = 0;
+    for (size_t i = 0; i < Controls::g_InputMethods.size() && i < 4; i++)
+    {
+        if (Controls::g_InputMethods[i])
+            bound++;
+    }
+    if (bound < wanted && Controls::PollInputMethod())
+        pLogInfo("An input device was bound to player %d", bound + 1);
+}
+
 void setLevelFlow(LevelFlow_t* flow)
 {
     s_flow = flow ? flow : &s_defaultFlow;
@@ -173,8 +192,9 @@ void GameLoop()
 
     g_microStats.start_task(MicroStats::Controls);
     // the drop/add and reconnect screens are not built: a lost controller
-    // leaves its player without buttons
+    // leaves its player without buttons until a device is bound again
     Controls::Update(true);
+    bindMissingInput();
 
     g_microStats.start_task(MicroStats::Layers);
     if (LevelMacro > 0)

@@ -30,5 +30,9 @@ LevelFlow_t& levelFlow();
 
 void GameLoop();
 
+// A player of the local screen without an input device gets the first device
+// on which a button is pressed (the reconnect overlay's binding).
+void bindMissingInput();
+
 void clearScreenFaders();
 void updateScreenFaders();

@@ -182,6 +182,7 @@ int runPauseGame(int code, int plr)
             g_microStats.start_task(MicroStats::Controls);
             // the reconnect overlay is not built: a lost controller leaves its player without buttons
             Controls::Update(true);
+            bindMissingInput();
 
             g_microStats.start_task(MicroStats::Sound);
             UpdateSound();

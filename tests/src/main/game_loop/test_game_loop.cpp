@@ -3,6 +3,7 @@
 // audio device, input fed in where the controls are collected each frame.
 
 #include "game_loop_fixture.h"
+#include "../../control/fake_input.h"
 
 #include <cmath>
 
@@ -60,6 +61,32 @@ TEST_F(GameLoopTest, ALevelRunShowsOnlyItsPlayersOnTheScreen)
         GameLoop();
     }
     EXPECT_GT(Player[1].Location.X, startX + 50);
+}
+
+TEST_F(GameLoopTest, ADeviceWithAPressedButtonBecomesThePlayersInput)
+{
+    // the devices' own buttons this time, not the fed ones
+    Controls::g_hooks.recordSync = nullptr;
+    auto* type = new ControlsTest::FakeType();
+    Controls::g_InputMethodTypes.push_back(type);
+    const double startX = Player[1].Location.X;
+
+    // no device has a button down: nobody is bound and the player stands
+    for (int f = 0; f < 30; f++)
+        GameLoop();
+    EXPECT_TRUE(Controls::g_InputMethods.empty() || !Controls::g_InputMethods[0]);
+    EXPECT_GT(type->polls, 0);
+
+    auto* device = new ControlsTest::FakeMethod();
+    device->buttons.Right = true;
+    type->pending = device;
+    for (int f = 0; f < 60; f++)
+        GameLoop();
+    ASSERT_FALSE(Controls::g_InputMethods.empty());
+    EXPECT_EQ(Controls::g_InputMethods[0], device);
+    EXPECT_GT(Player[1].Location.X, startX + 30) << "its buttons move player 1";
+
+    Controls::Quit();
 }
 
 TEST_F(GameLoopTest, ALevelStandsThousandsOfFramesWithoutInput)
