@@ -1,9 +1,8 @@
 #include "IniProcessing/ini_processing.h"
 #include "IniProcessing/ini_convert.h"
+#include "Platform/fs_platform.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -235,18 +234,14 @@ template <typename Map> std::vector<const typename Map::value_type*> sortedEntri
 }
 
 // A temporary file beside the target, so that the final rename stays inside
-// one file system.
+// one file system. Its name carries this process's id, so the next writer of
+// the file can collect what a killed write left behind.
 FILE* openTemporaryBeside(const std::string& target, std::string& tempPath)
 {
-    static std::atomic<unsigned> s_counter{0};
-    const auto stamp =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-
+    PlatformFs::removeStaleTemporaries(target);
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        char suffix[64];
-        std::snprintf(suffix, sizeof(suffix), ".%llx-%x.tmp", stamp & 0xFFFFFFFFull, s_counter.fetch_add(1));
-        tempPath = target + suffix;
+        tempPath = PlatformFs::temporaryNameBeside(target);
         // "x": never reuse or clobber an existing file of that name.
         FILE* f = std::fopen(tempPath.c_str(), "wbx");
         if (f)

@@ -58,6 +58,15 @@ std::string fullPath(const std::string& path);
 //! system; empty when the path does not exist.
 std::string realPath(const std::string& path);
 
+//! A fresh name for a temporary file beside `target`, "<target>.<pid>-<n>.tmp":
+//! the process id lets a later writer of the same file tell a temporary left
+//! by a killed process from one still being written.
+std::string temporaryNameBeside(const std::string& target);
+
+//! Removes the temporaries of `target` named as temporaryNameBeside makes them
+//! whose process is gone (never this process's own, never other names).
+void removeStaleTemporaries(const std::string& target);
+
 //! A standard I/O stream for a UTF-8 path with an fopen-style mode.
 FILE* openStdFile(const char* path, const char* mode);
 

@@ -4,10 +4,13 @@
  */
 #include "Platform/fs_platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/mman.h>
@@ -177,6 +180,59 @@ bool renamePath(const std::string& to, const std::string& from, bool replace)
     if (to.empty() || from.empty())
         return false;
     return replace ? (::rename(from.c_str(), to.c_str()) == 0) : s_placeNoReplace(to, from);
+}
+
+std::string temporaryNameBeside(const std::string& target)
+{
+    static std::atomic<unsigned> s_counter{0};
+    char suffix[48];
+    std::snprintf(suffix, sizeof(suffix), ".%d-%u.tmp", static_cast<int>(::getpid()), s_counter.fetch_add(1));
+    return target + suffix;
+}
+
+namespace
+{
+// The process id in a temporary name of `base` ("<base>.<pid>-<n>.tmp"), or -1.
+long s_temporaryOwner(const char* entry, const std::string& base)
+{
+    const size_t len = std::strlen(entry);
+    if (len <= base.size() + 1 || base.compare(0, base.size(), entry, base.size()) != 0 || entry[base.size()] != '.')
+        return -1;
+    const char* p = entry + base.size() + 1;
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '-' || pid <= 0)
+        return -1;
+    p = end + 1;
+    std::strtoul(p, &end, 10);
+    if (end == p || std::strcmp(end, ".tmp") != 0)
+        return -1;
+    return pid;
+}
+} // namespace
+
+void removeStaleTemporaries(const std::string& target)
+{
+    const std::string folder = s_folderOf(target);
+    const size_t slash = target.find_last_of('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.empty())
+        return;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir))
+    {
+        const long pid = s_temporaryOwner(e->d_name, base);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            stale.push_back(folder + "/" + e->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& f : stale)
+        ::unlink(f.c_str());
 }
 
 bool copyFile(const std::string& to, const std::string& from, bool replace)

@@ -3,7 +3,11 @@
 
 #include "ini_test_support.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using IniTest::readBytes;
 using IniTest::writeBytes;
@@ -260,6 +264,52 @@ TEST_F(IniFiles, WriteReplacesWholeFileAndLeavesNoTemporaries)
     ASSERT_TRUE(ini.writeIniFile());
     EXPECT_EQ(readBytes(file), "[new]\r\nk = 1\r\n\r\n");
     EXPECT_EQ(entriesInFolder(), 1u);
+}
+
+// An id no process can have: process ids stay below the system's pid_max.
+long deadProcessId()
+{
+    long max = 4194304;
+    std::ifstream in("/proc/sys/kernel/pid_max");
+    in >> max;
+    return max;
+}
+
+TEST_F(IniFiles, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
+{
+    const std::string file = path("veltrane.ini");
+    const std::string dead = std::to_string(deadProcessId());
+    const std::string alive = std::to_string(::getppid());
+    writeBytes(file, "[old]\nk = 1\n");
+    writeBytes(file + "." + dead + "-0.tmp", "half");
+    writeBytes(file + "." + dead + "-12.tmp", "half");
+    // a write still running elsewhere, other files' temporaries and look-alikes stay
+    std::vector<std::string> kept = {
+        "other.ini." + dead + "-0.tmp",
+        "veltrane.ini",
+        "veltrane.ini." + alive + "-3.tmp",
+        "veltrane.ini." + dead + "-x.tmp",
+        "veltrane.ini.backup",
+    };
+    for (const std::string& name : kept)
+    {
+        if (name != "veltrane.ini")
+            writeBytes(dir / name, "keep");
+    }
+
+    IniProcessing ini(file);
+    ini.beginGroup("new");
+    ini.setValue("k", 2);
+    ini.endGroup();
+    ASSERT_TRUE(ini.writeIniFile());
+
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(readBytes(file), "[new]\r\nk = 2\r\n\r\n[old]\r\nk = 1\r\n\r\n");
 }
 
 TEST_F(IniFiles, FailedWriteKeepsTheGoodFile)
