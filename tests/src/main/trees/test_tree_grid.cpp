@@ -420,6 +420,75 @@ TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
     EXPECT_NE(text.find("fake 6 lies beyond"), std::string::npos);
 }
 
+// All tables together stop at the screen budget: what needs a new screen
+// beyond it is refused with a warning (in every table), what lands in screens
+// that exist still files, and clearing a table makes room again.
+TEST_F(TreeGrid, ScreenBudgetIsSharedAndRefusesOnlyNewScreens)
+{
+    TestSupport::TempDir logs;
+    g_pLogGlobalSetup = LogGlobalSetup_t();
+    g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
+    g_pLogGlobalSetup.logsDirDefault = logs.join("logs");
+    g_pLogGlobalSetup.logsDirFallback = logs.path();
+    LoadLogSettings(true, false);
+
+    const int64_t before = treeScreensAlive();
+    ASSERT_LT(before, SCREEN_BUDGET);
+    const int room = (int)(SCREEN_BUDGET - before);
+    ASSERT_LT(room + 10, 32767);
+
+    // one small object per screen, column by column, 64 screens a column
+    const auto screenX = [](int k) { return (k / 64) * SCREEN_SIZE + 8.0; };
+    const auto screenY = [](int k) { return (k % 64) * SCREEN_SIZE + 8.0; };
+    Table full;
+    for (int k = 0; k < room; ++k)
+    {
+        put(k + 1, screenX(k), screenY(k), 16, 16);
+        full.insert(FakeRef{(int16_t)(k + 1)});
+        ASSERT_TRUE(full.contains(FakeRef{(int16_t)(k + 1)})) << k;
+    }
+    EXPECT_EQ(treeScreensAlive(), SCREEN_BUDGET);
+
+    // a new screen: refused, nothing allocated
+    const int16_t next = (int16_t)(room + 1);
+    put(next, screenX(room), screenY(room), 16, 16);
+    full.insert(FakeRef{next});
+    EXPECT_FALSE(full.contains(FakeRef{next}));
+    EXPECT_EQ(treeScreensAlive(), SCREEN_BUDGET);
+
+    // an existing screen: filed beside the object already there
+    put(next, screenX(0) + 100, screenY(0) + 100, 16, 16);
+    full.update(FakeRef{next});
+    EXPECT_TRUE(full.contains(FakeRef{next}));
+    EXPECT_EQ(query(full, screenX(0), screenY(0), 200, 200), std::vector<int16_t>({1, next}));
+
+    // moving a filed object to a new screen takes it out instead of filing it half
+    put(next, screenX(room + 5), screenY(room + 5), 16, 16);
+    full.update(FakeRef{next});
+    EXPECT_FALSE(full.contains(FakeRef{next}));
+    EXPECT_EQ(query(full, screenX(0), screenY(0), 200, 200), std::vector<int16_t>({1}));
+
+    // the budget counts every table: another table gets no new screen either
+    Table other;
+    put(next + 1, screenX(room + 1), screenY(room + 1), 16, 16);
+    other.insert(FakeRef{(int16_t)(next + 1)});
+    EXPECT_FALSE(other.contains(FakeRef{(int16_t)(next + 1)}));
+    EXPECT_TRUE(other.grid().empty());
+
+    full.clear();
+    EXPECT_EQ(treeScreensAlive(), before);
+    other.insert(FakeRef{(int16_t)(next + 1)});
+    EXPECT_TRUE(other.contains(FakeRef{(int16_t)(next + 1)}));
+    other.clear();
+
+    const std::string logFile = getLogFilePath();
+    CloseLog();
+    const std::string text = TestSupport::TempDir::read(logFile);
+    const std::string refused = "fake " + std::to_string(next) + " would need more than 4096 grid screens, it is not filed";
+    EXPECT_NE(text.find(refused), std::string::npos) << text;
+    EXPECT_NE(text.find("fake " + std::to_string(next + 1) + " would need more than"), std::string::npos);
+}
+
 // Every object whose cells meet the query's cells comes back exactly once,
 // in grid order (screen column, screen row, cell column, cell row, chain).
 TEST_F(TreeGrid, MatchesBruteForceOnRandomBoxes)
