@@ -34,6 +34,21 @@ void ConfigResetBackups()
     s_backup_creator_compat = 0;
 }
 
+void ConfigResetAll()
+{
+    for (Config_t* set : {&g_config, &g_config_game_user, &g_config_episode_creator, &g_config_file_creator})
+    {
+        for (auto* opt : set->options)
+            opt->level = ConfigSetLevel::unset;
+    }
+    g_configWriteLevel = ConfigSetLevel::direct;
+    g_configFrontEnd = ConfigFrontEnd_t();
+    g_audioDefaults = ConfigAudioDefaults_t();
+    ConfigResetBackups();
+    g_options.reset_options();
+    UpdateConfig();
+}
+
 template <> void _Config_t<true>::Clear()
 {
     const bool inMenu = isMainMenu();

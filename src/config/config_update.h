@@ -32,4 +32,10 @@ int32_t ConfigBackupCreatorCompat();
 // Forgets the episode-save backups (a new program run starts from zero).
 void ConfigResetBackups();
 
+// Every settings set, the write level, the front-end state, the audio
+// defaults, the backups and the option texts and hooks back to a fresh
+// program's state, then a rebuild. Kept beside the globals it resets, so a
+// new global is reset where it is declared.
+void ConfigResetAll();
+
 #endif // CONFIG_UPDATE_H

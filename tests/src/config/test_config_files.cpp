@@ -17,7 +17,7 @@
 #include "Logger/logger_sets.h"
 #include "game_info/game_info.h"
 #include "globals/folder_lists.h"
-#include "config_test_reset.h"
+#include "config/config_update.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -68,7 +68,7 @@ class ConfigFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        configTestReset();
+        ConfigResetAll();
         g_AssetPackID.clear();
         g_recentWorld1p.clear();
         g_recentWorld2p.clear();
@@ -78,7 +78,7 @@ protected:
         g_gameInfo.InitGameInfo();
         s_menu = s_outro = false;
     }
-    void TearDown() override { configTestReset(); }
+    void TearDown() override { ConfigResetAll(); }
 
     TestSupport::TempDir tmp;
 };
@@ -123,7 +123,7 @@ TEST_F(ConfigFiles, UserSettingsRoundTrip)
     EXPECT_EQ(iniValue(path, "recent", "episode-1p"), "<absent>");
 
     // read back into a fresh program
-    configTestReset();
+    ConfigResetAll();
     g_recentWorld1p.clear();
     g_recentWorldEditor.clear();
     OpenConfig(path);
@@ -263,7 +263,7 @@ TEST_F(ConfigFiles, CreatorFilesWithLegacyKeys)
     {
         SCOPED_TRACE(std::string(c.episodeFile ? c.episodeFile : "") + "|" +
                      (c.levelFile ? c.levelFile : ""));
-        configTestReset();
+        ConfigResetAll();
         TestSupport::TempDir dir;
         // names are matched without regard to case
         if (c.episodeFile)
@@ -389,7 +389,7 @@ TEST_F(ConfigFiles, EpisodeSettingsRoundTripThroughSaveData)
     }
 
     // a fresh program reads them back
-    configTestReset();
+    ConfigResetAll();
     g_config.LoadEpisodeConfig(save);
     UpdateConfig();
     EXPECT_EQ(g_config.playstyle.value, 1);
@@ -399,7 +399,7 @@ TEST_F(ConfigFiles, EpisodeSettingsRoundTripThroughSaveData)
     EXPECT_EQ(g_config.speedrun_mode.level, L::episode_save);
 
     // the speed-run mode is not written below the save layer; hub-resume only from it
-    configTestReset();
+    ConfigResetAll();
     TestUserData plain;
     g_config.SaveEpisodeConfig(plain);
     ASSERT_EQ(plain.store.size(), 1u);
@@ -409,7 +409,7 @@ TEST_F(ConfigFiles, EpisodeSettingsRoundTripThroughSaveData)
     EXPECT_EQ(plain.store[0].data[1].value, "enable");
 
     // a mode from a layer above the save data is written too
-    configTestReset();
+    ConfigResetAll();
     {
         ConfigChangeSentinel s(L::cmdline);
         g_config.speedrun_mode = 2;
@@ -433,14 +433,14 @@ TEST_F(ConfigFiles, EpisodeSpeedRunModeAcceptsOnlyExistingModes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        configTestReset();
+        ConfigResetAll();
         g_config.LoadEpisodeConfigEntry("speedrun-mode", c.text);
         EXPECT_EQ(g_config.speedrun_mode.value, c.mode);
         EXPECT_EQ(g_config.speedrun_mode.level, L::episode_save);
     }
 
     // a speed-run mode from the command line is not replaced
-    configTestReset();
+    ConfigResetAll();
     {
         ConfigChangeSentinel s(L::cmdline);
         g_config.speedrun_mode = 1;

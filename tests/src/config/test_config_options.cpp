@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,52 +192,79 @@ IniProcessing iniFrom(const std::string& text)
 
 } // namespace
 
-TEST(ConfigSchema, TableHasEveryObjectInOrderWithItsAttributes)
+// Properties of every object of the table, whatever it holds: indices in
+// order, unique keys, a display name, value objects that follow the schema,
+// and a default whose INI form reads back to the same value.
+TEST(ConfigSchema, EveryObjectHasItsIndexKeyNameAndARoundTrippingDefault)
 {
-    const size_t count = sizeof(c_schema) / sizeof(c_schema[0]);
-    ASSERT_EQ(g_options.options.size(), count);
-    ASSERT_EQ(count, 138u);
-
-    int sections = 0, subsections = 0;
     auto set = freshSet();
-    ASSERT_EQ(set->options.size(), count);
+    ASSERT_EQ(set->options.size(), g_options.options.size());
+    ASSERT_FALSE(g_options.options.empty());
+    EXPECT_EQ(g_options.options[0]->kind, K::section);
 
-    for (size_t i = 0; i < count; i++)
+    std::set<std::string> keys;
+    for (size_t i = 0; i < g_options.options.size(); i++)
     {
-        const SchemaRow& row = c_schema[i];
         const auto* s = g_options.options[i];
-        SCOPED_TRACE(row.key);
-        EXPECT_STREQ(s->key, row.key);
+        SCOPED_TRACE(s->key);
         EXPECT_EQ(s->index, int(i));
-        EXPECT_EQ(s->kind, row.kind);
-        EXPECT_EQ(int(s->scope), row.scope);
-        EXPECT_EQ(s->on_change != nullptr, row.hasHook);
+        EXPECT_TRUE(s->key && *s->key);
+        EXPECT_TRUE(keys.insert(s->key).second) << "duplicate key";
         EXPECT_FALSE(s->display_name.empty());
 
-        // every value object follows the schema object of its index and kind
         auto* v = set->options[i];
         EXPECT_EQ(v->schema, s);
         EXPECT_EQ(v->index, int(i));
         EXPECT_EQ(v->level, L::unset);
+        if (s->kind == K::section || s->kind == K::subsection)
+            continue;
 
-        if (row.kind == K::section)
-            sections++;
-        else if (row.kind == K::subsection)
-            subsections++;
-        else
+        IniProcessing ini;
+        ini.beginGroup("test");
+        v->set_from_default(L::defaults);
+        EXPECT_EQ(v->level, L::defaults);
+        v->save_to_ini(ini);
+        const std::string written = iniText(ini, s->key);
+
+        // read into a second set, written again: the same text
+        auto other = freshSet();
+        IniProcessing back = iniFrom("[test]\n" + std::string(s->key) + " = " + written + "\n");
+        back.beginGroup("test");
+        other->options[i]->update_from_ini(back, L::user_file);
+        IniProcessing again;
+        again.beginGroup("test");
+        other->options[i]->save_to_ini(again);
+        EXPECT_EQ(iniText(again, s->key), written);
+    }
+}
+
+// The rows below appear in the table in this order with these attributes;
+// objects between them are allowed, so a new setting needs no row here.
+TEST(ConfigSchema, KnownObjectsKeepTheirOrderAndAttributes)
+{
+    auto set = freshSet();
+    size_t at = 0;
+    for (const SchemaRow& row : c_schema)
+    {
+        SCOPED_TRACE(row.key);
+        while (at < g_options.options.size() && std::strcmp(g_options.options[at]->key, row.key) != 0)
+            at++;
+        ASSERT_LT(at, g_options.options.size()) << "missing, or out of order";
+        const auto* s = g_options.options[at];
+        EXPECT_EQ(s->kind, row.kind);
+        EXPECT_EQ(int(s->scope), row.scope);
+        EXPECT_EQ(s->on_change != nullptr, row.hasHook);
+        if (row.kind != K::section && row.kind != K::subsection)
         {
-            // the default, written in its INI form
             IniProcessing ini;
             ini.beginGroup("test");
+            auto* v = set->options[at];
             v->set_from_default(L::defaults);
-            EXPECT_EQ(v->level, L::defaults);
             v->save_to_ini(ini);
             EXPECT_EQ(iniText(ini, row.key), row.defaultIni);
         }
+        at++;
     }
-
-    EXPECT_EQ(sections, 9);
-    EXPECT_EQ(subsections, 14);
 }
 
 TEST(ConfigSchema, KeyLookupFindsTheTypedMember)
@@ -288,11 +316,12 @@ TEST(ConfigSchema, ValueSetsFollowTheSchemaAndOnlyMainSetIsMain)
 TEST(ConfigSchema, ResetOptionsRestoresTextsInPlace)
 {
     auto* schemaBefore = g_config.frame_skip.schema;
+    const size_t objects = g_options.options.size();
     g_options.frame_skip.display_name = "Saltar cuadros";
     g_options.reset_options();
     EXPECT_EQ(g_config.frame_skip.schema, schemaBefore);
     EXPECT_EQ(g_options.frame_skip.display_name, "Frameskip");
-    EXPECT_EQ(g_options.options.size(), 138u);
+    EXPECT_EQ(g_options.options.size(), objects);
 }
 
 TEST(ConfigOption, LayerRuleAndSentinels)

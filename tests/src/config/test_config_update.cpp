@@ -10,7 +10,7 @@
 #include "config/config.h"
 #include "config/config_hooks.h"
 #include "config/config_update.h"
-#include "config_test_reset.h"
+#include "config/config_update.h"
 
 namespace
 {
@@ -72,11 +72,11 @@ class ConfigRebuild : public ::testing::Test
 protected:
     void SetUp() override
     {
-        configTestReset();
+        ConfigResetAll();
         s_frameSkipHooks = s_showFpsHooks = s_compatModeHooks = s_nestedCalls = 0;
         s_hookOrder.clear();
     }
-    void TearDown() override { configTestReset(); }
+    void TearDown() override { ConfigResetAll(); }
 };
 
 bool s_menu = false;
@@ -166,7 +166,7 @@ TEST_F(ConfigRebuild, SpeedRunModesForceTheirValues)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mode);
-        configTestReset();
+        ConfigResetAll();
         setAt(g_config.speedrun_mode, L::cmdline, c.mode);
         setAt(g_config.frame_skip, L::cmdline, true);
         setAt(g_config_game_user.background_work, L::own, false);
@@ -272,7 +272,7 @@ TEST_F(ConfigRebuild, CreatorCompatChoosesWhichCreatorFilesCount)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.creatorCompat);
-        configTestReset();
+        ConfigResetAll();
         // both switches default to the opposite of what the files say
         setAt(g_config_episode_creator.disable_background2_tiling, L::own, true);
         setAt(g_config_file_creator.world_map_fast_move, L::own, false);

@@ -11,7 +11,7 @@
 #include "scene_gfx/gfx_pictures.h"
 #include "scene_gfx/gfx_ui.h"
 #include "screens/screens.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 
 #include <functional>
 #include <vector>
@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override
     {
-        configTestReset();
+        ConfigResetAll();
         g_config.modern_lives_system = false;
         g_render = &render;
         XRender::TargetW = 800;
@@ -65,7 +65,7 @@ protected:
         for (StdPicture* p : made)
             p->reset();
         g_render = nullptr;
-        configTestReset();
+        ConfigResetAll();
     }
 
     static void view(double w, double h)

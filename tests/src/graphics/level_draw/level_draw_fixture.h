@@ -18,7 +18,7 @@
 #include "scene_logic/scene_hooks.h"
 #include "screens/screens.h"
 #include "sorting/sorting.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         MechanicsTest::SetUp();
-        configTestReset();
+        ConfigResetAll();
         g_render = &render;
         XRender::TargetW = 800;
         XRender::TargetH = 600;
@@ -76,7 +76,7 @@ protected:
         l_screen = nullptr;
         g_sceneHooks = SceneLogicHooks_t();
         g_levelDrawHooks = LevelDrawHooks_t();
-        configTestReset();
+        ConfigResetAll();
     }
 
     // viewport 1 shows the level from (left, top)

@@ -21,7 +21,7 @@
 #include "scene_gfx/gfx_pictures.h"
 #include "scene_logic/graphics_logic.h"
 #include "screens/screens.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 
 namespace
 {
@@ -35,7 +35,7 @@ protected:
 
     void SetUp() override
     {
-        configTestReset();
+        ConfigResetAll();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         XRender::TargetW = c_w;
         XRender::TargetH = c_h;
@@ -75,7 +75,7 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         XRender::TargetW = 800;
         XRender::TargetH = 600;
-        configTestReset();
+        ConfigResetAll();
     }
 
     // a picture whose rows and columns can be told apart: a hue that changes

@@ -11,7 +11,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "screens/screens.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        configTestReset();
+        ConfigResetAll();
         setSoundBackend(&sound);
         g_sceneHooks = SceneLogicHooks_t();
 
@@ -51,7 +51,7 @@ protected:
     {
         setSoundBackend(nullptr);
         g_sceneHooks = SceneLogicHooks_t();
-        configTestReset();
+        ConfigResetAll();
     }
 
     // left, top, right, bottom

@@ -32,7 +32,7 @@
 #include "player/player.h"
 #include "scene_logic/graphics_logic.h"
 #include "screens/screens.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -90,7 +90,7 @@ protected:
         LoadLogSettings(true, false);
         logFile = getLogFilePath();
 
-        configTestReset();
+        ConfigResetAll();
         frameTimerResetForTesting();
         setFrameClock(&clock);
         initAll();
@@ -130,7 +130,7 @@ protected:
         setSoundBackend(nullptr);
         GameIsActive = false;
         CloseLog();
-        configTestReset();
+        ConfigResetAll();
     }
 
     std::string log() const
