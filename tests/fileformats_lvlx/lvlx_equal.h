@@ -1,23 +1,11 @@
 #pragma once
-// Member-by-member equality of the level records, for round-trip tests.
-
-#include <tuple>
+// Whole-record equality of the level records, for round-trip tests; the
+// build checks that every member of each record is compared.
 
 #include "lvl_filedata.h"
+#include "support/record_fields.h"
 
-#define LVLX_EQ(T, ...)                                                                                      \
-    inline auto lvlxTie(const T& v)                                                                          \
-    {                                                                                                        \
-        return std::tie(__VA_ARGS__);                                                                        \
-    }                                                                                                        \
-    inline bool operator==(const T& a, const T& b)                                                           \
-    {                                                                                                        \
-        return lvlxTie(a) == lvlxTie(b);                                                                     \
-    }                                                                                                        \
-    inline bool operator!=(const T& a, const T& b)                                                           \
-    {                                                                                                        \
-        return !(a == b);                                                                                    \
-    }
+#define LVLX_EQ(T, ...) VELTRANE_RECORD_EQ(T, __VA_ARGS__)
 
 LVLX_EQ(ElementMeta, v.array_id, v.index, v.custom_params)
 LVLX_EQ(FileFormatMeta, v.error_message, v.error_line_text, v.error_line_number, v.read_valid, v.last_format,

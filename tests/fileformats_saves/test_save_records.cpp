@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "save_filedata.h"
 #include "save_test_support.h"
 
@@ -20,36 +22,40 @@ TEST(SaveRecords, DefaultSaveIsEmptyButAFreshSaveHasThreeLivesAndOnePlayer)
     const GamesaveData fresh = FileFormats::CreateGameSaveData();
     EXPECT_EQ(fresh.lives, 3);
     ASSERT_EQ(fresh.character_states.size(), 1u);
-    const saveCharState& c = fresh.character_states[0];
-    EXPECT_EQ(c.id, 1u);
-    EXPECT_EQ(c.state, 1u);
-    EXPECT_EQ(c.item_id, 0u);
-    EXPECT_EQ(c.mount_type, 0u);
-    EXPECT_EQ(c.mount_id, 0u);
-    EXPECT_EQ(c.health, 1u);
+    // the first character starts in the record's own default state
+    EXPECT_EQ(fresh.character_states[0], saveCharState());
+    EXPECT_EQ(fresh.character_states[0].id, 1u);
     EXPECT_EQ(fresh.player_characters, std::vector<uint32_t>{1});
     EXPECT_TRUE(fresh.visible_levels.empty());
     EXPECT_TRUE(fresh.level_info.empty());
 }
 
-TEST(SaveRecords, HeaderAndSectionDefaults)
+// A header read alone and a fresh save start from the same progress: every
+// member of the header equals its namesake in a fresh save (the build checks
+// that the list names every header member).
+TEST(SaveRecords, HeaderStartsWhereAFreshSaveStarts)
 {
+    const auto head = [](const GamesaveHead& v) {
+        return std::tie(v.lives, v.hundreds, v.coins, v.points, v.total_stars, v.value_tf, v.value_sr, v.value_sw,
+                        v.world_pos_x, v.world_pos_y, v.hub_warp, v.hub_level_file, v.music_id, v.music_file,
+                        v.game_completed, v.total_items);
+    };
+    static_assert(std::tuple_size<decltype(head(GamesaveHead()))>::value == TestSupport::memberCount<GamesaveHead>(),
+                  "every header member is listed");
+    const GamesaveData fresh = FileFormats::CreateGameSaveData();
+    const auto data = [](const GamesaveData& v) {
+        return std::tie(v.lives, v.hundreds, v.coins, v.points, v.total_stars, v.value_tf, v.value_sr, v.value_sw,
+                        v.world_pos_x, v.world_pos_y, v.hub_warp, v.hub_level_file, v.music_id, v.music_file,
+                        v.game_completed, v.total_items);
+    };
     const GamesaveHead h;
+    EXPECT_TRUE(head(h) == data(fresh)) << "first differing member: #"
+                                        << TestSupport::firstDifference(head(h), data(fresh));
     EXPECT_EQ(h.lives, 3);
-    EXPECT_EQ(h.value_tf, -1);
-    EXPECT_EQ(h.value_sr, -1);
-    EXPECT_EQ(h.hundreds + h.value_sw + h.world_pos_x + h.world_pos_y, 0);
-    EXPECT_EQ(h.coins + h.points + h.total_stars + h.hub_warp + h.music_id + h.total_items, 0u);
-    EXPECT_TRUE(h.hub_level_file.empty());
-    EXPECT_TRUE(h.music_file.empty());
-    EXPECT_FALSE(h.game_completed);
 
     const saveUserData::DataSection s;
     EXPECT_EQ(s.name, "default");
-    EXPECT_EQ(s.location, 0);
-    EXPECT_TRUE(s.location_name.empty());
-    EXPECT_TRUE(s.data.empty());
-
+    EXPECT_TRUE(s.location == 0 && s.location_name.empty() && s.data.empty());
     EXPECT_EQ(savePlayerState().character_id, 0);
     const saveLevelInfo li;
     EXPECT_EQ(li.max_stars + li.max_medals + li.beat_codes + li.value_f, 0u);
