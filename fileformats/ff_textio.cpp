@@ -1,6 +1,7 @@
 // The abstract text input and output, and their file and string forms.
 
 #include "ff_textio.h"
+#include "ff_cvs_field.h"
 
 #include <algorithm>
 #include <cstring>
@@ -283,19 +284,8 @@ void TextFileInput::readCVSLine(std::string& field)
     {
         if (m_pos >= m_size && !fill())
             break;
-        const char c = m_buffer[m_pos++];
-        if (c == '"')
-        {
-            quoted = !quoted;
-            continue;
-        }
-        if (c == '\r')
-            continue;
-        if (c == '\n')
-            m_lineNumber++;
-        if (!quoted && (c == ',' || c == '\n'))
+        if (scanCvsField(m_buffer.data(), m_size, m_pos, quoted, field, m_lineNumber))
             break;
-        field.push_back(c);
     }
 }
 
@@ -503,22 +493,7 @@ void RawTextInput::readCVSLine(std::string& field)
     const size_t size = d.size();
     size_t p = static_cast<size_t>(m_pos);
     bool quoted = false;
-    while (p < size)
-    {
-        char c = d[p++];
-        if (c == '"')
-        {
-            quoted = !quoted;
-            continue;
-        }
-        if (c == '\r')
-            continue;
-        if (c == '\n')
-            m_lineNumber++;
-        if (!quoted && (c == ',' || c == '\n'))
-            break;
-        field.push_back(c);
-    }
+    scanCvsField(d.data(), size, p, quoted, field, m_lineNumber);
     m_pos = static_cast<int64_t>(p);
     if (p >= size)
     {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ff_textio.h"
+#include "ff_cvs_field.h"
 
 namespace Qel_FileFormats_misc
 {
@@ -174,37 +175,11 @@ void RWopsTextInput::readCVSLine(std::string& field)
                 return;
         }
 
-        const size_t size = m_buffer.size();
         size_t p = static_cast<size_t>(m_pos - m_bufferStart);
-        while (p < size)
-        {
-            char c = m_buffer[p++];
-            if (c == '"')
-            {
-                quoted = !quoted;
-                continue;
-            }
-            if (c == '\r')
-            {
-                // A CR LF outside quotes within the buffer ends the field in one step.
-                if (!quoted && p < size && m_buffer[p] == '\n')
-                {
-                    m_pos = m_bufferStart + static_cast<int64_t>(p) + 1;
-                    m_lineNumber++;
-                    return;
-                }
-                continue;
-            }
-            if (c == '\n')
-                m_lineNumber++;
-            if (!quoted && (c == ',' || c == '\n'))
-            {
-                m_pos = m_bufferStart + static_cast<int64_t>(p);
-                return;
-            }
-            field.push_back(c);
-        }
-        m_pos = m_bufferStart + static_cast<int64_t>(size);
+        const bool ended = scanCvsField(m_buffer.data(), m_buffer.size(), p, quoted, field, m_lineNumber);
+        m_pos = m_bufferStart + static_cast<int64_t>(p);
+        if (ended)
+            return;
     }
 }
 

@@ -251,6 +251,49 @@ void BM_ReadFullLegacyLevelFromFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFullLegacyLevelFromFile)->Unit(benchmark::kMillisecond);
 
+// The first load of a program: the lists start without storage (the loads
+// above reuse what the previous load grew).
+void BM_ReadFullLevelFirstLoad(benchmark::State& state)
+{
+    std::string text = fullLevelText();
+    for (auto _ : state)
+    {
+        LevelData level;
+        Qel_FileFormats_misc::RawTextInput in(&text);
+        if (!FileFormats::ReadExtendedLvlFile(in, level))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(level.blocks.data());
+        state.PauseTiming();
+        {
+            LevelData gone = std::move(level);
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadFullLevelFirstLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFullLegacyLevelFirstLoad(benchmark::State& state)
+{
+    std::string text = fullLegacyText();
+    for (auto _ : state)
+    {
+        LevelData level;
+        Qel_FileFormats_misc::RawTextInput in(&text);
+        FileFormats::CreateLevelData(level);
+        if (!FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(level)))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(level.blocks.data());
+        state.PauseTiming();
+        {
+            LevelData gone = std::move(level);
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadFullLegacyLevelFirstLoad)->Unit(benchmark::kMillisecond);
+
 // Saving a legacy level of 40,000 blocks already in order (as every legacy
 // file read back is): the kept sort order must not cost quadratic time.
 void BM_SaveSortedLegacyLevel(benchmark::State& state)
