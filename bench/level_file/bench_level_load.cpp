@@ -129,9 +129,10 @@ const std::string& levelFile(FileFormats::LevelFileFormat format)
     return path;
 }
 
-void loadLevel(benchmark::State& state, FileFormats::LevelFileFormat format)
+void loadLevel(benchmark::State& state, FileFormats::LevelFileFormat format, bool filesOnce = true)
 {
     initAll();
+    g_levelLoadFilesOnce = filesOnce;
     g_gameInfo.featureLevelSupported = c_engineFeatureLevel;
     const std::string path = levelFile(format);
     for (auto _ : state)
@@ -142,6 +143,7 @@ void loadLevel(benchmark::State& state, FileFormats::LevelFileFormat format)
     state.counters["blocks"] = numBlock;
     state.counters["npcs"] = numNPCs;
     state.counters["signs"] = numLocked;
+    g_levelLoadFilesOnce = true;
 }
 
 void BM_OpenCapacityLevelExtended(benchmark::State& state)
@@ -155,5 +157,19 @@ void BM_OpenCapacityLevelLegacy(benchmark::State& state)
     loadLevel(state, FileFormats::LVL_RUVO64);
 }
 BENCHMARK(BM_OpenCapacityLevelLegacy)->Unit(benchmark::kMillisecond);
+
+// The same loads through the general re-filing calls (every object taken out
+// of every layer first), for comparison.
+void BM_OpenCapacityLevelExtendedRefiling(benchmark::State& state)
+{
+    loadLevel(state, FileFormats::LVL_QELX, false);
+}
+BENCHMARK(BM_OpenCapacityLevelExtendedRefiling)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCapacityLevelLegacyRefiling(benchmark::State& state)
+{
+    loadLevel(state, FileFormats::LVL_RUVO64, false);
+}
+BENCHMARK(BM_OpenCapacityLevelLegacyRefiling)->Unit(benchmark::kMillisecond);
 
 } // namespace

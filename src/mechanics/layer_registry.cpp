@@ -554,3 +554,81 @@ void syncLayers_AllNPCs()
     for (int n = 1; n <= numNPCs; ++n)
         syncLayers_NPC(n);
 }
+
+// ---- Filing a level that was just read ----
+
+namespace
+{
+// sorted_insert for a value that is normally above everything in the list
+inline void s_appendMember(std::vector<int32_t>& list, int32_t value)
+{
+    if (list.empty() || list.back() < value)
+        list.push_back(value);
+    else
+        sorted_insert(list, value);
+}
+} // namespace
+
+void fileNewBlocks()
+{
+    if (numBlock > 0)
+        invalidateDrawBlocks();
+    for (int b = 1; b <= numBlock; ++b)
+    {
+        const uint8_t L = Block[b].Layer;
+        treeBlockUpdateLayer(L, b);
+        if (L != LAYER_NONE)
+            s_appendMember(Layer[L].Blocks, b);
+    }
+}
+
+void fileNewBGO(int i)
+{
+    invalidateDrawBGOs();
+    if (i > numBackground + numLocked)
+        return;
+    const uint8_t L = Background[i].Layer;
+    treeBackgroundUpdateLayer(L, i);
+    if (L != LAYER_NONE)
+        s_appendMember(Layer[L].BGOs, i);
+}
+
+void fileNewBGOs()
+{
+    for (int i = 1; i <= numBackground + numLocked; ++i)
+        fileNewBGO(i);
+}
+
+void fileNewNPC(int n)
+{
+    SDL_assert_release(n > 0);
+    if (n <= 0)
+        return;
+
+    const bool live = n <= numNPCs;
+    const uint8_t L = NPC[n].Layer;
+    if (live && L < numLayers)
+        Layer[L].NPCs.insert(Layer[L].NPCs.end(), n);
+
+    NPCQueues::update(n);
+
+    if (live)
+        treeNPCUpdate(n);
+}
+
+void fileNewWarp(int w)
+{
+    const uint8_t L = Warp[w].Layer;
+    if (w <= numWarps && L < numLayers)
+        s_appendMember(Layer[L].Warps, w);
+}
+
+void fileNewWater(int i)
+{
+    if (i > numWater)
+        return;
+    const uint8_t L = Water[i].Layer;
+    treeWaterUpdateLayer(L, i);
+    if (L != LAYER_NONE)
+        s_appendMember(Layer[L].Waters, i);
+}

@@ -58,6 +58,19 @@ void syncLayersTrees_AllBlocks();
 void syncLayers_AllBGOs();
 void syncLayers_AllNPCs();
 
+// ---- Filing a level that was just read ----
+// After ClearLevel no object is filed anywhere, so each object goes straight
+// into its own layer's list and table, without the walk over every layer that
+// takes it out of the others first. Objects must come in ascending index order
+// per kind; the lists and tables end exactly as the syncLayers_* calls above
+// would leave them.
+void fileNewBlocks();        // every block, 1..numBlock
+void fileNewBGOs();          // every background object and lock sign, 1..numBackground + numLocked
+void fileNewBGO(int bgo);    // one more, after those filed before it
+void fileNewNPC(int npc);
+void fileNewWarp(int warp);
+void fileNewWater(int water);
+
 // Ascending list without duplicates.
 void sorted_insert(std::vector<int32_t>& list, int32_t value);
 void sorted_erase(std::vector<int32_t>& list, int32_t value);

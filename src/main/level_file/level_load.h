@@ -52,6 +52,11 @@ private:
 // The loaded level names this engine (or its predecessor) in its header.
 extern bool LevelTargetsEngine;
 
+// False: a load files its objects through the general re-filing calls (each
+// object taken out of every layer first) instead of filing each once. Both end
+// in the same lists and tables; the tests compare them.
+extern bool g_levelLoadFilesOnce;
+
 bool OpenLevel(std::string path);
 bool OpenLevelData(Qel_FileFormats_misc::TextInput& input, const std::string& filePath);
 void OpenLevelDataPost();

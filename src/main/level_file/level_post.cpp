@@ -19,9 +19,44 @@
 #include "mechanics/layer_registry.h"
 #include "npc/npc_rules.h"
 
+bool g_levelLoadFilesOnce = true;
+
 namespace
 {
 constexpr int c_backgroundSlots = 10000;
+
+// Right after ClearLevel nothing is filed yet: each object is filed once.
+void fileNPC(int i)
+{
+    if (g_levelLoadFilesOnce)
+        fileNewNPC(i);
+    else
+        fileNPC(i);
+}
+
+void fileWarp(int i)
+{
+    if (g_levelLoadFilesOnce)
+        fileNewWarp(i);
+    else
+        syncLayers_Warp(i);
+}
+
+void fileWater(int i)
+{
+    if (g_levelLoadFilesOnce)
+        fileNewWater(i);
+    else
+        syncLayers_Water(i);
+}
+
+void fileBGO(int i)
+{
+    if (g_levelLoadFilesOnce)
+        fileNewBGO(i);
+    else
+        syncLayers_BGO(i);
+}
 
 void remapLayer(const LevelLoad& load, uint8_t& field)
 {
@@ -118,7 +153,7 @@ void fixNPC(const LevelLoad& load, int i, int& checkpoints)
             n.Killed = 9;
     }
 
-    syncLayers_NPC(i);
+    fileNPC(i);
 }
 
 // A lock or star sign on a door, placed after the level's background objects.
@@ -138,7 +173,7 @@ void placeDoorSign(const Warp_t& w, int type, double x, double y, double width, 
     b.Hidden = w.Hidden;
     b.Location = {x, y, height, width};
     numLocked++;
-    syncLayers_BGO(slot);
+    fileBGO(slot);
 }
 
 void placeDoorSigns()
@@ -194,13 +229,13 @@ void OpenLevel_FixLayersEvents(const LevelLoad& load)
         remapLayer(load, w.Layer);
         remapEvent(load, w.EnterEvent);
         remapEvent(load, w.ExitEvent);
-        syncLayers_Warp(i);
+        fileWarp(i);
     }
 
     for (int i = 1; i <= numWater; i++)
     {
         remapLayer(load, Water[i].Layer);
-        syncLayers_Water(i);
+        fileWater(i);
     }
 
     for (int i = 0; i < numEvents; i++)
@@ -248,8 +283,16 @@ void OpenLevelDataPost()
         qSortBackgrounds(1, numBackground, false);
     CalcBGOSize();
     UpdateBackgrounds();
-    syncLayersTrees_AllBlocks();
-    syncLayers_AllBGOs();
+    if (g_levelLoadFilesOnce)
+    {
+        fileNewBlocks();
+        fileNewBGOs();
+    }
+    else
+    {
+        syncLayersTrees_AllBlocks();
+        syncLayers_AllBGOs();
+    }
     services.constructCanonicalNPCSet();
 
     for (int i = 0; i < numLayers; i++)

@@ -1,6 +1,7 @@
 #include "object_graph/object_graph.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <queue>
 #include <utility>
@@ -32,6 +33,21 @@ bool isContainer(int type)
 {
     return type == 91 || type == 96 || type == 283 || type == 284;
 }
+
+uint64_t bitsOf(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+struct ExitHash
+{
+    size_t operator()(const std::pair<uint64_t, uint64_t>& p) const
+    {
+        return std::hash<uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+    }
+};
 } // namespace
 
 double s_get_distance(const Loc& a, const Loc& b)
@@ -43,7 +59,9 @@ void Graph::search(std::unordered_map<const Object*, double>& out, const Object&
 {
     out.clear();
 
-    // every object of the three lists, by a dense number
+    // every object of the three lists, by a dense number, with its place and
+    // (for passages) the place travel continues from, side by side for the
+    // relaxation walk below
     std::vector<const Object*> nodes;
     nodes.reserve(passages.size() + exits.size() + goals.size());
     for (const Object& o : passages)
@@ -54,9 +72,14 @@ void Graph::search(std::unordered_map<const Object*, double>& out, const Object&
         nodes.push_back(&o);
 
     const size_t n = nodes.size();
+    std::vector<double> xs(n), ys(n);
+    for (size_t i = 0; i < n; i++)
+    {
+        xs[i] = nodes[i]->loc.x;
+        ys[i] = nodes[i]->loc.y;
+    }
     std::vector<double> best(n, 0.0);
-    std::vector<bool> reached(n, false);
-    std::vector<bool> settled(n, false);
+    std::vector<char> settled(n, 0);
 
     using Entry = std::pair<double, size_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
@@ -65,13 +88,19 @@ void Graph::search(std::unordered_map<const Object*, double>& out, const Object&
     for (size_t i = 0; i < n; i++)
     {
         best[i] = s_get_distance(origin, nodes[i]->loc);
-        reached[i] = true;
         queue.push({best[i], i});
     }
 
+    // Exits already walked from. Nodes settle in order of distance, so a
+    // passage leaving from the very place of one settled before it can lower
+    // nothing: every way through it is at least as long (levels often send
+    // many warps to one spot).
+    std::unordered_set<std::pair<uint64_t, uint64_t>, ExitHash> walked;
+
     // A node is pushed again only when a passage shortens its way, and it is
     // expanded once: the old engine pushed every object for every finished
-    // passage, which grows as objects times passages.
+    // passage, which grows as objects times passages. The distances are sums
+    // of whole numbers, so the result is the same in any order of equal keys.
     while (!queue.empty())
     {
         const Entry top = queue.top();
@@ -79,22 +108,27 @@ void Graph::search(std::unordered_map<const Object*, double>& out, const Object&
         const size_t i = top.second;
         if (settled[i] || top.first > best[i])
             continue;
-        settled[i] = true;
+        settled[i] = 1;
         out[nodes[i]] = top.first;
 
         if (nodes[i]->type != TYPE_PASSAGE)
             continue;
 
         const Loc& exitLoc = nodes[i]->exit_loc;
+        if (!walked.insert({bitsOf(exitLoc.x), bitsOf(exitLoc.y)}).second)
+            continue;
+
+        const double ex = exitLoc.x;
+        const double ey = exitLoc.y;
+        const double base = top.first;
         for (size_t j = 0; j < n; j++)
         {
             if (settled[j])
                 continue;
-            const double d = top.first + s_get_distance(exitLoc, nodes[j]->loc);
-            if (!reached[j] || d < best[j])
+            const double d = base + (std::fabs(std::trunc(ex - xs[j])) + std::fabs(std::trunc(ey - ys[j])));
+            if (d < best[j])
             {
                 best[j] = d;
-                reached[j] = true;
                 queue.push({d, j});
             }
         }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
 #include "globals/globals.h"
 #include "object_graph/object_graph.h"
 
@@ -192,6 +197,93 @@ TEST_F(ObjectGraphTest, ManyPassagesGiveTheSameDistancesAsRelaxingEveryPair)
 
     for (size_t i = 0; i < nodes.size(); i++)
         EXPECT_EQ(g.distance.at(nodes[i]), d[i]) << i;
+}
+
+// Bellman-Ford over every object of the graph (passages lead on, exits and
+// goals end a path), from the start.
+std::unordered_map<const ObjectGraph::Object*, double> relaxEveryPair(const Graph& g)
+{
+    std::vector<const ObjectGraph::Object*> nodes;
+    for (const auto* list : {&g.passages, &g.exits, &g.goals})
+        for (const auto& o : *list)
+            nodes.push_back(&o);
+    std::vector<double> d(nodes.size());
+    for (size_t i = 0; i < nodes.size(); i++)
+        d[i] = ObjectGraph::s_get_distance(g.start.loc, nodes[i]->loc);
+    for (bool changed = true; changed;)
+    {
+        changed = false;
+        for (size_t a = 0; a < nodes.size(); a++)
+        {
+            if (nodes[a]->type != ObjectGraph::TYPE_PASSAGE)
+                continue;
+            for (size_t b = 0; b < nodes.size(); b++)
+            {
+                const double via = d[a] + ObjectGraph::s_get_distance(nodes[a]->exit_loc, nodes[b]->loc);
+                if (via < d[b])
+                {
+                    d[b] = via;
+                    changed = true;
+                }
+            }
+        }
+    }
+    std::unordered_map<const ObjectGraph::Object*, double> out;
+    for (size_t i = 0; i < nodes.size(); i++)
+        out[nodes[i]] = d[i];
+    return out;
+}
+
+// Warps that share their exits (many doors into one room), two-way warps,
+// fractional centres whose differences are cut toward zero, and exits and
+// goals among them: the same distances as relaxing every pair until nothing
+// changes.
+TEST_F(ObjectGraphTest, SharedExitsAndFractionalPlacesGiveTheSameDistancesAsRelaxingEveryPair)
+{
+    struct Layout
+    {
+        const char* name;
+        int warps;
+        int distinctExits; // warps i and i + distinctExits leave from one place
+        bool twoWay;
+        double fraction;   // added to every centre
+    };
+    const Layout layouts[] = {
+        {"one exit for all", 40, 1, false, 0.0},
+        {"a few exits", 90, 7, false, 0.5},
+        {"two-way, shared", 60, 5, true, 0.25},
+        {"every exit its own", 50, 50, false, 0.75},
+    };
+    for (const Layout& l : layouts)
+    {
+        SCOPED_TRACE(l.name);
+        SetUp();
+        std::mt19937 rng(7u + static_cast<unsigned>(l.warps));
+        std::uniform_int_distribution<int> coord(-3000, 9000);
+        std::vector<Loc> exitPlaces;
+        for (int e = 0; e < l.distinctExits; e++)
+            exitPlaces.push_back({coord(rng) + l.fraction, coord(rng) - l.fraction});
+        for (int i = 0; i < l.warps; i++)
+        {
+            Warp_t& w = addWarp({coord(rng) + l.fraction, coord(rng) + l.fraction},
+                                exitPlaces[static_cast<size_t>(i % l.distinctExits)]);
+            w.twoWay = l.twoWay;
+        }
+        for (int i = 0; i < 12; i++)
+            addNPC(i % 2 ? 31 : 11, {coord(rng) + l.fraction, coord(rng) + 0.5});
+
+        Graph g;
+        ObjectGraph::FillGraph(g);
+        const auto expected = relaxEveryPair(g);
+        ASSERT_EQ(g.distance.size(), expected.size());
+        double maxDistance = 0.0;
+        for (const auto& e : expected)
+        {
+            EXPECT_EQ(g.distance.at(e.first), e.second);
+            maxDistance = std::max(maxDistance, e.second);
+        }
+        EXPECT_EQ(g.max_distance, maxDistance);
+    }
 }
 
 } // namespace
