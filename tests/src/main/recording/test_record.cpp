@@ -19,7 +19,7 @@
 #include "globals/globals.h"
 #include "globals/rand.h"
 #include "recording/record.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -83,7 +83,7 @@ protected:
         LoadLogSettings(true, false);
         logFile = getLogFilePath();
 
-        configTestReset();
+        ConfigResetAll();
         AppPathManager::resetForTesting();
         AppPathManager::setUserDirectory(dir.join("user"));
         AppPathManager::initAppPath();
@@ -113,7 +113,7 @@ protected:
         GameIsActive = false;
         AppPathManager::resetForTesting();
         CloseLog();
-        configTestReset();
+        ConfigResetAll();
     }
 
     // the level's starting state, the same for the recording and its replays

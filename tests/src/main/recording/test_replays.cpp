@@ -36,7 +36,7 @@
 #include "recording/record.h"
 #include "scene_logic/graphics_logic.h"
 #include "screens/screens.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -163,7 +163,7 @@ protected:
         LoadLogSettings(true, false);
         logFile = getLogFilePath();
 
-        configTestReset();
+        ConfigResetAll();
         AppPathManager::resetForTesting();
         AppPathManager::setUserDirectory(dir.join("user"));
         AppPathManager::initAppPath();
@@ -220,7 +220,7 @@ protected:
         GameIsActive = false;
         AppPathManager::resetForTesting();
         CloseLog();
-        configTestReset();
+        ConfigResetAll();
     }
 
     // Plays the run's level for at most its frames (the replay ends the
