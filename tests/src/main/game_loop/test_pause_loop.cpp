@@ -92,7 +92,7 @@ protected:
 
 TEST(MessageScreen, ClosesOnAPressSeenAfterTheButtonsWereUp)
 {
-    configTestReset();
+    ConfigResetAll();
     g_config.multiplayer_pause_controls = false;
     numPlayers = 2;
     struct Case
