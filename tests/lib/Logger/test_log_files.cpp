@@ -121,9 +121,11 @@ TEST_F(LogTest, UnwritableFileDisablesFileLogging)
     // A folder where the file should be makes opening fail.
     g_pLogGlobalSetup.logsDirDefault = logs;
     g_pLogGlobalSetup.maxFilesCount = 0;
-    std::string name = LoggerPrivate_logFileName(static_cast<long long>(std::time(nullptr)));
-    std::filesystem::create_directories(logs + "/" + name);
-    std::filesystem::create_directories(logs + "/" + LoggerPrivate_logFileName(std::time(nullptr) + 1));
+    // Block every name the next minute could give, so a slow machine crossing
+    // a second boundary (or several) before the open still meets a folder.
+    const long long now = static_cast<long long>(std::time(nullptr));
+    for (long long t = now - 1; t <= now + 60; t++)
+        std::filesystem::create_directories(logs + "/" + LoggerPrivate_logFileName(t));
     open(Qel_LogLevel::Debug, false, false);
     pLogInfo("lost");
     std::string err = testing::internal::GetCapturedStderr();
