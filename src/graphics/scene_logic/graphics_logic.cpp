@@ -15,6 +15,7 @@
 #include "trees/section_overlap.h"
 #include "mechanics/collision.h"
 #include "npc/npc_queues.h"
+#include "screen_fader/screen_fader.h"
 #include "screens/screens.h"
 
 #include <cmath>
@@ -84,7 +85,39 @@ public:
 
     ScreenInfo_t screenInfo(int screen) const override { return sceneScreenInfo(screen); }
     ScreenInfo_t screenOfPlayer(int player) const override { return sceneScreenOfPlayer(player); }
+    int viewportOfPlayer(int player) const override { return vScreenIdxByPlayer(player); }
     int canonicalViewportOfPlayer(int player) const override { return vScreenIdxByPlayer_canonical(player); }
+    void setupScreens(bool reset) override { SetupScreens(reset); }
+    void autoCamera(int viewport) override
+    {
+        if (viewport >= 1 && viewport <= c_vScreenCount)
+            GetvScreenAuto(vScreen[viewport]);
+    }
+    void sharedScreenAvoidJumpPre(int screen) override
+    {
+        if (screen >= 0 && screen < c_screenCount)
+            SharedScreenAvoidJump_Pre(Screens[screen]);
+    }
+    void sharedScreenAvoidJumpPost(int screen, int delay) override
+    {
+        if (screen >= 0 && screen < c_screenCount)
+            SharedScreenAvoidJump_Post(Screens[screen], delay);
+    }
+    void sharedScreenResetTemp(int screen) override
+    {
+        if (screen >= 0 && screen < c_screenCount)
+            SharedScreenResetTemp(Screens[screen]);
+    }
+    void viewportFade(int viewport, const ViewportFade_t& f) override
+    {
+        if (viewport >= 1 && viewport <= c_vScreenCount)
+            g_levelVScreenFader[viewport].setupFader(f.step, f.start, f.target, f.shape, f.useFocus, f.focusX,
+                                                     f.focusY, viewport);
+    }
+    bool viewportFaderVisible(int viewport) const override
+    {
+        return viewport >= 1 && viewport <= c_vScreenCount && g_levelVScreenFader[viewport].isVisible();
+    }
     void thrumViewports(std::vector<ThrumView_t>& out) override { sceneThrumViewports(out); }
     int activationPlayer(int viewport) const override { return sceneActivationPlayer(viewport); }
     void sectionCamera(const SectionCamera_t& change) override { sceneSectionCamera(change); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game_flow/fail_counter.h"
 #include "game_loop/game_loop.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
@@ -28,6 +29,8 @@ bool startLevelRun(const std::string& path, int players)
         PlayerClampToTables(p);
     }
 
+    // the counter of an earlier level run is closed with it
+    failCounterLevelReset();
     if (!OpenLevel(path))
         return false;
     Record::InitRecording();
@@ -37,6 +40,7 @@ bool startLevelRun(const std::string& path, int players)
     EndLevel = false;
     LevelMacro = 0;
     clearScreenFaders();
+    failCounterLevelStart();
 
     // the local screen shows exactly the players of the run: the start-up's
     // four would make it a shared screen whose view walls hold one player

@@ -7,6 +7,7 @@
 #include "cmdline/cmdline.h"
 #include "Utils/fmt_format_ne.h"
 #include "game_loop/game_loop.h"
+#include "game_loop/level_player_flow.h"
 #include "game_loop/level_run.h"
 #include "game_loop/pause_loop.h"
 #include "control/controls.h"
@@ -74,11 +75,14 @@ public:
             testRunLevelEnd(*s_setup);
     }
     bool livingPlayers() override { return LivingPlayers(); }
-    // a level maker's test restarts when everyone died
+    // a level maker's test restarts when everyone died; in an episode the
+    // death rules take a life and reload the level or go back to the map
     void everyonesDead() override
     {
         if (TestLevel)
             LevelBeatCode = c_restartTest;
+        else
+            EveryonesDead();
     }
 };
 
@@ -97,6 +101,7 @@ void installLevelPlay(const CmdLineSetup_t& setup)
     s_loadFailed = false;
     installPauseLoop();
     Controls::g_hooks.pauseGame = [](int code, int plr) { runPauseGame(code, plr); };
+    installLevelPlayerFlow();
     s_modes.other = &gameModes();
     setGameModes(&s_modes);
     setProgramTestRun(&programTestRun);
@@ -109,6 +114,7 @@ void removeLevelPlay()
     setProgramTestRun(nullptr);
     setGameModes(s_modes.other);
     s_modes.other = nullptr;
+    removeLevelPlayerFlow();
     s_setup = nullptr;
 }
 

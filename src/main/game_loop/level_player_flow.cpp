@@ -1,0 +1,77 @@
+#include "game_loop/level_player_flow.h"
+
+#include "FileUtils/dirlist_ci.h"
+#include "game_flow/episode_select.h"
+#include "game_flow/fail_counter.h"
+#include "game_loop/game_loop.h"
+#include "game_loop/test_run.h"
+#include "game_main/game_main.h"
+#include "globals/globals.h"
+#include "level_draw/level_draw.h"
+#include "level_file/level_load.h"
+#include "level_save_info/level_save_info.h"
+#include "player/player_flow.h"
+#include "screen_fader/screen_fader.h"
+
+namespace
+{
+LevelFadeWait_t s_fadeWait = nullptr;
+
+class LevelPlayerFlow final : public PlayerFlowBackend_t
+{
+public:
+    void medalsResetCheckpoint() override { g_curLevelMedals.reset_checkpoint(); }
+    void medalsResumeFromCheckpoint() override { g_curLevelMedals.resume_from_checkpoint(); }
+    void medalsOnAnyDeath() override { g_curLevelMedals.on_any_death(); }
+    void medalsOnAllDead() override { g_curLevelMedals.on_all_dead(); }
+    void medalsOnCheckpoint() override { g_curLevelMedals.on_checkpoint(); }
+    void medalsGet(uint8_t i) override { g_curLevelMedals.get(i); }
+
+    void markDeath(bool save) override { gDeathCounter.MarkDeath(save); }
+    // the save slots are not written yet
+    void saveGame() override {}
+    void clearLevel() override { ClearLevel(); }
+    bool openLevel(const std::string& path) override { return OpenLevel(path); }
+    void reportLoadFailure(const std::string& path, bool fatal) override { ReportLoadFailure(path, fatal); }
+    void clearScreen() override { GraphicsClearScreen(); }
+    void resetMainMenu() override { MenuMode = -1; }
+
+    void levelFade(int step, int from, int to) override
+    {
+        g_levelScreenFader.setupFader(step, from, to, ScreenFader::S_FADE);
+    }
+    bool levelFadeIsFadingIn() const override { return g_levelScreenFader.isFadingIn(); }
+    void waitForLevelFade() override
+    {
+        if (s_fadeWait)
+            s_fadeWait();
+    }
+    void clearScreenFaders() override { ::clearScreenFaders(); }
+
+    // warps name level files as the episode's author wrote them; the
+    // folder may spell them in another case
+    std::string resolveEpisodeFile(const std::string& name) override
+    {
+        const SelectWorld_t* episode = currentEpisode();
+        DirListCI dir(episode ? episode->WorldPath : FileNamePath);
+        return dir.resolveFileCaseExists(name);
+    }
+};
+
+LevelPlayerFlow s_flow;
+} // namespace
+
+void installLevelPlayerFlow()
+{
+    setPlayerFlowBackend(&s_flow);
+}
+
+void removeLevelPlayerFlow()
+{
+    setPlayerFlowBackend(nullptr);
+}
+
+void setLevelFadeWait(LevelFadeWait_t wait)
+{
+    s_fadeWait = wait;
+}

@@ -1,0 +1,259 @@
+// The game-flow side of a played level, through the real level frame: the
+// medal record and the checkpoint across a death and the reload of the level,
+// the fail counter, a reload that fails, and the reserve item a player of a
+// two-viewport layout drops.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AppPath/app_path.h"
+#include "DirManager/dirman.h"
+#include "FileUtils/files.h"
+#include "config/config.h"
+#include "control/controls.h"
+#include "control/controls_hooks.h"
+#include "core/null_platform.h"
+#include "core/render.h"
+#include "game_flow/episode_select.h"
+#include "game_flow/fail_counter.h"
+#include "game_loop/game_loop.h"
+#include "game_loop/level_player_flow.h"
+#include "game_loop/level_run.h"
+#include "game_main/asset_loading.h"
+#include "gameplay/recording.h"
+#include "globals/globals.h"
+#include "globals/physics.h"
+#include "globals/setup_vars.h"
+#include "level_draw/level_draw.h"
+#include "level_save_info/level_save_info.h"
+#include "player/player.h"
+#include "scene_logic/graphics_logic.h"
+#include "scene_logic/screen_layout.h"
+#include "screens/screens.h"
+#include "src/config/config_test_reset.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+Controls_t s_keys[5];
+
+void feedKeys()
+{
+    for (int p = 1; p <= numPlayers && p <= 4; p++)
+        Player[p].Controls = s_keys[p];
+}
+
+class LevelPlayerFlowTest : public ::testing::Test
+{
+protected:
+    TestSupport::TempDir dir;
+    NullPlatform_t platform;
+    RecordingSound sound;
+    RecordingModal modal;
+    std::string episode;
+    std::string levelPath;
+
+    void SetUp() override
+    {
+        configTestReset();
+        AppPathManager::resetForTesting();
+        AppPathManager::setUserDirectory(dir.join("user"));
+        AppPathManager::initAppPath();
+        initAll();
+        XRender::TargetW = 800;
+        XRender::TargetH = 600;
+        resetScreensForTesting();
+        InitScreens();
+        initSceneLogic();
+        initLevelDraw();
+        setSoundBackend(&sound);
+        setModalBackend(&modal);
+        installLevelPlayerFlow();
+        for (Controls_t& c : s_keys)
+            c = Controls_t();
+        Controls::g_hooks.recordSync = feedKeys;
+        Controls::g_hotkeysPressed.fill(-1);
+        GameIsActive = true;
+        GameMenu = false;
+        LevelSelect = false;
+        TestLevel = false;
+        for (int A = 1; A <= 4; A++)
+            testPlayer[A].Character = 1;
+        SetupPhysics();
+        SizableBlocks();
+        SetupVars();
+
+        // an episode of one level, played from save slot 1
+        episode = dir.join("episode") + "/";
+        ASSERT_TRUE(DirMan::mkAbsPath(episode));
+        ASSERT_TRUE(Files::copyFile(episode + "flags.lvlx", std::string(VELTRANE_TEST_DATA) + "/flags.lvlx"));
+        levelPath = episode + "flags.lvlx";
+        SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", false}};
+        selWorld = 1;
+        selSave = 1;
+        RestartLevel = true;
+        Checkpoint.clear();
+        CheckpointsList.clear();
+        g_curLevelMedals = CurLevelMedals_t();
+        clearLevelSaveEntries();
+    }
+
+    void TearDown() override
+    {
+        failCounterLevelReset();
+        Controls::g_hooks.recordSync = nullptr;
+        removeLevelPlayerFlow();
+        setModalBackend(nullptr);
+        setSoundBackend(nullptr);
+        SelectWorld.clear();
+        selWorld = 0;
+        selSave = 0;
+        RestartLevel = false;
+        GameIsActive = false;
+        AppPathManager::resetForTesting();
+        configTestReset();
+    }
+
+    // The level is smaller than the view; stands in for the screen rules
+    // that keep the NPCs in view awake.
+    static void keepNPCsAwake()
+    {
+        for (int i = 1; i <= numNPCs; i++)
+        {
+            if (NPC[i].Killed == 0 && !NPC[i].Hidden)
+            {
+                NPC[i].Active = true;
+                NPC[i].TimeLeft = 100;
+            }
+        }
+    }
+
+    // Runs right until every player is dead; the frames it took.
+    int runRightUntilDead(int limit = 3000)
+    {
+        int frames = 0;
+        for (; frames < limit && GameIsActive && LivingPlayers(); frames++)
+        {
+            s_keys[1].Right = true;
+            keepNPCsAwake();
+            GameLoop();
+        }
+        s_keys[1] = Controls_t();
+        return frames;
+    }
+
+    int npcOfType(int type, int nth = 1)
+    {
+        for (int i = 1; i <= numNPCs; i++)
+        {
+            if (NPC[i].Type == type && --nth == 0)
+                return i;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(LevelPlayerFlowTest, ADeathReloadsTheLevelAtTheCheckpointWithTheMedalsTakenBeforeIt)
+{
+    ASSERT_TRUE(startLevelRun(levelPath, 1)) << MessageText;
+    ASSERT_EQ(g_curLevelMedals.max, 2);
+    const int flag = npcOfType(192);
+    ASSERT_GT(flag, 0);
+    const double flagX = NPC[flag].Location.X;
+    const double startX = Player[1].Location.X;
+
+    // medal 1, the checkpoint, medal 2, then the pit
+    ASSERT_LT(runRightUntilDead(), 3000);
+    EXPECT_EQ(Checkpoint, FullFileName);
+    EXPECT_EQ(g_curLevelMedals.checkpoint, 0x01) << "medal 1 was held at the checkpoint";
+
+    // the mode loop's answer to nobody alive, then the next level pass
+    EveryonesDead();
+    EXPECT_TRUE(LevelRestartRequested);
+    EXPECT_FALSE(LevelSelect);
+    EXPECT_GT(numNPCs, 0) << "the level was loaded again";
+    SetupPlayers();
+
+    EXPECT_EQ(g_curLevelMedals.got, 0x01) << "medal 2 came after the checkpoint and is lost";
+    EXPECT_EQ(g_curLevelMedals.max, 2);
+    EXPECT_GT(Player[1].Location.X, startX + 100);
+    EXPECT_NEAR(Player[1].Location.X, flagX, 64);
+    EXPECT_FALSE(Player[1].Dead);
+}
+
+TEST_F(LevelPlayerFlowTest, EachFinalDeathIsCountedInTheSlotsFailCounter)
+{
+    g_config.enable_fails_tracking = true;
+    ASSERT_TRUE(startLevelRun(levelPath, 1)) << MessageText;
+    ASSERT_TRUE(gDeathCounter.enabled);
+    const std::string counterFile = gDeathCounter.path;
+    EXPECT_NE(counterFile.find("fails-1.rip"), std::string::npos);
+
+    for (int life = 1; life <= 2; life++)
+    {
+        ASSERT_LT(runRightUntilDead(), 3000);
+        EXPECT_EQ(gDeathCounter.levelFails, life);
+        EveryonesDead();
+        ASSERT_TRUE(LevelRestartRequested);
+        LevelRestartRequested = false;
+        // the level pass's start of the counter keeps the open counter
+        failCounterLevelStart();
+        SetupPlayers();
+    }
+
+    // read back from the file as a new session would
+    gDeathCounter.quit();
+    gDeathCounter.path = counterFile;
+    ASSERT_TRUE(gDeathCounter.TryLoadStats());
+    ASSERT_EQ(gDeathCounter.records.size(), 1u);
+    EXPECT_EQ(gDeathCounter.records[0].levelName, "flags.lvlx");
+    EXPECT_EQ(gDeathCounter.records[0].count, 2);
+}
+
+TEST_F(LevelPlayerFlowTest, AReloadThatFailsIsReportedAndLeavesTheLevel)
+{
+    ASSERT_TRUE(startLevelRun(levelPath, 1)) << MessageText;
+    ASSERT_LT(runRightUntilDead(), 3000);
+    ASSERT_TRUE(Files::deleteFile(levelPath));
+
+    EveryonesDead();
+    EXPECT_FALSE(LevelRestartRequested);
+    EXPECT_TRUE(LevelSelect) << "back to the map";
+    ASSERT_EQ(modal.pauses.size(), 1u);
+    EXPECT_EQ(modal.pauses[0].code, 2);
+    EXPECT_NE(modal.pauses[0].message.find("flags.lvlx"), std::string::npos) << modal.pauses[0].message;
+}
+
+TEST_F(LevelPlayerFlowTest, ADroppedReserveItemFallsFromTheDroppingPlayersOwnViewport)
+{
+    ASSERT_TRUE(startLevelRun(levelPath, 2)) << MessageText;
+    // two fixed viewports side by side, the players far apart
+    InitScreens();
+    Screens_AssignPlayer(1, *l_screen);
+    Screens_AssignPlayer(2, *l_screen);
+    l_screen->twoScreenMode = 1;
+    Player[2].Location.X += 500;
+    SetupScreens();
+    GameLoop();
+    ASSERT_EQ(l_screen->Type, ScreenTypes_LeftRight);
+    const int v2 = vScreenIdxByPlayer(2);
+    ASSERT_NE(v2, vScreenIdxByPlayer(1));
+
+    Player[2].HeldBonus = 9;
+    s_keys[2].Drop = true;
+    const int before = numNPCs;
+    GameLoop();
+    ASSERT_EQ(numNPCs, before + 1);
+    const NPC_t& item = NPC[numNPCs];
+    EXPECT_EQ(item.Type, 9);
+    EXPECT_EQ(Player[2].HeldBonus, 0);
+
+    // centred on viewport 2's view, whose camera followed player 2
+    const vScreen_t& v = vScreen[v2];
+    EXPECT_NEAR(item.Location.X + item.Location.Width / 2, -v.X + v.Width / 2, 1.0);
+    EXPECT_NEAR(item.Location.X, Player[2].Location.X, 300);
+}
