@@ -4,6 +4,7 @@
 #include "game_flow/episode_select.h"
 #include "game_flow/fail_counter.h"
 #include "game_loop/game_loop.h"
+#include "game_loop/pause_loop.h"
 #include "game_loop/test_run.h"
 #include "game_main/game_main.h"
 #include "globals/globals.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-LevelFadeWait_t s_fadeWait = nullptr;
-
 class LevelPlayerFlow final : public PlayerFlowBackend_t
 {
 public:
@@ -28,24 +27,24 @@ public:
     void medalsGet(uint8_t i) override { g_curLevelMedals.get(i); }
 
     void markDeath(bool save) override { gDeathCounter.MarkDeath(save); }
-    // the save slots are not written yet
-    void saveGame() override {}
+    // the level sequencing writes the slot
+    void saveGame() override { levelFlow().saveGame(); }
     void clearLevel() override { ClearLevel(); }
     bool openLevel(const std::string& path) override { return OpenLevel(path); }
     void reportLoadFailure(const std::string& path, bool fatal) override { ReportLoadFailure(path, fatal); }
     void clearScreen() override { GraphicsClearScreen(); }
-    void resetMainMenu() override { MenuMode = -1; }
+    void resetMainMenu() override
+    {
+        MenuMode = -1;
+        MenuCursor = 0;
+    }
 
     void levelFade(int step, int from, int to) override
     {
         g_levelScreenFader.setupFader(step, from, to, ScreenFader::S_FADE);
     }
     bool levelFadeIsFadingIn() const override { return g_levelScreenFader.isFadingIn(); }
-    void waitForLevelFade() override
-    {
-        if (s_fadeWait)
-            s_fadeWait();
-    }
+    void waitForLevelFade() override { levelWaitForFade(); }
     void clearScreenFaders() override { ::clearScreenFaders(); }
 
     // warps name level files as the episode's author wrote them; the
@@ -69,9 +68,4 @@ void installLevelPlayerFlow()
 void removeLevelPlayerFlow()
 {
     setPlayerFlowBackend(nullptr);
-}
-
-void setLevelFadeWait(LevelFadeWait_t wait)
-{
-    s_fadeWait = wait;
 }

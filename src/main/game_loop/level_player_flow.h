@@ -6,8 +6,3 @@
 // Installs it (remove puts the null back end back).
 void installLevelPlayerFlow();
 void removeLevelPlayerFlow();
-
-// What waits for the level fade to finish; nullptr: nothing waits (the
-// fade goes on in the frames that follow).
-using LevelFadeWait_t = void (*)();
-void setLevelFadeWait(LevelFadeWait_t wait);

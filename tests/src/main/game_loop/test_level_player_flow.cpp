@@ -3,93 +3,42 @@
 // the fail counter, a reload that fails, and the reserve item a player of a
 // two-viewport layout drops.
 
-#include <gtest/gtest.h>
-
-#include <string>
+#include "game_loop_fixture.h"
 
 #include "AppPath/app_path.h"
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
-#include "config/config.h"
-#include "control/controls.h"
-#include "control/controls_hooks.h"
-#include "core/null_platform.h"
-#include "core/render.h"
 #include "game_flow/episode_select.h"
 #include "game_flow/fail_counter.h"
-#include "game_loop/game_loop.h"
 #include "game_loop/level_player_flow.h"
-#include "game_loop/level_run.h"
-#include "game_main/asset_loading.h"
-#include "gameplay/recording.h"
-#include "globals/globals.h"
-#include "globals/physics.h"
-#include "globals/setup_vars.h"
-#include "level_draw/level_draw.h"
-#include "level_save_info/level_save_info.h"
-#include "player/player.h"
-#include "scene_logic/graphics_logic.h"
 #include "scene_logic/screen_layout.h"
-#include "screens/screens.h"
-#include "src/config/config_test_reset.h"
-#include "support/temp_dir.h"
+#include "screen_fader/screen_fader.h"
 
 namespace
 {
 
-Controls_t s_keys[5];
-
-void feedKeys()
-{
-    for (int p = 1; p <= numPlayers && p <= 4; p++)
-        Player[p].Controls = s_keys[p];
-}
-
-class LevelPlayerFlowTest : public ::testing::Test
+class LevelPlayerFlowTest : public GameLoopTest
 {
 protected:
-    TestSupport::TempDir dir;
-    NullPlatform_t platform;
-    RecordingSound sound;
-    RecordingModal modal;
     std::string episode;
     std::string levelPath;
 
     void SetUp() override
     {
-        configTestReset();
+        GameLoopTest::SetUp();
         AppPathManager::resetForTesting();
         AppPathManager::setUserDirectory(dir.join("user"));
         AppPathManager::initAppPath();
-        initAll();
-        XRender::TargetW = 800;
-        XRender::TargetH = 600;
-        resetScreensForTesting();
-        InitScreens();
-        initSceneLogic();
-        initLevelDraw();
-        setSoundBackend(&sound);
-        setModalBackend(&modal);
         installLevelPlayerFlow();
-        for (Controls_t& c : s_keys)
-            c = Controls_t();
-        Controls::g_hooks.recordSync = feedKeys;
-        Controls::g_hotkeysPressed.fill(-1);
-        GameIsActive = true;
-        GameMenu = false;
-        LevelSelect = false;
         TestLevel = false;
         for (int A = 1; A <= 4; A++)
             testPlayer[A].Character = 1;
-        SetupPhysics();
-        SizableBlocks();
-        SetupVars();
 
         // an episode of one level, played from save slot 1
         episode = dir.join("episode") + "/";
         ASSERT_TRUE(DirMan::mkAbsPath(episode));
-        ASSERT_TRUE(Files::copyFile(episode + "flags.lvlx", std::string(VELTRANE_TEST_DATA) + "/flags.lvlx"));
         levelPath = episode + "flags.lvlx";
+        ASSERT_TRUE(Files::copyFile(levelPath, std::string(VELTRANE_TEST_DATA) + "/flags.lvlx"));
         SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", false}};
         selWorld = 1;
         selSave = 1;
@@ -103,17 +52,13 @@ protected:
     void TearDown() override
     {
         failCounterLevelReset();
-        Controls::g_hooks.recordSync = nullptr;
         removeLevelPlayerFlow();
-        setModalBackend(nullptr);
-        setSoundBackend(nullptr);
         SelectWorld.clear();
         selWorld = 0;
         selSave = 0;
         RestartLevel = false;
-        GameIsActive = false;
         AppPathManager::resetForTesting();
-        configTestReset();
+        GameLoopTest::TearDown();
     }
 
     // The level is smaller than the view; stands in for the screen rules
@@ -136,11 +81,11 @@ protected:
         int frames = 0;
         for (; frames < limit && GameIsActive && LivingPlayers(); frames++)
         {
-            s_keys[1].Right = true;
+            s_held[1].Right = true;
             keepNPCsAwake();
             GameLoop();
         }
-        s_keys[1] = Controls_t();
+        s_held[1] = Controls_t();
         return frames;
     }
 
@@ -244,7 +189,7 @@ TEST_F(LevelPlayerFlowTest, ADroppedReserveItemFallsFromTheDroppingPlayersOwnVie
     ASSERT_NE(v2, vScreenIdxByPlayer(1));
 
     Player[2].HeldBonus = 9;
-    s_keys[2].Drop = true;
+    s_held[2].Drop = true;
     const int before = numNPCs;
     GameLoop();
     ASSERT_EQ(numNPCs, before + 1);
@@ -256,4 +201,48 @@ TEST_F(LevelPlayerFlowTest, ADroppedReserveItemFallsFromTheDroppingPlayersOwnVie
     const vScreen_t& v = vScreen[v2];
     EXPECT_NEAR(item.Location.X + item.Location.Width / 2, -v.X + v.Width / 2, 1.0);
     EXPECT_NEAR(item.Location.X, Player[2].Location.X, 300);
+}
+
+TEST_F(LevelPlayerFlowTest, TheLastDeathFadesTheLevelScreenWithTheFadeOptionOn)
+{
+    g_config.enable_inter_level_fade_effect = true;
+    ASSERT_TRUE(startLevelRun(levelPath, 1)) << MessageText;
+    ASSERT_FALSE(g_levelScreenFader.isVisible());
+    ASSERT_LT(runRightUntilDead(), 3000);
+    // started at the fall and advanced by the frames since
+    EXPECT_TRUE(g_levelScreenFader.isVisible());
+    EXPECT_TRUE(g_levelScreenFader.isFadingIn()) << "towards a covered screen";
+    EXPECT_GT(g_levelScreenFader.ratio, 0.0f);
+}
+
+TEST_F(LevelPlayerFlowTest, TakingTheExitEndsEveryFadeOfTheLevelScreen)
+{
+    // the checkpoint of the fixture made an exit item
+    std::string text;
+    {
+        Files::Data d = Files::load_file(levelPath.c_str());
+        ASSERT_GT(d.byteCount, 0);
+        text.assign(reinterpret_cast<const char*>(d.buffer), static_cast<size_t>(d.byteCount));
+    }
+    const size_t at = text.find("ID:192;");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 7, "ID:11;");
+    FILE* f = Files::utf8_fopen(levelPath.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+
+    ASSERT_TRUE(startLevelRun(levelPath, 1)) << MessageText;
+    g_levelScreenFader.setupFader(1, 0, 65, ScreenFader::S_FADE);
+    g_levelVScreenFader[1].setupFader(1, 0, 65, ScreenFader::S_FADE);
+    int frames = 0;
+    for (; frames < 300 && LevelMacro == 0; frames++)
+    {
+        s_held[1].Right = true;
+        keepNPCsAwake();
+        GameLoop();
+    }
+    ASSERT_EQ(LevelMacro, 1) << "the exit walk started";
+    EXPECT_FALSE(g_levelScreenFader.isVisible());
+    EXPECT_FALSE(g_levelVScreenFader[1].isVisible());
 }
