@@ -61,20 +61,6 @@ protected:
         GameLoopTest::TearDown();
     }
 
-    // The level is smaller than the view; stands in for the screen rules
-    // that keep the NPCs in view awake.
-    static void keepNPCsAwake()
-    {
-        for (int i = 1; i <= numNPCs; i++)
-        {
-            if (NPC[i].Killed == 0 && !NPC[i].Hidden)
-            {
-                NPC[i].Active = true;
-                NPC[i].TimeLeft = 100;
-            }
-        }
-    }
-
     // Runs right until every player is dead; the frames it took.
     int runRightUntilDead(int limit = 3000)
     {
@@ -82,8 +68,7 @@ protected:
         for (; frames < limit && GameIsActive && LivingPlayers(); frames++)
         {
             s_held[1].Right = true;
-            keepNPCsAwake();
-            GameLoop();
+                GameLoop();
         }
         s_held[1] = Controls_t();
         return frames;
@@ -239,7 +224,6 @@ TEST_F(LevelPlayerFlowTest, TakingTheExitEndsEveryFadeOfTheLevelScreen)
     for (; frames < 300 && LevelMacro == 0; frames++)
     {
         s_held[1].Right = true;
-        keepNPCsAwake();
         GameLoop();
     }
     ASSERT_EQ(LevelMacro, 1) << "the exit walk started";
