@@ -358,6 +358,14 @@ bool OpenLevel_NPC(void* userdata, LevelNPC& n)
     npc = NPC_t();
     npc.Location.X = n.x;
     npc.Location.Y = LevelEditor ? n.y : n.y - 0.01;
+    // A facing is -1, 0 (picked at random) or 1; rules multiply speeds and
+    // offsets by it, so a larger value from a broken file would overflow them.
+    if (n.direction < -1 || n.direction > 1)
+    {
+        const int32_t facing = n.direction < 0 ? -1 : 1;
+        pLogWarning("NPC direction %d is out of range, set to %d", static_cast<int>(n.direction), static_cast<int>(facing));
+        n.direction = facing;
+    }
     npc.Direction = n.direction;
 
     if (n.id > static_cast<unsigned long long>(c_maxNPCType))

@@ -2,6 +2,8 @@
 // refusals with their warnings, values out of range at both ends included.
 #include "level_test_support.h"
 
+#include <cstdint>
+
 #include "ff_callbacks.h"
 #include "globals/folder_lists.h"
 #include <memory>
@@ -212,6 +214,29 @@ TEST_F(CallbackTest, NpcTypesContentsAndSpecialValues)
     friendly.friendly = false;
     ASSERT_TRUE(npc(friendly));
     EXPECT_TRUE(NPC[10].Friendly);
+}
+
+TEST_F(CallbackTest, NpcDirectionsOutsideTheFacingsBecomeTheirSign)
+{
+    struct Case
+    {
+        int32_t fromFile, facing;
+    };
+    // the ends of the range overflowed the speed and offset products of the rules
+    const Case cases[] = {{-1, -1}, {0, 0}, {1, 1}, {2, 1}, {-7, -1}, {INT32_MAX, 1}, {INT32_MIN, -1}};
+    int i = 0;
+    for (const Case& c : cases)
+    {
+        LevelNPC n = npcOf(106);
+        n.direction = c.fromFile;
+        ASSERT_TRUE(npc(n));
+        ++i;
+        EXPECT_EQ(NPC[i].Direction, c.facing) << c.fromFile;
+        EXPECT_EQ(NPC[i].LoadedDirection, c.facing) << c.fromFile;
+    }
+    EXPECT_TRUE(logHas("NPC direction 2147483647 is out of range, set to 1"));
+    EXPECT_TRUE(logHas("NPC direction -2147483648 is out of range, set to -1"));
+    EXPECT_FALSE(logHas("NPC direction -1 is out of range"));
 }
 
 TEST_F(CallbackTest, VariantsFollowTheFormatAndTheirRange)
