@@ -379,6 +379,15 @@ void hitBounceOnBlock(NPCHitCtx_t& c)
         n.Location.Y = b->Location.Y - n.Location.Height - 0.01;
 }
 
+bool hitBumpUp(NPCHitCtx_t& c)
+{
+    if (c.npc().Location.SpeedY <= -4)
+        return false;
+    hitSound(c, 2);
+    hitBounceOnBlock(c);
+    return true;
+}
+
 void NPCHitBy(int A, int B, HitParty_t by)
 {
     if (A < 1 || A > numNPCs)

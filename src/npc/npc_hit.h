@@ -94,6 +94,9 @@ inline void hitKill(NPCHitCtx_t& c, int k)
 // The NPC jumps off the block that bumped it: SpeedY -5 and its bottom
 // 0.01 above the block's top (no block party: only the speed).
 void hitBounceOnBlock(NPCHitCtx_t& c);
+// A block's bump from below: unless the NPC already rises faster than 4, the
+// bump sound and hitBounceOnBlock; true when it bounced.
+bool hitBumpUp(NPCHitCtx_t& c);
 // The lava splash of NPCs that lava does not hurt (effect 74 near the bottom).
 void hitLavaSplash(const NPCHitCtx_t& c);
 

@@ -419,12 +419,8 @@ void stunnedRule(NPCHitCtx_t& c)
         }
         break;
     case 2:
-        if (n.Location.SpeedY > -4)
-        {
-            hitSound(c, 2);
+        if (hitBumpUp(c))
             n.Projectile = true;
-            hitBounceOnBlock(c);
-        }
         if (was136)
         {
             n.Type = 137;
@@ -508,14 +504,12 @@ void carriableRule(NPCHitCtx_t& c)
         if (t != 168)
             n.Type = 166;
         n.Special = 0;
-        if (n.Location.SpeedY > -4)
+        if (hitBumpUp(c))
         {
-            hitSound(c, 2);
             if (t == 168)
                 n.Special2 = 1;
             else
                 n.Projectile = true;
-            hitBounceOnBlock(c);
         }
         break;
     case 7:
@@ -569,11 +563,7 @@ void knockedAboutRule(NPCHitCtx_t& c)
     switch (c.B)
     {
     case 2:
-        if (n.Location.SpeedY > -4)
-        {
-            hitSound(c, 2);
-            hitBounceOnBlock(c);
-        }
+        hitBumpUp(c);
         break;
     case 3:
         // flung away in the striker's direction

@@ -66,12 +66,8 @@ void itemRule(NPCHitCtx_t& c)
 
     if (B == 2)
     {
-        if (n.Location.SpeedY > -4 && n.SpareTimer == 0)
-        {
+        if (n.SpareTimer == 0 && hitBumpUp(c))
             n.SpareTimer = 10;
-            hitSound(c, 2);
-            hitBounceOnBlock(c);
-        }
     }
     else if (B == 6)
     {
@@ -191,11 +187,7 @@ void bonusRule(NPCHitCtx_t& c)
     switch (c.B)
     {
     case 2:
-        if (n.Location.SpeedY > -4)
-        {
-            hitSound(c, 2);
-            hitBounceOnBlock(c);
-        }
+        hitBumpUp(c);
         break;
     case 4:
     case 5:

@@ -33,10 +33,16 @@ void dismountJump(Player_t& p, double boost)
     p.JumpForce = Physics.JumpFrames + (p.Character == 2 ? 3 : 0) - (p.SpinJump ? 6 : 0);
 }
 
-// The mount left behind, spared from hurting its rider for a few frames.
+// The mount left behind, 32 by 32 at the rider's feet, spared from hurting its
+// rider for a few frames.
 NPC_t& leaveMount(int n, const Player_t& p, int A, int type)
 {
+    const Location_t& l = p.Location;
     NPC_t& m = NPC[n];
+    m.Location.Width = 32;
+    m.Location.Height = 32;
+    m.Location.Y = l.Y + l.Height - 32;
+    m.Location.X = std::floor(l.X + l.Width / 2 - 16);
     m.Direction = p.Direction;
     m.Active = true;
     m.TimeLeft = 100;
@@ -67,10 +73,6 @@ void dismountBoot(int A, double boost)
     if (n > 0)
     {
         NPC_t& m = leaveMount(n, p, A, bootNPCType(p.MountType));
-        m.Location.Height = 32;
-        m.Location.Width = 32;
-        m.Location.Y = l.Y + l.Height - 32;
-        m.Location.X = std::floor(l.X + l.Width / 2 - 16);
         m.Location.SpeedY = 1;
         // kept: the ridden NPC was forgotten just above, so this reads the
         // scratch record 0 rather than the NPC the player stood on
@@ -175,10 +177,6 @@ void dismountSkelb(int A, double boost)
     if (n > 0)
     {
         NPC_t& m = leaveMount(n, p, A, SkelbNPCType(p.MountType));
-        m.Location.Width = 32;
-        m.Location.Height = 32;
-        m.Location.Y = l.Y + l.Height - 32;
-        m.Location.X = std::floor(l.X + l.Width / 2 - 16);
         m.Location.SpeedY = 0.5;
         m.Location.SpeedX = 0;
         syncLayers_NPC(n);
