@@ -363,7 +363,8 @@ bool OpenLevel_NPC(void* userdata, LevelNPC& n)
     if (n.direction < -1 || n.direction > 1)
     {
         const int32_t facing = n.direction < 0 ? -1 : 1;
-        pLogWarning("NPC direction %d is out of range, set to %d", static_cast<int>(n.direction), static_cast<int>(facing));
+        pLogWarning("NPC direction %d is out of range, set to %d", static_cast<int>(n.direction),
+                    static_cast<int>(facing));
         n.direction = facing;
     }
     npc.Direction = n.direction;

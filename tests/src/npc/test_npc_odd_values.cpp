@@ -36,7 +36,16 @@ protected:
     {
         switch (type)
         {
-        case 76: case 121: case 122: case 123: case 124: case 161: case 176: case 177: case 243: case 244:
+        case 76:
+        case 121:
+        case 122:
+        case 123:
+        case 124:
+        case 161:
+        case 176:
+        case 177:
+        case 243:
+        case 244:
         case 260:
             return true;
         default:
@@ -82,10 +91,10 @@ TEST_P(NPCOddValues, FramesAndHitsStayInsideTheArrays)
             UpdateNPCs();
         for (int B = 1; B <= 10; ++B)
         {
-            for (const HitParty_t by : {HitParty_t::none(), HitParty_t::player(1), HitParty_t::player(2),
-                                        HitParty_t::player(numPlayers + 1), HitParty_t::npc(0),
-                                        HitParty_t::npc(other), HitParty_t::npc(A), HitParty_t::block(0),
-                                        HitParty_t::block(1)})
+            for (const HitParty_t by :
+                 {HitParty_t::none(), HitParty_t::player(1), HitParty_t::player(2),
+                  HitParty_t::player(numPlayers + 1), HitParty_t::npc(0), HitParty_t::npc(other),
+                  HitParty_t::npc(A), HitParty_t::block(0), HitParty_t::block(1)})
             {
                 if (A > numNPCs)
                     break;

@@ -43,7 +43,7 @@ protected:
     // Walkers, shells, items and coins in a row near the player, kept awake.
     void refill()
     {
-        static const int types[] = {1,  5,  9,   10,  13,  14,  22,  33,  34,  45,  49,
+        static const int types[] = {1,  5,  9,   10,  13,  14,  22,  33,  34,  45, 49,
                                     91, 96, 113, 158, 169, 195, 237, 241, 263, 283};
         int x = -300;
         for (const int t : types)
@@ -62,15 +62,15 @@ protected:
 
 TEST_F(MountSweep, RandomButtonsOnEveryMountStayInsideTheArrays)
 {
-    const Ride rides[] = {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {3, 1}, {3, 2}, {3, 3},
-                          {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8}};
+    const Ride rides[] = {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {3, 1}, {3, 2},
+                          {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8}};
     const bool trace = std::getenv("MOUNT_SWEEP_TRACE") != nullptr;
     for (int character = 1; character <= 5; ++character)
     {
         for (const Ride r : rides)
         {
-            SCOPED_TRACE(testing::Message() << "character " << character << ", mount " << r.mount << " kind "
-                                            << r.kind);
+            SCOPED_TRACE(testing::Message()
+                         << "character " << character << ", mount " << r.mount << " kind " << r.kind);
             SetUp();
             seedRandom(character * 31 + r.mount * 7 + r.kind);
             for (int x = -640; x <= 640; x += 32)
