@@ -50,6 +50,8 @@ bool isContainer(int type)
     return type == 91 || type == 96 || type == 283 || type == 284;
 }
 
+} // namespace
+
 bool takesSpecialFromFile(int type)
 {
     switch (type)
@@ -70,6 +72,9 @@ bool takesSpecialFromFile(int type)
         return NPCTraits[type].IsSwimmer();
     }
 }
+
+namespace
+{
 
 // Types whose variant picks one of several looks.
 bool hasVariantTable(int type)

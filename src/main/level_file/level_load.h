@@ -62,6 +62,8 @@ bool OpenLevelData(Qel_FileFormats_misc::TextInput& input, const std::string& fi
 void OpenLevelDataPost();
 void OpenLevel_FixLayersEvents(const LevelLoad& load);
 LevelLoadCallbacks OpenLevel_SetupCallbacks(LevelLoad& load);
+// The NPC types whose Special the file sets to the value it holds, unchecked.
+bool takesSpecialFromFile(int type);
 
 // The level file a warp or a world-map entrance names, inside the episode folder.
 void validateLevelName(std::string& out, const std::string& name);

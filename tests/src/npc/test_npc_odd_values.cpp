@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "globals/rand.h"
+#include "level_file/level_load.h"
 #include "npc/npc_hit.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
@@ -31,28 +32,6 @@ protected:
         Player[1].State = 2;
     }
 
-    // The types whose Special a level file sets with any value it holds.
-    static bool specialFromFile(int type)
-    {
-        switch (type)
-        {
-        case 76:
-        case 121:
-        case 122:
-        case 123:
-        case 124:
-        case 161:
-        case 176:
-        case 177:
-        case 243:
-        case 244:
-        case 260:
-            return true;
-        default:
-            return NPCTraits[type].IsSwimmer();
-        }
-    }
-
     // An NPC of the type awake on the floor near the player, facing the sign
     // of v, with v in the special fields its file sets.
     static int odd(int type, int v)
@@ -62,7 +41,7 @@ protected:
         npc.Location.Width = npc->Width;
         npc.Location.Height = npc->Height;
         npc.Location.Y = 32 - npc.Location.Height;
-        if (specialFromFile(type))
+        if (takesSpecialFromFile(type))
             npc.Special = npc.LoadedSpecial = v;
         if (type == 288 || type == 289 || type == 91)
             npc.Special2 = npc.LoadedSpecial2 = v;
@@ -77,7 +56,7 @@ constexpr int c_values[] = {INT_MIN, -100000, -1, 0, 1, 2, 3, 5, 301, 5001, 1000
 TEST_P(NPCOddValues, FramesAndHitsStayInsideTheArrays)
 {
     const int type = GetParam();
-    const bool filled = specialFromFile(type) || type == 288 || type == 289 || type == 91;
+    const bool filled = takesSpecialFromFile(type) || type == 288 || type == 289 || type == 91;
     for (const int v : c_values)
     {
         // a type whose file sets no special field differs only by its direction
