@@ -33,6 +33,12 @@ bool startLevelRun(const std::string& path, int players)
     failCounterLevelReset();
     if (!OpenLevel(path))
         return false;
+    enterLoadedLevel();
+    return true;
+}
+
+void enterLoadedLevel()
+{
     Record::InitRecording();
 
     GameMenu = false;
@@ -52,7 +58,6 @@ bool startLevelRun(const std::string& path, int players)
     NPC_ConstructCanonicalSet();
     SetupScreens();
     StartMusic(Player[1].Section);
-    return true;
 }
 
 bool levelRunContinues()

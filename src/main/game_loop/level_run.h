@@ -9,5 +9,9 @@
 // set, when the level cannot be loaded.
 bool startLevelRun(const std::string& path, int players);
 
+// The part of a level run after the level was opened: recording, exit state,
+// screens for the players 1..numPlayers, start points and music.
+void enterLoadedLevel();
+
 // The level mode of a level run goes on: the level is not left and a player lives.
 bool levelRunContinues();

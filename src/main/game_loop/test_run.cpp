@@ -6,6 +6,7 @@
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
 #include "Utils/fmt_format_ne.h"
+#include "game_loop/episode_start.h"
 #include "game_loop/game_loop.h"
 #include "game_loop/level_player_flow.h"
 #include "game_loop/level_run.h"
@@ -64,9 +65,11 @@ public:
     void outroAfterTicks() override { other->outroAfterTicks(); }
     void menuSetup() override { other->menuSetup(); }
     void menuLoop() override { other->menuLoop(); }
-    bool worldEntry() override { return other->worldEntry(); }
+    // an episode without a map (or a warp to another level) enters its level at once
+    bool worldEntry() override { return episodeWorldEntry() && other->worldEntry(); }
     void worldLoop() override { other->worldLoop(); }
 
+    void levelEntry() override { episodeLevelEntry(); }
     void levelLoop() override { GameLoop(); }
     void levelEnd() override
     {

@@ -1,0 +1,295 @@
+#include "game_loop/episode_start.h"
+
+#include "Logger/logger.h"
+#include "config/config.h"
+#include "config/config_files.h"
+#include "control/controls.h"
+#include "core/events.h"
+#include "core/render.h"
+#include "frame_timer/frame_timer.h"
+#include "game_flow/episode_select.h"
+#include "game_main/game_main.h"
+#include "game_loop/level_run.h"
+#include "game_loop/save_slots.h"
+#include "game_loop/test_run.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "level_draw/enter_screen.h"
+#include "level_file/level_load.h"
+#include "level_file/level_services.h"
+#include "player/player.h"
+#include "scene_logic/render_res.h"
+#include "screens/screens.h"
+#include "sound/sound.h"
+#include "world_file/world_load.h"
+
+int g_charSelect[8][4] = {};
+
+namespace
+{
+// a level the episode flow opened, waiting for its level pass
+bool s_levelOpened = false;
+
+void pumpEvents()
+{
+    if (g_events)
+        g_events->doEvents();
+}
+
+void clearScreenNow()
+{
+    if (g_render)
+    {
+        XRender::setTargetTexture();
+        XRender::clearBuffer();
+        XRender::repaint();
+    }
+}
+
+void s_InitPlayersFromCharSelect()
+{
+    numPlayers = 0;
+    InitScreens();
+    for (int s = 0; s < 8; s++)
+    {
+        for (int slot = 0; slot < 4; slot++)
+        {
+            const int c = g_charSelect[s][slot];
+            if (c == 0 || numPlayers >= maxPlayers)
+                continue;
+            numPlayers++;
+            Screens_AssignPlayer(numPlayers, Screens[s]);
+            Player_t& p = Player[numPlayers];
+            p.State = 1;
+            p.Mount = 0;
+            p.Character = c;
+            p.HeldBonus = 0;
+            p.MayFly = false;
+            p.Flying = false;
+            p.SwipeTimer = 0;
+            p.MountCanPound = false;
+            p.MountHasWings = false;
+            p.MountBreathesFire = false;
+            p.Hearts = 0;
+        }
+    }
+
+    // one input method per local player
+    while (!Controls::g_InputMethods.empty() &&
+           static_cast<int>(Controls::g_InputMethods.size()) > l_screen->playerCount)
+        Controls::DeleteInputMethodSlot(static_cast<int>(Controls::g_InputMethods.size()) - 1);
+}
+
+bool openEpisodeLevel(const std::string& path)
+{
+    if (!OpenLevel(path))
+        return false;
+    s_levelOpened = true;
+    return true;
+}
+} // namespace
+
+void StartEpisode()
+{
+    for (int c = 1; c <= 5; c++)
+    {
+        SavedChar_t& s = SavedChar[c];
+        s = SavedChar_t();
+        s.State = 1;
+        s.Character = static_cast<uint8_t>(c);
+    }
+
+    s_InitPlayersFromCharSelect();
+
+    numStars = 0;
+    LevelSelect = true;
+    Coins = 0;
+    Score = 0;
+    g_100s = 3;
+    Lives = 3.0f;
+    GameMenu = false;
+
+    UpdateInternalRes();
+    clearScreenNow();
+    StopMusic();
+    pumpEvents();
+    if (!g_config.unlimited_framerate)
+        frameClock().delayMs(500);
+
+    ClearGame(false);
+    levelServices().clearLevelFonts();
+
+    const SelectWorld_t* ep = currentEpisode();
+    const std::string path = ep ? ep->WorldPath + ep->WorldFile : std::string();
+    const std::string introBefore = g_recentWorldIntro;
+
+    std::string& recent =
+        (numPlayers >= 2 && static_cast<int>(g_config.compatibility_mode) == 2) ? g_recentWorld2p : g_recentWorld1p;
+    bool recentChanged = false;
+    if (recent != path)
+    {
+        recent = path;
+        recentChanged = true;
+    }
+
+    if (path.empty() || !OpenWorld(path))
+    {
+        if (path.empty())
+            MessageText = "No episode is selected";
+        if (recentChanged)
+            SaveConfig();
+        ClearLevel();
+        LevelSelect = false;
+        ReportLoadFailure(path, false);
+        LevelSelect = true;
+        ErrorQuit = true;
+        return;
+    }
+
+    if (recentChanged || g_recentWorldIntro != introBefore)
+        SaveConfig();
+
+    if (selSave >= 1 && selSave <= 3 && slotHoldsGame(selSave))
+    {
+        if (!NoMap)
+            StartLevel.clear();
+        LoadGame();
+    }
+
+    if (WorldUnlock)
+    {
+        for (int i = 1; i <= numWorldPaths; i++)
+        {
+            WorldPath[i].Active = true;
+            const Location_t p = static_cast<Location_t>(WorldPath[i].Location);
+            const double l = p.X + 4, t = p.Y + 4, r = l + p.Width - 8, b = t + p.Height - 8;
+            for (int s = 1; s <= numScenes; s++)
+            {
+                const Location_t sc = Scene[s].FullLocation();
+                if (sc.X <= r && sc.X + sc.Width >= l && sc.Y <= b && sc.Y + sc.Height >= t)
+                    Scene[s].Active = false;
+            }
+        }
+        for (int i = 1; i <= numWorldLevels; i++)
+            WorldLevel[i].Active = true;
+    }
+
+    SetupPlayers();
+
+    if (!StartLevel.empty() || !FileRecentSubHubLevel.empty())
+    {
+        PlaySound(28);
+        LevelSelect = false;
+        SoundPause[26] = 200;
+        ResetSoundFX();
+        ClearLevel();
+
+        const std::string file = FileRecentSubHubLevel.empty() ? StartLevel : FileRecentSubHubLevel;
+        const std::string levelPath = ep->WorldPath + file;
+        if (openEpisodeLevel(levelPath))
+            GameThing(1000, 3);
+        else
+        {
+            ReportLoadFailure(levelPath, false);
+            LevelSelect = true;
+            if (NoMap)
+                ErrorQuit = true;
+        }
+    }
+}
+
+bool episodeWorldEntry()
+{
+    if (ErrorQuit)
+    {
+        ErrorQuit = false;
+        GameMenu = true;
+        MenuMode = -1;
+        MenuCursor = 0;
+        return false;
+    }
+
+    for (int i = 1; i <= numPlayers; i++)
+    {
+        Player_t& p = Player[i];
+        if ((p.Mount == 0 || p.Mount == 2) && OwedMount[i] > 0)
+        {
+            p.Mount = OwedMount[i];
+            p.MountType = OwedMountType[i] > 0 ? OwedMountType[i] : 1;
+        }
+        OwedMount[i] = 0;
+        OwedMountType[i] = 0;
+    }
+
+    if (!NoMap)
+    {
+        FileNameFull = FileNameFullWorld;
+        FileName = FileNameWorld;
+        FileNamePath = FileNamePathWorld;
+        FileFormat = FileFormatWorld;
+        FullFileName = FileNamePath + FileNameFull;
+    }
+
+    LevelServices_t& services = levelServices();
+    LoadCustomConfig(FileNamePath, FileName);
+    services.findCustomPlayers();
+    services.loadCustomGFX();
+    services.loadCustomSound();
+    SetupPlayers();
+    services.loadCustomFonts();
+
+    const bool direct = (!StartLevel.empty() && NoMap) || !GoToLevel.empty() || !FileRecentSubHubLevel.empty();
+    if (!direct)
+        return true;
+
+    if (NoMap)
+        SaveGame();
+    Player[1].ClimbTimer = 0;
+    Player[2].ClimbTimer = 0;
+    SoundPause[26] = 2000;
+    LevelSelect = false;
+    clearScreenNow();
+    ResetSoundFX();
+    ClearLevel();
+
+    const SelectWorld_t* ep = currentEpisode();
+    const std::string folder = ep ? ep->WorldPath : FileNamePathWorld;
+    const bool fromWarp = !GoToLevel.empty();
+    std::string file;
+    if (fromWarp)
+    {
+        file = GoToLevel;
+        GoToLevel.clear();
+    }
+    else if (!FileRecentSubHubLevel.empty())
+        file = FileRecentSubHubLevel;
+    else
+        file = StartLevel;
+
+    const std::string path = folder + file;
+    if (!openEpisodeLevel(path))
+    {
+        ReportLoadFailure(path, false);
+        if (!fromWarp)
+        {
+            GoToLevelNoGameThing = true;
+            LevelSelect = true;
+            ErrorQuit = true;
+        }
+    }
+
+    if (!GoToLevelNoGameThing)
+        GameThing(1000, 3);
+    else
+        clearScreenNow();
+    return false;
+}
+
+void episodeLevelEntry()
+{
+    if (!s_levelOpened)
+        return;
+    s_levelOpened = false;
+    EndLevel = false;
+    enterLoadedLevel();
+}

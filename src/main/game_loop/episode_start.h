@@ -1,0 +1,20 @@
+#pragma once
+// Starting an episode from the menu's choices (episode, save slot, the
+// characters chosen on each screen), and the world-map pass's direct start of
+// a level for an episode without a map or a level a warp leads to.
+
+// The character chosen in each of the four slots of each of the eight screens
+// (0: none). The character-choice screens fill it; StartEpisode reads it.
+extern int g_charSelect[8][4];
+
+// Starts the episode SelectWorld[selWorld] with save slot selSave.
+void StartEpisode();
+
+// The world-map pass as far as it opens a level at once: an episode without a
+// map enters its start level, a warp's target level or the sub-hub level to
+// resume. True when the world map itself would run (no level was opened).
+bool episodeWorldEntry();
+
+// The level pass's preparation of a level the episode flow opened (nothing
+// for a level opened otherwise).
+void episodeLevelEntry();

@@ -1,0 +1,224 @@
+#include "game_loop/save_slots.h"
+
+#include <algorithm>
+
+#include "FileUtils/files.h"
+#include "Logger/logger.h"
+#include "Utils/fmt_format_ne.h"
+#include "config/config.h"
+#include "config/config_episode.h"
+#include "game_flow/episode_select.h"
+#include "game_flow/game_save_path.h"
+#include "game_loop/game_loop.h"
+#include "globals/globals.h"
+#include "level_save_info/level_save_info.h"
+#include "player/player.h"
+#include "save_filedata.h"
+#include "save_ruvo64.h"
+#include "savx_file.h"
+
+namespace
+{
+SavedChar_t defaultSavedChar(int c)
+{
+    SavedChar_t s;
+    s.State = 1;
+    s.Hearts = 1;
+    s.Character = static_cast<uint8_t>(c);
+    return s;
+}
+
+void s_LoadCharacter(SavedChar_t& out, const saveCharState& in)
+{
+    out.State = 1;
+    out.Mount = 0;
+    out.Hearts = 1;
+    out.Character = 1;
+    if (in.state >= 1 && in.state <= 7)
+        out.State = static_cast<uint8_t>(in.state);
+    out.HeldBonus = static_cast<int16_t>(std::min<uint32_t>(in.item_id, 0x7FFF));
+    const uint32_t mountType = std::min<uint32_t>(in.mount_type, 255);
+    if (in.mount_id >= 1 && in.mount_id <= 3)
+    {
+        out.Mount = static_cast<uint8_t>(in.mount_id);
+        out.MountType = static_cast<uint8_t>(mountType);
+        if (in.mount_id == 1 && (mountType < 1 || mountType > 3))
+            out.MountType = 1;
+        else if (in.mount_id == 3 && (mountType < 1 || mountType > 8))
+            out.MountType = 1;
+    }
+    else
+        out.MountType = static_cast<uint8_t>(mountType);
+    out.Hearts = static_cast<uint8_t>(std::min<uint32_t>(in.health, 255));
+    out.Character = static_cast<uint8_t>(std::min<uint32_t>(in.id, 255));
+}
+
+std::string slotFile(int slot, const char* pattern)
+{
+    const SelectWorld_t* ep = currentEpisode();
+    if (!ep)
+        return std::string();
+    return makeGameSavePath(ep->WorldPath, ep->WorldFile, fmt::format_ne(pattern, slot));
+}
+
+// 0: nothing there, 1: read, -1: a file there that could not be read
+int readSlot(int slot, GamesaveData& data, std::string& triedPath)
+{
+    const SelectWorld_t* ep = currentEpisode();
+    if (!ep || slot < 1 || slot > 3)
+        return 0;
+    triedPath = slotSavePath(slot);
+    if (Files::fileExists(triedPath))
+        return FileFormats::ReadExtendedSaveFileF(triedPath, data) && data.meta.read_valid ? 1 : -1;
+
+    const std::string legacy = ep->WorldPath + fmt::format_ne("save{0}.sav", slot);
+    if (!Files::fileExists(slotFile(slot, "save{0}.nosave")) && Files::fileExists(legacy))
+        return FileFormats::ReadRuvo64SavFileF(legacy, data) && data.meta.read_valid ? 1 : -1;
+    return 0;
+}
+} // namespace
+
+std::string slotSavePath(int slot)
+{
+    return slotFile(slot, "save{0}.savx");
+}
+
+bool slotHoldsGame(int slot)
+{
+    GamesaveData data;
+    std::string path;
+    return readSlot(slot, data, path) == 1;
+}
+
+void ClearGame(bool deleteSave)
+{
+    curWorldMusic = 0;
+    curWorldMusicFile.clear();
+    ReturnWarp = 0;
+    ReturnWarpSaved = 0;
+    IsHubLevel = false;
+    FileRecentSubHubLevel.clear();
+    WorldPlayer[1].Location.X = -1;
+    WorldPlayer[1].Location.Y = -1;
+
+    for (int c = 1; c <= 5; c++)
+        SavedChar[c] = defaultSavedChar(c);
+
+    for (int i = 1; i <= maxWorldPaths; i++)
+        WorldPath[i].Active = false;
+    for (int i = 1; i <= maxWorldLevels; i++)
+    {
+        WorldLevel[i].Active = false;
+        WorldLevel[i].saveInfoIndex = 0xFFFF;
+    }
+    for (int i = 1; i <= maxScenes; i++)
+        Scene[i].Active = true;
+
+    Star.clear();
+    maxStars = 0;
+    numStars = 0;
+    clearLevelSaveEntries();
+
+    if (deleteSave && selSave >= 1 && selSave <= 3)
+    {
+        for (const char* pattern : {"save{0}.savx", "timers{0}.ini", "deaths-{0}.rip", "fails-{0}.rip", "demos-{0}.dmo"})
+        {
+            const std::string f = slotFile(selSave, pattern);
+            if (!f.empty() && Files::fileExists(f))
+                Files::deleteFile(f);
+        }
+    }
+}
+
+void LoadGame()
+{
+    GamesaveData data;
+    std::string path;
+    const int got = readSlot(selSave, data, path);
+    if (got == 0)
+    {
+        pLogDebug("Game save file not found: %s", path.c_str());
+        return;
+    }
+    if (got < 0)
+    {
+        pLogWarning("Invalid game save file: %s [%s]; ", path.c_str(), data.meta.error_message.c_str());
+        return;
+    }
+
+    g_config.LoadEpisodeConfig(data.user_data);
+
+    Lives = static_cast<float>(std::min(data.lives, 99));
+    int hundreds = data.hundreds > 0 ? data.hundreds - 1 : (data.hundreds < 0 ? data.hundreds : data.lives);
+    g_100s = std::clamp(hundreds, -9999, 9999);
+    Coins = data.coins > 99 ? 0 : static_cast<int>(data.coins);
+    Score = static_cast<int>(std::min<uint32_t>(data.points, 9999990));
+    if (static_cast<int>(g_config.playstyle) == Config_t::PLAYSTYLE_VANILLA)
+        Score = 0;
+    BeatTheGame = data.game_completed;
+    WorldPlayer[1].Location.X = data.world_pos_x;
+    WorldPlayer[1].Location.Y = data.world_pos_y;
+    curWorldMusic = static_cast<int>(std::min<uint32_t>(data.music_id, 0x7FFFFFFF));
+    curWorldMusicFile = data.music_file;
+    if (g_config.hub_resume)
+    {
+        ReturnWarp = data.hub_warp > 2000 ? 0 : static_cast<int>(data.hub_warp);
+        FileRecentSubHubLevel = data.hub_level_file;
+    }
+    else
+    {
+        ReturnWarp = 0;
+        FileRecentSubHubLevel.clear();
+    }
+    ReturnWarpSaved = ReturnWarp;
+
+    for (int c = 1; c <= 5; c++)
+        SavedChar[c] = defaultSavedChar(c);
+    for (const saveCharState& s : data.character_states)
+    {
+        if (s.id >= 1 && s.id <= 5)
+            s_LoadCharacter(SavedChar[static_cast<int>(s.id)], s);
+    }
+
+    for (const auto& v : data.visible_paths)
+    {
+        if (v.first >= 1 && v.first <= static_cast<uint32_t>(maxWorldPaths))
+            WorldPath[static_cast<int>(v.first)].Active = v.second;
+    }
+    for (const auto& v : data.visible_levels)
+    {
+        if (v.first >= 1 && v.first <= static_cast<uint32_t>(maxWorldLevels))
+            WorldLevel[static_cast<int>(v.first)].Active = v.second;
+    }
+    for (const auto& v : data.visible_scenery)
+    {
+        if (v.first >= 1 && v.first <= static_cast<uint32_t>(maxScenes))
+            Scene[static_cast<int>(v.first)].Active = v.second;
+    }
+
+    for (const auto& s : data.gotten_stars)
+        Star.push_back(Star_t{s.first, s.second});
+    numStars = static_cast<int>(Star.size());
+
+    for (int A = 1; A <= numPlayers; A++)
+    {
+        const int c = std::clamp(static_cast<int>(Player[A].Character), 0, 10);
+        const SavedChar_t& s = SavedChar[c];
+        Player[A] = Player_t();
+        Player[A].HeldBonus = s.HeldBonus;
+        Player[A].State = s.State;
+        Player[A].Mount = s.Mount;
+        Player[A].MountType = s.MountType;
+        Player[A].Hearts = s.Hearts;
+        Player[A].Character = s.Character;
+        // a character number from the file outside the tables is not taken
+        PlayerClampToTables(Player[A]);
+    }
+
+    ImportLevelSaveInfo(data);
+}
+
+void SaveGame()
+{
+    levelFlow().saveGame();
+}

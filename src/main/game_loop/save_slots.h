@@ -1,0 +1,17 @@
+#pragma once
+// The episode's save slots: starting a game afresh or from the selected slot.
+
+#include <string>
+
+// Resets the episode progress; with deleteSave also deletes the selected slot.
+void ClearGame(bool deleteSave);
+// Loads the selected slot (selSave) into the game state; a missing or broken
+// slot leaves the state as ClearGame left it.
+void LoadGame();
+// Writes the game state into the selected slot (not built yet: the level
+// flow's hook).
+void SaveGame();
+// The slot of the selected episode holds a readable saved game.
+bool slotHoldsGame(int slot);
+// The ".savx" file of a slot of the selected episode (empty with no episode).
+std::string slotSavePath(int slot);

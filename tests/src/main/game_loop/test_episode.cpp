@@ -1,0 +1,231 @@
+// Episodes: the start from the menu's choices (world file, start level, save
+// slot), the level-to-level sequence of an episode without a map through a
+// warp to another level, and worlds, levels and saves that cannot be read.
+
+#include "game_loop_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "AppPath/app_path.h"
+#include "DirManager/dirman.h"
+#include "FileUtils/files.h"
+#include "game_flow/episode_select.h"
+#include "game_loop/episode_start.h"
+#include "game_loop/save_slots.h"
+#include "level_file/level_load.h"
+#include "save_filedata.h"
+#include "savx_file.h"
+#include "world_file/world_load.h"
+
+namespace
+{
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string withTitle(std::string level, const std::string& title)
+{
+    const std::string from = "TL:\"Lantern Meadow\";";
+    level.replace(level.find(from), from.size(), "TL:\"" + title + "\";");
+    return level;
+}
+
+class EpisodeTest : public GameLoopTest
+{
+protected:
+    std::string episode;
+
+    void SetUp() override
+    {
+        GameLoopTest::SetUp();
+        AppPathManager::resetForTesting();
+        AppPathManager::setUserDirectory(dir.join("user"));
+        AppPathManager::initAppPath();
+        TestLevel = false;
+        ClearLevel();
+
+        // an episode without a map: the first level's door leads to the second
+        episode = dir.join("episode") + "/";
+        const std::string meadow = readFile(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx");
+        dir.write("episode/world.wldx", "HEAD\nTL:\"Two Meadows\";IT:\"first\";HB:1;\nHEAD_END\n");
+        dir.write("episode/first.lvlx",
+                  withTitle(meadow, "First Meadow") +
+                      "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"second.lvlx\";\nDOORS_END\n");
+        dir.write("episode/second.lvlx", withTitle(meadow, "Second Meadow"));
+
+        SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", false}};
+        selWorld = 1;
+        selSave = 0;
+        for (auto& screen : g_charSelect)
+            for (int& c : screen)
+                c = 0;
+        g_charSelect[0][0] = 2;
+        ErrorQuit = false;
+        GoToLevel.clear();
+    }
+
+    void TearDown() override
+    {
+        ClearWorld(false);
+        SelectWorld.clear();
+        selWorld = 0;
+        selSave = 0;
+        ErrorQuit = false;
+        GoToLevel.clear();
+        AppPathManager::resetForTesting();
+        GameLoopTest::TearDown();
+    }
+
+    // Frames of the level until it is left (LevelSelect), holding Up.
+    int playHoldingUpUntilLeft(int limit = 600)
+    {
+        int frames = 0;
+        for (; frames < limit && GameIsActive && !LevelSelect && LivingPlayers(); frames++)
+        {
+            s_held[1].Up = frames > 10;
+            GameLoop();
+        }
+        s_held[1] = Controls_t();
+        return frames;
+    }
+};
+
+TEST_F(EpisodeTest, AnEpisodeWithoutAMapPlaysItsLevelsInTurn)
+{
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    EXPECT_EQ(WorldName, "Two Meadows");
+    EXPECT_TRUE(NoMap);
+    EXPECT_EQ(LevelName, "First Meadow");
+    EXPECT_FALSE(LevelSelect);
+    ASSERT_EQ(numPlayers, 1);
+    EXPECT_EQ(Player[1].Character, 2);
+    EXPECT_FLOAT_EQ(Lives, 3.0f);
+    EXPECT_EQ(g_100s, 3);
+
+    episodeLevelEntry();
+    EXPECT_TRUE(LivingPlayers());
+    playHoldingUpUntilLeft();
+    ASSERT_TRUE(LevelSelect) << "the door did not end the level";
+    EXPECT_EQ(GoToLevel, "second.lvlx");
+    EXPECT_EQ(numBlock, 0); // the level was cleared
+
+    // the world pass of an episode without a map opens the warp's level
+    EXPECT_FALSE(episodeWorldEntry());
+    EXPECT_FALSE(LevelSelect);
+    EXPECT_TRUE(GoToLevel.empty());
+    EXPECT_EQ(LevelName, "Second Meadow");
+    episodeLevelEntry();
+    for (int f = 0; f < 20; f++)
+        GameLoop();
+    EXPECT_TRUE(LivingPlayers());
+    EXPECT_FALSE(LevelSelect);
+
+    // once the second level is left without a warp, the episode returns to its start level
+    EndLevel = true;
+    GameLoop();
+    ASSERT_TRUE(LevelSelect);
+    EXPECT_FALSE(episodeWorldEntry());
+    EXPECT_EQ(LevelName, "First Meadow");
+}
+
+TEST_F(EpisodeTest, WorldsAndStartLevelsThatCannotBeOpenedReturnToTheMenu)
+{
+    dir.write("episode/broken.wldx", "HEAD\nTL:\"Cut\nHEAD_END\n");
+    dir.write("episode/lost.wldx", "HEAD\nTL:\"Lost\";IT:\"nowhere.lvlx\";HB:1;\nHEAD_END\n");
+    const std::string worlds[] = {"missing.wldx", "broken.wldx", "lost.wldx"};
+    for (const std::string& w : worlds)
+    {
+        SelectWorld[1].WorldFile = w;
+        ErrorQuit = false;
+        GameMenu = false;
+        modal.pauses.clear();
+
+        StartEpisode();
+        EXPECT_TRUE(ErrorQuit) << w;
+        EXPECT_TRUE(LevelSelect) << w;
+        EXPECT_EQ(numBlock, 0) << w;
+        EXPECT_FALSE(modal.pauses.empty()) << w << ": no message";
+
+        // the next world pass goes back to the main menu
+        EXPECT_FALSE(episodeWorldEntry()) << w;
+        EXPECT_TRUE(GameMenu) << w;
+        EXPECT_FALSE(ErrorQuit) << w;
+    }
+}
+
+TEST_F(EpisodeTest, ASaveSlotContinuesTheGameWithItsValuesClamped)
+{
+    selSave = 2;
+    GamesaveData save = FileFormats::CreateGameSaveData();
+    save.lives = 120;
+    save.hundreds = 0;
+    save.coins = 150;
+    save.points = 12345;
+    saveCharState boot = FileFormats::CreateSavCharacterState();
+    boot.id = 2;
+    boot.state = 3;
+    boot.mount_id = 3;
+    boot.mount_type = 9;
+    save.character_states.push_back(boot);
+    save.gotten_stars.push_back({"first.lvlx", 0});
+    ASSERT_TRUE(FileFormats::WriteExtendedSaveFileF(slotSavePath(2), save));
+    ASSERT_TRUE(slotHoldsGame(2));
+    EXPECT_FALSE(slotHoldsGame(1));
+
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    EXPECT_FLOAT_EQ(Lives, 99.0f);
+    EXPECT_EQ(g_100s, 120); // no hundreds stored: the lives count
+    EXPECT_EQ(Coins, 0);
+    EXPECT_EQ(Score, 12345);
+    EXPECT_EQ(numStars, 1);
+    EXPECT_EQ(SavedChar[2].State, 3);
+    EXPECT_EQ(SavedChar[2].Mount, 3);
+    EXPECT_EQ(SavedChar[2].MountType, 1);
+    // the start level of an episode without a map is still entered
+    EXPECT_EQ(LevelName, "First Meadow");
+    EXPECT_EQ(Player[1].Character, 2);
+    EXPECT_EQ(Player[1].State, 3);
+}
+
+TEST_F(EpisodeTest, ABrokenSaveSlotStartsAFreshGameAndIsLeftAsItWas)
+{
+    selSave = 1;
+    const std::string path = slotSavePath(1);
+    const std::string junk = "SAVE_HEADER\nLV:\"not a number;\n";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << junk;
+    }
+    EXPECT_FALSE(slotHoldsGame(1));
+
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    EXPECT_FLOAT_EQ(Lives, 3.0f);
+    EXPECT_EQ(Coins, 0);
+    EXPECT_EQ(numStars, 0);
+    EXPECT_EQ(readFile(path), junk);
+}
+
+TEST_F(EpisodeTest, EachChosenCharacterBecomesAPlayerOnItsScreen)
+{
+    g_charSelect[0][0] = 3;
+    g_charSelect[0][2] = 1;
+    g_charSelect[1][0] = 4;
+    StartEpisode();
+    ASSERT_EQ(numPlayers, 3);
+    EXPECT_EQ(Player[1].Character, 3);
+    EXPECT_EQ(Player[2].Character, 1);
+    EXPECT_EQ(Player[3].Character, 4);
+    EXPECT_EQ(Screens[0].playerCount, 2);
+    EXPECT_EQ(Screens[1].playerCount, 1);
+}
+
+} // namespace
