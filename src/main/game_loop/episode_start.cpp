@@ -12,7 +12,10 @@
 #include "game_loop/level_run.h"
 #include "game_loop/save_slots.h"
 #include "game_loop/test_run.h"
+#include "gameplay/modal.h"
 #include "gameplay/sound.h"
+#include "game_loop/game_loop.h"
+#include "globals/rand.h"
 #include "globals/globals.h"
 #include "level_draw/enter_screen.h"
 #include "level_file/level_load.h"
@@ -24,6 +27,8 @@
 #include "world_file/world_load.h"
 
 int g_charSelect[8][4] = {};
+int NumSelectBattle = 0;
+std::string g_textBattleNoLevels = "Can't start battle because of no levels available";
 
 namespace
 {
@@ -87,9 +92,8 @@ bool openEpisodeLevel(const std::string& path)
     s_levelOpened = true;
     return true;
 }
-} // namespace
 
-void StartEpisode()
+void resetSavedChars()
 {
     for (int c = 1; c <= 5; c++)
     {
@@ -98,7 +102,12 @@ void StartEpisode()
         s.State = 1;
         s.Character = static_cast<uint8_t>(c);
     }
+}
+} // namespace
 
+void StartEpisode()
+{
+    resetSavedChars();
     s_InitPlayersFromCharSelect();
 
     numStars = 0;
@@ -292,4 +301,62 @@ void episodeLevelEntry()
     s_levelOpened = false;
     EndLevel = false;
     enterLoadedLevel();
+}
+
+void StartBattleMode()
+{
+    resetSavedChars();
+    s_InitPlayersFromCharSelect();
+    for (int A = 1; A <= numPlayers; A++)
+    {
+        Player[A].State = 2;
+        Player[A].Hearts = 2;
+    }
+
+    numStars = 0;
+    Coins = 0;
+    Score = 0;
+    g_100s = 0;
+    Lives = 99.0f;
+    for (int A = 1; A <= maxPlayers; A++)
+        BattleLives[A] = 3;
+
+    LevelSelect = false;
+    GameMenu = false;
+    BattleMode = true;
+    clearScreenNow();
+    StopMusic();
+    pumpEvents();
+    if (!g_config.unlimited_framerate)
+        frameClock().delayMs(500);
+    levelFlow().scriptReset();
+    ResetSoundFX();
+    ClearLevel();
+
+    if (NumSelectBattle <= 1)
+    {
+        g_MessageType = 2;
+        MessageText = g_textBattleNoLevels;
+        PauseGame(2, 0);
+        ErrorQuit = true;
+    }
+    else if (selWorld == 1)
+        selWorld = iRand(NumSelectBattle - 1) + 2;
+
+    // an entry outside the list opens nothing (and is reported) instead of reading past it
+    const bool known = selWorld >= 0 && static_cast<size_t>(selWorld) < SelectBattle.size();
+    const std::string file = known ? SelectBattle[static_cast<size_t>(selWorld)].WorldFile : std::string();
+    const std::string path = known ? SelectBattle[static_cast<size_t>(selWorld)].WorldPath + file : std::string();
+    if (path.empty() || !openEpisodeLevel(path))
+    {
+        if (path.empty())
+            MessageText = "File does not exist";
+        ReportLoadFailure(file, false);
+        ErrorQuit = true;
+    }
+
+    SetupPlayers();
+    BattleIntro = 150;
+    BattleWinner = 0;
+    BattleOutro = 0;
 }

@@ -3,12 +3,23 @@
 // characters chosen on each screen), and the world-map pass's direct start of
 // a level for an episode without a map or a level a warp leads to.
 
+#include <string>
+
 // The character chosen in each of the four slots of each of the eight screens
 // (0: none). The character-choice screens fill it; StartEpisode reads it.
 extern int g_charSelect[8][4];
 
+// Entries of SelectBattle in use, the random-level entry 1 included (the
+// battle menu fills both).
+extern int NumSelectBattle;
+// The battle menu's "menu.battle.errorNoLevels" text.
+extern std::string g_textBattleNoLevels;
+
 // Starts the episode SelectWorld[selWorld] with save slot selSave.
 void StartEpisode();
+
+// Starts a battle on the level SelectBattle[selWorld] (entry 1: a random one).
+void StartBattleMode();
 
 // The world-map pass as far as it opens a level at once: an episode without a
 // map enters its start level, a warp's target level or the sub-hub level to

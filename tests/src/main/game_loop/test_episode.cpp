@@ -78,6 +78,9 @@ protected:
         selSave = 0;
         ErrorQuit = false;
         GoToLevel.clear();
+        SelectBattle.clear();
+        NumSelectBattle = 0;
+        BattleMode = false;
         AppPathManager::resetForTesting();
         GameLoopTest::TearDown();
     }
@@ -226,6 +229,65 @@ TEST_F(EpisodeTest, EachChosenCharacterBecomesAPlayerOnItsScreen)
     EXPECT_EQ(Player[3].Character, 4);
     EXPECT_EQ(Screens[0].playerCount, 2);
     EXPECT_EQ(Screens[1].playerCount, 1);
+}
+
+TEST_F(EpisodeTest, ABattleStartsOnTheChosenOrARandomLevel)
+{
+    g_charSelect[0][1] = 3;
+    SelectBattle = {SelectWorld_t(), SelectWorld_t(), SelectWorld_t{episode, "first.lvlx", false},
+                    SelectWorld_t{episode, "second.lvlx", false}};
+    NumSelectBattle = 3;
+
+    selWorld = 3;
+    StartBattleMode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    EXPECT_EQ(LevelName, "Second Meadow");
+    EXPECT_TRUE(BattleMode);
+    EXPECT_FALSE(LevelSelect);
+    EXPECT_FLOAT_EQ(Lives, 99.0f);
+    EXPECT_EQ(g_100s, 0);
+    ASSERT_EQ(numPlayers, 2);
+    for (int A = 1; A <= 2; A++)
+    {
+        EXPECT_EQ(Player[A].State, 2);
+        EXPECT_EQ(BattleLives[A], 3);
+    }
+    EXPECT_EQ(BattleIntro, 150);
+
+    // entry 1 picks one of the levels 2..NumSelectBattle
+    bool seen[4] = {};
+    for (int i = 0; i < 40; i++)
+    {
+        selWorld = 1;
+        StartBattleMode();
+        ASSERT_GE(selWorld, 2);
+        ASSERT_LE(selWorld, 3);
+        seen[selWorld] = true;
+        EXPECT_EQ(LevelName, selWorld == 2 ? "First Meadow" : "Second Meadow");
+    }
+    EXPECT_TRUE(seen[2] && seen[3]);
+}
+
+TEST_F(EpisodeTest, ABattleWithoutLevelsIsReportedAndEnds)
+{
+    SelectBattle = {SelectWorld_t(), SelectWorld_t()};
+    NumSelectBattle = 1;
+    selWorld = 1;
+    modal.pauses.clear();
+
+    StartBattleMode();
+    EXPECT_TRUE(ErrorQuit);
+    ASSERT_GE(modal.pauses.size(), 2u);
+    EXPECT_EQ(modal.pauses[0].code, 2);
+    EXPECT_EQ(modal.pauses[0].message, g_textBattleNoLevels);
+    EXPECT_EQ(numBlock, 0);
+
+    // an entry past the list is reported, not read
+    ErrorQuit = false;
+    NumSelectBattle = 5;
+    selWorld = 4;
+    StartBattleMode();
+    EXPECT_TRUE(ErrorQuit);
 }
 
 } // namespace
