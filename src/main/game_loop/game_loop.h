@@ -21,8 +21,8 @@ public:
     virtual void scriptFrame() {}
     virtual void scriptReset() {}
     virtual void editorFrame() {}
-    // writes the save slot (the game was beaten)
-    virtual void saveGame() {}
+    // writes the selected save slot (SaveGame)
+    virtual void saveGame();
 };
 
 void setLevelFlow(LevelFlow_t* flow);

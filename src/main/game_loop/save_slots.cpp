@@ -220,5 +220,79 @@ void LoadGame()
 
 void SaveGame()
 {
-    levelFlow().saveGame();
+    if (Cheater || selSave < 1 || selSave > 3 || !currentEpisode())
+        return;
+
+    for (int A = numPlayers; A >= 1; A--)
+    {
+        const Player_t& p = Player[A];
+        const int c = std::clamp(static_cast<int>(p.Character), 0, 10);
+        SavedChar_t& s = SavedChar[c];
+        s.HeldBonus = static_cast<int16_t>(p.HeldBonus);
+        s.State = static_cast<uint8_t>(p.State);
+        s.Mount = static_cast<uint8_t>(p.Mount);
+        s.MountType = static_cast<uint8_t>(p.MountType);
+        s.Hearts = static_cast<uint8_t>(p.Hearts);
+        s.Character = static_cast<uint8_t>(p.Character);
+    }
+
+    Star.erase(std::remove_if(Star.begin(), Star.end(), [](const Star_t& s) { return s.level.empty(); }), Star.end());
+    numStars = static_cast<int>(Star.size());
+
+    GamesaveData save = FileFormats::CreateGameSaveData();
+    save.lives = static_cast<int32_t>(Lives);
+    save.hundreds = g_100s >= 0 ? g_100s + 1 : g_100s;
+    save.coins = static_cast<uint32_t>(std::max(Coins, 0));
+    save.points = static_cast<uint32_t>(std::max(Score, 0));
+    save.world_pos_x = static_cast<int32_t>(WorldPlayer[1].Location.X);
+    save.world_pos_y = static_cast<int32_t>(WorldPlayer[1].Location.Y);
+    for (int id = 1; id <= 5; id++)
+    {
+        const SavedChar_t& c = SavedChar[id];
+        saveCharState st = FileFormats::CreateSavCharacterState();
+        st.id = static_cast<uint32_t>(id);
+        st.state = c.State;
+        st.item_id = static_cast<uint32_t>(std::max<int>(c.HeldBonus, 0));
+        st.mount_id = c.Mount;
+        st.mount_type = c.MountType;
+        st.health = c.Hearts;
+        save.character_states.push_back(st);
+    }
+    save.music_id = static_cast<uint32_t>(std::max(curWorldMusic, 0));
+    save.music_file = curWorldMusicFile;
+    save.hub_warp = static_cast<uint32_t>(std::max(ReturnWarpSaved, 0));
+    save.hub_level_file = FileRecentSubHubLevel;
+    save.game_completed = BeatTheGame;
+    save.total_items = static_cast<uint32_t>(numWorldPaths + numWorldLevels);
+    for (int i = 1; i <= numWorldLevels; i++)
+        save.visible_levels.emplace_back(static_cast<uint32_t>(i), WorldLevel[i].Active);
+    for (int i = 1; i <= numWorldPaths; i++)
+        save.visible_paths.emplace_back(static_cast<uint32_t>(i), WorldPath[i].Active);
+    for (int i = 1; i <= numScenes; i++)
+    {
+        if (!Scene[i].Active)
+            save.visible_scenery.emplace_back(static_cast<uint32_t>(i), false);
+    }
+    for (const Star_t& s : Star)
+        save.gotten_stars.emplace_back(s.level, s.Section);
+    save.total_stars = static_cast<uint32_t>(std::max(MaxWorldStars, 0));
+
+    g_config.SaveEpisodeConfig(save.user_data);
+    ExportLevelSaveInfo(save);
+
+    const std::string path = slotSavePath(selSave);
+    // the file is replaced whole: a failed write keeps the earlier save
+    if (!FileFormats::WriteExtendedSaveFileF(path, save))
+    {
+        pLogWarning("Failed to write game save file: %s [%s]", path.c_str(), save.meta.error_message.c_str());
+        return;
+    }
+    const std::string marker = slotFile(selSave, "save{0}.nosave");
+    if (Files::fileExists(marker))
+        Files::deleteFile(marker);
+}
+
+void LevelFlow_t::saveGame()
+{
+    SaveGame();
 }

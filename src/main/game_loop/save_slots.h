@@ -8,8 +8,8 @@ void ClearGame(bool deleteSave);
 // Loads the selected slot (selSave) into the game state; a missing or broken
 // slot leaves the state as ClearGame left it.
 void LoadGame();
-// Writes the game state into the selected slot (not built yet: the level
-// flow's hook).
+// Writes the game state into the selected slot; nothing with cheats on or no
+// slot chosen. The slot file is replaced whole or not at all.
 void SaveGame();
 // The slot of the selected episode holds a readable saved game.
 bool slotHoldsGame(int slot);

@@ -290,4 +290,47 @@ TEST_F(EpisodeTest, ABattleWithoutLevelsIsReportedAndEnds)
     EXPECT_TRUE(ErrorQuit);
 }
 
+TEST_F(EpisodeTest, ASavedGameLoadsBackAndCheatsWriteNothing)
+{
+    selSave = 3;
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    const std::string path = slotSavePath(3);
+
+    Cheater = true;
+    SaveGame();
+    Cheater = false;
+    EXPECT_FALSE(Files::fileExists(path));
+
+    Lives = 7.0f;
+    g_100s = 0;
+    Coins = 42;
+    Score = 5000;
+    Player[1].State = 4;
+    Player[1].HeldBonus = 9;
+    Star = {{"first.lvlx", 0}, {"", 1}, {"second.lvlx", -1}};
+    SaveGame();
+    ASSERT_TRUE(slotHoldsGame(3));
+    EXPECT_EQ(numStars, 2); // the nameless star is dropped
+
+    ClearGame(false);
+    Lives = 3.0f;
+    Coins = 0;
+    LoadGame();
+    EXPECT_FLOAT_EQ(Lives, 7.0f);
+    EXPECT_EQ(g_100s, 0);
+    EXPECT_EQ(Coins, 42);
+    EXPECT_EQ(Score, 5000);
+    ASSERT_EQ(numStars, 2);
+    EXPECT_EQ(Star[1].level, "second.lvlx");
+    EXPECT_EQ(Star[1].Section, -1);
+    EXPECT_EQ(SavedChar[2].State, 4);
+    EXPECT_EQ(SavedChar[2].HeldBonus, 9);
+    EXPECT_EQ(Player[1].State, 4);
+
+    // clearing with deletion empties the slot
+    ClearGame(true);
+    EXPECT_FALSE(slotHoldsGame(3));
+}
+
 } // namespace
