@@ -5,6 +5,7 @@
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
+#include "config/config.h"
 #include "Utils/fmt_format_ne.h"
 #include "game_loop/episode_start.h"
 #include "game_loop/game_loop.h"
@@ -20,6 +21,8 @@
 #include "globals/globals.h"
 #include "player/player.h"
 #include "recording/record.h"
+#include "level_file/level_load.h"
+#include "screen_fader/screen_fader.h"
 
 namespace
 {
@@ -169,6 +172,8 @@ void setupTestRun(const CmdLineSetup_t& setup)
     testPlay();
 }
 
+static void returnToEditor();
+
 void testRunLevelEnd(const CmdLineSetup_t& setup)
 {
     if (!TestLevel || !GameIsActive)
@@ -192,7 +197,9 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         return;
     }
 
-    if (setup.testLevelMode)
+    if (!Backup_FullFileName.empty())
+        returnToEditor();
+    else if (setup.testLevelMode)
     {
         GracefulQuit(false);
         return;
@@ -200,6 +207,30 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
 
     LevelBeatCode = 0;
     LevelSelect = false;
+}
+
+std::string Backup_FullFileName;
+std::string g_editorTestCopyPath;
+
+static void returnToEditor()
+{
+    TestLevel = false;
+    LevelEditor = true;
+    GameMenu = false;
+    SetupPlayers();
+    const std::string played = FullFileName;
+    OpenLevel(played);
+    // Only the copy the editor made for this test goes: a test of the level
+    // file itself (or of a path that changed since) must not lose the file.
+    if (!g_editorTestCopyPath.empty() && played == g_editorTestCopyPath)
+        Files::deleteFile(played);
+    g_editorTestCopyPath.clear();
+    FullFileName = Backup_FullFileName;
+    if (FileNameFull.size() > 3 && FileNameFull.compare(FileNameFull.size() - 3, 3, "tst") == 0)
+        FileNameFull.erase(FileNameFull.size() - 3);
+    Backup_FullFileName.clear();
+    if (g_config.enable_inter_level_fade_effect)
+        g_levelScreenFader.setupFader(3, 65, 0, 0, false, -1, -1, -1);
 }
 
 bool testRunLoadFailed()

@@ -16,8 +16,15 @@ void removeLevelPlay();
 // The test set-up: starting flags, players and the test play of the level.
 void setupTestRun(const CmdLineSetup_t& setup);
 
-// The end of a test level: restart, or in a test run the end of the program.
+// The end of a test level: restart, back to the editor, or in a test run the
+// end of the program.
 void testRunLevelEnd(const CmdLineSetup_t& setup);
+
+// Set by the editor when it starts a test: the file it was editing, and the
+// temporary copy it wrote for the test. Returning to the editor deletes that
+// copy only, and only when it is still the level that was played.
+extern std::string Backup_FullFileName;
+extern std::string g_editorTestCopyPath;
 
 // A level (or world) of the test run could not be opened: the program's
 // exit status is then 1, not the 0 of a test run that ended normally.

@@ -6,6 +6,7 @@
 #include "../../control/fake_input.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -320,3 +321,46 @@ TEST(ReportLoadFailure, TheLoadersDetailFollowsTheSentence)
 }
 
 } // namespace
+
+// A test started from the editor goes back to it when quit, and deletes the
+// editor's temporary copy, never a file the editor did not make for the test.
+TEST_F(GameLoopTest, QuittingAnEditorTestReturnsToTheEditorAndDeletesOnlyItsCopy)
+{
+    const std::string fixture = std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx";
+    const std::string edited = dir.join("meadow.lvlx");
+    const std::string copy = dir.join("meadowtst.lvlx");
+    struct Case
+    {
+        const char* name;
+        bool madeCopy; // the editor remembered the played file as its copy
+        bool playedFileStays;
+    };
+    for (const Case& c : {Case{"the editor's copy", true, false}, Case{"a file it did not make", false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(std::filesystem::copy_file(fixture, edited, std::filesystem::copy_options::overwrite_existing));
+        ASSERT_TRUE(std::filesystem::copy_file(fixture, copy, std::filesystem::copy_options::overwrite_existing));
+
+        CmdLineSetup_t setup;
+        setup.testLevelMode = true;
+        setup.testLevelPath = copy;
+        setup.testNumPlayers = 1;
+        setupTestRun(setup);
+        ASSERT_TRUE(TestLevel);
+        Backup_FullFileName = edited;
+        g_editorTestCopyPath = c.madeCopy ? copy : dir.join("other.lvlx");
+
+        LevelBeatCode = -1; // quit testing
+        testRunLevelEnd(setup);
+
+        EXPECT_FALSE(TestLevel);
+        EXPECT_TRUE(LevelEditor);
+        EXPECT_TRUE(GameIsActive); // back in the editor, not the end of the program
+        EXPECT_EQ(FullFileName, edited);
+        EXPECT_TRUE(Backup_FullFileName.empty());
+        EXPECT_TRUE(g_editorTestCopyPath.empty());
+        EXPECT_EQ(std::filesystem::exists(copy), c.playedFileStays);
+        EXPECT_TRUE(std::filesystem::exists(edited));
+        LevelEditor = false;
+    }
+}
