@@ -417,6 +417,30 @@ void s_CheckWarpLevelExit(Player_t& p, const Warp_t& w, int levelWait, int mapWa
     }
 }
 
+bool warpSameTrip(const Player_t& a, const Player_t& b)
+{
+    return a.Warp == b.Warp && a.WarpArg == b.WarpArg;
+}
+
+bool warpTakeAlong(const Warp_t& w, int A, int B, const ScreenInfo_t& screen)
+{
+    if (B == A || B < 1 || B > numPlayers)
+        return false;
+    const Player_t& p = Player[A];
+    Player_t& b = Player[B];
+    if (b.Effect == 13)
+        b.Dead = false;
+    if (b.Dead || b.TimeToLive != 0 || (InOnscreenPet(B, screen) && !w.NoMount))
+        return false;
+    if (b.Effect == p.Effect && warpSameTrip(b, p))
+        return false;
+    RemoveFromPet(B);
+    s_WarpReleaseItems(w, B, p.WarpArg != 0, false);
+    b.Warp = p.Warp;
+    b.WarpArg = p.WarpArg;
+    return true;
+}
+
 void s_WarpReleaseItems(const Warp_t& w, int A, bool backward, bool entering)
 {
     Player_t& p = Player[A];

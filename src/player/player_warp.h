@@ -70,3 +70,10 @@ void s_delay_pipe_exit(int A);
 void warpPlaceHeldNPC(int A, bool vertical, int side);
 // The warp leads out of the level (another level or the world map).
 bool warpLeavesLevel(const Warp_t& w);
+// Two players on the same warp and direction.
+bool warpSameTrip(const Player_t& a, const Player_t& b);
+// Player B of the traveller A's shared screen is taken along through the
+// warp: unless B is A, dead, waiting, riding on screen through a mount-keeping
+// warp or already on this trip, B leaves its mount's mouth, drops what it
+// holds and gets A's warp. True when B was taken; its effect is the caller's.
+bool warpTakeAlong(const Warp_t& w, int A, int B, const ScreenInfo_t& screen);

@@ -32,11 +32,6 @@ void standAt(Player_t& p, const SpeedlessLocation_t& box)
     p.Location.Y = box.Y + box.Height - p.Location.Height;
 }
 
-bool sameTrip(const Player_t& a, const Player_t& b)
-{
-    return a.Warp == b.Warp && a.WarpArg == b.WarpArg;
-}
-
 void doorBringAlong(const Warp_t& w, int A, const ScreenInfo_t& screen, const SpeedlessLocation_t& E, bool scroll)
 {
     Player_t& p = Player[A];
@@ -44,19 +39,9 @@ void doorBringAlong(const Warp_t& w, int A, const ScreenInfo_t& screen, const Sp
     for (int s = 0; s < screen.playerCount && s < 4; s++)
     {
         const int B = screen.players[s];
-        if (B == A || B < 1 || B > numPlayers)
+        if (!warpTakeAlong(w, A, B, screen))
             continue;
         Player_t& b = Player[B];
-        if (b.Effect == 13)
-            b.Dead = false;
-        if (b.Dead || b.TimeToLive != 0 || (InOnscreenPet(B, screen) && !w.NoMount))
-            continue;
-        if (b.Effect == p.Effect && sameTrip(b, p))
-            continue;
-        RemoveFromPet(B);
-        s_WarpReleaseItems(w, B, p.WarpArg != 0, false);
-        b.Warp = p.Warp;
-        b.WarpArg = p.WarpArg;
         b.Effect = p.Effect;
         b.Effect2 = 14;
         standAt(b, E);
@@ -86,7 +71,7 @@ void doorArrive(const Warp_t& w, int A, const WarpTrip_t& t, bool leaves, const 
             if (B == A || B < 1 || B > numPlayers)
                 continue;
             Player_t& b = Player[B];
-            if (b.Dead || b.TimeToLive != 0 || b.Effect != 7 || !sameTrip(b, p))
+            if (b.Dead || b.TimeToLive != 0 || b.Effect != 7 || !warpSameTrip(b, p))
                 continue;
             standAt(b, O);
             CheckSection(B);

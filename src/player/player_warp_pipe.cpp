@@ -40,33 +40,17 @@ void frameWithSpeed(Player_t& p, double speedX)
     p.Location.SpeedX = 0;
 }
 
-bool sameTrip(const Player_t& a, const Player_t& b)
-{
-    return a.Warp == b.Warp && a.WarpArg == b.WarpArg;
-}
-
 // Players of the shared screen still outside are pulled into the pipe once
 // the traveller is nearly in and off the screen.
 void pipePull(const Warp_t& w, int A, const ScreenInfo_t& screen, const SpeedlessLocation_t& E, bool scroll)
 {
-    Player_t& p = Player[A];
     sceneBackend().sharedScreenAvoidJumpPre(screen.index);
     for (int s = 0; s < screen.playerCount && s < 4; s++)
     {
         const int B = screen.players[s];
-        if (B == A || B < 1 || B > numPlayers)
+        if (!warpTakeAlong(w, A, B, screen))
             continue;
         Player_t& b = Player[B];
-        if (b.Effect == 13)
-            b.Dead = false;
-        if (b.Dead || b.TimeToLive != 0 || (InOnscreenPet(B, screen) && !w.NoMount))
-            continue;
-        if (b.Effect == p.Effect && sameTrip(b, p))
-            continue;
-        RemoveFromPet(B);
-        s_WarpReleaseItems(w, B, p.WarpArg != 0, false);
-        b.Warp = p.Warp;
-        b.WarpArg = p.WarpArg;
         b.Effect2 = 0;
         b.Effect = 3;
         b.Location.X = E.X + E.Width / 2 - b.Location.Width / 2;
@@ -231,7 +215,7 @@ void phaseTeleport(const Warp_t& w, int A, const WarpTrip_t& t, bool scroll, boo
                 if (B == A || B < 1 || B > numPlayers)
                     continue;
                 Player_t& b = Player[B];
-                if (b.Dead || b.TimeToLive != 0 || b.Effect != 3 || b.Effect2 != 0 || !sameTrip(b, p))
+                if (b.Dead || b.TimeToLive != 0 || b.Effect != 3 || b.Effect2 != 0 || !warpSameTrip(b, p))
                     continue;
                 b.Location.X = l.X + l.Width / 2 - b.Location.Width / 2;
                 b.Location.Y = l.Y + l.Height - b.Location.Height;
@@ -531,7 +515,7 @@ void s_delay_pipe_exit(int A)
         if (B == A)
             continue;
         const Player_t& b = Player[B];
-        if (b.Dead || b.TimeToLive != 0 || b.Effect != 3 || !sameTrip(b, p))
+        if (b.Dead || b.TimeToLive != 0 || b.Effect != 3 || !warpSameTrip(b, p))
             continue;
         if (!(b.Effect2 > 1 && (b.Effect2 < 128 || b.Effect2 >= 2000)))
             continue;
