@@ -9,6 +9,19 @@ function(veltrane_warnings target)
   endif()
 endfunction()
 
+# The folder a target's headers are spelled from by default: the root of its
+# tree, so an include names the layer it reaches into ("main/trees/trees.h").
+# Libraries outside src/ keep "Folder/header.h".
+function(_veltrane_default_include dir out)
+  file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/src" "${dir}")
+  if(rel MATCHES "^\\.\\." OR IS_ABSOLUTE "${rel}")
+    get_filename_component(base "${dir}/.." ABSOLUTE)
+  else()
+    set(base "${PROJECT_SOURCE_DIR}/src")
+  endif()
+  set(${out} "${base}" PARENT_SCOPE)
+endfunction()
+
 # Links the headers of folder SRC (and of its sub-folders that are no target of
 # their own) into TARGET's include folder, spelled relative to BASE.
 function(_veltrane_link_headers target src base)
@@ -85,7 +98,7 @@ function(_veltrane_publish_parts)
         continue()
       endif()
       list(APPEND done "${dir}")
-      get_filename_component(base "${dir}/.." ABSOLUTE)
+      _veltrane_default_include("${dir}" base)
       _veltrane_link_headers(${target} "${dir}" "${base}")
     endforeach()
   endforeach()
@@ -93,13 +106,13 @@ endfunction()
 
 # veltrane_library(NAME SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE dir])
 # A static library whose headers are included relative to INCLUDE (default:
-# the folder above the current one, so headers are included as
-# "Folder/header.h"); only targets that link it see them.
+# src/ for the game's targets, the folder above for the others); only targets
+# that link it see them.
 function(veltrane_library name)
   cmake_parse_arguments(A "" "INCLUDE" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   if(NOT A_INCLUDE)
-    get_filename_component(A_INCLUDE "${CMAKE_CURRENT_SOURCE_DIR}/.." ABSOLUTE)
+    _veltrane_default_include("${CMAKE_CURRENT_SOURCE_DIR}" A_INCLUDE)
   endif()
   veltrane_public_headers(${name} PUBLIC "${A_INCLUDE}")
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
@@ -112,7 +125,7 @@ function(veltrane_header_library name)
   cmake_parse_arguments(A "" "INCLUDE" "DEPS" ${ARGN})
   add_library(${name} INTERFACE)
   if(NOT A_INCLUDE)
-    get_filename_component(A_INCLUDE "${CMAKE_CURRENT_SOURCE_DIR}/.." ABSOLUTE)
+    _veltrane_default_include("${CMAKE_CURRENT_SOURCE_DIR}" A_INCLUDE)
   endif()
   veltrane_public_headers(${name} INTERFACE "${A_INCLUDE}")
   target_link_libraries(${name} INTERFACE ${A_DEPS})

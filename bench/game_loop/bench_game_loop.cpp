@@ -15,15 +15,15 @@
 #include "control/controls_hooks.h"
 #include "core/null_platform.h"
 #include "core/render.h"
-#include "game_loop/game_loop.h"
-#include "game_loop/level_run.h"
-#include "game_main/asset_loading.h"
+#include "main/game_loop/game_loop.h"
+#include "main/game_loop/level_run.h"
+#include "main/game_main/asset_loading.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
-#include "level_draw/level_draw.h"
-#include "scene_logic/graphics_logic.h"
-#include "screens/screens.h"
+#include "graphics/level_draw/level_draw.h"
+#include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/screens/screens.h"
 
 namespace
 {

@@ -15,15 +15,15 @@
 #include "core/sdl/render_sdl.h"
 #include "globals/globals.h"
 #include "globals/setup_vars.h"
-#include "level_draw/level_draw.h"
-#include "level_file/level_load.h"
+#include "graphics/level_draw/level_draw.h"
+#include "main/level_file/level_load.h"
 #include "mechanics/layer_registry.h"
-#include "scene_gfx/gfx_ui.h"
-#include "scene_gfx/load_gfx.h"
-#include "scene_logic/graphics_logic.h"
-#include "scene_logic/screen_layout.h"
-#include "screens/screens.h"
-#include "trees/trees.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/load_gfx.h"
+#include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/scene_logic/screen_layout.h"
+#include "graphics/screens/screens.h"
+#include "main/trees/trees.h"
 
 namespace
 {

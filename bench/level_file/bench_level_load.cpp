@@ -13,9 +13,9 @@
 
 #include "file_formats_dispatch.h"
 #include "globals/globals.h"
-#include "game_info/game_info.h"
-#include "level_file/level_load.h"
-#include "level_save_info/level_save_info.h"
+#include "main/game_info/game_info.h"
+#include "main/level_file/level_load.h"
+#include "main/level_save_info/level_save_info.h"
 
 namespace
 {

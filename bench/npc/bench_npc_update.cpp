@@ -9,7 +9,7 @@
 #include "mechanics/layer_registry.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "layers/layers.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

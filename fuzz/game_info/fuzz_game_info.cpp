@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "game_info/game_info.h"
+#include "main/game_info/game_info.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "language/language.h"
+#include "main/language/language.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

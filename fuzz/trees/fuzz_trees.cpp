@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "layers/layers.h"
-#include "trees/tree_grid.h"
-#include "trees/trees.h"
+#include "main/trees/tree_grid.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
-#include "game_info/game_info.h"
+#include "main/game_info/game_info.h"
 #include "FileUtils/folder_lists.h"
 
 std::string g_AssetPackID;

@@ -13,8 +13,8 @@
 #include "config/config_option.h"
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger.h"
-#include "language/language.h"
-#include "language/translate_keys.h"
+#include "main/language/language.h"
+#include "main/language/translate_keys.h"
 
 ConfigFrontEnd_t g_configFrontEnd;
 

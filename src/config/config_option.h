@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "config/config_base.h"
-#include "language/translate_keys.h"
+#include "main/language/translate_keys.h"
 
 class IniProcessing;
 

@@ -7,7 +7,7 @@
 
 #include "Logger/logger.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 #include <deque>

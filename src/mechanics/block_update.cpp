@@ -13,7 +13,7 @@
 #include "mechanics/events.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_rules.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include "mechanics/score.h"
 #include "npc/npc_rules.h"
 #include "player/player.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

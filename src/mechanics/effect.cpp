@@ -12,7 +12,7 @@
 #include "mechanics/layer_registry.h"
 #include "mechanics/score.h"
 #include "npc/npc_rules.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -17,8 +17,8 @@
 #include "mechanics/msg_macros.h"
 #include "mechanics/section_bounds.h"
 #include "player/player.h"
-#include "trees/section_overlap.h"
-#include "trees/trees.h"
+#include "main/trees/section_overlap.h"
+#include "main/trees/trees.h"
 
 bool AutoUseModern = false;
 

@@ -9,7 +9,7 @@
 #include "mechanics/blocks.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 uint8_t LAYER_USED_VORN_SWITCH = LAYER_NONE;
 

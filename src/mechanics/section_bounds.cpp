@@ -8,7 +8,7 @@
 #include "globals/globals.h"
 #include "layers/events.h"
 #include "mechanics/events.h"
-#include "trees/section_overlap.h"
+#include "main/trees/section_overlap.h"
 
 namespace
 {

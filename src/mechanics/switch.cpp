@@ -7,7 +7,7 @@
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
-#include "sorting/sorting.h"
+#include "main/sorting/sorting.h"
 #include "mechanics/block_queue.h"
 #include "mechanics/blocks.h"
 #include "mechanics/collision.h"
@@ -15,7 +15,7 @@
 #include "mechanics/layer_registry.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "mechanics/effect.h"
 #include "npc/npc_rules.h"
 #include "player/player.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

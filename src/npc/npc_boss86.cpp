@@ -12,8 +12,8 @@
 #include "mechanics/blocks.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_rules.h"
-#include "trees/section_overlap.h"
-#include "trees/trees.h"
+#include "main/trees/section_overlap.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "npc/npc_physics_util.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 using npcphys::isOneOf;
 

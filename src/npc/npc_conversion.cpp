@@ -7,7 +7,7 @@
 #include "mechanics/score.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

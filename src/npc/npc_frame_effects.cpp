@@ -8,7 +8,7 @@
 #include "globals/type_tables.h"
 #include "mechanics/collision.h"
 #include "mechanics/effect.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

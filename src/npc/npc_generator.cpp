@@ -13,7 +13,7 @@
 #include "mechanics/layer_registry.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

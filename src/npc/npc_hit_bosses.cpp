@@ -10,7 +10,7 @@
 #include "npc/npc_physics_util.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "mechanics/effect.h"
 #include "npc/npc_hoppers.h"
 #include "npc/npc_physics_util.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

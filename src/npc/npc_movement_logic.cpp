@@ -14,7 +14,7 @@
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
 #include "player/player.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 using npcphys::isOneOf;
 

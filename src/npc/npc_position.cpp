@@ -4,8 +4,8 @@
 #include "npc/npc_rules.h"
 
 #include "globals/type_tables.h"
-#include "trees/section_overlap.h"
-#include "trees/trees.h"
+#include "main/trees/section_overlap.h"
+#include "main/trees/trees.h"
 
 bool npcHasFloor(const NPC_t& npc)
 {

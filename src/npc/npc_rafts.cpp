@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

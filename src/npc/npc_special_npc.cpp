@@ -18,7 +18,7 @@
 #include "npc/npc_plants.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_throwers.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 using npcphys::isOneOf;
 

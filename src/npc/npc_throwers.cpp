@@ -15,7 +15,7 @@
 #include "npc/npc_physics_util.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_throwers.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "npc/npc_rules.h"
 #include "npc/npc_special2.h"
 #include "npc/npc_special2_common.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 using npcs2::centreX;
 

@@ -9,7 +9,7 @@
 #include "globals/physics.h"
 #include "npc/npc_queues.h"
 #include "player/player.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

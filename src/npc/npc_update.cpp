@@ -18,8 +18,8 @@
 #include "mechanics/score.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
-#include "sorting/sorting.h"
-#include "trees/trees.h"
+#include "main/sorting/sorting.h"
+#include "main/trees/trees.h"
 
 namespace
 {

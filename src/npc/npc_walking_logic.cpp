@@ -8,7 +8,7 @@
 #include "npc/npc_physics.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "mechanics/effect.h"
 #include "mechanics/layer_registry.h"
 #include "player/player.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 #include "Utils/maths.h"
 
 #include <cmath>

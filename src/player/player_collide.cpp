@@ -12,7 +12,7 @@
 #include "mechanics/collision.h"
 #include "mechanics/effect.h"
 #include "player/player_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <cmath>
 

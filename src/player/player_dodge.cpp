@@ -8,7 +8,7 @@
 #include "mechanics/blocks.h"
 #include "mechanics/collision.h"
 #include "player/player_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "globals/rand.h"
 #include "mechanics/effect.h"
 #include "player/player_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include "Logger/logger.h"
 #include "npc/npc_queues.h"
 #include "player/player_flow.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <cmath>
 

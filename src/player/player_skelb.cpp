@@ -18,7 +18,7 @@
 #include "mechanics/score.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <cmath>
 #include <initializer_list>

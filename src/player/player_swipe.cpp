@@ -14,7 +14,7 @@
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
 #include "player/player_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

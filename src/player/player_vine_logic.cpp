@@ -8,7 +8,7 @@
 #include "layers/layers.h"
 #include "mechanics/effect.h"
 #include "player/player.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "player/player.h"
 #include "player/player_flow.h"
 #include "player/player_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "globals/type_tables.h"
 #include "mechanics/blocks.h"
 #include "mechanics/collision.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 #include "sound/sfx_clips.h"
 #include "sound/sound_private.h"
 

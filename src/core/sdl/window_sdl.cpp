@@ -11,7 +11,7 @@
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "core/render.h"
-#include "game_info/game_info.h"
+#include "main/game_info/game_info.h"
 
 namespace
 {

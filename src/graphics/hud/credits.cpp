@@ -1,11 +1,11 @@
-#include "hud/credits.h"
+#include "graphics/hud/credits.h"
 
 #include "Utils/maths.h"
 #include "core/render.h"
 #include "fontman/super_print.h"
-#include "game_info/game_info.h"
+#include "main/game_info/game_info.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include <cmath>
 

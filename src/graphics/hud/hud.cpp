@@ -1,14 +1,14 @@
-#include "hud/hud.h"
+#include "graphics/hud/hud.h"
 
 #include "config/config.h"
 #include "core/render.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
-#include "level_save_info/level_save_info.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/gfx_ui.h"
-#include "screens/screens.h"
+#include "main/level_save_info/level_save_info.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "hud/message_box.h"
+#include "graphics/hud/message_box.h"
 
 #include "core/render.h"
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
-#include "scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 
 #include <algorithm>
 

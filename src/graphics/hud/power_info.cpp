@@ -1,10 +1,10 @@
-#include "hud/power_info.h"
+#include "graphics/hud/power_info.h"
 
 #include "config/config.h"
 #include "core/render.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
-#include "scene_logic/scene_hooks.h"
+#include "graphics/scene_logic/scene_hooks.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "level_draw/backgrounds.h"
+#include "graphics/level_draw/backgrounds.h"
 
 #include "config/config.h"
 #include "core/render.h"
 #include "globals/globals.h"
 #include "mechanics/collision.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "screens/screens.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/screens/screens.h"
 
 #include <cmath>
 

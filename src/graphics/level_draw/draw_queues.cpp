@@ -1,10 +1,10 @@
-#include "level_draw/draw_queues.h"
+#include "graphics/level_draw/draw_queues.h"
 
 #include "globals/globals.h"
 #include "globals/type_tables.h"
 #include "gameplay/scene.h"
-#include "screens/screens.h"
-#include "trees/trees.h"
+#include "graphics/screens/screens.h"
+#include "main/trees/trees.h"
 
 #include <algorithm>
 

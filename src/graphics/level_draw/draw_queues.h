@@ -5,7 +5,7 @@
  * block and background-object caches fetched around each slot's camera.
  */
 
-#include "scene_logic/npc_draw_queue.h"
+#include "graphics/scene_logic/npc_draw_queue.h"
 
 #include <vector>
 

@@ -1,20 +1,20 @@
 // The level-entrance screen: the players as they will enter, the lives
 // counter (or a loading text in test play) and a hint, on black.
-#include "level_draw/enter_screen.h"
-#include "level_draw/level_draw_hooks.h"
-#include "level_draw/player_draw.h"
+#include "graphics/level_draw/enter_screen.h"
+#include "graphics/level_draw/level_draw_hooks.h"
+#include "graphics/level_draw/player_draw.h"
 
 #include "config/config.h"
 #include "core/events.h"
 #include "core/render.h"
 #include "fontman/super_print.h"
-#include "frame_timer/frame_timer.h"
+#include "main/frame_timer/frame_timer.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/player.h"
-#include "hud/hud.h"
+#include "graphics/hud/hud.h"
 #include "player/player_update.h"
-#include "screen_fader/screen_fader.h"
+#include "graphics/screen_fader/screen_fader.h"
 
 #include <algorithm>
 

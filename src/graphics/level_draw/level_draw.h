@@ -5,7 +5,7 @@
  */
 
 #include "globals/qz_color.h"
-#include "scene_logic/npc_draw_queue.h"
+#include "graphics/scene_logic/npc_draw_queue.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,22 +1,22 @@
 // The layers above every level and world-map frame, and the backdrop picture
 // around and between the viewports.
-#include "level_draw/level_draw.h"
-#include "level_draw/level_draw_hooks.h"
+#include "graphics/level_draw/level_draw.h"
+#include "graphics/level_draw/level_draw_hooks.h"
 
 #include "config/config.h"
 #include "core/render.h"
 #include "fontman/super_print.h"
-#include "frame_timer/frame_stats.h"
-#include "frame_timer/frame_timer.h"
-#include "game_flow/episode_select.h"
+#include "main/frame_timer/frame_stats.h"
+#include "main/frame_timer/frame_timer.h"
+#include "main/game_flow/episode_select.h"
 #include "globals/controls_t.h"
 #include "globals/globals.h"
 #include "globals/npc.h"
-#include "hud/credits.h"
-#include "hud/message_box.h"
-#include "scene_gfx/gfx_ui.h"
-#include "screen_fader/screen_fader.h"
-#include "screens/screens.h"
+#include "graphics/hud/credits.h"
+#include "graphics/hud/message_box.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/screen_fader/screen_fader.h"
+#include "graphics/screens/screens.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // The ice block of a frozen NPC and the off-view warning marker of an NPC.
-#include "level_draw/level_draw.h"
+#include "graphics/level_draw/level_draw.h"
 
 #include "config/config.h"
 #include "core/render.h"
 #include "globals/globals.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/gfx_ui.h"
-#include "screens/screens.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/screens/screens.h"
 
 #include <cmath>
 

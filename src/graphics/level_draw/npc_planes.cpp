@@ -1,8 +1,8 @@
 // The NPC and player planes of a level viewport and the colour of an NPC.
-#include "level_draw/draw_queues.h"
-#include "level_draw/level_draw.h"
-#include "level_draw/level_draw_hooks.h"
-#include "level_draw/player_draw.h"
+#include "graphics/level_draw/draw_queues.h"
+#include "graphics/level_draw/level_draw.h"
+#include "graphics/level_draw/level_draw_hooks.h"
+#include "graphics/level_draw/player_draw.h"
 
 #include "config/config.h"
 #include "core/render.h"
@@ -10,10 +10,10 @@
 #include "globals/npc_predicates.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
-#include "level_save_info/level_save_info.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/gfx_ui.h"
-#include "screens/screens.h"
+#include "main/level_save_info/level_save_info.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,16 @@
-#include "level_draw/player_draw.h"
+#include "graphics/level_draw/player_draw.h"
 
-#include "level_draw/level_draw.h"
-#include "level_draw/level_draw_hooks.h"
+#include "graphics/level_draw/level_draw.h"
+#include "graphics/level_draw/level_draw_hooks.h"
 
 #include "core/render.h"
 #include "globals/frame_offsets.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
 #include "mechanics/collision.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/gfx_ui.h"
-#include "screens/screens.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 #include <cmath>

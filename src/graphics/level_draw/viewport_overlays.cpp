@@ -1,24 +1,24 @@
 // The last planes of a level viewport: warning markers, the editor's water
 // boxes, the counts shown at level entrances, the viewport fader, the HUD,
 // the dropped items, the speed-run displays and the small-screen camera.
-#include "level_draw/draw_queues.h"
-#include "level_draw/level_draw.h"
-#include "level_draw/level_draw_hooks.h"
-#include "level_draw/player_draw.h"
+#include "graphics/level_draw/draw_queues.h"
+#include "graphics/level_draw/level_draw.h"
+#include "graphics/level_draw/level_draw_hooks.h"
+#include "graphics/level_draw/player_draw.h"
 
 #include "config/config.h"
 #include "core/render.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
 #include "globals/string_bank.h"
-#include "hud/hud.h"
-#include "level_save_info/level_save_info.h"
+#include "graphics/hud/hud.h"
+#include "main/level_save_info/level_save_info.h"
 #include "mechanics/collision.h"
-#include "scene_gfx/gfx_ui.h"
-#include "scene_logic/cameras.h"
-#include "screen_fader/screen_fader.h"
-#include "screens/screens.h"
-#include "trees/trees.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/screen_fader/screen_fader.h"
+#include "graphics/screens/screens.h"
+#include "main/trees/trees.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "scene_gfx/custom_config.h"
+#include "graphics/scene_gfx/custom_config.h"
 
-#include "scene_gfx/custom_gfx.h"
-#include "scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/custom_gfx.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
 
 #include "FileUtils/dirlist_ci.h"
 #include "FileUtils/files.h"

@@ -1,7 +1,7 @@
-#include "scene_gfx/custom_gfx.h"
+#include "graphics/scene_gfx/custom_gfx.h"
 
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 
 #include "DirManager/dirman.h"
 #include "FileUtils/dirlist_ci.h"
@@ -11,7 +11,7 @@
 #include "globals/folder_lists.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
-#include "language/language.h"
+#include "main/language/language.h"
 
 #include <algorithm>
 #include <vector>

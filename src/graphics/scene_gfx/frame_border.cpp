@@ -1,4 +1,4 @@
-#include "scene_gfx/frame_border.h"
+#include "graphics/scene_gfx/frame_border.h"
 
 #include "IniProcessing/ini_processing.h"
 #include "core/render.h"

@@ -1,4 +1,4 @@
-#include "scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
 
 #include "globals/type_tables.h"
 #include "globals/world_records.h"

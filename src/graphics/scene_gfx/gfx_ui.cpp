@@ -1,4 +1,4 @@
-#include "scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
@@ -6,7 +6,7 @@
 #include "Logger/logger.h"
 #include "core/render.h"
 #include "globals/globals.h"
-#include "language/language.h"
+#include "main/language/language.h"
 
 GFX_t GFX;
 

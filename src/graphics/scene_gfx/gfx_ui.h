@@ -2,7 +2,7 @@
 // The interface pictures of the asset pack: HUD, menus, message boxes,
 // cursors, the loading screen, the editor and the frame borders.
 
-#include "scene_gfx/frame_border.h"
+#include "graphics/scene_gfx/frame_border.h"
 
 #include "core/picture.h"
 #include "globals/range_arr.h"

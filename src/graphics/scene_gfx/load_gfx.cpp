@@ -1,9 +1,9 @@
-#include "scene_gfx/load_gfx.h"
+#include "graphics/scene_gfx/load_gfx.h"
 
-#include "scene_gfx/custom_config.h"
-#include "scene_gfx/custom_gfx.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/loading_screen.h"
+#include "graphics/scene_gfx/custom_config.h"
+#include "graphics/scene_gfx/custom_gfx.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/loading_screen.h"
 
 #include "FileUtils/dirlist_ci.h"
 #include "Logger/logger.h"

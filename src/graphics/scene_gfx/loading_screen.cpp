@@ -1,6 +1,6 @@
-#include "scene_gfx/loading_screen.h"
+#include "graphics/scene_gfx/loading_screen.h"
 
-#include "scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 
 #include "core/render.h"
 #include "globals/globals.h"

@@ -1,5 +1,5 @@
-#include "scene_logic/cameras.h"
-#include "scene_logic/scene_hooks.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/scene_hooks.h"
 
 #include "config/config.h"
 #include "core/picture.h"
@@ -7,8 +7,8 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
-#include "game_info/game_info.h"
-#include "screens/screens.h"
+#include "main/game_info/game_info.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scene_logic/frame_counters.h"
+#include "graphics/scene_logic/frame_counters.h"
 
 #include "globals/globals.h"
 

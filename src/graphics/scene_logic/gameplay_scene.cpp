@@ -1,13 +1,13 @@
-#include "scene_logic/gameplay_scene.h"
+#include "graphics/scene_logic/gameplay_scene.h"
 
 #include <cmath>
 
 #include "config/config.h"
 #include "gameplay/host.h"
 #include "globals/globals.h"
-#include "scene_logic/cameras.h"
-#include "scene_logic/screen_layout.h"
-#include "screens/screens.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/screen_layout.h"
+#include "graphics/screens/screens.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "scene_logic/npc_draw_queue.h"
+#include "graphics/scene_logic/npc_draw_queue.h"
 
 #include "Logger/logger.h"
-#include "frame_timer/frame_stats.h"
+#include "main/frame_timer/frame_stats.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
 

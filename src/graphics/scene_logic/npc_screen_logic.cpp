@@ -1,9 +1,9 @@
-#include "scene_logic/npc_screen_logic.h"
-#include "scene_logic/npc_draw_queue.h"
-#include "scene_logic/npc_present.h"
+#include "graphics/scene_logic/npc_screen_logic.h"
+#include "graphics/scene_logic/npc_draw_queue.h"
+#include "graphics/scene_logic/npc_present.h"
 
 #include "config/config.h"
-#include "frame_timer/frame_stats.h"
+#include "main/frame_timer/frame_stats.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
 #include "globals/physics.h"
@@ -13,8 +13,8 @@
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
-#include "screens/screens.h"
-#include "trees/trees.h"
+#include "graphics/screens/screens.h"
+#include "main/trees/trees.h"
 
 #include <algorithm>
 #include <vector>

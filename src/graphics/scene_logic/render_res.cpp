@@ -1,7 +1,7 @@
-#include "scene_logic/render_res.h"
-#include "scene_logic/cameras.h"
-#include "scene_logic/scene_hooks.h"
-#include "scene_logic/screen_layout.h"
+#include "graphics/scene_logic/render_res.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/scene_hooks.h"
+#include "graphics/scene_logic/screen_layout.h"
 
 #include "config/config.h"
 #include "config/config_files.h"
@@ -10,7 +10,7 @@
 #include "core/window.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "scene_logic/screen_layout.h"
-#include "scene_logic/cameras.h"
-#include "scene_logic/render_res.h"
+#include "graphics/scene_logic/screen_layout.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/render_res.h"
 
 #include "config/config.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "screen_fader/screen_fader.h"
+#include "graphics/screen_fader/screen_fader.h"
 
 #include "core/render.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include "core/render.h"
 

@@ -1,8 +1,8 @@
-#include "frame_timer/frame_stats.h"
+#include "main/frame_timer/frame_stats.h"
 
 #include "Utils/fmt_format_ne.h"
 #include "core/render.h"
-#include "frame_timer/frame_timer.h"
+#include "main/frame_timer/frame_timer.h"
 #include "globals/globals.h"
 
 MicroStats g_microStats;

@@ -1,4 +1,4 @@
-#include "frame_timer/frame_timer.h"
+#include "main/frame_timer/frame_timer.h"
 
 #include <SDL2/SDL_timer.h>
 

@@ -1,4 +1,4 @@
-#include "game_flow/episode_select.h"
+#include "main/game_flow/episode_select.h"
 
 std::vector<SelectWorld_t> SelectWorld;
 std::vector<SelectWorld_t> SelectBattle;

@@ -1,4 +1,4 @@
-#include "game_flow/fail_counter.h"
+#include "main/game_flow/fail_counter.h"
 
 #include <cstring>
 
@@ -6,8 +6,8 @@
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "config/config.h"
-#include "game_flow/episode_select.h"
-#include "game_flow/game_save_path.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_flow/game_save_path.h"
 #include "globals/globals.h"
 #include "save_atomic_file.h"
 

@@ -1,4 +1,4 @@
-#include "game_flow/game_save_path.h"
+#include "main/game_flow/game_save_path.h"
 
 #include "AppPath/app_path.h"
 #include "DirManager/dirman.h"

@@ -1,4 +1,4 @@
-#include "game_flow/gameplay_timer.h"
+#include "main/game_flow/gameplay_timer.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "Utils/fmt_format_ne.h"
 #include "config/config.h"
 #include "globals/globals.h"
-#include "game_flow/episode_select.h"
-#include "game_flow/game_save_path.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_flow/game_save_path.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game_info/game_info.h"
+#include "main/game_info/game_info.h"
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "FileUtils/line_reader.h"

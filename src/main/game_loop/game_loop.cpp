@@ -1,18 +1,18 @@
-#include "game_loop/game_loop.h"
+#include "main/game_loop/game_loop.h"
 
 #include <algorithm>
-#include "game_loop/level_sequence.h"
+#include "main/game_loop/level_sequence.h"
 
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "control/controls.h"
 #include "core/render.h"
-#include "frame_timer/frame_stats.h"
+#include "main/frame_timer/frame_stats.h"
 #include "gameplay/modal.h"
 #include "globals/controls_t.h"
 #include "globals/globals.h"
-#include "level_draw/level_draw.h"
-#include "level_save_info/level_save_info.h"
+#include "graphics/level_draw/level_draw.h"
+#include "main/level_save_info/level_save_info.h"
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
 #include "mechanics/events.h"
@@ -21,8 +21,8 @@
 #include "npc/npc_update.h"
 #include "player/player.h"
 #include "player/player_update.h"
-#include "screen_fader/screen_fader.h"
-#include "screens/screens.h"
+#include "graphics/screen_fader/screen_fader.h"
+#include "graphics/screens/screens.h"
 #include "sound/sound.h"
 
 namespace

@@ -1,17 +1,17 @@
-#include "game_loop/level_run.h"
+#include "main/game_loop/level_run.h"
 
 #include <algorithm>
 
-#include "game_flow/fail_counter.h"
-#include "game_loop/game_loop.h"
+#include "main/game_flow/fail_counter.h"
+#include "main/game_loop/game_loop.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
-#include "level_file/level_load.h"
+#include "main/level_file/level_load.h"
 #include "npc/npc_update.h"
 #include "player/player.h"
-#include "recording/record.h"
-#include "scene_logic/screen_layout.h"
-#include "screens/screens.h"
+#include "main/recording/record.h"
+#include "graphics/scene_logic/screen_layout.h"
+#include "graphics/screens/screens.h"
 
 bool startLevelRun(const std::string& path, int players)
 {

@@ -1,4 +1,4 @@
-#include "game_loop/level_sequence.h"
+#include "main/game_loop/level_sequence.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,21 +8,21 @@
 #include "control/controls.h"
 #include "core/events.h"
 #include "core/render.h"
-#include "frame_timer/frame_timer.h"
-#include "game_flow/episode_select.h"
-#include "game_loop/game_loop.h"
-#include "game_main/game_main.h"
-#include "game_main/game_services.h"
+#include "main/frame_timer/frame_timer.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_loop/game_loop.h"
+#include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
-#include "level_draw/level_draw.h"
-#include "level_file/level_load.h"
-#include "level_save_info/level_save_info.h"
+#include "graphics/level_draw/level_draw.h"
+#include "main/level_file/level_load.h"
+#include "main/level_save_info/level_save_info.h"
 #include "mechanics/blocks.h"
-#include "screen_fader/screen_fader.h"
+#include "graphics/screen_fader/screen_fader.h"
 #include "sound/sound.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "game_loop/save_slots.h"
+#include "main/game_loop/save_slots.h"
 
 #include <algorithm>
 
@@ -7,11 +7,11 @@
 #include "Utils/fmt_format_ne.h"
 #include "config/config.h"
 #include "config/config_episode.h"
-#include "game_flow/episode_select.h"
-#include "game_flow/game_save_path.h"
-#include "game_loop/game_loop.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_flow/game_save_path.h"
+#include "main/game_loop/game_loop.h"
 #include "globals/globals.h"
-#include "level_save_info/level_save_info.h"
+#include "main/level_save_info/level_save_info.h"
 #include "player/player.h"
 #include "save_filedata.h"
 #include "save_ruvo64.h"

@@ -1,4 +1,4 @@
-#include "game_loop/test_run.h"
+#include "main/game_loop/test_run.h"
 
 #include <utility>
 
@@ -7,22 +7,22 @@
 #include "cmdline/cmdline.h"
 #include "config/config.h"
 #include "Utils/fmt_format_ne.h"
-#include "game_loop/episode_start.h"
-#include "game_loop/game_loop.h"
-#include "game_loop/level_player_flow.h"
-#include "game_loop/level_run.h"
-#include "game_loop/pause_loop.h"
+#include "main/game_loop/episode_start.h"
+#include "main/game_loop/game_loop.h"
+#include "main/game_loop/level_player_flow.h"
+#include "main/game_loop/level_run.h"
+#include "main/game_loop/pause_loop.h"
 #include "control/controls.h"
 #include "control/controls_hooks.h"
-#include "game_main/game_main.h"
-#include "game_main/game_services.h"
-#include "game_main/program_services.h"
+#include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
+#include "main/game_main/program_services.h"
 #include "gameplay/modal.h"
 #include "globals/globals.h"
 #include "player/player.h"
-#include "recording/record.h"
-#include "level_file/level_load.h"
-#include "screen_fader/screen_fader.h"
+#include "main/recording/record.h"
+#include "main/level_file/level_load.h"
+#include "graphics/screen_fader/screen_fader.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "game_main/asset_loading.h"
+#include "main/game_main/asset_loading.h"
 
 #include <atomic>
 #include <mutex>
@@ -10,16 +10,16 @@
 #include "cmdline/cmdline.h"
 #include "config/config_files.h"
 #include "core/window.h"
-#include "frame_timer/frame_timer.h"
-#include "game_info/game_info.h"
-#include "game_main/game_main.h"
-#include "game_main/game_services.h"
+#include "main/frame_timer/frame_timer.h"
+#include "main/game_info/game_info.h"
+#include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
 #include "gameplay/modal.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 #include "globals/type_tables.h"
-#include "scene_gfx/loading_screen.h"
+#include "graphics/scene_gfx/loading_screen.h"
 
 bool g_AssetsLoaded = false;
 

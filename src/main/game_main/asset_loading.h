@@ -5,7 +5,7 @@
 #include <string>
 
 // gfxLoaderThreadingMode: the loading steps run on the loader thread and must not draw
-#include "scene_gfx/loading_screen.h"
+#include "graphics/scene_gfx/loading_screen.h"
 
 struct CmdLineSetup_t;
 

@@ -1,4 +1,4 @@
-#include "game_main/asset_services.h"
+#include "main/game_main/asset_services.h"
 
 #include <cmath>
 
@@ -7,9 +7,9 @@
 #include "fontman/legacy_font.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
-#include "scene_gfx/gfx_ui.h"
-#include "scene_gfx/load_gfx.h"
-#include "scene_gfx/loading_screen.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/load_gfx.h"
+#include "graphics/scene_gfx/loading_screen.h"
 #include "sound/sound.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game_main/game_services.h"
+#include "main/game_main/game_services.h"
 
 class AssetServices : public GameMainServices_t
 {

@@ -1,4 +1,4 @@
-#include "game_main/game_main.h"
+#include "main/game_main/game_main.h"
 
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
@@ -6,9 +6,9 @@
 #include "core/events.h"
 #include "core/render.h"
 #include "core/window.h"
-#include "frame_timer/frame_timer.h"
-#include "game_main/asset_loading.h"
-#include "game_main/game_services.h"
+#include "main/frame_timer/frame_timer.h"
+#include "main/game_main/asset_loading.h"
+#include "main/game_main/game_services.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "mechanics/blocks.h"

@@ -1,4 +1,4 @@
-#include "game_main/game_services.h"
+#include "main/game_main/game_services.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "game_main/level_wiring.h"
+#include "main/game_main/level_wiring.h"
 
 #include "globals/globals.h"
 #include "FileUtils/folder_lists.h"
 #include "fontman/font_manager.h"
-#include "level_file/level_services.h"
+#include "main/level_file/level_services.h"
 #include "npc/npc_update.h"
-#include "scene_gfx/custom_config.h"
-#include "scene_gfx/custom_gfx.h"
+#include "graphics/scene_gfx/custom_config.h"
+#include "graphics/scene_gfx/custom_gfx.h"
 #include "sound/sound.h"
 
 namespace

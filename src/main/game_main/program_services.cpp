@@ -1,4 +1,4 @@
-#include "game_main/program_services.h"
+#include "main/game_main/program_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +11,12 @@
 #include "Logger/logger.h"
 #include "core/events.h"
 #include "core/render.h"
-#include "frame_timer/frame_timer.h"
-#include "game_main/asset_loading.h"
-#include "game_main/asset_services.h"
-#include "game_main/game_main.h"
-#include "game_main/game_services.h"
-#include "game_main/level_wiring.h"
+#include "main/frame_timer/frame_timer.h"
+#include "main/game_main/asset_loading.h"
+#include "main/game_main/asset_services.h"
+#include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
+#include "main/game_main/level_wiring.h"
 #include "gameplay/host.h"
 #include "globals/globals.h"
 

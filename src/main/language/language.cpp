@@ -10,7 +10,7 @@
 #include <SDL2/SDL_locale.h>
 #include <SDL2/SDL_rwops.h>
 
-#include "language/language.h"
+#include "main/language/language.h"
 #include "AppPath/app_path.h"
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"

@@ -1,4 +1,4 @@
-#include "language/translate_keys.h"
+#include "main/language/translate_keys.h"
 
 std::string g_languageName = "English";
 

@@ -1,3 +1,3 @@
-#include "level_file/game_strings.h"
+#include "main/level_file/game_strings.h"
 
 GameStrings_t g_gameStrings;

@@ -15,10 +15,10 @@
 #include "globals/vb6_round.h"
 #include "layers/events.h"
 #include "layers/layers.h"
-#include "game_info/game_info.h"
-#include "level_file/game_strings.h"
-#include "level_file/level_load.h"
-#include "level_file/level_services.h"
+#include "main/game_info/game_info.h"
+#include "main/level_file/game_strings.h"
+#include "main/level_file/level_load.h"
+#include "main/level_file/level_services.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "level_file/level_load.h"
+#include "main/level_file/level_load.h"
 
 #include <SDL2/SDL_rwops.h>
 
@@ -12,7 +12,7 @@
 #include "globals/globals.h"
 #include "layers/events.h"
 #include "layers/layers.h"
-#include "level_file/level_services.h"
+#include "main/level_file/level_services.h"
 
 bool LevelTargetsEngine = true;
 

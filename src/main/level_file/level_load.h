@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lvl_callbacks.h"
-#include "level_save_info/level_save_info.h"
+#include "main/level_save_info/level_save_info.h"
 
 namespace Qel_FileFormats_misc
 {

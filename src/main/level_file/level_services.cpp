@@ -1,4 +1,4 @@
-#include "level_file/level_services.h"
+#include "main/level_file/level_services.h"
 
 namespace
 {

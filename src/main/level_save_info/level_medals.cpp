@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "globals/globals.h"
-#include "level_save_info/level_save_info.h"
-#include "object_graph/object_graph.h"
+#include "main/level_save_info/level_save_info.h"
+#include "main/object_graph/object_graph.h"
 
 CurLevelMedals_t g_curLevelMedals;
 

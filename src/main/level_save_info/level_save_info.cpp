@@ -1,4 +1,4 @@
-#include "level_save_info/level_save_info.h"
+#include "main/level_save_info/level_save_info.h"
 
 #include <unordered_map>
 

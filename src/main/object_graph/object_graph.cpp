@@ -1,4 +1,4 @@
-#include "object_graph/object_graph.h"
+#include "main/object_graph/object_graph.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "recording/record.h"
+#include "main/recording/record.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -15,7 +15,7 @@
 #include "Utils/md5.h"
 #include "config/config.h"
 #include "config/config_update.h"
-#include "frame_timer/frame_stats.h"
+#include "main/frame_timer/frame_stats.h"
 #include "gameplay/host.h"
 #include "globals/rand.h"
 #include "player/player.h"

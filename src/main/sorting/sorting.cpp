@@ -1,10 +1,10 @@
-#include "sorting/sorting.h"
+#include "main/sorting/sorting.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "globals/globals.h"
-#include "sorting/sort_algorithms.h"
+#include "main/sorting/sort_algorithms.h"
 
 using sorting::equalD;
 using sorting::lessD;

@@ -1,4 +1,4 @@
-#include "trees/section_overlap.h"
+#include "main/trees/section_overlap.h"
 
 RangeArrI<uint8_t, 0, maxSections, 0> g_SectionFirstOverlap;
 

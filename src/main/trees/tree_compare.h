@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "globals/globals.h"
-#include "sorting/sort_algorithms.h"
-#include "trees/trees.h"
+#include "main/sorting/sort_algorithms.h"
+#include "main/trees/trees.h"
 
 namespace Comparisons
 {

@@ -1,4 +1,4 @@
-#include "trees/tree_grid.h"
+#include "main/trees/tree_grid.h"
 
 #include <algorithm>
 #include <cmath>

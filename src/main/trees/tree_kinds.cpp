@@ -1,4 +1,4 @@
-#include "trees/tree_kinds.h"
+#include "main/trees/tree_kinds.h"
 
 namespace trees
 {

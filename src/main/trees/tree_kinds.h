@@ -4,7 +4,7 @@
 
 #include "globals/globals.h"
 #include "layers/layers.h"
-#include "trees/tree_table.h"
+#include "main/trees/tree_table.h"
 
 namespace trees
 {

@@ -1,4 +1,4 @@
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 
 #include "globals/vb6_round.h"
 #include "layers/layers.h"
-#include "sorting/sort_algorithms.h"
-#include "trees/tree_compare.h"
-#include "trees/tree_kinds.h"
+#include "main/sorting/sort_algorithms.h"
+#include "main/trees/tree_compare.h"
+#include "main/trees/tree_kinds.h"
 
 using namespace trees;
 

@@ -1,4 +1,4 @@
-#include "trees/tree_table.h"
+#include "main/trees/tree_table.h"
 
 #include "Logger/logger.h"
 

@@ -1,4 +1,4 @@
-#include "trees/tree_result.h"
+#include "main/trees/tree_result.h"
 
 #include <SDL2/SDL_assert.h>
 

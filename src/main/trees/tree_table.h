@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "trees/tree_grid.h"
+#include "main/trees/tree_grid.h"
 
 namespace trees
 {

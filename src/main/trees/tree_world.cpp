@@ -1,9 +1,9 @@
-#include "trees/tree_world.h"
+#include "main/trees/tree_world.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "trees/tree_kinds.h"
+#include "main/trees/tree_kinds.h"
 
 using namespace trees;
 

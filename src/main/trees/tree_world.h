@@ -3,7 +3,7 @@
 #pragma once
 
 #include "globals/globals.h"
-#include "trees/tree_result.h"
+#include "main/trees/tree_result.h"
 
 // Sort modes of world queries: 1 and 3 by index, 2 by x then y, others grid order.
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "globals/globals.h"
-#include "trees/tree_result.h"
+#include "main/trees/tree_result.h"
 
 // Sort modes of every query.
 enum TreeSortMode

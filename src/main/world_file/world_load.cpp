@@ -1,4 +1,4 @@
-#include "world_file/world_load.h"
+#include "main/world_file/world_load.h"
 
 #include <SDL2/SDL_rwops.h>
 
@@ -17,11 +17,11 @@
 #include "globals/globals.h"
 #include "globals/setup_vars.h"
 #include "globals/string_bank.h"
-#include "game_info/game_info.h"
-#include "level_file/game_strings.h"
-#include "level_file/level_load.h"
-#include "level_file/level_services.h"
-#include "trees/tree_world.h"
+#include "main/game_info/game_info.h"
+#include "main/level_file/game_strings.h"
+#include "main/level_file/level_load.h"
+#include "main/level_file/level_services.h"
+#include "main/trees/tree_world.h"
 
 bool WorldTargetsEngine = true;
 int WorldStarsShowPolicy = -1;

@@ -12,7 +12,7 @@
 
 #include "config/config.h"
 #include "IniProcessing/ini_processing.h"
-#include "language/translate_keys.h"
+#include "main/language/translate_keys.h"
 
 namespace
 {

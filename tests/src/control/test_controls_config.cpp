@@ -5,7 +5,7 @@
 #include "control/input_joystick.h"
 #include "control/input_keyboard.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 #include "support/temp_dir.h"
 
 #include "AppPath/app_path.h"

@@ -2,7 +2,7 @@
 // look like a held hotkey (its own binary, so nothing ran Controls::Init).
 #include "control/controls.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "control/controls.h"
 #include "control/controls_hooks.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include <gtest/gtest.h>
 

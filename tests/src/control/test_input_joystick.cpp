@@ -5,7 +5,7 @@
 #include "control/controls_platform.h"
 #include "control/input_joystick.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

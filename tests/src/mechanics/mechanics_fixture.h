@@ -13,7 +13,7 @@
 #include "layers/layers.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_queues.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 inline Location_t testBox(double x, double y, double w, double h, double sx = 0, double sy = 0)
 {

@@ -3,7 +3,7 @@
 #include "../mechanics/mechanics_fixture.h"
 
 #include "globals/physics.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 class NPCTest : public MechanicsTest
 {

@@ -8,7 +8,7 @@
 #include <climits>
 
 #include "globals/rand.h"
-#include "level_file/level_load.h"
+#include "main/level_file/level_load.h"
 #include "npc/npc_hit.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"

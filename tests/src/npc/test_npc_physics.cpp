@@ -10,7 +10,7 @@
 #include "npc/npc_physics.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "globals/physics.h"
 #include "npc/npc_behaviour.h"
 #include "npc/npc_queues.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "globals/type_tables.h"
 #include "npc/npc_behaviour.h"
 #include "npc/npc_rules.h"
-#include "trees/section_overlap.h"
+#include "main/trees/section_overlap.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "globals/setup_vars.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_queues.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 class MountWorld : public PlayerWorld
 {

@@ -7,7 +7,7 @@
 #include "mechanics/layer_registry.h"
 #include "npc/npc_queues.h"
 #include "player/player_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "globals/rand.h"
 #include "player/player.h"
 #include "player/player_update.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "player/player_flow.h"
 #include "player/player_update.h"
 #include "player/player_warp.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <gtest/gtest.h>
 

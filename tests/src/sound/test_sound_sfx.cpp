@@ -2,7 +2,7 @@
  * Sound effects: which sound starts on which frame, the remaps and
  * fallbacks, panning by position, the menu form and the built-in clips.
  */
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 #include "sound_fixture.h"
 
 using namespace SoundTest;

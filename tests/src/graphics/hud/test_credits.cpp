@@ -4,10 +4,10 @@
 
 #include "core/null_platform.h"
 #include "fontman/font_manager.h"
-#include "game_info/game_info.h"
+#include "main/game_info/game_info.h"
 #include "globals/globals.h"
-#include "hud/credits.h"
-#include "screens/screens.h"
+#include "graphics/hud/credits.h"
+#include "graphics/screens/screens.h"
 
 #include <set>
 

@@ -7,10 +7,10 @@
 #include "fontman/font_manager.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
-#include "hud/hud.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/gfx_ui.h"
-#include "screens/screens.h"
+#include "graphics/hud/hud.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/screens/screens.h"
 #include "config/config_update.h"
 
 #include <functional>

@@ -5,8 +5,8 @@
 #include "core/null_platform.h"
 #include "fontman/font_manager.h"
 #include "globals/globals.h"
-#include "hud/message_box.h"
-#include "scene_gfx/gfx_ui.h"
+#include "graphics/hud/message_box.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 #include "core/null_platform.h"
 #include "core/power.h"
 #include "globals/globals.h"
-#include "hud/power_info.h"
-#include "scene_logic/scene_hooks.h"
+#include "graphics/hud/power_info.h"
+#include "graphics/scene_logic/scene_hooks.h"
 #include "src/config/config_test_reset.h"
 
 #include <vector>

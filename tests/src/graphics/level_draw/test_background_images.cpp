@@ -17,10 +17,10 @@
 #include "core/sdl/render_sdl.h"
 #include "gameplay/scene.h"
 #include "globals/globals.h"
-#include "level_draw/backgrounds.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_logic/graphics_logic.h"
-#include "screens/screens.h"
+#include "graphics/level_draw/backgrounds.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/screens/screens.h"
 #include "config/config_update.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include "level_draw_fixture.h"
 
 #include "config/config.h"
-#include "level_draw/backgrounds.h"
+#include "graphics/level_draw/backgrounds.h"
 
 #include <map>
 #include <set>

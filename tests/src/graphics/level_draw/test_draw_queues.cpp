@@ -4,7 +4,7 @@
 
 #include "gameplay/scene.h"
 #include "globals/type_tables.h"
-#include "scene_logic/graphics_logic.h"
+#include "graphics/scene_logic/graphics_logic.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 // The level-entrance screen: the stand-in records, their places, the frame loop.
 #include "level_draw_fixture.h"
 
-#include "level_draw/enter_screen.h"
+#include "graphics/level_draw/enter_screen.h"
 
-#include "frame_timer/frame_timer.h"
+#include "main/frame_timer/frame_timer.h"
 #include "globals/physics.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "level_draw_fixture.h"
 
 #include "config/config.h"
-#include "frame_timer/frame_timer.h"
+#include "main/frame_timer/frame_timer.h"
 #include "globals/type_tables.h"
 
 #include <map>

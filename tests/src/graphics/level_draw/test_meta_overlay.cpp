@@ -2,7 +2,7 @@
 #include "level_draw_fixture.h"
 
 #include "core/screenshot.h"
-#include "game_flow/episode_select.h"
+#include "main/game_flow/episode_select.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "level_draw_fixture.h"
 
 #include "globals/frame_offsets.h"
-#include "level_draw/player_draw.h"
+#include "graphics/level_draw/player_draw.h"
 
 class PlayerDrawTest : public LevelDrawTest
 {

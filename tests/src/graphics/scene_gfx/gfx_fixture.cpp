@@ -1,11 +1,11 @@
 #include "gfx_fixture.h"
 
-#include "scene_gfx/custom_gfx.h"
-#include "scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/custom_gfx.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 
 #include "globals/globals.h"
 #include "globals/setup_vars.h"
-#include "language/language.h"
+#include "main/language/language.h"
 
 #include <FreeImage.h>
 

@@ -3,7 +3,7 @@
 
 #include "gfx_fixture.h"
 
-#include "scene_gfx/custom_config.h"
+#include "graphics/scene_gfx/custom_config.h"
 
 #include "config/config.h"
 #include "globals/frame_offsets.h"

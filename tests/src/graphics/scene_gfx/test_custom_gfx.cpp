@@ -3,15 +3,15 @@
 
 #include "gfx_fixture.h"
 
-#include "scene_gfx/custom_gfx.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/gfx_ui.h"
-#include "scene_gfx/load_gfx.h"
+#include "graphics/scene_gfx/custom_gfx.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/load_gfx.h"
 
 #include "core/render.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
-#include "language/language.h"
+#include "main/language/language.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 
 #include "gfx_fixture.h"
 
-#include "scene_gfx/custom_config.h"
-#include "scene_gfx/gfx_pictures.h"
-#include "scene_gfx/gfx_ui.h"
-#include "scene_gfx/load_gfx.h"
+#include "graphics/scene_gfx/custom_config.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/load_gfx.h"
 
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"

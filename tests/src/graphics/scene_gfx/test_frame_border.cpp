@@ -2,7 +2,7 @@
 
 #include "gfx_fixture.h"
 
-#include "scene_gfx/frame_border.h"
+#include "graphics/scene_gfx/frame_border.h"
 
 #include "IniProcessing/ini_processing.h"
 

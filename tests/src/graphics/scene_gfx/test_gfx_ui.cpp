@@ -2,11 +2,11 @@
 
 #include "gfx_fixture.h"
 
-#include "scene_gfx/gfx_ui.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 
 #include "core/render.h"
 #include "globals/globals.h"
-#include "language/language.h"
+#include "main/language/language.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "gfx_fixture.h"
 
-#include "scene_gfx/loading_screen.h"
+#include "graphics/scene_gfx/loading_screen.h"
 
 #include "globals/globals.h"
 

@@ -3,7 +3,7 @@
 
 #include "globals/type_tables.h"
 #include "globals/world_records.h"
-#include "scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
 
 namespace
 {

@@ -4,13 +4,13 @@
  */
 #pragma once
 
-#include "scene_logic/scene_hooks.h"
+#include "graphics/scene_logic/scene_hooks.h"
 
 #include "config/config.h"
 #include "gameplay/recording.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 #include "config/config_update.h"
 
 #include <gtest/gtest.h>

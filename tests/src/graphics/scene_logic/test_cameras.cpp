@@ -2,8 +2,8 @@
 // and the small-screen camera's switch.
 #include "scene_fixture.h"
 
-#include "scene_logic/cameras.h"
-#include "scene_logic/screen_layout.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/screen_layout.h"
 
 #include "core/null_platform.h"
 

@@ -1,5 +1,5 @@
 // The shared animation frames.
-#include "scene_logic/frame_counters.h"
+#include "graphics/scene_logic/frame_counters.h"
 
 #include "globals/globals.h"
 

@@ -4,9 +4,9 @@
 
 #include "layers/events.h"
 #include "mechanics/events.h"
-#include "scene_logic/cameras.h"
-#include "scene_logic/graphics_logic.h"
-#include "scene_logic/screen_layout.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/scene_logic/screen_layout.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // screen rule's calls, camera transitions and the clamped counters.
 #include "scene_fixture.h"
 
-#include "scene_logic/graphics_logic.h"
-#include "scene_logic/npc_present.h"
+#include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/scene_logic/npc_present.h"
 
 #include "gameplay/scene.h"
 #include "npc/npc_queues.h"

@@ -3,15 +3,15 @@
 // fading in, the off-screen warnings and the draw queues.
 #include "scene_fixture.h"
 
-#include "scene_logic/graphics_logic.h"
-#include "scene_logic/npc_draw_queue.h"
-#include "scene_logic/npc_screen_logic.h"
+#include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/scene_logic/npc_draw_queue.h"
+#include "graphics/scene_logic/npc_screen_logic.h"
 
 #include "gameplay/scene.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 #include "npc/npc_queues.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 // The render resolution for a table of window sizes and settings.
 #include "scene_fixture.h"
 
-#include "scene_logic/render_res.h"
+#include "graphics/scene_logic/render_res.h"
 
 #include "config/config_hooks.h"
 #include "core/null_platform.h"

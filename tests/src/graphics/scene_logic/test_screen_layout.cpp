@@ -2,8 +2,8 @@
 // small sections and camera transitions.
 #include "scene_fixture.h"
 
-#include "scene_logic/cameras.h"
-#include "scene_logic/screen_layout.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/screen_layout.h"
 
 namespace
 {

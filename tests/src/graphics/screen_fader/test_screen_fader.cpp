@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/null_platform.h"
-#include "screen_fader/screen_fader.h"
-#include "screens/screens.h"
+#include "graphics/screen_fader/screen_fader.h"
+#include "graphics/screens/screens.h"
 
 namespace
 {

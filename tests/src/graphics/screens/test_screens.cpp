@@ -1,5 +1,5 @@
 // Screens and viewports: wiring, player lists, renumbering and lookups.
-#include "screens/screens.h"
+#include "graphics/screens/screens.h"
 
 #include "core/render.h"
 #include "globals/globals.h"

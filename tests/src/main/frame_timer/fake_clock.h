@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame_timer/frame_timer.h"
+#include "main/frame_timer/frame_timer.h"
 
 class FakeFrameClock : public FrameClock_t
 {

@@ -5,7 +5,7 @@
 
 #include "core/render.h"
 #include "fake_clock.h"
-#include "frame_timer/frame_stats.h"
+#include "main/frame_timer/frame_stats.h"
 #include "globals/globals.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include "config/config.h"
 #include "fake_clock.h"
-#include "frame_timer/frame_timer.h"
+#include "main/frame_timer/frame_timer.h"
 #include "globals/globals.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include "FileUtils/files.h"
 #include "config/config.h"
-#include "game_flow/fail_counter.h"
+#include "main/game_flow/fail_counter.h"
 #include "globals/globals.h"
 #include "support/temp_dir.h"
 

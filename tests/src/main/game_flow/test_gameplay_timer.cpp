@@ -7,8 +7,8 @@
 #include "IniProcessing/ini_processing.h"
 #include "config/config.h"
 #include "globals/globals.h"
-#include "game_flow/episode_select.h"
-#include "game_flow/gameplay_timer.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_flow/gameplay_timer.h"
 #include "support/temp_dir.h"
 
 namespace

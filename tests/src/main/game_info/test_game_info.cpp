@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game_info/game_info.h"
+#include "main/game_info/game_info.h"
 #include "support/temp_dir.h"
 
 namespace

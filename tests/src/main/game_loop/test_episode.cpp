@@ -10,13 +10,13 @@
 #include "AppPath/app_path.h"
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
-#include "game_flow/episode_select.h"
-#include "game_loop/episode_start.h"
-#include "game_loop/save_slots.h"
-#include "level_file/level_load.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_loop/episode_start.h"
+#include "main/game_loop/save_slots.h"
+#include "main/level_file/level_load.h"
 #include "save_filedata.h"
 #include "savx_file.h"
-#include "world_file/world_load.h"
+#include "main/world_file/world_load.h"
 
 namespace
 {

@@ -8,11 +8,11 @@
 #include "AppPath/app_path.h"
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
-#include "game_flow/episode_select.h"
-#include "game_flow/fail_counter.h"
-#include "game_loop/level_player_flow.h"
-#include "scene_logic/screen_layout.h"
-#include "screen_fader/screen_fader.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_flow/fail_counter.h"
+#include "main/game_loop/level_player_flow.h"
+#include "graphics/scene_logic/screen_layout.h"
+#include "graphics/screen_fader/screen_fader.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // The level-exit walks and the end of a level, over the fixture level.
 
-#include "game_flow/episode_select.h"
-#include "game_loop/level_sequence.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_loop/level_sequence.h"
 #include "game_loop_fixture.h"
-#include "game_main/game_main.h"
-#include "screen_fader/screen_fader.h"
+#include "main/game_main/game_main.h"
+#include "graphics/screen_fader/screen_fader.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // The nested modal loop and the message box, over the fixture level: the
 // screens run frame by frame on the stepping clock while the level stands.
 
-#include "game_flow/episode_select.h"
-#include "game_loop/pause_loop.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_loop/pause_loop.h"
 #include "game_loop_fixture.h"
-#include "screen_fader/screen_fader.h"
+#include "graphics/screen_fader/screen_fader.h"
 
 namespace
 {

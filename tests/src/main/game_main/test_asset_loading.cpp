@@ -160,7 +160,7 @@ TEST(MissingAssetsDeathTest, StartWithoutAssetsReportsAndEndsWithStatusOne)
 
 } // namespace
 
-#include "game_main/program_services.h"
+#include "main/game_main/program_services.h"
 
 namespace
 {

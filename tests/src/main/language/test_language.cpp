@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AppPath/app_path.h"
-#include "language/language.h"
+#include "main/language/language.h"
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "support/temp_dir.h"

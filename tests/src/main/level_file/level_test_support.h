@@ -10,10 +10,10 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "globals/globals.h"
-#include "game_info/game_info.h"
-#include "level_file/level_load.h"
-#include "level_file/level_services.h"
-#include "level_save_info/level_save_info.h"
+#include "main/game_info/game_info.h"
+#include "main/level_file/level_load.h"
+#include "main/level_file/level_services.h"
+#include "main/level_save_info/level_save_info.h"
 #include "support/temp_dir.h"
 
 namespace LevelTest

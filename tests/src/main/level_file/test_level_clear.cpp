@@ -8,7 +8,7 @@
 #include "layers/events.h"
 #include "layers/layers.h"
 #include "lvl_filedata.h"
-#include "sorting/sorting.h"
+#include "main/sorting/sorting.h"
 #include "mechanics/layer_registry.h"
 
 using LevelTest::LevelFixture;

@@ -12,7 +12,7 @@
 #include "layers/events.h"
 #include "layers/layers.h"
 #include "npc/npc_queues.h"
-#include "trees/trees.h"
+#include "main/trees/trees.h"
 
 namespace
 {

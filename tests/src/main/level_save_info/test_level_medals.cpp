@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "globals/globals.h"
-#include "level_save_info/level_save_info.h"
+#include "main/level_save_info/level_save_info.h"
 
 namespace
 {

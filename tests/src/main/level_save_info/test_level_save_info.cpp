@@ -2,7 +2,7 @@
 
 #include "globals/globals.h"
 #include "lvl_filedata.h"
-#include "level_save_info/level_save_info.h"
+#include "main/level_save_info/level_save_info.h"
 #include "save_filedata.h"
 #include "support/temp_dir.h"
 

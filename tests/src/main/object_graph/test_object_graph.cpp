@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "globals/globals.h"
-#include "object_graph/object_graph.h"
+#include "main/object_graph/object_graph.h"
 
 using ObjectGraph::Graph;
 using ObjectGraph::Loc;

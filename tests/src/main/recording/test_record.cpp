@@ -18,7 +18,7 @@
 #include "config/config.h"
 #include "globals/globals.h"
 #include "globals/rand.h"
-#include "recording/record.h"
+#include "main/recording/record.h"
 #include "config/config_update.h"
 #include "support/temp_dir.h"
 

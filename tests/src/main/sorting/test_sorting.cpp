@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "globals/globals.h"
-#include "sorting/sort_algorithms.h"
-#include "sorting/sorting.h"
+#include "main/sorting/sort_algorithms.h"
+#include "main/sorting/sorting.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The first-overlap table of sections.
 #include <gtest/gtest.h>
 
-#include "trees/section_overlap.h"
+#include "main/trees/section_overlap.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "layers/layers.h"
-#include "trees/tree_world.h"
-#include "trees/trees.h"
+#include "main/trees/tree_world.h"
+#include "main/trees/trees.h"
 
 static std::atomic<long> s_allocs{0};
 

@@ -10,7 +10,7 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "support/temp_dir.h"
-#include "trees/tree_table.h"
+#include "main/trees/tree_table.h"
 
 using namespace trees;
 

@@ -1,7 +1,7 @@
 // World-map tables: created on demand, searched 4 units beyond the margin.
 #include <gtest/gtest.h>
 
-#include "trees/tree_world.h"
+#include "main/trees/tree_world.h"
 
 namespace
 {

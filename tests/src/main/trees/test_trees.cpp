@@ -11,8 +11,8 @@
 #include <string>
 
 #include "layers/layers.h"
-#include "trees/tree_grid.h"
-#include "trees/trees.h"
+#include "main/trees/tree_grid.h"
+#include "main/trees/trees.h"
 
 using trees::makeRect;
 using trees::rect_external;

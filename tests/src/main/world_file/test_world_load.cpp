@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "game_info/game_info.h"
+#include "main/game_info/game_info.h"
 #include "globals/globals.h"
 #include "globals/string_bank.h"
 #include "config/config_files.h"
 #include "support/temp_dir.h"
-#include "trees/tree_world.h"
-#include "world_file/world_load.h"
+#include "main/trees/tree_world.h"
+#include "main/world_file/world_load.h"
 
 namespace
 {
