@@ -91,7 +91,8 @@ namespace FileFormats
 // A legacy level keeps its bookmarks in the sidecar beside it. They come back
 // with the level, since a save without bookmarks removes the sidecar; an
 // unreadable sidecar delivers nothing and does not fail the open.
-static void s_deliverSidecarBookmarks(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallbacks& callbacks)
+static void s_deliverSidecarBookmarks(Qel_FileFormats_misc::TextInput& in,
+                                      const LevelLoadCallbacks& callbacks)
 {
     if (!callbacks.load_bookmark)
         return;

@@ -25,7 +25,8 @@ SaveTextResult SaveTextFileAtomically(const std::string& path, const std::string
 //! The same, for the path writers: a failure sets `errorMessage` to `openFailed`
 //! (no file could be made beside the target) or `writeFailed`; true when saved.
 bool SaveTextFileReporting(const std::string& path, const std::string& text, bool forceCRLF,
-                           std::string& errorMessage, const char* openFailed = "Failed to open file for write",
+                           std::string& errorMessage,
+                           const char* openFailed = "Failed to open file for write",
                            const char* writeFailed = "Failed to write file");
 
 } // namespace FileFormats

@@ -79,7 +79,8 @@ std::string s_narrow(const std::wstring& text)
                                       nullptr, nullptr);
     std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
     if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
+                            nullptr);
     return out;
 }
 
@@ -174,7 +175,8 @@ bool s_writeAll(int fd, const std::string& bytes)
 // A temporary name of `base` ("<base>.<pid>-<n>.tmp"): the process id, or -1.
 long s_tempOwner(const std::string& entry, const std::string& base)
 {
-    if (entry.size() <= base.size() + 1 || entry.compare(0, base.size(), base) != 0 || entry[base.size()] != '.')
+    if (entry.size() <= base.size() + 1 || entry.compare(0, base.size(), base) != 0 ||
+        entry[base.size()] != '.')
         return -1;
     const char* p = entry.c_str() + base.size() + 1;
     char* end = nullptr;

@@ -38,7 +38,8 @@
 // Subsystems above the settings that follow one of them get it passed on.
 static void connectSettings()
 {
-    g_configHookTargets.classic_block_order = [](bool on) {
+    g_configHookTargets.classic_block_order = [](bool on)
+    {
         TreeSettings_t trees = treeSettings();
         trees.classic_block_order = on;
         treeSetSettings(trees);

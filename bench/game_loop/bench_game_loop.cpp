@@ -89,13 +89,15 @@ bool startLevel(const std::string& path)
 // blocks; 5,000 walkers, shell creatures and coins stand on the floors.
 std::string capacityLevel()
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "veltrane-bench-capacity.lvlx").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "veltrane-bench-capacity.lvlx").string();
     std::ofstream out(path, std::ios::trunc);
     constexpr int columns = 2000;
     constexpr int left = -200000;
     const int right = left + 32 * columns;
     out << "HEAD\nTL:\"Capacity\";\nHEAD_END\nSECTION\nSC:0;L:" << left << ";T:-201600;R:" << right
-        << ";B:-200000;MZ:1;BG:1;\nSECTION_END\nSTARTPOINT\nID:1;X:" << left + 96 << ";Y:-200118;D:1;\nSTARTPOINT_END\n";
+        << ";B:-200000;MZ:1;BG:1;\nSECTION_END\nSTARTPOINT\nID:1;X:" << left + 96
+        << ";Y:-200118;D:1;\nSTARTPOINT_END\n";
     out << "BLOCK\n";
     auto floorY = [](int f) { return f == 0 ? -200064 : -200064 - 160 * f; };
     for (int c = 0; c < columns; c++)
@@ -116,9 +118,11 @@ std::string capacityLevel()
     {
         const int f = n % 9;
         const int x = left + 256 + (n / 9) * 112;
-        out << "ID:" << types[n % 3] << ";X:" << x << ";Y:" << floorY(f) - 32 << ";D:" << ((n % 2) ? 1 : -1) << ";\n";
+        out << "ID:" << types[n % 3] << ";X:" << x << ";Y:" << floorY(f) - 32 << ";D:" << ((n % 2) ? 1 : -1)
+            << ";\n";
     }
-    out << "NPC_END\nLAYERS\nLR:\"Default\";\nLR:\"Destroyed Blocks\";HD:1;\nLR:\"Spawned NPCs\";\nLAYERS_END\n";
+    out << "NPC_END\nLAYERS\nLR:\"Default\";\nLR:\"Destroyed Blocks\";HD:1;\nLR:\"Spawned "
+           "NPCs\";\nLAYERS_END\n";
     return path;
 }
 
@@ -155,7 +159,8 @@ void runLevel(benchmark::State& state, const std::string& path)
     state.counters["active_npcs"] = activeNPCs();
     state.counters["npcs"] = numNPCs;
     state.counters["blocks"] = numBlock;
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(frames) / c_realTimeFps, benchmark::Counter::kIsRate);
 }

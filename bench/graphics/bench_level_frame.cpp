@@ -146,8 +146,8 @@ void BM_CapacityLevelFrame(benchmark::State& state)
         g = Background_t();
         g.Type = 1 + i % 190;
         g.Layer = 0;
-        g.Location = SpeedlessLocation_t{static_cast<double>((i * 37) % 6400), static_cast<double>((i * 53) % 3200),
-                                         32, 32};
+        g.Location = SpeedlessLocation_t{static_cast<double>((i * 37) % 6400),
+                                         static_cast<double>((i * 53) % 3200), 32, 32};
     }
     syncLayers_AllBGOs();
     numNPCs = 0;

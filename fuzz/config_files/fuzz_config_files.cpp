@@ -18,7 +18,8 @@ namespace
 
 std::string s_folder()
 {
-    static const std::string folder = [] {
+    static const std::string folder = []
+    {
         char tmpl[] = "/dev/shm/veltrane-fuzz-config-XXXXXX";
         const char* made = ::mkdtemp(tmpl);
         const std::string f = made ? made : "/tmp";

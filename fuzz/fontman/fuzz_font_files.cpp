@@ -49,7 +49,8 @@ void setUp()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static NullPlatform_t* platform = [] {
+    static NullPlatform_t* platform = []
+    {
         setUp();
         return new NullPlatform_t();
     }();
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* z1 = static_cast<const char*>(memchr(p, 0, size));
     const char* fontEnd = z1 ? z1 : end;
     const char* mapStart = z1 ? z1 + 1 : end;
-    const char* z2 = mapStart < end ? static_cast<const char*>(memchr(mapStart, 0, size_t(end - mapStart))) : nullptr;
+    const char* z2 =
+        mapStart < end ? static_cast<const char*>(memchr(mapStart, 0, size_t(end - mapStart))) : nullptr;
     const char* mapEnd = z2 ? z2 : end;
     const char* text = z2 ? z2 + 1 : end;
 

@@ -14,7 +14,8 @@ namespace
 
 std::string s_folder()
 {
-    static const std::string folder = [] {
+    static const std::string folder = []
+    {
         char tmpl[] = "/dev/shm/veltrane-fuzz-gameinfo-XXXXXX";
         const char* made = ::mkdtemp(tmpl);
         return std::string(made ? made : "/tmp");

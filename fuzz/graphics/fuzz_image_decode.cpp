@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool inited = [] {
+    static bool inited = []
+    {
         GraphicsHelps::initFreeImage();
         return true;
     }();
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Qel_ImageInfo::getImageSizeRW(SDL_RWFromConstMem(data, static_cast<int>(size)), &qw, &qh) &&
             GraphicsHelps::imageSizeAllowed(qw, qh))
         {
-            FIBITMAP* q = FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(GraphicsHelps::qoiFormat()), mem);
+            FIBITMAP* q =
+                FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(GraphicsHelps::qoiFormat()), mem);
             if (q)
                 FreeImage_Unload(q);
         }

@@ -16,7 +16,8 @@ namespace
 
 std::string s_file()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         char tmpl[] = "/dev/shm/veltrane-fuzz-save-XXXXXX";
         const char* made = ::mkdtemp(tmpl);
         return std::string(made ? made : "/tmp") + "/slot1.sav";

@@ -59,8 +59,9 @@ bool checkSafeRelativeName(const std::string& name, const std::string& folder)
     if (isSafeRelativeName(name))
         return true;
 
-    pLogWarning("Refused the file name \"%s\": it leads outside of the folder \"%s\" or holds a control character",
-                s_printable(name).c_str(), folder.c_str());
+    pLogWarning(
+        "Refused the file name \"%s\": it leads outside of the folder \"%s\" or holds a control character",
+        s_printable(name).c_str(), folder.c_str());
     return false;
 }
 
@@ -81,7 +82,8 @@ bool staysInsideFolder(const std::string& path, const std::string& folder)
     if (real.empty())
     {
         const size_t slash = path.find_last_of('/');
-        real = PlatformFs::realPath(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1));
+        real =
+            PlatformFs::realPath(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1));
         if (real.empty())
             return true;
     }

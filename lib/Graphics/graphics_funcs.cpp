@@ -132,8 +132,8 @@ bool iconSound(const uint8_t* d, size_t n)
         // a bitmap: its header, palette, colour rows and mask rows all inside the entry
         const int32_t sw = static_cast<int32_t>(rd32(img + 4)), sh = static_cast<int32_t>(rd32(img + 8));
         const uint32_t bpp = rd16(img + 14), colours = rd32(img + 32);
-        if (rd32(img) != 40 || sw <= 0 || sw > 1024 || sh <= 0 || sh > 2048 || (sh & 1) || rd16(img + 12) != 1 ||
-            !validDepth(bpp) || rd32(img + 16) != 0 || colours > 256)
+        if (rd32(img) != 40 || sw <= 0 || sw > 1024 || sh <= 0 || sh > 2048 || (sh & 1) ||
+            rd16(img + 12) != 1 || !validDepth(bpp) || rd32(img + 16) != 0 || colours > 256)
             return false;
         const uint64_t w = static_cast<uint64_t>(sw), h = static_cast<uint64_t>(sh) / 2;
         const uint64_t palette = (colours ? colours : (bpp <= 8 ? 1u << bpp : 0)) * 4;
@@ -161,7 +161,8 @@ bool sizeWithinLimits(FREE_IMAGE_FORMAT fif, FIMEMORY* mem, const Files::Data& r
     }
 
     uint32_t w = 0, h = 0;
-    if (!Qel_ImageInfo::getImageSizeRW(SDL_RWFromConstMem(raw.buffer, static_cast<int>(raw.byteCount)), &w, &h) ||
+    if (!Qel_ImageInfo::getImageSizeRW(SDL_RWFromConstMem(raw.buffer, static_cast<int>(raw.byteCount)), &w,
+                                       &h) ||
         !GraphicsHelps::imageSizeAllowed(w, h))
         return false;
 
@@ -317,7 +318,8 @@ void GraphicsHelps::mergeWithMask(FIBITMAP* image, FIBITMAP* mask)
             uint8_t* I = iline + x * 4;
             const uint8_t* M = (mline && x < mw) ? mline + x * 4 : white;
 
-            const int sum = (M[FI_RGBA_BLUE] & ~I[FI_RGBA_BLUE] & 0xFF) + (M[FI_RGBA_GREEN] & ~I[FI_RGBA_GREEN] & 0xFF) +
+            const int sum = (M[FI_RGBA_BLUE] & ~I[FI_RGBA_BLUE] & 0xFF) +
+                            (M[FI_RGBA_GREEN] & ~I[FI_RGBA_GREEN] & 0xFF) +
                             (M[FI_RGBA_RED] & ~I[FI_RGBA_RED] & 0xFF);
             int v = 255 - sum / 3;
             if (v <= 15)
@@ -344,7 +346,8 @@ void GraphicsHelps::mergeWithMask(FIBITMAP* image, const Files::Data& maskRaw, b
     FreeImage_Unload(mask);
 }
 
-void GraphicsHelps::mergeWithMask(FIBITMAP* image, const std::string& pathToMask, const std::string& pathToMaskFallback)
+void GraphicsHelps::mergeWithMask(FIBITMAP* image, const std::string& pathToMask,
+                                  const std::string& pathToMaskFallback)
 {
     if (!image)
         return;
@@ -397,8 +400,10 @@ bool GraphicsHelps::validateFor2xScaleDown(FIBITMAP* image, const std::string&)
 
     for (unsigned y = 0; y < h; y += 2)
     {
-        const uint32_t* a = reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y)));
-        const uint32_t* b = reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y + 1)));
+        const uint32_t* a =
+            reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y)));
+        const uint32_t* b =
+            reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y + 1)));
         for (unsigned x = 0; x < w; x += 2)
         {
             const uint32_t v = a[x];
@@ -420,7 +425,8 @@ FIBITMAP* GraphicsHelps::fast2xScaleDown(FIBITMAP* image)
         return nullptr;
     for (unsigned y = 0; y < h; y++)
     {
-        const uint32_t* src = reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y * 2)));
+        const uint32_t* src =
+            reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(image, static_cast<int>(y * 2)));
         uint32_t* dst = reinterpret_cast<uint32_t*>(FreeImage_GetScanLine(out, static_cast<int>(y)));
         for (unsigned x = 0; x < w; x++)
             dst[x] = src[x * 2];

@@ -156,7 +156,7 @@ bool tryJPEG(SDL_RWops* f, uint32_t* w, uint32_t* h)
         if (at + 20 >= n)
         {
             if (n < sizeof(buf))
-                return false; // the segment is cut short by the end of the file
+                return false;                // the segment is cut short by the end of the file
             pos += static_cast<int64_t>(at); // read again with the segment inside the block
             continue;
         }

@@ -121,7 +121,8 @@ std::string LoggerPrivate_timeText(uint64_t elapsedMs)
     if (elapsedMs < 3600000)
         std::snprintf(buf, sizeof(buf), "%02d:%02d.%03d", min, sec, ms);
     else
-        std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d.%03d", static_cast<int>(elapsedMs / 3600000), min, sec, ms);
+        std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d.%03d", static_cast<int>(elapsedMs / 3600000), min,
+                      sec, ms);
     return buf;
 }
 

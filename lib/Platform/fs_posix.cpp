@@ -196,7 +196,8 @@ namespace
 long s_temporaryOwner(const char* entry, const std::string& base)
 {
     const size_t len = std::strlen(entry);
-    if (len <= base.size() + 1 || base.compare(0, base.size(), entry, base.size()) != 0 || entry[base.size()] != '.')
+    if (len <= base.size() + 1 || base.compare(0, base.size(), entry, base.size()) != 0 ||
+        entry[base.size()] != '.')
         return -1;
     const char* p = entry + base.size() + 1;
     char* end = nullptr;

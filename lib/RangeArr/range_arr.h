@@ -19,8 +19,8 @@
 
 // Reports "RangeArray out of range (lo <= index <= hi) at file:line" as a failed
 // assertion and aborts, whatever the assertion handler answers.
-[[noreturn]] inline VELTRANE_COLD void fatal_assert_rangearr_real(long lo, long hi, long index, const char* file,
-                                                                  const char* func, int line)
+[[noreturn]] inline VELTRANE_COLD void
+fatal_assert_rangearr_real(long lo, long hi, long index, const char* file, const char* func, int line)
 {
     char message[1024];
     std::snprintf(message, sizeof(message), "RangeArray out of range (%ld <= %ld <= %ld) at %s:%d", lo, index,

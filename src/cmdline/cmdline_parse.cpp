@@ -205,8 +205,8 @@ int parseCmdLine(int argc, const char* const* argv, CmdLineArgs_t& args)
                                           "en, ru, zh-cn, etc.");
         TCLAP::SwitchArg verbose("", "verbose", "Enable log output into the terminal", false);
 
-        LevelPathArg levelPath(
-            "levelpath", "Path to level file or replay data to run the test", false, std::string());
+        LevelPathArg levelPath("levelpath", "Path to level file or replay data to run the test", false,
+                               std::string());
 
         cmd.add(&saveSlot);
         cmd.add(&frameSkip);

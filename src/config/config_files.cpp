@@ -292,7 +292,9 @@ template <> void _Config_t<true>::LoadEpisodeConfigEntry(const std::string& key,
     }
     else if (key == "playstyle")
     {
-        const int32_t v = value == "vanilla" ? PLAYSTYLE_VANILLA : value == "classic" ? PLAYSTYLE_CLASSIC : PLAYSTYLE_MODERN;
+        const int32_t v = value == "vanilla"   ? PLAYSTYLE_VANILLA
+                          : value == "classic" ? PLAYSTYLE_CLASSIC
+                                               : PLAYSTYLE_MODERN;
         playstyle.set_direct(v, ConfigSetLevel::episode_save);
     }
     else if (key == "creator-compat")

@@ -113,7 +113,8 @@ bool Update(bool check_lost_devices)
         if (slot < g_InputMethods.size() && g_InputMethods[slot])
         {
             InputMethod* method = g_InputMethods[slot];
-            if (!method->Update(l_screen->players[i], controls, SharedCursor, ::EditorControls, g_hotkeysPressed))
+            if (!method->Update(l_screen->players[i], controls, SharedCursor, ::EditorControls,
+                                g_hotkeysPressed))
             {
                 if (check_lost_devices)
                 {
@@ -134,7 +135,8 @@ bool Update(bool check_lost_devices)
         t->UpdateControlsPost();
 
     XMessage::Tick();
-    for (XMessage::Message m = XMessage::PopMessage(); m.type != XMessage::Type::none; m = XMessage::PopMessage())
+    for (XMessage::Message m = XMessage::PopMessage(); m.type != XMessage::Type::none;
+         m = XMessage::PopMessage())
     {
         if (m.screen >= c_screenCount / 2 || m.player >= 4 || m.message >= PlayerControls::n_buttons)
             continue;
@@ -163,7 +165,8 @@ bool Update(bool check_lost_devices)
     if (SharedCursor.Move && SharedCursor.X >= 0 && SharedCursor.Y >= 0)
     {
         int winX = 0, winY = 0;
-        Platform::mapFromScreen(static_cast<int>(SharedCursor.X), static_cast<int>(SharedCursor.Y), &winX, &winY);
+        Platform::mapFromScreen(static_cast<int>(SharedCursor.X), static_cast<int>(SharedCursor.Y), &winX,
+                                &winY);
         Platform::placeCursor(winX, winY);
     }
 
@@ -319,9 +322,9 @@ InputMethod* PollInputMethod() noexcept
     {
         for (InputMethodProfile* p : type->GetProfiles())
         {
-            const bool inUse = std::any_of(g_InputMethods.begin(), g_InputMethods.end(), [&](InputMethod* m) {
-                return m && m != method && m->Profile == p;
-            });
+            const bool inUse =
+                std::any_of(g_InputMethods.begin(), g_InputMethods.end(),
+                            [&](InputMethod* m) { return m && m != method && m->Profile == p; });
             if (inUse)
                 continue;
             bound = SetInputMethodProfile(s, p);
@@ -410,7 +413,8 @@ void ClearInputMethods()
 
 void RemoveNullInputMethods()
 {
-    g_InputMethods.erase(std::remove(g_InputMethods.begin(), g_InputMethods.end(), nullptr), g_InputMethods.end());
+    g_InputMethods.erase(std::remove(g_InputMethods.begin(), g_InputMethods.end(), nullptr),
+                         g_InputMethods.end());
 }
 
 bool ProcessEvent(const SDL_Event* ev)

@@ -35,7 +35,16 @@ namespace PlayerControls
 {
 enum Buttons : size_t
 {
-    Up = 0, Down, Left, Right, Jump, AltJump, Run, AltRun, Drop, Start,
+    Up = 0,
+    Down,
+    Left,
+    Right,
+    Jump,
+    AltJump,
+    Run,
+    AltRun,
+    Drop,
+    Start,
     n_buttons
 };
 // index 9 or more addresses Start
@@ -48,7 +57,13 @@ namespace CursorControls
 {
 enum Buttons : size_t
 {
-    CursorUp = 0, CursorDown, CursorLeft, CursorRight, Primary, Secondary, Tertiary,
+    CursorUp = 0,
+    CursorDown,
+    CursorLeft,
+    CursorRight,
+    Primary,
+    Secondary,
+    Tertiary,
     n_buttons
 };
 const char* GetButtonName_INI(size_t i);
@@ -59,8 +74,17 @@ namespace EditorControls
 {
 enum Buttons : size_t
 {
-    ScrollUp = 0, ScrollDown, ScrollLeft, ScrollRight, FastScroll, ModeSelect, ModeErase,
-    PrevSection, NextSection, SwitchScreens, TestPlay,
+    ScrollUp = 0,
+    ScrollDown,
+    ScrollLeft,
+    ScrollRight,
+    FastScroll,
+    ModeSelect,
+    ModeErase,
+    PrevSection,
+    NextSection,
+    SwitchScreens,
+    TestPlay,
     n_buttons
 };
 const char* GetButtonName_INI(size_t i);
@@ -71,7 +95,14 @@ namespace Hotkeys
 {
 enum Buttons : size_t
 {
-    Fullscreen = 0, Screenshot, RecordGif, VanillaCam, DebugInfo, EnterCheats, ToggleHUD, LegacyPause,
+    Fullscreen = 0,
+    Screenshot,
+    RecordGif,
+    VanillaCam,
+    DebugInfo,
+    EnterCheats,
+    ToggleHUD,
+    LegacyPause,
     n_buttons
 };
 const char* GetButtonName_INI(size_t i);

@@ -54,7 +54,8 @@ bool SaveConfig()
 
     if (!ctl.writeIniFile())
     {
-        pLogCritical("Could not save control mappings to %s; the previous file is kept", controlsFile.c_str());
+        pLogCritical("Could not save control mappings to %s; the previous file is kept",
+                     controlsFile.c_str());
         return false;
     }
 

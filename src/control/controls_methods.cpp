@@ -209,7 +209,8 @@ void InputMethodType::LoadConfig(IniProcessing* ctl)
     }
     else if (n > c_maxProfilesRead)
     {
-        pLogWarning("controls: %s has a profile count of %d; only %d are read", Name.c_str(), n, c_maxProfilesRead);
+        pLogWarning("controls: %s has a profile count of %d; only %d are read", Name.c_str(), n,
+                    c_maxProfilesRead);
         n = c_maxProfilesRead;
     }
 
@@ -246,8 +247,8 @@ void InputMethodType::LoadConfig(IniProcessing* ctl)
         const long index = static_cast<long>(v) + c;
         if (index < 0 || index >= static_cast<long>(m_profiles.size()))
         {
-            pLogWarning("Attempt to get the profile index %d out of range (m_profiles size: %d)", static_cast<int>(index),
-                        static_cast<int>(m_profiles.size()));
+            pLogWarning("Attempt to get the profile index %d out of range (m_profiles size: %d)",
+                        static_cast<int>(index), static_cast<int>(m_profiles.size()));
             continue;
         }
         m_defaultProfiles[k - 1] = m_profiles[static_cast<size_t>(index)];
@@ -307,7 +308,8 @@ size_t InputMethodProfile::mapOption(size_t i)
 
 size_t InputMethodProfile::GetOptionCount()
 {
-    return 1 + (Type->RumbleSupported() ? 1 : 0) + (Type->PowerStatusSupported() ? 1 : 0) + GetOptionCount_Custom();
+    return 1 + (Type->RumbleSupported() ? 1 : 0) + (Type->PowerStatusSupported() ? 1 : 0) +
+           GetOptionCount_Custom();
 }
 
 const char* InputMethodProfile::GetOptionName(size_t i)
@@ -315,10 +317,14 @@ const char* InputMethodProfile::GetOptionName(size_t i)
     i = mapOption(i);
     switch (i)
     {
-    case Option_Rumble: return g_controlsMenuWords.optionRumble.c_str();
-    case Option_PowerStatus: return g_controlsMenuWords.optionBatteryStatus.c_str();
-    case Option_AltMenu: return g_controlsMenuWords.optionAltMenuControls.c_str();
-    default: return GetOptionName_Custom(i - Option_CommonEnd);
+    case Option_Rumble:
+        return g_controlsMenuWords.optionRumble.c_str();
+    case Option_PowerStatus:
+        return g_controlsMenuWords.optionBatteryStatus.c_str();
+    case Option_AltMenu:
+        return g_controlsMenuWords.optionAltMenuControls.c_str();
+    default:
+        return GetOptionName_Custom(i - Option_CommonEnd);
     }
 }
 
@@ -327,11 +333,14 @@ const char* InputMethodProfile::GetOptionValue(size_t i)
     i = mapOption(i);
     switch (i)
     {
-    case Option_Rumble: return (m_rumbleEnabled ? g_controlsMenuWords.wordOn : g_controlsMenuWords.wordOff).c_str();
+    case Option_Rumble:
+        return (m_rumbleEnabled ? g_controlsMenuWords.wordOn : g_controlsMenuWords.wordOff).c_str();
     case Option_PowerStatus:
         return (m_showPowerStatus ? g_controlsMenuWords.wordShow : g_controlsMenuWords.wordHide).c_str();
-    case Option_AltMenu: return (m_altMenuControls ? g_controlsMenuWords.wordOn : g_controlsMenuWords.wordOff).c_str();
-    default: return GetOptionValue_Custom(i - Option_CommonEnd);
+    case Option_AltMenu:
+        return (m_altMenuControls ? g_controlsMenuWords.wordOn : g_controlsMenuWords.wordOff).c_str();
+    default:
+        return GetOptionValue_Custom(i - Option_CommonEnd);
     }
 }
 
@@ -358,7 +367,8 @@ bool InputMethodProfile::OptionChange(size_t i)
     case Option_AltMenu:
         m_altMenuControls = !m_altMenuControls;
         return true;
-    default: return OptionChange_Custom(i - Option_CommonEnd);
+    default:
+        return OptionChange_Custom(i - Option_CommonEnd);
     }
 }
 

@@ -12,24 +12,34 @@ std::string g_enterCodePrompt;
 
 namespace PlayerControls
 {
-static const char* const s_iniNames[n_buttons] = {"up", "down", "left", "right", "jump",
-                                                  "altjump", "run", "altrun", "drop", "start"};
+static const char* const s_iniNames[n_buttons] = {"up",      "down", "left",   "right", "jump",
+                                                  "altjump", "run",  "altrun", "drop",  "start"};
 std::string g_button_name_UI[n_buttons];
 
 bool& GetButton(Controls_t& c, size_t i)
 {
     switch (i)
     {
-    case Up: return c.Up;
-    case Down: return c.Down;
-    case Left: return c.Left;
-    case Right: return c.Right;
-    case Jump: return c.Jump;
-    case AltJump: return c.AltJump;
-    case Run: return c.Run;
-    case AltRun: return c.AltRun;
-    case Drop: return c.Drop;
-    default: return c.Start;
+    case Up:
+        return c.Up;
+    case Down:
+        return c.Down;
+    case Left:
+        return c.Left;
+    case Right:
+        return c.Right;
+    case Jump:
+        return c.Jump;
+    case AltJump:
+        return c.AltJump;
+    case Run:
+        return c.Run;
+    case AltRun:
+        return c.AltRun;
+    case Drop:
+        return c.Drop;
+    default:
+        return c.Start;
     }
 }
 
@@ -42,7 +52,7 @@ const char* GetButtonName_INI(size_t i)
 namespace CursorControls
 {
 static const char* const s_iniNames[n_buttons] = {"cursor-up", "cursor-down", "cursor-left", "cursor-right",
-                                                  "primary", "secondary", "tertiary"};
+                                                  "primary",   "secondary",   "tertiary"};
 std::string g_button_name_UI[n_buttons];
 
 const char* GetButtonName_INI(size_t i)
@@ -53,9 +63,9 @@ const char* GetButtonName_INI(size_t i)
 
 namespace EditorControls
 {
-static const char* const s_iniNames[n_buttons] = {"scroll-up", "scroll-down", "scroll-left", "scroll-right",
-                                                  "fast-scroll", "mode-select", "mode-erase", "prev-section",
-                                                  "next-section", "switch-screens", "test-play"};
+static const char* const s_iniNames[n_buttons] = {
+    "scroll-up",  "scroll-down",  "scroll-left",  "scroll-right",   "fast-scroll", "mode-select",
+    "mode-erase", "prev-section", "next-section", "switch-screens", "test-play"};
 std::string g_button_name_UI[n_buttons];
 
 const char* GetButtonName_INI(size_t i)
@@ -66,7 +76,7 @@ const char* GetButtonName_INI(size_t i)
 
 namespace Hotkeys
 {
-static const char* const s_iniNames[n_buttons] = {"fullscreen", "screenshot", "record-gif", "vanilla-cam",
+static const char* const s_iniNames[n_buttons] = {"fullscreen", "screenshot",   "record-gif", "vanilla-cam",
                                                   "debug-info", "enter-cheats", "toggle-hud", "legacy-pause"};
 std::string g_button_name_UI[n_buttons];
 
@@ -80,11 +90,16 @@ size_t ButtonCount(ControlsClass c)
 {
     switch (c)
     {
-    case ControlsClass::Player: return PlayerControls::n_buttons;
-    case ControlsClass::Cursor: return CursorControls::n_buttons;
-    case ControlsClass::Editor: return EditorControls::n_buttons;
-    case ControlsClass::Hotkey: return Hotkeys::n_buttons;
-    default: return 0;
+    case ControlsClass::Player:
+        return PlayerControls::n_buttons;
+    case ControlsClass::Cursor:
+        return CursorControls::n_buttons;
+    case ControlsClass::Editor:
+        return EditorControls::n_buttons;
+    case ControlsClass::Hotkey:
+        return Hotkeys::n_buttons;
+    default:
+        return 0;
     }
 }
 
@@ -95,10 +110,11 @@ void InitStrings()
     static const char* const cursor[CursorControls::n_buttons] = {
         "Mouse Up", "Mouse Down", "Mouse Left", "Mouse Right", "Primary", "Secondary", "Tertiary"};
     static const char* const editor[EditorControls::n_buttons] = {
-        "Scrl Up", "Scrl Down", "Scrl Left", "Scrl Right", "Fast Scrl", "Mode Select",
-        "Mode Erase", "Prev Sect", "Next Sect", "Show Pane", "Test Play"};
-    static const char* const hotkeys[Hotkeys::n_buttons] = {
-        "Fullscreen", "Screenshot", "Record GIF", "Vanilla Cam", "Debug Info", "Enter Code", "Toggle HUD", "Old Pause"};
+        "Scrl Up",    "Scrl Down", "Scrl Left", "Scrl Right", "Fast Scrl", "Mode Select",
+        "Mode Erase", "Prev Sect", "Next Sect", "Show Pane",  "Test Play"};
+    static const char* const hotkeys[Hotkeys::n_buttons] = {"Fullscreen",  "Screenshot", "Record GIF",
+                                                            "Vanilla Cam", "Debug Info", "Enter Code",
+                                                            "Toggle HUD",  "Old Pause"};
 
     for (size_t i = 0; i < PlayerControls::n_buttons; i++)
         PlayerControls::g_button_name_UI[i] = player[i];
@@ -141,4 +157,3 @@ const ButtonSet_t g_buttonSets[4] = {
 };
 
 } // namespace Controls
-

@@ -153,11 +153,16 @@ KM_Key* InputMethodProfile_Joystick::primaryKeys(ControlsClass c)
 {
     switch (c)
     {
-    case ControlsClass::Player: return m_keys;
-    case ControlsClass::Cursor: return m_cursor_keys;
-    case ControlsClass::Editor: return m_editor_keys;
-    case ControlsClass::Hotkey: return m_hotkeys;
-    default: return nullptr;
+    case ControlsClass::Player:
+        return m_keys;
+    case ControlsClass::Cursor:
+        return m_cursor_keys;
+    case ControlsClass::Editor:
+        return m_editor_keys;
+    case ControlsClass::Hotkey:
+        return m_hotkeys;
+    default:
+        return nullptr;
     }
 }
 
@@ -165,11 +170,16 @@ KM_Key* InputMethodProfile_Joystick::secondaryKeys(ControlsClass c)
 {
     switch (c)
     {
-    case ControlsClass::Player: return m_keys2;
-    case ControlsClass::Cursor: return m_cursor_keys2;
-    case ControlsClass::Editor: return m_editor_keys2;
-    case ControlsClass::Hotkey: return m_hotkeys2;
-    default: return nullptr;
+    case ControlsClass::Player:
+        return m_keys2;
+    case ControlsClass::Cursor:
+        return m_cursor_keys2;
+    case ControlsClass::Editor:
+        return m_editor_keys2;
+    case ControlsClass::Hotkey:
+        return m_hotkeys2;
+    default:
+        return nullptr;
     }
 }
 
@@ -322,11 +332,16 @@ static int simpleEditorSource(size_t i)
 {
     switch (i)
     {
-    case EditorControls::ModeSelect: return PlayerControls::Run;
-    case EditorControls::ModeErase: return PlayerControls::AltJump;
-    case EditorControls::SwitchScreens: return PlayerControls::Drop;
-    case EditorControls::TestPlay: return PlayerControls::Start;
-    default: return -1;
+    case EditorControls::ModeSelect:
+        return PlayerControls::Run;
+    case EditorControls::ModeErase:
+        return PlayerControls::AltJump;
+    case EditorControls::SwitchScreens:
+        return PlayerControls::Drop;
+    case EditorControls::TestPlay:
+        return PlayerControls::Start;
+    default:
+        return -1;
     }
 }
 
@@ -463,8 +478,10 @@ bool InputMethod_Joystick::Update(int player, Controls_t& c, CursorControls_t& m
     SDL_GameController* ctrl = (p->m_controllerProfile && m_devices->ctrl) ? m_devices->ctrl : nullptr;
     SDL_Joystick* joy = m_devices->joy;
 
-    auto pressed = [&](const KM_Key& k) { return ctrl ? ctrlKeyPressed(ctrl, k) : joystickKeyPressed(joy, k); };
-    auto analogue = [&](const KM_Key& k, double& amount, double d) {
+    auto pressed = [&](const KM_Key& k)
+    { return ctrl ? ctrlKeyPressed(ctrl, k) : joystickKeyPressed(joy, k); };
+    auto analogue = [&](const KM_Key& k, double& amount, double d)
+    {
         if (ctrl)
             ctrlKeyAnalogue(ctrl, k, amount, d);
         else
@@ -474,7 +491,8 @@ bool InputMethod_Joystick::Update(int player, Controls_t& c, CursorControls_t& m
     for (size_t i = 0; i < PlayerControls::n_buttons; i++)
         PlayerControls::GetButton(c, i) = pressed(p->m_keys[i]) || pressed(p->m_keys2[i]);
 
-    auto held = [&](const KM_Key* keys, const KM_Key* keys2, size_t i) { return pressed(keys[i]) || pressed(keys2[i]); };
+    auto held = [&](const KM_Key* keys, const KM_Key* keys2, size_t i)
+    { return pressed(keys[i]) || pressed(keys2[i]); };
 
     if (held(p->m_cursor_keys, p->m_cursor_keys2, CursorControls::Primary))
         m.Primary = true;
@@ -487,7 +505,7 @@ bool InputMethod_Joystick::Update(int player, Controls_t& c, CursorControls_t& m
 
     if (!simple)
     {
-        bool* editorButtons[] = {&e.FastScroll, &e.ModeSelect, &e.ModeErase, &e.PrevSection,
+        bool* editorButtons[] = {&e.FastScroll,  &e.ModeSelect,    &e.ModeErase, &e.PrevSection,
                                  &e.NextSection, &e.SwitchScreens, &e.TestPlay};
         for (size_t i = EditorControls::FastScroll; i < EditorControls::n_buttons; i++)
         {
@@ -569,14 +587,38 @@ XPower::StatusInfo joystickPowerStatus(SDL_JoystickPowerLevel level)
     XPower::StatusInfo s;
     switch (level)
     {
-    case SDL_JOYSTICK_POWER_UNKNOWN: s.power_status = 0; s.info_percent = 1.0f; break;
-    case SDL_JOYSTICK_POWER_EMPTY: s.power_status = 2; s.info_percent = 0.15f; break;
-    case SDL_JOYSTICK_POWER_LOW: s.power_status = 2; s.info_percent = 0.3f; break;
-    case SDL_JOYSTICK_POWER_MEDIUM: s.power_status = 2; s.info_percent = 0.6f; break;
-    case SDL_JOYSTICK_POWER_FULL: s.power_status = 2; s.info_percent = 0.9f; break;
-    case SDL_JOYSTICK_POWER_WIRED: s.power_status = 1; s.info_percent = 1.0f; break;
-    case SDL_JOYSTICK_POWER_MAX: s.power_status = 4; s.info_percent = 1.0f; break;
-    default: s.power_status = 2; s.info_percent = 1.0f; break;
+    case SDL_JOYSTICK_POWER_UNKNOWN:
+        s.power_status = 0;
+        s.info_percent = 1.0f;
+        break;
+    case SDL_JOYSTICK_POWER_EMPTY:
+        s.power_status = 2;
+        s.info_percent = 0.15f;
+        break;
+    case SDL_JOYSTICK_POWER_LOW:
+        s.power_status = 2;
+        s.info_percent = 0.3f;
+        break;
+    case SDL_JOYSTICK_POWER_MEDIUM:
+        s.power_status = 2;
+        s.info_percent = 0.6f;
+        break;
+    case SDL_JOYSTICK_POWER_FULL:
+        s.power_status = 2;
+        s.info_percent = 0.9f;
+        break;
+    case SDL_JOYSTICK_POWER_WIRED:
+        s.power_status = 1;
+        s.info_percent = 1.0f;
+        break;
+    case SDL_JOYSTICK_POWER_MAX:
+        s.power_status = 4;
+        s.info_percent = 1.0f;
+        break;
+    default:
+        s.power_status = 2;
+        s.info_percent = 1.0f;
+        break;
     }
     return s;
 }
@@ -663,8 +705,8 @@ void InputMethodType_Joystick::UpdateControlsPost() {}
 
 static std::string describeKey(const KM_Key& k)
 {
-    static const char* const kinds[] = {"axis", "ball X", "ball Y", "hat", "button", "controller button",
-                                        "controller axis"};
+    static const char* const kinds[] = {
+        "axis", "ball X", "ball Y", "hat", "button", "controller button", "controller axis"};
     const char* kind = (k.type >= 0 && k.type <= 6) ? kinds[k.type] : "none";
     return std::string(kind);
 }
@@ -807,7 +849,8 @@ bool InputMethodType_Joystick::ConsumeEvent(const SDL_Event* ev)
 
 std::string shortJoystickName(const std::string& raw)
 {
-    auto lower = [](std::string s) {
+    auto lower = [](std::string s)
+    {
         for (char& ch : s)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         return s;
@@ -865,8 +908,8 @@ InputMethodProfile_Joystick::InitAs controllerModeForGuid(const std::string& gui
 
     // kept: the alternative layout is tested first, so a remote whose vendor
     // and product are in its list takes the alternative layout
-    if (guid == "050000005769696d6f74652028313800"
-        || std::find(std::begin(s_alt_guids_16), std::end(s_alt_guids_16), middle) != std::end(s_alt_guids_16))
+    if (guid == "050000005769696d6f74652028313800" ||
+        std::find(std::begin(s_alt_guids_16), std::end(s_alt_guids_16), middle) != std::end(s_alt_guids_16))
         return InputMethodProfile_Joystick::InitAs_Alt;
 
     if (guid == "050000005769696d6f74652028303000" || guid == "050000007e0500000603000000060000")
@@ -891,10 +934,12 @@ InputMethod* InputMethodType_Joystick::Poll(const std::vector<InputMethod*>& act
     for (auto& entry : m_availableJoysticks)
     {
         JoystickDevices* d = entry.second;
-        const bool used = std::any_of(active.begin(), active.end(), [d](InputMethod* m) {
-            auto* jm = dynamic_cast<InputMethod_Joystick*>(m);
-            return jm && jm->m_devices == d;
-        });
+        const bool used = std::any_of(active.begin(), active.end(),
+                                      [d](InputMethod* m)
+                                      {
+                                          auto* jm = dynamic_cast<InputMethod_Joystick*>(m);
+                                          return jm && jm->m_devices == d;
+                                      });
         if (used)
             continue;
 
@@ -922,7 +967,8 @@ InputMethod* InputMethodType_Joystick::Poll(const std::vector<InputMethod*>& act
     const char* rawName = SDL_JoystickName(joining->joy);
     const std::string raw = rawName ? rawName : "";
     method->Name = shortJoystickName(raw);
-    pLogDebug("Shortened joystick name: raw name was [%s], short name is [%s]", raw.c_str(), method->Name.c_str());
+    pLogDebug("Shortened joystick name: raw name was [%s], short name is [%s]", raw.c_str(),
+              method->Name.c_str());
 
     size_t slot = 0;
     while (slot < active.size() && active[slot])
@@ -954,18 +1000,22 @@ InputMethod* InputMethodType_Joystick::Poll(const std::vector<InputMethod*>& act
             switch (mode)
             {
             case InputMethodProfile_Joystick::InitAs_Alt:
-                pLogInfo("New controller profile will use alt menu controls layout [Controller GUID: %s]", guid.c_str());
+                pLogInfo("New controller profile will use alt menu controls layout [Controller GUID: %s]",
+                         guid.c_str());
                 break;
             case InputMethodProfile_Joystick::InitAs_WiiRemote:
-                pLogInfo("New controller profile will use Wii Remote controls layout [Controller GUID: %s]", guid.c_str());
+                pLogInfo("New controller profile will use Wii Remote controls layout [Controller GUID: %s]",
+                         guid.c_str());
                 break;
             case InputMethodProfile_Joystick::InitAs_WiiNunchuk:
-                pLogInfo("New controller profile will use Wii Remote with Nunchuk controls layout [Controller GUID: %s]",
+                pLogInfo("New controller profile will use Wii Remote with Nunchuk controls layout "
+                         "[Controller GUID: %s]",
                          guid.c_str());
                 break;
             default:
-                pLogDebug("New controller profile will use standard menu controls layout [Controller GUID: %s]",
-                          guid.c_str());
+                pLogDebug(
+                    "New controller profile will use standard menu controls layout [Controller GUID: %s]",
+                    guid.c_str());
                 break;
             }
             if (mode != InputMethodProfile_Joystick::InitAs_Standard)
@@ -1038,7 +1088,8 @@ bool InputMethodType_Joystick::SetProfile_Custom(InputMethod* method, int slot, 
     return true;
 }
 
-bool InputMethodType_Joystick::DeleteProfile_Custom(InputMethodProfile* profile, const std::vector<InputMethod*>&)
+bool InputMethodType_Joystick::DeleteProfile_Custom(InputMethodProfile* profile,
+                                                    const std::vector<InputMethod*>&)
 {
     for (auto it = m_lastProfileByKey.begin(); it != m_lastProfileByKey.end();)
     {

@@ -240,11 +240,21 @@ std::string nameButton(const KM_Key& k)
     case KM_Key::JoyHat:
         switch (k.val)
         {
-        case SDL_HAT_UP: std::snprintf(buf, sizeof(buf), "HAT %dU", k.id); break;
-        case SDL_HAT_DOWN: std::snprintf(buf, sizeof(buf), "HAT %dD", k.id); break;
-        case SDL_HAT_LEFT: std::snprintf(buf, sizeof(buf), "HAT %dL", k.id); break;
-        case SDL_HAT_RIGHT: std::snprintf(buf, sizeof(buf), "HAT %dR", k.id); break;
-        default: std::snprintf(buf, sizeof(buf), "HAT %d %d", k.id, k.val); break;
+        case SDL_HAT_UP:
+            std::snprintf(buf, sizeof(buf), "HAT %dU", k.id);
+            break;
+        case SDL_HAT_DOWN:
+            std::snprintf(buf, sizeof(buf), "HAT %dD", k.id);
+            break;
+        case SDL_HAT_LEFT:
+            std::snprintf(buf, sizeof(buf), "HAT %dL", k.id);
+            break;
+        case SDL_HAT_RIGHT:
+            std::snprintf(buf, sizeof(buf), "HAT %dR", k.id);
+            break;
+        default:
+            std::snprintf(buf, sizeof(buf), "HAT %d %d", k.id, k.val);
+            break;
         }
         break;
     case KM_Key::JoyButton:

@@ -52,13 +52,14 @@ enum : int
 InputMethodProfile_Keyboard::InputMethodProfile_Keyboard()
 {
     static const int player[PlayerControls::n_buttons] = {
-        SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z,
-        SDL_SCANCODE_A, SDL_SCANCODE_X, SDL_SCANCODE_S, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RETURN};
+        SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,  SDL_SCANCODE_Z,
+        SDL_SCANCODE_A,  SDL_SCANCODE_X,    SDL_SCANCODE_S,    SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RETURN};
     static const int editor[EditorControls::n_buttons] = {
-        SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_LSHIFT,
-        SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_A, SDL_SCANCODE_S, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RETURN};
-    static const int hotkeys[Hotkeys::n_buttons] = {SDL_SCANCODE_F7, SDL_SCANCODE_F12, SDL_SCANCODE_F11, -1,
-                                                    SDL_SCANCODE_F3, -1, SDL_SCANCODE_F1, -1};
+        SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,  SDL_SCANCODE_RIGHT,
+        SDL_SCANCODE_LSHIFT, SDL_SCANCODE_Z,      SDL_SCANCODE_X,     SDL_SCANCODE_A,
+        SDL_SCANCODE_S,      SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RETURN};
+    static const int hotkeys[Hotkeys::n_buttons] = {
+        SDL_SCANCODE_F7, SDL_SCANCODE_F12, SDL_SCANCODE_F11, -1, SDL_SCANCODE_F3, -1, SDL_SCANCODE_F1, -1};
 
     for (size_t i = 0; i < PlayerControls::n_buttons; i++)
     {
@@ -88,10 +89,14 @@ int* InputMethodProfile_Keyboard::primaryKeys(ControlsClass c)
 {
     switch (c)
     {
-    case ControlsClass::Player: return m_keys;
-    case ControlsClass::Editor: return m_editor_keys;
-    case ControlsClass::Hotkey: return m_hotkeys;
-    default: return nullptr;
+    case ControlsClass::Player:
+        return m_keys;
+    case ControlsClass::Editor:
+        return m_editor_keys;
+    case ControlsClass::Hotkey:
+        return m_hotkeys;
+    default:
+        return nullptr;
     }
 }
 
@@ -99,11 +104,16 @@ int* InputMethodProfile_Keyboard::secondaryKeys(ControlsClass c)
 {
     switch (c)
     {
-    case ControlsClass::Player: return m_keys2;
-    case ControlsClass::Cursor: return m_cursor_keys2;
-    case ControlsClass::Editor: return m_editor_keys2;
-    case ControlsClass::Hotkey: return m_hotkeys2;
-    default: return nullptr;
+    case ControlsClass::Player:
+        return m_keys2;
+    case ControlsClass::Cursor:
+        return m_cursor_keys2;
+    case ControlsClass::Editor:
+        return m_editor_keys2;
+    case ControlsClass::Hotkey:
+        return m_hotkeys2;
+    default:
+        return nullptr;
     }
 }
 
@@ -401,7 +411,8 @@ bool InputMethod_Keyboard::Update(int player, Controls_t& c, CursorControls_t& m
 
     // Alt or Ctrl with F or Return are the full-screen shortcuts, not buttons
     const bool chord = t->held(key_LAlt) || t->held(key_RAlt) || t->held(key_LCtrl) || t->held(key_RCtrl);
-    auto down = [&](int key) { return key >= 0 && !(chord && (key == key_F || key == key_Return)) && t->held(key); };
+    auto down = [&](int key)
+    { return key >= 0 && !(chord && (key == key_F || key == key_Return)) && t->held(key); };
 
     for (size_t i = 0; i < PlayerControls::n_buttons; i++)
         PlayerControls::GetButton(c, i) = down(p->m_keys[i]) || down(p->m_keys2[i]);
@@ -413,7 +424,7 @@ bool InputMethod_Keyboard::Update(int player, Controls_t& c, CursorControls_t& m
     if (down(p->m_cursor_keys2[CursorControls::Tertiary]))
         m.Tertiary = true;
 
-    bool* editorButtons[] = {&e.FastScroll, &e.ModeSelect, &e.ModeErase, &e.PrevSection,
+    bool* editorButtons[] = {&e.FastScroll,  &e.ModeSelect,    &e.ModeErase, &e.PrevSection,
                              &e.NextSection, &e.SwitchScreens, &e.TestPlay};
     for (size_t i = EditorControls::FastScroll; i < EditorControls::n_buttons; i++)
     {
@@ -521,7 +532,8 @@ InputMethod* InputMethodType_Keyboard::Poll(const std::vector<InputMethod*>& act
             inUse.push_back(p);
     }
 
-    auto boundInUse = [&](int key) {
+    auto boundInUse = [&](int key)
+    {
         for (InputMethodProfile_Keyboard* p : inUse)
         {
             for (size_t i = 0; i < PlayerControls::n_buttons; i++)
@@ -672,8 +684,8 @@ void InputMethodType_Keyboard::UpdateControlsPost()
             if (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE))
                 SharedCursor.Tertiary = true;
         }
-        else if (Platform::hasWindowInputFocus() && !SharedCursor.Move
-                 && (SharedCursor.X >= 0 || SharedCursor.Y >= 0))
+        else if (Platform::hasWindowInputFocus() && !SharedCursor.Move &&
+                 (SharedCursor.X >= 0 || SharedCursor.Y >= 0))
         {
             // the pointer left the window: so does the cursor
             SharedCursor.Move = true;
@@ -727,15 +739,25 @@ bool InputMethodType_Keyboard::DefaultHotkey(const SDL_Event* ev)
     if ((ctrl && key == key_F) || (alt && (key == key_Return || key == SDL_SCANCODE_KP_ENTER)))
         g_hotkeysPressed[Hotkeys::Fullscreen] = 0;
 
-    auto functionKey = [&]() {
+    auto functionKey = [&]()
+    {
         switch (key)
         {
-        case SDL_SCANCODE_F1: g_hotkeysPressed[Hotkeys::ToggleHUD] = 0; return true;
+        case SDL_SCANCODE_F1:
+            g_hotkeysPressed[Hotkeys::ToggleHUD] = 0;
+            return true;
         case SDL_SCANCODE_F2:
-        case SDL_SCANCODE_F12: g_hotkeysPressed[Hotkeys::Screenshot] = 0; return true;
-        case SDL_SCANCODE_F3: g_hotkeysPressed[Hotkeys::DebugInfo] = 0; return true;
-        case SDL_SCANCODE_F11: g_hotkeysPressed[Hotkeys::RecordGif] = 0; return true;
-        default: return false;
+        case SDL_SCANCODE_F12:
+            g_hotkeysPressed[Hotkeys::Screenshot] = 0;
+            return true;
+        case SDL_SCANCODE_F3:
+            g_hotkeysPressed[Hotkeys::DebugInfo] = 0;
+            return true;
+        case SDL_SCANCODE_F11:
+            g_hotkeysPressed[Hotkeys::RecordGif] = 0;
+            return true;
+        default:
+            return false;
         }
     };
 

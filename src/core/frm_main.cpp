@@ -49,8 +49,8 @@ bool FrmMain::initSystem(const CmdLineSetup_t& setup)
 {
     LoadLogSettings(setup.interprocess, setup.verboseLogging);
     pLogInfo("<Application started>");
-    pLogInfo("%s %s (branch %s, commit %s)", BuildInfo::productName(), BuildInfo::version(), BuildInfo::gitBranch(),
-             BuildInfo::gitRevision());
+    pLogInfo("%s %s (branch %s, commit %s)", BuildInfo::productName(), BuildInfo::version(),
+             BuildInfo::gitBranch(), BuildInfo::gitRevision());
 
     if (!m_platform)
     {

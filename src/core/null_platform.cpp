@@ -54,8 +54,8 @@ void NullRender_t::mapFromScreen(int x, int y, int* dx, int* dy)
     *dy = y;
 }
 
-bool NullRender_t::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t*, uint32_t,
-                                       uint32_t, uint32_t)
+bool NullRender_t::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t*,
+                                       uint32_t, uint32_t, uint32_t)
 {
     target.d.textureId = m_nextTextureId++;
     target.d.format = 0x80E1;
@@ -180,9 +180,9 @@ void NullRender_t::renderTexture(double xDst, double yDst, double wDst, double h
                          static_cast<int>(std::floor(hDst + 0.5)), 0.0, nullptr, 0, color);
 }
 
-void NullRender_t::renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
-                                   int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip,
-                                   QzColor color)
+void NullRender_t::renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
+                                   int xSrc, int ySrc, double rotateAngle, FPoint_t* center,
+                                   unsigned int flip, QzColor color)
 {
     renderTextureScaleEx(xDst, yDst, wDst, hDst, tx, xSrc, ySrc, static_cast<int>(std::floor(wDst + 0.5)),
                          static_cast<int>(std::floor(hDst + 0.5)), rotateAngle, center, flip, color);

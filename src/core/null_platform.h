@@ -89,8 +89,9 @@ public:
                             QzColor color) override;
     void renderTexture(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc, int ySrc,
                        QzColor color) override;
-    void renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc, int ySrc,
-                         double rotateAngle, FPoint_t* center, unsigned int flip, QzColor color) override;
+    void renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                         int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip,
+                         QzColor color) override;
     void renderTexture(float xDst, float yDst, StdPicture& tx, QzColor color) override;
 
     void getScreenPixels(int x, int y, int w, int h, uint8_t* pixels) override;

@@ -45,7 +45,8 @@ public:
     static size_t lazyLoadedBytes();
     static void lazyLoadedBytesReset();
     //! Uploads pixels made in memory (bytes blue, green, red, alpha).
-    static void loadTexture(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels, uint32_t pitch);
+    static void loadTexture(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
+                            uint32_t pitch);
     //! The colour (lowest byte red) made transparent at the next decode.
     static void setTransparentColor(StdPicture& target, uint32_t rgb);
     static void LoadPictureShader(StdPicture& target, const std::string& path);
@@ -94,8 +95,9 @@ public:
     //! 32-bit pixels, bytes blue, green, red, alpha; sets `inited` on success.
     virtual bool loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
                                      uint32_t pitch, uint32_t mask_width, uint32_t mask_height) = 0;
-    virtual void loadTextureMask(StdPicture& target, uint32_t mask_width, uint32_t mask_height, uint8_t* RGBApixels,
-                                 uint32_t pitch, uint32_t image_width, uint32_t image_height)
+    virtual void loadTextureMask(StdPicture& target, uint32_t mask_width, uint32_t mask_height,
+                                 uint8_t* RGBApixels, uint32_t pitch, uint32_t image_width,
+                                 uint32_t image_height)
     {
         (void)target, (void)mask_width, (void)mask_height, (void)RGBApixels, (void)pitch, (void)image_width,
             (void)image_height;
@@ -112,7 +114,8 @@ public:
     virtual int registerUniform(StdPicture& target, const char* name);
     //! Ignored unless 0 <= index < the number of registered uniforms.
     virtual void assignUniform(StdPicture& target, int index, const UniformValue_t& value);
-    virtual void spawnParticle(StdPicture& target, double worldX, double worldY, std::array<uint8_t, 4> attributes)
+    virtual void spawnParticle(StdPicture& target, double worldX, double worldY,
+                               std::array<uint8_t, 4> attributes)
     {
         (void)target, (void)worldX, (void)worldY, (void)attributes;
     }
@@ -126,8 +129,8 @@ public:
     virtual void renderCircleHole(int cx, int cy, int radius, QzColor color = QzColor()) = 0;
 
     //! flip: bit 0 horizontal, bit 1 vertical; a null centre rotates about the middle.
-    virtual void renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
-                                      int ySrc, int wSrc, int hSrc, double rotateAngle = 0.0,
+    virtual void renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
+                                      int xSrc, int ySrc, int wSrc, int hSrc, double rotateAngle = 0.0,
                                       FPoint_t* center = nullptr, unsigned int flip = 0,
                                       QzColor color = QzColor()) = 0;
     virtual void renderTextureScale(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
@@ -170,24 +173,78 @@ extern int32_t TargetH;
 //! A decoded picture needed its mask as a separate bitmask.
 extern bool g_BitmaskTexturePresent;
 
-inline bool isWorking() { return g_render && g_render->isWorking(); }
-inline bool hasFrameBuffer() { return g_render->hasFrameBuffer(); }
-inline void repaint() { g_render->repaint(); }
-inline void updateViewport() { g_render->updateViewport(); }
-inline void resetViewport() { g_render->resetViewport(); }
-inline void setViewport(int x, int y, int w, int h) { g_render->setViewport(x, y, w, h); }
-inline void offsetViewport(int x, int y) { g_render->offsetViewport(x, y); }
-inline void offsetViewportIgnore(bool en) { g_render->offsetViewportIgnore(en); }
-inline void splitFrame() { g_render->splitFrame(); }
-inline void getRenderSize(int* w, int* h) { g_render->getRenderSize(w, h); }
-inline void mapToScreen(int x, int y, int* dx, int* dy) { g_render->mapToScreen(x, y, dx, dy); }
-inline void mapFromScreen(int x, int y, int* dx, int* dy) { g_render->mapFromScreen(x, y, dx, dy); }
-inline void setTargetTexture() { g_render->setTargetTexture(); }
-inline void setTargetScreen() { g_render->setTargetScreen(); }
-inline void setDrawPlane(uint8_t plane) { g_render->setDrawPlane(plane); }
-inline void unloadTexture(StdPicture& tx) { g_render->unloadTexture(tx); }
-inline void clearAllTextures() { g_render->clearAllTextures(); }
-inline void clearBuffer() { g_render->clearBuffer(); }
+inline bool isWorking()
+{
+    return g_render && g_render->isWorking();
+}
+inline bool hasFrameBuffer()
+{
+    return g_render->hasFrameBuffer();
+}
+inline void repaint()
+{
+    g_render->repaint();
+}
+inline void updateViewport()
+{
+    g_render->updateViewport();
+}
+inline void resetViewport()
+{
+    g_render->resetViewport();
+}
+inline void setViewport(int x, int y, int w, int h)
+{
+    g_render->setViewport(x, y, w, h);
+}
+inline void offsetViewport(int x, int y)
+{
+    g_render->offsetViewport(x, y);
+}
+inline void offsetViewportIgnore(bool en)
+{
+    g_render->offsetViewportIgnore(en);
+}
+inline void splitFrame()
+{
+    g_render->splitFrame();
+}
+inline void getRenderSize(int* w, int* h)
+{
+    g_render->getRenderSize(w, h);
+}
+inline void mapToScreen(int x, int y, int* dx, int* dy)
+{
+    g_render->mapToScreen(x, y, dx, dy);
+}
+inline void mapFromScreen(int x, int y, int* dx, int* dy)
+{
+    g_render->mapFromScreen(x, y, dx, dy);
+}
+inline void setTargetTexture()
+{
+    g_render->setTargetTexture();
+}
+inline void setTargetScreen()
+{
+    g_render->setTargetScreen();
+}
+inline void setDrawPlane(uint8_t plane)
+{
+    g_render->setDrawPlane(plane);
+}
+inline void unloadTexture(StdPicture& tx)
+{
+    g_render->unloadTexture(tx);
+}
+inline void clearAllTextures()
+{
+    g_render->clearAllTextures();
+}
+inline void clearBuffer()
+{
+    g_render->clearBuffer();
+}
 
 inline void renderRect(int x, int y, int w, int h, QzColor color = QzColor(), bool filled = true)
 {
@@ -206,25 +263,25 @@ inline void renderCircleHole(int cx, int cy, int radius, QzColor color = QzColor
     g_render->renderCircleHole(cx, cy, radius, color);
 }
 inline void renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
-                                 int ySrc, int wSrc, int hSrc, double rotateAngle = 0.0, FPoint_t* center = nullptr,
-                                 unsigned int flip = 0, QzColor color = QzColor())
+                                 int ySrc, int wSrc, int hSrc, double rotateAngle = 0.0,
+                                 FPoint_t* center = nullptr, unsigned int flip = 0, QzColor color = QzColor())
 {
-    g_render->renderTextureScaleEx(xDst, yDst, wDst, hDst, tx, xSrc, ySrc, wSrc, hSrc, rotateAngle, center, flip,
-                                   color);
+    g_render->renderTextureScaleEx(xDst, yDst, wDst, hDst, tx, xSrc, ySrc, wSrc, hSrc, rotateAngle, center,
+                                   flip, color);
 }
 inline void renderTextureScale(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
                                QzColor color = QzColor())
 {
     g_render->renderTextureScale(xDst, yDst, wDst, hDst, tx, color);
 }
-inline void renderTexture(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc, int ySrc,
-                          QzColor color = QzColor())
+inline void renderTexture(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                          int ySrc, QzColor color = QzColor())
 {
     g_render->renderTexture(xDst, yDst, wDst, hDst, tx, xSrc, ySrc, color);
 }
-inline void renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc, int ySrc,
-                            double rotateAngle = 0.0, FPoint_t* center = nullptr, unsigned int flip = 0,
-                            QzColor color = QzColor())
+inline void renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                            int ySrc, double rotateAngle = 0.0, FPoint_t* center = nullptr,
+                            unsigned int flip = 0, QzColor color = QzColor())
 {
     g_render->renderTextureFL(xDst, yDst, wDst, hDst, tx, xSrc, ySrc, rotateAngle, center, flip, color);
 }

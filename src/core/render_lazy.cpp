@@ -149,8 +149,8 @@ void AbstractRender_t::lazyLoadPicture(StdPicture_Sub& target, const std::string
     }
 
     const int32_t w = checkedScale(size.w, scaleFactor), h = checkedScale(size.h, scaleFactor);
-    if (!GraphicsHelps::imageSizeAllowed(static_cast<uint32_t>(size.w), static_cast<uint32_t>(size.h)) || w < 0 ||
-        h < 0)
+    if (!GraphicsHelps::imageSizeAllowed(static_cast<uint32_t>(size.w), static_cast<uint32_t>(size.h)) ||
+        w < 0 || h < 0)
     {
         pLogWarning("Error loading of image file:\n%s\nReason: %s.", path.c_str(), "the image is too large");
         return;
@@ -199,7 +199,8 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
     if (target.l.decodeFailed && m_frameCount < target.l.decodeRetryFrame)
         return;
 
-    auto failed = [&target](const char* what, const char* reason) {
+    auto failed = [&target](const char* what, const char* reason)
+    {
         if (!target.l.decodeFailed)
         {
             if (reason)
@@ -251,7 +252,8 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
     if (target.l.rawMask.byteCount > 0)
         m_lazyLoadedBytes += size_t(w) * h * 4;
 
-    auto colorAt = [&](unsigned topRow) {
+    auto colorAt = [&](unsigned topRow)
+    {
         const uint8_t* p = FreeImage_GetScanLine(image, static_cast<int>(h - 1 - topRow));
         return QzColor(p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE], 255);
     };
@@ -275,7 +277,8 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
     switch (static_cast<int32_t>(g_config.scale_down_textures))
     {
     case 1: // safe
-        halve = GraphicsHelps::validateFor2xScaleDown(image) && (!mask || GraphicsHelps::validateFor2xScaleDown(mask));
+        halve = GraphicsHelps::validateFor2xScaleDown(image) &&
+                (!mask || GraphicsHelps::validateFor2xScaleDown(mask));
         break;
     case 2: // all: unless the file already is at half size
         halve = static_cast<int64_t>(w) >= target.w && static_cast<int64_t>(h) >= target.h;
@@ -303,9 +306,10 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
 
     if (shrunk)
     {
-        pLogWarning("Texture is too big for a given hardware limit (%dx%d). Shrinking texture to %dx%d, quality may "
-                    "be distorted!",
-                    m_maxTextureWidth, m_maxTextureHeight, static_cast<int>(tw), static_cast<int>(th));
+        pLogWarning(
+            "Texture is too big for a given hardware limit (%dx%d). Shrinking texture to %dx%d, quality may "
+            "be distorted!",
+            m_maxTextureWidth, m_maxTextureHeight, static_cast<int>(tw), static_cast<int>(th));
         if (tw == 0 || th == 0)
         {
             GraphicsHelps::closeImage(image);
@@ -320,7 +324,8 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
         }
         if (mask)
         {
-            FIBITMAP* scaledMask = FreeImage_Rescale(mask, static_cast<int>(tw), static_cast<int>(th), FILTER_BOX);
+            FIBITMAP* scaledMask =
+                FreeImage_Rescale(mask, static_cast<int>(tw), static_cast<int>(th), FILTER_BOX);
             if (scaledMask)
             {
                 GraphicsHelps::closeImage(mask);
@@ -368,7 +373,8 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
         GraphicsHelps::closeImage(mask);
     }
 
-    g_render->loadTextureInternal(target, tw, th, FreeImage_GetBits(image), FreeImage_GetPitch(image), mw, mh);
+    g_render->loadTextureInternal(target, tw, th, FreeImage_GetBits(image), FreeImage_GetPitch(image), mw,
+                                  mh);
     GraphicsHelps::closeImage(image);
 
     if (target.hasTexture())
@@ -448,7 +454,8 @@ void AbstractRender_t::LoadPictureShader(StdPicture& target, const std::string& 
 }
 
 void AbstractRender_t::LoadPictureParticleSystem(StdPicture& target, const std::string& vertexPath,
-                                                 const std::string& fragmentPath, const std::string& imagePath)
+                                                 const std::string& fragmentPath,
+                                                 const std::string& imagePath)
 {
     if (!GameIsActive || vertexPath.empty())
         return;

@@ -21,7 +21,8 @@ constexpr QzColor QzAlphaF(float f)
 //! Red, green and blue each become int(channel * f); alpha stays.
 constexpr QzColor operator*(QzColor c, float f)
 {
-    return QzColor(static_cast<uint8_t>(static_cast<int>(c.r * f)), static_cast<uint8_t>(static_cast<int>(c.g * f)),
+    return QzColor(static_cast<uint8_t>(static_cast<int>(c.r * f)),
+                   static_cast<uint8_t>(static_cast<int>(c.g * f)),
                    static_cast<uint8_t>(static_cast<int>(c.b * f)), c.a);
 }
 

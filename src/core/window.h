@@ -32,10 +32,7 @@ public:
     virtual void placeCursor(int x, int y) = 0;
     virtual void textInputStart() {}
     virtual void textInputStop() {}
-    virtual void textInputSetRect(int x, int y, int w, int h)
-    {
-        (void)x, (void)y, (void)w, (void)h;
-    }
+    virtual void textInputSetRect(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
     virtual bool isFullScreen() = 0;
     //! 1 entered, 0 nothing changed or left, -1 failure (state unchanged).
     virtual int setFullScreen(bool fs) = 0;

@@ -51,7 +51,8 @@ public:
     virtual ~BaseFontEngine() = default;
 
     //! Advance width and line height of the character at `utf8char` (`left` bytes readable).
-    virtual Qel_Size glyphSize(const char* utf8char, size_t left, uint32_t charNum, uint32_t fontSize = 14) = 0;
+    virtual Qel_Size glyphSize(const char* utf8char, size_t left, uint32_t charNum,
+                               uint32_t fontSize = 14) = 0;
     //! Draws `len` bytes of text; gives the widest line and the total height.
     virtual Qel_Size printText(const char* text, size_t len, int32_t x, int32_t y, QzColor color = QzColor(),
                                uint32_t fontSize = 14, CropInfo* crop = nullptr) = 0;

@@ -162,7 +162,8 @@ bool loadFontsFromDir(DirListCI& dir, const std::string& subFolder, OwnList<Rast
         g_defaultRasterFont = rasterList.front().get();
 
     const std::string overridesName = dir.resolveFileCase(prefix + "overrides.ini");
-    IniProcessing ini = Files::load_ini(overridesName.empty() ? base + "overrides.ini" : dir.getCurDir() + "/" + overridesName);
+    IniProcessing ini = Files::load_ini(overridesName.empty() ? base + "overrides.ini"
+                                                              : dir.getCurDir() + "/" + overridesName);
 
     if (ini.beginGroup("ttf-fonts"))
     {
@@ -184,7 +185,8 @@ bool loadFontsFromDir(DirListCI& dir, const std::string& subFolder, OwnList<Rast
                 continue;
             if (!fontPlainFileName(file))
             {
-                pLogWarning("Font file name [%s] is not a plain file name inside the fonts folder", file.c_str());
+                pLogWarning("Font file name [%s] is not a plain file name inside the fonts folder",
+                            file.c_str());
                 continue;
             }
 
@@ -235,7 +237,8 @@ bool loadFontsFromDir(DirListCI& dir, const std::string& subFolder, OwnList<Rast
                 ini.read(sizeKey.c_str(), size, -1);
                 // sizes stay within what the TrueType engine renders
                 if (size > 0)
-                    size = std::max(static_cast<int>(TtfFont::c_minSize), std::min(size, static_cast<int>(TtfFont::c_maxSize)));
+                    size = std::max(static_cast<int>(TtfFont::c_minSize),
+                                    std::min(size, static_cast<int>(TtfFont::c_maxSize)));
                 s_ruvoFontsSizesMap[n] = size;
             }
         }
@@ -287,8 +290,9 @@ void initFull(const std::string& fontsDir)
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::u8path(fontsDir), ec))
     {
-        pLogWarning("Can't load fonts as directory %s does not exists. Built-in fallback fonts will be loaded.",
-                    fontsDir.c_str());
+        pLogWarning(
+            "Can't load fonts as directory %s does not exists. Built-in fallback fonts will be loaded.",
+            fontsDir.c_str());
         initFontsFallback();
         return;
     }
@@ -481,7 +485,8 @@ Qel_Size printText(const char* text, size_t len, int x, int y, int fontId, QzCol
 
 Qel_Size optimizeTextPx(std::string& text, size_t maxWidth, int fontId, uint32_t fontSize)
 {
-    if (fontId < 0 || static_cast<size_t>(fontId) >= g_anyFonts.size() || !g_anyFonts[static_cast<size_t>(fontId)])
+    if (fontId < 0 || static_cast<size_t>(fontId) >= g_anyFonts.size() ||
+        !g_anyFonts[static_cast<size_t>(fontId)])
         return Qel_Size{0, 0};
     BaseFontEngine* e = g_anyFonts[static_cast<size_t>(fontId)];
 

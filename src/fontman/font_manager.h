@@ -52,11 +52,11 @@ Qel_Size printText(const char* text, size_t len, int x, int y, int fontId, QzCol
                    CropInfo* crop = nullptr);
 
 Qel_Size optimizeTextPx(std::string& text, size_t maxWidth, int fontId, uint32_t fontSize = 14);
-Qel_Size printTextOptiPx(std::string text, int x, int y, size_t maxWidth, int fontId, QzColor color = QzColor(),
-                         uint32_t fontSize = 14);
+Qel_Size printTextOptiPx(std::string text, int x, int y, size_t maxWidth, int fontId,
+                         QzColor color = QzColor(), uint32_t fontSize = 14);
 Qel_Size optimizeText(std::string& text, size_t maxColumns);
-Qel_Size printTextOptiCol(std::string text, int x, int y, size_t maxColumns, int fontId, QzColor color = QzColor(),
-                          uint32_t fontSize = 14);
+Qel_Size printTextOptiCol(std::string text, int x, int y, size_t maxColumns, int fontId,
+                          QzColor color = QzColor(), uint32_t fontSize = 14);
 std::string cropText(std::string text, size_t maxChars);
 
 //! The "fonts" folders of the episode and of the level's custom folder ("" for none).

@@ -32,7 +32,8 @@ void LegacyFont::loadFont(int type)
         t = nullptr;
     m_usesFont2_3 = false;
 
-    auto add = [this](char32_t c, uint8_t tx, uint16_t x, uint16_t y, uint8_t w, uint8_t h, uint8_t width) {
+    auto add = [this](char32_t c, uint8_t tx, uint16_t x, uint16_t y, uint8_t w, uint8_t h, uint8_t width)
+    {
         // an existing entry is never replaced
         m_charMap.emplace(c, RasChar{tx, true, x, y, w, h, width});
     };
@@ -137,7 +138,7 @@ Qel_Size LegacyFont::glyphSize(const char* utf8char, size_t left, uint32_t charN
     }
     auto it = m_charMap.find(ch);
     ret.w = static_cast<int32_t>((ch != ' ' && it != m_charMap.end() && it->second.valid) ? it->second.width
-                                                                                             : m_spaceWidth);
+                                                                                          : m_spaceWidth);
     return ret;
 }
 
@@ -199,7 +200,8 @@ Qel_Size LegacyFont::printText(const char* text, size_t len, int32_t x, int32_t 
             break;
         StdPicture* tx = c.tx < 10 ? m_textures[c.tx] : nullptr;
         if (alpha != 0 && tx)
-            XRender::renderTexture(x + p, y + t, c.w, c.h, *tx, c.x, c.y, QzColor(color.r, color.g, color.b, alpha));
+            XRender::renderTexture(x + p, y + t, c.w, c.h, *tx, c.x, c.y,
+                                   QzColor(color.r, color.g, color.b, alpha));
         p += c.width;
     }
 

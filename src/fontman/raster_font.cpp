@@ -104,8 +104,8 @@ void RasterFont::loadFont(const std::string& font_ini)
             continue;
         if (!fontPlainFileName(name))
         {
-            pLogWarning("Font map name [%s] of %s is not a plain file name inside the fonts folder", name.c_str(),
-                        font_ini.c_str());
+            pLogWarning("Font map name [%s] of %s is not a plain file name inside the fonts folder",
+                        name.c_str(), font_ini.c_str());
             continue;
         }
         maps.push_back(name);
@@ -147,8 +147,8 @@ void RasterFont::loadFontMap(const std::string& fontmap_ini)
 
     if (!fontPlainFileName(texFile))
     {
-        pLogWarning("Font texture name [%s] of %s is not a plain file name inside the fonts folder", texFile.c_str(),
-                    fontmap_ini.c_str());
+        pLogWarning("Font texture name [%s] of %s is not a plain file name inside the fonts folder",
+                    texFile.c_str(), fontmap_ini.c_str());
         return;
     }
 
@@ -249,10 +249,10 @@ void RasterFont::loadFontMap(const std::string& fontmap_ini)
         {
             rch.valid = true;
             rch.tx = &tx;
-            rch.x = static_cast<int16_t>(static_cast<int>(static_cast<float>(tx.w) *
-                                                          (static_cast<float>(k) / static_cast<float>(m_matrixWidth))));
-            rch.y = static_cast<int16_t>(static_cast<int>(static_cast<float>(tx.h) *
-                                                          (static_cast<float>(r) / static_cast<float>(m_matrixHeight))));
+            rch.x = static_cast<int16_t>(static_cast<int>(
+                static_cast<float>(tx.w) * (static_cast<float>(k) / static_cast<float>(m_matrixWidth))));
+            rch.y = static_cast<int16_t>(static_cast<int>(
+                static_cast<float>(tx.h) * (static_cast<float>(r) / static_cast<float>(m_matrixHeight))));
         }
         m_charMap[ch] = rch;
     }
@@ -344,7 +344,8 @@ Qel_Size RasterFont::glyphSize(const char* utf8char, size_t left, uint32_t charN
     auto it = m_charMap.find(ch);
     if (it != m_charMap.end() && it->second.valid)
     {
-        ret.w = static_cast<int32_t>(m_letterWidth) + m_interLetterSpace - it->second.trim_left - it->second.trim_right;
+        ret.w = static_cast<int32_t>(m_letterWidth) + m_interLetterSpace - it->second.trim_left -
+                it->second.trim_right;
         return ret;
     }
 
@@ -415,8 +416,8 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
             if (crop && !crop->letter_alpha(alpha, color.a, p, p + w))
                 break;
             if (alpha != 0)
-                XRender::renderTexture(x + p - rch.trim_left + m_glyphOffsetX, y + t + m_glyphOffsetY, m_letterWidth,
-                                       m_letterHeight, *rch.tx, rch.x, rch.y,
+                XRender::renderTexture(x + p - rch.trim_left + m_glyphOffsetX, y + t + m_glyphOffsetY,
+                                       m_letterWidth, m_letterHeight, *rch.tx, rch.x, rch.y,
                                        QzColor(color.r, color.g, color.b, alpha));
             p += w + m_interLetterSpace;
             continue;
@@ -434,7 +435,8 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
             continue;
         }
 
-        const FallbackMetrics m = fallbackMetrics(fallback, m_ttfSize, m_letterWidth, m_letterHeight, fontSize);
+        const FallbackMetrics m =
+            fallbackMetrics(fallback, m_ttfSize, m_letterWidth, m_letterHeight, fontSize);
         const TtfFont::TheGlyph& g = fallback->getGlyph(m.size, ch);
         int a = g.tx ? g.advance_x / 64 : static_cast<int>(m.size / 4);
         if (m.doublePixel)
@@ -459,8 +461,9 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
         {
             QzColor c = m_ttfColor * QzColor(color.r, color.g, color.b, 255);
             c.a = alpha;
-            fallback->drawGlyphB(text + i - step, step, x + p + m_glyphOffsetX, y + t + m.offsetY + m.baseline, m.size,
-                                 m.doublePixel ? 2 : 1, m_ttfOutlines, c, m_ttfOutlinesColor);
+            fallback->drawGlyphB(text + i - step, step, x + p + m_glyphOffsetX,
+                                 y + t + m.offsetY + m.baseline, m.size, m.doublePixel ? 2 : 1, m_ttfOutlines,
+                                 c, m_ttfOutlinesColor);
         }
         p += A + m_interLetterSpace;
     }

@@ -100,7 +100,8 @@ void SuperPrintCenter(int SuperN, const char* SuperChars, int Font, float X, flo
 
 void SuperPrintCenter(const char* SuperChars, int Font, float X, float Y, QzColor color)
 {
-    SuperPrintCenter(static_cast<int>(SuperChars ? std::strlen(SuperChars) : 0), SuperChars, Font, X, Y, color);
+    SuperPrintCenter(static_cast<int>(SuperChars ? std::strlen(SuperChars) : 0), SuperChars, Font, X, Y,
+                     color);
 }
 
 void SuperPrintCenter(const std::string& SuperWords, int Font, float X, float Y, QzColor color)
@@ -116,7 +117,8 @@ void SuperPrintRightAlign(int SuperN, const char* SuperChars, int Font, float X,
 
 void SuperPrintRightAlign(const char* SuperChars, int Font, float X, float Y, QzColor color)
 {
-    SuperPrintRightAlign(static_cast<int>(SuperChars ? std::strlen(SuperChars) : 0), SuperChars, Font, X, Y, color);
+    SuperPrintRightAlign(static_cast<int>(SuperChars ? std::strlen(SuperChars) : 0), SuperChars, Font, X, Y,
+                         color);
 }
 
 void SuperPrintRightAlign(const std::string& SuperWords, int Font, float X, float Y, QzColor color)
@@ -132,7 +134,8 @@ void SuperPrintScreenCenter(int SuperN, const char* SuperChars, int Font, float 
 
 void SuperPrintScreenCenter(const char* SuperChars, int Font, float Y, QzColor color)
 {
-    SuperPrintScreenCenter(static_cast<int>(SuperChars ? std::strlen(SuperChars) : 0), SuperChars, Font, Y, color);
+    SuperPrintScreenCenter(static_cast<int>(SuperChars ? std::strlen(SuperChars) : 0), SuperChars, Font, Y,
+                           color);
 }
 
 void SuperPrintScreenCenter(const std::string& SuperWords, int Font, float Y, QzColor color)
@@ -191,7 +194,8 @@ void SuperPrintMarquee(int SuperN, const char* SuperChars, int Font, float X, fl
     }
 
     if (state.width == 0)
-        state.reset_width(static_cast<uint16_t>(std::max(0, std::min(SuperTextPixLen(SuperN, SuperChars, Font), 65535))));
+        state.reset_width(
+            static_cast<uint16_t>(std::max(0, std::min(SuperTextPixLen(SuperN, SuperChars, Font), 65535))));
 
     if (state.width < spec.width)
     {
@@ -216,15 +220,16 @@ void SuperPrintMarquee(int SuperN, const char* SuperChars, int Font, float X, fl
     }
 }
 
-void SuperPrintMarquee(const char* SuperChars, int Font, float X, float Y, MarqueeSpec spec, MarqueeState& state,
-                       QzColor color)
+void SuperPrintMarquee(const char* SuperChars, int Font, float X, float Y, MarqueeSpec spec,
+                       MarqueeState& state, QzColor color)
 {
-    SuperPrintMarquee(static_cast<int>(SuperChars ? std::strlen(SuperChars) : 0), SuperChars, Font, X, Y, spec, state,
-                      color);
+    SuperPrintMarquee(static_cast<int>(SuperChars ? std::strlen(SuperChars) : 0), SuperChars, Font, X, Y,
+                      spec, state, color);
 }
 
 void SuperPrintMarquee(const std::string& SuperWords, int Font, float X, float Y, MarqueeSpec spec,
                        MarqueeState& state, QzColor color)
 {
-    SuperPrintMarquee(static_cast<int>(SuperWords.size()), SuperWords.c_str(), Font, X, Y, spec, state, color);
+    SuperPrintMarquee(static_cast<int>(SuperWords.size()), SuperWords.c_str(), Font, X, Y, spec, state,
+                      color);
 }

@@ -37,13 +37,16 @@ void SuperPrint(int SuperN, const char* SuperChars, int Font, float X, float Y, 
 void SuperPrint(const char* SuperChars, int Font, float X, float Y, QzColor color = QzColor());
 void SuperPrint(const std::string& SuperWords, int Font, float X, float Y, QzColor color = QzColor());
 
-void SuperPrintCenter(int SuperN, const char* SuperChars, int Font, float X, float Y, QzColor color = QzColor());
+void SuperPrintCenter(int SuperN, const char* SuperChars, int Font, float X, float Y,
+                      QzColor color = QzColor());
 void SuperPrintCenter(const char* SuperChars, int Font, float X, float Y, QzColor color = QzColor());
 void SuperPrintCenter(const std::string& SuperWords, int Font, float X, float Y, QzColor color = QzColor());
 
-void SuperPrintRightAlign(int SuperN, const char* SuperChars, int Font, float X, float Y, QzColor color = QzColor());
+void SuperPrintRightAlign(int SuperN, const char* SuperChars, int Font, float X, float Y,
+                          QzColor color = QzColor());
 void SuperPrintRightAlign(const char* SuperChars, int Font, float X, float Y, QzColor color = QzColor());
-void SuperPrintRightAlign(const std::string& SuperWords, int Font, float X, float Y, QzColor color = QzColor());
+void SuperPrintRightAlign(const std::string& SuperWords, int Font, float X, float Y,
+                          QzColor color = QzColor());
 
 void SuperPrintScreenCenter(int SuperN, const char* SuperChars, int Font, float Y, QzColor color = QzColor());
 void SuperPrintScreenCenter(const char* SuperChars, int Font, float Y, QzColor color = QzColor());
@@ -51,7 +54,7 @@ void SuperPrintScreenCenter(const std::string& SuperWords, int Font, float Y, Qz
 
 void SuperPrintMarquee(int SuperN, const char* SuperChars, int Font, float X, float Y, MarqueeSpec spec,
                        MarqueeState& state, QzColor color = QzColor());
-void SuperPrintMarquee(const char* SuperChars, int Font, float X, float Y, MarqueeSpec spec, MarqueeState& state,
-                       QzColor color = QzColor());
+void SuperPrintMarquee(const char* SuperChars, int Font, float X, float Y, MarqueeSpec spec,
+                       MarqueeState& state, QzColor color = QzColor());
 void SuperPrintMarquee(const std::string& SuperWords, int Font, float X, float Y, MarqueeSpec spec,
                        MarqueeState& state, QzColor color = QzColor());

@@ -91,8 +91,8 @@ bool TtfFont::finishLoad(bool logIt)
 {
     FT_Error e = FT_Set_Pixel_Sizes(m_face, 0, m_recentPixelSize);
     if (e && logIt)
-        pLogWarning("Failed to set the pixel sizes %u for the font %s: %s", m_recentPixelSize, m_fontName.c_str(),
-                    ftError(e));
+        pLogWarning("Failed to set the pixel sizes %u for the font %s: %s", m_recentPixelSize,
+                    m_fontName.c_str(), ftError(e));
 
     e = FT_Select_Charmap(m_face, FT_ENCODING_UNICODE);
     if (e)
@@ -158,8 +158,8 @@ bool TtfFont::loadFont(const char* mem, size_t size)
         return false;
     // FreeType reads the bytes for as long as the face lives
     m_memory.assign(mem, mem + size);
-    if (FT_New_Memory_Face(g_ft, reinterpret_cast<const FT_Byte*>(m_memory.data()), static_cast<FT_Long>(size), 0,
-                           &m_face))
+    if (FT_New_Memory_Face(g_ft, reinterpret_cast<const FT_Byte*>(m_memory.data()),
+                           static_cast<FT_Long>(size), 0, &m_face))
     {
         m_face = nullptr;
         return false;
@@ -199,8 +199,8 @@ void TtfFont::setPixelSize(uint32_t size, const char* where)
         return;
     const FT_Error e = FT_Set_Pixel_Sizes(m_face, 0, size);
     if (e)
-        pLogWarning("TheGlyph::loadGlyph (%s) Failed to set the pixel sizes %u for the font %s: %s", where, size,
-                    m_fontName.c_str(), ftError(e));
+        pLogWarning("TheGlyph::loadGlyph (%s) Failed to set the pixel sizes %u for the font %s: %s", where,
+                    size, m_fontName.c_str(), ftError(e));
     m_recentPixelSize = size;
 }
 
@@ -290,7 +290,8 @@ bool TtfFont::render(uint32_t size, char32_t ch, Entry& e)
                 // premultiplied blue, green, red, alpha: undo the premultiplication
                 const uint8_t* s = row + x * 4;
                 const unsigned a = s[3];
-                auto un = [a](unsigned v) { return static_cast<uint8_t>(a ? std::min(255u, v * 255u / a) : 0); };
+                auto un = [a](unsigned v)
+                { return static_cast<uint8_t>(a ? std::min(255u, v * 255u / a) : 0); };
                 o[0] = un(s[0]);
                 o[1] = un(s[1]);
                 o[2] = un(s[2]);
@@ -355,8 +356,8 @@ const TtfFont::TheGlyph& TtfFont::getGlyph(uint32_t size, char32_t ch)
     return stored.glyph;
 }
 
-int TtfFont::drawGlyphB(const char* utf8char, size_t left, int32_t x, int32_t y, uint32_t size, uint32_t scale,
-                        bool outline, QzColor color, QzColor outlineColor)
+int TtfFont::drawGlyphB(const char* utf8char, size_t left, int32_t x, int32_t y, uint32_t size,
+                        uint32_t scale, bool outline, QzColor color, QzColor outlineColor)
 {
     size_t step = 0;
     const char32_t ch = FontManager::utf8Char(utf8char, left, &step);
@@ -370,7 +371,8 @@ int TtfFont::drawGlyphB(const char* utf8char, size_t left, int32_t x, int32_t y,
 
     if (outline)
     {
-        QzColor oc(static_cast<uint8_t>(color.r * outlineColor.r / 256), static_cast<uint8_t>(color.g * outlineColor.g / 256),
+        QzColor oc(static_cast<uint8_t>(color.r * outlineColor.r / 256),
+                   static_cast<uint8_t>(color.g * outlineColor.g / 256),
                    static_cast<uint8_t>(color.b * outlineColor.b / 256),
                    static_cast<uint8_t>(outlineColor.a * (color.a * color.a / 256) / 256));
         const int off[4][2] = {{-k, 0}, {k, 0}, {0, -k}, {0, k}};
@@ -400,8 +402,8 @@ Qel_Size TtfFont::glyphSize(const char* utf8char, size_t left, uint32_t charNum,
     return ret;
 }
 
-Qel_Size TtfFont::printText(const char* text, size_t len, int32_t x, int32_t y, QzColor color, uint32_t fontSize,
-                            CropInfo* crop)
+Qel_Size TtfFont::printText(const char* text, size_t len, int32_t x, int32_t y, QzColor color,
+                            uint32_t fontSize, CropInfo* crop)
 {
     if (!text || len == 0 || !g_ft)
         return Qel_Size{0, 0};
@@ -447,9 +449,9 @@ Qel_Size TtfFont::printText(const char* text, size_t len, int32_t x, int32_t y, 
         if (crop && !crop->letter_alpha(alpha, color.a, p, p + a))
             break;
         if (alpha != 0)
-            XRender::renderTextureScale(x + p + k * gl.left, y + t + s - k * gl.top, k * static_cast<int>(gl.width),
-                                        k * static_cast<int>(gl.height), *gl.tx,
-                                        QzColor(color.r, color.g, color.b, alpha));
+            XRender::renderTextureScale(x + p + k * gl.left, y + t + s - k * gl.top,
+                                        k * static_cast<int>(gl.width), k * static_cast<int>(gl.height),
+                                        *gl.tx, QzColor(color.r, color.g, color.b, alpha));
         p += a;
     }
 

@@ -122,7 +122,10 @@ public:
     int result = 0;
 
     int pauseGame(int code, int player) override;
-    void messageBox(const std::string& title, const std::string& text) override { boxes.emplace_back(title, text); }
+    void messageBox(const std::string& title, const std::string& text) override
+    {
+        boxes.emplace_back(title, text);
+    }
 };
 
 class RecordingScene final : public SceneBackend_t
@@ -224,7 +227,10 @@ public:
     std::vector<std::pair<int, ViewportFade_t>> fades;
     // viewports whose fader covers something
     std::map<int, bool> faderVisible;
-    void viewportFade(int viewport, const ViewportFade_t& fade) override { fades.emplace_back(viewport, fade); }
+    void viewportFade(int viewport, const ViewportFade_t& fade) override
+    {
+        fades.emplace_back(viewport, fade);
+    }
     bool viewportFaderVisible(int viewport) const override
     {
         auto it = faderVisible.find(viewport);

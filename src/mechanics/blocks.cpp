@@ -578,7 +578,8 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
 
     if (blk.ShakeCounter != 0)
     {
-        if (blk.RapidHit > 0 && whatPlayer >= 1 && whatPlayer <= maxPlayers && Player[whatPlayer].Character == 4)
+        if (blk.RapidHit > 0 && whatPlayer >= 1 && whatPlayer <= maxPlayers &&
+            Player[whatPlayer].Character == 4)
             blk.RapidHit = iRand(3) + 1;
         return;
     }

@@ -118,7 +118,8 @@ bool n00bCollision(const Location_t& a, const Location_t& b)
         const float ax = float(a.X), ay = float(a.Y), aw = float(a.Width), ah = float(a.Height);
         const float bx = float(b.X), by = float(b.Y), bh = float(b.Height);
         const float bRight = float(b.X + b.Width);
-        return (ah + ay) - 2.0f >= by && bh + by >= ay + 2.0f && bRight >= ax + 2.0f && (ax + aw) - 2.0f >= bx;
+        return (ah + ay) - 2.0f >= by && bh + by >= ay + 2.0f && bRight >= ax + 2.0f &&
+               (ax + aw) - 2.0f >= bx;
     }
 
     return a.Y + a.Height >= b.Y && b.Y + b.Height >= a.Y && b.X + b.Width >= a.X && a.X + a.Width >= b.X;
@@ -202,8 +203,8 @@ bool WalkingCollision3(const Location_t& a, const Location_t& b, float extra)
 
 bool CanComeOut(const Location_t& a, const Location_t& b)
 {
-    const bool near = (b.X + b.Width) + 32 >= a.X && a.X + a.Width >= b.X - 32 && (b.Y + b.Height) + 300 >= a.Y &&
-                      a.Y + a.Height >= b.Y - 300;
+    const bool near = (b.X + b.Width) + 32 >= a.X && a.X + a.Width >= b.X - 32 &&
+                      (b.Y + b.Height) + 300 >= a.Y && a.Y + a.Height >= b.Y - 300;
     return !near;
 }
 
@@ -230,7 +231,8 @@ bool SectionCollision(int section, const Location_t& a)
 {
     const SpeedlessLocation_t& s = level[section];
     // kept: no margin below the section's bottom edge
-    return !(s.X - 64 > a.X + a.Width) && !(a.X > s.Width + 64) && !(s.Y - 64 > a.Y + a.Height) && a.Y <= s.Height;
+    return !(s.X - 64 > a.X + a.Width) && !(a.X > s.Width + 64) && !(s.Y - 64 > a.Y + a.Height) &&
+           a.Y <= s.Height;
 }
 
 bool vScreenCollision(int viewport, const Location_t& a)

@@ -15,11 +15,11 @@
 enum CollisionSide
 {
     COLLISION_NONE = 0,
-    COLLISION_TOP = 1,     // a came from above onto b
-    COLLISION_RIGHT = 2,   // a met b's right side
-    COLLISION_BOTTOM = 3,  // a came from below
-    COLLISION_LEFT = 4,    // a met b's left side
-    COLLISION_INSIDE = 5,  // already overlapping in the previous frame
+    COLLISION_TOP = 1,    // a came from above onto b
+    COLLISION_RIGHT = 2,  // a met b's right side
+    COLLISION_BOTTOM = 3, // a came from below
+    COLLISION_LEFT = 4,   // a met b's left side
+    COLLISION_INSIDE = 5, // already overlapping in the previous frame
 };
 
 // ---- Overlap family ----

@@ -23,17 +23,17 @@ constexpr int maxEffectSlots = 1000;
 enum Family : uint8_t
 {
     FAM_NONE = 0,
-    FAM_BURST,      // four break pieces
-    FAM_FLYING,     // a defeated body that jumps out
-    FAM_SQUASHED,   // a flattened body
-    FAM_FACING,     // a body keeping its box, frames by facing
-    FAM_COPY,       // a copy of the cause
-    FAM_PUFF,       // a puff at the point
+    FAM_BURST,    // four break pieces
+    FAM_FLYING,   // a defeated body that jumps out
+    FAM_SQUASHED, // a flattened body
+    FAM_FACING,   // a body keeping its box, frames by facing
+    FAM_COPY,     // a copy of the cause
+    FAM_PUFF,     // a puff at the point
     FAM_SPARKLE,
     FAM_RISING,
     FAM_THROWN,
     FAM_STILL,
-    FAM_SINGLE,     // built by its own rule
+    FAM_SINGLE, // built by its own rule
 };
 
 Family s_family[201];
@@ -51,18 +51,20 @@ void s_initFamilies()
         return;
     done = true;
     s_mark(FAM_BURST, {1, 21, 30, 51, 100, 135});
-    s_mark(FAM_FLYING, {4,  7,  8,  9,  19, 22, 26,  27,  28,  29,  31,  32,  33,  34,  36,  38,  40,
+    s_mark(FAM_FLYING, {4,  7,  8,  9,  19, 22, 26, 27, 28,  29,  31,  32,  33,  34,  36,  38,  40,
                         42, 44, 46, 47, 53, 60, 95, 96, 101, 102, 110, 117, 121, 127, 142, 145, 146});
     s_mark(FAM_SQUASHED, {2, 6, 23, 35, 37, 39, 41, 43, 45, 52, 62, 84, 126});
-    s_mark(FAM_FACING, {17, 18, 20, 24, 64, 65, 66, 67, 83, 85, 86, 87, 88, 97, 115, 116, 118, 119, 120, 122, 137});
+    s_mark(FAM_FACING,
+           {17, 18, 20, 24, 64, 65, 66, 67, 83, 85, 86, 87, 88, 97, 115, 116, 118, 119, 120, 122, 137});
     s_mark(FAM_COPY, {15, 16, 68, 61, 90, 91, 92, 93, 94, 98, 99});
     s_mark(FAM_PUFF, {10, 73, 74, 75, 131, 132, 147});
     s_mark(FAM_SPARKLE, {77, 139, 80});
     s_mark(FAM_RISING, {3, 5, 129, 130, 134});
     s_mark(FAM_THROWN, {25, 49, 50, 72, 89, 105, 106, 138, 141});
     s_mark(FAM_STILL, {54, 55, 59, 103});
-    s_mark(FAM_SINGLE, {11, 12, 13, 14, 48, 56, 57, 58, 63, 69, 70, 71, 76, 78, 79, 81, 82, 104, 107, 108, 109,
-                        111, 112, 113, 114, 123, 124, 125, 128, 133, 136, 140, 143, 144, 148});
+    s_mark(FAM_SINGLE,
+           {11,  12,  13,  14,  48,  56,  57,  58,  63,  69,  70,  71,  76,  78,  79,  81,  82, 104,
+            107, 108, 109, 111, 112, 113, 114, 123, 124, 125, 128, 133, 136, 140, 143, 144, 148});
 }
 
 // The marker speeds are compared after rounding to millionths.
@@ -868,8 +870,8 @@ void s_updateOne(int k, int& coinCount)
     l.X += l.SpeedX;
     l.Y += l.SpeedY;
 
-    if (s_isOneOf(t, {8,  9,  15, 16, 19, 25, 27, 28, 29, 32, 36, 47,  48,  49,  50,  60,  68,  72,
-                      89, 90, 91, 92, 93, 94, 95, 96, 98, 99, 105, 106, 109, 138, 141, 146}))
+    if (s_isOneOf(t, {8,  9,  15, 16, 19, 25, 27, 28, 29, 32, 36, 47,  48,  49,  50,  60,  68,
+                      72, 89, 90, 91, 92, 93, 94, 95, 96, 98, 99, 105, 106, 109, 138, 141, 146}))
     {
         s_fall(l);
         return;
@@ -887,8 +889,8 @@ void s_updateOne(int k, int& coinCount)
         return;
     }
 
-    if (s_isOneOf(t, {17, 18, 20, 24, 64, 65, 66, 67, 83, 85, 86, 87, 88, 97, 115, 116, 118, 119, 120, 121, 122,
-                      137}))
+    if (s_isOneOf(t, {17, 18, 20, 24,  64,  65,  66,  67,  83,  85,  86,
+                      87, 88, 97, 115, 116, 118, 119, 120, 121, 122, 137}))
     {
         s_fall(l);
         e.FrameCount++;

@@ -10,6 +10,6 @@
 // than 995 effects exist, or the type makes nothing here). Callers that adjust
 // the new effect afterwards must test the result, not numEffects.
 int NewEffect(int type, const Location_t& location, int direction = 1, int newNpc = 0, bool shadow = false,
-               uint8_t newNpcExtra = 0);
+              uint8_t newNpcExtra = 0);
 void UpdateEffects();
 void KillEffect(int index);

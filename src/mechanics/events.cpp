@@ -56,7 +56,8 @@ int s_truncPosition(double x)
 
 bool s_anyButton(const Controls_t& c)
 {
-    return c.Up || c.Down || c.Left || c.Right || c.Jump || c.AltJump || c.Run || c.AltRun || c.Drop || c.Start;
+    return c.Up || c.Down || c.Left || c.Right || c.Jump || c.AltJump || c.Run || c.AltRun || c.Drop ||
+           c.Start;
 }
 
 bool s_queueAppend(uint8_t event, int delay, int player)

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-void SetLayerSpeed(uint8_t layer, double speedX, double speedY, bool effectStop = true, bool defective = false);
+void SetLayerSpeed(uint8_t layer, double speedX, double speedY, bool effectStop = true,
+                   bool defective = false);
 void UpdateLayers();
 void ShowLayer(uint8_t layer, bool noEffect = false);
 void HideLayer(uint8_t layer, bool noEffect = false);

@@ -246,7 +246,8 @@ bool DeleteEvent(uint8_t event)
     if (event == EVENT_NONE || event >= numEvents)
         return false;
 
-    const auto clearRef = [event](uint8_t& ref) {
+    const auto clearRef = [event](uint8_t& ref)
+    {
         if (ref == event)
             ref = EVENT_NONE;
     };

@@ -64,9 +64,9 @@ void syncLayers_AllNPCs();
 // takes it out of the others first. Objects must come in ascending index order
 // per kind; the lists and tables end exactly as the syncLayers_* calls above
 // would leave them.
-void fileNewBlocks();        // every block, 1..numBlock
-void fileNewBGOs();          // every background object and lock sign, 1..numBackground + numLocked
-void fileNewBGO(int bgo);    // one more, after those filed before it
+void fileNewBlocks();     // every block, 1..numBlock
+void fileNewBGOs();       // every background object and lock sign, 1..numBackground + numLocked
+void fileNewBGO(int bgo); // one more, after those filed before it
 void fileNewNPC(int npc);
 void fileNewWarp(int warp);
 void fileNewWater(int water);

@@ -14,7 +14,8 @@ struct Keyword
 };
 
 constexpr Keyword s_commands[] = {
-    {"if", 2}, {"elif", 4}, {"else", 4}, {"endif", 5}, {"if_iw", 5}, {"if_in", 5}, {"endif_iw", 8}, {"endif_in", 8},
+    {"if", 2},    {"elif", 4},  {"else", 4},     {"endif", 5},
+    {"if_iw", 5}, {"if_in", 5}, {"endif_iw", 8}, {"endif_in", 8},
 };
 enum Command
 {

@@ -70,7 +70,8 @@ void s_capture(int A)
         NPC_t& k = ref.get();
         if (k.Type == 208 || k.Effect != 0 || !k.Active || k->NoBlockCollision)
             continue;
-        if (k.Location.Y > a.Location.Y && k.Location.Y + k.Location.Height < a.Location.Y + a.Location.Height)
+        if (k.Location.Y > a.Location.Y &&
+            k.Location.Y + k.Location.Height < a.Location.Y + a.Location.Height)
         {
             k.Frame = EditorNPCFrame(k.Type, k.Direction, 0);
             k.Effect = 208;
@@ -188,8 +189,8 @@ void NPCFirstFrame(int A)
         {
             const int p = s_activatorPlayer(npc);
             const double px = p ? Player[p].Location.X : npc.Location.X;
-            const bool behind = (npc.Direction == -1 && px > npc.Location.X) ||
-                                (npc.Direction == 1 && npc.Location.X > px);
+            const bool behind =
+                (npc.Direction == -1 && px > npc.Location.X) || (npc.Direction == 1 && npc.Location.X > px);
             if (npc.TimeLeft <= 1 || behind)
             {
                 npc.Active = false;
@@ -234,7 +235,8 @@ void NPC_ConstructCanonicalSet()
         if (!s_canActivate(n.Type))
             marked = n.Generator || marked;
         else if (n.Generator || n->UseDefaultCam() || (n->IsSwimmer() && n.Special == 2) ||
-                 n.AttLayer != LAYER_NONE || (n.Flags.IsBoss && (n.Type == 15 || n.Type == 39 || n.Type == 86)))
+                 n.AttLayer != LAYER_NONE ||
+                 (n.Flags.IsBoss && (n.Type == 15 || n.Type == 39 || n.Type == 86)))
             marked = true;
         else if (n.ActivateEvent != EVENT_NONE)
         {

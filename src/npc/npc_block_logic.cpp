@@ -452,14 +452,16 @@ void s_slopes(BlockStep_t& st, int B, int& side)
     NPC_t& n = NPC[st.A];
     if (n.Type >= 205 && n.Type <= 207)
     {
-        if (n.Special == 3 && (side == 2 || side == 4) && n.Location.Y + 1 >= b.Location.Y + b.Location.Height)
+        if (n.Special == 3 && (side == 2 || side == 4) &&
+            n.Location.Y + 1 >= b.Location.Y + b.Location.Height)
             side = 3;
         if (st.phase2)
             side = 0;
     }
     const bool exempt = (n.Type == 96 && side == 1) || (n.Type == 13 && b.TempNPCType == 263);
     if (!exempt && side == 5 && n.SlopeBlock > 0 && n.Location.Y + 4 > b.Location.Y + b.Location.Height &&
-        (n.Location.X + 4 > b.Location.X + b.Location.Width || n.Location.X + n.Location.Width - 4 < b.Location.X))
+        (n.Location.X + 4 > b.Location.X + b.Location.Width ||
+         n.Location.X + n.Location.Width - 4 < b.Location.X))
         side = 0;
 }
 
@@ -471,7 +473,8 @@ void s_kickIce(int A, int B, int oldSlope, int& side)
     if (C < 1 || C > numNPCs)
         return;
     const double sy = n.Location.SpeedY;
-    if (sy != double(Physics.NPCGravityNow) && sy != 0 && n.SlopeBlock == 0 && (oldSlope == 0 || NPC[C].Projectile))
+    if (sy != double(Physics.NPCGravityNow) && sy != 0 && n.SlopeBlock == 0 &&
+        (oldSlope == 0 || NPC[C].Projectile))
         return;
     NPC[C].Special = 1;
     n.Special = 10;
@@ -517,8 +520,8 @@ void s_laterRules(BlockStep_t& st, int B, int& side)
         NPCHit(A, 3, A);
     }
     const double kick = double(Physics.ShellSpeed * 0.8f);
-    if (t == 263 && (side == 1 || side == 3 || side == 5) && n.Location.SpeedX > -kick && n.Location.SpeedX < kick &&
-        (n.Location.SpeedY > 5 || n.Location.SpeedY < -2))
+    if (t == 263 && (side == 1 || side == 3 || side == 5) && n.Location.SpeedX > -kick &&
+        n.Location.SpeedX < kick && (n.Location.SpeedY > 5 || n.Location.SpeedY < -2))
         NPCHit(A, 3, A);
 }
 
@@ -559,7 +562,8 @@ void s_counters(BlockStep_t& st, int B, int& side)
         else if (side == 5)
         {
             const double dx = std::abs(s_cx(b.Location) - s_cx(n.Location));
-            const double bcy = b.Location.Y + b.Location.Height / 2, ncy = n.Location.Y + n.Location.Height / 2;
+            const double bcy = b.Location.Y + b.Location.Height / 2,
+                         ncy = n.Location.Y + n.Location.Height / 2;
             const double dy = std::abs(bcy - ncy);
             int axisSide;
             if (bcy > ncy && dy > dx)
@@ -639,7 +643,8 @@ void s_conveyorContribution(BlockStep_t& st, const Block_t& b)
         st.weight = 0;
     }
     const double left = std::max(b.Location.X, n.Location.X) - 0.01;
-    const float w = float(std::min(b.Location.X + b.Location.Width, n.Location.X + n.Location.Width) - left + 0.01);
+    const float w =
+        float(std::min(b.Location.X + b.Location.Width, n.Location.X + n.Location.Width) - left + 0.01);
     if (b.TempPlayer != 0)
         return;
     if (b.TempNPCType < 1)
@@ -664,7 +669,8 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
     Location_t& l = n.Location;
     const int t = n.Type;
     const bool onSlope = n.SlopeBlock != 0;
-    auto place = [&]() {
+    auto place = [&]()
+    {
         if (!onSlope)
             l.Y = b.Location.Y - l.Height - 0.01;
         *st.floorY = 0;
@@ -884,8 +890,8 @@ void s_inside(BlockStep_t& st, int B)
     if (t == 86)
         l.SpeedX = 0;
     n.Flags.Blocked = true;
-    if (n.StateCode > 4 && !n->IsBonus() &&
-        !isOneOf(t, {278, 279, 191, 21, 22, 26, 29, 31, 32, 35, 193, 49, 134, 158, 195, 241, 154, 155, 156, 157}))
+    if (n.StateCode > 4 && !n->IsBonus() && !isOneOf(t, {278, 279, 191, 21,  22,  26,  29,  31,  32,  35,
+                                                         193, 49,  134, 158, 195, 241, 154, 155, 156, 157}))
     {
         l.SpeedX = double(Physics.ShellSpeed * 0.5f) * n.Direction;
         if (t == 92 || (t >= 139 && t <= 147))
@@ -939,7 +945,8 @@ void s_inside(BlockStep_t& st, int B)
 bool s_sideBump(int A, int B, int side)
 {
     NPC_t& n = NPC[A];
-    if (!n.Projectile || isOneOf(n.Type, {13, 265, 58, 21, 67, 68, 69, 70}) || !(side == 2 || side == 4 || side == 5))
+    if (!n.Projectile || isOneOf(n.Type, {13, 265, 58, 21, 67, 68, 69, 70}) ||
+        !(side == 2 || side == 4 || side == 5))
         return false;
     BlockHit(B, false, 0);
     PlaySoundSpatial(3, NPC[A].Location);
@@ -970,7 +977,8 @@ bool s_block(BlockStep_t& st, int B)
     Block_t& b = Block[B];
     if (b.Location.X > n.Location.X + n.Location.Width)
         return (st.phase2 || BlocksSorted) && VornSwitchTime == 0;
-    if (!(b.Location.X + b.Location.Width >= n.Location.X && b.Location.Y <= n.Location.Y + n.Location.Height &&
+    if (!(b.Location.X + b.Location.Width >= n.Location.X &&
+          b.Location.Y <= n.Location.Y + n.Location.Height &&
           b.Location.Y + b.Location.Height >= n.Location.Y))
         return false;
 
@@ -1161,8 +1169,8 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
                 if (C == A || C < 1 || C > numNPCs)
                     continue;
                 NPC_t& o = NPC[C];
-                if (!o.Active || o.Projectile || o.Killed != 0 || o.RiderPlayer != 0 || o.CarrierPlayer != 0 ||
-                    o->NoBlockCollision || o.Effect != 0 || o.Friendly)
+                if (!o.Active || o.Projectile || o.Killed != 0 || o.RiderPlayer != 0 ||
+                    o.CarrierPlayer != 0 || o->NoBlockCollision || o.Effect != 0 || o.Friendly)
                     continue;
                 if (!CheckCollision(probe, o.Location) || CheckCollision(narrowed, o.Location))
                     continue;
@@ -1200,7 +1208,8 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
 
 } // namespace
 
-void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, int numTempBlocks, float speedFactor)
+void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, int numTempBlocks,
+                   float speedFactor)
 {
     traceNPCPhase("NPCBlockLogic", A);
     BlockStep_t st;

@@ -83,7 +83,8 @@ void Bomb(Location_t loc, int kind, int player)
         if (N < 1 || N > numNPCs)
             continue;
         NPC_t& n = NPC[N];
-        if (n.Hidden || !n.Active || n.Friendly || n.Generator || n->IsBonus() || n.Type == 13 || n.Type == 291)
+        if (n.Hidden || !n.Active || n.Friendly || n.Generator || n->IsBonus() || n.Type == 13 ||
+            n.Type == 291)
             continue;
         const float d = static_cast<float>(centreDistance(n.Location, cx, cy));
         const float reach = static_cast<float>(n.Location.Width / 4 + n.Location.Height / 4) + r;

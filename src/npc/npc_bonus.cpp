@@ -174,7 +174,8 @@ void s_takeExit(int A, int B)
             Player[1] = Player[A];
     }
 
-    auto walkToExit = [A](int macro, int sound) {
+    auto walkToExit = [A](int macro, int sound)
+    {
         LevelMacro = macro;
         s_MovePlayersToExit(A);
         StopMusic();
@@ -302,8 +303,19 @@ bool s_addsHeart(int t)
 {
     switch (t)
     {
-    case 9: case 14: case 34: case 169: case 170: case 182: case 183: case 184: case 185:
-    case 249: case 250: case 264: case 277:
+    case 9:
+    case 14:
+    case 34:
+    case 169:
+    case 170:
+    case 182:
+    case 183:
+    case 184:
+    case 185:
+    case 249:
+    case 250:
+    case 264:
+    case 277:
         return true;
     default:
         return false;

@@ -364,7 +364,8 @@ void SpecialBoss86(int A)
 
     bool facing = false;
     if (npc.Special5 >= 1)
-        facing = centreX(npc.Location) > centreX(target(npc).Location) ? npc.Direction < 0 : npc.Direction > 0;
+        facing =
+            centreX(npc.Location) > centreX(target(npc).Location) ? npc.Direction < 0 : npc.Direction > 0;
 
     npc.SpecialY += dRand();
 

@@ -30,10 +30,11 @@ bool s_collideSkipsA(const NPC_t& a)
     const int t = a.Type;
     if (a.Friendly || a.Generator || a->IsCoin() || NPCIsSkelb(t))
         return true;
-    if (isOneOf(t, {22,  26,  32,  35,  46,  49,  56,  57,  78,  79,  80,  81,  82,  83,  133, 159, 191,
-                    193, 205, 206, 207, 212, 240, 246, 260, 276, 278, 279, 282, 288, 289}))
+    if (isOneOf(t, {22,  26,  32,  35,  46,  49,  56,  57,  78,  79,  80,  81,  82,  83,  133, 159,
+                    191, 193, 205, 206, 207, 212, 240, 246, 260, 276, 278, 279, 282, 288, 289}))
         return true;
-    if (!a.Projectile && (isOneOf(t, {21, 30, 40, 48, 58, 60, 62, 64, 66, 67, 68, 69, 70, 96}) || a->IsShell()))
+    if (!a.Projectile &&
+        (isOneOf(t, {21, 30, 40, 48, 58, 60, 62, 64, 66, 67, 68, 69, 70, 96}) || a->IsShell()))
         return true;
     const double sy = a.Location.SpeedY;
     if (!NPCIsGumble(t) && !a.Projectile && a.Location.SpeedX == 0 &&
@@ -53,10 +54,10 @@ bool s_collideSkipsB(const NPC_t& a, const NPC_t& b)
         return true;
     if (a.SparedPlayer != 0 && a.SparedPlayer == b.SparedPlayer)
         return true;
-    if (isOneOf(t, {22,  26,  30,  31,  32,  35,  46,  49,  50,  56,  57,  58,  60,  62,  64,  66,  67,
-                    68,  69,  70,  78,  79,  80,  81,  82,  83,  84,  85,  91,  104, 105, 106, 108, 133,
-                    154, 155, 156, 157, 159, 171, 191, 193, 202, 212, 225, 226, 227, 240, 246, 260, 265,
-                    266, 276, 278, 279, 282, 288, 289, 291, 292}))
+    if (isOneOf(t, {22,  26,  30,  31,  32,  35,  46,  49,  50,  56,  57,  58,  60,  62,  64,
+                    66,  67,  68,  69,  70,  78,  79,  80,  81,  82,  83,  84,  85,  91,  104,
+                    105, 106, 108, 133, 154, 155, 156, 157, 159, 171, 191, 193, 202, 212, 225,
+                    226, 227, 240, 246, 260, 265, 266, 276, 278, 279, 282, 288, 289, 291, 292}))
         return true;
     if (NPCIsSkelb(t) || NPCIsGumble(t))
         return true;
@@ -114,8 +115,10 @@ void s_walkingContact(int A, int B)
         side = 0;
     if (NPCIsAFlindor(a.Type) && NPCIsAFlindor(b.Type))
     {
-        a.Location.SpeedX += (a.Location.X + a.Location.Width / 2 <= b.Location.X + b.Location.Width / 2) ? -0.05 : 0.05;
-        a.Location.SpeedY += (a.Location.Y + a.Location.Height / 2 <= b.Location.Y + b.Location.Height / 2) ? -0.05 : 0.05;
+        a.Location.SpeedX +=
+            (a.Location.X + a.Location.Width / 2 <= b.Location.X + b.Location.Width / 2) ? -0.05 : 0.05;
+        a.Location.SpeedY +=
+            (a.Location.Y + a.Location.Height / 2 <= b.Location.Y + b.Location.Height / 2) ? -0.05 : 0.05;
         side = 0;
     }
     if (b.Projectile || a->NoBlockCollision || b->NoBlockCollision)
@@ -170,7 +173,8 @@ void s_shellMeetsKicker(int A, int B)
         a.Special = 2;
     b.Special = 0;
 
-    auto pushOut = [&](int blk) {
+    auto pushOut = [&](int blk)
+    {
         const Block_t& k = Block[blk];
         Location_t probe = b.Location;
         probe.Y += 1;
@@ -340,8 +344,8 @@ void NPCCollideHeld(int A)
 {
     traceNPCPhase("NPCCollideHeld", A);
     const NPC_t& held = NPC[A];
-    if (isOneOf(held.Type, {22, 26, 31, 32, 35, 49, 134, 154, 155, 156, 157, 191, 193, 195, 238, 239, 240, 278,
-                            279, 292}))
+    if (isOneOf(held.Type, {22,  26,  31,  32,  35,  49,  134, 154, 155, 156,
+                            157, 191, 193, 195, 238, 239, 240, 278, 279, 292}))
         return;
     const int P = held.CarrierPlayer;
     if (P < 1 || P > maxPlayers)
@@ -361,7 +365,8 @@ void NPCCollideHeld(int A)
             continue;
         if (a.SparedPlayer == b.SparedPlayer || Player[P].StandingOnNPC == B)
             continue;
-        if (isOneOf(b.Type, {21, 22, 26, 31, 32, 35, 37, 38, 39, 91, 159, 180, 191, 195, 238, 239, 241, 263, 291}))
+        if (isOneOf(b.Type,
+                    {21, 22, 26, 31, 32, 35, 37, 38, 39, 91, 159, 180, 191, 195, 238, 239, 241, 263, 291}))
             continue;
         if ((b.Type == 45 && b.Special == 0) || (b.Type == 30 && b.Projectile))
             continue;

@@ -74,8 +74,26 @@ bool noCoin(const NPC_t& n)
         return true;
     switch (t)
     {
-    case 13: case 26: case 56: case 57: case 58: case 60: case 62: case 64: case 66: case 91:
-    case 92: case 104: case 108: case 171: case 259: case 260: case 265: case 266: case 291: case 292:
+    case 13:
+    case 26:
+    case 56:
+    case 57:
+    case 58:
+    case 60:
+    case 62:
+    case 64:
+    case 66:
+    case 91:
+    case 92:
+    case 104:
+    case 108:
+    case 171:
+    case 259:
+    case 260:
+    case 265:
+    case 266:
+    case 291:
+    case 292:
         return true;
     case 30:
     case 17:

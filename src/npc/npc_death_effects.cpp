@@ -171,7 +171,8 @@ void walkerDeath(Death& d)
     else if (in(t, {229, 236, 230, 232, 233, 234}))
     {
         n.Location.SpeedY = d.B == 1 ? -2 : -11;
-        static const std::pair<int, int> fx[] = {{229, 115}, {236, 122}, {230, 116}, {232, 118}, {233, 119}, {234, 120}};
+        static const std::pair<int, int> fx[] = {{229, 115}, {236, 122}, {230, 116},
+                                                 {232, 118}, {233, 119}, {234, 120}};
         for (auto [type, e] : fx)
         {
             if (type == t)
@@ -207,7 +208,8 @@ void hatch(int A)
     // contents outside the type range (a broken level) hatch nothing
     const int hatched = (n.Special >= 1 && n.Special <= maxNPCTypes) ? n.Special : 0;
     const int e = NewEffect(56, n.Location, 1, hatched, false, n.Variant);
-    static const std::pair<int, int> raise[] = {{98, 3}, {99, 5}, {100, 7}, {148, 9}, {149, 11}, {150, 13}, {228, 15}};
+    static const std::pair<int, int> raise[] = {{98, 3},   {99, 5},   {100, 7}, {148, 9},
+                                                {149, 11}, {150, 13}, {228, 15}};
     for (auto [type, r] : raise)
     {
         if (contents == type && e)

@@ -148,7 +148,8 @@ void s_dropping(NPC_t& n)
     n.Effect2 = 0;
     n.Location.Height = g_config.fix_npc_emerge_size ? n->Height : 32;
 
-    auto liftOnto = [&n](int B) {
+    auto liftOnto = [&n](int B)
+    {
         const Block_t& b = Block[B];
         if (b.Invis || b.Hidden || (BlockIsSizable[b.Type] && b.Location.Y < n.Location.Y))
             return false;

@@ -99,7 +99,8 @@ void lookingFrames(int A)
         const Player_t& pl = Player[p];
         if (pl.Dead || pl.TimeToLive != 0 || pl.Section != n.Section)
             continue;
-        const double d = std::abs(cx(n.Location) - cx(pl.Location)) + std::abs(cy(n.Location) - cy(pl.Location));
+        const double d =
+            std::abs(cx(n.Location) - cx(pl.Location)) + std::abs(cy(n.Location) - cy(pl.Location));
         if (best == 0 || d < best)
         {
             best = d;
@@ -120,7 +121,8 @@ void waitingFrames(int A)
     NPC_t& n = NPC[A];
     const Location_t& l = n.Location;
     const Location_t wide = newLoc(l.X - l.Width / 2, l.Y, l.Width * 2, l.Height);
-    const auto close = [&n](const Location_t& box) {
+    const auto close = [&n](const Location_t& box)
+    {
         for (int p = 1; p <= numPlayers; ++p)
         {
             if (!CanComeOut(box, Player[p].Location) && Player[p].Location.Y >= n.Location.Y)

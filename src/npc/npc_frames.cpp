@@ -129,10 +129,39 @@ bool noFrameRule(const NPC_t& n)
 {
     switch (n.Type)
     {
-    case 231: case 235: case 86: case 40: case 46: case 212: case 47: case 284: case 58: case 67:
-    case 68: case 69: case 70: case 73: case 92: case 79: case 80: case 82: case 83: case 104:
-    case 105: case 106: case 133: case 151: case 159: case 192: case 197: case 237: case 239:
-    case 240: case 250: case 289: case 290:
+    case 231:
+    case 235:
+    case 86:
+    case 40:
+    case 46:
+    case 212:
+    case 47:
+    case 284:
+    case 58:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 73:
+    case 92:
+    case 79:
+    case 80:
+    case 82:
+    case 83:
+    case 104:
+    case 105:
+    case 106:
+    case 133:
+    case 151:
+    case 159:
+    case 192:
+    case 197:
+    case 237:
+    case 239:
+    case 240:
+    case 250:
+    case 289:
+    case 290:
         return true;
     default:
         break;
@@ -693,14 +722,30 @@ bool tableTwo(NPC_t& n)
     case 96:
         switch (n.Special)
         {
-        case 98: F = 1; break;
-        case 99: F = 2; break;
-        case 100: F = 3; break;
-        case 148: F = 4; break;
-        case 149: F = 5; break;
-        case 150: F = 6; break;
-        case 228: F = 7; break;
-        default: F = 0; break;
+        case 98:
+            F = 1;
+            break;
+        case 99:
+            F = 2;
+            break;
+        case 100:
+            F = 3;
+            break;
+        case 148:
+            F = 4;
+            break;
+        case 149:
+            F = 5;
+            break;
+        case 150:
+            F = 6;
+            break;
+        case 228:
+            F = 7;
+            break;
+        default:
+            F = 0;
+            break;
         }
         return true;
     case 194:
@@ -924,9 +969,30 @@ bool isWalker(int t)
 {
     switch (t)
     {
-    case 4: case 6: case 23: case 36: case 285: case 42: case 52: case 72: case 136: case 162:
-    case 163: case 164: case 165: case 166: case 173: case 175: case 176: case 177: case 199:
-    case 229: case 236: case 230: case 232: case 233:
+    case 4:
+    case 6:
+    case 23:
+    case 36:
+    case 285:
+    case 42:
+    case 52:
+    case 72:
+    case 136:
+    case 162:
+    case 163:
+    case 164:
+    case 165:
+    case 166:
+    case 173:
+    case 175:
+    case 176:
+    case 177:
+    case 199:
+    case 229:
+    case 236:
+    case 230:
+    case 232:
+    case 233:
         return true;
     default:
         return (t >= 109 && t <= 112) || (t >= 121 && t <= 124);
@@ -1099,8 +1165,23 @@ bool tableThreeLateAndFour(int A)
         return true;
     case 37:
         return true;
-    case 17: case 18: case 31: case 84: case 94: case 198: case 95: case 98: case 99: case 100:
-    case 148: case 149: case 150: case 228: case 101: case 102: case 181:
+    case 17:
+    case 18:
+    case 31:
+    case 84:
+    case 94:
+    case 198:
+    case 95:
+    case 98:
+    case 99:
+    case 100:
+    case 148:
+    case 149:
+    case 150:
+    case 228:
+    case 101:
+    case 102:
+    case 181:
         F = D == -1 ? 0 : 1;
         return true;
     case 34:
@@ -1125,7 +1206,15 @@ bool tableThreeLateAndFour(int A)
 
     switch (n.Type)
     {
-    case 19: case 20: case 28: case 129: case 130: case 131: case 132: case 135: case 158:
+    case 19:
+    case 20:
+    case 28:
+    case 129:
+    case 130:
+    case 131:
+    case 132:
+    case 135:
+    case 158:
         if (heldOrThrown(n))
         {
             if (F <= 3)

@@ -20,8 +20,26 @@ bool isMultiHitType(int t)
 {
     switch (t)
     {
-    case 15: case 39: case 44: case 86: case 189: case 200: case 201: case 203: case 204: case 205:
-    case 207: case 208: case 209: case 210: case 256: case 257: case 262: case 267: case 268: case 280:
+    case 15:
+    case 39:
+    case 44:
+    case 86:
+    case 189:
+    case 200:
+    case 201:
+    case 203:
+    case 204:
+    case 205:
+    case 207:
+    case 208:
+    case 209:
+    case 210:
+    case 256:
+    case 257:
+    case 262:
+    case 267:
+    case 268:
+    case 280:
     case 281:
         return true;
     default:
@@ -180,8 +198,9 @@ void scoreByHitType(NPCHitCtx_t& c)
         scoreBump(c);
         break;
     case 4:
-        if (n.Killed == 4 && st && !traitsOf(n.Type).IsCoin() && !c.selfHit() && n.Type != 13 && n.Type != 265 &&
-            n.Type != 108 && n.Type != 241 && st->Type != 208 && !(n.Type == 17 && n.SpareTimer >= 1))
+        if (n.Killed == 4 && st && !traitsOf(n.Type).IsCoin() && !c.selfHit() && n.Type != 13 &&
+            n.Type != 265 && n.Type != 108 && n.Type != 241 && st->Type != 208 &&
+            !(n.Type == 17 && n.SpareTimer >= 1))
         {
             raiseChain(st->ScoreCombo, n.ScoreCombo);
             MoreScore(scoreOf(n), n.Location, st->ScoreCombo);
@@ -322,11 +341,17 @@ HitParty_t defaultHitParty(int B, int S)
 {
     switch (B)
     {
-    case 1: case 7: case 8: case 10:
+    case 1:
+    case 7:
+    case 8:
+    case 10:
         return HitParty_t::player(S);
-    case 2: case 6:
+    case 2:
+    case 6:
         return HitParty_t::block(S);
-    case 3: case 4: case 5:
+    case 3:
+    case 4:
+    case 5:
         return HitParty_t::npc(S);
     default:
         return HitParty_t::none();

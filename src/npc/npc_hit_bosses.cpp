@@ -286,7 +286,8 @@ void s_262(NPCHitCtx_t& c)
 void s_201(NPCHitCtx_t& c)
 {
     NPC_t& n = c.npc();
-    auto heavy = [&]() {
+    auto heavy = [&]()
+    {
         hitSound(c, 39);
         n.Damage += 5;
         n.NoHitTimer = 20;
@@ -457,7 +458,8 @@ void s_39(NPCHitCtx_t& c)
     }
     if (n.Special < 0)
         return;
-    auto hurt = [&]() {
+    auto hurt = [&]()
+    {
         n.Special = -30;
         n.Damage += 1;
         n.Direction = -n.Direction;

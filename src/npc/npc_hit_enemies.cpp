@@ -37,26 +37,85 @@ Family familyOf(int t)
 {
     switch (t)
     {
-    case 1: case 2: case 27: case 55: case 59: case 61: case 63: case 65: case 71: case 77: case 89: case 117:
-    case 118: case 119: case 120: case 162: case 163: case 229: case 230: case 232: case 233: case 234:
-    case 236: case 242: case 271:
+    case 1:
+    case 2:
+    case 27:
+    case 55:
+    case 59:
+    case 61:
+    case 63:
+    case 65:
+    case 71:
+    case 77:
+    case 89:
+    case 117:
+    case 118:
+    case 119:
+    case 120:
+    case 162:
+    case 163:
+    case 229:
+    case 230:
+    case 232:
+    case 233:
+    case 234:
+    case 236:
+    case 242:
+    case 271:
         return Family::Simple;
-    case 3: case 243: case 244:
+    case 3:
+    case 243:
+    case 244:
         return Family::Winged;
-    case 4: case 6: case 23: case 72: case 76: case 109: case 110: case 111: case 112: case 121: case 122:
-    case 123: case 124: case 161: case 173: case 175: case 176: case 177:
+    case 4:
+    case 6:
+    case 23:
+    case 72:
+    case 76:
+    case 109:
+    case 110:
+    case 111:
+    case 112:
+    case 121:
+    case 122:
+    case 123:
+    case 124:
+    case 161:
+    case 173:
+    case 175:
+    case 176:
+    case 177:
         return Family::Walker;
-    case 5: case 7: case 24: case 73: case 113: case 114: case 115: case 116: case 172: case 174: case 195:
+    case 5:
+    case 7:
+    case 24:
+    case 73:
+    case 113:
+    case 114:
+    case 115:
+    case 116:
+    case 172:
+    case 174:
+    case 195:
         return Family::Shell;
     case 194:
         return Family::Type194;
-    case 136: case 137:
+    case 136:
+    case 137:
         return Family::Stunned;
-    case 165: case 166: case 167: case 168:
+    case 165:
+    case 166:
+    case 167:
+    case 168:
         return Family::Carriable;
     case 164:
         return Family::Type164;
-    case 75: case 94: case 101: case 102: case 107: case 198:
+    case 75:
+    case 94:
+    case 101:
+    case 102:
+    case 107:
+    case 198:
         return Family::KnockedAbout;
     default:
         return Family::None;
@@ -132,16 +191,26 @@ int stompedWalkerType(int t)
 {
     switch (t)
     {
-    case 4: return 5;
-    case 6: return 7;
-    case 72: return 73;
-    case 76: return 4;
-    case 161: return 6;
-    case 176: return 173;
-    case 177: return 175;
-    case 173: return 172;
-    case 175: return 174;
-    case 23: return 24;
+    case 4:
+        return 5;
+    case 6:
+        return 7;
+    case 72:
+        return 73;
+    case 76:
+        return 4;
+    case 161:
+        return 6;
+    case 176:
+        return 173;
+    case 177:
+        return 175;
+    case 173:
+        return 172;
+    case 175:
+        return 174;
+    case 23:
+        return 24;
     default:
         if (t >= 121 && t <= 124)
             return t - 12;
@@ -155,12 +224,22 @@ int knockedWalkerType(int t)
 {
     switch (t)
     {
-    case 4: case 76: return 5;
-    case 6: case 161: return 7;
-    case 72: return 73;
-    case 176: case 173: return 172;
-    case 177: case 175: return 174;
-    case 23: return 24;
+    case 4:
+    case 76:
+        return 5;
+    case 6:
+    case 161:
+        return 7;
+    case 72:
+        return 73;
+    case 176:
+    case 173:
+        return 172;
+    case 177:
+    case 175:
+        return 174;
+    case 23:
+        return 24;
     default:
         return stompedWalkerType(t);
     }
@@ -333,7 +412,10 @@ void shellRule(NPCHitCtx_t& c)
         else
             hitKill(c, 6);
         break;
-    case 5: case 8: case 9: case 10:
+    case 5:
+    case 8:
+    case 9:
+    case 10:
         hitKill(c, c.B);
         break;
     default:
@@ -545,7 +627,11 @@ void rule164(NPCHitCtx_t& c)
 {
     switch (c.B)
     {
-    case 2: case 6: case 7: case 9: case 10:
+    case 2:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
         hitKill(c, c.B);
         break;
     case 3:
@@ -571,7 +657,10 @@ void knockedAboutRule(NPCHitCtx_t& c)
             n.Location.SpeedX = 2 * st->Direction;
         hitKill(c, 3);
         break;
-    case 4: case 5: case 6: case 9:
+    case 4:
+    case 5:
+    case 6:
+    case 9:
         hitKill(c, c.B);
         break;
     default:
@@ -590,15 +679,34 @@ void npcHitStompable(NPCHitCtx_t& c)
 {
     switch (familyOf(c.npc().Type))
     {
-    case Family::Simple: simpleRule(c); break;
-    case Family::Winged: wingedRule(c); break;
-    case Family::Walker: walkerRule(c); break;
-    case Family::Shell: shellRule(c); break;
-    case Family::Type194: rule194(c); break;
-    case Family::Stunned: stunnedRule(c); break;
-    case Family::Carriable: carriableRule(c); break;
-    case Family::Type164: rule164(c); break;
-    case Family::KnockedAbout: knockedAboutRule(c); break;
-    case Family::None: break;
+    case Family::Simple:
+        simpleRule(c);
+        break;
+    case Family::Winged:
+        wingedRule(c);
+        break;
+    case Family::Walker:
+        walkerRule(c);
+        break;
+    case Family::Shell:
+        shellRule(c);
+        break;
+    case Family::Type194:
+        rule194(c);
+        break;
+    case Family::Stunned:
+        stunnedRule(c);
+        break;
+    case Family::Carriable:
+        carriableRule(c);
+        break;
+    case Family::Type164:
+        rule164(c);
+        break;
+    case Family::KnockedAbout:
+        knockedAboutRule(c);
+        break;
+    case Family::None:
+        break;
     }
 }

@@ -22,8 +22,26 @@ bool isNamedItem(int t)
 {
     switch (t)
     {
-    case 21: case 22: case 26: case 31: case 32: case 35: case 49: case 96: case 154: case 155: case 156:
-    case 157: case 191: case 193: case 238: case 239: case 240: case 241: case 278: case 279:
+    case 21:
+    case 22:
+    case 26:
+    case 31:
+    case 32:
+    case 35:
+    case 49:
+    case 96:
+    case 154:
+    case 155:
+    case 156:
+    case 157:
+    case 191:
+    case 193:
+    case 238:
+    case 239:
+    case 240:
+    case 241:
+    case 278:
+    case 279:
         return true;
     default:
         return NPCIsSkelb(t);
@@ -155,7 +173,10 @@ void coinRule(NPCHitCtx_t& c)
         if (Coins > 99)
             Got100Coins();
         break;
-    case 3: case 4: case 5: case 6:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
         hitKill(c, c.B);
         break;
     case 10:
@@ -172,7 +193,13 @@ bool flickedBySwipe(int t)
 {
     switch (t)
     {
-    case 9: case 14: case 90: case 153: case 169: case 170: case 273:
+    case 9:
+    case 14:
+    case 90:
+    case 153:
+    case 169:
+    case 170:
+    case 273:
         return true;
     default:
         return t >= 182 && t <= 188;
@@ -202,8 +229,9 @@ void bonusRule(NPCHitCtx_t& c)
         // block's index never names an NPC here, so lava always kills. The
         // report of the index the old engine could not handle is kept.
         if (!g_config.fix_powerup_lava_bug && c.s() > maxNPCs)
-            pLogWarning("Ruvo64 engine would have crashed on illegal index to NPC %d (maximum legal index %d)",
-                        c.s(), maxNPCs);
+            pLogWarning(
+                "Ruvo64 engine would have crashed on illegal index to NPC %d (maximum legal index %d)", c.s(),
+                maxNPCs);
         hitKill(c, 6);
         break;
     case 7:

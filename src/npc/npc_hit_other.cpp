@@ -47,28 +47,89 @@ Family familyOf(int t)
         return Family::Veggie;
     switch (t)
     {
-    case 13: case 265: return Family::Projectile;
-    case 108: return Family::Type108;
-    case 29: return Family::Type29;
-    case 30: return Family::Type30;
-    case 237: return Family::Type237;
-    case 8: case 51: case 52: case 74: case 93: case 245: case 270: case 275: return Family::Fragile;
-    case 12: return Family::Type12;
-    case 17: case 18: return Family::Buried;
-    case 37: case 38: case 42: case 43: case 179: case 180: case 206: case 259: return Family::ShotHurt;
-    case 84: case 181: return Family::LavaOnly;
-    case 125: case 126: case 127: case 128: return Family::AnyHit;
-    case 60: case 62: case 64: case 66: return Family::DropOnly;
-    case 134: return Family::Bomb134;
-    case 135: return Family::Bomb135;
-    case 291: return Family::Bomb291;
-    case 40: return Family::Type40;
-    case 45: return Family::Type45;
-    case 19: case 20: case 25: case 28: case 36: case 47: case 48: case 53: case 54: case 129: case 130:
-    case 131: case 132: case 231: case 235: case 247: case 261: case 272: case 284: case 285: case 286:
+    case 13:
+    case 265:
+        return Family::Projectile;
+    case 108:
+        return Family::Type108;
+    case 29:
+        return Family::Type29;
+    case 30:
+        return Family::Type30;
+    case 237:
+        return Family::Type237;
+    case 8:
+    case 51:
+    case 52:
+    case 74:
+    case 93:
+    case 245:
+    case 270:
+    case 275:
+        return Family::Fragile;
+    case 12:
+        return Family::Type12;
+    case 17:
+    case 18:
+        return Family::Buried;
+    case 37:
+    case 38:
+    case 42:
+    case 43:
+    case 179:
+    case 180:
+    case 206:
+    case 259:
+        return Family::ShotHurt;
+    case 84:
+    case 181:
+        return Family::LavaOnly;
+    case 125:
+    case 126:
+    case 127:
+    case 128:
+        return Family::AnyHit;
+    case 60:
+    case 62:
+    case 64:
+    case 66:
+        return Family::DropOnly;
+    case 134:
+        return Family::Bomb134;
+    case 135:
+        return Family::Bomb135;
+    case 291:
+        return Family::Bomb291;
+    case 40:
+        return Family::Type40;
+    case 45:
+        return Family::Type45;
+    case 19:
+    case 20:
+    case 25:
+    case 28:
+    case 36:
+    case 47:
+    case 48:
+    case 53:
+    case 54:
+    case 129:
+    case 130:
+    case 131:
+    case 132:
+    case 231:
+    case 235:
+    case 247:
+    case 261:
+    case 272:
+    case 284:
+    case 285:
+    case 286:
         return Family::Ordinary;
-    case 158: return Family::Type158;
-    default: return Family::None;
+    case 158:
+        return Family::Type158;
+    default:
+        return Family::None;
     }
 }
 
@@ -108,7 +169,9 @@ void rule12(NPCHitCtx_t& c)
 {
     switch (c.B)
     {
-    case 3: case 5: case 7:
+    case 3:
+    case 5:
+    case 7:
         hitSound(c, 9);
         hitKill(c, c.B);
         break;
@@ -135,7 +198,8 @@ void buriedRule(NPCHitCtx_t& c)
     NPC_t& n = c.npc();
     const int B = c.B;
     const bool noisy = !c.selfHit();
-    const auto kill = [&](int k, bool sound) {
+    const auto kill = [&](int k, bool sound)
+    {
         hitKill(c, k);
         if (sound && noisy)
             hitSound(c, 9);
@@ -346,7 +410,10 @@ void rule45(NPCHitCtx_t& c)
             NewEffect(75, n.Location);
         }
         break;
-    case 2: case 5: case 6: case 9:
+    case 2:
+    case 5:
+    case 6:
+    case 9:
         hitKill(c, c.B);
         break;
     default:
@@ -467,7 +534,9 @@ void npcHitOther(NPCHitCtx_t& c)
     const int B = c.B;
     switch (familyOf(n.Type))
     {
-    case Family::Projectile: projectileRule(c); break;
+    case Family::Projectile:
+        projectileRule(c);
+        break;
     case Family::Type108:
         if (B == 3 || B == 5)
         {
@@ -475,7 +544,9 @@ void npcHitOther(NPCHitCtx_t& c)
             hitSound(c, 3);
         }
         break;
-    case Family::Type29: hitKill(c, B); break;
+    case Family::Type29:
+        hitKill(c, B);
+        break;
     case Family::Type30:
         if (B == 3)
             hitKill(c, 3);
@@ -484,27 +555,50 @@ void npcHitOther(NPCHitCtx_t& c)
         if (B == 2 || B == 3 || B == 5 || B == 6 || B == 9 || B == 10)
             hitKill(c, B);
         break;
-    case Family::Fragile: fragileRule(c); break;
-    case Family::Type12: rule12(c); break;
-    case Family::Buried: buriedRule(c); break;
-    case Family::ShotHurt: shotHurtRule(c); break;
+    case Family::Fragile:
+        fragileRule(c);
+        break;
+    case Family::Type12:
+        rule12(c);
+        break;
+    case Family::Buried:
+        buriedRule(c);
+        break;
+    case Family::ShotHurt:
+        shotHurtRule(c);
+        break;
     case Family::LavaOnly:
         if (B == 6)
             hitKill(c, 6);
         break;
-    case Family::AnyHit: hitKill(c, B); break;
+    case Family::AnyHit:
+        hitKill(c, B);
+        break;
     case Family::DropOnly:
         if (B == 9)
             hitKill(c, 9);
         break;
-    case Family::Veggie: veggieRule(c); break;
+    case Family::Veggie:
+        veggieRule(c);
+        break;
     case Family::Bomb134:
     case Family::Bomb135:
-    case Family::Bomb291: bombRule(c); break;
-    case Family::Type40: rule40(c); break;
-    case Family::Type45: rule45(c); break;
-    case Family::Ordinary: ordinaryRule(c); break;
-    case Family::Type158: rule158(c); break;
-    case Family::None: break;
+    case Family::Bomb291:
+        bombRule(c);
+        break;
+    case Family::Type40:
+        rule40(c);
+        break;
+    case Family::Type45:
+        rule45(c);
+        break;
+    case Family::Ordinary:
+        ordinaryRule(c);
+        break;
+    case Family::Type158:
+        rule158(c);
+        break;
+    case Family::None:
+        break;
     }
 }

@@ -18,7 +18,16 @@ bool s_knockable(const NPC_t& n)
 {
     switch (n.Type)
     {
-    case 22: case 26: case 32: case 96: case 154: case 155: case 156: case 157: case 238: case 241:
+    case 22:
+    case 26:
+    case 32:
+    case 96:
+    case 154:
+    case 155:
+    case 156:
+    case 157:
+    case 238:
+    case 241:
         return true;
     case 134:
         return n.SpareTimer != 0 || n.Projectile;
@@ -55,7 +64,15 @@ bool s_keepsSpawn(int t)
 {
     switch (t)
     {
-    case 21: case 22: case 26: case 31: case 32: case 35: case 191: case 193: case 49:
+    case 21:
+    case 22:
+    case 26:
+    case 31:
+    case 32:
+    case 35:
+    case 191:
+    case 193:
+    case 49:
         return true;
     default:
         return NPCIsAnExit(t) || BattleMode;

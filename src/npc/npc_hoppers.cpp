@@ -41,9 +41,11 @@ void hopperForward(int A)
 void hopperTowards(int A)
 {
     NPC_t& n = NPC[A];
-    npcphys::forNearestPlayers(n, [&n](const Player_t& p) {
-        n.Direction = p.Location.X + p.Location.Width / 2 < n.Location.X + n.Location.Width / 2 ? -1 : 1;
-    });
+    npcphys::forNearestPlayers(
+        n,
+        [&n](const Player_t& p) {
+            n.Direction = p.Location.X + p.Location.Width / 2 < n.Location.X + n.Location.Width / 2 ? -1 : 1;
+        });
     if (!s_standing(n) && n.SlopeBlock < 1)
     {
         n.Special = 0;

@@ -119,7 +119,17 @@ bool swordSpares(int t)
 {
     switch (t)
     {
-    case 15: case 39: case 86: case 200: case 201: case 203: case 204: case 205: case 208: case 209: case 210:
+    case 15:
+    case 39:
+    case 86:
+    case 200:
+    case 201:
+    case 203:
+    case 204:
+    case 205:
+    case 208:
+    case 209:
+    case 210:
         return true;
     default:
         return false;
@@ -246,7 +256,15 @@ void KillNPC(int A, int killType)
 
     switch (npc.Type)
     {
-    case 13: case 125: case 126: case 127: case 128: case 203: case 204: case 205: case 210:
+    case 13:
+    case 125:
+    case 126:
+    case 127:
+    case 128:
+    case 203:
+    case 204:
+    case 205:
+    case 210:
         break;
     default:
         if (npc.Killed == 8)

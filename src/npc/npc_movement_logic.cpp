@@ -75,9 +75,12 @@ void s_friction(NPC_t& n, double G)
 
 void s_facePlayer(NPC_t& n)
 {
-    npcphys::forNearestPlayers(n, [&n](const Player_t& p) {
-        n.Direction = (n.Location.X + n.Location.Width / 2 <= p.Location.X + p.Location.Width / 2) ? 1 : -1;
-    });
+    npcphys::forNearestPlayers(
+        n,
+        [&n](const Player_t& p) {
+            n.Direction =
+                (n.Location.X + n.Location.Width / 2 <= p.Location.X + p.Location.Width / 2) ? 1 : -1;
+        });
 }
 
 bool s_frictionType(const NPC_t& n)
@@ -234,15 +237,15 @@ void s_horizontal(NPC_t& n, double G)
 bool s_noVerticalChange(const NPC_t& n)
 {
     const int t = n.Type;
-    if (isOneOf(t, {8,  34, 37,  38,  42,  43,  44,  47,  51,  52,  56,  57,  60,  62,  64,  66,  74,
-                    85, 87, 93,  97,  133, 180, 196, 210, 211, 225, 226, 227, 245, 246, 256, 257}))
+    if (isOneOf(t, {8,  34, 37, 38, 42,  43,  44,  47,  51,  52,  56,  57,  60,  62,  64,  66, 74,
+                    85, 87, 93, 97, 133, 180, 196, 210, 211, 225, 226, 227, 245, 246, 256, 257}))
         return true;
     if (NPCIsAFlindor(t) || (n->IsSwimmer() && n.Special == 2))
         return true;
     if (n->IsCoin() && n.Special == 0)
         return true;
-    return isOneOf(t, {91,  105, 106, 108, 197, 199, 203, 204, 205, 206, 207, 209, 255, 269,
-                       270, 271, 272, 276, 282, 283, 284, 289, 290, 291, 292});
+    return isOneOf(t, {91,  105, 106, 108, 197, 199, 203, 204, 205, 206, 207, 209, 255,
+                       269, 270, 271, 272, 276, 282, 283, 284, 289, 290, 291, 292});
 }
 
 void s_swimming(NPC_t& n)

@@ -18,8 +18,7 @@ inline bool isOneOf(int t, std::initializer_list<int> list)
 // Scans the living players of the NPC's section in index order and calls
 // take(player) for each one that is nearer than every earlier one (the last
 // call decides). Returns whether any player was taken.
-template <class F>
-bool forNearestPlayers(const NPC_t& n, F take)
+template <class F> bool forNearestPlayers(const NPC_t& n, F take)
 {
     double best = 0;
     bool any = false;

@@ -100,7 +100,8 @@ void s_spit(int A)
     const int t = p.Special4 >= 0 && p.Special4 <= maxPlayers ? p.Special4 : 0;
     const Player_t& pl = Player[t];
     float dx = float(c.Location.X + c.Location.Width / 2) - float(pl.Location.X + pl.Location.Width / 2);
-    const float dy = float(c.Location.Y + c.Location.Height / 2) - float(pl.Location.Y + pl.Location.Height / 2);
+    const float dy =
+        float(c.Location.Y + c.Location.Height / 2) - float(pl.Location.Y + pl.Location.Height / 2);
     if (dx == 0)
         dx = -0.00001f;
     c.Location.SpeedY = double(dy) / double(dx) * c.Location.SpeedX;
@@ -121,12 +122,12 @@ struct PlantCycle_t
     void (*grow)(NPC_t& n, double step);
     // with "fix-plant-wobble": snaps the size at the end of coming out / going back
     void (*settle)(int A, bool out);
-    bool staysOut;      // shown until something else changes it
-    int shownLimit;     // shown while the count is at most this
-    int hiddenLimit;    // hidden while the count is at most this
-    bool waitsForRoom;  // tests the players before coming out again
-    bool ignoresRoom;   // comes out even with a player close
-    bool resetsHidden;  // starts the hidden count from 0
+    bool staysOut;          // shown until something else changes it
+    int shownLimit;         // shown while the count is at most this
+    int hiddenLimit;        // hidden while the count is at most this
+    bool waitsForRoom;      // tests the players before coming out again
+    bool ignoresRoom;       // comes out even with a player close
+    bool resetsHidden;      // starts the hidden count from 0
     void (*onShown)(int A); // each shown frame that does not end the phase
 };
 
@@ -320,10 +321,15 @@ void plantSpitting(int A)
 {
     {
         NPC_t& n = NPC[A];
-        npcphys::forNearestPlayers(n, [&n](const Player_t& p) {
-            n.Direction = p.Location.X + p.Location.Width / 2 < n.Location.X + n.Location.Width / 2 ? -1 : 1;
-            n.Special4 = int(&p - &Player[0]);
-        });
+        npcphys::forNearestPlayers(n,
+                                   [&n](const Player_t& p)
+                                   {
+                                       n.Direction = p.Location.X + p.Location.Width / 2 <
+                                                             n.Location.X + n.Location.Width / 2
+                                                         ? -1
+                                                         : 1;
+                                       n.Special4 = int(&p - &Player[0]);
+                                   });
     }
     if (s_offSpawnX(A))
         return;

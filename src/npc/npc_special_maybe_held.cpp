@@ -174,12 +174,14 @@ void launcher(int A)
     double D = 0;
     if (npc.Type == 21 && !held && !carried)
     {
-        nearestPlayerScan(npc, [&](int p, double d) {
-            const Player_t& pl = Player[p];
-            npc.Direction = centreX(npc.Location) > centreX(pl.Location) ? -1 : 1;
-            D = CanComeOut(npc.Location, pl.Location) ? d : -1;
-            return D != -1;
-        });
+        nearestPlayerScan(npc,
+                          [&](int p, double d)
+                          {
+                              const Player_t& pl = Player[p];
+                              npc.Direction = centreX(npc.Location) > centreX(pl.Location) ? -1 : 1;
+                              D = CanComeOut(npc.Location, pl.Location) ? d : -1;
+                              return D != -1;
+                          });
     }
 
     if (numNPCs > maxNPCs - 1)
@@ -323,10 +325,12 @@ void hopper(NPC_t& npc)
     if (npc.Special == 0)
     {
         int chosen = 1;
-        nearestPlayerScan(npc, [&](int p, double) {
-            chosen = p;
-            return true;
-        });
+        nearestPlayerScan(npc,
+                          [&](int p, double)
+                          {
+                              chosen = p;
+                              return true;
+                          });
         npc.Direction = centreX(Player[chosen].Location) > l.X + 16 ? 1 : -1;
     }
 

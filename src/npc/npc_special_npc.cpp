@@ -94,7 +94,8 @@ void s_shieldStage(int A)
     for (int P = 1; P <= numPlayers; ++P)
     {
         const Player_t& p = Player[P];
-        if (p.Character != 5 || p.Dead || p.TimeToLive != 0 || p.Effect != 0 || p.Char5Counter != 0 || p.Fairy)
+        if (p.Character != 5 || p.Dead || p.TimeToLive != 0 || p.Effect != 0 || p.Char5Counter != 0 ||
+            p.Fairy)
             continue;
         NPC_t& n = NPC[A];
         if ((t == 13 || t == 171) && n.SparedPlayer == P)
@@ -142,14 +143,14 @@ void s_carryTo(int B, double x, double y)
         treeNPCSplitTempBlock(B);
 }
 
-template <class F>
-void s_forTouchedCoins(int A, int sortMode, F take)
+template <class F> void s_forTouchedCoins(int A, int sortMode, F take)
 {
     const Location_t box = NPC[A].Location;
     for (NPCRef_t ref : treeNPCQuery(box, sortMode))
     {
         const int B = ref;
-        if (B >= 1 && B <= numNPCs && NPC[B].Active && NPC[B]->IsCoin() && CheckCollision(box, NPC[B].Location))
+        if (B >= 1 && B <= numNPCs && NPC[B].Active && NPC[B]->IsCoin() &&
+            CheckCollision(box, NPC[B].Location))
             take(B);
     }
 }
@@ -199,11 +200,13 @@ void s_returningThrown(int A)
     // kept: the pull measures from its top plus half its height, added rather than taken off
     l.SpeedY += (py - l.Y + l.Height * 0.5) * 0.004;
 
-    s_forTouchedCoins(A, SORTMODE_NONE, [&](int B) {
-        NPC[B].Special = 0;
-        NPC[B].Projectile = false;
-        s_carryTo(B, nx, ny);
-    });
+    s_forTouchedCoins(A, SORTMODE_NONE,
+                      [&](int B)
+                      {
+                          NPC[B].Special = 0;
+                          NPC[B].Projectile = false;
+                          s_carryTo(B, nx, ny);
+                      });
 
     const bool ahead = (nx > px && n.Special4 == 1) || (px > nx && n.Special4 == -1);
     if (!ahead)
@@ -214,10 +217,12 @@ void s_returningThrown(int A)
             npcphys::requestKill(A, 9);
             p.FrameCount = 115;
             PlaySoundSpatial(73, l);
-            s_forTouchedCoins(A, SORTMODE_ID, [&](int B) {
-                s_carryTo(B, px, py);
-                TouchBonus(n.Special5, B);
-            });
+            s_forTouchedCoins(A, SORTMODE_ID,
+                              [&](int B)
+                              {
+                                  s_carryTo(B, px, py);
+                                  TouchBonus(n.Special5, B);
+                              });
         }
     }
 

@@ -110,7 +110,8 @@ void s_water(int A, float& speed)
 
     if (n.Wet != 0)
     {
-        Physics.NPCGravityNow = n.Type == 263 ? -0.2f * Physics.NPCGravityBase : 0.2f * Physics.NPCGravityBase;
+        Physics.NPCGravityNow =
+            n.Type == 263 ? -0.2f * Physics.NPCGravityBase : 0.2f * Physics.NPCGravityBase;
         if (n.Type == 263)
             n.Projectile = true;
         if (n.Type == 195 && n.Special4 == 1)
@@ -161,7 +162,8 @@ void s_sectionPresence(NPC_t& n)
         return;
     if (!s_swimmerSpecial2(n) && !s_isOneOf(n.Type, {50, 56, 60, 62, 64, 66, 86}) && !NPCIsSkelb(n.Type))
     {
-        const bool skip = keeper ? (n.CarrierPlayer != 0 || g_config.fix_npc_camera_logic) : n.CarrierPlayer != 0;
+        const bool skip =
+            keeper ? (n.CarrierPlayer != 0 || g_config.fix_npc_camera_logic) : n.CarrierPlayer != 0;
         if (!skip)
         {
             bool someone = false;
@@ -378,9 +380,9 @@ void s_freeChain(int A, float& speed, int numTemp)
         else if (t == 179)
             c.SpecialX = -c.SpecialX;
 
-        const bool keepsSpeed = c->IsShell() || s_isOneOf(t, {13, 17, 40, 78, 86, 92, 126, 127, 128, 133, 139, 140,
-                                                              141, 142, 143, 144, 145, 146, 147, 160, 205, 206,
-                                                              207, 265, 266});
+        const bool keepsSpeed =
+            c->IsShell() || s_isOneOf(t, {13,  17,  40,  78,  86,  92,  126, 127, 128, 133, 139, 140, 141,
+                                          142, 143, 144, 145, 146, 147, 160, 205, 206, 207, 265, 266});
         if (!keepsSpeed)
         {
             c.Location.SpeedX = -c.Location.SpeedX;
@@ -411,10 +413,11 @@ void s_freeChain(int A, float& speed, int numTemp)
     m.Location.X = s_clamp(m.Location.X, -255968.0, 256032.0 - m.Location.Width);
 
     const int t = m.Type;
-    const bool exitOnSpawn = NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);
-    const bool skipBlocks = (m->IsCoin() && m.Special == 0) || (t == 45 && m.Special == 0) ||
-                            s_isOneOf(t, {57, 85, 91, 97, 104, 105, 106, 196, 159, 192, 202, 246, 255, 259, 260}) ||
-                            exitOnSpawn;
+    const bool exitOnSpawn =
+        NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);
+    const bool skipBlocks =
+        (m->IsCoin() && m.Special == 0) || (t == 45 && m.Special == 0) ||
+        s_isOneOf(t, {57, 85, 91, 97, 104, 105, 106, 196, 159, 192, 202, 246, 255, 259, 260}) || exitOnSpawn;
     if (skipBlocks)
     {
         m.ConveyorSpeed = 0;
@@ -587,7 +590,8 @@ void NPCStep(int A, int numTemp)
         f.Location.SpeedX *= double(speed);
     }
 
-    if (f.Location.X != lastX || f.Location.Y != lastY || f.Location.Width != lastW || f.Location.Height != lastH)
+    if (f.Location.X != lastX || f.Location.Y != lastY || f.Location.Width != lastW ||
+        f.Location.Height != lastH)
     {
         treeNPCUpdate(A);
         if (f.TempBlock > 0)

@@ -27,9 +27,11 @@ bool s_standing(const NPC_t& n)
 
 void s_faceNearest(NPC_t& n)
 {
-    npcphys::forNearestPlayers(n, [&n](const Player_t& p) {
-        n.Direction = p.Location.X + p.Location.Width / 2 < n.Location.X + n.Location.Width / 2 ? -1 : 1;
-    });
+    npcphys::forNearestPlayers(
+        n,
+        [&n](const Player_t& p) {
+            n.Direction = p.Location.X + p.Location.Width / 2 < n.Location.X + n.Location.Width / 2 ? -1 : 1;
+        });
 }
 
 // A boss switches its section to boss music once, unless a boss tune
@@ -197,7 +199,8 @@ void bossSpitting(int A)
                 {
                     NPC_t& c = NPC[C];
                     c.Location.Y = l.Y + 14 - c.Location.Height / 2;
-                    c.Location.X = c.Direction == 1 ? l.X + l.Width / 2 : l.X + l.Width / 2 - c.Location.Width;
+                    c.Location.X =
+                        c.Direction == 1 ? l.X + l.Width / 2 : l.X + l.Width / 2 - c.Location.Width;
                     c.Location.SpeedX = 4 * c.Direction;
                     syncLayers_NPC(C);
                 }
@@ -341,8 +344,7 @@ void s_hoverStart(NPC_t& n)
 
 // Whether a hovering thrower at the target's height or above has free space
 // around it (16 px every side); `ignore` says which blocks do not count.
-template <class Ignore>
-bool s_mayThrow(const NPC_t& n, const Player_t& target, Ignore ignore)
+template <class Ignore> bool s_mayThrow(const NPC_t& n, const Player_t& target, Ignore ignore)
 {
     const Location_t& l = n.Location;
     if (l.Y + l.Height > target.Location.Y)
@@ -463,7 +465,8 @@ void throwerHovering(int A)
         return;
     n.Special5 = 20;
     const Player_t& p = Player[t];
-    if (!s_mayThrow(n, p, [](int b) { return BlockNoClipping[b] || BlockIsSizable[b] || BlockOnlyHitspot1[b]; }))
+    if (!s_mayThrow(n, p,
+                    [](int b) { return BlockNoClipping[b] || BlockIsSizable[b] || BlockOnlyHitspot1[b]; }))
         return;
     const int C = spawnNPC();
     if (C == 0)

@@ -387,7 +387,8 @@ void s_mainWalk(int numTemp)
 
         const NPC_t& after = NPC[A];
         if (after.AttLayer != LAYER_NONE && after.AttLayer != 0 && after.CarrierPlayer == 0)
-            SetLayerSpeed(after.AttLayer, after.Location.X - rememberX, after.Location.Y - rememberY, false, false);
+            SetLayerSpeed(after.AttLayer, after.Location.X - rememberX, after.Location.Y - rememberY, false,
+                          false);
     }
 }
 

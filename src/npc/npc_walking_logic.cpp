@@ -134,7 +134,8 @@ void s_gapJumper(NPC_t& n, bool floorSet, float floorSpeedY)
     wall.Y = l.Y + 8;
     wall.Height = l.Height - 16;
     wall.X = l.SpeedX > 0 ? l.X + l.Width : l.X - 32;
-    auto scanWalls = [&](auto&& query) {
+    auto scanWalls = [&](auto&& query)
+    {
         for (BlockRef_t ref : query)
         {
             if (jump)

@@ -172,8 +172,7 @@ void PlayerBlockLogic(int A, int& floorBlock, bool& movingBlock, bool& dontReset
     DeferredWork work;
 
     // Character 5 ducks lower than it is checked against blocks.
-    const bool char5Duck =
-        p.Character == 5 && p.Ducking && (loc.SpeedY == gravity || p.StandingOnNPC != 0);
+    const bool char5Duck = p.Character == 5 && p.Ducking && (loc.SpeedY == gravity || p.StandingOnNPC != 0);
     if (char5Duck)
     {
         loc.Y += loc.Height;
@@ -181,7 +180,8 @@ void PlayerBlockLogic(int A, int& floorBlock, bool& movingBlock, bool& dontReset
         loc.Y -= loc.Height;
     }
 
-    auto takeFloor = [&](int b) {
+    auto takeFloor = [&](int b)
+    {
         const Block_t& f = Block[b];
         floorBlock = b;
         floorBox = f.Location;
@@ -658,8 +658,8 @@ void PlayerBlockLogic(int A, int& floorBlock, bool& movingBlock, bool& dontReset
         {
             if (p.StandingOnNPC == 0)
                 dontResetGrabTime = true;
-            const bool dig = p.SwipeTimer == 0 && p.Controls.Down && p.Controls.Run && p.Mount == 0 && !p.Statue &&
-                             p.HoldingNPC == 0 && (p.GrabTime >= 1 || p.RunReleased);
+            const bool dig = p.SwipeTimer == 0 && p.Controls.Down && p.Controls.Run && p.Mount == 0 &&
+                             !p.Statue && p.HoldingNPC == 0 && (p.GrabTime >= 1 || p.RunReleased);
             if (dig)
             {
                 if (p.GrabTime == 0)
@@ -693,7 +693,8 @@ void PlayerBlockLogic(int A, int& floorBlock, bool& movingBlock, bool& dontReset
         }
 
         bool landed = false;
-        auto carrierFromFloor = [&]() {
+        auto carrierFromFloor = [&]()
+        {
             Location_t box = floorBox;
             box.Y = floorTop;
             box.SpeedX = floorSpeedX;

@@ -49,8 +49,8 @@ void PlayerHurt(int A)
     tracePlayerPhase("PlayerHurt", A);
 
     Player_t& p = Player[A];
-    if (GodMode || GameOutro || BattleOutro > 0 || p.Dead || p.TimeToLive > 0 || p.Statue || p.ImmuneTimer > 0 ||
-        p.Effect > 0)
+    if (GodMode || GameOutro || BattleOutro > 0 || p.Dead || p.TimeToLive > 0 || p.Statue ||
+        p.ImmuneTimer > 0 || p.Effect > 0)
         return;
 
     p.AirJumpReady = false;
@@ -545,7 +545,8 @@ void ProcessLastDead()
 int CheckNearestLiving(int A)
 {
     const Player_t& p = Player[A];
-    auto nearestOf = [&](const int* list, int count) {
+    auto nearestOf = [&](const int* list, int count)
+    {
         int best = 0;
         double bestDist = 0;
         for (int i = 0; i < count; i++)

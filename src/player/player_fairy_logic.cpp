@@ -50,7 +50,8 @@ void PlayerFairyMovementY(int A)
     if (g_config.fix_fairy_stuck_in_pipe)
         p.Statue = false;
 
-    auto sink = [&]() {
+    auto sink = [&]()
+    {
         const float g = Physics.Gravity;
         // The small steps are single precision while the cool-down is over.
         const double small = p.FairyCooldown == 0 ? static_cast<double>(0.05f * g) : 0.05 * g;

@@ -503,8 +503,8 @@ void creatureFrames(Player_t& p)
 
     if (p.MountState == 1)
     {
-        const bool low = !p.Controls.Up && (p.StandingOnNPC != 0 || p.Location.SpeedY == 0 || p.SlopeBlock != 0 ||
-                                            p.Controls.Down);
+        const bool low = !p.Controls.Up && (p.StandingOnNPC != 0 || p.Location.SpeedY == 0 ||
+                                            p.SlopeBlock != 0 || p.Controls.Down);
         if (low)
         {
             p.MountTopX = 32;

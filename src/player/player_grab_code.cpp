@@ -58,7 +58,8 @@ void kickEffect(const Player_t& p, const NPC_t& n)
 
 int throwSound(int t, bool forward)
 {
-    if (isOneOf(t, {13, 19, 20, 25, 40, 92, 129, 130, 131, 132, 134, 135, 154, 155, 156, 157, 240, 265, 288, 291}) ||
+    if (isOneOf(t, {13,  19,  20,  25,  40,  92,  129, 130, 131, 132,
+                    134, 135, 154, 155, 156, 157, 240, 265, 288, 291}) ||
         (t >= 139 && t <= 147))
         return 75;
     if (forward && t == 17)
@@ -148,7 +149,8 @@ void pullUp(int A, bool dontResetGrabTime)
             npc.Special = npc.Type;
             npc.Type = 96;
         }
-        if (!(isOneOf(npc.Type, {21, 22, 26, 31, 32, 35, 191, 193, 49}) || NPCIsAnExit(npc.Type) || BattleMode))
+        if (!(isOneOf(npc.Type, {21, 22, 26, 31, 32, 35, 191, 193, 49}) || NPCIsAnExit(npc.Type) ||
+              BattleMode))
             npc.LoadedType = 0;
         npc.Location.Height = npc->Height;
         npc.Location.Width = npc->Width;
@@ -311,7 +313,8 @@ void carry(int A, int n)
             mate.Projectile = true;
             mate.Direction = p.Direction;
             mate.TimeLeft = 100;
-            mate.Location.X = (mate.Direction < 1) ? held.Location.X - mate.Location.Width : held.Location.X + 32;
+            mate.Location.X =
+                (mate.Direction < 1) ? held.Location.X - mate.Location.Width : held.Location.X + 32;
             mate.Location.Y = held.Location.Y;
             treeNPCUpdate(k);
         }
@@ -343,7 +346,8 @@ void release(int A, int n)
         {
             if (sideways)
             {
-                npc.Location.SpeedX = static_cast<double>(Physics.ShellSpeed * static_cast<float>(p.Direction));
+                npc.Location.SpeedX =
+                    static_cast<double>(Physics.ShellSpeed * static_cast<float>(p.Direction));
                 npc.Location.SpeedY = -7;
             }
             else

@@ -50,8 +50,7 @@ void restoreCharacter(Player_t& p)
 
 // A stored reference to player `gone`: cleared, or moved down with the
 // players above it.
-template <class T>
-void renumber(T& ref, int gone, int top)
+template <class T> void renumber(T& ref, int gone, int top)
 {
     if (ref == gone)
         ref = 0;

@@ -218,10 +218,10 @@ void PlayerMovementX(int A, float& speedFactor)
     if (!(c == 5 && (airborne || p.ThrowCooldown != 0)))
     {
         const bool smallChar12 = c == 1 || c == 2;
-        const bool blocked = p.SpinJump || p.Statue || p.ClimbTimer != 0 || p.Sliding ||
-                             (p.SlopeBlock > 0 && p.Mount == 0 && !p.Swimming && smallChar12 && p.GrabTime < 1) ||
-                             (p.Swimming && smallChar12 && airborne && p.Mount != 1) || p.Fairy || p.RidingShell ||
-                             p.Driving;
+        const bool blocked =
+            p.SpinJump || p.Statue || p.ClimbTimer != 0 || p.Sliding ||
+            (p.SlopeBlock > 0 && p.Mount == 0 && !p.Swimming && smallChar12 && p.GrabTime < 1) ||
+            (p.Swimming && smallChar12 && airborne && p.Mount != 1) || p.Fairy || p.RidingShell || p.Driving;
         if (!keys.Down || blocked)
         {
             if (p.Ducking)
@@ -525,8 +525,9 @@ void PlayerMovementY(int A)
         if (keys.Left || keys.Right)
         {
             const NPC_t& n = npcUnderFeet(p);
-            const bool resting = loc.SpeedY == 0 || p.SlopeBlock > 0 ||
-                                 (p.StandingOnNPC != 0 && loc.Y + loc.Height >= n.Location.Y - n.Location.SpeedY);
+            const bool resting =
+                loc.SpeedY == 0 || p.SlopeBlock > 0 ||
+                (p.StandingOnNPC != 0 && loc.Y + loc.Height >= n.Location.Y - n.Location.SpeedY);
             if (resting)
             {
                 const double rel = loc.SpeedX - n.Location.SpeedX - n.ConveyorSpeed;
@@ -645,7 +646,8 @@ void PlayerMovementY(int A)
         p.SlopeBlock = 0;
 
     // 6. The double jump is only kept in the air.
-    if (p.SpinJump || (p.State != 4 && p.State != 5) || p.StandingOnNPC > 0 || p.SlopeBlock > 0 || loc.SpeedY == 0)
+    if (p.SpinJump || (p.State != 4 && p.State != 5) || p.StandingOnNPC > 0 || p.SlopeBlock > 0 ||
+        loc.SpeedY == 0)
         p.AirJumpReady = false;
 
     // 7. Character 4's double jump.
@@ -939,8 +941,9 @@ void PlayerSwimMovementY(int A)
         if (keys.Left || keys.Right)
         {
             const NPC_t& n = npcUnderFeet(p);
-            const bool resting = loc.SpeedY == waterGravity || p.SlopeBlock > 0 ||
-                                 (p.StandingOnNPC != 0 && loc.Y + loc.Height >= n.Location.Y - n.Location.SpeedY);
+            const bool resting =
+                loc.SpeedY == waterGravity || p.SlopeBlock > 0 ||
+                (p.StandingOnNPC != 0 && loc.Y + loc.Height >= n.Location.Y - n.Location.SpeedY);
             if (resting)
             {
                 const double rel = loc.SpeedX - n.Location.SpeedX - n.ConveyorSpeed;

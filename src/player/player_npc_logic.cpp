@@ -115,8 +115,8 @@ void solidNPC(Walk& w, int B, int hitSpot)
     NPC_t& n = NPC[B];
     Location_t& loc = p.Location;
 
-    if (!n->PlayerBlock || n.Projectile || B == p.HoldingNPC || (p.Mount == 2 && (n.Type == 31 || n.Type == 32)) ||
-        ShadowMode || n.Effect == 2)
+    if (!n->PlayerBlock || n.Projectile || B == p.HoldingNPC ||
+        (p.Mount == 2 && (n.Type == 31 || n.Type == 32)) || ShadowMode || n.Effect == 2)
         return;
 
     const bool fromBelow =
@@ -388,7 +388,8 @@ void sideContact(Walk& w, int B, int hitSpot)
     if (grabbable && p.Controls.Run)
     {
         const bool facing = (hitSpot == 2 && p.Direction == -1) || (hitSpot == 4 && p.Direction == 1);
-        if ((facing || t == 22 || t == 49 || n.Effect == 2 || (NPCIsVeggie(t) && !thrownByMe)) && p.HoldingNPC == 0)
+        if ((facing || t == 22 || t == 49 || n.Effect == 2 || (NPCIsVeggie(t) && !thrownByMe)) &&
+            p.HoldingNPC == 0)
         {
             if (NPCIsVeggie(t))
                 sound(p, 73);
@@ -429,8 +430,8 @@ void sideContact(Walk& w, int B, int hitSpot)
             }
             else
             {
-                const Location_t at = newLoc((p.Location.X + 4 * n.Location.X) / 5,
-                                             (p.Location.Y + 4 * n.Location.Y) / 5);
+                const Location_t at =
+                    newLoc((p.Location.X + 4 * n.Location.X) / 5, (p.Location.Y + 4 * n.Location.Y) / 5);
                 NewEffect(132, at, 1);
                 n.SpareTimer = 0;
                 n.SparedPlayer = 0;
@@ -574,7 +575,8 @@ int visit(Walk& w, int B)
             PlayerHurt(A);
             NPCHit(B, 5, B);
         }
-        if (isOneOf(t, {76, 121, 122, 123, 124, 169, 176, 177, 243, 244}) && BattleMode && n.SparedPlayer == A)
+        if (isOneOf(t, {76, 121, 122, 123, 124, 169, 176, 177, 243, 244}) && BattleMode &&
+            n.SparedPlayer == A)
             hitSpot = 0;
         if (BattleMode && NPCIsVeggie(t) && n.Projectile && byOther && p.ImmuneTimer == 0)
         {
@@ -650,7 +652,7 @@ int visit(Walk& w, int B)
 
     if (heavy)
     {
-        static const std::initializer_list<int> bounceOnly = {8,   12,  36,  51,  52,  53,  54,  74,  93,  200,
+        static const std::initializer_list<int> bounceOnly = {8,   12,  36,  51,  52,  53,  54,  74,  93, 200,
                                                               201, 205, 207, 245, 261, 270, 275, 285, 286};
         if (p.Mount == 1 || p.Mount == 2 || p.Statue)
             NPCHit(B, 8, A);
@@ -663,8 +665,8 @@ int visit(Walk& w, int B)
 
         const bool bounces =
             n.Killed == 8 || n->IsSwimmer() ||
-            isOneOf(t, {8,   12,  36,  37,  38,  42,  43,  44,  51,  52,  53,  54,  74,  93,  179,
-                        180, 199, 200, 201, 205, 207, 245, 256, 261, 270, 275, 285, 286});
+            isOneOf(t, {8,   12,  36,  37,  38,  42,  43,  44,  51,  52,  53,  54,  74,  93,
+                        179, 180, 199, 200, 201, 205, 207, 245, 256, 261, 270, 275, 285, 286});
         if (bounces)
         {
             if (n.Killed == 0 && !p.SpinJump)
@@ -695,7 +697,8 @@ int visit(Walk& w, int B)
     }
 
     // Hostile projectiles a ducking hammer player or the hot boot destroys.
-    if (((p.State == 6 && p.Ducking && p.Mount == 0 && p.Character != 5) || (p.Mount == 1 && p.MountType == 2)) &&
+    if (((p.State == 6 && p.Ducking && p.Mount == 0 && p.Character != 5) ||
+         (p.Mount == 1 && p.MountType == 2)) &&
         isOneOf(t, {85, 87, 246, 276}))
     {
         sound(p, 3);
@@ -779,7 +782,8 @@ int visit(Walk& w, int B)
         wp.Entrance = {n.Location.X, n.Location.Y, n.Location.Height, n.Location.Width};
         const SpeedlessLocation_t& from = level[p.Section];
         const SpeedlessLocation_t& to = level[n.Special2];
-        wp.Exit = {n.Location.X - from.X + to.X, n.Location.Y - from.Y + to.Y, n.Location.Height, n.Location.Width};
+        wp.Exit = {n.Location.X - from.X + to.X, n.Location.Y - from.Y + to.Y, n.Location.Height,
+                   n.Location.Width};
         wp.CarryItems = true;
         p.Location.SpeedX = 0;
         p.Location.SpeedY = 0;
@@ -831,8 +835,9 @@ void bounce(Walk& w)
 
     const Location_t& l = p.Location;
     if (w.tempShell)
-        NewEffect(132, newLoc(l.X + l.Width / 2 - EffectWidth[132] / 2.0, l.Y + l.Height - EffectHeight[132] / 2.0),
-                  1);
+        NewEffect(
+            132, newLoc(l.X + l.Width / 2 - EffectWidth[132] / 2.0, l.Y + l.Height - EffectHeight[132] / 2.0),
+            1);
     else if (w.tempSpring)
         w.tempSpring = false;
     else
@@ -899,7 +904,8 @@ void leaveNPC(Player_t& p)
     if (p.StandingOnNPC != 0)
     {
         const NPC_t& n = NPC[p.StandingOnNPC];
-        const bool release = g_config.fix_player_downward_clip && p.StandingOnNPC > 0 && n.Location.SpeedY > l.SpeedY;
+        const bool release =
+            g_config.fix_player_downward_clip && p.StandingOnNPC > 0 && n.Location.SpeedY > l.SpeedY;
         if (!release)
         {
             if (p.StandingOnNPC < 0)

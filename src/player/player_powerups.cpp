@@ -368,8 +368,8 @@ void PowerUps(int A)
     if (p.BeamCooldown > 0)
         p.BeamCooldown -= 1;
 
-    const bool holdsBall = p.Character == 3 && p.HoldingNPC > 0 && p.HoldingNPC <= numNPCs &&
-                           NPC[p.HoldingNPC].Type == 13;
+    const bool holdsBall =
+        p.Character == 3 && p.HoldingNPC > 0 && p.HoldingNPC <= numNPCs && NPC[p.HoldingNPC].Type == 13;
     if (!holdsBall)
     {
         p.ThrowCooldown -= FlameThrower ? 5 : 1;

@@ -94,38 +94,40 @@ void PlayerLevelWrapLogic(int A)
     if (screen.Type != 3 || (wrapX == 0 && wrapY == 0))
         return;
 
-    forOtherPlayers(screen, A, [&](int Bi) {
-        Player_t& b = Player[Bi];
-        if (b.Dead)
-            return;
-        Location_t& bl = b.Location;
-        const double bh = b.Mount == 2 ? 0 : bl.Height;
-        bl.X = l.X + l.Width / 2 - bl.Width / 2;
-        bl.Y = l.Y + l.Height - bh;
-        if (wrapX == 1)
-        {
-            bl.X = R - 1;
-            if (bl.SpeedX > 0)
-                bl.SpeedX = 0;
-        }
-        else if (wrapX == -1)
-        {
-            bl.X = L - bl.Width + 1;
-            if (bl.SpeedX < 0)
-                bl.SpeedX = 0;
-        }
-        if (wrapY == 2)
-            bl.Y = B - 1;
-        else if (wrapY == -2)
-            bl.Y = T - bl.Height + 1;
+    forOtherPlayers(screen, A,
+                    [&](int Bi)
+                    {
+                        Player_t& b = Player[Bi];
+                        if (b.Dead)
+                            return;
+                        Location_t& bl = b.Location;
+                        const double bh = b.Mount == 2 ? 0 : bl.Height;
+                        bl.X = l.X + l.Width / 2 - bl.Width / 2;
+                        bl.Y = l.Y + l.Height - bh;
+                        if (wrapX == 1)
+                        {
+                            bl.X = R - 1;
+                            if (bl.SpeedX > 0)
+                                bl.SpeedX = 0;
+                        }
+                        else if (wrapX == -1)
+                        {
+                            bl.X = L - bl.Width + 1;
+                            if (bl.SpeedX < 0)
+                                bl.SpeedX = 0;
+                        }
+                        if (wrapY == 2)
+                            bl.Y = B - 1;
+                        else if (wrapY == -2)
+                            bl.Y = T - bl.Height + 1;
 
-        if (b.TimeToLive == 0 && !InOnscreenPet(Bi, screen))
-        {
-            RemoveFromPet(Bi);
-            b.Effect = 6;
-            b.Effect2 = bl.Y;
-        }
-    });
+                        if (b.TimeToLive == 0 && !InOnscreenPet(Bi, screen))
+                        {
+                            RemoveFromPet(Bi);
+                            b.Effect = 6;
+                            b.Effect2 = bl.Y;
+                        }
+                    });
     sceneBackend().autoCamera(sceneBackend().viewportOfPlayer(A));
 }
 

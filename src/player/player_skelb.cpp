@@ -173,8 +173,8 @@ void placeTongue(Player_t& p)
     Location_t& t = p.TongueBox;
     t.Height = 12;
     t.Width = 16;
-    const bool low = !p.Controls.Up &&
-                     (p.StandingOnNPC != 0 || p.SlopeBlock != 0 || l.SpeedY == 0 || p.Controls.Down);
+    const bool low =
+        !p.Controls.Up && (p.StandingOnNPC != 0 || p.SlopeBlock != 0 || l.SpeedY == 0 || p.Controls.Down);
     if (low)
     {
         p.TongueTipX = static_cast<float>(l.X + l.Width / 2 + 34 * p.Direction);

@@ -114,8 +114,8 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
                 continue;
             }
 
-            if (stabDir == 2 &&
-                (blk.Type == 293 || blk.Type == 370 || blk.ShakeCounter != 0 || blk.Hidden || BlockHurts[blk.Type]))
+            if (stabDir == 2 && (blk.Type == 293 || blk.Type == 370 || blk.ShakeCounter != 0 || blk.Hidden ||
+                                 BlockHurts[blk.Type]))
             {
                 if (BlockHurts[blk.Type])
                     PlaySoundSpatial(24, p.Location);

@@ -242,7 +242,8 @@ void PlayerVehicleDismountCheck(int A)
     for (const BlockRef_t ref : treeFLBlockQuery(box, SORTMODE_NONE))
     {
         const Block_t& b = Block[int(ref)];
-        if (b.Invis || b.Hidden || BlockIsSizable[b.Type] || BlockOnlyHitspot1[b.Type] || BlockNoClipping[b.Type])
+        if (b.Invis || b.Hidden || BlockIsSizable[b.Type] || BlockOnlyHitspot1[b.Type] ||
+            BlockNoClipping[b.Type])
             continue;
         if (CheckCollision(box, b.Location))
         {

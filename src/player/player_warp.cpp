@@ -29,7 +29,8 @@ WarpTexts_t g_warpTexts;
 namespace
 {
 
-std::string englishNumberForm(int n, const std::string& singular, const std::string&, const std::string& plural)
+std::string englishNumberForm(int n, const std::string& singular, const std::string&,
+                              const std::string& plural)
 {
     return n == 1 ? singular : plural;
 }
@@ -60,8 +61,8 @@ void placeOnExit(Player_t& p, const SpeedlessLocation_t& exit)
 void showStarsMessage(const Warp_t& w, int A, int entranceDir)
 {
     Player_t& p = Player[A];
-    const bool poseDucked = g_config.fix_visual_bugs && w.Effect == 1 && entranceDir == 3 && p.Ducking &&
-                            p.Char5Counter == 0;
+    const bool poseDucked =
+        g_config.fix_visual_bugs && w.Effect == 1 && entranceDir == 3 && p.Ducking && p.Char5Counter == 0;
     const int oldFrame = p.Frame;
     if (poseDucked)
         p.Frame = p.Character == 5 ? 5 : 7;
@@ -71,10 +72,10 @@ void showStarsMessage(const Warp_t& w, int A, int entranceDir)
     else
     {
         auto pick = g_warpTexts.formatNumber ? g_warpTexts.formatNumber : englishNumberForm;
-        MessageText = formatWarpText(g_warpTexts.needStars, std::to_string(w.Stars),
-                                     pick(w.Stars, g_warpTexts.starSingular, g_warpTexts.starFew,
-                                          g_warpTexts.starPlural),
-                                     g_warpTexts.starFew);
+        MessageText = formatWarpText(
+            g_warpTexts.needStars, std::to_string(w.Stars),
+            pick(w.Stars, g_warpTexts.starSingular, g_warpTexts.starFew, g_warpTexts.starPlural),
+            g_warpTexts.starFew);
     }
     PauseGame(2, A);
     MessageText.clear();
@@ -200,7 +201,8 @@ std::string formatWarpText(const std::string& text, const std::string& a0, const
             out += c;
             i++;
         }
-        else if (c == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '0' && text[i + 1] <= '2')
+        else if (c == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '0' &&
+                 text[i + 1] <= '2')
         {
             out += text[i + 1] == '0' ? a0 : text[i + 1] == '1' ? a1 : a2;
             i += 2;

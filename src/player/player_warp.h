@@ -13,7 +13,6 @@
 // at once (instant warp or portal), which ends the scan.
 bool checkWarp(Warp_t& w, int i, Player_t& p, int A, bool backward);
 
-
 // Level start at warp W: puts player i at W's exit, parked inside a pipe or
 // a door (the wait then lets it out) or standing at an instant exit. False
 // when W lies beyond the warp array, which ends the placement of this and all
@@ -61,7 +60,8 @@ void s_WarpReleaseItems(const Warp_t& w, int A, bool backward, bool entering);
 void s_WarpStealMount(int A);
 void s_FixPlayersInPets(const ScreenInfo_t& screen);
 void s_TriggerDoorEffects(const Location_t& box, bool withType141);
-void s_InitWarpScroll(Player_t& p, const SpeedlessLocation_t& from, const SpeedlessLocation_t& to, int minFrames);
+void s_InitWarpScroll(Player_t& p, const SpeedlessLocation_t& from, const SpeedlessLocation_t& to,
+                      int minFrames);
 void s_WarpFaderLogic(bool fadeIn, int A, int transition, const SpeedlessLocation_t& focus, bool doShaped,
                       bool doPlain);
 void s_delay_pipe_exit(int A);

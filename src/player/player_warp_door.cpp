@@ -32,7 +32,8 @@ void standAt(Player_t& p, const SpeedlessLocation_t& box)
     p.Location.Y = box.Y + box.Height - p.Location.Height;
 }
 
-void doorBringAlong(const Warp_t& w, int A, const ScreenInfo_t& screen, const SpeedlessLocation_t& E, bool scroll)
+void doorBringAlong(const Warp_t& w, int A, const ScreenInfo_t& screen, const SpeedlessLocation_t& E,
+                    bool scroll)
 {
     Player_t& p = Player[A];
     sceneBackend().sharedScreenAvoidJumpPre(screen.index);
@@ -126,7 +127,8 @@ void doorArrive(const Warp_t& w, int A, const WarpTrip_t& t, bool leaves, const 
                 if (b.Direction > 0)
                     n.Location.X = b.Location.X + Physics.GrabOffsetX[c][st];
                 else
-                    n.Location.X = b.Location.X + b.Location.Width - Physics.GrabOffsetX[c][st] - n.Location.Width;
+                    n.Location.X =
+                        b.Location.X + b.Location.Width - Physics.GrabOffsetX[c][st] - n.Location.Width;
                 n.Location.Y = b.Location.Y + Physics.GrabOffsetY[c][st] + 32 - n.Location.Height;
                 n.Section = b.Section;
                 treeNPCUpdate(b.HoldingNPC);

@@ -149,7 +149,8 @@ void phaseEnter(const Warp_t& w, int A, const WarpTrip_t& t, bool scroll, bool l
     s_WarpFaderLogic(false, A, w.TransitionEffect, E, dr == 16, dr == 0 && !leaves && !sameSection);
 }
 
-void phaseTeleport(const Warp_t& w, int A, const WarpTrip_t& t, bool scroll, bool leaves, const ScreenInfo_t& screen)
+void phaseTeleport(const Warp_t& w, int A, const WarpTrip_t& t, bool scroll, bool leaves,
+                   const ScreenInfo_t& screen)
 {
     Player_t& p = Player[A];
     const SpeedlessLocation_t& O = *t.exit;
@@ -456,7 +457,8 @@ bool PlayerScrollingInWarp(const Player_t& p)
     return (p.Effect == 3 || p.Effect == 7) && p.Effect2 >= 128 && p.Effect2 <= 388;
 }
 
-void s_InitWarpScroll(Player_t& p, const SpeedlessLocation_t& from, const SpeedlessLocation_t& to, int minFrames)
+void s_InitWarpScroll(Player_t& p, const SpeedlessLocation_t& from, const SpeedlessLocation_t& to,
+                      int minFrames)
 {
     const double dist = std::hypot(to.X - from.X, to.Y - from.Y);
     int n = static_cast<int>(dist) / 8;
@@ -519,7 +521,9 @@ void s_delay_pipe_exit(int A)
             continue;
         if (!(b.Effect2 > 1 && (b.Effect2 < 128 || b.Effect2 >= 2000)))
             continue;
-        const double size = (dx == 1 || dx == 3) ? b.Location.Height : (dx == 2 || dx == 4) ? b.Location.Width : 0;
+        const double size = (dx == 1 || dx == 3)   ? b.Location.Height
+                            : (dx == 2 || dx == 4) ? b.Location.Width
+                                                   : 0;
         delay = static_cast<int>(delay + size) + 70;
     }
     if (delay != 0)

@@ -126,8 +126,8 @@ void extSfxStopCallback(int channel, uint32_t play);
 // drawing; each may be null) ----
 struct SoundLoadUi_t
 {
-    void (*caption)(const std::string& text) = nullptr; // the loader's caption
-    void (*redraw)() = nullptr;                          // a loading-screen redraw
+    void (*caption)(const std::string& text) = nullptr;              // the loader's caption
+    void (*redraw)() = nullptr;                                      // a loading-screen redraw
     void (*progress)(float done, const std::string& text) = nullptr; // the progress screen
 };
 extern SoundLoadUi_t g_soundLoadUi;

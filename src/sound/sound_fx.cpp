@@ -102,13 +102,15 @@ void SoundFX_SetReverb(const SoundFXReverb& setup)
     if (!effectReverb)
     {
         SoundFX_Clear();
-        effectReverb = reverbEffectInit(g_audioObtained.rate, g_audioObtained.format, g_audioObtained.channels);
+        effectReverb =
+            reverbEffectInit(g_audioObtained.rate, g_audioObtained.format, g_audioObtained.channels);
         if (!effectReverb)
             return;
         created = true;
     }
     reverbUpdateSetup(effectReverb, setup);
-    if (created && !g_mixer->registerEffect(MIXER_CHANNEL_POST, reverbCallback, reverbEffectDone, effectReverb))
+    if (created &&
+        !g_mixer->registerEffect(MIXER_CHANNEL_POST, reverbCallback, reverbEffectDone, effectReverb))
     {
         reverbEffectFree(effectReverb);
         effectReverb = nullptr;

@@ -17,8 +17,8 @@ MixerSpec_t g_audioObtained;
 
 namespace
 {
-constexpr int c_decoders = MIXER_INIT_FLAC | MIXER_INIT_MOD | MIXER_INIT_MP3 | MIXER_INIT_OGG | MIXER_INIT_MID |
-                           MIXER_INIT_OPUS;
+constexpr int c_decoders =
+    MIXER_INIT_FLAC | MIXER_INIT_MOD | MIXER_INIT_MP3 | MIXER_INIT_OGG | MIXER_INIT_MID | MIXER_INIT_OPUS;
 } // namespace
 
 const char* audio_format_to_string(int format)
@@ -103,8 +103,8 @@ void InitSondrel()
     if (g_mixer->querySpec(spec))
     {
         g_audioObtained = spec;
-        pLogDebug("Sound opened (obtained: rate=%d hz, format=%s, channels=%d, buffer=%d frames)...", spec.rate,
-                  audio_format_to_string(spec.format), spec.channels, spec.buffer);
+        pLogDebug("Sound opened (obtained: rate=%d hz, format=%s, channels=%d, buffer=%d frames)...",
+                  spec.rate, audio_format_to_string(spec.format), spec.channels, spec.buffer);
     }
     else
     {
@@ -216,11 +216,13 @@ void soundInstallHooks()
     setSoundBackend(&s_gameplayBackend);
     g_configHookTargets.audio_device_changed = onDeviceSettingChanged;
     g_configHookTargets.audio_fx_changed = onEffectsSettingChanged;
-    g_configHookTargets.music_volume_changed = [] {
+    g_configHookTargets.music_volume_changed = []
+    {
         if (GameIsActive)
             UpdateMusicVolume();
     };
-    g_configHookTargets.mount_drums_changed = [] {
+    g_configHookTargets.mount_drums_changed = []
+    {
         if (GameIsActive)
             Audio::UpdateSkelbMusic();
     };

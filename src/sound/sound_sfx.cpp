@@ -21,11 +21,11 @@
 namespace
 {
 
-const std::map<int, int> s_soundDelays = {{2, 12},  {3, 12},  {4, 12},  {5, 30},  {8, 10},  {9, 4},   {10, 8},
-                                          {12, 10}, {17, 10}, {26, 8},  {31, 20}, {37, 10}, {42, 16}, {50, 8},
-                                          {54, 8},  {71, 9},  {74, 8},  {81, 5},  {86, 8},  {96, 4}};
+const std::map<int, int> s_soundDelays = {{2, 12},  {3, 12},  {4, 12}, {5, 30},  {8, 10},  {9, 4},   {10, 8},
+                                          {12, 10}, {17, 10}, {26, 8}, {31, 20}, {37, 10}, {42, 16}, {50, 8},
+                                          {54, 8},  {71, 9},  {74, 8}, {81, 5},  {86, 8},  {96, 4}};
 
-const std::map<int, int> s_soundFallback = {{94, 18}, {95, 9},  {96, 9},  {97, 18}, {98, 7},
+const std::map<int, int> s_soundFallback = {{94, 18},  {95, 9},   {96, 9},   {97, 18}, {98, 7},
                                             {101, 63}, {102, 82}, {103, 82}, {104, 82}};
 
 struct EnqueuedSfx_t
@@ -175,8 +175,9 @@ void Audio::PlaySoundSpatial(int A, int l, int t, int r, int b, int loops, int v
 
 void Audio::PlaySoundSpatial(int A, const Location_t& loc, int loops, int volume)
 {
-    Audio::PlaySoundSpatial(A, static_cast<int>(loc.X), static_cast<int>(loc.Y), static_cast<int>(loc.X + loc.Width),
-                     static_cast<int>(loc.Y + loc.Height), loops, volume);
+    Audio::PlaySoundSpatial(A, static_cast<int>(loc.X), static_cast<int>(loc.Y),
+                            static_cast<int>(loc.X + loc.Width), static_cast<int>(loc.Y + loc.Height), loops,
+                            volume);
 }
 
 void PlaySoundMenu(int A, int loops)

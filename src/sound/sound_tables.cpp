@@ -316,8 +316,8 @@ std::string soundResolveMusicFile(int scope, const std::string& root, const std:
     return bar == std::string::npos ? p : p + value.substr(bar);
 }
 
-std::string processPathArgs(const std::string& value, const std::string& episodeRoot, const std::string& dataDir,
-                            int* grooveTrack)
+std::string processPathArgs(const std::string& value, const std::string& episodeRoot,
+                            const std::string& dataDir, int* grooveTrack)
 {
     if (grooveTrack)
         *grooveTrack = -1;
@@ -407,11 +407,21 @@ void readFx(IniProcessing& ini, SectionEffect_t& fx)
 
     if (fx.fx == SoundFx_Echo)
     {
-        static const char* const keys[15] = {"echo-on",         "delay",            "feedback",
-                                             "main-volume-left", "main-volume-right", "echo-volume-left",
-                                             "echo-volume-right", "fir-0",           "fir-1",
-                                             "fir-2",           "fir-3",            "fir-4",
-                                             "fir-5",           "fir-6",            "fir-7"};
+        static const char* const keys[15] = {"echo-on",
+                                             "delay",
+                                             "feedback",
+                                             "main-volume-left",
+                                             "main-volume-right",
+                                             "echo-volume-left",
+                                             "echo-volume-right",
+                                             "fir-0",
+                                             "fir-1",
+                                             "fir-2",
+                                             "fir-3",
+                                             "fir-4",
+                                             "fir-5",
+                                             "fir-6",
+                                             "fir-7"};
         static const int defaults[15] = {1, 6, 30, 127, 127, 28, 28, 99, -52, 32, 50, 25, 51, -35, 56};
         for (int i = 0; i < 15; ++i)
             ini.read(keys[i], fx.echo.reg[i], defaults[i]);
@@ -486,7 +496,8 @@ void InitSound()
     else if (!haveSounds)
     {
         pLogWarning("sounds.ini is missing");
-        XMsgBox::errorMsgBox("sounds.ini is missing", "File sounds.ini is not exist, game will work without SFX.");
+        XMsgBox::errorMsgBox("sounds.ini is missing",
+                             "File sounds.ini is not exist, game will work without SFX.");
     }
 
     loadMusicIni(SoundScope_AssetPack, musicIni, false);

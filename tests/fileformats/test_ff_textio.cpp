@@ -508,5 +508,6 @@ TEST(TextFileInput, LinesBytesAndPlacesAcrossReadBlocks)
     file.read(a, 10);
     EXPECT_EQ(a, "t end");
     EXPECT_TRUE(file.eof());
-    EXPECT_EQ(file.readAll().size(), text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\r')));
+    EXPECT_EQ(file.readAll().size(),
+              text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\r')));
 }

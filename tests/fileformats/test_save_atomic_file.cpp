@@ -48,11 +48,8 @@ TEST(SaveAtomicFile, TemporariesOfKilledSavesAreRemovedByTheNextSave)
     ASSERT_EQ(writeSaveFileAtomic(path, "new"), SaveFileWrite::ok);
     EXPECT_EQ(TempDir::read(path), "new");
     std::vector<std::string> kept = {
-        "slot1.savx",
-        "slot1.savx." + alive + "-3.tmp",
-        "slot1.savx." + dead + "-x.tmp",
-        "slot1.savx.backup",
-        "slot2.savx." + dead + "-0.tmp",
+        "slot1.savx",        "slot1.savx." + alive + "-3.tmp", "slot1.savx." + dead + "-x.tmp",
+        "slot1.savx.backup", "slot2.savx." + dead + "-0.tmp",
     };
     std::vector<std::string> left = tmp.list("save");
     std::sort(kept.begin(), kept.end());

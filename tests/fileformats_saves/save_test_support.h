@@ -26,5 +26,6 @@ VELTRANE_RECORD_EQ_EXCEPT(GamesaveData, 1, v.lives, v.hundreds, v.coins, v.point
 // position of the first member (in the list above) that differs.
 inline void expectSameProgress(const GamesaveData& a, const GamesaveData& b)
 {
-    EXPECT_TRUE(a == b) << "first differing member: #" << TestSupport::firstDifference(recordTie(a), recordTie(b));
+    EXPECT_TRUE(a == b) << "first differing member: #"
+                        << TestSupport::firstDifference(recordTie(a), recordTie(b));
 }

@@ -35,22 +35,25 @@ TEST(SaveRecords, DefaultSaveIsEmptyButAFreshSaveHasThreeLivesAndOnePlayer)
 // that the list names every header member).
 TEST(SaveRecords, HeaderStartsWhereAFreshSaveStarts)
 {
-    const auto head = [](const GamesaveHead& v) {
-        return std::tie(v.lives, v.hundreds, v.coins, v.points, v.total_stars, v.value_tf, v.value_sr, v.value_sw,
-                        v.world_pos_x, v.world_pos_y, v.hub_warp, v.hub_level_file, v.music_id, v.music_file,
-                        v.game_completed, v.total_items);
+    const auto head = [](const GamesaveHead& v)
+    {
+        return std::tie(v.lives, v.hundreds, v.coins, v.points, v.total_stars, v.value_tf, v.value_sr,
+                        v.value_sw, v.world_pos_x, v.world_pos_y, v.hub_warp, v.hub_level_file, v.music_id,
+                        v.music_file, v.game_completed, v.total_items);
     };
-    static_assert(std::tuple_size<decltype(head(GamesaveHead()))>::value == TestSupport::memberCount<GamesaveHead>(),
+    static_assert(std::tuple_size<decltype(head(GamesaveHead()))>::value ==
+                      TestSupport::memberCount<GamesaveHead>(),
                   "every header member is listed");
     const GamesaveData fresh = FileFormats::CreateGameSaveData();
-    const auto data = [](const GamesaveData& v) {
-        return std::tie(v.lives, v.hundreds, v.coins, v.points, v.total_stars, v.value_tf, v.value_sr, v.value_sw,
-                        v.world_pos_x, v.world_pos_y, v.hub_warp, v.hub_level_file, v.music_id, v.music_file,
-                        v.game_completed, v.total_items);
+    const auto data = [](const GamesaveData& v)
+    {
+        return std::tie(v.lives, v.hundreds, v.coins, v.points, v.total_stars, v.value_tf, v.value_sr,
+                        v.value_sw, v.world_pos_x, v.world_pos_y, v.hub_warp, v.hub_level_file, v.music_id,
+                        v.music_file, v.game_completed, v.total_items);
     };
     const GamesaveHead h;
-    EXPECT_TRUE(head(h) == data(fresh)) << "first differing member: #"
-                                        << TestSupport::firstDifference(head(h), data(fresh));
+    EXPECT_TRUE(head(h) == data(fresh))
+        << "first differing member: #" << TestSupport::firstDifference(head(h), data(fresh));
     EXPECT_EQ(h.lives, 3);
 
     const saveUserData::DataSection s;

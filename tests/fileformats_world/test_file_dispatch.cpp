@@ -277,8 +277,10 @@ TEST(LevelDispatch, RoutingByFirstBytes)
         {"HEAD\nTL:\"Extended\";\nHEAD_END\n", true, 0, ""},
         {"", true, 0, ""},
         // a legacy version out of range says so instead of failing as an extended file
-        {"65\r\n0\r\n", false, 0, "Detected file format: Ruvo-65 is invalid\nexception: Version is out of range"},
-        {"1000\n", false, 0, "Detected file format: Ruvo-1000 is invalid\nexception: Version is out of range"},
+        {"65\r\n0\r\n", false, 0,
+         "Detected file format: Ruvo-65 is invalid\nexception: Version is out of range"},
+        {"1000\n", false, 0,
+         "Detected file format: Ruvo-1000 is invalid\nexception: Version is out of range"},
         // a UTF-8 byte-order mark in front is skipped by every reader
         {"\xEF\xBB\xBF" + legacyText, true, 1, ""},
         {"\xEF\xBB\xBFHEAD\nTL:\"Extended\";\nHEAD_END\n", true, 0, ""},

@@ -20,7 +20,8 @@ struct AnyMember
     template <class T> constexpr operator T() const;
 };
 
-template <class T, class... A> constexpr auto braceInitializable(int) -> decltype(T{std::declval<A>()...}, true)
+template <class T, class... A>
+constexpr auto braceInitializable(int) -> decltype(T{std::declval<A>()...}, true)
 {
     return true;
 }
@@ -53,9 +54,8 @@ template <class Tuple> int firstDifference(const Tuple& a, const Tuple& b)
     int found = -1;
     int i = 0;
     std::apply(
-        [&](const auto&... x) {
-            std::apply([&](const auto&... y) { ((found < 0 && !(x == y) ? found = i : 0, ++i), ...); }, b);
-        },
+        [&](const auto&... x)
+        { std::apply([&](const auto&... y) { ((found < 0 && !(x == y) ? found = i : 0, ++i), ...); }, b); },
         a);
     return found;
 }
@@ -65,21 +65,21 @@ template <class Tuple> int firstDifference(const Tuple& a, const Tuple& b)
 // Defines recordTie(const T&), operator== and operator!= for T over the listed
 // members (written as v.member). `leftOut` members are deliberately not
 // compared; the build fails when the list and the record's members differ.
-#define VELTRANE_RECORD_EQ_EXCEPT(T, leftOut, ...)                                                          \
-    inline auto recordTie(const T& v)                                                                       \
-    {                                                                                                       \
-        return std::tie(__VA_ARGS__);                                                                       \
-    }                                                                                                       \
-    static_assert(std::tuple_size<decltype(recordTie(std::declval<const T&>()))>::value + (leftOut) ==      \
-                      TestSupport::memberCount<T>(),                                                        \
-                  #T ": the comparison does not list every member");                                        \
-    inline bool operator==(const T& a, const T& b)                                                          \
-    {                                                                                                       \
-        return recordTie(a) == recordTie(b);                                                                \
-    }                                                                                                       \
-    inline bool operator!=(const T& a, const T& b)                                                          \
-    {                                                                                                       \
-        return !(a == b);                                                                                   \
+#define VELTRANE_RECORD_EQ_EXCEPT(T, leftOut, ...)                                                           \
+    inline auto recordTie(const T& v)                                                                        \
+    {                                                                                                        \
+        return std::tie(__VA_ARGS__);                                                                        \
+    }                                                                                                        \
+    static_assert(std::tuple_size<decltype(recordTie(std::declval<const T&>()))>::value + (leftOut) ==       \
+                      TestSupport::memberCount<T>(),                                                         \
+                  #T ": the comparison does not list every member");                                         \
+    inline bool operator==(const T& a, const T& b)                                                           \
+    {                                                                                                        \
+        return recordTie(a) == recordTie(b);                                                                 \
+    }                                                                                                        \
+    inline bool operator!=(const T& a, const T& b)                                                           \
+    {                                                                                                        \
+        return !(a == b);                                                                                    \
     }
 
 #define VELTRANE_RECORD_EQ(T, ...) VELTRANE_RECORD_EQ_EXCEPT(T, 0, __VA_ARGS__)

@@ -38,11 +38,10 @@ Rgba material(int type)
 Rgba hue(uint32_t h)
 {
     // Saturated, readable colours for creatures and items.
-    const Rgba list[] = {rgb(214, 64, 64),  rgb(226, 132, 40), rgb(120, 70, 190), rgb(60, 150, 210),
-                         rgb(70, 170, 90),  rgb(200, 70, 150), rgb(150, 90, 50),  rgb(90, 90, 120)};
+    const Rgba list[] = {rgb(214, 64, 64), rgb(226, 132, 40), rgb(120, 70, 190), rgb(60, 150, 210),
+                         rgb(70, 170, 90), rgb(200, 70, 150), rgb(150, 90, 50),  rgb(90, 90, 120)};
     return list[h % 8];
 }
-
 
 void groundTile(Canvas& c, int x, int y, int w, int h, Rgba m, bool grassTop, int seed)
 {
@@ -327,8 +326,10 @@ void drawCreature(Canvas& c, int t, int y0, int w, int h, int f, int frames, boo
     {
         // Small wings that beat from frame to frame.
         const double lift = step ? -h * 0.15 : h * 0.05;
-        c.triangle(1, y0 + h * 0.45, w * 0.25, y0 + h * 0.3 + lift, w * 0.3, y0 + h * 0.55, rgb(250, 250, 255));
-        c.triangle(w - 1, y0 + h * 0.45, w * 0.75, y0 + h * 0.3 + lift, w * 0.7, y0 + h * 0.55, rgb(250, 250, 255));
+        c.triangle(1, y0 + h * 0.45, w * 0.25, y0 + h * 0.3 + lift, w * 0.3, y0 + h * 0.55,
+                   rgb(250, 250, 255));
+        c.triangle(w - 1, y0 + h * 0.45, w * 0.75, y0 + h * 0.3 + lift, w * 0.7, y0 + h * 0.55,
+                   rgb(250, 250, 255));
     }
     if (hurtsOnJump)
     {
@@ -371,10 +372,10 @@ Canvas npc(int t)
             for (int i = 0; i < 5; i++)
             {
                 const double a = -pi / 2 + i * 2 * pi / 5;
-                c.triangle(cx, cy, cx + r * std::cos(a), cy + r * std::sin(a), cx + r * 0.4 * std::cos(a + pi / 5),
-                           cy + r * 0.4 * std::sin(a + pi / 5), star);
-                c.triangle(cx, cy, cx + r * std::cos(a), cy + r * std::sin(a), cx + r * 0.4 * std::cos(a - pi / 5),
-                           cy + r * 0.4 * std::sin(a - pi / 5), star);
+                c.triangle(cx, cy, cx + r * std::cos(a), cy + r * std::sin(a),
+                           cx + r * 0.4 * std::cos(a + pi / 5), cy + r * 0.4 * std::sin(a + pi / 5), star);
+                c.triangle(cx, cy, cx + r * std::cos(a), cy + r * std::sin(a),
+                           cx + r * 0.4 * std::cos(a - pi / 5), cy + r * 0.4 * std::sin(a - pi / 5), star);
             }
             break;
         }
@@ -567,9 +568,10 @@ Canvas background2(int i)
         for (int x = 0; x < w; x++)
         {
             const double u = x * 2 * pi / w;
-            const int far = int(fhh * 0.55 + fhh * 0.08 * std::sin(u * 2 + i) + fhh * 0.04 * std::sin(u * 5 + shift));
-            const int near = int(fhh * 0.75 + fhh * 0.06 * std::sin(u * 3 + i * 2) +
-                                 fhh * 0.03 * std::sin(u * 7 + shift));
+            const int far =
+                int(fhh * 0.55 + fhh * 0.08 * std::sin(u * 2 + i) + fhh * 0.04 * std::sin(u * 5 + shift));
+            const int near =
+                int(fhh * 0.75 + fhh * 0.06 * std::sin(u * 3 + i * 2) + fhh * 0.03 * std::sin(u * 7 + shift));
             if (!front)
             {
                 c.rect(x, y0 + far, 1, fhh - far, hillFar[mood]);
@@ -869,11 +871,13 @@ Canvas scene(int t)
         else if (v == 1)
             c.blob(w / 2.0, y0 + h * 0.6, w / 2.0 - 1, h * 0.4 - 1, rgb(140, 140, 150), ink);
         else if (v == 2)
-            c.blob(w / 2.0 + sway, y0 + h / 2.0, w / 2.0 - 2, h / 2.0 - 2, rgb(250, 250, 255), rgb(140, 150, 190));
+            c.blob(w / 2.0 + sway, y0 + h / 2.0, w / 2.0 - 2, h / 2.0 - 2, rgb(250, 250, 255),
+                   rgb(140, 150, 190));
         else
         {
             c.box(w / 4, y0 + h / 3, w / 2, h - h / 3, rgb(220, 190, 150), ink);
-            c.triangle(w / 8.0, y0 + h / 3.0 + 1, w / 2.0, y0 + 1, w * 7 / 8.0, y0 + h / 3.0 + 1, rgb(190, 60, 50));
+            c.triangle(w / 8.0, y0 + h / 3.0 + 1, w / 2.0, y0 + 1, w * 7 / 8.0, y0 + h / 3.0 + 1,
+                       rgb(190, 60, 50));
         }
     }
     return c;

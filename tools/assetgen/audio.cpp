@@ -163,8 +163,8 @@ bool writeSoundEffect(const std::string& path, int n)
         break;
     default: // arpeggio
         for (int i = 0; i < 4; i++)
-            voice(s, size_t(i * 0.05 * sampleRate), 0.09, Square, base * (1 + i * 0.25), base * (1 + i * 0.25),
-                  0.4, 0.1, 0, h);
+            voice(s, size_t(i * 0.05 * sampleRate), 0.09, Square, base * (1 + i * 0.25),
+                  base * (1 + i * 0.25), 0.4, 0.1, 0, h);
         break;
     }
     return writeWav8(path, s);
@@ -176,8 +176,8 @@ namespace
 struct Track
 {
     double bpm;
-    int root;   // MIDI note of the key
-    int scale;  // 0 major, 1 minor
+    int root;  // MIDI note of the key
+    int scale; // 0 major, 1 minor
     int seed;
     Wave lead;
 };
@@ -221,13 +221,13 @@ std::vector<double> composeTrack(const Track& t)
         for (int b = 0; b < 4; b++)
         {
             const int note = t.root - 12 + sc[degree % 7] + (b % 2 ? 7 : 0);
-            voice(s, barStart + size_t(b * beat * sampleRate), beat * 0.9, Triangle, noteHz(note), noteHz(note),
-                  0.32, 0.02, 0, r);
+            voice(s, barStart + size_t(b * beat * sampleRate), beat * 0.9, Triangle, noteHz(note),
+                  noteHz(note), 0.32, 0.02, 0, r);
         }
         // Drums: noise on the off-beats.
         for (int b = 0; b < 8; b++)
-            voice(s, barStart + size_t(b * beat * 0.5 * sampleRate), beat * 0.12, Noise, b % 4 == 2 ? 1800 : 6000,
-                  800, b % 4 == 2 ? 0.18 : 0.07, 0.01, 0, r + uint32_t(b));
+            voice(s, barStart + size_t(b * beat * 0.5 * sampleRate), beat * 0.12, Noise,
+                  b % 4 == 2 ? 1800 : 6000, 800, b % 4 == 2 ? 0.18 : 0.07, 0.01, 0, r + uint32_t(b));
         // A melody walking the chord's scale tones.
         int step = degree;
         for (int e = 0; e < 8; e++)

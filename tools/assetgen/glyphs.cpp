@@ -33,7 +33,8 @@ namespace
 {
 
 // Renders a glyph into a scratch canvas: coverage as alpha of the fill colour.
-bool render(FT_Face face, char32_t code, int pixelSize, Canvas& out, int& left, int& top, int& advance, Rgba fill)
+bool render(FT_Face face, char32_t code, int pixelSize, Canvas& out, int& left, int& top, int& advance,
+            Rgba fill)
 {
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
     if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)

@@ -89,10 +89,10 @@ int main(int argc, char** argv)
     const std::string pack = argv[1];
     const std::string fontFile = argv[2];
 
-    const char* folders[] = {"graphics/block", "graphics/background2", "graphics/npc", "graphics/effect",
-                             "graphics/skelb", "graphics/background", "graphics/tile", "graphics/level",
-                             "graphics/scene", "graphics/player", "graphics/path", "graphics/ui/icon", "sound",
-                             "music", "fonts"};
+    const char* folders[] = {
+        "graphics/block",      "graphics/background2", "graphics/npc",   "graphics/effect", "graphics/skelb",
+        "graphics/background", "graphics/tile",        "graphics/level", "graphics/scene",  "graphics/player",
+        "graphics/path",       "graphics/ui/icon",     "sound",          "music",           "fonts"};
     std::error_code ec;
     for (const char* sub : folders)
         fs::create_directories(pack + "/" + sub, ec);
@@ -108,42 +108,56 @@ int main(int argc, char** argv)
     std::vector<std::thread> jobs;
     auto job = [&jobs](std::function<void()> fn) { jobs.emplace_back(std::move(fn)); };
 
-    job([&] {
-        for (int c = 1; c <= 5; c++)
+    job(
+        [&]
         {
-            const std::string stem = PackLayout::characterStems[c - 1];
-            for (int s = 1; s <= PackLayout::characterStates; s++)
-                check(Art::character(c, s).savePng(g + stem + "/" + stem + "-" + std::to_string(s) + ".png"));
-        }
-    });
+            for (int c = 1; c <= 5; c++)
+            {
+                const std::string stem = PackLayout::characterStems[c - 1];
+                for (int s = 1; s <= PackLayout::characterStates; s++)
+                    check(Art::character(c, s).savePng(g + stem + "/" + stem + "-" + std::to_string(s) +
+                                                       ".png"));
+            }
+        });
     job([&] { writeNumbered(g + "block", "block", 1, PackLayout::lastBlock, Art::block); });
-    job([&] { writeNumbered(g + "background2", "background2", 1, PackLayout::lastBackground2, Art::background2); });
-    job([&] {
-        writeNumbered(g + "npc", "npc", 1, PackLayout::lastNPC, Art::npc);
-        writeNumbered(g + "effect", "effect", 1, PackLayout::lastEffect, Art::effect);
-        writeNumbered(g + "skelb", "skelbb", 1, PackLayout::lastMount, Art::mountBody);
-        writeNumbered(g + "skelb", "skelbt", 1, PackLayout::lastMount, Art::mountHead);
-    });
-    job([&] {
-        writeNumbered(g + "background", "background", 1, PackLayout::lastBGO, Art::bgo);
-        writeNumbered(g + "tile", "tile", 1, PackLayout::lastTile, Art::tile);
-        writeNumbered(g + "level", "level", 0, PackLayout::lastLevel, Art::levelIcon);
-        writeNumbered(g + "scene", "scene", 1, PackLayout::lastScene, Art::scene);
-        writeNumbered(g + "player", "player", 1, PackLayout::lastWorldPlayer, Art::worldPlayer);
-        writeNumbered(g + "path", "path", 1, PackLayout::lastPath, Art::path);
-    });
-    job([&] {
-        GlyphPainter text(fontFile);
-        check(text.ok());
-        check(Ui::writeUiSet(pack, text));
-        check(Ui::writeRasterFont(pack, text));
-    });
-    job([&] {
-        for (int n = 1; n <= PackLayout::totalSounds; n++)
-            check(Audio::writeSoundEffect(pack + "/sound/" + PackLayout::soundFile(n), n));
-        check(writeSoundsIni(pack));
-        check(writeMusicIni(pack));
-    });
+    job(
+        [&] {
+            writeNumbered(g + "background2", "background2", 1, PackLayout::lastBackground2, Art::background2);
+        });
+    job(
+        [&]
+        {
+            writeNumbered(g + "npc", "npc", 1, PackLayout::lastNPC, Art::npc);
+            writeNumbered(g + "effect", "effect", 1, PackLayout::lastEffect, Art::effect);
+            writeNumbered(g + "skelb", "skelbb", 1, PackLayout::lastMount, Art::mountBody);
+            writeNumbered(g + "skelb", "skelbt", 1, PackLayout::lastMount, Art::mountHead);
+        });
+    job(
+        [&]
+        {
+            writeNumbered(g + "background", "background", 1, PackLayout::lastBGO, Art::bgo);
+            writeNumbered(g + "tile", "tile", 1, PackLayout::lastTile, Art::tile);
+            writeNumbered(g + "level", "level", 0, PackLayout::lastLevel, Art::levelIcon);
+            writeNumbered(g + "scene", "scene", 1, PackLayout::lastScene, Art::scene);
+            writeNumbered(g + "player", "player", 1, PackLayout::lastWorldPlayer, Art::worldPlayer);
+            writeNumbered(g + "path", "path", 1, PackLayout::lastPath, Art::path);
+        });
+    job(
+        [&]
+        {
+            GlyphPainter text(fontFile);
+            check(text.ok());
+            check(Ui::writeUiSet(pack, text));
+            check(Ui::writeRasterFont(pack, text));
+        });
+    job(
+        [&]
+        {
+            for (int n = 1; n <= PackLayout::totalSounds; n++)
+                check(Audio::writeSoundEffect(pack + "/sound/" + PackLayout::soundFile(n), n));
+            check(writeSoundsIni(pack));
+            check(writeMusicIni(pack));
+        });
     // Music is the slowest part: one job per track.
     std::vector<std::string> tracks;
     for (int n = 1; n <= PackLayout::totalLevelMusic; n++)
@@ -156,7 +170,8 @@ int main(int argc, char** argv)
     tracks.erase(std::unique(tracks.begin(), tracks.end()), tracks.end());
     for (const std::string& t : tracks)
         if (!t.empty())
-            job([&pack, t] { check(Audio::writeMusicTrack(pack + "/music/" + t, t.substr(0, t.size() - 4))); });
+            job([&pack, t]
+                { check(Audio::writeMusicTrack(pack + "/music/" + t, t.substr(0, t.size() - 4))); });
 
     for (std::thread& t : jobs)
         t.join();

@@ -181,10 +181,10 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
             for (int i = 0; i < 5; i++)
             {
                 const double a0 = -3.14159 / 2 + i * 2 * 3.14159 / 5;
-                c.triangle(16, 16, 16 + 14 * std::cos(a0), 16 + 14 * std::sin(a0), 16 + 6 * std::cos(a0 + 0.63),
-                           16 + 6 * std::sin(a0 + 0.63), gold);
-                c.triangle(16, 16, 16 + 14 * std::cos(a0), 16 + 14 * std::sin(a0), 16 + 6 * std::cos(a0 - 0.63),
-                           16 + 6 * std::sin(a0 - 0.63), gold);
+                c.triangle(16, 16, 16 + 14 * std::cos(a0), 16 + 14 * std::sin(a0),
+                           16 + 6 * std::cos(a0 + 0.63), 16 + 6 * std::sin(a0 + 0.63), gold);
+                c.triangle(16, 16, 16 + 14 * std::cos(a0), 16 + 14 * std::sin(a0),
+                           16 + 6 * std::cos(a0 - 0.63), 16 + 6 * std::sin(a0 - 0.63), gold);
             }
             break;
         default:
@@ -210,7 +210,8 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
         // The title logo: the engine's name on a ribbon.
         panel(c, 0, 0, p.width, p.height, rgb(40, 80, 170));
         for (int i = 0; i < 5; i++)
-            c.blob(40 + i * (p.width - 80) / 4.0, p.height - 24, 12, 12, Art::characterColour(i + 1), Art::ink);
+            c.blob(40 + i * (p.width - 80) / 4.0, p.height - 24, 12, 12, Art::characterColour(i + 1),
+                   Art::ink);
         const int size = is("MenuGFX2") ? 64 : 34;
         const int w = text.text(c, "VELTRANE", 0, -300, size, gold, Art::ink);
         text.text(c, "VELTRANE", (p.width - w) / 2, p.height / 2 - size * 3 / 4, size, gold, Art::ink);
@@ -250,7 +251,8 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
     else if (is("EditorIcons"))
     {
         for (int i = 0; i < 64; i++)
-            c.box((i % 8) * 32 + 2, (i / 8) * 32 + 2, 28, 28, shade(rgb(80, 110, 180), (i % 5) * 0.1), Art::ink);
+            c.box((i % 8) * 32 + 2, (i / 8) * 32 + 2, 28, 28, shade(rgb(80, 110, 180), (i % 5) * 0.1),
+                  Art::ink);
     }
     else if (is("Medals"))
         for (int i = 0; i < 4; i++)
@@ -267,8 +269,9 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
     else if (is("CharSelFrame") || is("Backdrop_Border") || is("WorldMapFrame_Border"))
     {
         // A three-by-three border of 32-pixel parts; the middle is the fill.
-        const Rgba col = is("CharSelFrame") ? rgb(60, 80, 160) : is("Backdrop_Border") ? rgb(60, 60, 70)
-                                                                                         : rgb(140, 100, 60);
+        const Rgba col = is("CharSelFrame")      ? rgb(60, 80, 160)
+                         : is("Backdrop_Border") ? rgb(60, 60, 70)
+                                                 : rgb(140, 100, 60);
         c.rect(0, 0, 96, 96, Art::ink);
         c.rect(2, 2, 92, 92, shade(col, 0.4));
         c.rect(6, 6, 84, 84, col);
@@ -318,8 +321,10 @@ bool writeUiSet(const std::string& packDir, GlyphPainter& text)
         const double r = size / 2.0 - 1;
         icon.blob(size / 2.0, size / 2.0, r, r, gold, Art::ink);
         icon.blob(size / 2.0, size / 2.0 + r * 0.1, r * 0.6, r * 0.6, Art::characterColour(1), Art::ink);
-        icon.rect(int(size * 0.4), int(size * 0.42), std::max(1, size / 16), std::max(1, size / 10), Art::ink);
-        icon.rect(int(size * 0.56), int(size * 0.42), std::max(1, size / 16), std::max(1, size / 10), Art::ink);
+        icon.rect(int(size * 0.4), int(size * 0.42), std::max(1, size / 16), std::max(1, size / 10),
+                  Art::ink);
+        icon.rect(int(size * 0.56), int(size * 0.42), std::max(1, size / 16), std::max(1, size / 10),
+                  Art::ink);
         ok = icon.savePng(ui + "icon/veltrane_" + std::to_string(size) + ".png") && ok;
     }
     return ok;
@@ -333,7 +338,8 @@ bool writeRasterFont(const std::string& packDir, GlyphPainter& text)
     for (int k = 33; k < 127; k++)
     {
         const int i = k - 32;
-        text.glyph(sheet, char32_t(k), (i % 16) * 16, (i / 16) * 18, 16, 18, 14, rgb(255, 255, 255), Art::ink);
+        text.glyph(sheet, char32_t(k), (i % 16) * 16, (i / 16) * 18, 16, 18, 14, rgb(255, 255, 255),
+                   Art::ink);
     }
     bool ok = sheet.savePng(dir + "veltrane-pixel.png");
 

@@ -8,8 +8,8 @@
 // Exported by the image library for plug-ins, though its public header does
 // not declare it: a bitmap, optionally without pixel storage.
 extern "C" FIBITMAP* DLL_CALLCONV FreeImage_AllocateHeader(BOOL header_only, int width, int height, int bpp,
-                                                         unsigned red_mask, unsigned green_mask,
-                                                         unsigned blue_mask);
+                                                           unsigned red_mask, unsigned green_mask,
+                                                           unsigned blue_mask);
 
 namespace
 {
@@ -110,8 +110,9 @@ bool attachByteTag(FIBITMAP* dib, const char* key, uint8_t value)
     FITAG* tag = FreeImage_CreateTag();
     if (!tag)
         return false;
-    bool ok = FreeImage_SetTagKey(tag, key) && FreeImage_SetTagType(tag, FIDT_BYTE) && FreeImage_SetTagCount(tag, 1) &&
-              FreeImage_SetTagLength(tag, 1) && FreeImage_SetTagValue(tag, &value);
+    bool ok = FreeImage_SetTagKey(tag, key) && FreeImage_SetTagType(tag, FIDT_BYTE) &&
+              FreeImage_SetTagCount(tag, 1) && FreeImage_SetTagLength(tag, 1) &&
+              FreeImage_SetTagValue(tag, &value);
     ok = ok && FreeImage_SetMetadata(FIMD_COMMENTS, dib, key, tag);
     FreeImage_DeleteTag(tag);
     return ok;
@@ -130,7 +131,9 @@ int byteTag(FIBITMAP* dib, const char* key)
 class Reader
 {
 public:
-    Reader(FreeImageIO* io, fi_handle handle, std::vector<uint8_t>& buf) : m_io(io), m_h(handle), m_buf(buf) {}
+    Reader(FreeImageIO* io, fi_handle handle, std::vector<uint8_t>& buf) : m_io(io), m_h(handle), m_buf(buf)
+    {
+    }
 
     //! At least `n` bytes are ready to be read, unless the input has ended.
     bool ensure(size_t n)
@@ -290,7 +293,8 @@ FIBITMAP* DLL_CALLCONV Load(FreeImageIO* io, fi_handle handle, int, int flags, v
 }
 
 //! The published encoder over bitmap rows read top-down; null when refused.
-std::vector<uint8_t> qoi_encode(FIBITMAP* dib, uint32_t width, uint32_t height, uint8_t channels, uint8_t colorspace)
+std::vector<uint8_t> qoi_encode(FIBITMAP* dib, uint32_t width, uint32_t height, uint8_t channels,
+                                uint8_t colorspace)
 {
     std::vector<uint8_t> out;
     if (width == 0 || height == 0 || channels < 3 || channels > 4 || colorspace > 1 ||
@@ -367,7 +371,8 @@ std::vector<uint8_t> qoi_encode(FIBITMAP* dib, uint32_t width, uint32_t height, 
                     const int vb = static_cast<int8_t>(px.b - prev.b);
                     const int vg_r = vr - vg, vg_b = vb - vg;
                     if (vr > -3 && vr < 2 && vg > -3 && vg < 2 && vb > -3 && vb < 2)
-                        bytes[p++] = static_cast<uint8_t>(QOI_OP_DIFF | (vr + 2) << 4 | (vg + 2) << 2 | (vb + 2));
+                        bytes[p++] =
+                            static_cast<uint8_t>(QOI_OP_DIFF | (vr + 2) << 4 | (vg + 2) << 2 | (vb + 2));
                     else if (vg_r > -9 && vg_r < 8 && vg > -33 && vg < 32 && vg_b > -9 && vg_b < 8)
                     {
                         bytes[p++] = static_cast<uint8_t>(QOI_OP_LUMA | (vg + 32));

@@ -44,8 +44,8 @@ bool CoreSDL::init(const CmdLineSetup_t&)
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint("SDL_AUDIO_DISABLE_CAPTURE", "1");
 
-    const Uint32 flags = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
-                         SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+    const Uint32 flags = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
+                         SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
     bool ok = SDL_Init(flags) >= 0;
     if (!ok)
     {
@@ -68,8 +68,8 @@ bool CoreSDL::init(const CmdLineSetup_t&)
 
     SDL_version linked;
     SDL_GetVersion(&linked);
-    pLogInfo("Compiled with SDL %d.%d.%d headers, running with SDL %d.%d.%d", SDL_MAJOR_VERSION, SDL_MINOR_VERSION,
-             SDL_PATCHLEVEL, linked.major, linked.minor, linked.patch);
+    pLogInfo("Compiled with SDL %d.%d.%d headers, running with SDL %d.%d.%d", SDL_MAJOR_VERSION,
+             SDL_MINOR_VERSION, SDL_PATCHLEVEL, linked.major, linked.minor, linked.patch);
 
     XPower::s_query = sdlPowerQuery;
     XPower::s_ticks = sdlTicks;

@@ -22,7 +22,8 @@ int MsgBoxSDL::errorMsgBox(const std::string& title, const std::string& message)
         {255, 255, 255}, // selected button
     }};
     const SDL_MessageBoxData data = {
-        SDL_MESSAGEBOX_ERROR, m_window, title.c_str(), message.c_str(), SDL_arraysize(buttons), buttons, &scheme,
+        SDL_MESSAGEBOX_ERROR,   m_window, title.c_str(), message.c_str(),
+        SDL_arraysize(buttons), buttons,  &scheme,
     };
     int pressed = 0;
     return SDL_ShowMessageBox(&data, &pressed);

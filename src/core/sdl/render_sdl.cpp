@@ -91,7 +91,8 @@ bool RenderSDL::initRender(SDL_Window* window)
         SDL_RendererInfo info;
         if (SDL_GetRenderDriverInfo(i, &info) == 0)
             pLogDebug("Render SDL: Render device: %s, flags: %u, max-w: %u, max-h: %u", info.name, info.flags,
-                      static_cast<unsigned>(info.max_texture_width), static_cast<unsigned>(info.max_texture_height));
+                      static_cast<unsigned>(info.max_texture_width),
+                      static_cast<unsigned>(info.max_texture_height));
     }
 
     if (static_cast<int32_t>(g_config.render) != Config_t::RENDER_SOFTWARE)
@@ -100,19 +101,23 @@ bool RenderSDL::initRender(SDL_Window* window)
         {
             g_config.render.obtained = Config_t::RENDER_SDL;
             pLogDebug("Render SDL: Using accelerated rendering with a vertical synchronization");
-            m_gRenderer = SDL_CreateRenderer(
-                window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+            m_gRenderer = SDL_CreateRenderer(window, -1,
+                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                 SDL_RENDERER_TARGETTEXTURE);
             if (!m_gRenderer)
-                pLogWarning("Failed to initialize V-Synced renderer, trying to create accelerated renderer...");
+                pLogWarning(
+                    "Failed to initialize V-Synced renderer, trying to create accelerated renderer...");
         }
 
         if (!m_gRenderer)
         {
             g_config.render.obtained = Config_t::RENDER_SDL;
             pLogDebug("Render SDL: Using accelerated rendering");
-            m_gRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            m_gRenderer =
+                SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
             if (!m_gRenderer)
-                pLogWarning("Failed to initialize accelerated renderer, trying to create a software renderer...");
+                pLogWarning(
+                    "Failed to initialize accelerated renderer, trying to create a software renderer...");
         }
     }
 
@@ -138,16 +143,18 @@ bool RenderSDL::initRender(SDL_Window* window)
 
     if (!makeTarget(ScaleWidth, ScaleHeight))
     {
-        pLogWarning("Render SDL: Failed to create the normal texture render buffer: %s, trying to create a power-2 "
-                    "texture...",
-                    SDL_GetError());
+        pLogWarning(
+            "Render SDL: Failed to create the normal texture render buffer: %s, trying to create a power-2 "
+            "texture...",
+            SDL_GetError());
         m_pow2 = true;
         if (!makeTarget(pow2Ceil(ScaleWidth), pow2Ceil(ScaleHeight)))
         {
             m_pow2 = false;
             pLogWarning("Render SDL: Unable to create texture render buffer: %s", SDL_GetError());
-            pLogDebug("Render SDL: Continue without of render to texture. The ability to resize the window will be "
-                      "disabled.");
+            pLogDebug(
+                "Render SDL: Continue without of render to texture. The ability to resize the window will be "
+                "disabled.");
             SDL_SetWindowResizable(window, SDL_FALSE);
             m_tBufferDisabled = true;
         }
@@ -450,8 +457,8 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
         const int pw = pow2Ceil(static_cast<int>(width)), ph = pow2Ceil(static_cast<int>(height));
         if (m_pow2 && (pw != static_cast<int>(width) || ph != static_cast<int>(height)))
         {
-            pLogDebug("Render SDL: Converting surface into Power-2 (Orig: %u x %u, P2: %u x %u)...", width, height,
-                      static_cast<unsigned>(pw), static_cast<unsigned>(ph));
+            pLogDebug("Render SDL: Converting surface into Power-2 (Orig: %u x %u, P2: %u x %u)...", width,
+                      height, static_cast<unsigned>(pw), static_cast<unsigned>(ph));
             pow2Surface = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
             if (pow2Surface)
             {
@@ -569,9 +576,9 @@ void RenderSDL::renderCircleHole(int cx, int cy, int radius, QzColor color)
     queueCircle(XRenderOp::CircleHole, cx, cy, radius, color);
 }
 
-void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
-                                     int ySrc, int wSrc, int hSrc, double rotateAngle, FPoint_t* center,
-                                     unsigned int flip, QzColor color)
+void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
+                                     int xSrc, int ySrc, int wSrc, int hSrc, double rotateAngle,
+                                     FPoint_t* center, unsigned int flip, QzColor color)
 {
     if (!prepareDraw(tx))
         return;
@@ -598,7 +605,8 @@ void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, doub
     if (rotateAngle != 0.0)
     {
         flags |= XRenderOp::Rotated;
-        angleUnits = static_cast<uint16_t>(static_cast<int>(std::fmod(rotateAngle, 360.0) * 182.04444444444445));
+        angleUnits =
+            static_cast<uint16_t>(static_cast<int>(std::fmod(rotateAngle, 360.0) * 182.04444444444445));
         if (center)
         {
             // SDL turns about the destination's middle: move the destination
@@ -612,8 +620,8 @@ void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, doub
         }
     }
 
-    if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h) || !fits16(xSrc) || !fits16(ySrc) || !fits16(wSrc) ||
-        !fits16(hSrc))
+    if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h) || !fits16(xSrc) || !fits16(ySrc) ||
+        !fits16(wSrc) || !fits16(hSrc))
         return;
 
     XRenderOp& op = m_queue.push(m_plane);
@@ -633,7 +641,8 @@ void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, doub
 }
 
 void RenderSDL::renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
-                                int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip, QzColor color)
+                                int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip,
+                                QzColor color)
 {
     renderTextureScaleEx(xDst, yDst, wDst, hDst, tx, xSrc, ySrc, Maths::iRound(wDst), Maths::iRound(hDst),
                          rotateAngle, center, flip, color);
@@ -826,7 +835,8 @@ void RenderSDL::drawHalfPicture(const XRenderOp& op, SDL_Texture* t)
     int W = static_cast<int>(op.srcW * 0.5f), H = static_cast<int>(op.srcH * 0.5f);
     int x = op.x, y = op.y, w = op.w, h = op.h;
 
-    auto copy = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
+    auto copy = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh)
+    {
         SDL_Rect s{sx, sy, sw, sh};
         SDL_Rect d{dx, dy, dw, dh};
         if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0)
@@ -935,7 +945,8 @@ void RenderSDL::getPixelData(const StdPicture& tx, uint8_t* data)
 
     // a static texture cannot be locked: draw it into a scratch target and read that
     flushRenderQueue();
-    SDL_Texture* scratch = SDL_CreateTexture(m_gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    SDL_Texture* scratch =
+        SDL_CreateTexture(m_gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!scratch)
         return;
     SDL_Texture* old = SDL_GetRenderTarget(m_gRenderer);

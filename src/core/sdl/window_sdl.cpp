@@ -116,7 +116,8 @@ WindowSDL::ModeLists WindowSDL::buildModeLists(const std::vector<DisplayMode_t>&
         const DisplayMode_t& m = *it;
         pLogDebug("-- C=%u (%s), W=%d, H=%d, R=%d", m.format, fmtName(m.format), m.w, m.h, m.refresh);
 
-        auto f = std::find_if(perFormat.begin(), perFormat.end(), [&](const auto& e) { return e.first == m.format; });
+        auto f = std::find_if(perFormat.begin(), perFormat.end(),
+                              [&](const auto& e) { return e.first == m.format; });
         if (f == perFormat.end())
         {
             perFormat.emplace_back(m.format, std::vector<VideoModeRes>());
@@ -131,7 +132,8 @@ WindowSDL::ModeLists WindowSDL::buildModeLists(const std::vector<DisplayMode_t>&
         }
     }
 
-    auto record = [&](uint32_t format) {
+    auto record = [&](uint32_t format)
+    {
         const uint8_t depth = formatDepth(format);
         if (!out.depthFormats.count(depth))
         {
@@ -201,10 +203,10 @@ bool WindowSDL::initSDL(uint32_t windowInitFlags)
         title = std::string(BuildInfo::productName()) + " Engine (" + BuildInfo::productName() + " v" +
                 BuildInfo::version() + ", #" + BuildInfo::gitRevision() + ")";
 
-    const Uint32 flags = windowInitFlags | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, XRender::TargetW,
-                                XRender::TargetH, flags);
+    const Uint32 flags = windowInitFlags | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                         SDL_WINDOW_ALLOW_HIGHDPI | (m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                XRender::TargetW, XRender::TargetH, flags);
     if (!m_window)
     {
         const char* err = SDL_GetError();
@@ -483,15 +485,15 @@ int WindowSDL::syncFullScreenRes()
 
     const DisplayMode_t want{format, m_videoMode.w, m_videoMode.h, 60};
     DisplayMode_t got;
-    pLogDebug("Requesting screen mode: C=%u (%s), W=%d, H=%d, R=%d", want.format, fmtName(want.format), want.w,
-              want.h, want.refresh);
+    pLogDebug("Requesting screen mode: C=%u (%s), W=%d, H=%d, R=%d", want.format, fmtName(want.format),
+              want.w, want.h, want.refresh);
     const bool found = s_display->closestMode(want, got);
     const bool desktop =
         (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     if (found)
-        pLogDebug("Obtained screen mode: C=%u (%s), W=%d, H=%d, R=%d", got.format, fmtName(got.format), got.w, got.h,
-                  got.refresh);
+        pLogDebug("Obtained screen mode: C=%u (%s), W=%d, H=%d, R=%d", got.format, fmtName(got.format), got.w,
+                  got.h, got.refresh);
     else
     {
         pLogDebug("Closest mode is not available, using defaults...");

@@ -61,8 +61,8 @@ void drawMedal(int i, int x, int y, int w, int h, MedalDrawLevel level)
         const unsigned u = t % 64;
         const int px = static_cast<int>((9 * u) % static_cast<unsigned>(w - 8)) + 4;
         const int py = static_cast<int>((29 * (u / 16) + 13 * (t % 16)) % static_cast<unsigned>(h - 8)) + 4;
-        XRender::renderTexture(x + ((px - ew / 2) & ~1), y + ((py - eh / 2) & ~1), ew, eh, GFXEffectBMP[78], 0,
-                               (2 - k) * eh, QzColor(255, 255, 255, 204));
+        XRender::renderTexture(x + ((px - ew / 2) & ~1), y + ((py - eh / 2) & ~1), ew, eh, GFXEffectBMP[78],
+                               0, (2 - k) * eh, QzColor(255, 255, 255, 204));
     }
 }
 
@@ -76,8 +76,8 @@ void drawHearts(int hearts, int E, int y, int A)
 }
 } // namespace
 
-void DrawMedals(int x, int y, bool centre, uint8_t count, uint8_t earlier, uint8_t checkpoint, uint8_t collected,
-                uint8_t best)
+void DrawMedals(int x, int y, bool centre, uint8_t count, uint8_t earlier, uint8_t checkpoint,
+                uint8_t collected, uint8_t best)
 {
     if (!g_config.show_medals_counter || count == 0)
         return;
@@ -196,8 +196,8 @@ void DrawInterface(int Z, int activeViewports)
             const int bx = E - GFX.Container[1].w / 2;
             pic(GFX.Container[c], bx, yo + 16);
             if (p.HeldBonus > 0 && p.HeldBonus <= 300)
-                XRender::renderTexture(bx + 12, yo + 28, NPCTraits[p.HeldBonus].Width, NPCTraits[p.HeldBonus].Height,
-                                       GFXNPCBMP[p.HeldBonus], 0, 0);
+                XRender::renderTexture(bx + 12, yo + 28, NPCTraits[p.HeldBonus].Width,
+                                       NPCTraits[p.HeldBonus].Height, GFXNPCBMP[p.HeldBonus], 0, 0);
         }
 
         if (p.Character == 5 && p.Bombs > 0)
@@ -262,7 +262,8 @@ void DrawInterface(int Z, int activeViewports)
     if (BattleIntro > 0 && (BattleIntro > 45 || BattleIntro % 2 == 1))
     {
         StdPicture& vs = GFX.BMVs;
-        auto name = [](int A) -> StdPicture& { return GFX.CharacterName[std::clamp(Player[A].Character, 1, 5) - 1]; };
+        auto name = [](int A) -> StdPicture&
+        { return GFX.CharacterName[std::clamp(Player[A].Character, 1, 5) - 1]; };
         int y = static_cast<int>(v.Height * 0.5 - 96 - (numPlayers / 2 - 1) * 24);
         int i = 1;
         for (; i < numPlayers; i += 2)
@@ -296,7 +297,8 @@ void DrawInterface(int Z, int activeViewports)
     if (BattleOutro > 0 && BattleWinner >= 1)
     {
         StdPicture& n = GFX.CharacterName[std::clamp(Player[BattleWinner].Character, 1, 5) - 1];
-        pic(GFX.BMWin, static_cast<int>(v.Width * 0.5 + 10), static_cast<int>(v.Height * 0.5 - 96 - GFX.BMWin.h / 2));
+        pic(GFX.BMWin, static_cast<int>(v.Width * 0.5 + 10),
+            static_cast<int>(v.Height * 0.5 - 96 - GFX.BMWin.h / 2));
         pic(n, static_cast<int>(v.Width * 0.5 - 10 - n.w), static_cast<int>(v.Height * 0.5 - 96 - n.h / 2));
     }
 }

@@ -16,5 +16,5 @@ enum class MedalDrawLevel
 void DrawInterface(int Z, int activeViewports);
 // The lives counter whose icon ends at x.
 void DrawLives(int x, int y, int lives, int hundreds, bool legacy);
-void DrawMedals(int x, int y, bool centre, uint8_t count, uint8_t earlier, uint8_t checkpoint, uint8_t collected,
-                uint8_t best);
+void DrawMedals(int x, int y, bool centre, uint8_t count, uint8_t earlier, uint8_t checkpoint,
+                uint8_t collected, uint8_t best);

@@ -29,11 +29,15 @@ Kind_t kindOf(int type)
         return {false, white, blue};
     switch (type)
     {
-    case 1: return {true, yellow, QzColor(29, 8, 94)};
-    case 2: return {true, yellow, QzColor(191, 99, 36)};
+    case 1:
+        return {true, yellow, QzColor(29, 8, 94)};
+    case 2:
+        return {true, yellow, QzColor(191, 99, 36)};
     case 3:
-    case 4: return {true, yellow, QzColor(97, 0, 15)};
-    default: return {true, white, blue};
+    case 4:
+        return {true, yellow, QzColor(97, 0, 15)};
+    default:
+        return {true, white, blue};
     }
 }
 
@@ -64,7 +68,8 @@ void PrepareMessageDims()
     const int bw = boxWidth();
     const int f = FontManager::fontIdFromRuvoFont(4);
     s_opt_message = MessageText;
-    s_message_dims = FontManager::optimizeTextPx(s_opt_message, static_cast<size_t>(std::max(bw - 14, 1)), f, 14);
+    s_message_dims =
+        FontManager::optimizeTextPx(s_opt_message, static_cast<size_t>(std::max(bw - 14, 1)), f, 14);
     if (!MessageTitle.empty())
         s_title_dims = FontManager::textSize(MessageTitle.c_str(), MessageTitle.size(), f, 14);
     s_last_width = XRender::TargetW;
@@ -92,8 +97,8 @@ void DrawMessage()
         XRender::renderRect(tx + 2, y - 38, tw - 4, th + 16, white, true);
         XRender::renderRect(tx + 4, y - 36, tw - 8, th + 12, kind.fill, true);
         // titles and messages come from levels and translations: drawn as text, never as formats
-        SuperPrint(MessageTitle, 4, static_cast<float>(W / 2 - s_title_dims.w / 2), static_cast<float>(y - 30),
-                   kind.title);
+        SuperPrint(MessageTitle, 4, static_cast<float>(W / 2 - s_title_dims.w / 2),
+                   static_cast<float>(y - 30), kind.title);
     }
 
     const int x0 = W / 2 - bw / 2;
@@ -132,5 +137,6 @@ void DrawMessage()
         tx += (bw - 14) / 2 - s_message_dims.w / 2;
     const int ty = y + (mh + 20) / 2 - mh / 2;
     const int f = FontManager::fontIdFromRuvoFont(4);
-    FontManager::printText(s_opt_message.c_str(), s_opt_message.size(), tx, ty, f, white, 0, false, black, nullptr);
+    FontManager::printText(s_opt_message.c_str(), s_opt_message.size(), tx, ty, f, white, 0, false, black,
+                           nullptr);
 }

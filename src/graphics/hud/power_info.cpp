@@ -92,7 +92,8 @@ void DrawDeviceBattery()
     const XPower::StatusInfo st = XPower::devicePowerStatus();
     // no report, or no battery at all
     if (st.power_status == XPower::StatusInfo::POWER_UNKNOWN ||
-        st.power_status == XPower::StatusInfo::POWER_NOINFO || st.power_status == XPower::StatusInfo::POWER_WIRED)
+        st.power_status == XPower::StatusInfo::POWER_NOINFO ||
+        st.power_status == XPower::StatusInfo::POWER_WIRED)
         return;
     if (mode == 1 && st.info_percent > 0.35f)
         return;

@@ -62,7 +62,8 @@ double verticalFit(const BgView_t& b, const SpeedlessLocation_t& l, double secH,
 void fillBands(const BgView_t& b, const StdPicture& pic, double Y, double frameH)
 {
     const double top = Y + b.camY, bottom = top + frameH;
-    XRender::renderRect(0, 0, static_cast<int>(b.width), static_cast<int>(std::ceil(top)), pic.ColorUpper, true);
+    XRender::renderRect(0, 0, static_cast<int>(b.width), static_cast<int>(std::ceil(top)), pic.ColorUpper,
+                        true);
     XRender::renderRect(0, static_cast<int>(bottom), static_cast<int>(b.width),
                         static_cast<int>(b.height - bottom + 1.0), pic.ColorLower, true);
 }
@@ -93,7 +94,8 @@ void DrawBackgroundColor(int bg, int Z, bool lower)
                         lower ? pic.ColorLower : pic.ColorUpper, true);
 }
 
-void DrawTopAnchoredBackground(int S, int Z, int bg, int offset, int expectedHeight, int repeatHeight, double s)
+void DrawTopAnchoredBackground(int S, int Z, int bg, int offset, int expectedHeight, int repeatHeight,
+                               double s)
 {
     DrawBackgroundColor(bg, Z, true);
     const BgView_t b(Z);
@@ -127,8 +129,8 @@ void DrawTopAnchoredBackground(int S, int Z, int bg, int offset, int expectedHei
     }
 }
 
-void DrawBottomAnchoredBackground(int S, int Z, int bg, int offset, int expectedHeight, int repeatHeight, double s,
-                                  bool noFill, bool animated)
+void DrawBottomAnchoredBackground(int S, int Z, int bg, int offset, int expectedHeight, int repeatHeight,
+                                  double s, bool noFill, bool animated)
 {
     if (!noFill)
         DrawBackgroundColor(bg, Z, false);
@@ -143,7 +145,8 @@ void DrawBottomAnchoredBackground(int S, int Z, int bg, int offset, int expected
 
     for (int i = 0; i <= n; i++)
     {
-        Location_t loc = newLoc(backgroundColumnX(S, Z, picW, s, i), level[S].Height - frameH - offset, picW, frameH);
+        Location_t loc =
+            newLoc(backgroundColumnX(S, Z, picW, s, i), level[S].Height - frameH - offset, picW, frameH);
         if (vScreenCollision(Z, loc))
             XRender::renderTexture(loc.X + b.camX, loc.Y + b.camY, picW, loc.Height, pic, 0, ySrc);
 
@@ -167,8 +170,8 @@ void DrawBottomAnchoredBackground(int S, int Z, int bg, int offset, int expected
     }
 }
 
-void DrawCenterAnchoredBackground(int S, int Z, int bg, int expectedHeight, int downRepeat, int upRepeat, bool mirror,
-                                  double s, bool animated)
+void DrawCenterAnchoredBackground(int S, int Z, int bg, int expectedHeight, int downRepeat, int upRepeat,
+                                  bool mirror, double s, bool animated)
 {
     const BgView_t b(Z);
     StdPicture& pic = GFXBackground2BMP[bg];
@@ -205,15 +208,16 @@ void DrawCenterAnchoredBackground(int S, int Z, int bg, int expectedHeight, int 
     const int frame = SpecialFrame[3];
     const bool lastShortFrame = shortPic && animated && frame == 3;
 
-    auto drawRow = [&](double X, double y, double h, unsigned flip, bool upward) {
+    auto drawRow = [&](double X, double y, double h, unsigned flip, bool upward)
+    {
         if (lastShortFrame && upward)
         {
             // kept: the frame's first row is drawn twice
-            XRender::renderTextureScaleEx(X + b.camX, y + b.camY, picW, 1, pic, 0, static_cast<int>(3.0 * frameH),
-                                          picW, 1, 0.0, nullptr, flip);
+            XRender::renderTextureScaleEx(X + b.camX, y + b.camY, picW, 1, pic, 0,
+                                          static_cast<int>(3.0 * frameH), picW, 1, 0.0, nullptr, flip);
             XRender::renderTextureScaleEx(X + b.camX, y + 1 + b.camY, picW, h - 1, pic, 0,
-                                          static_cast<int>(3 * frameH), picW, static_cast<int>(h - 1), 0.0, nullptr,
-                                          flip);
+                                          static_cast<int>(3 * frameH), picW, static_cast<int>(h - 1), 0.0,
+                                          nullptr, flip);
             return;
         }
         int ySrc;
@@ -223,8 +227,8 @@ void DrawCenterAnchoredBackground(int S, int Z, int bg, int expectedHeight, int 
             ySrc = static_cast<int>(3.0 * frameH + (frameH - 1) - h);
         else
             ySrc = animated ? static_cast<int>(frame * frameH + frameH - h) : static_cast<int>(frameH - h);
-        XRender::renderTextureScaleEx(X + b.camX, y + b.camY, picW, h, pic, 0, ySrc, picW, static_cast<int>(h), 0.0,
-                                      nullptr, flip);
+        XRender::renderTextureScaleEx(X + b.camX, y + b.camY, picW, h, pic, 0, ySrc, picW,
+                                      static_cast<int>(h), 0.0, nullptr, flip);
     };
 
     const int n = backgroundColumnCount(S, Z, picW, s);
@@ -328,7 +332,8 @@ void drawStrips(int S, int Z, int p, const Strip_t* strips, int count, double Y)
     {
         const Strip_t& st = strips[k];
         const int to = st.to < 0 ? picH : st.to;
-        const int n = static_cast<int>(std::floor((secW / picW) * st.s + static_cast<double>(b.screen.W) / picW)) + 1;
+        const int n =
+            static_cast<int>(std::floor((secW / picW) * st.s + static_cast<double>(b.screen.W) / picW)) + 1;
         for (int i = 0; i <= n; i++)
         {
             const double X = backgroundColumnX(S, Z, picW, st.s, i);
@@ -339,14 +344,16 @@ void drawStrips(int S, int Z, int p, const Strip_t* strips, int count, double Y)
     }
 }
 
-const Strip_t c_strips40[] = {{953, 1000, 0.5}, {916, 953, 0.6}, {849, 916, 0.7}, {815, 849, 0.8},
+const Strip_t c_strips40[] = {{953, 1000, 0.5}, {916, 953, 0.6},  {849, 916, 0.7}, {815, 849, 0.8},
                               {709, 815, 0.9},  {664, 709, 0.85}, {614, 664, 0.8}, {540, 614, 0.75},
                               {408, 540, 0.7},  {333, 408, 0.75}, {278, 333, 0.8}, {235, 278, 0.85},
                               {123, 235, 0.9},  {85, 123, 0.8},   {48, 85, 0.7},   {0, 48, 0.6}};
-const Strip_t c_strips49[] = {{280, 730, 0.5},  {268, 280, 0.9},  {244, 268, 0.89}, {228, 244, 0.88}, {196, 228, 0.87},
-                              {164, 196, 0.86}, {116, 164, 0.85}, {58, 116, 0.84},  {0, 58, 0.83}};
-const Strip_t c_strips52[] = {{280, -1, 0.5},   {268, 280, 0.9},  {244, 268, 0.89}, {228, 244, 0.88}, {196, 228, 0.87},
-                              {164, 196, 0.86}, {116, 164, 0.85}, {58, 116, 0.84},  {0, 58, 0.83}};
+const Strip_t c_strips49[] = {{280, 730, 0.5},  {268, 280, 0.9},  {244, 268, 0.89},
+                              {228, 244, 0.88}, {196, 228, 0.87}, {164, 196, 0.86},
+                              {116, 164, 0.85}, {58, 116, 0.84},  {0, 58, 0.83}};
+const Strip_t c_strips52[] = {{280, -1, 0.5},   {268, 280, 0.9},  {244, 268, 0.89},
+                              {228, 244, 0.88}, {196, 228, 0.87}, {164, 196, 0.86},
+                              {116, 164, 0.85}, {58, 116, 0.84},  {0, 58, 0.83}};
 const Strip_t c_strips50[] = {{378, 756, 0.5}, {0, 220, 0.65}, {220, 378, 0.6}};
 const Strip_t c_strips51[] = {{0, 350, 0.75}, {350, -1, 0.5}};
 const Strip_t c_strips56[] = {{0, 100, 0.65}, {100, 345, 0.6}, {345, 455, 0.55}, {455, -1, 0.5}};
@@ -402,11 +409,20 @@ void drawCentreFitStrips(int S, int Z, int p)
     int count = 9;
     switch (p)
     {
-    case 50: strips = c_strips50, count = 3; break;
-    case 51: a = 0, c = 1, strips = c_strips51, count = 2; break;
-    case 52: a = 1.5, c = 1.5, strips = c_strips52, count = 9; break;
-    case 56: a = 1.5, c = 1.5, strips = c_strips56, count = 4; break;
-    default: break;
+    case 50:
+        strips = c_strips50, count = 3;
+        break;
+    case 51:
+        a = 0, c = 1, strips = c_strips51, count = 2;
+        break;
+    case 52:
+        a = 1.5, c = 1.5, strips = c_strips52, count = 9;
+        break;
+    case 56:
+        a = 1.5, c = 1.5, strips = c_strips56, count = 4;
+        break;
+    default:
+        break;
     }
     const double extra = a * d, span = picH + c * d;
 
@@ -440,43 +456,140 @@ void drawType(int S, int Z, int t)
 {
     switch (t)
     {
-    case 1: farLayer(S, Z, 2); DrawBottomAnchoredBackground(S, Z, 1, 0, -1, 0, 0.5, true); break;
-    case 2: farLayer(S, Z, 2); DrawBottomAnchoredBackground(S, Z, 3, 0, -1, 0, 0.5, true); break;
-    case 3: centre(S, Z, 4, 0, 0.5); break;
-    case 4: drawTiled(S, Z, 5, false); break;
-    case 5: centre(S, Z, 6, -1, 0.5); break;
-    case 6: centre(S, Z, 7, 0, 0.5); break;
-    case 7: DrawTopAnchoredBackground(S, Z, 8, 32, 0, 0, 0.5); break;
-    case 8: centre(S, Z, 9, -1, 0.75); break;
-    case 9: centre(S, Z, 9, -1, 0.75); DrawBottomAnchoredBackground(S, Z, 10, 0, -1, 0, 0.5, true); break;
-    case 10: centre(S, Z, 11, -1, 0.5); break;
-    case 11: centre(S, Z, 12, -1, 0.5); break;
-    case 12: centre(S, Z, 13, 800, 0.5, true); break;
-    case 13: centre(S, Z, 2, 0, 0.75); break;
-    case 14: centre(S, Z, 14, -1, 0.5); break;
-    case 15: case 16: case 21: case 28: case 39: case 41: case 43: case 44: case 45: case 46: case 47: case 54:
+    case 1:
+        farLayer(S, Z, 2);
+        DrawBottomAnchoredBackground(S, Z, 1, 0, -1, 0, 0.5, true);
+        break;
+    case 2:
+        farLayer(S, Z, 2);
+        DrawBottomAnchoredBackground(S, Z, 3, 0, -1, 0, 0.5, true);
+        break;
+    case 3:
+        centre(S, Z, 4, 0, 0.5);
+        break;
+    case 4:
+        drawTiled(S, Z, 5, false);
+        break;
+    case 5:
+        centre(S, Z, 6, -1, 0.5);
+        break;
+    case 6:
+        centre(S, Z, 7, 0, 0.5);
+        break;
+    case 7:
+        DrawTopAnchoredBackground(S, Z, 8, 32, 0, 0, 0.5);
+        break;
+    case 8:
+        centre(S, Z, 9, -1, 0.75);
+        break;
+    case 9:
+        centre(S, Z, 9, -1, 0.75);
+        DrawBottomAnchoredBackground(S, Z, 10, 0, -1, 0, 0.5, true);
+        break;
+    case 10:
+        centre(S, Z, 11, -1, 0.5);
+        break;
+    case 11:
+        centre(S, Z, 12, -1, 0.5);
+        break;
+    case 12:
+        centre(S, Z, 13, 800, 0.5, true);
+        break;
+    case 13:
+        centre(S, Z, 2, 0, 0.75);
+        break;
+    case 14:
+        centre(S, Z, 14, -1, 0.5);
+        break;
+    case 15:
+    case 16:
+    case 21:
+    case 28:
+    case 39:
+    case 41:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 54:
         centre(S, Z, t, 0, 0.5);
         break;
-    case 17: DrawTopAnchoredBackground(S, Z, 17, 32, 858, 604, 0.5); break;
-    case 18: case 55: centre(S, Z, t, 0, 0.5, false, true); break;
-    case 19: centre(S, Z, 19, 1200, 0.5, true); break;
-    case 20: case 23: case 27: case 31: case 32: case 33: case 34: case 48: case 53: centre(S, Z, t, -1, 0.5); break;
-    case 22: farLayer(S, Z, 2); DrawBottomAnchoredBackground(S, Z, 22, 0, -1, 0, 0.5, true, true); break;
-    case 24: DrawTopAnchoredBackground(S, Z, 24, 32, 1504, 384, 0.5); break;
-    case 25: drawTiled(S, Z, 25, true); break;
-    case 26: DrawTopAnchoredBackground(S, Z, 26, 32, 1396, 1152, 0.5); break;
-    case 29: centre(S, Z, 29, -1, 0.5, false, true); break;
-    case 30: centre(S, Z, 30, 3456, 0.5, true, true); break;
-    case 35: farLayer(S, Z, 36); DrawBottomAnchoredBackground(S, Z, 35, 0, -1, 0, 0.5, true); break;
-    case 36: centre(S, Z, 36, 0, 0.75); break;
-    case 37: farLayer(S, Z, 36); DrawBottomAnchoredBackground(S, Z, 37, 0, -1, 0, 0.5, true); break;
-    case 38: DrawTopAnchoredBackground(S, Z, 38, 20, 1500, 856, 0.5); break;
-    case 40: drawScreenFitStrips(S, Z); break;
-    case 42: DrawCenterAnchoredBackground(S, Z, 42, 3456, 160, 546, false, 0.5, true); break;
-    case 49: case 50: case 51: case 52: case 56: drawCentreFitStrips(S, Z, t); break;
-    case 57: DrawCenterAnchoredBackground(S, Z, 57, 800, 64, 672, false, 0.5); break;
-    case 58: DrawCenterAnchoredBackground(S, Z, 58, 3584, 128, 600, false, 0.5, true); break;
-    default: break;
+    case 17:
+        DrawTopAnchoredBackground(S, Z, 17, 32, 858, 604, 0.5);
+        break;
+    case 18:
+    case 55:
+        centre(S, Z, t, 0, 0.5, false, true);
+        break;
+    case 19:
+        centre(S, Z, 19, 1200, 0.5, true);
+        break;
+    case 20:
+    case 23:
+    case 27:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 48:
+    case 53:
+        centre(S, Z, t, -1, 0.5);
+        break;
+    case 22:
+        farLayer(S, Z, 2);
+        DrawBottomAnchoredBackground(S, Z, 22, 0, -1, 0, 0.5, true, true);
+        break;
+    case 24:
+        DrawTopAnchoredBackground(S, Z, 24, 32, 1504, 384, 0.5);
+        break;
+    case 25:
+        drawTiled(S, Z, 25, true);
+        break;
+    case 26:
+        DrawTopAnchoredBackground(S, Z, 26, 32, 1396, 1152, 0.5);
+        break;
+    case 29:
+        centre(S, Z, 29, -1, 0.5, false, true);
+        break;
+    case 30:
+        centre(S, Z, 30, 3456, 0.5, true, true);
+        break;
+    case 35:
+        farLayer(S, Z, 36);
+        DrawBottomAnchoredBackground(S, Z, 35, 0, -1, 0, 0.5, true);
+        break;
+    case 36:
+        centre(S, Z, 36, 0, 0.75);
+        break;
+    case 37:
+        farLayer(S, Z, 36);
+        DrawBottomAnchoredBackground(S, Z, 37, 0, -1, 0, 0.5, true);
+        break;
+    case 38:
+        DrawTopAnchoredBackground(S, Z, 38, 20, 1500, 856, 0.5);
+        break;
+    case 40:
+        drawScreenFitStrips(S, Z);
+        break;
+    case 42:
+        DrawCenterAnchoredBackground(S, Z, 42, 3456, 160, 546, false, 0.5, true);
+        break;
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 56:
+        drawCentreFitStrips(S, Z, t);
+        break;
+    case 57:
+        DrawCenterAnchoredBackground(S, Z, 57, 800, 64, 672, false, 0.5);
+        break;
+    case 58:
+        DrawCenterAnchoredBackground(S, Z, 58, 3584, 128, 600, false, 0.5, true);
+        break;
+    default:
+        break;
     }
 }
 } // namespace
@@ -492,7 +605,8 @@ void DrawBackground(int S, int Z)
     if (t == 0)
     {
         const vScreen_t& v = vScreen[Z];
-        XRender::renderRect(0, 0, static_cast<int>(v.Width), static_cast<int>(v.Height), QzColor(0, 0, 0), true);
+        XRender::renderRect(0, 0, static_cast<int>(v.Width), static_cast<int>(v.Height), QzColor(0, 0, 0),
+                            true);
     }
     else
         drawType(S, Z, t);

@@ -54,10 +54,22 @@ void clearDrawBGOsCache()
     std::fill(g_drawBGOs_valid, g_drawBGOs_valid + c_drawSlots, false);
 }
 
-const std::vector<uint16_t>& drawMainBlocks(int slot) { return s_cache[slot].mainBlocks; }
-const std::vector<uint16_t>& drawLavaBlocks(int slot) { return s_cache[slot].lavaBlocks; }
-const std::vector<uint16_t>& drawSizableBlocks(int slot) { return s_cache[slot].sizableBlocks; }
-const std::vector<uint16_t>& drawBGOs(int slot) { return s_cache[slot].bgos; }
+const std::vector<uint16_t>& drawMainBlocks(int slot)
+{
+    return s_cache[slot].mainBlocks;
+}
+const std::vector<uint16_t>& drawLavaBlocks(int slot)
+{
+    return s_cache[slot].lavaBlocks;
+}
+const std::vector<uint16_t>& drawSizableBlocks(int slot)
+{
+    return s_cache[slot].sizableBlocks;
+}
+const std::vector<uint16_t>& drawBGOs(int slot)
+{
+    return s_cache[slot].bgos;
+}
 
 static bool cacheStale(bool valid, const Location_t& b, double t, double left, double top, double right,
                        double bottom)

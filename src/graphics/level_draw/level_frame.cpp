@@ -353,7 +353,18 @@ bool isBackEffect(int type)
 {
     switch (type)
     {
-    case 54: case 55: case 59: case 77: case 81: case 82: case 103: case 104: case 112: case 114: case 123: case 124:
+    case 54:
+    case 55:
+    case 59:
+    case 77:
+    case 81:
+    case 82:
+    case 103:
+    case 104:
+    case 112:
+    case 114:
+    case 123:
+    case 124:
         return true;
     default:
         return false;
@@ -406,14 +417,16 @@ void UpdateGraphicsScreen(Screen_t& screen)
         v.Z = screen.vScreenIdx[slot];
         vScreen_t& vs = vScreen[v.Z];
         const int P = screen.players[slot];
-        const int S = LevelEditor ? (g_sceneHooks.editorSection ? g_sceneHooks.editorSection() : 0) : Player[P].Section;
+        const int S =
+            LevelEditor ? (g_sceneHooks.editorSection ? g_sceneHooks.editorSection() : 0) : Player[P].Section;
 
         XRender::setDrawPlane(16);
         if (Background2[S] == 0)
-            XRender::renderRect(vs.TargetX(), vs.TargetY(), static_cast<int>(vs.Width), static_cast<int>(vs.Height),
-                                QzColor(0, 0, 0), true);
+            XRender::renderRect(vs.TargetX(), vs.TargetY(), static_cast<int>(vs.Width),
+                                static_cast<int>(vs.Height), QzColor(0, 0, 0), true);
 
-        XRender::setViewport(vs.TargetX(), vs.TargetY(), static_cast<int>(vs.Width), static_cast<int>(vs.Height));
+        XRender::setViewport(vs.TargetX(), vs.TargetY(), static_cast<int>(vs.Width),
+                             static_cast<int>(vs.Height));
         s_shakeScreen.apply();
         v.camX = vs.CameraAddX();
         v.camY = vs.CameraAddY();
@@ -564,9 +577,8 @@ void UpdateGraphicsScreen(Screen_t& screen)
 void initLevelDraw()
 {
     resetDrawCaches();
-    g_sceneHooks.shakeRequest = [](int fx, int fy, int type, int duration, double decay) {
-        s_shakeScreen.setup(fx, fy, type, duration, decay);
-    };
+    g_sceneHooks.shakeRequest = [](int fx, int fy, int type, int duration, double decay)
+    { s_shakeScreen.setup(fx, fy, type, duration, decay); };
     g_sceneHooks.shakeStep = []() { s_shakeScreen.update(); };
     g_sceneHooks.shakeActive = []() { return s_shakeScreen.active; };
     g_sceneHooks.invalidateDrawBlocks = clearDrawBlocksCache;

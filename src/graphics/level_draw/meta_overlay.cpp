@@ -26,7 +26,10 @@ namespace
 class RenderStatsPainter : public StatsPainter_t
 {
 public:
-    void rect(int x, int y, int w, int h, QzColor color) override { XRender::renderRect(x, y, w, h, color, true); }
+    void rect(int x, int y, int w, int h, QzColor color) override
+    {
+        XRender::renderRect(x, y, w, h, color, true);
+    }
     void text(const std::string& text, int font, int x, int y, QzColor color) override
     {
         SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y), color);
@@ -99,21 +102,31 @@ Location_t backdropShare(const Screen_t& screen, int slot, int nVis)
     case ScreenTypes_Dynamic:
         switch (screen.dynamicSplit)
         {
-        case 1: return slot == 0 ? left : right;
-        case 2: return slot == 0 ? right : left;
-        case 3: return slot == 0 ? bottom : top;
-        case 4: case 6: return slot == 0 ? top : bottom;
-        default: return whole;
+        case 1:
+            return slot == 0 ? left : right;
+        case 2:
+            return slot == 0 ? right : left;
+        case 3:
+            return slot == 0 ? bottom : top;
+        case 4:
+        case 6:
+            return slot == 0 ? top : bottom;
+        default:
+            return whole;
         }
     case ScreenTypes_Quad:
     {
         const int hw = TW / 2, hh = TH / 2;
         switch (slot)
         {
-        case 0: return box(0, 0, hw, hh);
-        case 1: return box(hw, 0, TW - hw, hh);
-        case 2: return nVis == 3 ? box(0, hh, TW, TH - hh) : box(0, hh, hw, TH - hh);
-        default: return box(hw, hh, TW - hw, TH - hh);
+        case 0:
+            return box(0, 0, hw, hh);
+        case 1:
+            return box(hw, 0, TW - hw, hh);
+        case 2:
+            return nVis == 3 ? box(0, hh, TW, TH - hh) : box(0, hh, hw, TH - hh);
+        default:
+            return box(hw, hh, TW - hw, TH - hh);
         }
     }
     default:
@@ -171,7 +184,8 @@ void UpdateGraphicsMeta()
 
     if (g_VanillaCam && (XRender::TargetW > 800 || XRender::TargetH > 600) && GFX.Camera.inited)
         XRender::renderTexture(static_cast<float>(XRender::TargetW - GFX.Camera.w - 4),
-                               static_cast<float>(XRender::TargetH - GFX.Camera.h - 4), GFX.Camera, QzColor(255, 255, 255, 255));
+                               static_cast<float>(XRender::TargetH - GFX.Camera.h - 4), GFX.Camera,
+                               QzColor(255, 255, 255, 255));
 
     RenderStatsPainter painter;
     g_stats.print(painter, activeNPCCount(), 0);
@@ -195,13 +209,16 @@ void UpdateGraphicsMeta()
     case 2:
         DrawMessage();
         break;
-    case 1: case 3: case 4: case 6:
+    case 1:
+    case 3:
+    case 4:
+    case 6:
         if (g_levelDrawHooks.drawModalScreen)
             g_levelDrawHooks.drawModalScreen(GamePaused);
         if ((GamePaused == 3 || GamePaused == 6) && GFX.ECursor[2].inited)
             XRender::renderTexture(static_cast<float>(static_cast<int>(SharedCursor.X)),
-                                   static_cast<float>(static_cast<int>(SharedCursor.Y)),
-                                   GFX.ECursor[2], QzColor(255, 255, 255, 255));
+                                   static_cast<float>(static_cast<int>(SharedCursor.Y)), GFX.ECursor[2],
+                                   QzColor(255, 255, 255, 255));
         break;
     default:
         break;

@@ -58,10 +58,16 @@ void DrawWarningNPC(int Z, int A)
     int fh = static_cast<int>(n.Location.Height), srcX = 0, srcYOff = 0;
     switch (n.Type)
     {
-    case 8: case 74: case 93: case 245: case 256: case 270:
+    case 8:
+    case 74:
+    case 93:
+    case 245:
+    case 256:
+    case 270:
         fh = t.Height;
         break;
-    case 51: case 257:
+    case 51:
+    case 257:
         fh = t.Height;
         srcYOff = t.Height - static_cast<int>(n.Location.Height);
         break;

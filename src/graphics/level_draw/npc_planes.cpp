@@ -108,15 +108,22 @@ void drawBackNPC(int i, int camX, int camY)
 
     switch (n.Type)
     {
-    case 8: case 74: case 93: case 245: case 256: case 270:
+    case 8:
+    case 74:
+    case 93:
+    case 245:
+    case 256:
+    case 270:
         XRender::renderTexture(x1, y1, b.w, b.h, pic, 0, n.Frame * t.Height, c);
         return;
-    case 51: case 257:
+    case 51:
+    case 257:
         // hangs from a ceiling: the bottom rows of the frame
         XRender::renderTexture(x1, y1, b.w, b.h, pic, 0, n.Frame * t.Height + t.Height - b.h, c);
         return;
     case 52:
-        XRender::renderTexture(x1, y1, b.w, b.h, pic, n.Direction != -1 ? t.Width - b.w : 0, n.Frame * t.Height, c);
+        XRender::renderTexture(x1, y1, b.w, b.h, pic, n.Direction != -1 ? t.Width - b.w : 0,
+                               n.Frame * t.Height, c);
         return;
     default:
         break;
@@ -126,14 +133,14 @@ void drawBackNPC(int i, int camX, int camY)
     {
         if (n.Effect == 1 && g_config.fix_visual_bugs)
         {
-            XRender::renderTexture(x1 + b.w / 2 - t.GfxWidth / 2, y1, t.GfxWidth, b.h, pic, 0, n.Frame * t.GfxHeight,
-                                   c);
+            XRender::renderTexture(x1 + b.w / 2 - t.GfxWidth / 2, y1, t.GfxWidth, b.h, pic, 0,
+                                   n.Frame * t.GfxHeight, c);
             return;
         }
         if (n.Effect != 1)
         {
-            XRender::renderTexture(x1 + b.w / 2 - t.GfxWidth / 2, y1 + b.h - t.GfxHeight, t.GfxWidth, t.GfxHeight,
-                                   pic, 0, n.Frame * t.GfxHeight, c);
+            XRender::renderTexture(x1 + b.w / 2 - t.GfxWidth / 2, y1 + b.h - t.GfxHeight, t.GfxWidth,
+                                   t.GfxHeight, pic, 0, n.Frame * t.GfxHeight, c);
             return;
         }
     }
@@ -231,8 +238,8 @@ void drawBubbleContent(int i, int camX, int camY)
             n.Direction = dir;
     }
     const int frame = g_levelDrawHooks.editorNPCFrame ? g_levelDrawHooks.editorNPCFrame(content, dir) : 0;
-    XRender::renderTexture(b.x0 + b.w / 2 + NPCTraits[283].GfxOffsetX - cw / 2, b.y0 + b.h / 2 - ch / 2, cw, ch,
-                           GFXNPCBMP[content], 0, frame * ch, tintOf(i));
+    XRender::renderTexture(b.x0 + b.w / 2 + NPCTraits[283].GfxOffsetX - cw / 2, b.y0 + b.h / 2 - ch / 2, cw,
+                           ch, GFXNPCBMP[content], 0, frame * ch, tintOf(i));
 }
 } // namespace
 
@@ -272,14 +279,17 @@ static void drawVehiclePlayer(int A, int camX, int camY, int shade)
     if (ch == 5)
         lift = 30;
 
-    const QzColor c(static_cast<uint8_t>(shade), static_cast<uint8_t>(shade), static_cast<uint8_t>(shade), 255);
+    const QzColor c(static_cast<uint8_t>(shade), static_cast<uint8_t>(shade), static_cast<uint8_t>(shade),
+                    255);
     const int px = camX + s_round2int(p.Location.X), py = camY + s_round2int(p.Location.Y);
     const PlayerCell_t cell = playerCell(p, pic);
     const int vehicleOffset = p.MountOffsetY;
-    XRender::renderTexture(px + cell.offX - Physics.HitboxWidth[ch][st] / 2 + 64, py + cell.offY + vehicleOffset - lift,
-                           cell.w, s_round2int(p.Location.Height) - vehicleOffset - 20, pic, cell.x, cell.y, c);
-    XRender::renderTexture(px + s_round2int(p.Location.Width) / 2 - 64, py + s_round2int(p.Location.Height) - 128, 128,
-                           128, GFX.Mount, 0, 128 * p.MountFrame, c);
+    XRender::renderTexture(px + cell.offX - Physics.HitboxWidth[ch][st] / 2 + 64,
+                           py + cell.offY + vehicleOffset - lift, cell.w,
+                           s_round2int(p.Location.Height) - vehicleOffset - 20, pic, cell.x, cell.y, c);
+    XRender::renderTexture(px + s_round2int(p.Location.Width) / 2 - 64,
+                           py + s_round2int(p.Location.Height) - 128, 128, 128, GFX.Mount, 0,
+                           128 * p.MountFrame, c);
 }
 
 void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
@@ -351,12 +361,12 @@ void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
         const NPCBox_t b = boxOf(n, camX, camY);
         const Player_t& holder = Player[n.CarrierPlayer];
         if (t.GfxWidth == 0)
-            RenderTexturePlayer(Z, holder, b.x0 + t.GfxOffsetX, b.y0 + t.GfxOffsetY, b.w, b.h, GFXNPCBMP[n.Type], 0,
-                                n.Frame * b.h, c);
+            RenderTexturePlayer(Z, holder, b.x0 + t.GfxOffsetX, b.y0 + t.GfxOffsetY, b.w, b.h,
+                                GFXNPCBMP[n.Type], 0, n.Frame * b.h, c);
         else
             RenderTexturePlayer(Z, holder, b.x0 + b.w / 2 - t.GfxOffsetX * n.Direction - t.GfxWidth / 2,
-                                b.y0 + b.h + t.GfxOffsetY - t.GfxHeight, t.GfxWidth, t.GfxHeight, GFXNPCBMP[n.Type], 0,
-                                n.Frame * t.GfxHeight, c);
+                                b.y0 + b.h + t.GfxOffsetY - t.GfxHeight, t.GfxWidth, t.GfxHeight,
+                                GFXNPCBMP[n.Type], 0, n.Frame * t.GfxHeight, c);
     }
 
     // later players first, so player 1 ends on top
@@ -367,7 +377,8 @@ void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
         if (p.Effect == 7)
             shown = p.Effect2 < 128 && !p.Dead && p.TimeToLive == 0;
         else
-            shown = !p.Dead && p.TimeToLive == 0 && (p.Effect > 10 || p.Effect < 0 || !((0x528 >> p.Effect) & 1));
+            shown =
+                !p.Dead && p.TimeToLive == 0 && (p.Effect > 10 || p.Effect < 0 || !((0x528 >> p.Effect) & 1));
         if (shown)
             DrawPlayer(Player[A], Z, QzColor());
     }
@@ -385,10 +396,11 @@ void drawNPCFrontPlane(int Z, int slot, int camX, int camY)
             drawGeneric(i, camX, camY, tintOf(i));
             continue;
         }
-        XRender::renderTexture(camX + s_round2int(n.Location.X + n.Location.Width * 0.5) - t.GfxOffsetX * n.Direction -
-                                   t.GfxWidth / 2,
-                               camY + s_round2int(n.Location.Y + n.Location.Height) + t.GfxOffsetY - t.GfxHeight,
-                               t.GfxWidth, t.GfxHeight, GFXNPCBMP[n.Type], 0, n.Frame * t.GfxHeight, tintOf(i));
+        XRender::renderTexture(
+            camX + s_round2int(n.Location.X + n.Location.Width * 0.5) - t.GfxOffsetX * n.Direction -
+                t.GfxWidth / 2,
+            camY + s_round2int(n.Location.Y + n.Location.Height) + t.GfxOffsetY - t.GfxHeight, t.GfxWidth,
+            t.GfxHeight, GFXNPCBMP[n.Type], 0, n.Frame * t.GfxHeight, tintOf(i));
     }
 }
 
@@ -398,7 +410,8 @@ uint8_t droppedItemAlpha(const NPC_t& n)
         return 255;
     if (n.DropCountdown > 66)
         return 128;
-    const int v = static_cast<int>(std::cos(static_cast<float>(n.DropCountdown) * 0.25f) * 32) - n.DropCountdown - 62;
+    const int v =
+        static_cast<int>(std::cos(static_cast<float>(n.DropCountdown) * 0.25f) * 32) - n.DropCountdown - 62;
     return static_cast<uint8_t>(v & 0xFF);
 }
 
@@ -415,18 +428,18 @@ void DrawDroppedNPCs(int Z, int slot)
         if (t.GfxWidth == 0)
             drawGeneric(i, camX, camY, c);
         else
-            XRender::renderTexture(camX + s_round2int(n.Location.X + n.Location.Width * 0.5) + t.GfxOffsetX -
-                                       t.GfxWidth / 2,
-                                   camY + s_round2int(n.Location.Y + n.Location.Height) + t.GfxOffsetY - t.GfxHeight,
-                                   t.GfxWidth, t.GfxHeight, GFXNPCBMP[n.Type], 0, n.Frame * t.GfxHeight, c);
+            XRender::renderTexture(
+                camX + s_round2int(n.Location.X + n.Location.Width * 0.5) + t.GfxOffsetX - t.GfxWidth / 2,
+                camY + s_round2int(n.Location.Y + n.Location.Height) + t.GfxOffsetY - t.GfxHeight, t.GfxWidth,
+                t.GfxHeight, GFXNPCBMP[n.Type], 0, n.Frame * t.GfxHeight, c);
 
         if (n.DropCountdownShown && n.DropCountdown <= 66)
         {
             const int digit = std::max(n.DropCountdown - 1, 0) / 22 + 1;
             StdPicture& d = GFX.Font1[digit];
             XRender::renderTexture(camX + s_round2int(n.Location.X + n.Location.Width * 0.5) - d.w / 2,
-                                   camY + s_round2int(n.Location.Y + n.Location.Height * 0.5) - d.h / 2, d.w, d.h, d,
-                                   0, 0);
+                                   camY + s_round2int(n.Location.Y + n.Location.Height * 0.5) - d.h / 2, d.w,
+                                   d.h, d, 0, 0);
         }
     }
 }

@@ -54,9 +54,8 @@ static void drawCarriedNPC(const Player_t& p, int Z, int camX, int camY)
         return;
     }
 
-    const bool heldLike =
-        n.CarrierPlayer != 0 || (n.Type == 50 && n.RiderPlayer == 0) || (n.Type == 17 && n.SpareTimer > 0) ||
-        n.Effect == 5;
+    const bool heldLike = n.CarrierPlayer != 0 || (n.Type == 50 && n.RiderPlayer == 0) ||
+                          (n.Type == 17 && n.SpareTimer > 0) || n.Effect == 5;
     if (!heldLike || n.Type == 91 || Player[n.CarrierPlayer].Dead || NPCIsSkelb(n.Type) || n.Type < 1)
         return;
 
@@ -64,11 +63,12 @@ static void drawCarriedNPC(const Player_t& p, int Z, int camX, int camY)
     const int nx = s_round2int(n.Location.X) + camX, ny = s_round2int(n.Location.Y) + camY;
     const int nw = s_round2int(n.Location.Width), nh = s_round2int(n.Location.Height);
     if (t.GfxWidth == 0)
-        RenderTexturePlayer(Z, p, nx + t.GfxOffsetX, ny + t.GfxOffsetY, nw, nh, GFXNPCBMP[n.Type], 0, n.Frame * nh);
+        RenderTexturePlayer(Z, p, nx + t.GfxOffsetX, ny + t.GfxOffsetY, nw, nh, GFXNPCBMP[n.Type], 0,
+                            n.Frame * nh);
     else
         RenderTexturePlayer(Z, p, nx - t.GfxOffsetX * n.Direction - t.GfxWidth / 2 + nw / 2,
-                            ny + t.GfxOffsetY - t.GfxHeight + nh, t.GfxWidth, t.GfxHeight, GFXNPCBMP[n.Type], 0,
-                            n.Frame * t.GfxHeight);
+                            ny + t.GfxOffsetY - t.GfxHeight + nh, t.GfxWidth, t.GfxHeight, GFXNPCBMP[n.Type],
+                            0, n.Frame * t.GfxHeight);
 }
 
 void DrawPlayer(Player_t& p, int Z, QzColor color)
@@ -92,13 +92,14 @@ void DrawPlayer(Player_t& p, int Z, QzColor color)
     {
         if (p.TongueLength > 0)
         {
-            RenderTexturePlayer(Z, p, camX + s_round2int(p.TongueTipX) - (p.Direction == -1 ? p.TongueLength : 0) - 1,
-                                camY + s_round2int(p.TongueBox.Y), p.TongueLength + 2, 16, GFX.Tongue[2], 0, 0, color);
-            RenderTexturePlayer(Z, p, camX + s_round2int(p.TongueBox.X), camY + s_round2int(p.TongueBox.Y), 16, 16,
-                                GFX.Tongue[1], 0, p.Direction == 1 ? 0 : 16, color);
+            RenderTexturePlayer(
+                Z, p, camX + s_round2int(p.TongueTipX) - (p.Direction == -1 ? p.TongueLength : 0) - 1,
+                camY + s_round2int(p.TongueBox.Y), p.TongueLength + 2, 16, GFX.Tongue[2], 0, 0, color);
+            RenderTexturePlayer(Z, p, camX + s_round2int(p.TongueBox.X), camY + s_round2int(p.TongueBox.Y),
+                                16, 16, GFX.Tongue[1], 0, p.Direction == 1 ? 0 : 16, color);
         }
-        RenderTexturePlayer(Z, p, sx + p.MountBottomX, sy + p.MountBottomY, 32, 32, GFXSkelbBBMP[p.MountType], 0,
-                            32 * p.MountBottomFrame, color);
+        RenderTexturePlayer(Z, p, sx + p.MountBottomX, sy + p.MountBottomY, 32, 32, GFXSkelbBBMP[p.MountType],
+                            0, 32 * p.MountBottomFrame, color);
         RenderTexturePlayer(Z, p, sx + p.MountTopX, sy + p.MountTopY, 32, 32, GFXSkelbTBMP[p.MountType], 0,
                             32 * p.MountTopFrame, color);
     }
@@ -127,8 +128,8 @@ void DrawPlayer(Player_t& p, int Z, QzColor color)
                 // the boot hides the legs
                 const int dy = (p.Character == 4 && p.State == 1) ? 6 : 0;
                 const int dh = p.Character == 3 ? -2 : 0;
-                RenderTexturePlayer(Z, p, sx + c.offX, sy + c.offY + dy, c.w, sh - 26 - c.offY + dh, pic, c.x, c.y,
-                                    color);
+                RenderTexturePlayer(Z, p, sx + c.offX, sy + c.offY + dy, c.w, sh - 26 - c.offY + dh, pic, c.x,
+                                    c.y, color);
             }
             const int boot = std::clamp(p.MountType, 1, 3);
             RenderTexturePlayer(Z, p, sx + s_round2int(p.Location.Width) / 2 - 16, sy + sh - 30, 32, 32,
@@ -136,7 +137,8 @@ void DrawPlayer(Player_t& p, int Z, QzColor color)
             break;
         }
         case 3:
-            RenderTexturePlayer(Z, p, sx + c.offX, sy + c.offY + p.MountOffsetY, c.w, c.h, pic, c.x, c.y, color);
+            RenderTexturePlayer(Z, p, sx + c.offX, sy + c.offY + p.MountOffsetY, c.w, c.h, pic, c.x, c.y,
+                                color);
             break;
         default:
             break;
@@ -148,11 +150,11 @@ void DrawPlayer(Player_t& p, int Z, QzColor color)
         drawCarriedNPC(p, Z, camX, camY);
 
     if (p.Mount == 3 && p.MountHasWings)
-        RenderTexturePlayer(Z, p, sx + p.MountBottomX + (p.Direction == 1 ? -12 : 12), sy + p.MountBottomY - 16, 32,
-                            32, GFX.SkelbWings, 0, 32 * p.WingsFrame, color);
+        RenderTexturePlayer(Z, p, sx + p.MountBottomX + (p.Direction == 1 ? -12 : 12),
+                            sy + p.MountBottomY - 16, 32, 32, GFX.SkelbWings, 0, 32 * p.WingsFrame, color);
     if ((p.Mount == 1 && p.MountType == 3) || p.Effect == 13)
-        RenderTexturePlayer(Z, p, p.Direction == 1 ? sx - 24 : sx + 16, sy + sh - 40, 32, 32, GFX.SkelbWings, 0,
-                            32 * p.WingsFrame, color);
+        RenderTexturePlayer(Z, p, p.Direction == 1 ? sx - 24 : sx + 16, sy + sh - 40, 32, 32, GFX.SkelbWings,
+                            0, 32 * p.WingsFrame, color);
 }
 
 void DrawPlayer(int A, int Z, QzColor color)
@@ -175,14 +177,14 @@ void DrawPlayerRaw(int x, int y, int character, int state, int frame, int direct
     XRender::renderTexture(x + c.offX, y + c.offY, c.w, c.h, pic, c.x, c.y);
 }
 
-void RenderTexturePlayer(int Z, const Player_t& p, int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY,
-                         QzColor color)
+void RenderTexturePlayer(int Z, const Player_t& p, int x, int y, int w, int h, StdPicture& tx, int srcX,
+                         int srcY, QzColor color)
 {
     RenderTexturePlayerScale(Z, p, x, y, w, h, tx, srcX, srcY, -1, -1, color);
 }
 
-void RenderTexturePlayerScale(int Z, const Player_t& p, int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY,
-                              int srcW, int srcH, QzColor color)
+void RenderTexturePlayerScale(int Z, const Player_t& p, int x, int y, int w, int h, StdPicture& tx, int srcX,
+                              int srcY, int srcW, int srcH, QzColor color)
 {
     if (LevelMacro == 3 && LevelMacroWhich != 0)
     {
@@ -200,8 +202,8 @@ void RenderTexturePlayerScale(int Z, const Player_t& p, int x, int y, int w, int
         const vScreen_t& v = vScreen[Z];
         const double cx = v.X + k.Location.X + k.Location.Width * 0.5;
         const double cy = v.Y + k.Location.Y + 12;
-        XRender::renderTextureScaleEx(x * s + (1 - s) * cx, y * s + (1 - s) * cy, w * s, h * s, tx, srcX, srcY, srcW,
-                                      srcH, 0, nullptr, 0, color);
+        XRender::renderTextureScaleEx(x * s + (1 - s) * cx, y * s + (1 - s) * cy, w * s, h * s, tx, srcX,
+                                      srcY, srcW, srcH, 0, nullptr, 0, color);
         return;
     }
 
@@ -280,8 +282,9 @@ void RenderKeyhole(int Z)
     const double kw = k.Location.Width, kh = k.Location.Height;
 
     RenderTexturePlayerScale(Z, Player[0], static_cast<int>(v.X + k.Location.X + kw * 0.5 - kw * z * 0.5),
-                             static_cast<int>(v.Y + y0 - 24 * z), static_cast<int>(kw * z), static_cast<int>(kh * z),
-                             GFXBackgroundBMP[k.Type], 0, 0, static_cast<int>(kw), static_cast<int>(kh));
+                             static_cast<int>(v.Y + y0 - 24 * z), static_cast<int>(kw * z),
+                             static_cast<int>(kh * z), GFXBackgroundBMP[k.Type], 0, 0, static_cast<int>(kw),
+                             static_cast<int>(kh));
 
     if (c > 127)
         k.Hidden = true;

@@ -24,8 +24,8 @@ void DrawPlayer(Player_t& p, int Z, QzColor color = QzColor());
 void DrawPlayer(int A, int Z, QzColor color = QzColor());
 void DrawPlayerRaw(int x, int y, int character, int state, int frame, int direction);
 
-void RenderTexturePlayer(int Z, const Player_t& p, int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY,
-                         QzColor color = QzColor());
-void RenderTexturePlayerScale(int Z, const Player_t& p, int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY,
-                              int srcW, int srcH, QzColor color = QzColor());
+void RenderTexturePlayer(int Z, const Player_t& p, int x, int y, int w, int h, StdPicture& tx, int srcX,
+                         int srcY, QzColor color = QzColor());
+void RenderTexturePlayerScale(int Z, const Player_t& p, int x, int y, int w, int h, StdPicture& tx, int srcX,
+                              int srcY, int srcW, int srcH, QzColor color = QzColor());
 void RenderKeyhole(int Z);

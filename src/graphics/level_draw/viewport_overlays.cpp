@@ -166,7 +166,7 @@ void drawViewportOverlays(Screen_t& screen, int Z, int slot, int nVis, int S)
             g_levelDrawHooks.speedRunRenderControls(slot, Z, 0);
     }
 
-    if (g_config.small_screen_cam && screen.H < 600 && screen.Type != 2 && screen.Type != 3 && screen.Type != 7 &&
-        (screen.Type != 5 || screen.vScreen(2).Visible))
+    if (g_config.small_screen_cam && screen.H < 600 && screen.Type != 2 && screen.Type != 3 &&
+        screen.Type != 7 && (screen.Type != 5 || screen.vScreen(2).Visible))
         DrawSmallScreenCam(vs);
 }

@@ -87,9 +87,11 @@ void restoreList(std::vector<GFXBackup_t>& list)
 // Language codes come from settings; only plain codes may name a sub-folder.
 bool plainCode(const std::string& s)
 {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
+    return !s.empty() && std::all_of(s.begin(), s.end(),
+                                     [](char c) {
+                                         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                (c >= '0' && c <= '9') || c == '_';
+                                     });
 }
 
 std::string langDirIn(const std::string& folder)
@@ -147,12 +149,13 @@ bool endsWithGif(const std::string& path)
     if (path.size() < 4)
         return false;
     std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".gif";
 }
 
-void loadCGFX(const std::string& defaultPath, const std::string& stem, int* width, int* height, bool& customFlag,
-              StdPicture& picture, bool world, bool skipMask)
+void loadCGFX(const std::string& defaultPath, const std::string& stem, int* width, int* height,
+              bool& customFlag, StdPicture& picture, bool world, bool skipMask)
 {
     GFXBackup_t backup;
     backup.remote_width = width;
@@ -216,7 +219,8 @@ void loadCGFX(const std::string& defaultPath, const std::string& stem, int* widt
     (world ? g_defaultWorldGfxBackup : g_defaultLevelGfxBackup).push_back(std::move(backup));
 }
 
-void loadCBorder(const std::string& defaultPath, const std::string& stem, bool& customFlag, FrameBorder& border)
+void loadCBorder(const std::string& defaultPath, const std::string& stem, bool& customFlag,
+                 FrameBorder& border)
 {
     loadCGFX(defaultPath, stem, nullptr, nullptr, customFlag, border.tex, false, true);
     std::string ini;
@@ -233,11 +237,12 @@ void loadCBorder(const std::string& defaultPath, const std::string& stem, bool& 
     const FrameBorderInfo& i = border.info;
     const int w = i.le + i.li + i.ri + i.re, h = i.te + i.ti + i.bi + i.be;
     if (w > border.tex.w)
-        pLogWarning("Invalid border: total internal/external width is %d but texture [%s] is only %dpx wide.", w,
-                    stem.c_str(), border.tex.w);
+        pLogWarning("Invalid border: total internal/external width is %d but texture [%s] is only %dpx wide.",
+                    w, stem.c_str(), border.tex.w);
     if (h > border.tex.h)
-        pLogWarning("Invalid border: total internal/external height is %d but texture [%s] is only %dpx tall.", h,
-                    stem.c_str(), border.tex.h);
+        pLogWarning(
+            "Invalid border: total internal/external height is %d but texture [%s] is only %dpx tall.", h,
+            stem.c_str(), border.tex.h);
     // Drawing uses the cuts as they fit into the picture.
     clampFrameInfo(border.info, border.tex.w, border.tex.h);
 }
@@ -367,8 +372,8 @@ void LoadCustomGFX(bool world, const char* previewFolder)
         {
             const std::string stem = name + "-" + std::to_string(s);
             loadCGFX(getGfxDir() + name + "/" + stem + ".png", stem, &(*GFXCharacterWidth[c])[s],
-                     &(*GFXCharacterHeight[c])[s], (*GFXCharacterCustom[c])[s], (*GFXCharacterBMP[c])[s], false,
-                     false);
+                     &(*GFXCharacterHeight[c])[s], (*GFXCharacterCustom[c])[s], (*GFXCharacterBMP[c])[s],
+                     false, false);
         }
     }
     if (previewFolder)
@@ -381,9 +386,10 @@ void LoadCustomGFX(bool world, const char* previewFolder)
     for (int t = 1; t <= 200; t++)
         loadEffect(t);
 
-    loadSet("block/", "block", 1, 700, GFXBlockBMP, GFXBlockCustom, false, [](int t) { return BlockHasNoMask[t]; });
-    loadSizedSet("background2/", "background2", 1, 100, GFXBackground2BMP, GFXBackground2Width, GFXBackground2Height,
-                 GFXBackground2Custom, false, true);
+    loadSet("block/", "block", 1, 700, GFXBlockBMP, GFXBlockCustom, false,
+            [](int t) { return BlockHasNoMask[t]; });
+    loadSizedSet("background2/", "background2", 1, 100, GFXBackground2BMP, GFXBackground2Width,
+                 GFXBackground2Height, GFXBackground2Custom, false, true);
     loadSet("npc/", "npc", 1, 300, GFXNPCBMP, GFXNPCCustom, false, nullptr);
     for (int t = 1; t <= 200; t++)
     {
@@ -394,12 +400,16 @@ void LoadCustomGFX(bool world, const char* previewFolder)
 
     if (!world)
         return;
-    loadSizedSet("tile/", "tile", 1, 400, GFXTileBMP, GFXTileWidth, GFXTileHeight, GFXTileCustom, true, false);
-    loadSizedSet("level/", "level", 0, 100, GFXLevelBMP, GFXLevelWidth, GFXLevelHeight, GFXLevelCustom, true, false);
-    loadSizedSet("scene/", "scene", 1, 100, GFXSceneBMP, GFXSceneWidth, GFXSceneHeight, GFXSceneCustom, true, false);
-    loadSizedSet("player/", "player", 1, 5, GFXPlayerBMP, GFXPlayerWidth, GFXPlayerHeight, GFXPlayerCustom, true,
+    loadSizedSet("tile/", "tile", 1, 400, GFXTileBMP, GFXTileWidth, GFXTileHeight, GFXTileCustom, true,
                  false);
-    loadSizedSet("path/", "path", 1, 100, GFXPathBMP, GFXPathWidth, GFXPathHeight, GFXPathCustom, true, false);
+    loadSizedSet("level/", "level", 0, 100, GFXLevelBMP, GFXLevelWidth, GFXLevelHeight, GFXLevelCustom, true,
+                 false);
+    loadSizedSet("scene/", "scene", 1, 100, GFXSceneBMP, GFXSceneWidth, GFXSceneHeight, GFXSceneCustom, true,
+                 false);
+    loadSizedSet("player/", "player", 1, 5, GFXPlayerBMP, GFXPlayerWidth, GFXPlayerHeight, GFXPlayerCustom,
+                 true, false);
+    loadSizedSet("path/", "path", 1, 100, GFXPathBMP, GFXPathWidth, GFXPathHeight, GFXPathCustom, true,
+                 false);
 }
 
 void UnloadCustomGFX()

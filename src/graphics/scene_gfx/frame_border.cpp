@@ -56,8 +56,8 @@ bool frameBorderValid(const FrameBorder& b)
     return b.tex.inited && b.tex.w >= i.le + i.li + i.ri + i.re && b.tex.h >= i.te + i.ti + i.bi + i.be;
 }
 
-void DrawTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW, int srcH, int offX,
-                      int offY, QzColor color)
+void DrawTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW, int srcH,
+                      int offX, int offY, QzColor color)
 {
     if (w <= 0 || h <= 0)
         return;
@@ -75,11 +75,11 @@ void DrawTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int 
 
     int drawn = 0;
     int colOff = ox;
-    for (int cx = x; cx < x + w; )
+    for (int cx = x; cx < x + w;)
     {
         const int cw = std::min(sw - colOff, x + w - cx);
         int rowOff = oy;
-        for (int cy = y; cy < y + h; )
+        for (int cy = y; cy < y + h;)
         {
             const int ch = std::min(sh - rowOff, y + h - cy);
             if (drawn++ >= c_tiledDrawBudget)
@@ -116,7 +116,8 @@ void RenderFrameBorder(const Location_t& F, const Location_t& V, StdPicture& til
         DrawTextureTiled(int(V.X + V.Width), int(V.Y), int(F.X + F.Width - (V.X + V.Width)),
                          int(F.Y + F.Height - V.Y), tile);
     if (bottom)
-        DrawTextureTiled(int(V.X), int(V.Y + V.Height), int(V.Width), int(F.Y + F.Height - (V.Y + V.Height)), tile);
+        DrawTextureTiled(int(V.X), int(V.Y + V.Height), int(V.Width), int(F.Y + F.Height - (V.Y + V.Height)),
+                         tile);
 
     if (!border || !frameBorderValid(*border))
         return;

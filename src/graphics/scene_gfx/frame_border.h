@@ -39,7 +39,8 @@ bool frameBorderValid(const FrameBorder& border);
 void DrawTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX = 0, int srcY = 0, int srcW = -1,
                       int srcH = -1, int offX = -1, int offY = -1, QzColor color = QzColor());
 // Tiles the part of frame outside inner and draws the border around inner.
-void RenderFrameBorder(const Location_t& frame, const Location_t& inner, StdPicture& tile, FrameBorder* border);
+void RenderFrameBorder(const Location_t& frame, const Location_t& inner, StdPicture& tile,
+                       FrameBorder* border);
 // Draws the internal parts and the middle of the border inside box.
 void RenderFrameFill(const Location_t& box, FrameBorder& border, QzColor color);
 void DrawSimpleFrame(int x, int y, int w, int h, QzColor outer, QzColor inner, QzColor fill);

@@ -11,8 +11,8 @@ CharacterFlags_t GFXTuxelCustom, GFXFenwoCustom, GFXOmbrineCustom, GFXGumbleCust
 const char* const GFXPlayerNames[5] = {"tuxel", "fenwo", "ombrine", "gumble", "orvek"};
 CharacterPictures_t* const GFXCharacterBMP[5] = {&GFXTuxelBMP, &GFXFenwoBMP, &GFXOmbrineBMP, &GFXGumbleBMP,
                                                  &GFXOrvekBMP};
-CharacterSizes_t* const GFXCharacterWidth[5] = {&GFXTuxelWidth, &GFXFenwoWidth, &GFXOmbrineWidth, &GFXGumbleWidth,
-                                                &GFXOrvekWidth};
+CharacterSizes_t* const GFXCharacterWidth[5] = {&GFXTuxelWidth, &GFXFenwoWidth, &GFXOmbrineWidth,
+                                                &GFXGumbleWidth, &GFXOrvekWidth};
 CharacterSizes_t* const GFXCharacterHeight[5] = {&GFXTuxelHeight, &GFXFenwoHeight, &GFXOmbrineHeight,
                                                  &GFXGumbleHeight, &GFXOrvekHeight};
 CharacterFlags_t* const GFXCharacterCustom[5] = {&GFXTuxelCustom, &GFXFenwoCustom, &GFXOmbrineCustom,

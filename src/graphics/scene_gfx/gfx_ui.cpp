@@ -124,7 +124,8 @@ bool GFX_t::load()
     if (!XLanguage::CurrentLanguage.empty())
     {
         const std::string base = m_uiFolder + "i18n/" + XLanguage::CurrentLanguage;
-        if (!XLanguage::CurrentLangDialect.empty() && DirMan::exists(base + "-" + XLanguage::CurrentLangDialect))
+        if (!XLanguage::CurrentLangDialect.empty() &&
+            DirMan::exists(base + "-" + XLanguage::CurrentLangDialect))
             m_uiFolderLang = base + "-" + XLanguage::CurrentLangDialect + "/";
         else if (DirMan::exists(base))
             m_uiFolderLang = base + "/";

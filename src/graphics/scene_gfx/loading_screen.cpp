@@ -69,8 +69,9 @@ void draw(bool threaded, const std::string& editorState)
         const int LW = logo.w, LH = logo.h;
         if (gfxLoaderTestMode)
         {
-            const std::string text =
-                editorState.empty() ? translate("game.loader.statusLoadData", "Loading data...") : editorState;
+            const std::string text = editorState.empty()
+                                         ? translate("game.loader.statusLoadData", "Loading data...")
+                                         : editorState;
             print(text, 3, 10, 10, 1.f, 1.f, 1.f, 1.f);
         }
         else if (logo.inited)
@@ -85,8 +86,8 @@ void draw(bool threaded, const std::string& editorState)
     }
 
     if (GFX.Loader.inited)
-        XRender::renderTexture(right - GFX.Loader.w - 50, bottom - GFX.Loader.h - 8, GFX.Loader.w, GFX.Loader.h,
-                               GFX.Loader, 0, 0);
+        XRender::renderTexture(right - GFX.Loader.w - 50, bottom - GFX.Loader.h - 8, GFX.Loader.w,
+                               GFX.Loader.h, GFX.Loader, 0, 0);
     if (GFX.LoadCoin.inited)
         // kept: the coin's frames are a fixed 32 pixels apart, whatever the picture's height.
         XRender::renderTexture(right - 40, bottom - 40, GFX.LoadCoin.w, GFX.LoadCoin.h / 4, GFX.LoadCoin, 0,

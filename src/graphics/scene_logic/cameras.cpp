@@ -292,7 +292,8 @@ void GetvScreenAverage3(vScreen_t& vs)
             vs.smoothDelay--;
         else
         {
-            auto toward = [](double& v) {
+            auto toward = [](double& v)
+            {
                 if (v > 2)
                     v -= 2;
                 else if (v < -2)
@@ -375,29 +376,33 @@ void SharedScreenAvoidJump_Pre(Screen_t& screen)
 
 void SharedScreenAvoidJump_Post(Screen_t& screen, int delay)
 {
-    forSharedScreens(screen, [delay](Screen_t& s) {
-        vScreen_t& vs = s.vScreen(1);
-        const double oldX = vs.X;
-        const double oldY = vs.Y;
-        vs.smoothX = 0;
-        vs.smoothY = 0;
-        GetvScreenAverage3(vs);
-        vs.smoothX = vs.X - oldX;
-        vs.smoothY = vs.Y - oldY;
-        vs.smoothDelay = delay;
-        vs.X = oldX;
-        vs.Y = oldY;
-    });
+    forSharedScreens(screen,
+                     [delay](Screen_t& s)
+                     {
+                         vScreen_t& vs = s.vScreen(1);
+                         const double oldX = vs.X;
+                         const double oldY = vs.Y;
+                         vs.smoothX = 0;
+                         vs.smoothY = 0;
+                         GetvScreenAverage3(vs);
+                         vs.smoothX = vs.X - oldX;
+                         vs.smoothY = vs.Y - oldY;
+                         vs.smoothDelay = delay;
+                         vs.X = oldX;
+                         vs.Y = oldY;
+                     });
 }
 
 void SharedScreenResetTemp(Screen_t& screen)
 {
-    forSharedScreens(screen, [](Screen_t& s) {
-        vScreen_t& vs = s.vScreen(1);
-        vs.smoothX = 0;
-        vs.smoothY = 0;
-        vs.smoothDelay = 0;
-    });
+    forSharedScreens(screen,
+                     [](Screen_t& s)
+                     {
+                         vScreen_t& vs = s.vScreen(1);
+                         vs.smoothX = 0;
+                         vs.smoothY = 0;
+                         vs.smoothDelay = 0;
+                     });
 }
 
 static int gamePaused()
@@ -426,8 +431,8 @@ static double panWeight(const vScreen_t& vs)
 // being crushed or pressed by moving ground.
 static bool lookOverride(const Player_t& p)
 {
-    return p.Pinched.Side1 != 0 || p.Pinched.Side2 != 0 || p.Pinched.Side3 != 0 || p.Pinched.Side4 != 0
-           || p.Pinched.Moving != 0;
+    return p.Pinched.Side1 != 0 || p.Pinched.Side2 != 0 || p.Pinched.Side3 != 0 || p.Pinched.Side4 != 0 ||
+           p.Pinched.Moving != 0;
 }
 
 static bool lookExempt(const Player_t& p)
@@ -612,7 +617,8 @@ void DrawSmallScreenCam(vScreen_t& vs)
     if (arrow)
     {
         arrowY = arrow == 1 ? y - 18 : y + 18;
-        StdPicture* pic = g_sceneHooks.menuCursorPicture ? loadedPicture(g_sceneHooks.menuCursorPicture(arrow)) : nullptr;
+        StdPicture* pic =
+            g_sceneHooks.menuCursorPicture ? loadedPicture(g_sceneHooks.menuCursorPicture(arrow)) : nullptr;
         if (pic)
             XRender::renderTexture(static_cast<float>(x + 4), static_cast<float>(arrowY), *pic,
                                    QzAlphaF(static_cast<float>(arrowAlpha)));

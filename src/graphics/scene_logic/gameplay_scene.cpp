@@ -75,8 +75,10 @@ void s_classic(const SectionCamera_t& c, Screen_t& screen)
         level[c.section] = c.oldBounds;
 
         // nobody inside: viewport 1 unshifted (the old rule read viewport record 0)
-        const bool someone = c.lastInside != 0 && (c.lastInside == screen.players[0] || c.lastInside == screen.players[1]);
-        const vScreen_t copy = (someone && c.lastInside == screen.players[1]) ? screen.vScreen(2) : screen.vScreen(1);
+        const bool someone =
+            c.lastInside != 0 && (c.lastInside == screen.players[0] || c.lastInside == screen.players[1]);
+        const vScreen_t copy =
+            (someone && c.lastInside == screen.players[1]) ? screen.vScreen(2) : screen.vScreen(1);
 
         SoundPause[13] = 10;
         DynamicScreen(screen, false);
@@ -192,7 +194,8 @@ void s_modernOther(const SectionCamera_t& c, Screen_t& screen)
 
         const bool effect9 = p >= 1 && p <= numPlayers && Player[p].Effect == 9;
         bool skip = start.Width == v.Width && start.Height == v.Height && -start.X >= nb.X &&
-                    v.Width - start.X <= nb.Width && -start.Y >= nb.Y && v.Height - start.Y <= nb.Height && !effect9;
+                    v.Width - start.X <= nb.Width && -start.Y >= nb.Y && v.Height - start.Y <= nb.Height &&
+                    !effect9;
         if (skip && c.positionX != -2 && p >= 1 && p <= numPlayers)
         {
             double nx, ny, ox, oy;
@@ -214,8 +217,8 @@ void s_modernOther(const SectionCamera_t& c, Screen_t& screen)
         {
             const SpeedlessLocation_t& ob = c.oldBounds;
             const double sl = -start.X, st = -start.Y;
-            const bool overlap = sl + start.Width >= ob.X && sl <= ob.Width && st + start.Height >= ob.Y &&
-                                 st <= ob.Height;
+            const bool overlap =
+                sl + start.Width >= ob.X && sl <= ob.Width && st + start.Height >= ob.Y && st <= ob.Height;
             const double ddx = v.X - start.X, ddy = v.Y - start.Y;
             const double dist = std::sqrt(ddx * ddx + ddy * ddy);
             if (!overlap)

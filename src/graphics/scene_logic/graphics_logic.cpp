@@ -210,8 +210,8 @@ static void noTurnBack(int screenIdx, int slot, int section)
     }
 
     const vScreen_t* chosen = &screen.vScreen(slot + 1);
-    if (screen.active_end() - screen.active_begin() == 2 && screen.playerCount >= 2
-        && sectionOf(screen.players[0]) == sectionOf(screen.players[1]))
+    if (screen.active_end() - screen.active_begin() == 2 && screen.playerCount >= 2 &&
+        sectionOf(screen.players[0]) == sectionOf(screen.players[1]))
     {
         vScreen_t& v1 = screen.vScreen(1);
         vScreen_t& v2 = screen.vScreen(2);
@@ -238,7 +238,8 @@ static void clonedPlayerCatchUp(int Z)
             continue;
 
         const int s = sectionOf(j);
-        const bool inSectionRows = pj.Location.Y < level[s].Height && pj.Location.Y + pj.Location.Height > level[s].Y;
+        const bool inSectionRows =
+            pj.Location.Y < level[s].Height && pj.Location.Y + pj.Location.Height > level[s].Y;
         if (!inSectionRows || pj.TimeToLive != 0 || pj.Dead)
             continue;
 

@@ -89,8 +89,8 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
     }
 
     const bool heldByPlayer = n.CarrierPlayer != 0 && Player[n.CarrierPlayer].Effect != 3;
-    const bool heldLike = heldByPlayer || (n.Type == 50 && n.RiderPlayer == 0) || (n.Type == 17 && n.SpareTimer > 0) ||
-                          n.Effect == 5;
+    const bool heldLike = heldByPlayer || (n.Type == 50 && n.RiderPlayer == 0) ||
+                          (n.Type == 17 && n.SpareTimer > 0) || n.Effect == 5;
     if (heldLike && n.Type != 91 && !Player[n.CarrierPlayer].Dead)
     {
         pushCounted(held, npc);
@@ -113,8 +113,8 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
     }
 
     if (n.Effect == 0 && notHeld &&
-        (n.RiderPlayer != 0 || n.Type == 56 || n.Type == 22 || n.Type == 49 || n.Type == 91 || n.Type == 160 ||
-         n.Type == 282 || isCoin))
+        (n.RiderPlayer != 0 || n.Type == 56 || n.Type == 22 || n.Type == 49 || n.Type == 91 ||
+         n.Type == 160 || n.Type == 282 || isCoin))
     {
         pushCounted(low, npc);
         return;
@@ -125,12 +125,21 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
     {
         switch (n.Type)
         {
-        case 209: case 159: case 245: case 8: case 93: case 74: case 256: case 257: case 51: case 52:
+        case 209:
+        case 159:
+        case 245:
+        case 8:
+        case 93:
+        case 74:
+        case 256:
+        case 257:
+        case 51:
+        case 52:
             backCandidate = true;
             break;
         default:
-            backCandidate = n.Effect == 208 || traits.IsVine() || n.Effect == 1 || n.Effect == 3 || n.Effect == 4 ||
-                            (n.Type == 45 && n.Special == 0);
+            backCandidate = n.Effect == 208 || traits.IsVine() || n.Effect == 1 || n.Effect == 3 ||
+                            n.Effect == 4 || (n.Type == 45 && n.Special == 0);
         }
     }
 

@@ -34,7 +34,8 @@ bool isOneOf(int v, std::initializer_list<int> set)
 // Types that stay awake twenty times as long once seen.
 bool longLived(int t)
 {
-    return isOneOf(t, {9, 14, 22, 35, 90, 104, 153, 169, 170, 182, 183, 184, 185, 186, 187, 188, 191, 193, 195}) ||
+    return isOneOf(t, {9, 14, 22, 35, 90, 104, 153, 169, 170, 182, 183, 184, 185, 186, 187, 188, 191, 193,
+                       195}) ||
            NPCIsSkelb(t);
 }
 
@@ -58,7 +59,9 @@ struct Rect_t
 {
     double left, top, right, bottom;
 
-    explicit Rect_t(const vScreen_t& v) : left(-v.X), top(-v.Y), right(v.Width - v.X), bottom(v.Height - v.Y) {}
+    explicit Rect_t(const vScreen_t& v) : left(-v.X), top(-v.Y), right(v.Width - v.X), bottom(v.Height - v.Y)
+    {
+    }
 
     void grow(const Rect_t& o)
     {
@@ -130,7 +133,8 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
         bool canWake = (special || T == 179 || T == 270) && E != 2 && !gen;
 
         bool useGfx = false;
-        if ((free && (n.RiderPlayer != 0 || isOneOf(T, {22, 49, 56, 91, 160, 282}) || traits.IsCoin()) && !gen) ||
+        if ((free && (n.RiderPlayer != 0 || isOneOf(T, {22, 49, 56, 91, 160, 282}) || traits.IsCoin()) &&
+             !gen) ||
             (T == 263 && free))
         {
             useGfx = true;
@@ -139,8 +143,8 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
 
         const bool plain = free && !traits.IsVine() && !traits.IsCoin() && !traits.DrawInFront &&
                            n.RiderPlayer == 0 && !gen &&
-                           !isOneOf(T, {8, 22, 49, 51, 52, 56, 74, 91, 93, 159, 160, 179, 209, 245, 256, 257, 263,
-                                        270, 282}) &&
+                           !isOneOf(T, {8, 22, 49, 51, 52, 56, 74, 91, 93, 159, 160, 179, 209, 245, 256, 257,
+                                        263, 270, 282}) &&
                            !(T == 45 && n.Special == 0);
         // an NPC drawn in front must have been off both screens to wake
         const bool bothScreens = !plain && free && traits.DrawInFront && !gen && !traits.IsCoin();
@@ -150,7 +154,8 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
         // held and attached NPCs are drawn whatever the frame
         const Player_t& holder = Player[n.CarrierPlayer];
         const bool heldHere = n.CarrierPlayer != 0 && holder.Effect != 3 && !holderPastDoorMiddle(n);
-        if (T != 91 && (heldHere || (T == 50 && n.RiderPlayer == 0) || (T == 17 && n.SpareTimer > 0) || E == 5) &&
+        if (T != 91 &&
+            (heldHere || (T == 50 && n.RiderPlayer == 0) || (T == 17 && n.SpareTimer > 0) || E == 5) &&
             !holder.Dead)
             queue.add(static_cast<uint16_t>(A));
 
@@ -237,7 +242,8 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
     for (int k = 0; k < numLogic; k++)
         area.grow(Rect_t(vScreen[logic[k]]));
 
-    const bool dynamicWake = g_config.dynamic_camera_logic && !ForcedControls && LevelMacro == 0 && !qScreen_canonical;
+    const bool dynamicWake =
+        g_config.dynamic_camera_logic && !ForcedControls && LevelMacro == 0 && !qScreen_canonical;
 
     for (NPCRef_t ref : candidates(area))
     {
@@ -251,8 +257,9 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
         const int T = n.Type;
         const int E = n.Effect;
 
-        const bool useGfx = E == 0 && n.CarrierPlayer == 0 && !n.Generator &&
-                            (n.RiderPlayer != 0 || isOneOf(T, {22, 49, 56, 91, 160, 263, 282}) || traits.IsCoin());
+        const bool useGfx =
+            E == 0 && n.CarrierPlayer == 0 && !n.Generator &&
+            (n.RiderPlayer != 0 || isOneOf(T, {22, 49, 56, 91, 160, 263, 282}) || traits.IsCoin());
 
         bool drawn = false, wakeVisible = false, keep = false;
         if (!n.Hidden)
@@ -307,8 +314,8 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
         if (intro >= 0 && g_npcIntro.frame[intro] > 0 && n.Active && NPC_InactiveSmoke(n))
         {
             Location_t puff = newLoc(n.Location.X + n.Location.Width / 2 - EffectWidth[10] / 2.0,
-                                     n.Location.Y + n.Location.Height / 2 - EffectHeight[10] / 2.0, EffectWidth[10],
-                                     EffectHeight[10]);
+                                     n.Location.Y + n.Location.Height / 2 - EffectHeight[10] / 2.0,
+                                     EffectWidth[10], EffectHeight[10]);
             NewEffect(10, puff);
             g_npcIntro.remove(intro);
             intro = -1;
@@ -374,8 +381,8 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
                 NPCFrames(A);
         }
 
-        if (!queued && g_config.small_screen_cam && n.Active && keep2 && n.JustActivated == 0 && !n.Friendly &&
-            T != 57)
+        if (!queued && g_config.small_screen_cam && n.Active && keep2 && n.JustActivated == 0 &&
+            !n.Friendly && T != 57)
         {
             const bool moves = n.Location.SpeedX != 0 || n.Location.SpeedY != 0;
             const bool harmless = traits.NoHurt || traits.IsCoin() || traits.IsBonus();

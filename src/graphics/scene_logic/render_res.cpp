@@ -36,21 +36,39 @@ static void sizeFromWindow(int h, int rw, int rh, int cw, int ch, bool exact, in
     {
         switch (mode)
         {
-        case scale_half: H = 2 * rh; break;
-        case scale_2x: H = rh >= 640 ? rh / 2 : 320; break;
-        case scale_3x: H = rh >= 960 ? rh / 3 : 320; break;
-        case scale_integer: H = rh < 600 ? rh : rh / (rh / 600); break;
-        default: H = rh; break;
+        case scale_half:
+            H = 2 * rh;
+            break;
+        case scale_2x:
+            H = rh >= 640 ? rh / 2 : 320;
+            break;
+        case scale_3x:
+            H = rh >= 960 ? rh / 3 : 320;
+            break;
+        case scale_integer:
+            H = rh < 600 ? rh : rh / (rh / 600);
+            break;
+        default:
+            H = rh;
+            break;
         }
         H = std::clamp(H, 320, 720);
     }
 
     switch (mode)
     {
-    case scale_half: W = 2 * rw; break;
-    case scale_1x: W = rw; break;
-    case scale_2x: W = rw / 2; break;
-    case scale_3x: W = rw / 3; break;
+    case scale_half:
+        W = 2 * rw;
+        break;
+    case scale_1x:
+        W = rw;
+        break;
+    case scale_2x:
+        W = rw / 2;
+        break;
+    case scale_3x:
+        W = rw / 3;
+        break;
     case scale_integer:
     {
         const int k = H ? rh / H : 0;
@@ -68,7 +86,9 @@ static void sizeFromWindow(int h, int rw, int rh, int cw, int ch, bool exact, in
         }
         break;
     }
-    default: W = rh ? H * rw / rh : rw; break;
+    default:
+        W = rh ? H * rw / rh : rw;
+        break;
     }
 
     if (!g_config.allow_multires && !exact)
@@ -194,10 +214,14 @@ static int windowScale(int size)
 {
     switch (static_cast<int>(g_config.scale_mode))
     {
-    case scale_half: return size / 2;
-    case scale_2x: return size * 2;
-    case scale_3x: return size * 3;
-    default: return size;
+    case scale_half:
+        return size / 2;
+    case scale_2x:
+        return size * 2;
+    case scale_3x:
+        return size * 3;
+    default:
+        return size;
     }
 }
 
@@ -254,8 +278,8 @@ void SyncSysCursorDisplay()
 
     const int paused = g_sceneHooks.gamePaused ? g_sceneHooks.gamePaused() : 0;
     const bool assetPack = g_sceneHooks.assetPackScreenActive && g_sceneHooks.assetPackScreenActive();
-    const bool gameCursor = GameMenu || MagicHand || LevelEditor || assetPack || paused == 3 || paused == 4
-                            || paused == 6 || g_window->isFullScreen();
+    const bool gameCursor = GameMenu || MagicHand || LevelEditor || assetPack || paused == 3 || paused == 4 ||
+                            paused == 6 || g_window->isFullScreen();
 
     // 1: the game draws its own cursor
     g_window->setCursor(gameCursor ? 1 : 0);

@@ -108,7 +108,8 @@ void SetupScreens(Screen_t& screen, bool reset)
     case ScreenTypes_Quad:
         for (int j = 1; j <= 4; j++)
         {
-            setRect(screen.vScreen(j), (j == 2 || j == 4) ? W / 2 : 0, (j == 3 || j == 4) ? H / 2 : 0, W / 2, H / 2);
+            setRect(screen.vScreen(j), (j == 2 || j == 4) ? W / 2 : 0, (j == 3 || j == 4) ? H / 2 : 0, W / 2,
+                    H / 2);
         }
         break;
     default:
@@ -234,14 +235,15 @@ void DynamicScreen(Screen_t& screen, bool mute)
     if (b.right - b.left > w)
     {
         const double d = 0.75 * w;
-        if (p2.Location.X + vs1.X >= d - p2.Location.Width / 2 && p1.Location.X < b.right - d - p1.Location.Width / 2)
+        if (p2.Location.X + vs1.X >= d - p2.Location.Width / 2 &&
+            p1.Location.X < b.right - d - p1.Location.Width / 2)
         {
             setRect(vs1, 0, 0, W / 2, h);
             setRect(vs2, W * 0.5, 0, W / 2, h);
             state = 1;
         }
-        else if (p1.Location.X + ref.X >= d - p1.Location.Width / 2
-                 && p2.Location.X < b.right - d - p2.Location.Width / 2)
+        else if (p1.Location.X + ref.X >= d - p1.Location.Width / 2 &&
+                 p2.Location.X < b.right - d - p2.Location.Width / 2)
         {
             setRect(vs1, W * 0.5, 0, W / 2, h);
             setRect(vs2, 0, 0, W / 2, h);
@@ -295,7 +297,8 @@ void DynamicScreen(Screen_t& screen, bool mute)
             {
                 views[k]->smoothDelay = 200;
                 views[k]->smoothY = 0;
-                views[k]->smoothX = (w * 0.5 - vs1.X) - players[k]->Location.X - players[k]->Location.Width * 0.5;
+                views[k]->smoothX =
+                    (w * 0.5 - vs1.X) - players[k]->Location.X - players[k]->Location.Width * 0.5;
             }
             screen.dynamicSplit = state;
             vs2.Visible = true;

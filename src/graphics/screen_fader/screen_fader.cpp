@@ -182,6 +182,4 @@ int ScreenFader::loadTransitEffect(const std::string& name)
     return S_FADE;
 }
 
-void ScreenFader::clearTransitEffects()
-{
-}
+void ScreenFader::clearTransitEffects() {}

@@ -232,9 +232,9 @@ Screen_t& ScreenByPlayer_canonical(int p)
 // The viewport of player p on a screen that may show one viewport per player.
 static int vScreenIdxOnScreen(const Screen_t& s, int p)
 {
-    const bool perPlayer = s.Type == ScreenTypes_TopBottom || s.Type == ScreenTypes_LeftRight
-                           || s.Type == ScreenTypes_SingleCoop || s.Type == ScreenTypes_Quad
-                           || (s.Type == ScreenTypes_Dynamic && s.vScreen(2).Visible);
+    const bool perPlayer = s.Type == ScreenTypes_TopBottom || s.Type == ScreenTypes_LeftRight ||
+                           s.Type == ScreenTypes_SingleCoop || s.Type == ScreenTypes_Quad ||
+                           (s.Type == ScreenTypes_Dynamic && s.vScreen(2).Visible);
     if (perPlayer)
     {
         for (int k = 0; k < s.playerCount && k < 4; k++)

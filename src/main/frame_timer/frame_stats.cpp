@@ -9,7 +9,7 @@ MicroStats g_microStats;
 PerformanceStats_t g_stats;
 
 const char* const MicroStats::task_names[MicroStats::TASK_END] = {"Sct", "Ctl", "Lay", "NPC", "Blk", "Eff",
-                                                                   "Plr", "Cam", "Gfx", "Evt", "Snd"};
+                                                                  "Plr", "Cam", "Gfx", "Evt", "Snd"};
 
 void MicroStats::start_task(uint8_t task)
 {
@@ -108,7 +108,8 @@ void PerformanceStats_t::print(StatsPainter_t& p, int activeNPCs, int menuMode) 
         return;
     }
 
-    const auto filePanel = [&](int x, int y) {
+    const auto filePanel = [&](int x, int y)
+    {
         p.rect(x, y, 745, GameMenu ? 78 : 60, c_panel);
         p.text(fmt::sprintf_ne("FILE: %s", orNone(FileNameFull)), 3, x + 4, y + 2, c_pink);
         p.text(fmt::sprintf_ne("MUSK: %s", orNone(currentMusic)), 3, x + 4, y + 20, c_pink);
@@ -116,27 +117,30 @@ void PerformanceStats_t::print(StatsPainter_t& p, int activeNPCs, int menuMode) 
         if (GameMenu)
             p.text(fmt::sprintf_ne("MENU-MODE: %d", menuMode), 3, x + 4, y + 56, c_cyan);
     };
-    const auto objectPanel = [&](int x, int y) {
+    const auto objectPanel = [&](int x, int y)
+    {
         p.rect(x, y, 340, 96, c_panel);
         p.text("   DRAW/ACTV/TOTAL", 3, x + 4, y + 2, c_white);
-        p.text(fmt::sprintf_ne("B: %04d/%04d/%05d", renderedBlocks, checkedBlocks, numBlock), 3, x + 4, y + 20,
+        p.text(fmt::sprintf_ne("B: %04d/%04d/%05d", renderedBlocks, checkedBlocks, numBlock), 3, x + 4,
+               y + 20, c_cyan);
+        p.text(fmt::sprintf_ne("G: %04d/%04d/%05d", renderedBGOs, checkedBGOs, numBackground), 3, x + 4,
+               y + 38, c_cyan);
+        p.text(fmt::sprintf_ne("N: %04d/%04d/%05d", renderedNPCs, activeNPCs, numNPCs), 3, x + 4, y + 56,
                c_cyan);
-        p.text(fmt::sprintf_ne("G: %04d/%04d/%05d", renderedBGOs, checkedBGOs, numBackground), 3, x + 4, y + 38,
-               c_cyan);
-        p.text(fmt::sprintf_ne("N: %04d/%04d/%05d", renderedNPCs, activeNPCs, numNPCs), 3, x + 4, y + 56, c_cyan);
         p.text(fmt::sprintf_ne("E: %04d/%04d", renderedEffects, numEffects), 3, x + 4, y + 74, c_cyan);
     };
-    const auto cpuPanel = [&](int x, int y) {
+    const auto cpuPanel = [&](int x, int y)
+    {
         const MicroStats& m = g_microStats;
         const char* const* n = MicroStats::task_names;
         const int* t = m.view_time;
         p.rect(x, y, 340, 114, c_panel);
         p.text(fmt::sprintf_ne("CPU: %05dms/s", m.view_total), 3, x + 24, y + 2, c_white);
-        p.text(fmt::sprintf_ne("%s %04d\n%s %04d\n%s %04d\n%s %04d\n%s %04d", n[0], t[0], n[1], t[1], n[2], t[2],
-                               n[3], t[3], n[4], t[4]),
+        p.text(fmt::sprintf_ne("%s %04d\n%s %04d\n%s %04d\n%s %04d\n%s %04d", n[0], t[0], n[1], t[1], n[2],
+                               t[2], n[3], t[3], n[4], t[4]),
                3, x + 4, y + 20, c_yellow);
-        p.text(fmt::sprintf_ne("%s %04d\n%s %04d\n%s %04d\n%s %04d\n%s %04d", n[5], t[5], n[6], t[6], n[7], t[7],
-                               n[8], t[8], n[9], t[9]),
+        p.text(fmt::sprintf_ne("%s %04d\n%s %04d\n%s %04d\n%s %04d\n%s %04d", n[5], t[5], n[6], t[6], n[7],
+                               t[7], n[8], t[8], n[9], t[9]),
                3, x + 164, y + 20, c_yellow);
     };
 

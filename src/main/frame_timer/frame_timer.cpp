@@ -126,7 +126,8 @@ void computeFrameTime2()
             sleep -= overhead;
             if (sleep > c_maxSleepNs)
             {
-                pLogWarning("frame_timer: Adjusted sleep time got a too big value: %ld", static_cast<long>(sleep));
+                pLogWarning("frame_timer: Adjusted sleep time got a too big value: %ld",
+                            static_cast<long>(sleep));
                 sleep = c_maxSleepNs;
             }
 

@@ -136,7 +136,8 @@ std::string DeathCounter::encode(const std::vector<DeathRecord>& records)
     return out;
 }
 
-bool DeathCounter::decode(const std::string& bytes, std::vector<DeathRecord>& records, const std::string& name)
+bool DeathCounter::decode(const std::string& bytes, std::vector<DeathRecord>& records,
+                          const std::string& name)
 {
     ByteReader r{bytes};
     int32_t version = 0;

@@ -18,7 +18,7 @@ std::string makeGameSavePath(const std::string& episodePath, const std::string& 
     }
 
     std::string path = folder + "/" + worldFile + "-" + fileName;
-    pLogDebug("Save data path for ep [%s], wld [%s], file [%s] -> [%s]", episodePath.c_str(), worldFile.c_str(),
-              fileName.c_str(), path.c_str());
+    pLogDebug("Save data path for ep [%s], wld [%s], file [%s] -> [%s]", episodePath.c_str(),
+              worldFile.c_str(), fileName.c_str(), path.c_str());
     return path;
 }

@@ -124,7 +124,8 @@ void GameplayTimer::tick()
 
     if (pulse)
     {
-        pulseValue = static_cast<float>(static_cast<double>(pulseValue) + 0.02 * static_cast<double>(pulseStep));
+        pulseValue =
+            static_cast<float>(static_cast<double>(pulseValue) + 0.02 * static_cast<double>(pulseStep));
         if (pulseValue >= 0.3f || pulseValue <= -0.3f)
             pulseStep = -pulseStep;
     }

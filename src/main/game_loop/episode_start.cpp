@@ -132,8 +132,9 @@ void StartEpisode()
     const std::string path = ep ? ep->WorldPath + ep->WorldFile : std::string();
     const std::string introBefore = g_recentWorldIntro;
 
-    std::string& recent =
-        (numPlayers >= 2 && static_cast<int>(g_config.compatibility_mode) == 2) ? g_recentWorld2p : g_recentWorld1p;
+    std::string& recent = (numPlayers >= 2 && static_cast<int>(g_config.compatibility_mode) == 2)
+                              ? g_recentWorld2p
+                              : g_recentWorld1p;
     bool recentChanged = false;
     if (recent != path)
     {
@@ -247,7 +248,8 @@ bool episodeWorldEntry()
     SetupPlayers();
     services.loadCustomFonts();
 
-    const bool direct = (!StartLevel.empty() && NoMap) || !GoToLevel.empty() || !FileRecentSubHubLevel.empty();
+    const bool direct =
+        (!StartLevel.empty() && NoMap) || !GoToLevel.empty() || !FileRecentSubHubLevel.empty();
     if (!direct)
         return true;
 
@@ -346,7 +348,8 @@ void StartBattleMode()
     // an entry outside the list opens nothing (and is reported) instead of reading past it
     const bool known = selWorld >= 0 && static_cast<size_t>(selWorld) < SelectBattle.size();
     const std::string file = known ? SelectBattle[static_cast<size_t>(selWorld)].WorldFile : std::string();
-    const std::string path = known ? SelectBattle[static_cast<size_t>(selWorld)].WorldPath + file : std::string();
+    const std::string path =
+        known ? SelectBattle[static_cast<size_t>(selWorld)].WorldPath + file : std::string();
     if (path.empty() || !openEpisodeLevel(path))
     {
         if (path.empty())

@@ -12,10 +12,7 @@ public:
     virtual ~ModalScreens_t() = default;
     // prepares screen `code` (1 pause menu, 3 drop/add, 5 prompt, 6 options;
     // the caller of 4 prepared it); `legacyPause`: the legacy pause button
-    virtual void init(int code, int plr, bool legacyPause)
-    {
-        (void)code, (void)plr, (void)legacyPause;
-    }
+    virtual void init(int code, int plr, bool legacyPause) { (void)code, (void)plr, (void)legacyPause; }
     // one frame of screen `code`: 0 while it stays open, else the non-zero
     // value it closed with
     virtual int logic(int code, int plr)

@@ -121,7 +121,8 @@ void ClearGame(bool deleteSave)
 
     if (deleteSave && selSave >= 1 && selSave <= 3)
     {
-        for (const char* pattern : {"save{0}.savx", "timers{0}.ini", "deaths-{0}.rip", "fails-{0}.rip", "demos-{0}.dmo"})
+        for (const char* pattern :
+             {"save{0}.savx", "timers{0}.ini", "deaths-{0}.rip", "fails-{0}.rip", "demos-{0}.dmo"})
         {
             const std::string f = slotFile(selSave, pattern);
             if (!f.empty() && Files::fileExists(f))
@@ -236,7 +237,8 @@ void SaveGame()
         s.Character = static_cast<uint8_t>(p.Character);
     }
 
-    Star.erase(std::remove_if(Star.begin(), Star.end(), [](const Star_t& s) { return s.level.empty(); }), Star.end());
+    Star.erase(std::remove_if(Star.begin(), Star.end(), [](const Star_t& s) { return s.level.empty(); }),
+               Star.end());
     numStars = static_cast<int>(Star.size());
 
     GamesaveData save = FileFormats::CreateGameSaveData();

@@ -126,7 +126,8 @@ void removeLevelPlay()
 
 void setupTestRun(const CmdLineSetup_t& setup)
 {
-    const bool world = Files::hasSuffix(setup.testLevelPath, ".wld") || Files::hasSuffix(setup.testLevelPath, ".wldx");
+    const bool world =
+        Files::hasSuffix(setup.testLevelPath, ".wld") || Files::hasSuffix(setup.testLevelPath, ".wldx");
 
     GameMenu = false;
     LevelSelect = world;

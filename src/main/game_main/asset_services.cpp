@@ -22,11 +22,13 @@ uint8_t channel(float v)
 void installLoaderHooks()
 {
     LoaderHooks hooks;
-    hooks.print = [](const std::string& text, int font, int x, int y, float r, float g, float b, float a) {
+    hooks.print = [](const std::string& text, int font, int x, int y, float r, float g, float b, float a)
+    {
         SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y),
                    QzColor(channel(r), channel(g), channel(b), channel(a)));
     };
-    hooks.pumpEvents = [] {
+    hooks.pumpEvents = []
+    {
         if (g_events)
             g_events->doEvents();
     };

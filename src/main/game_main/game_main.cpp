@@ -110,8 +110,9 @@ bool modePass(const CmdLineSetup_t& setup, int& code)
 
     case GameMode::Outro:
         modes.outroSetup();
-        runFrameLoop(&outroFrame, nullptr, [] { return GameOutro; }, nullptr, nullptr,
-                     [] { gameModes().outroAfterTicks(); });
+        runFrameLoop(
+            &outroFrame, nullptr, [] { return GameOutro; }, nullptr, nullptr,
+            [] { gameModes().outroAfterTicks(); });
         s.graphicsClearScreen();
         pumpEvents();
         break;
@@ -141,7 +142,8 @@ bool modePass(const CmdLineSetup_t& setup, int& code)
 
     case GameMode::World:
         if (modes.worldEntry())
-            runFrameLoop(nullptr, &worldFrame, [] { return LevelSelect; }, nullptr, [] { FreezeNPCs = false; });
+            runFrameLoop(
+                nullptr, &worldFrame, [] { return LevelSelect; }, nullptr, [] { FreezeNPCs = false; });
         if (!GameIsActive)
         {
             s.speedRunSaveStats();
@@ -152,13 +154,15 @@ bool modePass(const CmdLineSetup_t& setup, int& code)
 
     case GameMode::Level:
         modes.levelEntry();
-        runFrameLoop(nullptr, &levelFrame, [] { return !LevelSelect && !GameMenu; },
-                     [] {
-                         if (gameModes().livingPlayers())
-                             return false;
-                         gameModes().everyonesDead();
-                         return true;
-                     });
+        runFrameLoop(
+            nullptr, &levelFrame, [] { return !LevelSelect && !GameMenu; },
+            []
+            {
+                if (gameModes().livingPlayers())
+                    return false;
+                gameModes().everyonesDead();
+                return true;
+            });
         modes.levelEnd();
         if (!GameIsActive)
         {

@@ -103,7 +103,8 @@ int clampToInt(long long v)
 
 void OpenLevel_Error(void* /*userdata*/, FileFormatsError& err)
 {
-    pLogWarning("Error of level file loading: %s (line %ld).", err.message.c_str(), static_cast<long>(err.line_number));
+    pLogWarning("Error of level file loading: %s (line %ld).", err.message.c_str(),
+                static_cast<long>(err.line_number));
     MessageText = std::move(err.message);
 }
 
@@ -118,7 +119,8 @@ bool OpenLevel_Head(void* userdata, LevelHead& head)
 
     const uint32_t level = head.engine_feature_level;
     if (level > c_engineFeatureLevel)
-        priv_FeatureLevelError(g_gameStrings.errorTooOldEngine, clampToInt(level), clampToInt(c_engineFeatureLevel));
+        priv_FeatureLevelError(g_gameStrings.errorTooOldEngine, clampToInt(level),
+                               clampToInt(c_engineFeatureLevel));
     else if (g_gameInfo.featureLevelSupported < level)
         priv_FeatureLevelError(g_gameStrings.errorTooOldGameAssets, clampToInt(level),
                                clampToInt(g_gameInfo.featureLevelSupported));
@@ -220,7 +222,8 @@ int blockContents(int contents)
     const bool legacyCode = contents == -100 || contents == -102 || contents == -103 || contents == -105;
     if (contents > c_maxNPCType || (contents < -999 && !legacyCode))
     {
-        pLogWarning("Block contents %d is out of range (max NPC type %d), reset to 1 coin", contents, c_maxNPCType);
+        pLogWarning("Block contents %d is out of range (max NPC type %d), reset to 1 coin", contents,
+                    c_maxNPCType);
         contents = -1;
     }
 
@@ -376,8 +379,8 @@ bool OpenLevel_NPC(void* userdata, LevelNPC& n)
 
     if (n.id > static_cast<unsigned long long>(c_maxNPCType))
     {
-        pLogWarning("NPC-%lld ID is out of range (max types %d), reset to NPC-1", static_cast<long long>(n.id),
-                    c_maxNPCType);
+        pLogWarning("NPC-%lld ID is out of range (max types %d), reset to NPC-1",
+                    static_cast<long long>(n.id), c_maxNPCType);
         n.id = 1;
     }
     // negative contents would index the NPC types from below
@@ -527,7 +530,8 @@ bool OpenLevel_Warp(void* userdata, LevelDoor& d)
         w.TransitionEffect = levelServices().loadTransitEffect(std::to_string(d.transition_effect));
     else if (d.transition_effect < 0)
     {
-        pLogWarning("Warp-%d transition effect %d is out of range, reset to 0", numWarps, d.transition_effect);
+        pLogWarning("Warp-%d transition effect %d is out of range, reset to 0", numWarps,
+                    d.transition_effect);
         w.TransitionEffect = 0;
     }
     else
@@ -554,7 +558,8 @@ bool OpenLevel_Event(void* userdata, LevelRuvo64Event& e)
     ev.Sound = e.sound_id;
     ev.EndGame = e.end_game;
 
-    const auto takeLayers = [&load](const std::vector<std::string>& names, std::vector<uint8_t>& out) {
+    const auto takeLayers = [&load](const std::vector<std::string>& names, std::vector<uint8_t>& out)
+    {
         for (const std::string& name : names)
         {
             const uint8_t p = load.FindLayer(name);

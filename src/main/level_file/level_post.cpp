@@ -162,7 +162,8 @@ void placeDoorSign(const Warp_t& w, int type, double x, double y, double width, 
     const int slot = numBackground + numLocked + 1;
     if (slot > c_backgroundSlots)
     {
-        pLogWarning("No room for a door sign (%d background objects and signs), the sign is left out", slot - 1);
+        pLogWarning("No room for a door sign (%d background objects and signs), the sign is left out",
+                    slot - 1);
         return;
     }
 

@@ -28,7 +28,10 @@ public:
     virtual void clearLevelFonts() {}
     virtual void loadLevelTranslation(const std::string& /*levelFile*/) {}
     // a loading screen once the work takes long; fraction 0..1
-    virtual void indicateProgress(uint32_t /*startTicks*/, double /*fraction*/, const std::string& /*message*/) {}
+    virtual void indicateProgress(uint32_t /*startTicks*/, double /*fraction*/,
+                                  const std::string& /*message*/)
+    {
+    }
     // the effect number of a named transition effect
     virtual int loadTransitEffect(const std::string& /*name*/) { return 0; }
     // screen shake and camera panning stopped

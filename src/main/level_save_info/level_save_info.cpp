@@ -129,7 +129,8 @@ void initOnError(void* userdata, FileFormatsError& err)
 {
     auto* ctx = static_cast<InitContext*>(userdata);
     ctx->init.on_error();
-    pLogWarning("During save info init: %s (line %ld).", err.message.c_str(), static_cast<long>(err.line_number));
+    pLogWarning("During save info init: %s (line %ld).", err.message.c_str(),
+                static_cast<long>(err.line_number));
 }
 
 bool initHead(void* userdata, LevelHead& head)
@@ -164,8 +165,8 @@ LevelSaveInfo_t InitLevelSaveInfo(const std::string& path, LevelData& /*scratch*
     Qel_FileFormats_misc::RWopsTextInput input(stream, path);
     if (stream && FileFormats::OpenLevelFileT(input, callbacks))
     {
-        pLogDebug("Initing level save data at [%s] with %d stars and %d medals", path.c_str(), result.max_stars,
-                  result.max_medals);
+        pLogDebug("Initing level save data at [%s] with %d stars and %d medals", path.c_str(),
+                  result.max_stars, result.max_medals);
     }
     else
     {

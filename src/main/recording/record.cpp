@@ -53,9 +53,9 @@ struct Button_t
     bool Controls_t::*field;
 };
 constexpr Button_t c_buttons[] = {
-    {'U', &Controls_t::Up},   {'D', &Controls_t::Down},    {'L', &Controls_t::Left},
-    {'R', &Controls_t::Right}, {'S', &Controls_t::Start},  {'I', &Controls_t::Drop},
-    {'A', &Controls_t::Jump}, {'B', &Controls_t::Run},     {'X', &Controls_t::AltJump},
+    {'U', &Controls_t::Up},     {'D', &Controls_t::Down},  {'L', &Controls_t::Left},
+    {'R', &Controls_t::Right},  {'S', &Controls_t::Start}, {'I', &Controls_t::Drop},
+    {'A', &Controls_t::Jump},   {'B', &Controls_t::Run},   {'X', &Controls_t::AltJump},
     {'Y', &Controls_t::AltRun},
 };
 
@@ -141,8 +141,8 @@ void writeHeader(FILE* f)
 {
     std::fprintf(f, "Header\r\n");
     std::fprintf(f, "RecordVersion %d\r\n", Record::c_recordVersion);
-    std::fprintf(f, "Version %s %s, %s, %s\r\n", BuildInfo::productName(), BuildInfo::version(), BuildInfo::gitBranch(),
-                 BuildInfo::gitRevision());
+    std::fprintf(f, "Version %s %s, %s, %s\r\n", BuildInfo::productName(), BuildInfo::version(),
+                 BuildInfo::gitBranch(), BuildInfo::gitRevision());
     std::fprintf(f, "CompatLevel %d\r\n", static_cast<int>(g_config.compatibility_mode));
 
     std::string path = FullFileName;
@@ -229,10 +229,12 @@ void writeNPCs(FILE* f)
         const NPC_t& n = NPC[A];
         std::fprintf(f, "NPC %d\r\nType %d\r\nActive %d\r\n", A, n.Type, n.Active ? 1 : 0);
         std::fprintf(f, "Dir %lf\r\n", static_cast<double>(n.Direction));
-        std::fprintf(f, "XYWH %lf %lf %lf %lf\r\n", n.Location.X, n.Location.Y, n.Location.Width, n.Location.Height);
+        std::fprintf(f, "XYWH %lf %lf %lf %lf\r\n", n.Location.X, n.Location.Y, n.Location.Width,
+                     n.Location.Height);
         std::fprintf(f, "S %lf %lf %lf %lf %lf %lf %lf\r\n", static_cast<double>(n.Special),
-                     static_cast<double>(n.Special2), static_cast<double>(n.Special3), static_cast<double>(n.Special4),
-                     static_cast<double>(n.Special5), n.SpecialX, n.SpecialY);
+                     static_cast<double>(n.Special2), static_cast<double>(n.Special3),
+                     static_cast<double>(n.Special4), static_cast<double>(n.Special5), n.SpecialX,
+                     n.SpecialY);
     }
     std::fflush(f);
 }
@@ -279,7 +281,8 @@ void replayButton(const std::string& line)
             continue;
         Record::last_controls[player].*b.field = sign != '-';
         if (Record::record_file)
-            std::fprintf(Record::record_file, " %" PRId64 "\r\nC%c%d%c\r\n", Record::frame_no, sign, player, letter);
+            std::fprintf(Record::record_file, " %" PRId64 "\r\nC%c%d%c\r\n", Record::frame_no, sign, player,
+                         letter);
         return;
     }
 }
@@ -296,8 +299,9 @@ void replayStatus(const std::string& header)
         return;
     }
 
-    const char* keys[] = {"Ticks %ld", "randCalls %ld", "Score %ld", "numNPCs %ld", "numActiveNPCs %ld",
-                          "numRenderNPCs %ld", "numRenderBlocks %ld", "numRenderBGOs %ld"};
+    const char* keys[] = {"Ticks %ld",           "randCalls %ld",     "Score %ld",
+                          "numNPCs %ld",         "numActiveNPCs %ld", "numRenderNPCs %ld",
+                          "numRenderBlocks %ld", "numRenderBGOs %ld"};
     long v[8] = {};
     std::string line;
     for (int i = 0; i < 8; i++)
@@ -316,7 +320,8 @@ void replayStatus(const std::string& header)
     {
         if (oldRand < 0 || oldRand > c_maxRandCalls)
         {
-            pLogWarning("randCalls out of range (old: %ld, new: %ld) at frame %lld.", oldRand, newRand, frame);
+            pLogWarning("randCalls out of range (old: %ld, new: %ld) at frame %lld.", oldRand, newRand,
+                        frame);
             major();
         }
         else
@@ -335,13 +340,15 @@ void replayStatus(const std::string& header)
     }
     if (v[3] != numNPCs)
     {
-        pLogWarning("numNPCs diverged (old: %d, new: %d) at frame %lld.", static_cast<int>(v[3]), numNPCs, frame);
+        pLogWarning("numNPCs diverged (old: %d, new: %d) at frame %lld.", static_cast<int>(v[3]), numNPCs,
+                    frame);
         major();
     }
     const int active = activeNPCCount();
     if (v[4] != active)
     {
-        pLogWarning("numActiveNPCs diverged (old: %d, new: %d) at frame %lld.", static_cast<int>(v[4]), active, frame);
+        pLogWarning("numActiveNPCs diverged (old: %d, new: %d) at frame %lld.", static_cast<int>(v[4]),
+                    active, frame);
         minor();
     }
     struct Drawn_t
@@ -357,7 +364,8 @@ void replayStatus(const std::string& header)
     {
         if (d.old != d.now)
         {
-            pLogWarning("%s diverged (old: %d, new: %d) at frame %lld.", d.name, static_cast<int>(d.old), d.now, frame);
+            pLogWarning("%s diverged (old: %d, new: %d) at frame %lld.", d.name, static_cast<int>(d.old),
+                        d.now, frame);
             minor();
         }
     }
@@ -379,8 +387,8 @@ void replayStatus(const std::string& header)
         const double dy = std::fabs(y - loc.Y);
         if (dx > 0.01 || dy > 0.01)
         {
-            pLogWarning("player %d position diverged (old x=%f new x=%f, old y=%f new y=%f) at frame %lld.", A, x,
-                        loc.X, y, loc.Y, frame);
+            pLogWarning("player %d position diverged (old x=%f new x=%f, old y=%f new y=%f) at frame %lld.",
+                        A, x, loc.X, y, loc.Y, frame);
             minor();
             if (dx > 1 || dy > 1)
             {
@@ -403,34 +411,39 @@ void compareNPC(int i, int type, int activeOld, double dir, const double xywh[4]
     const int activeNow = n.Active ? 1 : 0;
     if (activeOld != activeNow)
     {
-        pLogWarning("NPC[%d].Active diverged (old %d, new %d; type %d) at frame %lld.", i, activeOld, activeNow, n.Type,
-                    frame);
+        pLogWarning("NPC[%d].Active diverged (old %d, new %d; type %d) at frame %lld.", i, activeOld,
+                    activeNow, n.Type, frame);
         minor();
     }
-    if (std::lround(static_cast<float>(dir * 10000)) != std::lround(static_cast<float>(n.Direction * 10000.0)))
+    if (std::lround(static_cast<float>(dir * 10000)) !=
+        std::lround(static_cast<float>(n.Direction * 10000.0)))
     {
-        pLogWarning("NPC[%d].Direction diverged (old %f, new %d; type %d) at frame %lld.", i, dir, n.Direction,
-                    n.Type, frame);
+        pLogWarning("NPC[%d].Direction diverged (old %f, new %d; type %d) at frame %lld.", i, dir,
+                    n.Direction, n.Type, frame);
         minor();
     }
     const Location_t& l = n.Location;
-    if (std::fabs(xywh[0] - l.X) > 0.01 || std::fabs(xywh[1] - l.Y) > 0.01 || std::fabs(xywh[2] - l.Width) > 0.01 ||
-        std::fabs(xywh[3] - l.Height) > 0.01)
+    if (std::fabs(xywh[0] - l.X) > 0.01 || std::fabs(xywh[1] - l.Y) > 0.01 ||
+        std::fabs(xywh[2] - l.Width) > 0.01 || std::fabs(xywh[3] - l.Height) > 0.01)
     {
-        pLogWarning("NPC[%d].Location diverged (old %lf %lf %lf %lf, new %lf %lf %lf %lf; type %d) at frame %lld.", i,
-                    xywh[0], xywh[1], xywh[2], xywh[3], l.X, l.Y, l.Width, l.Height, n.Type, frame);
+        pLogWarning(
+            "NPC[%d].Location diverged (old %lf %lf %lf %lf, new %lf %lf %lf %lf; type %d) at frame %lld.", i,
+            xywh[0], xywh[1], xywh[2], xywh[3], l.X, l.Y, l.Width, l.Height, n.Type, frame);
         minor();
     }
-    const double now[7] = {static_cast<double>(n.Special),  static_cast<double>(n.Special2),
-                           static_cast<double>(n.Special3), static_cast<double>(n.Special4),
-                           static_cast<double>(n.Special5), n.SpecialX,
+    const double now[7] = {static_cast<double>(n.Special),
+                           static_cast<double>(n.Special2),
+                           static_cast<double>(n.Special3),
+                           static_cast<double>(n.Special4),
+                           static_cast<double>(n.Special5),
+                           n.SpecialX,
                            n.SpecialY};
     for (int k = 0; k < 7; k++)
     {
         if (std::llround(s[k] * 1000000) != std::llround(now[k] * 1000000))
         {
-            pLogWarning("NPC[%d].Special%d diverged (old %f => new %f; type %d) at frame %lld.", i, k + 1, s[k], now[k],
-                        n.Type, frame);
+            pLogWarning("NPC[%d].Special%d diverged (old %f => new %f; type %d) at frame %lld.", i, k + 1,
+                        s[k], now[k], n.Type, frame);
             minor();
         }
     }
@@ -461,12 +474,14 @@ void replayNPCs(const std::string& header)
         bool ok = true;
         for (std::string& x : l)
             ok = ok && readLine(x);
-        ok = ok && std::sscanf(l[0].c_str(), "NPC %d", &index) == 1 && std::sscanf(l[1].c_str(), "Type %d", &type) == 1 &&
-             std::sscanf(l[2].c_str(), "Active %d", &active) == 1 && std::sscanf(l[3].c_str(), "Dir %lf", &dir) == 1 &&
+        ok = ok && std::sscanf(l[0].c_str(), "NPC %d", &index) == 1 &&
+             std::sscanf(l[1].c_str(), "Type %d", &type) == 1 &&
+             std::sscanf(l[2].c_str(), "Active %d", &active) == 1 &&
+             std::sscanf(l[3].c_str(), "Dir %lf", &dir) == 1 &&
              std::sscanf(l[4].c_str(), "XYWH %lf %lf %lf %lf", &xywh[0], &xywh[1], &xywh[2], &xywh[3]) == 4;
         // records that list six special values leave the seventh at 0
-        ok = ok && std::sscanf(l[5].c_str(), "S %lf %lf %lf %lf %lf %lf %lf", &s[0], &s[1], &s[2], &s[3], &s[4], &s[5],
-                               &s[6]) >= 6;
+        ok = ok && std::sscanf(l[5].c_str(), "S %lf %lf %lf %lf %lf %lf %lf", &s[0], &s[1], &s[2], &s[3],
+                               &s[4], &s[5], &s[6]) >= 6;
         if (!ok)
         {
             pLogWarning("old gameplay file diverged (invalid NPC %d data) at frame %lld.", i, frame);
@@ -475,7 +490,8 @@ void replayNPCs(const std::string& header)
         }
         if (index != i)
         {
-            pLogWarning("old gameplay file diverged (NPC %d index listed as %d) at frame %lld.", i, index, frame);
+            pLogWarning("old gameplay file diverged (NPC %d index listed as %d) at frame %lld.", i, index,
+                        frame);
             major();
         }
         else if (i <= numNPCs)
@@ -499,7 +515,8 @@ std::string recordFileName()
     char stamp[64];
     std::snprintf(stamp, sizeof(stamp), "_%04d-%02d-%02d_%02d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    const std::string base = AppPathManager::gameplayRecordsRootDir() + FileName + "_" + BuildInfo::gitRevision() + stamp;
+    const std::string base =
+        AppPathManager::gameplayRecordsRootDir() + FileName + "_" + BuildInfo::gitRevision() + stamp;
     // Two levels started within one second (or a replay of a record made in
     // that second) would otherwise write over the earlier record.
     std::string name = base + ".rec";
@@ -556,9 +573,11 @@ void Record::read_header()
     headerInt("CompatLevel %d", "CompatLevel", compat);
     pLogDebug("  at compat level %d", compat);
     // only the modes the settings know
-    compat = std::clamp(compat, static_cast<int>(Config_t::COMPATMODE_OFF), static_cast<int>(Config_t::COMPATMODE_MODERN));
+    compat = std::clamp(compat, static_cast<int>(Config_t::COMPATMODE_OFF),
+                        static_cast<int>(Config_t::COMPATMODE_MODERN));
     if (compat != Config_t::COMPATMODE_VANILLA)
-        pLogWarning("compatibility mode is not a long-term support version. Do not expect identical results.");
+        pLogWarning(
+            "compatibility mode is not a long-term support version. Do not expect identical results.");
     g_config.compatibility_mode = compat;
     UpdateConfig();
 
@@ -783,7 +802,8 @@ void Record::Sync()
         for (const Button_t& b : c_buttons)
         {
             if (now.*b.field != last.*b.field)
-                std::fprintf(f, " %" PRId64 "\r\nC%c%d%c\r\n", frame_no, now.*b.field ? '+' : '-', A, b.letter);
+                std::fprintf(f, " %" PRId64 "\r\nC%c%d%c\r\n", frame_no, now.*b.field ? '+' : '-', A,
+                             b.letter);
         }
         last = now;
     }
@@ -805,7 +825,8 @@ void Record::read_end()
 {
     std::string head, code;
     int beatCode = 0;
-    if (!readLine(head) || head != "End" || !readLine(code) || std::sscanf(code.c_str(), "LevelBeatCode %d", &beatCode) != 1)
+    if (!readLine(head) || head != "End" || !readLine(code) ||
+        std::sscanf(code.c_str(), "LevelBeatCode %d", &beatCode) != 1)
     {
         pLogWarning("old gameplay file diverged (invalid end header).");
         diverged_major = true;
@@ -813,8 +834,8 @@ void Record::read_end()
     }
     if (next_record_frame != frame_no + 1)
     {
-        pLogWarning("final frame_no diverged (old: %lld, new: %lld).", static_cast<long long>(next_record_frame),
-                    static_cast<long long>(frame_no + 1));
+        pLogWarning("final frame_no diverged (old: %lld, new: %lld).",
+                    static_cast<long long>(next_record_frame), static_cast<long long>(frame_no + 1));
         diverged_major = true;
     }
     if (beatCode != LevelBeatCode && !(beatCode == -1 && LevelBeatCode == 0))
@@ -827,7 +848,8 @@ void Record::read_end()
 void Record::EndRecording()
 {
     if (record_file)
-        std::fprintf(record_file, " %" PRId64 " \r\nEnd\r\nLevelBeatCode %d\r\n", frame_no + 1, LevelBeatCode);
+        std::fprintf(record_file, " %" PRId64 " \r\nEnd\r\nLevelBeatCode %d\r\n", frame_no + 1,
+                     LevelBeatCode);
 
     if (replay_file)
     {

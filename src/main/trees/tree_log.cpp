@@ -35,8 +35,8 @@ void logBoxRefused(const char* kind, int index, FileRefusal why)
         pLogWarning("Spatial index: %s %d has a box that is not a finite number, it is not filed", kind,
                     index);
     else if (why == FileRefusal::TooLarge)
-        pLogWarning("Spatial index: %s %d covers more than %d grid cells or %d screens, it is not filed", kind,
-                    index, (int)MAX_OBJECT_CELLS, (int)MAX_OBJECT_SCREENS);
+        pLogWarning("Spatial index: %s %d covers more than %d grid cells or %d screens, it is not filed",
+                    kind, index, (int)MAX_OBJECT_CELLS, (int)MAX_OBJECT_SCREENS);
     else
         pLogWarning("Spatial index: %s %d would need more than %d grid screens, it is not filed", kind, index,
                     (int)SCREEN_BUDGET);

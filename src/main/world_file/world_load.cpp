@@ -50,8 +50,7 @@ void resetLevelEntrance(WorldLevel_t& l)
 }
 
 // The first refused element ends its kind; the rest of that kind is dropped.
-template <class Elem, class Fn>
-void unpackAll(WorldLoad& load, const std::vector<Elem>& elems, Fn fn)
+template <class Elem, class Fn> void unpackAll(WorldLoad& load, const std::vector<Elem>& elems, Fn fn)
 {
     for (const Elem& e : elems)
     {
@@ -123,7 +122,8 @@ bool OpenWorld(std::string path)
     if (!stream)
     {
         MessageText = "File does not exist";
-        pLogWarning("Error of world \"%s\" file loading: %s (line %ld).", path.c_str(), MessageText.c_str(), -1L);
+        pLogWarning("Error of world \"%s\" file loading: %s (line %ld).", path.c_str(), MessageText.c_str(),
+                    -1L);
         return false;
     }
 
@@ -218,7 +218,8 @@ void OpenWorld_Head(WorldLoad& load, WorldData& data)
         {
             const size_t end = data.credits.find('\n', start);
             numWorldCredits++;
-            WorldCredits[numWorldCredits] = data.credits.substr(start, end == std::string::npos ? end : end - start);
+            WorldCredits[numWorldCredits] =
+                data.credits.substr(start, end == std::string::npos ? end : end - start);
             if (end == std::string::npos)
                 break;
             start = end + 1;

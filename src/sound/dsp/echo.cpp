@@ -55,7 +55,7 @@ struct SpcEcho
     uint16_t format = 0;
     SampleCodec_t codec;
 
-    EchoParams_t edit;             // the main thread's copy
+    EchoParams_t edit;              // the main thread's copy
     ParamSwap<EchoParams_t> params; // what the audio thread uses
 };
 

@@ -106,7 +106,8 @@ struct RevModel_t
 
     void build(int rate)
     {
-        const auto scaled = [rate](int len) {
+        const auto scaled = [rate](int len)
+        {
             const int n = static_cast<int>(static_cast<long long>(len) * rate / 44100);
             return n < 1 ? 1 : n;
         };

@@ -16,8 +16,8 @@ std::string num(long v)
 
 uint32_t le32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Seconds of a RIFF WAVE file from its chunks, or -1 when it is none.
@@ -184,8 +184,8 @@ void RecordingMixer_t::freeChunk(MixerChunk_t* chunk)
     delete c;
 }
 
-int RecordingMixer_t::playChannelTimedVolume(int channel, MixerChunk_t* chunk, int loops, int ticks, int volume,
-                                             uint8_t left, uint8_t right)
+int RecordingMixer_t::playChannelTimedVolume(int channel, MixerChunk_t* chunk, int loops, int ticks,
+                                             int volume, uint8_t left, uint8_t right)
 {
     auto* c = static_cast<RecordingChunk_t*>(chunk);
     if (!open || !c)
@@ -370,8 +370,8 @@ int RecordingMixer_t::playMusicStream(MixerMusic_t* music, int loops)
         m_error = "Audio is not open or no stream given";
         return -1;
     }
-    log("playMusicStream " + m->path + " loops=" + num(loops) + " vol=" + num(m->volume) + " pan=" +
-        num(m->left) + "," + num(m->right));
+    log("playMusicStream " + m->path + " loops=" + num(loops) + " vol=" + num(m->volume) +
+        " pan=" + num(m->left) + "," + num(m->right));
     m->playing = true;
     m->paused = false;
     m->loops = loops;

@@ -111,8 +111,8 @@ public:
 
     MixerChunk_t* loadWAV(const std::string& path) override;
     void freeChunk(MixerChunk_t* chunk) override;
-    int playChannelTimedVolume(int channel, MixerChunk_t* chunk, int loops, int ticks, int volume, uint8_t left,
-                               uint8_t right) override;
+    int playChannelTimedVolume(int channel, MixerChunk_t* chunk, int loops, int ticks, int volume,
+                               uint8_t left, uint8_t right) override;
     int setPanning(int channel, uint8_t left, uint8_t right) override;
     int haltChannel(int channel) override;
     void pause(int channel) override;

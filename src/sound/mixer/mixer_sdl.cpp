@@ -197,8 +197,8 @@ public:
         delete c;
     }
 
-    int playChannelTimedVolume(int channel, MixerChunk_t* chunk, int loops, int ticks, int volume, uint8_t left,
-                               uint8_t right) override
+    int playChannelTimedVolume(int channel, MixerChunk_t* chunk, int loops, int ticks, int volume,
+                               uint8_t left, uint8_t right) override
     {
         auto* c = static_cast<SdlChunk_t*>(chunk);
         std::lock_guard<std::recursive_mutex> g(m_lock);
@@ -301,7 +301,8 @@ public:
             delete m;
             return nullptr;
         }
-        m->music = Mix_LoadMUS_RW(SDL_RWFromConstMem(m->memory.data(), static_cast<int>(m->memory.size())), 1);
+        m->music =
+            Mix_LoadMUS_RW(SDL_RWFromConstMem(m->memory.data(), static_cast<int>(m->memory.size())), 1);
         if (!m->music)
         {
             delete m;
@@ -545,24 +546,26 @@ public:
         std::vector<std::pair<int, uint32_t>> notices;
         {
             std::lock_guard<std::recursive_mutex> g(m_lock);
-            m_mailbox.drain([&](int ch, uint32_t play) {
-                if (ch < m_allocated)
+            m_mailbox.drain(
+                [&](int ch, uint32_t play)
                 {
-                    notices.emplace_back(ch, play);
-                    return;
-                }
-                const int h = ch - m_allocated;
-                if (h >= c_mixerHiddenChannels)
-                    return;
-                SdlMusic_t* m = m_hiddenOwner[h];
-                if (m && m->play == play)
-                {
-                    m_hiddenOwner[h] = nullptr;
-                    m->channel = -1;
-                    if (m->freeOnStop)
-                        freeMusic(m);
-                }
-            });
+                    if (ch < m_allocated)
+                    {
+                        notices.emplace_back(ch, play);
+                        return;
+                    }
+                    const int h = ch - m_allocated;
+                    if (h >= c_mixerHiddenChannels)
+                        return;
+                    SdlMusic_t* m = m_hiddenOwner[h];
+                    if (m && m->play == play)
+                    {
+                        m_hiddenOwner[h] = nullptr;
+                        m->channel = -1;
+                        if (m->freeOnStop)
+                            freeMusic(m);
+                    }
+                });
             if (m_slotOwner && m_slotOwner->freeOnStop && !Mix_PlayingMusic())
                 freeMusic(m_slotOwner);
         }
@@ -635,7 +638,8 @@ private:
 
     // Starts a sample on a channel: volume and panning are set while the
     // channel is idle, so the first mixed buffer already has them.
-    int startChunk(int channel, Mix_Chunk* chunk, int loops, int ticks, int volume, uint8_t left, uint8_t right)
+    int startChunk(int channel, Mix_Chunk* chunk, int loops, int ticks, int volume, uint8_t left,
+                   uint8_t right)
     {
         if (Mix_Playing(channel))
             Mix_HaltChannel(channel); // its notice carries the old play's number

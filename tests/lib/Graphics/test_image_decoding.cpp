@@ -29,8 +29,8 @@ const std::vector<uint32_t> c_pixels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF
 
 bool probe(const std::vector<uint8_t>& bytes, uint32_t& w, uint32_t& h, int& err)
 {
-    return Qel_ImageInfo::getImageSizeRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), &w, &h,
-                                         &err);
+    return Qel_ImageInfo::getImageSizeRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), &w,
+                                         &h, &err);
 }
 
 void put32be(std::vector<uint8_t>& v, size_t at, uint32_t x)
@@ -50,8 +50,8 @@ std::vector<uint8_t> topDownBmp()
     b[2] = static_cast<uint8_t>(b.size());
     b[10] = 54;
     b[14] = 40;
-    b[18] = 2;                                      // width
-    const int32_t h = -2;                           // top-down
+    b[18] = 2;            // width
+    const int32_t h = -2; // top-down
     std::memcpy(&b[22], &h, 4);
     b[26] = 1;
     b[28] = 24;
@@ -207,9 +207,9 @@ TEST_F(Decoding, OtherFormatsAndOversizedImagesAreRefused)
     {
         uint64_t w, h;
         bool ok;
-    } cases[] = {{1, 1, true},         {16384, 4096, true}, {16385, 1, false}, {1, 16385, false},
-                 {8192, 8192, true},   {8193, 8192, false}, {16384, 16384, false}, {0, 5, false},
-                 {1ull << 33, 1, false}};
+    } cases[] = {{1, 1, true},          {16384, 4096, true}, {16385, 1, false},
+                 {1, 16385, false},     {8192, 8192, true},  {8193, 8192, false},
+                 {16384, 16384, false}, {0, 5, false},       {1ull << 33, 1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(GraphicsHelps::imageSizeAllowed(c.w, c.h), c.ok) << c.w << "x" << c.h;
 
@@ -221,7 +221,8 @@ TEST_F(Decoding, OtherFormatsAndOversizedImagesAreRefused)
     noRows[18] = 0x00, noRows[19] = 0x20; // 8192 wide, but only two rows of 2 pixels follow
     std::vector<uint8_t> rle = topDownBmp();
     rle[30] = 1; // run-length compressed
-    std::vector<uint8_t> icoUpsideDown = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 24, 0, 70, 0, 0, 0, 22, 0, 0, 0};
+    std::vector<uint8_t> icoUpsideDown = {0, 0,  1, 0,  1, 0, 2, 2,  0, 0, 1,
+                                          0, 24, 0, 70, 0, 0, 0, 22, 0, 0, 0};
     const uint8_t dib[] = {40, 0, 0, 0, 2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0};
     icoUpsideDown.insert(icoUpsideDown.end(), dib, dib + sizeof(dib));
     icoUpsideDown.resize(22 + 70, 0);
@@ -234,7 +235,8 @@ TEST_F(Decoding, OtherFormatsAndOversizedImagesAreRefused)
 
 TEST(ImageProbe, HeadersOfEveryKnownFormat)
 {
-    auto bytes = [](std::initializer_list<int> v) {
+    auto bytes = [](std::initializer_list<int> v)
+    {
         std::vector<uint8_t> out;
         for (int b : v)
             out.push_back(static_cast<uint8_t>(b));
@@ -247,7 +249,7 @@ TEST(ImageProbe, HeadersOfEveryKnownFormat)
     ico[2] = 1;
     ico[4] = 1;
     ico[6] = 48;
-    ico[7] = 0; // 0 means 256
+    ico[7] = 0;    // 0 means 256
     ico[18] = 200; // the image lies beyond the file: the directory's size counts
 
     struct Case
@@ -263,7 +265,8 @@ TEST(ImageProbe, HeadersOfEveryKnownFormat)
         {"qoi", qoi, true, 256, 7, 0},
         {"ico", ico, true, 48, 256, 0},
         {"jpeg marker only", bytes({0xFF, 0xD8, 0xFF, 0xE0}), false, 0, 0, 2},
-        {"jfif without the byte after the name", bytes({0, 0, 0, 0, 0, 0, 'J', 'F', 'I', 'F'}), false, 0, 0, 2},
+        {"jfif without the byte after the name", bytes({0, 0, 0, 0, 0, 0, 'J', 'F', 'I', 'F'}), false, 0, 0,
+         2},
         {"text", bytes({'h', 'e', 'l', 'l', 'o'}), false, 0, 0, 2},
         {"empty", {}, false, 0, 0, 3}, // no stream can be made of no bytes
     };

@@ -28,7 +28,8 @@ RefImage refDecode(const std::vector<uint8_t>& b)
     RefImage out;
     if (b.size() < 14 + 8 || std::memcmp(b.data(), "qoif", 4) != 0)
         return out;
-    auto be = [&](size_t i) { return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3]; };
+    auto be = [&](size_t i)
+    { return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3]; };
     out.w = be(4);
     out.h = be(8);
     out.channels = b[12];
@@ -61,8 +62,8 @@ RefImage refDecode(const std::vector<uint8_t>& b)
             else if (op >> 6 == 0)
             {
                 const uint32_t v = index[op];
-                a = static_cast<uint8_t>(v >> 24), r = static_cast<uint8_t>(v >> 16), g = static_cast<uint8_t>(v >> 8),
-                bl = static_cast<uint8_t>(v);
+                a = static_cast<uint8_t>(v >> 24), r = static_cast<uint8_t>(v >> 16),
+                g = static_cast<uint8_t>(v >> 8), bl = static_cast<uint8_t>(v);
             }
             else if (op >> 6 == 1)
             {
@@ -80,7 +81,8 @@ RefImage refDecode(const std::vector<uint8_t>& b)
             }
             else
                 run = op & 63;
-            index[(r * 3 + g * 5 + bl * 7 + a * 11) % 64] = uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | bl;
+            index[(r * 3 + g * 5 + bl * 7 + a * 11) % 64] =
+                uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | bl;
         }
         out.argb.push_back(uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | bl);
     }
@@ -137,7 +139,8 @@ protected:
 
     FIBITMAP* load(const std::vector<uint8_t>& bytes, int flags = 0)
     {
-        FIMEMORY* mem = FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+        FIMEMORY* mem =
+            FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
         FIBITMAP* b = FreeImage_LoadFromMemory(m_fif, mem, flags);
         FreeImage_CloseMemory(mem);
         return b;
@@ -166,7 +169,8 @@ TEST_F(Qoi, EncodedImagesReadBackByTheReferenceDecoder)
             if (c.channels == 4)
                 px[i] = (i % 9 < 3) ? px[i ? i - 1 : 0] : seed; // runs, index hits and full RGBA chunks
             else
-                px[i] = 0xFF000000u | uint32_t(i * 3) << 16 | uint32_t(i * 5 % 256) << 8 | uint32_t((i / 7) % 256);
+                px[i] = 0xFF000000u | uint32_t(i * 3) << 16 | uint32_t(i * 5 % 256) << 8 |
+                        uint32_t((i / 7) % 256);
         }
         FIBITMAP* b = make32(c.w, c.h, px);
         setChannels(b, c.channels);
@@ -229,7 +233,7 @@ TEST_F(Qoi, RunCrossesTheEndOfARow)
     file.insert(file.end(), {0xFE, 1, 2, 3});
     for (int i = 1; i < 30; i++)
         file.push_back(0x40 | 3 << 4 | 2 << 2 | 2); // DIFF: red + 1
-    file.push_back(0xC0 | 61);                       // run of 62
+    file.push_back(0xC0 | 61);                      // run of 62
     for (int i = 0; i < 28; i++)
         file.push_back(0x40 | 2 << 4 | 3 << 2 | 2); // DIFF: green + 1
     endMark(file);

@@ -285,11 +285,8 @@ TEST_F(IniFiles, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
     writeBytes(file + "." + dead + "-12.tmp", "half");
     // a write still running elsewhere, other files' temporaries and look-alikes stay
     std::vector<std::string> kept = {
-        "other.ini." + dead + "-0.tmp",
-        "veltrane.ini",
-        "veltrane.ini." + alive + "-3.tmp",
-        "veltrane.ini." + dead + "-x.tmp",
-        "veltrane.ini.backup",
+        "other.ini." + dead + "-0.tmp",    "veltrane.ini",        "veltrane.ini." + alive + "-3.tmp",
+        "veltrane.ini." + dead + "-x.tmp", "veltrane.ini.backup",
     };
     for (const std::string& name : kept)
     {

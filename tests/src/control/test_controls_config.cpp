@@ -60,7 +60,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0)
+            << SDL_GetError();
         AppPathManager::resetForTesting();
         AppPathManager::setUserDirectory(tmp.join("user"));
         AppPathManager::initAppPath();
@@ -178,7 +179,8 @@ TEST_F(ControlsConfig, OlderLayoutInTheMainSettingsFile)
     auto* k = dynamic_cast<Controls::InputMethodProfile_Keyboard*>(profiles[0]);
     EXPECT_EQ(k->m_keys[Controls::PlayerControls::Jump], 7);
     EXPECT_EQ(k->m_keys[Controls::PlayerControls::Drop], 8);
-    EXPECT_EQ(k->m_keys2[Controls::PlayerControls::Drop], -1) << "a changed drop key does not keep Right Shift";
+    EXPECT_EQ(k->m_keys2[Controls::PlayerControls::Drop], -1)
+        << "a changed drop key does not keep Right Shift";
     EXPECT_EQ(k->Name, "Keyboard 1");
     EXPECT_FALSE(std::filesystem::exists(controlsFile())) << "reading the old layout writes nothing";
 }

@@ -110,7 +110,8 @@ TEST_F(ControlsUpdate, OppositeDirectionsCancelAndAltRunHoldsRun)
         for (size_t b = 0; b < Controls::PlayerControls::n_buttons; b++)
         {
             Controls_t expect = c.out, actual = got;
-            EXPECT_EQ(Controls::PlayerControls::GetButton(actual, b), Controls::PlayerControls::GetButton(expect, b))
+            EXPECT_EQ(Controls::PlayerControls::GetButton(actual, b),
+                      Controls::PlayerControls::GetButton(expect, b))
                 << "button " << b;
         }
 
@@ -368,7 +369,8 @@ TEST_F(ControlsUpdate, EnterCheatsHotkeyOpensTheTextEntry)
 {
     static std::string s_prompt;
     static std::string s_buffer;
-    Controls::g_hooks.textEntryRun = [](const std::string& prompt, const std::string&) {
+    Controls::g_hooks.textEntryRun = [](const std::string& prompt, const std::string&)
+    {
         s_prompt = prompt;
         return std::string("codeword");
     };

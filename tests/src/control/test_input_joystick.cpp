@@ -33,7 +33,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0)
+            << SDL_GetError();
 
         resetScreensForTesting();
         InitScreens();
@@ -84,7 +85,10 @@ protected:
     }
 
     // the joystick handle of a device index (the type holds it open)
-    static SDL_Joystick* handle(int index) { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)); }
+    static SDL_Joystick* handle(int index)
+    {
+        return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    }
 
     static void pump()
     {
@@ -338,7 +342,8 @@ TEST_F(JoystickInput, ControlsMenuBindsThePressedButtonAndSwaps)
     EXPECT_TRUE(p->PollPrimaryButton(Controls::ControlsClass::Editor, Controls::EditorControls::ModeSelect));
     EXPECT_EQ(p->NamePrimaryButton(Controls::ControlsClass::Editor, Controls::EditorControls::ModeSelect),
               Controls::nameButton(p->m_keys[PC::Run]));
-    EXPECT_EQ(p->NamePrimaryButton(Controls::ControlsClass::Editor, Controls::EditorControls::FastScroll), "<None>");
+    EXPECT_EQ(p->NamePrimaryButton(Controls::ControlsClass::Editor, Controls::EditorControls::FastScroll),
+              "<None>");
 }
 
 TEST(JoystickTables, ShortNames)
@@ -411,8 +416,10 @@ TEST(JoystickProfiles, OptionsAndLayouts)
 
     p.InitAsJoystick();
     EXPECT_FALSE(p.m_controllerProfile);
-    EXPECT_EQ(p.m_keys[Controls::PlayerControls::Start], (Controls::KM_Key{1, 7, Controls::KM_Key::JoyButton}));
-    EXPECT_EQ(p.m_keys2[Controls::PlayerControls::AltJump], (Controls::KM_Key{1, 5, Controls::KM_Key::JoyButton}));
+    EXPECT_EQ(p.m_keys[Controls::PlayerControls::Start],
+              (Controls::KM_Key{1, 7, Controls::KM_Key::JoyButton}));
+    EXPECT_EQ(p.m_keys2[Controls::PlayerControls::AltJump],
+              (Controls::KM_Key{1, 5, Controls::KM_Key::JoyButton}));
 }
 
 } // namespace

@@ -160,7 +160,8 @@ TEST_F(KeyboardInput, NoPlayerJoinsAtMaxZeroButKeysStillReachTheCheatBuffer)
     pump();
     EXPECT_EQ(s_cheats, "c10 ");
     Controls::Update(false);
-    EXPECT_EQ(Controls::g_hotkeysPressed[Controls::Hotkeys::ToggleHUD], -1) << "the hotkey was taken by the frame";
+    EXPECT_EQ(Controls::g_hotkeysPressed[Controls::Hotkeys::ToggleHUD], -1)
+        << "the hotkey was taken by the frame";
 }
 
 TEST_F(KeyboardInput, EscapeBoundToAPlayerButtonLosesSomeOfItsMenuUses)
@@ -294,7 +295,8 @@ TEST_F(KeyboardInput, BindingAKeyInUseSwapsTheTwoButtons)
 
     // a player button never loses its last key
     EXPECT_FALSE(p->DeletePrimaryButton(Controls::ControlsClass::Player, PC::Jump));
-    EXPECT_TRUE(p->DeletePrimaryButton(Controls::ControlsClass::Player, PC::Drop)) << "Drop has Right Shift as well";
+    EXPECT_TRUE(p->DeletePrimaryButton(Controls::ControlsClass::Player, PC::Drop))
+        << "Drop has Right Shift as well";
     EXPECT_EQ(p->m_keys[PC::Drop], SDL_SCANCODE_RSHIFT);
     EXPECT_EQ(p->NamePrimaryButton(Controls::ControlsClass::Cursor, 0), "(Mouse)");
     EXPECT_EQ(p->NamePrimaryButton(Controls::ControlsClass::Hotkey, Controls::Hotkeys::VanillaCam), "<None>");

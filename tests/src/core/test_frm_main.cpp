@@ -56,7 +56,10 @@ public:
         trace("window.setFullScreenType " + std::to_string(t));
         return 0;
     }
-    void setWindowSize(int w, int h) override { trace("window.setWindowSize " + std::to_string(w) + "x" + std::to_string(h)); }
+    void setWindowSize(int w, int h) override
+    {
+        trace("window.setWindowSize " + std::to_string(w) + "x" + std::to_string(h));
+    }
 };
 
 class TraceMsgBox : public NullMsgBox_t
@@ -122,7 +125,10 @@ public:
     }
     SDL_Window* systemWindow(AbstractWindow_t&) override { return nullptr; }
     void msgBoxInit(AbstractMsgBox_t&, SDL_Window*) override { trace("msgBoxInit"); }
-    void setHasFrameBuffer(bool has) override { trace(std::string("setHasFrameBuffer ") + (has ? "1" : "0")); }
+    void setHasFrameBuffer(bool has) override
+    {
+        trace(std::string("setHasFrameBuffer ") + (has ? "1" : "0"));
+    }
 };
 
 class FrmMainTest : public ::testing::Test
@@ -169,11 +175,11 @@ protected:
     }
 };
 
-const std::vector<std::string> c_release = {
-    "fontsQuit", "unloadGfx", "render.clearAllTextures", "render.close", "~SDL", "msgbox.close", "~msgbox",
-    "~events",   "window.close", "~window", "imagesQuit", "coreQuit", "--",
-    // the second release finds nothing to close
-    "fontsQuit", "unloadGfx", "imagesQuit", "coreQuit"};
+const std::vector<std::string> c_release = {"fontsQuit", "unloadGfx", "render.clearAllTextures",
+                                            "render.close", "~SDL", "msgbox.close", "~msgbox", "~events",
+                                            "window.close", "~window", "imagesQuit", "coreQuit", "--",
+                                            // the second release finds nothing to close
+                                            "fontsQuit", "unloadGfx", "imagesQuit", "coreQuit"};
 
 std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b)
 {
@@ -192,9 +198,9 @@ TEST_F(FrmMainTest, SdlRendererStartsInOrder)
         const auto t = run(mode, failed);
         EXPECT_FALSE(failed);
         EXPECT_EQ(t, join({"coreInit", "imagesInit", "newWindow", "newRender SDL", "newMsgBox", "newEvents",
-                           "windowInit 0", "msgBoxInit", "events.init", "SDL.initRender", "setHasFrameBuffer 1",
-                           "window.setFullScreenType 0", "window.setFullScreen 0", "window.show",
-                           "events.doEvents", "--"},
+                           "windowInit 0", "msgBoxInit", "events.init", "SDL.initRender",
+                           "setHasFrameBuffer 1", "window.setFullScreenType 0", "window.setFullScreen 0",
+                           "window.show", "events.doEvents", "--"},
                           c_release))
             << "mode " << mode;
     }
@@ -208,11 +214,31 @@ TEST_F(FrmMainTest, OpenGlRequestFallsBackToTheSdlRenderer)
         bool failed = true;
         const auto t = run(mode, failed);
         EXPECT_FALSE(failed);
-        EXPECT_EQ(t, join({"coreInit", "imagesInit", "newWindow", "newRender GL", "newMsgBox", "newEvents",
-                           "windowInit 2", "msgBoxInit", "events.init", "GL.initRender", "render.clearAllTextures",
-                           "render.close", "msgbox.close", "window.close", "~GL", "newRender SDL", "windowInit 0",
-                           "msgBoxInit", "SDL.initRender", "setHasFrameBuffer 1", "window.setFullScreenType 0",
-                           "window.setFullScreen 0", "window.show", "events.doEvents", "--"},
+        EXPECT_EQ(t, join({"coreInit",
+                           "imagesInit",
+                           "newWindow",
+                           "newRender GL",
+                           "newMsgBox",
+                           "newEvents",
+                           "windowInit 2",
+                           "msgBoxInit",
+                           "events.init",
+                           "GL.initRender",
+                           "render.clearAllTextures",
+                           "render.close",
+                           "msgbox.close",
+                           "window.close",
+                           "~GL",
+                           "newRender SDL",
+                           "windowInit 0",
+                           "msgBoxInit",
+                           "SDL.initRender",
+                           "setHasFrameBuffer 1",
+                           "window.setFullScreenType 0",
+                           "window.setFullScreen 0",
+                           "window.show",
+                           "events.doEvents",
+                           "--"},
                           c_release))
             << "mode " << mode;
     }
@@ -226,12 +252,12 @@ TEST_F(FrmMainTest, ExclusiveFullScreenIsSetBeforeAndAfterTheRenderer)
     const auto t = run(1, failed);
     EXPECT_FALSE(failed);
     const std::vector<std::string> head(t.begin(), t.begin() + 18);
-    EXPECT_EQ(head, (std::vector<std::string>{"coreInit", "imagesInit", "newWindow", "newRender SDL", "newMsgBox",
-                                              "newEvents", "windowInit 0", "msgBoxInit", "events.init",
-                                              "window.setFullScreenType 2", "UpdateInternalRes",
-                                              "window.setWindowSize 800x600", "window.setFullScreen 1",
-                                              "SDL.initRender", "setHasFrameBuffer 1", "window.setFullScreenType 2",
-                                              "window.setFullScreen 1", "window.show"}));
+    EXPECT_EQ(head, (std::vector<std::string>{
+                        "coreInit", "imagesInit", "newWindow", "newRender SDL", "newMsgBox", "newEvents",
+                        "windowInit 0", "msgBoxInit", "events.init", "window.setFullScreenType 2",
+                        "UpdateInternalRes", "window.setWindowSize 800x600", "window.setFullScreen 1",
+                        "SDL.initRender", "setHasFrameBuffer 1", "window.setFullScreenType 2",
+                        "window.setFullScreen 1", "window.show"}));
 }
 
 TEST_F(FrmMainTest, FailuresReleaseEverythingOnce)
@@ -245,20 +271,76 @@ TEST_F(FrmMainTest, FailuresReleaseEverythingOnce)
         std::vector<std::string> head;
     } cases[] = {
         {"core", 1, false, false, 0, {"coreInit", "--"}},
-        {"first window", 1, true, false, 1,
+        {"first window",
+         1,
+         true,
+         false,
+         1,
          {"coreInit", "imagesInit", "newWindow", "newRender SDL", "newMsgBox", "newEvents", "windowInit 0",
           "coreQuit", "--"}},
-        {"SDL renderer", 6, true, true, 0,
-         {"coreInit", "imagesInit", "newWindow", "newRender SDL", "newMsgBox", "newEvents", "windowInit 0",
-          "msgBoxInit", "events.init", "SDL.initRender", "fontsQuit", "unloadGfx", "render.clearAllTextures",
-          "render.close", "~SDL", "msgbox.close", "~msgbox", "~events", "window.close", "~window", "imagesQuit",
-          "coreQuit", "--"}},
-        {"fall-back window", 2, true, false, 2,
-         {"coreInit", "imagesInit", "newWindow", "newRender GL", "newMsgBox", "newEvents", "windowInit 2",
-          "msgBoxInit", "events.init", "GL.initRender", "render.clearAllTextures", "render.close", "msgbox.close",
-          "window.close", "~GL", "newRender SDL", "windowInit 0", "fontsQuit", "unloadGfx",
-          "render.clearAllTextures", "render.close", "~SDL", "msgbox.close", "~msgbox", "~events", "window.close",
-          "~window", "imagesQuit", "coreQuit", "--"}},
+        {"SDL renderer",
+         6,
+         true,
+         true,
+         0,
+         {"coreInit",
+          "imagesInit",
+          "newWindow",
+          "newRender SDL",
+          "newMsgBox",
+          "newEvents",
+          "windowInit 0",
+          "msgBoxInit",
+          "events.init",
+          "SDL.initRender",
+          "fontsQuit",
+          "unloadGfx",
+          "render.clearAllTextures",
+          "render.close",
+          "~SDL",
+          "msgbox.close",
+          "~msgbox",
+          "~events",
+          "window.close",
+          "~window",
+          "imagesQuit",
+          "coreQuit",
+          "--"}},
+        {"fall-back window",
+         2,
+         true,
+         false,
+         2,
+         {"coreInit",
+          "imagesInit",
+          "newWindow",
+          "newRender GL",
+          "newMsgBox",
+          "newEvents",
+          "windowInit 2",
+          "msgBoxInit",
+          "events.init",
+          "GL.initRender",
+          "render.clearAllTextures",
+          "render.close",
+          "msgbox.close",
+          "window.close",
+          "~GL",
+          "newRender SDL",
+          "windowInit 0",
+          "fontsQuit",
+          "unloadGfx",
+          "render.clearAllTextures",
+          "render.close",
+          "~SDL",
+          "msgbox.close",
+          "~msgbox",
+          "~events",
+          "window.close",
+          "~window",
+          "imagesQuit",
+          "coreQuit",
+          "--"}},
     };
 
     for (const Case& c : cases)
@@ -271,7 +353,8 @@ TEST_F(FrmMainTest, FailuresReleaseEverythingOnce)
         bool failed = false;
         const auto t = run(c.mode, failed);
         EXPECT_TRUE(failed) << c.what;
-        const std::vector<std::string> head(t.begin(), t.begin() + static_cast<long>(std::min(t.size(), c.head.size())));
+        const std::vector<std::string> head(t.begin(),
+                                            t.begin() + static_cast<long>(std::min(t.size(), c.head.size())));
         EXPECT_EQ(head, c.head) << c.what;
     }
 }
@@ -312,7 +395,8 @@ TEST(Power, CachedForASecondAndMapped)
     static int queries = 0;
     static XPower::RawStatus next;
     XPower::s_ticks = [] { return now; };
-    XPower::s_query = [] {
+    XPower::s_query = []
+    {
         queries++;
         return next;
     };

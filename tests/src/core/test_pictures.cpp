@@ -148,7 +148,8 @@ TEST_F(Pictures, MasksPngNeverAndGifFallback)
 
     const std::string gif = writeImage("c.gif", 2, 2, px, FIF_GIF);
     // the fall-back picture's alpha: left column opaque, right transparent
-    const std::string fallback = writeImage("fallback.png", 2, 2, {0xFF000000, 0x00000000, 0xFF000000, 0x00000000}, FIF_PNG);
+    const std::string fallback =
+        writeImage("fallback.png", 2, 2, {0xFF000000, 0x00000000, 0xFF000000, 0x00000000}, FIF_PNG);
     StdPicture p2;
     AbstractRender_t::lazyLoadPicture(p2, gif, 1, m_dir.join("cm.gif"), fallback);
     EXPECT_GT(p2.l.rawMask.byteCount, 0);

@@ -52,8 +52,8 @@ std::string cellEntries(const std::string& chars, int cols)
 {
     std::string out;
     for (size_t i = 0; i < chars.size(); i++)
-        out += std::to_string(i / static_cast<size_t>(cols)) + "-" + std::to_string(i % static_cast<size_t>(cols)) +
-               "=\"" + chars[i] + "\"\n";
+        out += std::to_string(i / static_cast<size_t>(cols)) + "-" +
+               std::to_string(i % static_cast<size_t>(cols)) + "=\"" + chars[i] + "\"\n";
     return out;
 }
 
@@ -110,13 +110,13 @@ TEST(CropInfoRule, FadesHidesAndOverflow)
         bool fits;
         int alpha;
     } cases[] = {
-        {100, 0, 0, 0, false, -5, 3, 255, true, 0},      // still left of the box: hidden
-        {100, 0, 0, 0, false, 10, 20, 255, true, 255},   // plain
-        {100, 0, 0, 0, false, 95, 101, 255, false, 0},   // crosses the right edge: overflow
-        {100, 0, 20, 0, false, 10, 15, 200, true, 100},  // in the left fade: 200 * 10 / 20
-        {100, 0, 20, 0, false, 15, 25, 200, true, 175},  // straddles the fade edge: (150*5 + 200*5) / 10
-        {100, 0, 0, 20, false, 85, 90, 200, true, 100},  // in the right fade: 200 * 10 / 20
-        {100, 0, 20, 0, true, 10, 15, 200, true, 50},    // squared: 100 * 100 / 200
+        {100, 0, 0, 0, false, -5, 3, 255, true, 0},     // still left of the box: hidden
+        {100, 0, 0, 0, false, 10, 20, 255, true, 255},  // plain
+        {100, 0, 0, 0, false, 95, 101, 255, false, 0},  // crosses the right edge: overflow
+        {100, 0, 20, 0, false, 10, 15, 200, true, 100}, // in the left fade: 200 * 10 / 20
+        {100, 0, 20, 0, false, 15, 25, 200, true, 175}, // straddles the fade edge: (150*5 + 200*5) / 10
+        {100, 0, 0, 20, false, 85, 90, 200, true, 100}, // in the right fade: 200 * 10 / 20
+        {100, 0, 20, 0, true, 10, 15, 200, true, 50},   // squared: 100 * 100 / 200
     };
     for (const Case& c : cases)
     {
@@ -136,8 +136,8 @@ TEST(CropInfoRule, FadesHidesAndOverflow)
 
 TEST_F(Fonts, RasterFontCellsTrimsAndWidths)
 {
-    const std::string path =
-        writeFont(m_dir, "f", "cells", "0-0=\"A21\"\n0-1=B\n0-2=\"C\"\n", 4, 2, 8, 10, "interletter-space=2\n");
+    const std::string path = writeFont(m_dir, "f", "cells", "0-0=\"A21\"\n0-1=B\n0-2=\"C\"\n", 4, 2, 8, 10,
+                                       "interletter-space=2\n");
     RasterFont f;
     f.loadFont(path);
     ASSERT_TRUE(f.isLoaded());
@@ -198,8 +198,10 @@ TEST_F(Fonts, RasterFontMapKeysAndFileNamesAreChecked)
 
     // names that leave the fonts folder are refused
     writeSheet(m_dir, "x/up.png", 1, 1, 8, 8);
-    m_dir.write("x/fonts/bad.map.ini", "[font-map]\ntexture=../up.png\nwidth=1\nheight=1\n[entries]\n0=\"a\"\n");
-    m_dir.write("x/fonts/bad.font.ini", "[font]\ntables=2\n[tables]\ntable1=bad.map.ini\ntable2=../../evil.ini\n");
+    m_dir.write("x/fonts/bad.map.ini",
+                "[font-map]\ntexture=../up.png\nwidth=1\nheight=1\n[entries]\n0=\"a\"\n");
+    m_dir.write("x/fonts/bad.font.ini",
+                "[font]\ntables=2\n[tables]\ntable1=bad.map.ini\ntable2=../../evil.ini\n");
     RasterFont bad;
     bad.loadFont(m_dir.join("x/fonts/bad.font.ini"));
     EXPECT_FALSE(bad.isLoaded());
@@ -363,8 +365,8 @@ TEST_F(Fonts, RegistryOrderOverridesAndSizes)
     writeFont(m_dir, "fonts", "b-font", cellEntries("ab", 4));
     writeFont(m_dir, "fonts", "a-font", cellEntries("ab", 4));
     m_dir.write("fonts/overrides.ini", "[ttf-fonts]\nfile1=missing.ttf\n"
-                                        "[font-overrides]\n1=a-font\n1-size=0\n2=b-font\n2-size=1000\n"
-                                        "4=nothing\n25=a-font\n25-size=30\n");
+                                       "[font-overrides]\n1=a-font\n1-size=0\n2=b-font\n2-size=1000\n"
+                                       "4=nothing\n25=a-font\n25-size=30\n");
     FontManager::initFull(m_dir.join("fonts"));
     ASSERT_TRUE(FontManager::isInitied());
     EXPECT_FALSE(FontManager::isLegacy());
@@ -385,7 +387,8 @@ TEST_F(Fonts, RegistryOrderOverridesAndSizes)
     m_platform.render.draws.clear();
     FontManager::printText("a", 1, 0, 0, -1);
     ASSERT_EQ(draws().size(), 1u) << "id -1 prints with the default raster font";
-    EXPECT_EQ(FontManager::textSize("a", 1, -1).w, 540) << "but measures with the TrueType default (none: the estimate)";
+    EXPECT_EQ(FontManager::textSize("a", 1, -1).w, 540)
+        << "but measures with the TrueType default (none: the estimate)";
 
     // an episode font of the same name takes over its legacy numbers; clearing gives them back
     writeFont(m_dir, "episode/fonts", "a-font", cellEntries("abc", 4), 4, 2, 12, 10);
@@ -399,7 +402,8 @@ TEST_F(Fonts, RegistryOrderOverridesAndSizes)
     FontManager::loadCustomFonts(m_dir.join("episode") + "/", m_dir.join("level") + "/");
     EXPECT_EQ(FontManager::textSize("a", 1, FontManager::fontIdFromRuvoFont(2)).w, 20);
     FontManager::clearLevelFonts();
-    EXPECT_EQ(FontManager::textSize("a", 1, FontManager::fontIdFromRuvoFont(2)).w, 8) << "back to the episode's state";
+    EXPECT_EQ(FontManager::textSize("a", 1, FontManager::fontIdFromRuvoFont(2)).w, 8)
+        << "back to the episode's state";
     EXPECT_EQ(FontManager::fontIdFromRuvoFont(1), newId);
 
     FontManager::clearAllCustomFonts();
@@ -443,10 +447,10 @@ TEST_F(Fonts, WordWrapInPixels)
         int w, h;
     } cases[] = {
         {"abc abc", 45, "abc\nabc", 30, 20},
-        {"abc", 30, "abc", 30, 10},       // ends exactly at the width: no break before the last letter
+        {"abc", 30, "abc", 30, 10},         // ends exactly at the width: no break before the last letter
         {"abcabc", 35, "abc\nabc", 30, 20}, // no space: a line feed goes in
         {"ab\nab", 100, "ab\nab", 20, 20},
-        {"a", 5, "a", 10, 10},            // one letter wider than the limit stays
+        {"a", 5, "a", 10, 10}, // one letter wider than the limit stays
     };
     for (const Case& c : cases)
     {
@@ -562,7 +566,10 @@ TEST_F(Fonts, DefaultPackFontsLoadWhenBuilt)
     for (int n : {1, 2, 3, 4, 5})
         EXPECT_GE(FontManager::fontIdFromRuvoFont(n), 0) << n;
     EXPECT_GT(SuperTextPixLen("SCORE 100", 4), 0);
-    EXPECT_GT(SuperTextPixLen("\xC3\x9C" "ber", 5), 0);
+    EXPECT_GT(SuperTextPixLen("\xC3\x9C"
+                              "ber",
+                              5),
+              0);
     // a letter the glyph sheet lacks comes from its TrueType fall-back
     m_platform.render.draws.clear();
     SuperPrint("\xC3\x9C", 4, 0.0f, 0.0f);

@@ -79,8 +79,8 @@ TEST_F(Blocks, UsedTypeByBlockType)
     {
         int type, used;
     };
-    const UsedCase cases[] = {{88, 89}, {171, 89}, {60, 192}, {369, 192}, {159, 159}, {224, 225},
-                              {226, 225}, {4, 2}, {55, 55}};
+    const UsedCase cases[] = {{88, 89},   {171, 89},  {60, 192}, {369, 192}, {159, 159},
+                              {224, 225}, {226, 225}, {4, 2},    {55, 55}};
     for (const auto& c : cases)
     {
         SetUp();
@@ -121,12 +121,9 @@ TEST_F(Blocks, PowerUpFollowsTheHittersSize)
         int result;
     };
     const ItemCase cases[] = {
-        {"small hitter", 1014, 1, false, 9},
-        {"big hitter", 1014, 2, false, 14},
-        {"battle mode", 1014, 1, true, 14},
-        {"small hitter, flower", 1182, 1, false, 184},
-        {"legacy code 201", 201, 2, false, 90},
-        {"legacy other code", 150, 2, false, 1},
+        {"small hitter", 1014, 1, false, 9},    {"big hitter", 1014, 2, false, 14},
+        {"battle mode", 1014, 1, true, 14},     {"small hitter, flower", 1182, 1, false, 184},
+        {"legacy code 201", 201, 2, false, 90}, {"legacy other code", 150, 2, false, 1},
         {"mount creature", 1095, 2, false, 96},
     };
     for (const auto& c : cases)

@@ -161,14 +161,11 @@ TEST(CollisionPrecision, WarpEntranceShiftsByDirection)
         bool hit;
     };
     const WarpCase cases[] = {
-        {1, box(0, -62, 32, 32), true},    // shifted up by 30
-        {1, box(0, -62.5, 32, 32), false},
-        {3, box(0, 64, 32, 32), true},     // shifted down by 32
-        {3, box(0, 64.5, 32, 32), false},
-        {2, box(-63, 64, 32, 32), true},   // left by 31, down by 32
-        {4, box(63, 64, 32, 32), true},    // right by 31, down by 32
-        {4, box(63.5, 0, 32, 32), false},
-        {7, box(32, 32, 32, 32), true},    // no shift for other values
+        {1, box(0, -62, 32, 32), true},                                     // shifted up by 30
+        {1, box(0, -62.5, 32, 32), false}, {3, box(0, 64, 32, 32), true},   // shifted down by 32
+        {3, box(0, 64.5, 32, 32), false},  {2, box(-63, 64, 32, 32), true}, // left by 31, down by 32
+        {4, box(63, 64, 32, 32), true},                                     // right by 31, down by 32
+        {4, box(63.5, 0, 32, 32), false},  {7, box(32, 32, 32, 32), true},  // no shift for other values
     };
     for (const auto& c : cases)
         EXPECT_EQ(WarpCollision(c.a, ent, c.direction), c.hit) << "direction " << c.direction;
@@ -227,13 +224,13 @@ TEST(CollisionBounds, SectionAndViewports)
     numSections = 1;
     level[0].X = 0;
     level[0].Y = 0;
-    level[0].Width = 800;   // right
-    level[0].Height = 600;  // bottom
+    level[0].Width = 800;                                     // right
+    level[0].Height = 600;                                    // bottom
     EXPECT_TRUE(SectionCollision(0, box(-82, 100, 32, 32)));  // 50 left of it
     EXPECT_FALSE(SectionCollision(0, box(-97, 100, 32, 32))); // 65 left of it
     EXPECT_TRUE(SectionCollision(0, box(100, 600, 32, 32)));
-    EXPECT_FALSE(SectionCollision(0, box(100, 601, 32, 32)));  // no margin at the bottom
-    EXPECT_TRUE(SectionCollision(0, box(100, -96, 32, 32)));   // 64 above
+    EXPECT_FALSE(SectionCollision(0, box(100, 601, 32, 32))); // no margin at the bottom
+    EXPECT_TRUE(SectionCollision(0, box(100, -96, 32, 32)));  // 64 above
 
     RecordingInstall rec;
     EXPECT_TRUE(vScreenCollision(0, box(1e9, 1e9, 1, 1)));
@@ -281,7 +278,8 @@ TEST(CollisionFloor, CompareWalkBlockRanking)
 {
     numBlock = 2;
     const Location_t a = box(10, 0, 20, 32);
-    const auto set = [](int i, double x, double y, double w, double sy = 0) {
+    const auto set = [](int i, double x, double y, double w, double sy = 0)
+    {
         Block[i] = Block_t();
         Block[i].Type = 1;
         Block[i].Location = box(x, y, w, 32, 0, sy);

@@ -51,12 +51,9 @@ TEST_F(Effects, MultiPieceTypesStopAtTheTableEnd)
         int before, type, after;
     };
     const LimitCase cases[] = {
-        {995, 1, 999},    // the four-piece burst fits
-        {995, 71, 1000},  // the six-piece burst skips its last piece
-        {995, 148, 1000},
-        {995, 76, 999},
-        {995, 78, 999},
-        {994, 71, 1000},
+        {995, 1, 999},   // the four-piece burst fits
+        {995, 71, 1000}, // the six-piece burst skips its last piece
+        {995, 148, 1000}, {995, 76, 999}, {995, 78, 999}, {994, 71, 1000},
     };
     for (const auto& c : cases)
     {
@@ -295,8 +292,10 @@ TEST_F(Effects, StarBurstPiecesShowOneAfterAnother)
             for (int i = 1; i <= numEffects; ++i)
             {
                 const Effect_t& e = Effect[i];
-                const int piece =
-                    int(e.Location.X) == -10 ? 0 : e.Location.Y > 0 ? 1 : e.Location.X > 0 ? 2 : 3;
+                const int piece = int(e.Location.X) == -10 ? 0
+                                  : e.Location.Y > 0       ? 1
+                                  : e.Location.X > 0       ? 2
+                                                           : 3;
                 alive |= piece == p;
             }
             if (!alive && ended[p] == 0)

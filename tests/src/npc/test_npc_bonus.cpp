@@ -416,7 +416,8 @@ TEST_F(Bonus, StopwatchLivesCheckpointAndHazard)
     const int hazard = item(153);
     static int hurts;
     hurts = 0;
-    g_playerPhaseTrace = [](const char* phase, int A) { hurts += std::string(phase) == "PlayerHurt" && A == 1; };
+    g_playerPhaseTrace = [](const char* phase, int A)
+    { hurts += std::string(phase) == "PlayerHurt" && A == 1; };
     TouchBonus(1, hazard);
     g_playerPhaseTrace = nullptr;
     EXPECT_EQ(hurts, 1);

@@ -216,8 +216,8 @@ TEST_F(NPCConversion, CharacterConversionByParty)
         int containerAfter; // a container's mount creature 98 afterwards
     };
     const Case cases[] = {
-        {{1, 5}, true, 9, 98}, {{2}, true, 9, 98},   {{3, 5}, false, 9, 98}, {{3, 5}, true, 9, 35},
-        {{4}, true, 9, 35},    {{5}, false, 250, 98}, {{5}, true, 250, 250}, {{5, 5}, true, 250, 250},
+        {{1, 5}, true, 9, 98}, {{2}, true, 9, 98},    {{3, 5}, false, 9, 98}, {{3, 5}, true, 9, 35},
+        {{4}, true, 9, 35},    {{5}, false, 250, 98}, {{5}, true, 250, 250},  {{5, 5}, true, 250, 250},
     };
     for (const Case& c : cases)
     {

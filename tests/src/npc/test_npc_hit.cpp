@@ -81,11 +81,11 @@ struct HitCase
     int type;
     int hitType;
     Party by;
-    int killed;      // expected Killed afterwards
-    int typeAfter;   // expected Type afterwards
-    int firstSound;  // first sound played, 0 for none
-    bool scores;     // Score went up
-    int effect;      // an effect that must exist afterwards, 0 for none
+    int killed;           // expected Killed afterwards
+    int typeAfter;        // expected Type afterwards
+    int firstSound;       // first sound played, 0 for none
+    bool scores;          // Score went up
+    int effect;           // an effect that must exist afterwards, 0 for none
     bool ignored = false; // turned away by the checks before any rule
 };
 
@@ -156,15 +156,25 @@ TEST_P(HitTable, OutcomeByFamilyAndHitKind)
     int S = 0;
     switch (hc.by)
     {
-    case Party::Player: S = 1; break;
-    case Party::Block: S = b; break;
-    case Party::Fireball: S = striker(13, 4); break;
+    case Party::Player:
+        S = 1;
+        break;
+    case Party::Block:
+        S = b;
+        break;
+    case Party::Fireball:
+        S = striker(13, 4);
+        break;
     case Party::Shell:
         S = striker(5, 7);
         NPC[S].Projectile = true;
         break;
-    case Party::Self: S = A; break;
-    case Party::None: S = 0; break;
+    case Party::Self:
+        S = A;
+        break;
+    case Party::None:
+        S = 0;
+        break;
     }
     rec.sound.calls.clear();
 
@@ -189,11 +199,12 @@ TEST_P(HitTable, OutcomeByFamilyAndHitKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, HitTable, ::testing::ValuesIn(s_cases),
-                         [](const ::testing::TestParamInfo<HitCase>& info) {
+                         [](const ::testing::TestParamInfo<HitCase>& info)
+                         {
                              std::string name = info.param.what;
                              std::replace_if(
-                                 name.begin(), name.end(), [](char ch) { return !std::isalnum((unsigned char)ch); },
-                                 '_');
+                                 name.begin(), name.end(),
+                                 [](char ch) { return !std::isalnum((unsigned char)ch); }, '_');
                              return name;
                          });
 
@@ -551,10 +562,10 @@ TEST_F(NPCHitTest, TheDefaultPartyFollowsTheHitType)
         int hitType;
         HitPartyKind kind;
     } table[] = {
-        {1, HitPartyKind::Player}, {2, HitPartyKind::Block}, {3, HitPartyKind::NPC},
-        {4, HitPartyKind::NPC},    {5, HitPartyKind::NPC},   {6, HitPartyKind::Block},
-        {7, HitPartyKind::Player}, {8, HitPartyKind::Player}, {9, HitPartyKind::None},
-        {10, HitPartyKind::Player}, {0, HitPartyKind::None},  {11, HitPartyKind::None},
+        {1, HitPartyKind::Player},  {2, HitPartyKind::Block},  {3, HitPartyKind::NPC},
+        {4, HitPartyKind::NPC},     {5, HitPartyKind::NPC},    {6, HitPartyKind::Block},
+        {7, HitPartyKind::Player},  {8, HitPartyKind::Player}, {9, HitPartyKind::None},
+        {10, HitPartyKind::Player}, {0, HitPartyKind::None},   {11, HitPartyKind::None},
     };
     for (const auto& row : table)
         EXPECT_EQ(defaultHitParty(row.hitType, 7).kind, row.kind) << row.hitType;

@@ -173,7 +173,16 @@ TEST_F(HitFamilies, FreezingEdgeCases)
 
 TEST_F(HitFamilies, HitsOnAnIceBlock)
 {
-    enum Striker { Fireball, Self, IceBlock, Shell, Player, Block, None };
+    enum Striker
+    {
+        Fireball,
+        Self,
+        IceBlock,
+        Shell,
+        Player,
+        Block,
+        None
+    };
     struct Case
     {
         int hitType;
@@ -210,13 +219,26 @@ TEST_F(HitFamilies, HitsOnAnIceBlock)
         int S = 0;
         switch (c.by)
         {
-        case Fireball: S = striker(13); break;
-        case Self: S = A; break;
-        case IceBlock: S = striker(263); break;
-        case Shell: S = striker(5, 7); break;
-        case Player: S = 1; break;
-        case Block: S = b; break;
-        case None: break;
+        case Fireball:
+            S = striker(13);
+            break;
+        case Self:
+            S = A;
+            break;
+        case IceBlock:
+            S = striker(263);
+            break;
+        case Shell:
+            S = striker(5, 7);
+            break;
+        case Player:
+            S = 1;
+            break;
+        case Block:
+            S = b;
+            break;
+        case None:
+            break;
         }
         NPCHit(A, c.hitType, S);
         const NPC_t& n = NPC[A];
@@ -253,7 +275,8 @@ TEST_F(HitFamilies, EveryHitPopsABubble)
     {
         SetUp();
         const int A = target(283);
-        const int S = hitType == 3 || hitType == 4 ? striker(5) : (hitType == 2 || hitType == 6 ? addBlock(0, 64) : 1);
+        const int S =
+            hitType == 3 || hitType == 4 ? striker(5) : (hitType == 2 || hitType == 6 ? addBlock(0, 64) : 1);
         NPCHit(A, hitType, S);
         EXPECT_EQ(NPC[A].Special3, 1) << hitType;
         EXPECT_EQ(NPC[A].Killed, 0) << hitType;
@@ -275,8 +298,8 @@ TEST_F(HitFamilies, TheSwordKnocksLooseItemsIntoTheAir)
         int type;
         double sx, sy;
     };
-    const Case cases[] = {{22, -3, -5}, {154, -3, -5}, {157, -3, -5}, {26, -4, -4}, {32, -4, -4}, {96, -4, -4},
-                          {238, -4, -4}, {241, -4, -4}};
+    const Case cases[] = {{22, -3, -5}, {154, -3, -5}, {157, -3, -5}, {26, -4, -4},
+                          {32, -4, -4}, {96, -4, -4},  {238, -4, -4}, {241, -4, -4}};
     for (const Case& c : cases)
     {
         SetUp();
@@ -424,7 +447,16 @@ TEST_F(HitFamilies, AStruckVegetableBecomesACoinAfterTwoDraws)
 namespace
 {
 
-enum Party { P_Player, P_Fireball, P_Shell, P_Heavy, P_Veggie, P_Block, P_None };
+enum Party
+{
+    P_Player,
+    P_Fireball,
+    P_Shell,
+    P_Heavy,
+    P_Veggie,
+    P_Block,
+    P_None
+};
 
 struct Hit
 {
@@ -507,13 +539,26 @@ TEST_F(HitFamilies, DamageCountsUpToEachThreshold)
             int S = 0;
             switch (h.by)
             {
-            case P_Player: S = 1; break;
-            case P_Fireball: S = striker(13); break;
-            case P_Shell: S = striker(5, 7); break;
-            case P_Heavy: S = striker(171); break;
-            case P_Veggie: S = striker(92); break;
-            case P_Block: S = addBlock(0, 64); break;
-            case P_None: break;
+            case P_Player:
+                S = 1;
+                break;
+            case P_Fireball:
+                S = striker(13);
+                break;
+            case P_Shell:
+                S = striker(5, 7);
+                break;
+            case P_Heavy:
+                S = striker(171);
+                break;
+            case P_Veggie:
+                S = striker(92);
+                break;
+            case P_Block:
+                S = addBlock(0, 64);
+                break;
+            case P_None:
+                break;
             }
             NPCHit(A, h.type, S);
         }

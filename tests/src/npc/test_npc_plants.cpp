@@ -43,10 +43,7 @@ protected:
         return out;
     }
 
-    static int reachFrames(double full)
-    {
-        return int(std::ceil(1 + 0.65 * full - 1e-9));
-    }
+    static int reachFrames(double full) { return int(std::ceil(1 + 0.65 * full - 1e-9)); }
 };
 
 } // namespace

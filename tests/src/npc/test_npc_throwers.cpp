@@ -258,8 +258,8 @@ TEST_F(Throwers, BossMusic)
         bool boss;
         int after; // the section's music after one frame (0 = unchanged)
     } cases[] = {
-        {39, 1, 100, true, 15},  {39, 6, 100, true, 0},  {39, 15, 100, true, 0}, {39, 21, 100, true, 0},
-        {39, 1, 1, true, 0},     {39, 1, 100, false, 0}, {15, 1, 100, true, 6},  {15, 21, 50, true, 0},
+        {39, 1, 100, true, 15}, {39, 6, 100, true, 0},  {39, 15, 100, true, 0}, {39, 21, 100, true, 0},
+        {39, 1, 1, true, 0},    {39, 1, 100, false, 0}, {15, 1, 100, true, 6},  {15, 21, 50, true, 0},
     };
     for (const Case& c : cases)
     {

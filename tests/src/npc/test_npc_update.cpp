@@ -63,11 +63,27 @@ TEST_F(NPCPass, PhasesRunInOrder)
     setNPCPassTrace(record);
     UpdateNPCs();
     const std::vector<std::string> expected = {
-        "timers", "coins", "respawn", "overflow", "width", "activation", "vehicles", "unchecked", "main",
-        "step 1", "NPCMovementLogic 1", "NPCBlockLogic 1", "NPCCollide 1", "NPCSpecialMaybeHeld 1",
-        "step 2", "NPCCollideHeld 2", "NPCSpecialMaybeHeld 2",
-        "step 3", "NPCEffects 3",
-        "kills", "CharStuff",
+        "timers",
+        "coins",
+        "respawn",
+        "overflow",
+        "width",
+        "activation",
+        "vehicles",
+        "unchecked",
+        "main",
+        "step 1",
+        "NPCMovementLogic 1",
+        "NPCBlockLogic 1",
+        "NPCCollide 1",
+        "NPCSpecialMaybeHeld 1",
+        "step 2",
+        "NPCCollideHeld 2",
+        "NPCSpecialMaybeHeld 2",
+        "step 3",
+        "NPCEffects 3",
+        "kills",
+        "CharStuff",
     };
     EXPECT_EQ(s_trace, expected);
     (void)free;
@@ -160,7 +176,7 @@ TEST_F(NPCPass, ActivationWakesTouchingNPCsInAChain)
     // A is 32 wide at x 0, its box grown by 32 reaches x 64; kept: the width fix makes
     // both 31.97 wide and moves them 0.015 right before the walk
     const WakeCase cases[] = {
-        {60, true, true},   {63.9, true, true},   {64.1, true, false},
+        {60, true, true},    {63.9, true, true},   {64.1, true, false},
         {-63.9, true, true}, {-64.1, true, false}, {40, false, false},
     };
     for (const auto& c : cases)
@@ -218,10 +234,12 @@ TEST_F(NPCPass, ChainedNPCsTakeTheViewportUnderTheCameraFix)
         seen = -1;
         static int watched;
         watched = B;
-        setNPCPassTrace([](const char* phase, int npc) {
-            if (std::string(phase) == "main" && npc == 0)
-                seen = NPC[watched].JustActivated;
-        });
+        setNPCPassTrace(
+            [](const char* phase, int npc)
+            {
+                if (std::string(phase) == "main" && npc == 0)
+                    seen = NPC[watched].JustActivated;
+            });
         UpdateNPCs();
         setNPCPassTrace(nullptr);
         EXPECT_EQ(seen, on ? 5 : 1) << on;
@@ -327,10 +345,12 @@ TEST_F(NPCPass, TemporaryBlocksLiveForOnePassAndRespectTheArray)
     addBlock(500, 500);
     static int seenBlocks;
     seenBlocks = 0;
-    setNPCPassTrace([](const char* phase, int) {
-        if (std::string(phase) == "main")
-            seenBlocks = numBlock;
-    });
+    setNPCPassTrace(
+        [](const char* phase, int)
+        {
+            if (std::string(phase) == "main")
+                seenBlocks = numBlock;
+        });
     UpdateNPCs();
     EXPECT_EQ(seenBlocks, 2);
     EXPECT_EQ(numBlock, 1);

@@ -13,8 +13,8 @@ namespace
 {
 
 // Block types the tests give their own table entries (restored afterwards).
-constexpr int kSlopeDown = 651;  // floor falling to the right
-constexpr int kSlopeUp = 652;    // floor rising to the right
+constexpr int kSlopeDown = 651; // floor falling to the right
+constexpr int kSlopeUp = 652;   // floor rising to the right
 constexpr int kLava = 653;
 constexpr int kSpikesBelow = 268; // hurts from below only
 constexpr int kSpikes = 109;      // hurts from every side
@@ -97,7 +97,7 @@ TEST_F(PlayerBlocks, WalkingAlongARowPicksTheNearerBlock)
     addBlock(1, 0, 0, 32, 32);
     addBlock(1, 32, 0, 32, 32);
     Player_t& p = addPlayer(1, 2);
-    arrive(p, 20, 1, 0, 1); // centre 32: exactly between the two
+    arrive(p, 20, 1, 0, 1);  // centre 32: exactly between the two
     EXPECT_EQ(blocks(1), 1); // a tie keeps the earlier block
     arrive(p, 21, 1, 0, 1);
     EXPECT_EQ(blocks(1), 2);

@@ -130,7 +130,7 @@ TEST_F(Bounds, OffScreenExitEndsTheLevelWithCodeThree)
     ReturnWarp = 5;
     Player_t& p = addPlayer(1, 1, 1990, 500);
     PlayerLevelBoundsLogic(1);
-    EXPECT_FALSE(EndLevel); // still touching the section
+    EXPECT_FALSE(EndLevel);               // still touching the section
     EXPECT_DOUBLE_EQ(p.Location.X, 1990); // no side clamp with off-screen exits
     p.Location.X = 2001;
     PlayerLevelBoundsLogic(1);

@@ -29,36 +29,119 @@ TEST_F(PlayerFrames, FrameByState)
     const FrameCase cases[] = {
         {"small standing", 1, 1, [](Player_t&) {}, 1},
         {"small in the air", 2, 1, [](Player_t& p) { p.Location.SpeedY = -2; }, 3},
-        {"small skidding", 1, 1, [](Player_t& p) { p.Location.SpeedX = 2; p.Controls.Left = true; }, 4},
+        {"small skidding", 1, 1,
+         [](Player_t& p)
+         {
+             p.Location.SpeedX = 2;
+             p.Controls.Left = true;
+         },
+         4},
         {"small holding", 1, 1, [](Player_t& p) { p.HoldingNPC = 1; }, 5},
-        {"small holding in the air", 1, 1, [](Player_t& p) { p.HoldingNPC = 1; p.Location.SpeedY = 1; }, 6},
+        {"small holding in the air", 1, 1,
+         [](Player_t& p)
+         {
+             p.HoldingNPC = 1;
+             p.Location.SpeedY = 1;
+         },
+         6},
         {"big standing", 1, 2, [](Player_t&) {}, 1},
         {"big rising", 1, 2, [](Player_t& p) { p.Location.SpeedY = -3; }, 4},
         {"big falling", 4, 2, [](Player_t& p) { p.Location.SpeedY = 3; }, 5},
-        {"big skidding", 2, 2, [](Player_t& p) { p.Location.SpeedX = -2; p.Controls.Right = true; }, 6},
+        {"big skidding", 2, 2,
+         [](Player_t& p)
+         {
+             p.Location.SpeedX = -2;
+             p.Controls.Right = true;
+         },
+         6},
         {"big ducking", 1, 2, [](Player_t& p) { p.Ducking = true; }, 7},
         {"big holding", 1, 2, [](Player_t& p) { p.HoldingNPC = 1; }, 8},
-        {"big holding in the air", 2, 2, [](Player_t& p) { p.HoldingNPC = 1; p.Location.SpeedY = 1; }, 10},
-        {"character 3 holding in the air", 3, 2, [](Player_t& p) { p.HoldingNPC = 1; p.Location.SpeedY = 1; }, 9},
-        {"holding while ducking", 1, 2, [](Player_t& p) { p.HoldingNPC = 1; p.Ducking = true; }, 27},
+        {"big holding in the air", 2, 2,
+         [](Player_t& p)
+         {
+             p.HoldingNPC = 1;
+             p.Location.SpeedY = 1;
+         },
+         10},
+        {"character 3 holding in the air", 3, 2,
+         [](Player_t& p)
+         {
+             p.HoldingNPC = 1;
+             p.Location.SpeedY = 1;
+         },
+         9},
+        {"holding while ducking", 1, 2,
+         [](Player_t& p)
+         {
+             p.HoldingNPC = 1;
+             p.Ducking = true;
+         },
+         27},
         {"small character 3 uses the big rules", 3, 1, [](Player_t& p) { p.Location.SpeedY = -3; }, 4},
-        {"flying", 1, 4, [](Player_t& p) { p.Flying = true; p.Location.SpeedY = -1; }, 19},
+        {"flying", 1, 4,
+         [](Player_t& p)
+         {
+             p.Flying = true;
+             p.Location.SpeedY = -1;
+         },
+         19},
         {"throw pose", 1, 3, [](Player_t& p) { p.FrameCount = 110; }, 12},
         {"sliding", 1, 2, [](Player_t& p) { p.Sliding = true; }, 24},
         {"pulling up", 2, 2, [](Player_t& p) { p.GrabTime = 3; }, 23},
         {"statue", 1, 5, [](Player_t& p) { p.Statue = true; }, 0},
-        {"swimming, sinking", 1, 2, [](Player_t& p) { p.Swimming = true; p.Location.SpeedY = 1; }, 40},
+        {"swimming, sinking", 1, 2,
+         [](Player_t& p)
+         {
+             p.Swimming = true;
+             p.Location.SpeedY = 1;
+         },
+         40},
         {"swimming character 4 has no swim frames", 4, 2,
-         [](Player_t& p) { p.Swimming = true; p.Location.SpeedY = 1; }, 5},
-        {"on the boot", 1, 2, [](Player_t& p) { p.Mount = 1; p.MountType = 1; }, 1},
-        {"on the mount creature", 1, 2, [](Player_t& p) { p.Mount = 3; p.Location.Height = 60; }, 30},
-        {"ducking on the mount creature", 1, 2, [](Player_t& p) { p.Mount = 3; p.Ducking = true; }, 31},
+         [](Player_t& p)
+         {
+             p.Swimming = true;
+             p.Location.SpeedY = 1;
+         },
+         5},
+        {"on the boot", 1, 2,
+         [](Player_t& p)
+         {
+             p.Mount = 1;
+             p.MountType = 1;
+         },
+         1},
+        {"on the mount creature", 1, 2,
+         [](Player_t& p)
+         {
+             p.Mount = 3;
+             p.Location.Height = 60;
+         },
+         30},
+        {"ducking on the mount creature", 1, 2,
+         [](Player_t& p)
+         {
+             p.Mount = 3;
+             p.Ducking = true;
+         },
+         31},
         {"character 5 standing", 5, 2, [](Player_t&) {}, 1},
         {"character 5 falling", 5, 2, [](Player_t& p) { p.Location.SpeedY = 2; }, 3},
-        {"character 5 falling with Down", 5, 2, [](Player_t& p) { p.Location.SpeedY = 2; p.Controls.Down = true; }, 9},
+        {"character 5 falling with Down", 5, 2,
+         [](Player_t& p)
+         {
+             p.Location.SpeedY = 2;
+             p.Controls.Down = true;
+         },
+         9},
         {"character 5 rising", 5, 2, [](Player_t& p) { p.Location.SpeedY = -2; }, 5},
         {"character 5 stabbing", 5, 2, [](Player_t& p) { p.Char5Counter = 3; }, 7},
-        {"character 5 stabbing ducked", 5, 2, [](Player_t& p) { p.Char5Counter = -3; p.Ducking = true; }, 8},
+        {"character 5 stabbing ducked", 5, 2,
+         [](Player_t& p)
+         {
+             p.Char5Counter = -3;
+             p.Ducking = true;
+         },
+         8},
         {"character 5 in the vehicle", 5, 2, [](Player_t& p) { p.Mount = 2; }, 1},
     };
     for (const FrameCase& c : cases)

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int kItem = 7;   // a plain NPC type the tests make grabbable from above
+constexpr int kItem = 7; // a plain NPC type the tests make grabbable from above
 constexpr int kShell = 5;
 
 class PlayerGrab : public PlayerWorld

@@ -76,8 +76,15 @@ const RunCase s_runCases[] = {
     {"2 walks from rest", 2, 2, 0, false, false, {{1, 0.0825}, {4, 0.33}, {36, 2.97}}, 37, 3.0},
     // Character 4's speed factor 1.07 lifts its walking cap to 3.21, beyond
     // the 3 + 0.107 above which the walk sheds 0.1 a frame: it hovers there.
-    {"4 walks from rest", 4, 2, 0, false, false,
-     {{1, 0.11575}, {26, 3.0095}, {27, 3.02525}, {28, 3.041}, {29, 3.05675}}, 0, 0},
+    {"4 walks from rest",
+     4,
+     2,
+     0,
+     false,
+     false,
+     {{1, 0.11575}, {26, 3.0095}, {27, 3.02525}, {28, 3.041}, {29, 3.05675}},
+     0,
+     0},
     // Below the walking speed 0.1 per frame, above it 0.05, up to the running cap.
     {"1 runs from rest", 1, 1, 0, true, false, {{1, 0.1}, {20, 2.0}}, 100, 6.0},
     {"2 runs at the walking speed", 2, 2, 3.0, true, false, {{1, 3.04125}, {2, 3.0825}}, 0, 0},
@@ -85,7 +92,15 @@ const RunCase s_runCases[] = {
     {"5 runs whatever Run says", 5, 2, 2.9, false, false, {{1, 2.925}, {4, 3.0}}, 200, 6.0},
     // Letting go of Run at top speed: 0.1 per frame down to the walking speed.
     {"1 lets go of Run", 1, 2, 6.0, false, false, {{1, 5.9}, {10, 5.0}, {28, 3.2}}, 31, 3.0},
-    {"3 in state 4 tops out at 5.58", 3, 4, 5.5, true, false, {{1, 5.5 - 0.004375 + 0.05 * 0.93}}, 5, 6 * 0.93f},
+    {"3 in state 4 tops out at 5.58",
+     3,
+     4,
+     5.5,
+     true,
+     false,
+     {{1, 5.5 - 0.004375 + 0.05 * 0.93}},
+     5,
+     6 * 0.93f},
     // Ducking on the ground ignores the direction: friction 0.07 per frame.
     {"1 ducks while walking", 1, 2, 3.0, false, true, {{1, 2.93}, {10, 2.3}}, 41, 0.0},
 };
@@ -432,7 +447,6 @@ TEST_F(PlayerMovement, QuicksandAndFallSpeedLimits)
     leaf.JumpReleased = false;
     step(1, false);
     EXPECT_EQ(leaf.Location.SpeedY, static_cast<double>(0.4f * 5.0f));
-
 }
 
 TEST_F(PlayerMovement, SlideOnFlatGroundAndOnSlopes)

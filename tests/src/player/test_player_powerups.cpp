@@ -54,7 +54,8 @@ TEST_F(PlayerPowerUps, TheBallEachCharacterAndStateThrows)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "character " << c.character << " state " << c.state << " up " << c.up);
+        SCOPED_TRACE(testing::Message()
+                     << "character " << c.character << " state " << c.state << " up " << c.up);
         SetUp();
         Player_t& p = thrower(c.character, c.state);
         p.Controls.Up = c.up;
@@ -169,12 +170,9 @@ TEST_F(PlayerPowerUps, TheHeavyProjectileOfEachCharacter)
         double speedX, speedY, dy;
     };
     const std::vector<Case> cases = {
-        {1, false, 171, 25, 18, 4, -5, 0},
-        {5, true, 171, 25, 18, 2, -8, -24},
-        {3, false, 291, 45, 75, 4, -4, 0},
-        {3, true, 291, 45, 75, 3, -7, -24},
-        {4, false, 292, 0, 75, 10, -5, -12},
-        {4, true, 292, 0, 75, 12, -8, -24},
+        {1, false, 171, 25, 18, 4, -5, 0},   {5, true, 171, 25, 18, 2, -8, -24},
+        {3, false, 291, 45, 75, 4, -4, 0},   {3, true, 291, 45, 75, 3, -7, -24},
+        {4, false, 292, 0, 75, 10, -5, -12}, {4, true, 292, 0, 75, 12, -8, -24},
     };
     for (const Case& c : cases)
     {

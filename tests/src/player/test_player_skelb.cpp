@@ -345,9 +345,9 @@ TEST_F(Skelb, AbilitiesByWhatTheMouthHoldsAndByKind)
         bool fire, wings, pound;
     };
     const Case cases[] = {
-        {1, 194, true, true, true}, {1, 195, false, true, true}, {1, 7, true, false, false},
+        {1, 194, true, true, true},   {1, 195, false, true, true},  {1, 7, true, false, false},
         {1, 115, false, true, false}, {1, 116, false, false, true}, {1, 5, false, false, false},
-        {2, 5, false, true, false}, {3, 5, false, false, true}, {4, 5, true, false, false},
+        {2, 5, false, true, false},   {3, 5, false, false, true},   {4, 5, true, false, false},
         {5, 5, true, true, true},
     };
     for (const Case& c : cases)
@@ -483,8 +483,8 @@ TEST_F(Skelb, SpitAPlayerOutSliding)
         bool down;
         double speedX, speedY;
     };
-    const Case cases[] = {{1, false, 7 + 0.6, 0.3 * -2 - 3}, {-1, false, -7 + 0.6, 0.3 * -2 - 3},
-                          {1, true, 0.6, 0.3 * -2 + 1}};
+    const Case cases[] = {
+        {1, false, 7 + 0.6, 0.3 * -2 - 3}, {-1, false, -7 + 0.6, 0.3 * -2 - 3}, {1, true, 0.6, 0.3 * -2 + 1}};
     for (const Case& c : cases)
     {
         SetUp();

@@ -21,11 +21,25 @@ class PlayerUpdate : public PlayerWorld
 };
 
 const Phases s_livePhases = {
-    "PlayerPoundLogic",   "WaterCheck",       "PowerUps",       "PlayerMovementX",
-    "PlayerFairyTimerUpdate", "PlayerMovementY", "PlayerLevelBoundsLogic", "Ostrel",
-    "PlayerPinchedTimerUpdate", "PlayerBlockLogic", "PlayerVineLogic", "PlayerNPCLogic",
-    "PlayerCollide",      "SkelbEatCode",     "PlayerPinchedDeathCheck", "SuperWarp",
-    "PlayerSharedScreenLogic", "PlayerGrabCode", "PlayerFrame",
+    "PlayerPoundLogic",
+    "WaterCheck",
+    "PowerUps",
+    "PlayerMovementX",
+    "PlayerFairyTimerUpdate",
+    "PlayerMovementY",
+    "PlayerLevelBoundsLogic",
+    "Ostrel",
+    "PlayerPinchedTimerUpdate",
+    "PlayerBlockLogic",
+    "PlayerVineLogic",
+    "PlayerNPCLogic",
+    "PlayerCollide",
+    "SkelbEatCode",
+    "PlayerPinchedDeathCheck",
+    "SuperWarp",
+    "PlayerSharedScreenLogic",
+    "PlayerGrabCode",
+    "PlayerFrame",
 };
 
 Phases replaced(Phases phases, const std::string& from, const Phases& to)
@@ -72,24 +86,40 @@ TEST_F(PlayerUpdate, MovementRoutineByState)
         Phases expected;
     };
     const Case cases[] = {
-        {"sliding", [](Player_t& p) { p.Sliding = true; p.Location.SpeedX = 2; },
+        {"sliding",
+         [](Player_t& p)
+         {
+             p.Sliding = true;
+             p.Location.SpeedX = 2;
+         },
          replaced(s_livePhases, "PlayerMovementX", {"PlayerSlideMovementX"})},
         {"flying vehicle", [](Player_t& p) { p.Mount = 2; },
-         replaced(replaced(s_livePhases, "PlayerMovementX", {"PlayerVehicleDismountCheck"}), "PlayerMovementY",
-                  {})},
+         replaced(replaced(s_livePhases, "PlayerMovementX", {"PlayerVehicleDismountCheck"}),
+                  "PlayerMovementY", {})},
         {"driving", [](Player_t& p) { p.Driving = true; },
          replaced(s_livePhases, "PlayerMovementX", {"PlayerCockpitMovementX"})},
-        {"fairy", [](Player_t& p) { p.Fairy = true; p.FairyTime = 100; },
+        {"fairy",
+         [](Player_t& p)
+         {
+             p.Fairy = true;
+             p.FairyTime = 100;
+         },
          replaced(replaced(s_livePhases, "PlayerMovementX", {"PlayerFairyMovementX"}), "PlayerMovementY",
                   {"PlayerFairyMovementY"})},
         {"climbing", [](Player_t& p) { p.ClimbTimer = 1; },
          replaced(s_livePhases, "PlayerMovementX", {"PlayerVineMovement"})},
         {"in water", [](Player_t& p) { p.Wet = 2; },
          replaced(s_livePhases, "PlayerMovementY", {"PlayerSwimMovementY"})},
-        {"in quicksand", [](Player_t& p) { p.Wet = 2; p.SwimExitTimer = 2; }, s_livePhases},
+        {"in quicksand",
+         [](Player_t& p)
+         {
+             p.Wet = 2;
+             p.SwimExitTimer = 2;
+         },
+         s_livePhases},
         {"character 5", [](Player_t& p) { p.Character = 5; },
-         replaced(replaced(s_livePhases, "PlayerMovementY", {"PlayerMovementY", "PlayerChar5Logic"}), "PowerUps",
-                  {"PowerUps", "PlayerChar5StabLogic"})},
+         replaced(replaced(s_livePhases, "PlayerMovementY", {"PlayerMovementY", "PlayerChar5Logic"}),
+                  "PowerUps", {"PowerUps", "PlayerChar5StabLogic"})},
         {"god mode", [](Player_t&) { GodMode = true; },
          replaced(s_livePhases, "PlayerPinchedDeathCheck", {})},
     };

@@ -43,10 +43,13 @@ TEST_F(Dismount, BootStaysBehindAndThePlayerJumps)
     };
     const int frames = Physics.JumpFrames;
     const Case cases[] = {
-        {1, 35, 1, false, frames},     {2, 191, 1, false, frames}, {3, 193, 2, false, frames + 3},
+        {1, 35, 1, false, frames},
+        {2, 191, 1, false, frames},
+        {3, 193, 2, false, frames + 3},
         {1, 35, 1, true, frames - 6},
         // a kind from a bad save or script leaves the first boot
-        {9, 35, 1, false, frames},     {-2, 35, 1, false, frames},
+        {9, 35, 1, false, frames},
+        {-2, 35, 1, false, frames},
     };
     for (const Case& c : cases)
     {
@@ -100,10 +103,18 @@ TEST_F(Dismount, CreatureStaysBehindAndTheRiderJumpsUnlessInWater)
         bool wet;
     };
     const Case cases[] = {
-        {1, 95, false},  {2, 98, false},  {3, 99, false},  {4, 100, false}, {5, 148, false},
-        {6, 149, false}, {7, 150, false}, {8, 228, false}, {4, 100, true},
+        {1, 95, false},
+        {2, 98, false},
+        {3, 99, false},
+        {4, 100, false},
+        {5, 148, false},
+        {6, 149, false},
+        {7, 150, false},
+        {8, 228, false},
+        {4, 100, true},
         // a kind from a bad save or script leaves the first colour
-        {12, 95, false}, {0, 95, false},
+        {12, 95, false},
+        {0, 95, false},
     };
     for (const Case& c : cases)
     {
@@ -283,12 +294,12 @@ TEST_F(Vehicle, AccelerationBrakingAndLimits)
         double wantX, wantY;
     };
     const Case cases[] = {
-        {"", 1, 0, 1, 0.95, 0},          {"L", 1, 0, 1, 0.75, 0},       {"R", -1, 0, 1, -0.75, 0},
-        {"L", 0, 0, 1, -0.1, 0},         {"LR", 0, 0, 1, -0.1, 0},      {"", 0.15, -0.05, 1, 0, 0},
-        {"U", 0, 1, 1, 0, 0.7},          {"U", 0, 0, 1, 0, -0.1},       {"D", 0, -1, 1, 0, -0.6},
-        {"D", 0, 0, 1, 0, 0.2},          {"UD", 0, 0, 1, 0, -0.1},      {"", 0, 0.5, 1, 0, 0.4},
-        {"", 0, -0.5, 1, 0, -0.4},       {"", 0, 0.05, 1, 0, 0},        {"R", 0, 0, 100, 4, 0},
-        {"L", 0, 0, 100, -4, 0},         {"D", 0, 0, 100, 0, 10},       {"U", 0, 0, 100, 0, -4},
+        {"", 1, 0, 1, 0.95, 0},    {"L", 1, 0, 1, 0.75, 0},  {"R", -1, 0, 1, -0.75, 0},
+        {"L", 0, 0, 1, -0.1, 0},   {"LR", 0, 0, 1, -0.1, 0}, {"", 0.15, -0.05, 1, 0, 0},
+        {"U", 0, 1, 1, 0, 0.7},    {"U", 0, 0, 1, 0, -0.1},  {"D", 0, -1, 1, 0, -0.6},
+        {"D", 0, 0, 1, 0, 0.2},    {"UD", 0, 0, 1, 0, -0.1}, {"", 0, 0.5, 1, 0, 0.4},
+        {"", 0, -0.5, 1, 0, -0.4}, {"", 0, 0.05, 1, 0, 0},   {"R", 0, 0, 100, 4, 0},
+        {"L", 0, 0, 100, -4, 0},   {"D", 0, 0, 100, 0, 10},  {"U", 0, 0, 100, 0, -4},
     };
     for (const Case& c : cases)
     {

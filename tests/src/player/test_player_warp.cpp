@@ -181,7 +181,8 @@ TEST_F(Warps, PipeTripsFromEachDirectionTakeTheirFramesAndComeOutAtTheExit)
                                                : static_cast<int>((w + 8) * 2) + 1;
         EXPECT_EQ(r.enter, enterFrames) << what;
         EXPECT_EQ(r.pause, 10) << what;
-        const int exitFrames = (c.dirOut == 1 || c.dirOut == 3) ? static_cast<int>(h + 8) : static_cast<int>(2 * (w + 8));
+        const int exitFrames =
+            (c.dirOut == 1 || c.dirOut == 3) ? static_cast<int>(h + 8) : static_cast<int>(2 * (w + 8));
         EXPECT_EQ(r.exit, exitFrames) << what;
         EXPECT_EQ(r.scroll, 0);
         EXPECT_EQ(r.total, enterFrames + 1 + 10 + exitFrames + 1) << what;

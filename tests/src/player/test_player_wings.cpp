@@ -80,7 +80,8 @@ TEST_F(Wings, CoastingSlowsByTheSpeedBand)
         int wingFrame;
         bool markSet;
     };
-    const Case cases[] = {{3, 0.95, 2, false}, {1.5, 0.99, 3, true}, {0.5, 0.999, 3, true}, {-0.5, 0.999, 1, true}};
+    const Case cases[] = {
+        {3, 0.95, 2, false}, {1.5, 0.99, 3, true}, {0.5, 0.999, 3, true}, {-0.5, 0.999, 1, true}};
     for (const Case& c : cases)
     {
         SetUp();

@@ -187,15 +187,16 @@ TEST(SoundMixerDisk, AShortSoundStartsOnTimeAndKeepsItsBalance)
             pcm[i] = static_cast<int16_t>(16000 * std::sin(2.0 * M_PI * 1000.0 * (i + 0.25) / rate));
         std::ofstream f(c, std::ios::binary);
         const uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
-        const uint32_t hdr[] = {0x46464952, 36 + bytes, 0x45564157, 0x20746d66, 16, 0x00010001, 44100, 88200,
-                                0x00100002, 0x61746164, bytes};
+        const uint32_t hdr[] = {0x46464952, 36 + bytes, 0x45564157, 0x20746d66, 16,   0x00010001,
+                                44100,      88200,      0x00100002, 0x61746164, bytes};
         f.write(reinterpret_cast<const char*>(hdr), sizeof(hdr));
         f.write(reinterpret_cast<const char*>(pcm.data()), bytes);
     }
     MixerChunk_t* chunk = mix.loadWAV(c);
     ASSERT_NE(chunk, nullptr) << mix.getError();
 
-    const auto bytesNow = [&]() -> long {
+    const auto bytesNow = [&]() -> long
+    {
         FILE* f = std::fopen(out.c_str(), "rb");
         if (!f)
             return 0;

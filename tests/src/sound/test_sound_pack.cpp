@@ -65,7 +65,8 @@ TEST_F(SoundPack, ALevelSectionPlaysItsMusicAndSoundsStart)
     Audio::StartMusic(0);
     ASSERT_NE(g_curMusic, nullptr);
     EXPECT_TRUE(g_mixer->playingMusicStream(g_curMusic));
-    const auto plays = [] {
+    const auto plays = []
+    {
         uint32_t n = 0;
         for (int c = 0; c < c_mixerChannels; ++c)
             n += g_mixer->playNumber(c);

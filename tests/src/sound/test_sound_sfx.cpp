@@ -53,7 +53,7 @@ TEST_F(SoundSfx, RemapsFallbacksAndTheDelayOfTheSoundPlayed)
     EXPECT_EQ(SoundPause[9], 4);
     EXPECT_EQ(SoundPause[95], 0);
 
-    Audio::PlaySound(94); // iceball off: 18
+    Audio::PlaySound(94);  // iceball off: 18
     Audio::PlaySound(102); // iceball off: 82
     EXPECT_EQ(started(), (std::vector<int>{18, 82}));
 

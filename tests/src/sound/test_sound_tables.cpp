@@ -56,8 +56,10 @@ TEST_F(SoundTables, NamesThatLeaveTheFolderOrNameNoRegularFileAreRefused)
     writePack("[sound-main]\ntotal=4\n"
               "[sound-1]\nfile=ok.wav\n"
               "[sound-2]\nfile=../../outside.wav\n"
-              "[sound-3]\nfile=" + tmp.path() + "/outside.wav\n"
-              "[sound-4]\nfile=folder.wav\n",
+              "[sound-3]\nfile=" +
+                  tmp.path() +
+                  "/outside.wav\n"
+                  "[sound-4]\nfile=folder.wav\n",
               "[music-main]\ntotal-level=2\n"
               "[level-music-1]\nfile=../x.ogg\n"
               "[level-music-2]\nfile=ok.ogg|t=1\n");
@@ -91,13 +93,12 @@ TEST_F(SoundTables, TotalsAreClampedAndSingleChannelSoundsLeaveChannelsFree)
 
 TEST_F(SoundTables, MusicTableAliasesVolumesAndCustomIds)
 {
-    writePack("",
-              "[music-main]\ntotal-level=2\ntotal-world=1\ntotal-special=4\nworld-custom-music-id=9\n"
-              "[level-music-1]\nfile=l1.ogg\nskelb-mode-track=3\n"
-              "[level-music-2]\nfile=\n"
-              "[world-music-1]\nfile=w1.ogg\n"
-              "[special-music-1]\nfile=s1.ogg\n[special-music-2]\nfile=s2.ogg\n"
-              "[special-music-3]\nfile=s3.ogg\n[special-music-4]\nfile=s4.ogg\n");
+    writePack("", "[music-main]\ntotal-level=2\ntotal-world=1\ntotal-special=4\nworld-custom-music-id=9\n"
+                  "[level-music-1]\nfile=l1.ogg\nskelb-mode-track=3\n"
+                  "[level-music-2]\nfile=\n"
+                  "[world-music-1]\nfile=w1.ogg\n"
+                  "[special-music-1]\nfile=s1.ogg\n[special-music-2]\nfile=s2.ogg\n"
+                  "[special-music-3]\nfile=s3.ogg\n[special-music-4]\nfile=s4.ogg\n");
     open();
     InitSound();
     EXPECT_EQ(g_customLvlMusicId, 0) << "a missing key reads as 0";
@@ -160,8 +161,9 @@ protected:
         SoundTables::SetUp();
         writeWav(packFile("sound/one.wav"), 0.3);
         writeWav(packFile("sound/two.wav"), 0.3);
-        writePack("[sound-main]\ntotal=3\n[sound-1]\nfile=one.wav\n[sound-2]\nfile=two.wav\n",
-                  "[music-main]\ntotal-level=2\n[level-music-1]\nfile=m1.ogg\n[level-music-2]\nfile=m2.ogg\n");
+        writePack(
+            "[sound-main]\ntotal=3\n[sound-1]\nfile=one.wav\n[sound-2]\nfile=two.wav\n",
+            "[music-main]\ntotal-level=2\n[level-music-1]\nfile=m1.ogg\n[level-music-2]\nfile=m2.ogg\n");
         episode = tmp.mkdirs("episode") + "/";
         level = tmp.mkdirs("episode/level1") + "/";
         writeWav(episode + "EpOne.wav", 0.3);

@@ -81,18 +81,20 @@ TEST(SoundParamSwapThreads, BlocksArriveWholeAndInOrder)
     ParamSwap<Block> swap;
     std::atomic<bool> done{false};
     std::atomic<int> torn{0}, backwards{0};
-    std::thread reader([&] {
-        int64_t last = 0;
-        while (!done.load())
+    std::thread reader(
+        [&]
         {
-            const Block& blk = swap.current();
-            if (blk.a != blk.b)
-                torn++;
-            if (blk.a < last)
-                backwards++;
-            last = blk.a;
-        }
-    });
+            int64_t last = 0;
+            while (!done.load())
+            {
+                const Block& blk = swap.current();
+                if (blk.a != blk.b)
+                    torn++;
+                if (blk.a < last)
+                    backwards++;
+                last = blk.a;
+            }
+        });
     for (int64_t i = 1; i <= 200000; ++i)
         swap.publish({i, i});
     done = true;

@@ -78,8 +78,8 @@ TEST_F(AssetPack, EveryNumberedKindIsCompleteAndDecodes)
         std::vector<int> broken;
         for (int i = k.first; i <= k.last; i++)
         {
-            const std::string path =
-                packPath(std::string("graphics/") + k.folder + "/" + k.stem + "-" + std::to_string(i) + ".png");
+            const std::string path = packPath(std::string("graphics/") + k.folder + "/" + k.stem + "-" +
+                                              std::to_string(i) + ".png");
             if (!decodePicture(path).ok)
                 broken.push_back(i);
         }

@@ -91,7 +91,8 @@ TEST_F(PackAudio, EveryMusicEntryOpensAsAStreamAndTheCustomSlotsStayFree)
         const char* group;
         unsigned total;
         int custom;
-    } kinds[] = {{"level-music", level, lvlCustom}, {"world-music", world, wldCustom}, {"special-music", special, -1}};
+    } kinds[] = {
+        {"level-music", level, lvlCustom}, {"world-music", world, wldCustom}, {"special-music", special, -1}};
     std::set<std::string> opened;
     for (const Kind& k : kinds)
         for (unsigned n = 1; n <= k.total; n++)

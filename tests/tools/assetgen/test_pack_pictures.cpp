@@ -105,7 +105,8 @@ TEST_F(PackPictures, NpcSheetsStackWholeFramesOfTheDrawnSize)
     struct Need
     {
         int type, frames;
-    } needs[] = {{4, 4}, {96, 8}, {56, 8}, {10, 7}, {138, 4}, {49, 15}, {267, 20}, {86, 10}, {194, 16}, {15, 9}};
+    } needs[] = {{4, 4},   {96, 8},   {56, 8},  {10, 7},   {138, 4},
+                 {49, 15}, {267, 20}, {86, 10}, {194, 16}, {15, 9}};
     for (const Need& n : needs)
         EXPECT_GE(PackLayout::npcFrames(n.type), n.frames) << "npc " << n.type;
 }
@@ -128,17 +129,20 @@ TEST_F(PackPictures, WorldAndBackgroundObjectsKeepTheFixedSizesOfTheirTables)
     {
         int type, w, h;
     };
-    for (const Fixed& f : {Fixed{8, 64, 64}, Fixed{9, 96, 96}, Fixed{27, 128, 128}, Fixed{325, 64, 64}, Fixed{14, 32, 32}})
+    for (const Fixed& f :
+         {Fixed{8, 64, 64}, Fixed{9, 96, 96}, Fixed{27, 128, 128}, Fixed{325, 64, 64}, Fixed{14, 32, 32}})
     {
         EXPECT_EQ(TileWidth[f.type], f.w) << "tile " << f.type;
         EXPECT_EQ(TileHeight[f.type], f.h) << "tile " << f.type;
     }
-    for (const Fixed& f : {Fixed{61, 64, 76}, Fixed{27, 48, 16}, Fixed{33, 14, 14}, Fixed{20, 64, 64}, Fixed{1, 32, 32}})
+    for (const Fixed& f :
+         {Fixed{61, 64, 76}, Fixed{27, 48, 16}, Fixed{33, 14, 14}, Fixed{20, 64, 64}, Fixed{1, 32, 32}})
     {
         EXPECT_EQ(SceneWidth[f.type], f.w) << "scene " << f.type;
         EXPECT_EQ(SceneHeight[f.type], f.h) << "scene " << f.type;
     }
-    for (const Fixed& f : {Fixed{160, 24, 24}, Fixed{161, 64, 48}, Fixed{173, 112, 120}, Fixed{26, 32, 64}, Fixed{36, 32, 96}})
+    for (const Fixed& f :
+         {Fixed{160, 24, 24}, Fixed{161, 64, 48}, Fixed{173, 112, 120}, Fixed{26, 32, 64}, Fixed{36, 32, 96}})
     {
         const PictureInfo p = decodePicture(sheet("background", "background", f.type));
         EXPECT_EQ(p.width, f.w) << "background " << f.type;
@@ -161,7 +165,8 @@ TEST_F(PackPictures, CharacterSheetsAreTenByTenCellsAndMountsHoldTheirFrames)
     for (int c = 0; c < 5; c++)
         for (int s = 1; s <= PackLayout::characterStates; s++)
         {
-            const PictureInfo p = decodePicture(sheet(PackLayout::characterStems[c], PackLayout::characterStems[c], s));
+            const PictureInfo p =
+                decodePicture(sheet(PackLayout::characterStems[c], PackLayout::characterStems[c], s));
             EXPECT_EQ(p.width, 1000);
             EXPECT_EQ(p.height, 1000);
         }
@@ -196,7 +201,8 @@ TEST_F(PackPictures, SectionBackgroundsHaveTheHeightsTheirRecipesExpect)
 
 TEST_F(PackPictures, LegacyFontPicturesMatchTheirGlyphLayouts)
 {
-    auto ui = [](const char* stem) { return decodePicture(packPath(std::string("graphics/ui/") + stem + ".png")); };
+    auto ui = [](const char* stem)
+    { return decodePicture(packPath(std::string("graphics/ui/") + stem + ".png")); };
     // Font 2: 62 columns of 16 pixels, and 31 more in the second strip.
     EXPECT_GE(ui("Font2_1").width, 62 * 16);
     EXPECT_GE(ui("Font2S").width, 31 * 16);

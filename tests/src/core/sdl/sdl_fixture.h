@@ -61,7 +61,10 @@ protected:
         return px;
     }
 
-    uint32_t at(const std::vector<uint32_t>& px, int x, int y) { return px[static_cast<size_t>(y * XRender::TargetW + x)]; }
+    uint32_t at(const std::vector<uint32_t>& px, int x, int y)
+    {
+        return px[static_cast<size_t>(y * XRender::TargetW + x)];
+    }
 
     //! A picture of w x h pixels from 0xAARRGGBB numbers, uploaded at once.
     void makePicture(StdPicture& p, int w, int h, const std::vector<uint32_t>& argb, int upW = 0, int upH = 0)
@@ -71,11 +74,12 @@ protected:
         std::vector<uint32_t> copy = argb;
         const uint32_t tw = upW ? static_cast<uint32_t>(upW) : static_cast<uint32_t>(w);
         const uint32_t th = upH ? static_cast<uint32_t>(upH) : static_cast<uint32_t>(h);
-        ASSERT_TRUE(m_render->loadTextureInternal(p, tw, th, reinterpret_cast<uint8_t*>(copy.data()), tw * 4, 0, 0));
+        ASSERT_TRUE(
+            m_render->loadTextureInternal(p, tw, th, reinterpret_cast<uint8_t*>(copy.data()), tw * 4, 0, 0));
     }
 };
 
 constexpr uint32_t c_black = 0xFF000000u;
-constexpr uint32_t c_red = 0xFF0000FFu;   // as read back: red lowest
+constexpr uint32_t c_red = 0xFF0000FFu; // as read back: red lowest
 constexpr uint32_t c_green = 0xFF00FF00u;
 constexpr uint32_t c_blue = 0xFFFF0000u;

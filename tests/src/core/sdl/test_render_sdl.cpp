@@ -98,7 +98,9 @@ TEST_F(SdlRenderTest, PictureSourceClippingAndColourModulation)
 {
     StdPicture p;
     // 4 x 2: left half white, right half red (0xAARRGGBB)
-    makePicture(p, 4, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF0000, 0xFFFF0000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF0000, 0xFFFF0000});
+    makePicture(
+        p, 4, 2,
+        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF0000, 0xFFFF0000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF0000, 0xFFFF0000});
 
     // a source beyond the right edge draws nothing
     g_render->renderTexture(0.0, 0.0, 4.0, 2.0, p, 5, 0);
@@ -171,7 +173,8 @@ TEST_F(SdlRenderTest, PixelDataFillsExactlyThePictureSize)
     ASSERT_EQ(size, 3u * 2u * 4u);
     std::vector<uint8_t> buf(size + 16, 0xAB);
     m_render->getPixelData(p, buf.data());
-    EXPECT_TRUE(std::all_of(buf.begin() + static_cast<long>(size), buf.end(), [](uint8_t b) { return b == 0xAB; }));
+    EXPECT_TRUE(
+        std::all_of(buf.begin() + static_cast<long>(size), buf.end(), [](uint8_t b) { return b == 0xAB; }));
     // bytes blue, green, red, alpha as uploaded
     EXPECT_EQ(buf[0], 0x33);
     EXPECT_EQ(buf[2], 0x11);
@@ -281,10 +284,12 @@ TEST(RenderQueue, OverflowReusesTheLastEntryAndStaysBounded)
 
     uint32_t n = 0;
     bool sawLast = false;
-    q.forEachSorted([&](const XRenderOp& op) {
-        n++;
-        sawLast |= op.x == -9;
-    });
+    q.forEachSorted(
+        [&](const XRenderOp& op)
+        {
+            n++;
+            sawLast |= op.x == -9;
+        });
     EXPECT_EQ(n, XRenderQueue::c_maxOps);
     EXPECT_TRUE(sawLast);
     q.clear();
@@ -301,7 +306,8 @@ std::vector<int> s_sounds;
 
 TEST_F(SdlRenderTest, ARequestedScreenshotIsTakenOfTheFinishedFrameAtPresent)
 {
-    Screenshots::s_runJob = [](Screenshots::ShotJob_t* job) {
+    Screenshots::s_runJob = [](Screenshots::ShotJob_t* job)
+    {
         s_shots++;
         s_shot = *job;
         delete job;

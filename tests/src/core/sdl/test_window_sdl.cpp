@@ -196,7 +196,8 @@ TEST_F(WindowTest, ExclusiveModeFollowsTheVideoModeAndItsDepth)
     EXPECT_EQ(m_display.lastWanted.w, 1280);
     EXPECT_EQ(m_display.lastWanted.h, 720);
     EXPECT_EQ(m_display.lastWanted.refresh, 60);
-    EXPECT_EQ(m_display.lastWanted.format, uint32_t(SDL_PIXELFORMAT_RGB888)) << "the format listed for 32 bits";
+    EXPECT_EQ(m_display.lastWanted.format, uint32_t(SDL_PIXELFORMAT_RGB888))
+        << "the format listed for 32 bits";
 
     // a depth of 0 takes the first one known; no closest mode still succeeds with the plain size
     m_display.closestFound = false;

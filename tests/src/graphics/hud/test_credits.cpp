@@ -73,11 +73,11 @@ TEST_F(CreditsTest, LetterboxAndDarkening)
 
 TEST_F(CreditsTest, LinesFadeInAtTheTopAndOutAtTheBottom)
 {
-    line(-100, "gone");   // wholly above: skipped
-    line(8, "TOP");       // b = 40: (40 - 16) / 32 = 0.75
-    line(300, "MIDDLE");  // fully opaque
-    line(584, "BOTTOM");  // b = 616: 1 - 16 / 32 = 0.5
-    line(700, "BELOW");   // below the target: the walk stops
+    line(-100, "gone");  // wholly above: skipped
+    line(8, "TOP");      // b = 40: (40 - 16) / 32 = 0.75
+    line(300, "MIDDLE"); // fully opaque
+    line(584, "BOTTOM"); // b = 616: 1 - 16 / 32 = 0.5
+    line(700, "BELOW");  // below the target: the walk stops
     render.draws.clear();
     DrawCredits();
     EXPECT_TRUE(alphasAt(-100).empty());

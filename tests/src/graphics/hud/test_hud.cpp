@@ -124,13 +124,25 @@ TEST_F(HudTest, BoxesHeartsAndIconsForATableOfStates)
         {"no stars, no star icon", [] {}, &GFX.Interface[5], {}},
         {"the key", [] { Player[1].HasKey = true; }, &GFX.Interface[0], {{474 - 10, 26}}},
         {"hearts of character 3, two full",
-         [] { Player[1].Character = 3, Player[1].Hearts = 2; }, &GFX.Heart[1], {{368 - 16, 16}, {400 - 16, 16}}},
-        {"and one empty", [] { Player[1].Character = 3, Player[1].Hearts = 2; }, &GFX.Heart[2], {{432 - 16, 16}}},
+         [] { Player[1].Character = 3, Player[1].Hearts = 2; },
+         &GFX.Heart[1],
+         {{368 - 16, 16}, {400 - 16, 16}}},
+        {"and one empty",
+         [] { Player[1].Character = 3, Player[1].Hearts = 2; },
+         &GFX.Heart[2],
+         {{432 - 16, 16}}},
         {"a 1080-pixel view moves everything down 240",
-         [] { view(1920, 1080); }, &GFX.Container[0], {{960 - 32, 256}}},
+         [] { view(1920, 1080); },
+         &GFX.Container[0],
+         {{960 - 32, 256}}},
         {"two players sharing one viewport: boxes 17 pixels toward each other",
-         [] { numPlayers = 2, Screens[0].playerCount = 2; }, &GFX.Container[1], {{343 + 17 - 32, 16}}},
-        {"the second box", [] { numPlayers = 2, Screens[0].playerCount = 2; }, &GFX.Container[2], {{457 - 17 - 32, 16}}},
+         [] { numPlayers = 2, Screens[0].playerCount = 2; },
+         &GFX.Container[1],
+         {{343 + 17 - 32, 16}}},
+        {"the second box",
+         [] { numPlayers = 2, Screens[0].playerCount = 2; },
+         &GFX.Container[2],
+         {{457 - 17 - 32, 16}}},
     };
     for (const Case& c : cases)
     {
@@ -180,7 +192,8 @@ TEST_F(HudTest, MedalRowLevels)
     picture(GFXEffectBMP[78], 8, 24);
     EffectWidth[78] = 8;
     EffectHeight[78] = 8;
-    auto levels = [&] {
+    auto levels = [&]
+    {
         std::vector<int> out;
         for (const RecordedDraw_t& d : render.draws)
             if (d.picture == &GFX.Medals)

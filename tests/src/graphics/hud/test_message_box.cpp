@@ -95,7 +95,8 @@ TEST_F(MessageBoxTest, TitledKindsDrawTheirTitleBar)
 
 TEST_F(MessageBoxTest, PictureBoxSlicesAndTooSmallPictures)
 {
-    auto makeBox = [&](int w, int h) {
+    auto makeBox = [&](int w, int h)
+    {
         GFX.TextBox.reset();
         std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 255);
         AbstractRender_t::loadTexture(GFX.TextBox, w, h, px.data(), static_cast<uint32_t>(w) * 4);

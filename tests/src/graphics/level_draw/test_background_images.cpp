@@ -86,7 +86,8 @@ protected:
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)
             {
-                uint32_t r = static_cast<uint32_t>(255 * y / h), g = 96, b = static_cast<uint32_t>(255 - 255 * y / h);
+                uint32_t r = static_cast<uint32_t>(255 * y / h), g = 96,
+                         b = static_cast<uint32_t>(255 - 255 * y / h);
                 if (x % 8 == 0)
                     r /= 2, g /= 2, b /= 2;
                 if (y == 0)
@@ -96,7 +97,8 @@ protected:
         StdPicture& p = GFXBackground2BMP[i];
         p.w = w;
         p.h = h;
-        ASSERT_TRUE(m_render->loadTextureInternal(p, w, h, reinterpret_cast<uint8_t*>(px.data()), w * 4, 0, 0));
+        ASSERT_TRUE(
+            m_render->loadTextureInternal(p, w, h, reinterpret_cast<uint8_t*>(px.data()), w * 4, 0, 0));
         p.ColorUpper = QzColor(20, 40, 200);
         p.ColorLower = QzColor(200, 40, 20);
         GFXBackground2Width[i] = w;

@@ -45,19 +45,18 @@ TEST_F(BackgroundTest, ColumnsMoveByTheParallaxFactor)
         double firstColumnOnScreen;
     };
     const Case cases[] = {
-        {0, 0, 0.5, 0},
-        {100, 0, 0.5, -50},
-        {100, 0, 0.75, -25},
-        {1000, 0, 0.5, -500},
-        {0, 400, 0.5, -200}, // a viewport placed to the right sees its columns shifted left
-        {100, 0, 1.0, 0},    // fixed on the screen
+        {0, 0, 0.5, 0},       {100, 0, 0.5, -50},  {100, 0, 0.75, -25},
+        {1000, 0, 0.5, -500}, {0, 400, 0.5, -200}, // a viewport placed to the right sees its columns shifted
+                                                   // left
+        {100, 0, 1.0, 0},                          // fixed on the screen
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.camLeft + c.viewLeft * 10 + c.s);
         camera(c.camLeft, 0);
         vScreen[1].Left = c.viewLeft;
-        EXPECT_DOUBLE_EQ(backgroundColumnX(0, 1, 512, c.s, 0) + vScreen[1].CameraAddX(), c.firstColumnOnScreen);
+        EXPECT_DOUBLE_EQ(backgroundColumnX(0, 1, 512, c.s, 0) + vScreen[1].CameraAddX(),
+                         c.firstColumnOnScreen);
         EXPECT_DOUBLE_EQ(backgroundColumnX(0, 1, 512, c.s, 2) - backgroundColumnX(0, 1, 512, c.s, 0), 1024);
     }
     // n = 1 + (8000 + 800 / 0.5) / 512 * 0.5, truncated

@@ -21,7 +21,8 @@ template <size_t cap> bool inList(const NPCDrawList_t<cap>& q, uint16_t npc)
 std::string queuesOf(const NPC_Draw_Queue_t& q, uint16_t npc)
 {
     std::string s;
-    auto mark = [&](bool in, const char* name) {
+    auto mark = [&](bool in, const char* name)
+    {
         if (in)
             s += s.empty() ? name : std::string(" ") + name;
     };
@@ -66,7 +67,12 @@ TEST_F(DrawQueueTest, EachKindOfNPCIsFiledIntoItsQueue)
         {"vehicle 50 without rider", [](NPC_t& n) { n.Type = 50; }, "held"},
         {"held container 91", [](NPC_t& n) { n.Type = 91, n.CarrierPlayer = 1; }, "none"},
         {"foreground type", [](NPC_t& n) { NPCTraits[n.Type = 60].DrawInFront = true; }, "front"},
-        {"foreground coin", [](NPC_t& n) { NPCTraits[n.Type = 61].DrawInFront = true, NPCTraits[61].setTypeFlag(NPCTraits_t::FLAG_COIN, true); }, "low"},
+        {"foreground coin",
+         [](NPC_t& n) {
+             NPCTraits[n.Type = 61].DrawInFront = true,
+                                NPCTraits[61].setTypeFlag(NPCTraits_t::FLAG_COIN, true);
+         },
+         "low"},
         {"ice block 263", [](NPC_t& n) { n.Type = 263; }, "frozen"},
         {"riding a vehicle", [](NPC_t& n) { n.RiderPlayer = 1; }, "low"},
         {"type 56", [](NPC_t& n) { n.Type = 56; }, "low"},
@@ -75,7 +81,8 @@ TEST_F(DrawQueueTest, EachKindOfNPCIsFiledIntoItsQueue)
         {"warping (effect 4) on a vehicle", [](NPC_t& n) { n.Effect = 4, n.RiderPlayer = 1; }, "none"},
         {"type 45 without special", [](NPC_t& n) { n.Type = 45; }, "back"},
         {"type 45 with special", [](NPC_t& n) { n.Type = 45, n.Special = 1; }, "normal"},
-        {"type 179 warping on a vehicle", [](NPC_t& n) { n.Type = 179, n.Effect = 4, n.RiderPlayer = 1; }, "back"},
+        {"type 179 warping on a vehicle", [](NPC_t& n) { n.Type = 179, n.Effect = 4, n.RiderPlayer = 1; },
+         "back"},
     };
 
     for (const Case& c : cases)

@@ -54,17 +54,17 @@ struct RecordCase
 TEST_F(EnterScreenTest, RecordsStandInForThePlayers)
 {
     const RecordCase table[] = {
-        {1, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1},  // empty player: character 1, small
-        {2, 1, 0, 0, 0, 0, 2, 1, 0, 2, 1},  // the second of two defaults to character 2
-        {3, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1},  // but not the second of three
-        {1, 0, 3, 1, 2, 0, 3, 2, 0, 3, 2},  // two hearts show the big form
+        {1, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1}, // empty player: character 1, small
+        {2, 1, 0, 0, 0, 0, 2, 1, 0, 2, 1}, // the second of two defaults to character 2
+        {3, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1}, // but not the second of three
+        {1, 0, 3, 1, 2, 0, 3, 2, 0, 3, 2}, // two hearts show the big form
         {1, 0, 3, 1, 1, 0, 3, 1, 0, 3, 1},
-        {1, 0, 1, 1, 2, 0, 1, 1, 0, 1, 1},  // hearts mean nothing to character 1
-        {1, 0, 4, 2, 0, 3, 4, 2, 0, 4, 2},  // the mount creature is left out
-        {1, 0, 1, 2, 0, 3, 1, 2, 3, 1, 2},  // ... only for characters 3 to 5
-        {1, 0, 5, 2, 0, 1, 5, 2, 0, 5, 2},  // character 5 rides nothing
-        {1, 0, 2, 1, 0, 1, 2, 1, 1, 1, 2},  // small in a boot: the height of big character 1
-        {1, 0, 1, 3, 0, 2, 1, 3, 0, 1, 3},  // the flying vehicle is left out
+        {1, 0, 1, 1, 2, 0, 1, 1, 0, 1, 1}, // hearts mean nothing to character 1
+        {1, 0, 4, 2, 0, 3, 4, 2, 0, 4, 2}, // the mount creature is left out
+        {1, 0, 1, 2, 0, 3, 1, 2, 3, 1, 2}, // ... only for characters 3 to 5
+        {1, 0, 5, 2, 0, 1, 5, 2, 0, 5, 2}, // character 5 rides nothing
+        {1, 0, 2, 1, 0, 1, 2, 1, 1, 1, 2}, // small in a boot: the height of big character 1
+        {1, 0, 1, 3, 0, 2, 1, 3, 0, 1, 3}, // the flying vehicle is left out
     };
     for (const RecordCase& c : table)
     {

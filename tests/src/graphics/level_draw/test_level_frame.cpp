@@ -80,9 +80,9 @@ TEST_F(LevelFrameTest, EveryKindOfObjectIsDrawnOnItsPlane)
     addEffect(300, 300, 54);
     addEffect(340, 300, 1);
 
-    addNPC(10, 200, 0, 1);   // walker
-    addNPC(50, 200, 0, 51);  // behind blocks
-    addNPC(90, 200, 0, 10);  // coin
+    addNPC(10, 200, 0, 1);  // walker
+    addNPC(50, 200, 0, 51); // behind blocks
+    addNPC(90, 200, 0, 10); // coin
     NPCTraits[10].setTypeFlag(NPCTraits_t::FLAG_COIN, true);
     addNPC(130, 200, 0, 60); // foreground
     NPCTraits[60].DrawInFront = true;
@@ -137,7 +137,12 @@ TEST_F(LevelFrameTest, SizableBlocksTileOnlyTheVisibleCells)
     };
     const Case cases[] = {
         {"one tile", 100, 100, 32, 32, {{100, 100, 0, 0}}},
-        {"two by two: corners only", 0, 0, 64, 64, {{0, 0, 0, 0}, {32, 0, 64, 0}, {0, 32, 0, 64}, {32, 32, 64, 64}}},
+        {"two by two: corners only",
+         0,
+         0,
+         64,
+         64,
+         {{0, 0, 0, 0}, {32, 0, 64, 0}, {0, 32, 0, 64}, {32, 32, 64, 64}}},
         {"four wide", 0, 0, 128, 32, {{0, 0, 0, 0}, {32, 0, 32, 0}, {64, 0, 32, 0}, {96, 0, 64, 0}}},
         {"three wide, 40 px left of the view", -40, 0, 96, 32, {{-8, 0, 32, 0}, {24, 0, 64, 0}}},
         {"tall, cut at the top", 0, -70, 32, 128, {{0, -6, 0, 32}, {0, 26, 0, 64}}},

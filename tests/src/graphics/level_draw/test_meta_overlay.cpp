@@ -62,14 +62,22 @@ TEST_F(MetaOverlayTest, BackdropSharesOfTheTargetPerScreenType)
     XRender::TargetW = 801; // odd sizes: the second half takes the extra pixel
     XRender::TargetH = 601;
     const Share table[] = {
-        {ScreenTypes_TopBottom, 0, 2, 0, 0, 0, 801, 300},   {ScreenTypes_TopBottom, 0, 2, 1, 0, 300, 801, 301},
-        {ScreenTypes_LeftRight, 0, 2, 0, 0, 0, 400, 601},   {ScreenTypes_LeftRight, 0, 2, 1, 400, 0, 401, 601},
-        {ScreenTypes_Dynamic, 1, 2, 0, 0, 0, 400, 601},     {ScreenTypes_Dynamic, 2, 2, 0, 400, 0, 401, 601},
-        {ScreenTypes_Dynamic, 2, 2, 1, 0, 0, 400, 601},     {ScreenTypes_Dynamic, 3, 2, 0, 0, 300, 801, 301},
-        {ScreenTypes_Dynamic, 4, 2, 0, 0, 0, 801, 300},     {ScreenTypes_Dynamic, 6, 2, 1, 0, 300, 801, 301},
-        {ScreenTypes_Dynamic, 5, 1, 0, 0, 0, 801, 601},     {ScreenTypes_Quad, 0, 4, 1, 400, 0, 401, 300},
-        {ScreenTypes_Quad, 0, 4, 2, 0, 300, 400, 301},      {ScreenTypes_Quad, 0, 3, 2, 0, 300, 801, 301},
-        {ScreenTypes_Quad, 0, 4, 3, 400, 300, 401, 301},    {ScreenTypes_Single, 0, 1, 0, 0, 0, 801, 601},
+        {ScreenTypes_TopBottom, 0, 2, 0, 0, 0, 801, 300},
+        {ScreenTypes_TopBottom, 0, 2, 1, 0, 300, 801, 301},
+        {ScreenTypes_LeftRight, 0, 2, 0, 0, 0, 400, 601},
+        {ScreenTypes_LeftRight, 0, 2, 1, 400, 0, 401, 601},
+        {ScreenTypes_Dynamic, 1, 2, 0, 0, 0, 400, 601},
+        {ScreenTypes_Dynamic, 2, 2, 0, 400, 0, 401, 601},
+        {ScreenTypes_Dynamic, 2, 2, 1, 0, 0, 400, 601},
+        {ScreenTypes_Dynamic, 3, 2, 0, 0, 300, 801, 301},
+        {ScreenTypes_Dynamic, 4, 2, 0, 0, 0, 801, 300},
+        {ScreenTypes_Dynamic, 6, 2, 1, 0, 300, 801, 301},
+        {ScreenTypes_Dynamic, 5, 1, 0, 0, 0, 801, 601},
+        {ScreenTypes_Quad, 0, 4, 1, 400, 0, 401, 300},
+        {ScreenTypes_Quad, 0, 4, 2, 0, 300, 400, 301},
+        {ScreenTypes_Quad, 0, 3, 2, 0, 300, 801, 301},
+        {ScreenTypes_Quad, 0, 4, 3, 400, 300, 401, 301},
+        {ScreenTypes_Single, 0, 1, 0, 0, 0, 801, 601},
         {ScreenTypes_SharedScreen, 0, 1, 0, 0, 0, 801, 601},
     };
     for (const Share& c : table)
@@ -241,8 +249,8 @@ public:
     void setTargetScreen() override { s_calls.push_back("screen"); }
     void getScreenPixelsRGBA(int x, int y, int w, int h, uint8_t* pixels) override
     {
-        s_calls.push_back("pixels " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
-                          std::to_string(h));
+        s_calls.push_back("pixels " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) +
+                          "x" + std::to_string(h));
         NullRender_t::getScreenPixelsRGBA(x, y, w, h, pixels);
     }
 };
@@ -253,7 +261,8 @@ TEST_F(MetaOverlayTest, AScreenshotReadsTheRenderTargetClicksAndClearsTheRequest
     ShotRender_t shot;
     g_render = &shot;
     s_calls.clear();
-    Screenshots::s_runJob = [](Screenshots::ShotJob_t* job) {
+    Screenshots::s_runJob = [](Screenshots::ShotJob_t* job)
+    {
         s_calls.push_back("saved");
         s_job = *job;
         delete job;
@@ -266,7 +275,8 @@ TEST_F(MetaOverlayTest, AScreenshotReadsTheRenderTargetClicksAndClearsTheRequest
 
     ScreenShot();
 
-    EXPECT_EQ(s_calls, (std::vector<std::string>{"target", "pixels 0,0 640x480", "saved", "screen", "sound 12"}));
+    EXPECT_EQ(s_calls,
+              (std::vector<std::string>{"target", "pixels 0,0 640x480", "saved", "screen", "sound 12"}));
     EXPECT_EQ(s_job.w, 640);
     EXPECT_EQ(s_job.h, 480);
     EXPECT_EQ(s_job.pitch, 4 * 640);

@@ -38,14 +38,14 @@ protected:
 bool sameTraits(const NPCTraits_t& a, const NPCTraits_t& b)
 {
     return a.GfxOffsetX == b.GfxOffsetX && a.GfxOffsetY == b.GfxOffsetY && a.Width == b.Width &&
-           a.Height == b.Height && a.GfxWidth == b.GfxWidth && a.GfxHeight == b.GfxHeight && a.Speed == b.Speed &&
-           a.NpcBlock == b.NpcBlock && a.NpcBlockTop == b.NpcBlockTop && a.JumpHurt == b.JumpHurt &&
-           a.NoBlockCollision == b.NoBlockCollision && a.Score == b.Score && a.PlayerBlockTop == b.PlayerBlockTop &&
-           a.GrabTop == b.GrabTop && a.CliffTurn == b.CliffTurn && a.NoHurt == b.NoHurt &&
-           a.PlayerBlock == b.PlayerBlock && a.GrabSide == b.GrabSide && a.NoSkelb == b.NoSkelb &&
-           a.DrawInFront == b.DrawInFront && a.NoFireball == b.NoFireball && a.NoIceball == b.NoIceball &&
-           a.NoGravity == b.NoGravity && a.Frames == b.Frames && a.FrameSpeed == b.FrameSpeed &&
-           a.FrameStyle == b.FrameStyle && a.TypeFlags == b.TypeFlags;
+           a.Height == b.Height && a.GfxWidth == b.GfxWidth && a.GfxHeight == b.GfxHeight &&
+           a.Speed == b.Speed && a.NpcBlock == b.NpcBlock && a.NpcBlockTop == b.NpcBlockTop &&
+           a.JumpHurt == b.JumpHurt && a.NoBlockCollision == b.NoBlockCollision && a.Score == b.Score &&
+           a.PlayerBlockTop == b.PlayerBlockTop && a.GrabTop == b.GrabTop && a.CliffTurn == b.CliffTurn &&
+           a.NoHurt == b.NoHurt && a.PlayerBlock == b.PlayerBlock && a.GrabSide == b.GrabSide &&
+           a.NoSkelb == b.NoSkelb && a.DrawInFront == b.DrawInFront && a.NoFireball == b.NoFireball &&
+           a.NoIceball == b.NoIceball && a.NoGravity == b.NoGravity && a.Frames == b.Frames &&
+           a.FrameSpeed == b.FrameSpeed && a.FrameStyle == b.FrameStyle && a.TypeFlags == b.TypeFlags;
 }
 
 TEST_F(CustomConfig, AFileChangesTheTraitsItNamesAndNothingElse)

@@ -73,7 +73,8 @@ TEST_F(FrameBorders, ATinyTileOverAHugeAreaStopsAtTheBudget)
 
 TEST_F(FrameBorders, SizesFromAFileAreNonNegativeAndFitThePicture)
 {
-    const std::string text = "[border-info]\nle = 8\nli = 8\nri = 8\nre = 8\nte = -5\nti = 100\nbi = 1\nbe = 1\n";
+    const std::string text =
+        "[border-info]\nle = 8\nli = 8\nri = 8\nre = 8\nte = -5\nti = 100\nbi = 1\nbe = 1\n";
     IniProcessing ini(text.data(), text.size());
     FrameBorderInfo i;
     loadFrameInfo(ini, i);

@@ -88,10 +88,12 @@ TEST_F(LoadingScreen, CaptionIsSafeToSetFromTheLoaderThreadWhileTheMainThreadDra
 {
     LoaderInit();
     gfxLoaderThreadingMode = true;
-    std::thread loader([] {
-        for (int i = 0; i < 2000; i++)
-            LoaderUpdateDebugString("Block " + std::to_string(i), i % 7 == 0);
-    });
+    std::thread loader(
+        []
+        {
+            for (int i = 0; i < 2000; i++)
+                LoaderUpdateDebugString("Block " + std::to_string(i), i % 7 == 0);
+        });
     for (int i = 0; i < 2000; i++)
     {
         clock += 1;

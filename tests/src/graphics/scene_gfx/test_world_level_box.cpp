@@ -26,8 +26,7 @@ TEST(WorldLevelBox, BigPicturesAndTheBigPathBackgroundWidenTheBox)
         double ox, ow, oh;     // on-screen box (same top)
     };
     const Case cases[] = {
-        {plain, false, 100, 200, 32, 32, 100, 32, 32},
-        {plain, true, 100, 200, 32, 32, 84, 64, 40},
+        {plain, false, 100, 200, 32, 32, 100, 32, 32}, {plain, true, 100, 200, 32, 32, 84, 64, 40},
         {big, false, 68, 152, 96, 80, 68, 96, 80}, // centred, bottom kept
         {big, true, 68, 152, 96, 80, 68, 96, 80},  // already large enough
         {0, true, 100, 200, 32, 32, 84, 64, 40},

@@ -33,10 +33,8 @@ TEST_F(Cameras, SinglePlayerCameraClampsAtSectionEdges)
         double camX, camY;
     };
     const Case cases[] = {
-        {"centred", 3000, 3000, 400 - 3016, 300 - 3064},
-        {"left edge", 1010, 3000, -1000, 300 - 3064},
-        {"right edge", 4990, 3000, -(5000 - 800), 300 - 3064},
-        {"top edge", 3000, 2010, 400 - 3016, -2000},
+        {"centred", 3000, 3000, 400 - 3016, 300 - 3064},        {"left edge", 1010, 3000, -1000, 300 - 3064},
+        {"right edge", 4990, 3000, -(5000 - 800), 300 - 3064},  {"top edge", 3000, 2010, 400 - 3016, -2000},
         {"bottom edge", 3000, 3990, 400 - 3016, -(4000 - 600)},
     };
     for (const Case& c : cases)

@@ -24,9 +24,8 @@ protected:
         SceneFixture::SetUp();
         installSceneLogicBackend();
         s_npcCalls.clear();
-        g_sceneHooks.npcScreenLogic = [](int screen, int slot, int viewport, int activeCount, bool fill) {
-            s_npcCalls.emplace_back(screen, slot, viewport, activeCount, fill);
-        };
+        g_sceneHooks.npcScreenLogic = [](int screen, int slot, int viewport, int activeCount, bool fill)
+        { s_npcCalls.emplace_back(screen, slot, viewport, activeCount, fill); };
         NPCQueues::clear();
         Score = 0;
         Lives = 3;

@@ -115,10 +115,7 @@ protected:
         ClassicNPCScreenLogic(Z, activeCount, fill, queue);
     }
 
-    void modern(bool fill = true)
-    {
-        ModernNPCScreenLogic(Screens[0], 0, fill, queue);
-    }
+    void modern(bool fill = true) { ModernNPCScreenLogic(Screens[0], 0, fill, queue); }
 };
 
 // ---- The classic rule ----
@@ -170,15 +167,15 @@ TEST_F(NPCScreenLogic, ClassicTwoViewportsNeedTheirOwnFlagAndForegroundNPCsBoth)
         bool wakes;
     };
     const Case cases[] = {
-        {1, 1, true, false, true},   {1, 1, false, true, false}, {1, 2, false, true, true},
+        {1, 1, true, false, true},   {1, 1, false, true, false},  {1, 2, false, true, true},
         {1, 2, true, false, false},  {28, 1, true, false, false}, {28, 1, true, true, true},
         {28, 2, false, true, false},
     };
     view(2, 0, 0);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " viewport " << c.Z << " flags " << c.reset1
-                                        << c.reset2);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.type << " viewport " << c.Z << " flags " << c.reset1 << c.reset2);
         const int A = addNPC(c.type, 300, 300);
         NPC[A].RespawnAllowed[0] = c.reset1;
         NPC[A].RespawnAllowed[1] = c.reset2;
@@ -204,7 +201,8 @@ TEST_F(NPCScreenLogic, ClassicOffScreenFlagsFollowTheViewportCountAndSingleCoop)
     view(2, 0, 0);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.Z << " of " << c.activeCount << ", single coop " << c.singleCoop);
+        SCOPED_TRACE(testing::Message()
+                     << c.Z << " of " << c.activeCount << ", single coop " << c.singleCoop);
         SingleCoop = c.singleCoop;
         const int A = addNPC(1, 801, 300);
         classic(c.Z, c.activeCount);

@@ -78,8 +78,9 @@ TEST_F(ScreensTest, LookupsByPlayer)
         int viewportOfPlayer2;
     };
     const Case cases[] = {
-        {ScreenTypes_Single, false, 1},  {ScreenTypes_TopBottom, false, 2}, {ScreenTypes_LeftRight, false, 2},
-        {ScreenTypes_Dynamic, false, 1}, {ScreenTypes_Dynamic, true, 2},    {ScreenTypes_SharedScreen, false, 1},
+        {ScreenTypes_Single, false, 1},    {ScreenTypes_TopBottom, false, 2},
+        {ScreenTypes_LeftRight, false, 2}, {ScreenTypes_Dynamic, false, 1},
+        {ScreenTypes_Dynamic, true, 2},    {ScreenTypes_SharedScreen, false, 1},
         {ScreenTypes_Quad, false, 2},
     };
     for (const Case& c : cases)

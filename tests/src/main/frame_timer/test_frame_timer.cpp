@@ -132,7 +132,8 @@ TEST_F(FrameTimerTest, UnlimitedFrameRateNeverSleeps)
 {
     g_config.unlimited_framerate = true;
     int frames = 0;
-    runFrameLoop(nullptr, [] {}, [&frames] { return ++frames < 50; });
+    runFrameLoop(
+        nullptr, [] {}, [&frames] { return ++frames < 50; });
     EXPECT_TRUE(clock.sleeps.empty());
     EXPECT_EQ(frames, 50);
 }
@@ -156,12 +157,9 @@ TEST_F(FrameTimerTest, DrawingTimeBecomesADebtThatSkipsDrawing)
         int64_t debt;
     };
     const Case cases[] = {
-        {10, true, 18072289},
-        {0, true, 0},
-        {10, false, 0},
-        {390, true, 390000000LL * 300 / 166},
-        {391, true, 704819954},
-        {5000, true, 704819954},
+        {10, true, 18072289},   {0, true, 0},
+        {10, false, 0},         {390, true, 390000000LL * 300 / 166},
+        {391, true, 704819954}, {5000, true, 704819954},
     };
     for (const Case& c : cases)
     {
@@ -216,11 +214,13 @@ TEST_F(FrameTimerTest, BreakIsAskedOnlyAfterAFrameAndContinueAfterEveryPass)
     setFrameCheckActive([] { s_order->push_back("active"); });
 
     runFrameLoop([] { s_order->push_back("logic"); }, [] { s_order->push_back("logic2"); },
-                 [&] {
+                 [&]
+                 {
                      passes++;
                      return passes < 40;
                  },
-                 [&] {
+                 [&]
+                 {
                      breaks++;
                      return false;
                  },
@@ -240,16 +240,19 @@ TEST_F(FrameTimerTest, BreakIsAskedOnlyAfterAFrameAndContinueAfterEveryPass)
 TEST_F(FrameTimerTest, LoopEndsAtOnceWhenBreakSaysSoOrTheGameStops)
 {
     int passes = 0;
-    runFrameLoop(nullptr, [] {}, [&] { return ++passes < 100; }, [] { return true; });
+    runFrameLoop(
+        nullptr, [] {}, [&] { return ++passes < 100; }, [] { return true; });
     EXPECT_EQ(passes, 0);
 
     static int s_frames;
     s_frames = 0;
-    runFrameLoop([] {
-        if (++s_frames == 3)
-            GameIsActive = false;
-    },
-                 nullptr, [] { return true; });
+    runFrameLoop(
+        []
+        {
+            if (++s_frames == 3)
+                GameIsActive = false;
+        },
+        nullptr, [] { return true; });
     EXPECT_EQ(s_frames, 3);
 }
 

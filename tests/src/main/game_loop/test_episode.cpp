@@ -54,9 +54,10 @@ protected:
         episode = dir.join("episode") + "/";
         const std::string meadow = readFile(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx");
         dir.write("episode/world.wldx", "HEAD\nTL:\"Two Meadows\";IT:\"first\";HB:1;\nHEAD_END\n");
-        dir.write("episode/first.lvlx",
-                  withTitle(meadow, "First Meadow") +
-                      "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"second.lvlx\";\nDOORS_END\n");
+        dir.write(
+            "episode/first.lvlx",
+            withTitle(meadow, "First Meadow") +
+                "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"second.lvlx\";\nDOORS_END\n");
         dir.write("episode/second.lvlx", withTitle(meadow, "Second Meadow"));
 
         SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", false}};

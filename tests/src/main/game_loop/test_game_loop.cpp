@@ -154,8 +154,8 @@ TEST_F(GameLoopTest, EndOfLevelSettlesCheckpointsAndHubReturns)
         const char* name;
         bool noMap, hub, quitToMap;
         const char* goTo;
-        int beatCode;          // expected after the frame
-        bool returnKept;       // ReturnWarp left alone
+        int beatCode;    // expected after the frame
+        bool returnKept; // ReturnWarp left alone
     };
     const Case cases[] = {
         {"hub without a map", true, true, false, "", 0, true},
@@ -335,11 +335,14 @@ TEST_F(GameLoopTest, QuittingAnEditorTestReturnsToTheEditorAndDeletesOnlyItsCopy
         bool madeCopy; // the editor remembered the played file as its copy
         bool playedFileStays;
     };
-    for (const Case& c : {Case{"the editor's copy", true, false}, Case{"a file it did not make", false, true}})
+    for (const Case& c :
+         {Case{"the editor's copy", true, false}, Case{"a file it did not make", false, true}})
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(std::filesystem::copy_file(fixture, edited, std::filesystem::copy_options::overwrite_existing));
-        ASSERT_TRUE(std::filesystem::copy_file(fixture, copy, std::filesystem::copy_options::overwrite_existing));
+        ASSERT_TRUE(
+            std::filesystem::copy_file(fixture, edited, std::filesystem::copy_options::overwrite_existing));
+        ASSERT_TRUE(
+            std::filesystem::copy_file(fixture, copy, std::filesystem::copy_options::overwrite_existing));
 
         CmdLineSetup_t setup;
         setup.testLevelMode = true;

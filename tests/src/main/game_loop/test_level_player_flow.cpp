@@ -68,7 +68,7 @@ protected:
         for (; frames < limit && GameIsActive && LivingPlayers(); frames++)
         {
             s_held[1].Right = true;
-                GameLoop();
+            GameLoop();
         }
         s_held[1] = Controls_t();
         return frames;

@@ -41,8 +41,8 @@ TEST_F(LevelSequenceTest, EachExitKindEndsAfterItsFramesWithItsCode)
         int endAt;
         int beatCode;
     } cases[] = {
-        {1, 0, 34, 100, 1}, {1, -1, 250, 316, 1}, {2, 0, 395, 460, 2}, {4, 0, 235, 300, 5},
-        {6, 0, 235, 300, 7}, {7, 0, 598, 630, 8},
+        {1, 0, 34, 100, 1},  {1, -1, 250, 316, 1}, {2, 0, 395, 460, 2},
+        {4, 0, 235, 300, 5}, {6, 0, 235, 300, 7},  {7, 0, 598, 630, 8},
     };
     for (const auto& c : cases)
     {
@@ -226,10 +226,10 @@ TEST(LevelSequence, NPCsAreMovedOntoTheEightPixelGrid)
     {
         double y, height, expectedY;
     } cases[] = {
-        {0, 32, 0},      // on the grid
-        {0.5, 32, 0.5},  // less than a pixel off: left
-        {3, 32, 8},      // bottom 35: 5 down to 40
-        {-3, 32, 0},     // bottom 29: 3 down to 32
+        {0, 32, 0},     // on the grid
+        {0.5, 32, 0.5}, // less than a pixel off: left
+        {3, 32, 8},     // bottom 35: 5 down to 40
+        {-3, 32, 0},    // bottom 29: 3 down to 32
     };
     numNPCs = 0;
     for (const auto& c : cases)

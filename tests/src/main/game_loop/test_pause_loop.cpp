@@ -52,7 +52,10 @@ public:
     bool openMessage = false;
     int frames = 0;
 
-    void init(int code, int plr, bool) override { calls.push_back("init " + std::to_string(code) + " " + std::to_string(plr)); }
+    void init(int code, int plr, bool) override
+    {
+        calls.push_back("init " + std::to_string(code) + " " + std::to_string(plr));
+    }
     int logic(int code, int) override
     {
         calls.push_back("logic " + std::to_string(code) + " paused " + std::to_string(GamePaused));
@@ -146,7 +149,8 @@ TEST(MessageScreen, UntitledMessagesGetTheTitleOfTheirKind)
         const char* given;
         const char* title;
     } cases[] = {
-        {0, "", ""}, {1, "", "Info"}, {2, "", "Warning!"}, {3, "", "Error!"}, {4, "", "Error!"}, {2, "Mine", "Mine"},
+        {0, "", ""},       {1, "", "Info"},   {2, "", "Warning!"},
+        {3, "", "Error!"}, {4, "", "Error!"}, {2, "Mine", "Mine"},
     };
     for (const auto& c : cases)
     {
@@ -194,7 +198,8 @@ TEST_F(PauseLoopTest, NestedScreensRestoreTheCodeTheyFound)
     EXPECT_EQ(runPauseGame(PAUSE_MENU, 0), 0);
 
     EXPECT_EQ(s_frame, 4u);
-    EXPECT_EQ(screens.calls, (std::vector<std::string>{"init 1 0", "logic 1 paused 1", "back in 1", "logic 1 paused 1"}));
+    EXPECT_EQ(screens.calls,
+              (std::vector<std::string>{"init 1 0", "logic 1 paused 1", "back in 1", "logic 1 paused 1"}));
     EXPECT_EQ(GamePaused, PAUSE_NONE);
     EXPECT_NE(std::find(s_pausedSeen.begin(), s_pausedSeen.end(), PAUSE_MESSAGE), s_pausedSeen.end());
 }
@@ -204,7 +209,8 @@ TEST_F(PauseLoopTest, TheDropAddScreenGivesItsResult)
     const struct
     {
         int code, closeWith, result;
-    } cases[] = {{PAUSE_DROPADD, -1, -1}, {PAUSE_DROPADD, 1, 1}, {PAUSE_OPTIONS, -1, 0}, {PAUSE_PROMPT, 5, 0}};
+    } cases[] = {
+        {PAUSE_DROPADD, -1, -1}, {PAUSE_DROPADD, 1, 1}, {PAUSE_OPTIONS, -1, 0}, {PAUSE_PROMPT, 5, 0}};
     for (const auto& c : cases)
     {
         screens.frames = 0;
@@ -218,7 +224,8 @@ TEST_F(PauseLoopTest, TheDropAddScreenGivesItsResult)
 TEST_F(PauseLoopTest, TheLoopEndsWhenTheProgramIsClosed)
 {
     screens.closeAfter = 1000000;
-    s_onFrame = [](size_t frame) {
+    s_onFrame = [](size_t frame)
+    {
         if (frame == 3)
             GameIsActive = false;
     };

@@ -76,9 +76,10 @@ TEST_F(AssetLoadingTest, ThreadedAndDirectLoadingGiveTheSameResult)
     EXPECT_EQ(Physics.JumpSpeed, jumpSpeed);
     // the steps draw the loading screen themselves when nothing else does
     EXPECT_TRUE(services.has("loadingScreen"));
-    EXPECT_NE(log().find("Failed to create the loading thread! Do running the load directly"), std::string::npos);
+    EXPECT_NE(log().find("Failed to create the loading thread! Do running the load directly"),
+              std::string::npos);
 
-    const std::vector<std::string> order = {"fullFonts", "cheats", "translations", "packs",
+    const std::vector<std::string> order = {"fullFonts",     "cheats",  "translations", "packs",
                                             "setupGraphics", "loadGFX", "sounds"};
     EXPECT_EQ(threaded, order);
 }

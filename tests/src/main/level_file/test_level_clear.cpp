@@ -31,22 +31,24 @@ bool sameBlock(const Block_t& a, const Block_t& b)
 {
     return sameBox(a.Location, b.Location) && a.Type == b.Type && a.LoadedType == b.LoadedType &&
            a.Special == b.Special && a.LoadedSpecial == b.LoadedSpecial && a.Layer == b.Layer &&
-           a.HitEvent == b.HitEvent && a.DeathEvent == b.DeathEvent && a.LayerEmptyEvent == b.LayerEmptyEvent &&
-           a.Invis == b.Invis && a.Slippery == b.Slippery && a.ExtraFlag == b.ExtraFlag && a.Hidden == b.Hidden;
+           a.HitEvent == b.HitEvent && a.DeathEvent == b.DeathEvent &&
+           a.LayerEmptyEvent == b.LayerEmptyEvent && a.Invis == b.Invis && a.Slippery == b.Slippery &&
+           a.ExtraFlag == b.ExtraFlag && a.Hidden == b.Hidden;
 }
 bool sameBackground(const Background_t& a, const Background_t& b)
 {
-    return sameBox(a.Location, b.Location) && a.Type == b.Type && a.Layer == b.Layer && a.Hidden == b.Hidden &&
-           a.SortPriority == b.SortPriority;
+    return sameBox(a.Location, b.Location) && a.Type == b.Type && a.Layer == b.Layer &&
+           a.Hidden == b.Hidden && a.SortPriority == b.SortPriority;
 }
 bool sameNPC(const NPC_t& a, const NPC_t& b)
 {
     return sameBox(a.Location, b.Location) && a.Type == b.Type && a.Special == b.Special &&
-           a.Special2 == b.Special2 && a.Variant == b.Variant && a.Layer == b.Layer && a.AttLayer == b.AttLayer &&
-           a.ActivateEvent == b.ActivateEvent && a.DeathEvent == b.DeathEvent && a.TalkEvent == b.TalkEvent &&
-           a.Text == b.Text && a.Active == b.Active && a.Generator == b.Generator && a.Killed == b.Killed &&
-           a.Section == b.Section && a.LoadedX == b.LoadedX && a.Direction == b.Direction &&
-           a.Friendly == b.Friendly && a.TimeLeft == b.TimeLeft;
+           a.Special2 == b.Special2 && a.Variant == b.Variant && a.Layer == b.Layer &&
+           a.AttLayer == b.AttLayer && a.ActivateEvent == b.ActivateEvent && a.DeathEvent == b.DeathEvent &&
+           a.TalkEvent == b.TalkEvent && a.Text == b.Text && a.Active == b.Active &&
+           a.Generator == b.Generator && a.Killed == b.Killed && a.Section == b.Section &&
+           a.LoadedX == b.LoadedX && a.Direction == b.Direction && a.Friendly == b.Friendly &&
+           a.TimeLeft == b.TimeLeft;
 }
 bool sameWater(const Water_t& a, const Water_t& b)
 {
@@ -54,18 +56,19 @@ bool sameWater(const Water_t& a, const Water_t& b)
            a.Hidden == b.Hidden && a.Quicksand == b.Quicksand;
 }
 
-const char* const s_busyLevel = "HEAD\nTL:\"Busy\";SZ:2;\nHEAD_END\n"
-                                "SECTION\nSC:0;L:0;T:0;B:600;R:800;MZ:3;BG:4;CS:1;MF:\"a.ogg\";\n"
-                                "SC:7;L:0;T:0;B:600;R:800;UW:1;OE:1;SR:1;CSV:1;\nSECTION_END\n"
-                                "STARTPOINT\nID:1;X:5;Y:6;\nID:2;X:7;Y:8;\nSTARTPOINT_END\n"
-                                "LAYERS\nLR:\"A\";HD:1;\nLAYERS_END\n"
-                                "BLOCK\nID:3;X:10;CN:-4;LR:\"A\";EH:\"E\";\nID:90;S1:1;IV:1;SL:1;\nBLOCK_END\n"
-                                "BGO\nID:3;X:1;\nBGO_END\n"
-                                "NPC\nID:5;X:50;MG:\"hi\";GE:1;\nID:274;\nNPC_END\n"
-                                "PHYSICS\nX:1;W:10;H:10;ET:1;LR:\"A\";\nPHYSICS_END\n"
-                                "DOORS\nIX:1;DT:2;LC:1;TW:1;LF:\"else\";\nDOORS_END\n"
-                                "EVENTS_CLASSIC\nET:\"E\";LH:[\"A\"];MG:\"m\";SSS:[\"ID\\:0\\;MI\\:3\\;\"];\n"
-                                "EVENTS_CLASSIC_END\n";
+const char* const s_busyLevel =
+    "HEAD\nTL:\"Busy\";SZ:2;\nHEAD_END\n"
+    "SECTION\nSC:0;L:0;T:0;B:600;R:800;MZ:3;BG:4;CS:1;MF:\"a.ogg\";\n"
+    "SC:7;L:0;T:0;B:600;R:800;UW:1;OE:1;SR:1;CSV:1;\nSECTION_END\n"
+    "STARTPOINT\nID:1;X:5;Y:6;\nID:2;X:7;Y:8;\nSTARTPOINT_END\n"
+    "LAYERS\nLR:\"A\";HD:1;\nLAYERS_END\n"
+    "BLOCK\nID:3;X:10;CN:-4;LR:\"A\";EH:\"E\";\nID:90;S1:1;IV:1;SL:1;\nBLOCK_END\n"
+    "BGO\nID:3;X:1;\nBGO_END\n"
+    "NPC\nID:5;X:50;MG:\"hi\";GE:1;\nID:274;\nNPC_END\n"
+    "PHYSICS\nX:1;W:10;H:10;ET:1;LR:\"A\";\nPHYSICS_END\n"
+    "DOORS\nIX:1;DT:2;LC:1;TW:1;LF:\"else\";\nDOORS_END\n"
+    "EVENTS_CLASSIC\nET:\"E\";LH:[\"A\"];MG:\"m\";SSS:[\"ID\\:0\\;MI\\:3\\;\"];\n"
+    "EVENTS_CLASSIC_END\n";
 
 TEST_F(LevelClearTest, ClearingLeavesTheArraysAsAFreshStart)
 {
@@ -120,8 +123,8 @@ TEST_F(LevelClearTest, ClearingLeavesTheArraysAsAFreshStart)
     EXPECT_EQ(Effect[1].Type, 0);
     EXPECT_EQ(NewEvent[1], EVENT_NONE);
     EXPECT_EQ(newEventDelay[1], 0);
-    EXPECT_EQ(numBlock + numBackground + numLocked + numNPCs + numWarps + numWater + numSections + numEffects +
-                  newEventNum,
+    EXPECT_EQ(numBlock + numBackground + numLocked + numNPCs + numWarps + numWater + numSections +
+                  numEffects + newEventNum,
               0);
     EXPECT_EQ(MidBackground, 1);
     EXPECT_EQ(LastBackground, 0);
@@ -146,7 +149,8 @@ TEST_F(LevelClearTest, ClearingLeavesTheArraysAsAFreshStart)
     EXPECT_EQ(maxStars, 0);
     EXPECT_EQ(NPCTraits[274].Score, 6);
     EXPECT_EQ(MessageText, "kept in play");
-    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "unloadCustomGFX"), services.calls.end());
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "unloadCustomGFX"),
+              services.calls.end());
 
     LevelEditor = true;
     ClearLevel();
@@ -281,18 +285,19 @@ TEST_F(LevelClearTest, LegacyLevelLoadsWithoutVariants)
 
 TEST_F(LevelClearTest, CraftedLevelWithIdsOutOfRangeAtBothEndsLoads)
 {
-    const std::string text = "SECTION\nSC:0;L:0;T:0;B:600;R:800;\nSECTION_END\n"
-                             "STARTPOINT\nID:0;X:1;\nID:4294967295;X:2;\nSTARTPOINT_END\n"
-                             "BLOCK\nID:4294967295;CN:-2147483648;\nID:0;CN:2147483647;\nBLOCK_END\n"
-                             "BGO\nID:0;\nID:4294967295;ZO:1e300;ZP:-2147483648;\nBGO_END\n"
-                             "NPC\nID:18446744073709551615;CN:-2147483648;S1:-2147483648;\n"
-                             "ID:288;S1:2147483647;\nID:91;CN:288;S1:-5;\nID:22;S1:2147483647;\n"
-                             "ID:0;D:-2147483648;\nNPC_END\n"
-                             "DOORS\nIX:-2147483648;IY:2147483647;DT:2147483647;TE:-2147483648;LF:\"/etc/passwd\";\n"
-                             "IX:1;TE:2147483647;\nDOORS_END\n"
-                             "PHYSICS\nET:2147483647;X:-2147483648;\nPHYSICS_END\n"
-                             "EVENTS_CLASSIC\nET:\"a\";AS:-2147483648;SD:2147483647;\n"
-                             "ET:\"b\";AS:2147483647;\nEVENTS_CLASSIC_END\n";
+    const std::string text =
+        "SECTION\nSC:0;L:0;T:0;B:600;R:800;\nSECTION_END\n"
+        "STARTPOINT\nID:0;X:1;\nID:4294967295;X:2;\nSTARTPOINT_END\n"
+        "BLOCK\nID:4294967295;CN:-2147483648;\nID:0;CN:2147483647;\nBLOCK_END\n"
+        "BGO\nID:0;\nID:4294967295;ZO:1e300;ZP:-2147483648;\nBGO_END\n"
+        "NPC\nID:18446744073709551615;CN:-2147483648;S1:-2147483648;\n"
+        "ID:288;S1:2147483647;\nID:91;CN:288;S1:-5;\nID:22;S1:2147483647;\n"
+        "ID:0;D:-2147483648;\nNPC_END\n"
+        "DOORS\nIX:-2147483648;IY:2147483647;DT:2147483647;TE:-2147483648;LF:\"/etc/passwd\";\n"
+        "IX:1;TE:2147483647;\nDOORS_END\n"
+        "PHYSICS\nET:2147483647;X:-2147483648;\nPHYSICS_END\n"
+        "EVENTS_CLASSIC\nET:\"a\";AS:-2147483648;SD:2147483647;\n"
+        "ET:\"b\";AS:2147483647;\nEVENTS_CLASSIC_END\n";
     ASSERT_TRUE(openText(text));
     EXPECT_EQ(NPC[1].Type, 1);
     EXPECT_EQ(NPC[1].Special, 0);

@@ -124,20 +124,21 @@ TEST_F(LevelLoadTest, FileNamesOfTheLoadedLevel)
 
 TEST_F(LevelLoadTest, LayerNamesResolveByTheirRecordsInAnyOrderAndCase)
 {
-    ASSERT_TRUE(openText("BLOCK\n"
-                         "ID:1;LR:\"late\";EH:\"Boom\";\n"
-                         "ID:1;LR:\"Nowhere\";ED:\"Undefined\";\n"
-                         "ID:1;\n"
-                         "BLOCK_END\n"
-                         "LAYERS\n"
-                         "LR:\"Other\";\n"
-                         "LR:\"LATE\";HD:1;\n"
-                         "LR:\"Used Vorn Switch\";\n"
-                         "LR:\"Late\";\n"
-                         "LAYERS_END\n"
-                         "EVENTS_CLASSIC\n"
-                         "ET:\"boom\";LH:[\"late\",\"Nowhere\",\"Other\"];ML:\"OTHER\";TE:\"Level - Start\";\n"
-                         "EVENTS_CLASSIC_END\n"));
+    ASSERT_TRUE(
+        openText("BLOCK\n"
+                 "ID:1;LR:\"late\";EH:\"Boom\";\n"
+                 "ID:1;LR:\"Nowhere\";ED:\"Undefined\";\n"
+                 "ID:1;\n"
+                 "BLOCK_END\n"
+                 "LAYERS\n"
+                 "LR:\"Other\";\n"
+                 "LR:\"LATE\";HD:1;\n"
+                 "LR:\"Used Vorn Switch\";\n"
+                 "LR:\"Late\";\n"
+                 "LAYERS_END\n"
+                 "EVENTS_CLASSIC\n"
+                 "ET:\"boom\";LH:[\"late\",\"Nowhere\",\"Other\"];ML:\"OTHER\";TE:\"Level - Start\";\n"
+                 "EVENTS_CLASSIC_END\n"));
 
     // the built-in layers first, then the file's layer records in their order
     EXPECT_EQ(numLayers, 6);
@@ -195,7 +196,8 @@ TEST_F(LevelLoadTest, TooManyLayersOrEventsRefuseTheFile)
 
 TEST_F(LevelLoadTest, SectionCountGetsOneEmptySectionUpToTwentyOne)
 {
-    const auto sections = [](int last) {
+    const auto sections = [](int last)
+    {
         std::string s = "SECTION\n";
         for (int i = 0; i <= last; i++)
             s += "SC:" + std::to_string(i) + ";L:0;T:0;B:600;R:800;\n";
@@ -219,10 +221,11 @@ TEST_F(LevelLoadTest, SectionCountGetsOneEmptySectionUpToTwentyOne)
 TEST_F(LevelLoadTest, SectionFieldsAndItsMusicFileInTheEpisode)
 {
     dir.write("ep/Music/Theme.ogg", "x");
-    ASSERT_TRUE(openText("SECTION\n"
-                         "SC:3;L:-200;T:-600;B:5;R:800;MZ:7;BG:12;CS:1;CSV:1;OE:1;SR:1;UW:1;MF:\"music/theme.ogg\";\n"
-                         "SC:4;MF:\"../../escape.ogg\";\n"
-                         "SECTION_END\n"));
+    ASSERT_TRUE(
+        openText("SECTION\n"
+                 "SC:3;L:-200;T:-600;B:5;R:800;MZ:7;BG:12;CS:1;CSV:1;OE:1;SR:1;UW:1;MF:\"music/theme.ogg\";\n"
+                 "SC:4;MF:\"../../escape.ogg\";\n"
+                 "SECTION_END\n"));
     EXPECT_EQ(level[3].X, -200);
     EXPECT_EQ(level[3].Width, 800);
     EXPECT_EQ(LevelREAL[3].Height, 5);
@@ -247,22 +250,25 @@ TEST_F(LevelLoadTest, SlightlyTallSectionBecomesScreenHighInPlayOnly)
     ASSERT_TRUE(openText(text));
     EXPECT_EQ(level[0].Y, 0);
     EXPECT_EQ(numSections, 21);
-    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "editorLevelLoaded"), services.calls.end());
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "editorLevelLoaded"),
+              services.calls.end());
 }
 
 TEST_F(LevelLoadTest, FeatureLevelsAboveTheEngineOrThePackRefuseTheFile)
 {
     ASSERT_FALSE(openText("HEAD\nEFL:1070402;\nHEAD_END\n"));
-    EXPECT_NE(MessageText.find("Content requires a newer engine feature level (1070402) than the current version "
-                               "(1070401). Please update Veltrane."),
-              std::string::npos)
+    EXPECT_NE(
+        MessageText.find("Content requires a newer engine feature level (1070402) than the current version "
+                         "(1070401). Please update Veltrane."),
+        std::string::npos)
         << MessageText;
 
     g_gameInfo.featureLevelSupported = 1000;
     ASSERT_FALSE(openText("HEAD\nEFL:1001;\nHEAD_END\n"));
-    EXPECT_NE(MessageText.find("Content requires a newer asset pack feature level (1001) than the current asset "
-                               "pack (1000)."),
-              std::string::npos)
+    EXPECT_NE(
+        MessageText.find("Content requires a newer asset pack feature level (1001) than the current asset "
+                         "pack (1000)."),
+        std::string::npos)
         << MessageText;
 
     ASSERT_TRUE(openText("HEAD\nEFL:1000;\nHEAD_END\n"));

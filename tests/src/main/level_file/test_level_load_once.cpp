@@ -129,7 +129,8 @@ template <class Result> std::vector<int> refs(const Result& r)
 std::string filingState()
 {
     std::ostringstream out;
-    const auto list = [&out](const char* what, int k, const auto& items) {
+    const auto list = [&out](const char* what, int k, const auto& items)
+    {
         out << what << ' ' << k << ':';
         for (int v : items)
             out << ' ' << v;
@@ -168,17 +169,18 @@ std::string filingState()
     {
         const NPC_t& n = NPC[i];
         out << "npc " << i << ' ' << n.Type << ' ' << int(n.Layer) << ' ' << int(n.AttLayer) << ' '
-            << int(n.Section) << ' ' << int(n.Variant) << ' ' << n.Special << ' ' << n.Killed << ' ' << n.Hidden
-            << ' ' << n.Active << '\n';
+            << int(n.Section) << ' ' << int(n.Variant) << ' ' << n.Special << ' ' << n.Killed << ' '
+            << n.Hidden << ' ' << n.Active << '\n';
     }
     for (int i = 1; i <= numBlock; i++)
-        out << "block " << i << ' ' << Block[i].Type << ' ' << int(Block[i].Layer) << ' ' << Block[i].Hidden << ' '
-            << Block[i].Location.X << ' ' << Block[i].Location.Y << '\n';
+        out << "block " << i << ' ' << Block[i].Type << ' ' << int(Block[i].Layer) << ' ' << Block[i].Hidden
+            << ' ' << Block[i].Location.X << ' ' << Block[i].Location.Y << '\n';
     for (int i = 1; i <= numBackground + numLocked; i++)
         out << "bgo " << i << ' ' << Background[i].Type << ' ' << int(Background[i].Layer) << ' '
-            << Background[i].Hidden << ' ' << Background[i].Location.X << ' ' << Background[i].Location.Y << '\n';
-    out << "counts " << numBlock << ' ' << numBackground << ' ' << numLocked << ' ' << numNPCs << ' ' << numWarps
-        << ' ' << numWater << ' ' << numLayers << ' ' << numEvents << '\n';
+            << Background[i].Hidden << ' ' << Background[i].Location.X << ' ' << Background[i].Location.Y
+            << '\n';
+    out << "counts " << numBlock << ' ' << numBackground << ' ' << numLocked << ' ' << numNPCs << ' '
+        << numWarps << ' ' << numWater << ' ' << numLayers << ' ' << numEvents << '\n';
     return out.str();
 }
 

@@ -71,8 +71,9 @@ TEST(SaveInfoInit, BeginKeepsExitsAndErrorUnfills)
 TEST(LevelSaveInfoFile, HeaderAndMedalsOfALevelFileAreRead)
 {
     TestSupport::TempDir dir;
-    const std::string path = dir.write("lvl.lvlx", "HEAD\nSZ:3;\nHEAD_END\n"
-                                                   "NPC\nID:274;S1:2;\nID:274;\nID:274;S1:2;\nID:1;\nNPC_END\n");
+    const std::string path =
+        dir.write("lvl.lvlx", "HEAD\nSZ:3;\nHEAD_END\n"
+                              "NPC\nID:274;S1:2;\nID:274;\nID:274;S1:2;\nID:1;\nNPC_END\n");
     LevelData scratch;
     LevelSaveInfo_t info = InitLevelSaveInfo(path, scratch);
     EXPECT_EQ(info.max_stars, 3);

@@ -109,8 +109,8 @@ TEST_F(ObjectGraphTest, ObjectAtTheStartIsNoWaypoint)
 
 TEST_F(ObjectGraphTest, ChainOfWarpsAddsUpAndGoalsEndPaths)
 {
-    addWarp({200, 100}, {5000, 100});   // 100 away
-    addWarp({5100, 100}, {9000, 100});  // 100 from the first exit
+    addWarp({200, 100}, {5000, 100});  // 100 away
+    addWarp({5100, 100}, {9000, 100}); // 100 from the first exit
     addNPC(274, {9050, 100});          // a goal 50 from the second exit
     Warp_t& toMap = addWarp({9200, 100}, {0, 0});
     toMap.ToWorldMap = true;
@@ -246,7 +246,7 @@ TEST_F(ObjectGraphTest, SharedExitsAndFractionalPlacesGiveTheSameDistancesAsRela
         int warps;
         int distinctExits; // warps i and i + distinctExits leave from one place
         bool twoWay;
-        double fraction;   // added to every centre
+        double fraction; // added to every centre
     };
     const Layout layouts[] = {
         {"one exit for all", 40, 1, false, 0.0},

@@ -224,10 +224,12 @@ TEST_F(RecordTest, ARecordHoldsTheHeaderButtonChangesSnapshotsAndTheEnd)
     EXPECT_EQ(rec.compare(0, header.size(), header), 0);
     // the level path without the program folder
     EXPECT_NE(rec.find("\r\nlevels/little.lvlx\r\nSumMD5 "), std::string::npos);
-    EXPECT_NE(rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
-                       "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
-                       "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\n 0\r\nC+1R\r\n 0\r\nC+1A\r\n 0\r\nC+1B\r\n 0 \r\nStatus\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
+                 "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
+                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\n 0\r\nC+1R\r\n 0\r\nC+1A\r\n 0\r\nC+1B\r\n 0 "
+                 "\r\nStatus\r\n"),
+        std::string::npos);
 
     // button changes at their frames, in the button order
     EXPECT_NE(rec.find("\r\n 10\r\nC-1A\r\n"), std::string::npos);
@@ -297,7 +299,8 @@ TEST_F(RecordTest, AReplayFeedsTheRecordedButtonsAndDoesNotDiverge)
     EXPECT_NE(rec.find("\r\n 400\r\nC+1S\r\n"), std::string::npos);
     const std::string verdict = "LevelBeatCode 0\r\nDID NOT diverge from old run.\r\n";
     EXPECT_EQ(rec.substr(rec.size() - verdict.size()), verdict);
-    EXPECT_NE(log().find("CONGRATULATIONS! Your build's run did not diverge from the old run."), std::string::npos);
+    EXPECT_NE(log().find("CONGRATULATIONS! Your build's run did not diverge from the old run."),
+              std::string::npos);
 }
 
 TEST_F(RecordTest, ChangesOfTheLiveGameAreMinorOrMajorDivergences)
@@ -312,19 +315,76 @@ TEST_F(RecordTest, ChangesOfTheLiveGameAreMinorOrMajorDivergences)
     };
     const Case cases[] = {
         {"same run", nullptr, false, false, nullptr},
-        {"player half a unit off", [](int f) { if (f == 100) Player[1].Location.X += 0.5; }, true, false,
-         "player 1 position diverged"},
-        {"player two units off", [](int f) { if (f == 100) Player[1].Location.Y += 2; }, true, true,
-         "  this is a major divergence."},
-        {"one random draw more", [](int f) { if (f == 100) iRand(5); }, true, false, "  Resetting random engine to match."},
-        {"score", [](int f) { if (f == 100) Score += 1; }, false, true, "score diverged (old: "},
-        {"NPC count", [](int f) { if (f == 500) numNPCs = 1; }, true, true, "numNPCs diverged"},
-        {"NPC type", [](int f) { if (f == 500) NPC[2].Type = 3; }, false, true, "NPC[2].Type diverged (old 12, new 3)"},
-        {"NPC special value", [](int f) { if (f == 500) NPC[2].SpecialY = 0.25; }, true, false,
-         "NPC[2].Special7 diverged"},
-        {"NPC box", [](int f) { if (f == 500) NPC[2].Location.Height = 16; }, true, false, "NPC[2].Location diverged"},
-        {"NPC direction", [](int f) { if (f == 500) NPC[1].Direction = 1; }, true, false, "NPC[1].Direction diverged"},
-        {"NPC asleep", [](int f) { if (f == 500) NPC[1].Active = false; }, true, false, "numActiveNPCs diverged"},
+        {"player half a unit off",
+         [](int f)
+         {
+             if (f == 100)
+                 Player[1].Location.X += 0.5;
+         },
+         true, false, "player 1 position diverged"},
+        {"player two units off",
+         [](int f)
+         {
+             if (f == 100)
+                 Player[1].Location.Y += 2;
+         },
+         true, true, "  this is a major divergence."},
+        {"one random draw more",
+         [](int f)
+         {
+             if (f == 100)
+                 iRand(5);
+         },
+         true, false, "  Resetting random engine to match."},
+        {"score",
+         [](int f)
+         {
+             if (f == 100)
+                 Score += 1;
+         },
+         false, true, "score diverged (old: "},
+        {"NPC count",
+         [](int f)
+         {
+             if (f == 500)
+                 numNPCs = 1;
+         },
+         true, true, "numNPCs diverged"},
+        {"NPC type",
+         [](int f)
+         {
+             if (f == 500)
+                 NPC[2].Type = 3;
+         },
+         false, true, "NPC[2].Type diverged (old 12, new 3)"},
+        {"NPC special value",
+         [](int f)
+         {
+             if (f == 500)
+                 NPC[2].SpecialY = 0.25;
+         },
+         true, false, "NPC[2].Special7 diverged"},
+        {"NPC box",
+         [](int f)
+         {
+             if (f == 500)
+                 NPC[2].Location.Height = 16;
+         },
+         true, false, "NPC[2].Location diverged"},
+        {"NPC direction",
+         [](int f)
+         {
+             if (f == 500)
+                 NPC[1].Direction = 1;
+         },
+         true, false, "NPC[1].Direction diverged"},
+        {"NPC asleep",
+         [](int f)
+         {
+             if (f == 500)
+                 NPC[1].Active = false;
+         },
+         true, false, "numActiveNPCs diverged"},
         {"left level as a failure, matched by a plain end", nullptr, false, false, nullptr, -1, 0},
         {"another beat code", nullptr, false, true, "LevelBeatCode diverged (old: 1, new: 2).", 1, 2},
         {"the level goes on past the recorded end", nullptr, false, true, "final frame_no diverged"},
@@ -348,15 +408,17 @@ TEST_F(RecordTest, ChangesOfTheLiveGameAreMinorOrMajorDivergences)
 TEST_F(RecordTest, ARandomStreamThatDriftsIsBroughtBackToTheRecordedCount)
 {
     const std::string path = recordRun(200);
-    replayRun(path, 200, [](int f) {
-        if (f == 30)
-            iRand(2);
-        if (f == 130)
-        {
-            // resynchronised at frame 60: the draws are the recorded ones again
-            EXPECT_EQ(random_ncalls(), 131);
-        }
-    });
+    replayRun(path, 200,
+              [](int f)
+              {
+                  if (f == 30)
+                      iRand(2);
+                  if (f == 130)
+                  {
+                      // resynchronised at frame 60: the draws are the recorded ones again
+                      EXPECT_EQ(random_ncalls(), 131);
+                  }
+              });
     EXPECT_TRUE(Record::diverged_minor);
     EXPECT_FALSE(Record::diverged_major);
 }
@@ -372,7 +434,8 @@ TEST_F(RecordTest, BrokenOrTruncatedRecordsAreMajorDivergencesNotCrashes)
     ASSERT_NE(npcDump, std::string::npos);
     ASSERT_NE(end, std::string::npos);
 
-    auto replaced = [&](const std::string& from, const std::string& to) {
+    auto replaced = [&](const std::string& from, const std::string& to)
+    {
         std::string s = good;
         s.replace(s.find(from), from.size(), to);
         return s;
@@ -386,7 +449,8 @@ TEST_F(RecordTest, BrokenOrTruncatedRecordsAreMajorDivergencesNotCrashes)
     const Case cases[] = {
         {"empty", "", "Replayed recording file has prematurely ended."},
         {"cut in the header", good.substr(0, 40), "Replayed recording file has prematurely ended."},
-        {"cut after the header", good.substr(0, firstStatus), "Replayed recording file has prematurely ended."},
+        {"cut after the header", good.substr(0, firstStatus),
+         "Replayed recording file has prematurely ended."},
         {"cut in the first status", good.substr(0, firstStatus + 30), "invalid status info"},
         {"cut in the NPC dump", good.substr(0, npcDump + 60), "invalid NPC 1 data"},
         {"cut before the end", good.substr(0, end), "Replayed recording file has prematurely ended."},
@@ -407,22 +471,23 @@ TEST_F(RecordTest, BrokenOrTruncatedRecordsAreMajorDivergencesNotCrashes)
         EXPECT_FALSE(GameIsActive);
         const std::string logged = newLog();
         EXPECT_NE(logged.find(c.message), std::string::npos) << c.message;
-        EXPECT_NE(logged.find("I'm sorry, but your build's run DIVERGED from the old run."), std::string::npos);
+        EXPECT_NE(logged.find("I'm sorry, but your build's run DIVERGED from the old run."),
+                  std::string::npos);
         GameIsActive = true;
     }
 }
 
 TEST_F(RecordTest, HeaderValuesAreClampedBeforeUse)
 {
-    const std::string rec = dir.write("wild.rec",
-                                      "Header\r\nRecordVersion 3\r\nVersion elsewhere\r\nCompatLevel 42\r\n"
-                                      "levels/little.lvlx\r\nSumMD5 00\r\nSeed 5\r\nCheckpoint 0\r\n"
-                                      "StartWarp 999999\r\nReturnWarp -5\r\nLives 100000\r\nCoins -7\r\nScore -100\r\n"
-                                      "Stars 1000000000\r\nPlayers 99999\r\nPlayer\r\nChar 77\r\nState -3\r\n"
-                                      "Mount 9\r\nMountType 4\r\nHeldBonus 100000\r\n"
-                                      " 0 \r\nStatus\r\nTicks 0\r\nrandCalls 2000000000\r\nScore 0\r\nnumNPCs 2\r\n"
-                                      "numActiveNPCs 2\r\nnumRenderNPCs 0\r\nnumRenderBlocks 0\r\nnumRenderBGOs 0\r\n"
-                                      "p1x 100\r\np1y 200\r\n 2 \r\nEnd\r\nLevelBeatCode 0\r\n");
+    const std::string rec = dir.write(
+        "wild.rec", "Header\r\nRecordVersion 3\r\nVersion elsewhere\r\nCompatLevel 42\r\n"
+                    "levels/little.lvlx\r\nSumMD5 00\r\nSeed 5\r\nCheckpoint 0\r\n"
+                    "StartWarp 999999\r\nReturnWarp -5\r\nLives 100000\r\nCoins -7\r\nScore -100\r\n"
+                    "Stars 1000000000\r\nPlayers 99999\r\nPlayer\r\nChar 77\r\nState -3\r\n"
+                    "Mount 9\r\nMountType 4\r\nHeldBonus 100000\r\n"
+                    " 0 \r\nStatus\r\nTicks 0\r\nrandCalls 2000000000\r\nScore 0\r\nnumNPCs 2\r\n"
+                    "numActiveNPCs 2\r\nnumRenderNPCs 0\r\nnumRenderBlocks 0\r\nnumRenderBGOs 0\r\n"
+                    "p1x 100\r\np1y 200\r\n 2 \r\nEnd\r\nLevelBeatCode 0\r\n");
     Record::LoadReplay(rec, "");
     EXPECT_EQ(static_cast<int>(g_config.compatibility_mode), static_cast<int>(Config_t::COMPATMODE_MODERN));
     EXPECT_EQ(StartWarp, maxWarps);
@@ -453,11 +518,12 @@ TEST_F(RecordTest, HeaderValuesAreClampedBeforeUse)
 
 TEST_F(RecordTest, AnOlderRecordWithoutMountLinesKeepsTheMount)
 {
-    const std::string rec = dir.write("v2.rec", "Header\r\nRecordVersion 2\r\nVersion old\r\nCompatLevel 2\r\n"
-                                                "levels/little.lvlx\r\nSumMD5 00\r\nSeed 5\r\nCheckpoint 0\r\n"
-                                                "StartWarp 0\r\nReturnWarp 0\r\nLives 3\r\nCoins 0\r\nScore 0\r\n"
-                                                "Stars 0\r\nPlayers 1\r\nPlayer\r\nChar 3\r\nState 2\r\n"
-                                                "MountType 2\r\n 1 \r\nEnd\r\nLevelBeatCode 0\r\n");
+    const std::string rec =
+        dir.write("v2.rec", "Header\r\nRecordVersion 2\r\nVersion old\r\nCompatLevel 2\r\n"
+                            "levels/little.lvlx\r\nSumMD5 00\r\nSeed 5\r\nCheckpoint 0\r\n"
+                            "StartWarp 0\r\nReturnWarp 0\r\nLives 3\r\nCoins 0\r\nScore 0\r\n"
+                            "Stars 0\r\nPlayers 1\r\nPlayer\r\nChar 3\r\nState 2\r\n"
+                            "MountType 2\r\n 1 \r\nEnd\r\nLevelBeatCode 0\r\n");
     numPlayers = 1;
     Player[1] = Player_t();
     Player[1].Mount = 1;
@@ -485,7 +551,8 @@ TEST_F(RecordTest, AMissingReplayOrAnUnwritableRecordsFolderIsNoFault)
     AppPathManager::setUserDirectory(dir.join("blocked"));
     AppPathManager::initAppPath();
     // (the folder path ends with '/': its parent path is the folder itself)
-    const std::filesystem::path folder = std::filesystem::path(AppPathManager::gameplayRecordsRootDir()).parent_path();
+    const std::filesystem::path folder =
+        std::filesystem::path(AppPathManager::gameplayRecordsRootDir()).parent_path();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder.parent_path());
     std::ofstream(folder.string(), std::ios::trunc) << "x";
@@ -505,7 +572,8 @@ TEST_F(RecordTest, TheCheckpointsOfTheLevelComeBackWithTheReplay)
     Checkpoint = levelPath;
     CheckpointsList = {3, 5};
     const std::string path = recordRun(10);
-    EXPECT_NE(readFile(path).find("\r\nCheckpoint 1\r\nMultipoints 2: 3,5,\r\nStartWarp 0\r\n"), std::string::npos);
+    EXPECT_NE(readFile(path).find("\r\nCheckpoint 1\r\nMultipoints 2: 3,5,\r\nStartWarp 0\r\n"),
+              std::string::npos);
 
     Checkpoint.clear();
     CheckpointsList = {9};

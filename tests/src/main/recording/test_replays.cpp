@@ -266,8 +266,10 @@ protected:
         int shown = 0;
         while (std::getline(lines, line))
         {
-            if ((line.find("diverged") != std::string::npos || line.find("prematurely") != std::string::npos ||
-                 line.find("major divergence") != std::string::npos || line.find("Invalid record") != std::string::npos) &&
+            if ((line.find("diverged") != std::string::npos ||
+                 line.find("prematurely") != std::string::npos ||
+                 line.find("major divergence") != std::string::npos ||
+                 line.find("Invalid record") != std::string::npos) &&
                 shown++ < 20)
                 report += line + "\n";
         }
@@ -304,7 +306,8 @@ TEST_P(ReplayRegression, MatchesTheCheckedInRecord)
         GameIsActive = true;
     }
 
-    ASSERT_TRUE(std::filesystem::exists(checkedIn)) << checkedIn << " is missing: run scripts/rerecord-replays.sh";
+    ASSERT_TRUE(std::filesystem::exists(checkedIn))
+        << checkedIn << " is missing: run scripts/rerecord-replays.sh";
     const std::string report = replay(checkedIn, run);
     EXPECT_TRUE(report.empty()) << "the replay of " << checkedIn << " diverged:\n"
                                 << report
@@ -313,7 +316,8 @@ TEST_P(ReplayRegression, MatchesTheCheckedInRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReplayRegression, ::testing::ValuesIn(c_runs),
-                         [](const ::testing::TestParamInfo<Run_t>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Run_t>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(ReplayTest, TheDemoLevelPlaysThousandsOfFramesFromARecord)
 {

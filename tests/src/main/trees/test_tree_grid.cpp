@@ -414,7 +414,8 @@ TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
     EXPECT_NE(text.find("fake 2 has a box that is not a finite number"), std::string::npos);
     EXPECT_NE(text.find("fake 3 has a box that is not a finite number"), std::string::npos);
     EXPECT_NE(text.find("fake 4 lies beyond"), std::string::npos);
-    EXPECT_NE(text.find("fake 5 covers more than 65536 grid cells or 128 screens, it is not filed"), std::string::npos);
+    EXPECT_NE(text.find("fake 5 covers more than 65536 grid cells or 128 screens, it is not filed"),
+              std::string::npos);
     EXPECT_NE(text.find("fake 7 covers more than"), std::string::npos);
     EXPECT_NE(text.find("fake 8 covers more than"), std::string::npos);
     EXPECT_NE(text.find("fake 6 lies beyond"), std::string::npos);
@@ -484,7 +485,8 @@ TEST_F(TreeGrid, ScreenBudgetIsSharedAndRefusesOnlyNewScreens)
     const std::string logFile = getLogFilePath();
     CloseLog();
     const std::string text = TestSupport::TempDir::read(logFile);
-    const std::string refused = "fake " + std::to_string(next) + " would need more than 4096 grid screens, it is not filed";
+    const std::string refused =
+        "fake " + std::to_string(next) + " would need more than 4096 grid screens, it is not filed";
     EXPECT_NE(text.find(refused), std::string::npos) << text;
     EXPECT_NE(text.find("fake " + std::to_string(next + 1) + " would need more than"), std::string::npos);
 }

@@ -196,7 +196,8 @@ TEST_F(WorldLoadTest, EntrancesPastTheLimitAreDropped)
 TEST_F(WorldLoadTest, BrokenOrRefusedWorldsLeaveAnEmptyMapAndAMessage)
 {
     dir.write("ep/broken.wldx", "HEAD\nTL:\"Cut\nHEAD_END\nTILES\nID:1;X:0;Y:0;\nTILES_END\n");
-    dir.write("ep/future.wldx", "HEAD\nTL:\"Future\";EFL:99999999;\nHEAD_END\nTILES\nID:1;X:0;Y:0;\nTILES_END\n");
+    dir.write("ep/future.wldx",
+              "HEAD\nTL:\"Future\";EFL:99999999;\nHEAD_END\nTILES\nID:1;X:0;Y:0;\nTILES_END\n");
 
     const std::string files[] = {"ep/broken.wldx", "ep/future.wldx", "ep/missing.wldx"};
     for (const std::string& f : files)
