@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Builds the test suite with AddressSanitizer and UndefinedBehaviorSanitizer and
-# the fuzz targets (clang, libFuzzer), runs every test through CTest, then gives
-# each fuzz target a short bounded run from its seed corpus.
+# Checks the formatting; builds the test suite with AddressSanitizer and
+# UndefinedBehaviorSanitizer and the fuzz targets (clang, libFuzzer), gives each
+# fuzz target a short bounded run from its seed corpus and runs every test
+# through CTest; then builds the suite again as users build the engine (the
+# default compiler, optimised, warnings as errors, benchmarks compiled) and runs
+# every test there too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELTRANE_TEST_BUILD:-$root/build-tests}"
 fuzz_seconds="${VELTRANE_FUZZ_SECONDS:-20}"
+release="${VELTRANE_RELEASE_BUILD:-$root/build-release}"
 jobs="${VELTRANE_JOBS:-$(nproc)}"
+
+"$root/scripts/check-format.sh"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -34,3 +40,13 @@ fi
 "$root/scripts/run-fuzz.sh" "$build" "$fuzz_seconds"
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+
+# The build users make: a fault that only an optimised build with the default
+# compiler shows (a dangling comparison, a changed floating-point result the
+# replays depend on) fails here. VELTRANE_RELEASE=0 skips it.
+if [ "${VELTRANE_RELEASE:-1}" != "0" ]; then
+  cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELTRANE_TESTS=ON -DVELTRANE_BENCH=ON -DVELTRANE_WERROR=ON >/dev/null
+  cmake --build "$release" -j "$jobs"
+  ctest --test-dir "$release" --output-on-failure -j "$jobs" --timeout 300
+fi

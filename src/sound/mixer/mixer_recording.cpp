@@ -290,6 +290,7 @@ MixerMusic_t* RecordingMixer_t::loadMUS(const std::string& pathArgs)
     // a whole WAV header is read when the file is small; large ones keep
     // their data size in the header all the same
     auto* m = new RecordingMusic_t;
+    m->serial = ++lastMusicSerial;
     m->path = pa.path;
     m->args = pa.args;
     const double wav = wavDuration(head);
@@ -317,11 +318,20 @@ MixerMusic_t* RecordingMixer_t::loadMUS_RW_ARG(SDL_RWops* src, int freesrc, cons
         return nullptr;
     }
     auto* m = new RecordingMusic_t;
+    m->serial = ++lastMusicSerial;
     m->path = "<memory>";
     m->args = args;
     m->duration = defaultDuration;
     liveMusic.insert(m);
     return m;
+}
+
+bool RecordingMixer_t::musicAlive(int serial) const
+{
+    for (const RecordingMusic_t* m : liveMusic)
+        if (m->serial == serial)
+            return true;
+    return false;
 }
 
 void RecordingMixer_t::freeMusic(MixerMusic_t* music)

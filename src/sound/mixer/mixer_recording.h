@@ -23,6 +23,8 @@ struct RecordingChunk_t final : MixerChunk_t
 
 struct RecordingMusic_t final : MixerMusic_t
 {
+    // Identity of its own: a freed stream's address is soon reused by the next one.
+    int serial = 0;
     std::string path;
     std::string args;
     double duration = 0.0;
@@ -87,6 +89,7 @@ public:
     int masterVolume = 128;
     RecordingMusic_t* slotOwner = nullptr;
     MixerSpec_t asked{};
+    int lastMusicSerial = 0;
 
     // Ends a channel's play as the audio thread would (posts the notice).
     void finishChannel(int channel);
@@ -94,6 +97,8 @@ public:
     void finishMusic(MixerMusic_t* music);
     // Runs every registered post-mix effect over a buffer.
     void runEffects(void* buffer, int bytes);
+    // Whether the stream with this serial is still loaded.
+    bool musicAlive(int serial) const;
     // Lines of `calls` that begin with the word.
     std::vector<std::string> callsOf(const std::string& name) const;
     void clearCalls() { calls.clear(); }

@@ -137,10 +137,11 @@ TEST_F(SoundMusic, VolumeSettingFadesAndStops)
     EXPECT_EQ(current()->fadeOutMs, 300);
     EXPECT_FALSE(musicPlaying);
     RecordingMusic_t* faded = current();
+    const int fadedSerial = faded->serial;
     Audio::StopMusic();
     EXPECT_EQ(current(), faded);
     Audio::StartMusic(2);
-    EXPECT_EQ(rec.liveMusic.count(faded), 0u);
+    EXPECT_FALSE(rec.musicAlive(fadedSerial));
 
     PauseMusic();
     EXPECT_TRUE(current()->paused);

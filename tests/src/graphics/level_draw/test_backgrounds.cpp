@@ -45,10 +45,13 @@ TEST_F(BackgroundTest, ColumnsMoveByTheParallaxFactor)
         double firstColumnOnScreen;
     };
     const Case cases[] = {
-        {0, 0, 0.5, 0},       {100, 0, 0.5, -50},  {100, 0, 0.75, -25},
-        {1000, 0, 0.5, -500}, {0, 400, 0.5, -200}, // a viewport placed to the right sees its columns shifted
-                                                   // left
-        {100, 0, 1.0, 0},                          // fixed on the screen
+        {0, 0, 0.5, 0},
+        {100, 0, 0.5, -50},
+        {100, 0, 0.75, -25},
+        {1000, 0, 0.5, -500},
+        {0, 400, 0.5, -200}, // a viewport placed to the right sees its columns shifted
+                             // left
+        {100, 0, 1.0, 0},    // fixed on the screen
     };
     for (const Case& c : cases)
     {
