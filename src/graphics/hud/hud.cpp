@@ -262,8 +262,8 @@ void DrawInterface(int Z, int activeViewports)
     if (BattleIntro > 0 && (BattleIntro > 45 || BattleIntro % 2 == 1))
     {
         StdPicture& vs = GFX.BMVs;
-        auto name = [](int A) -> StdPicture&
-        { return GFX.CharacterName[std::clamp(Player[A].Character, 1, 5) - 1]; };
+        auto name = [](int plr) -> StdPicture&
+        { return GFX.CharacterName[std::clamp(Player[plr].Character, 1, 5) - 1]; };
         int y = static_cast<int>(v.Height * 0.5 - 96 - (numPlayers / 2 - 1) * 24);
         int i = 1;
         for (; i < numPlayers; i += 2)

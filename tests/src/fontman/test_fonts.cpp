@@ -130,7 +130,9 @@ TEST(CropInfoRule, FadesHidesAndOverflow)
         EXPECT_EQ(crop.letter_alpha(a, c.A, c.left, c.right), c.fits) << c.left;
         EXPECT_EQ(crop.overflow, !c.fits);
         if (c.fits)
+        {
             EXPECT_EQ(int(a), c.alpha) << c.left << ".." << c.right;
+        }
     }
 }
 
@@ -193,7 +195,9 @@ TEST_F(Fonts, RasterFontMapKeysAndFileNamesAreChecked)
             valid += f.charInfo(ch) && f.charInfo(ch)->valid;
         EXPECT_EQ(valid, c.chars) << c.name;
         if (std::string(c.name) == "trim not a digit")
+        {
             EXPECT_EQ(f.charInfo(U'b')->trim_left, 7);
+        }
     }
 
     // names that leave the fonts folder are refused

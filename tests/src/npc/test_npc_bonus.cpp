@@ -134,7 +134,9 @@ TEST_F(Bonus, PowerUpsInEveryState)
         EXPECT_TRUE(collectedNow(n)) << c.what;
         EXPECT_EQ(NPC[n].Type, c.type) << c.what;
         if (c.effect != 0)
+        {
             EXPECT_EQ(p.PowerUpNPCType, c.type) << c.what;
+        }
     }
 }
 
@@ -673,7 +675,9 @@ TEST_F(Returning, FliesOutComesBackAndIsCaughtWithItsCoins)
     {
         const double nx = NPC[n].Location.X + 16;
         if (nx > 12)
+        {
             EXPECT_EQ(NPC[n].Special2, 0) << frame;
+        }
         if (nx <= 12)
         {
             NPC[late].Location = testBox(-8, 0, 32, 32);

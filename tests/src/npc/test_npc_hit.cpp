@@ -192,16 +192,18 @@ TEST_P(HitTable, OutcomeByFamilyAndHitKind)
     }
     EXPECT_EQ(Score > 0, hc.scores) << hc.what << " score " << Score;
     if (hc.effect != 0)
+    {
         EXPECT_TRUE(hasEffect(hc.effect)) << hc.what;
+    }
     // a hit turned away early leaves the nesting guard raised and is not queued
     EXPECT_EQ(StopHit, hc.ignored ? 1 : 0) << hc.what;
     EXPECT_EQ(queuedForKill(A), !hc.ignored) << hc.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, HitTable, ::testing::ValuesIn(s_cases),
-                         [](const ::testing::TestParamInfo<HitCase>& info)
+                         [](const ::testing::TestParamInfo<HitCase>& p)
                          {
-                             std::string name = info.param.what;
+                             std::string name = p.param.what;
                              std::replace_if(
                                  name.begin(), name.end(),
                                  [](char ch) { return !std::isalnum((unsigned char)ch); }, '_');
@@ -458,7 +460,9 @@ TEST_F(NPCHitTest, ATurnedNPCKeepsItsBottomCentreAndIsQueuedForTheWidthCheck)
     EXPECT_DOUBLE_EQ(n.Location.Y + n.Location.Height, 28);
     EXPECT_DOUBLE_EQ(n.Location.X + n.Location.Width / 2, 16);
     if (NPCTraits[137].Width != 32)
+    {
         EXPECT_FALSE(NPCQueues::Unchecked.empty());
+    }
 }
 
 } // namespace

@@ -318,7 +318,9 @@ TEST_F(HitFamilies, TheSwordKnocksLooseItemsIntoTheAir)
         EXPECT_EQ(rec.sound.played().front(), 9) << c.type;
         EXPECT_EQ(Score, 0) << c.type;
         if (c.type == 22)
+        {
             EXPECT_EQ(n.Direction, -1);
+        }
     }
 }
 
@@ -424,7 +426,9 @@ TEST_F(HitFamilies, AStruckVegetableBecomesACoinAfterTwoDraws)
         const NPC_t& n = NPC[A];
         EXPECT_TRUE(n.Type == 251 || n.Type == 252 || n.Type == 253) << n.Type;
         if (buried)
+        {
             EXPECT_NE(n.Type, 251) << "a buried 252 never becomes 251";
+        }
         EXPECT_EQ(n.Special, 1);
         EXPECT_FALSE(n.Projectile);
         EXPECT_DOUBLE_EQ(n.Location.SpeedY, -5);

@@ -54,11 +54,17 @@ TEST_F(Hoppers, JumpTimingsAndSpeeds)
         EXPECT_DOUBLE_EQ(NPC[n].Location.SpeedY, c.speedY);
         EXPECT_DOUBLE_EQ(NPC[n].Location.Y, -1);
         if (c.type == 54)
+        {
             EXPECT_DOUBLE_EQ(NPC[n].Location.SpeedX, c.speedX);
+        }
         if (c.type == 166)
+        {
             EXPECT_EQ(NPC[n].Type, 165);
+        }
         if (c.type == 75)
+        {
             EXPECT_EQ(NPC[n].Frame, 1 + 3); // jump frame, facing right
+        }
     }
 }
 

@@ -59,7 +59,9 @@ TEST_F(ShellBosses, TargetChoiceTakesItsDrawsAndFallsBackToPlayerOne)
         npcSpecialShellBoss(n); // state 0 of the shell form draws nothing else
         EXPECT_EQ(NPC[n].Special5, c.expectTarget);
         if (c.expectDraws >= 0)
+        {
             EXPECT_EQ(random_ncalls() - before, c.expectDraws);
+        }
         EXPECT_EQ(NPC[n].Direction, 1); // both players are to the right
     }
 }

@@ -73,7 +73,9 @@ TEST_F(Throwers, ShootersFireFromTheirMuzzle)
         EXPECT_DOUBLE_EQ(s.Location.Y - 200, c.dy);
         EXPECT_DOUBLE_EQ(s.Location.SpeedX, 4 * c.direction);
         if (c.frame != 0)
+        {
             EXPECT_EQ(s.Frame, c.frame);
+        }
         EXPECT_GE(s.FrameCount, 0);
         EXPECT_LT(s.FrameCount, 8);
         EXPECT_EQ(countSound(rec, 42), 1);
@@ -277,7 +279,9 @@ TEST_F(Throwers, BossMusic)
             started |= s.kind == SoundCall_t::StartMusic;
         EXPECT_EQ(started, c.after != 0);
         if (c.boss && c.timeLeft > 1)
+        {
             EXPECT_EQ(NPC[n].TimeLeft, 100);
+        }
     }
 }
 
@@ -400,7 +404,9 @@ TEST_F(Hovering, ThrowerOfAnyTypeThrowsItsSpecial)
         EXPECT_GE(-s.Location.SpeedX, top / 3);
         EXPECT_LE(-s.Location.SpeedX, top);
         if (c.thrown == coin)
+        {
             EXPECT_EQ(s.Special, 1);
+        }
         EXPECT_EQ(th.FrameCount, 100);
         EXPECT_EQ(th.Special5, 0);
         // the next throw comes 150 frames later

@@ -50,7 +50,9 @@ TEST_F(TimedEnemies, ShakingShootersFireEvery150Frames)
             if (f >= 120)
                 xs.push_back(NPC[n].Location.X);
             if (f < 150)
+            {
                 ASSERT_EQ(numNPCs, n) << f;
+            }
         }
         // still until 120, then it shakes two pixels either way
         EXPECT_EQ(xs[0], 300);

@@ -191,7 +191,9 @@ TEST_F(NPCPass, ActivationWakesTouchingNPCsInAChain)
         UpdateNPCs();
         EXPECT_EQ(NPC[B].Active, c.woken) << c.x;
         if (c.woken)
+        {
             EXPECT_EQ(NPC[B].TimeLeft, NPC[A].TimeLeft) << c.x;
+        }
     }
 
     // a row 20 apart wakes entirely through the chain, with the first one's time

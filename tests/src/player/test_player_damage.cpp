@@ -104,7 +104,9 @@ TEST_F(PlayerDamage, HurtByCharacterStateAndMount)
         EXPECT_EQ(p.Hearts, c.resultHearts) << c.what;
         EXPECT_EQ(p.TimeToLive, c.dies ? 1 : 0) << c.what;
         if (!c.dies)
+        {
             EXPECT_EQ(p.State, c.resultState) << c.what;
+        }
         EXPECT_EQ(p.RunCharge, 0) << c.what;
         ASSERT_FALSE(rec.sound.played().empty()) << c.what;
         EXPECT_EQ(rec.sound.played().front(), c.sound) << c.what;
@@ -179,13 +181,21 @@ TEST_F(PlayerDamage, OnePlayerDeathClockFromHitToOut)
     {
         UpdatePlayer();
         if (f == 48)
+        {
             EXPECT_EQ(flow.deaths, 0);
+        }
         if (f == 49)
+        {
             EXPECT_EQ(flow.deaths, 1); // counted when the clock reaches 50
+        }
         if (f == 177)
+        {
             EXPECT_EQ(flow.fades, 0);
+        }
         if (f == 178)
+        {
             EXPECT_EQ(flow.fades, 1); // the last-player fade at 179
+        }
         if (p.Dead)
             outAt = f;
     }

@@ -65,7 +65,9 @@ TEST_F(PlayerSize, SizeCheckKeepsFeetAndCentre)
         EXPECT_DOUBLE_EQ(p.Location.Y + p.Location.Height, feet) << c.what;
         EXPECT_DOUBLE_EQ(p.Location.X + p.Location.Width / 2, centre) << c.what;
         if (c.fairy)
+        {
             EXPECT_FALSE(p.Ducking) << c.what;
+        }
     }
 }
 

@@ -452,7 +452,9 @@ TEST_F(Warps, DoorTakesThirtyFramesAndLaterPlayersWaitTheirTurn)
         PlayerEffects(1);
         frames++;
         if (p.Effect == 7)
+        {
             EXPECT_EQ(p.Frame, 13);
+        }
     }
     EXPECT_EQ(frames, 30);
     EXPECT_DOUBLE_EQ(p.Location.X, O.X + O.Width / 2 - p.Location.Width / 2);

@@ -173,7 +173,9 @@ TEST_F(Wings, LandingOnALivingPlayer)
         if (c.blockType)
             addBlock(c.blockType, 590, 430, 64, 64);
         if (c.blockType == 8)
+        {
             ASSERT_TRUE(BlockOnlyHitspot1[8]);
+        }
         PlayerEffectWings(1);
         EXPECT_EQ(p.Effect, c.lands ? 0 : 13) << c.what;
         EXPECT_EQ(p.Dead, !c.lands) << c.what;

@@ -98,7 +98,9 @@ TEST(FrameCounters, WorldSceneryFollowsItsLeader)
         EXPECT_EQ(SceneFrame[34], SceneFrame[33]);
         seen33Max = std::max(seen33Max, SceneFrame[33]);
         if (i >= 3)
+        {
             EXPECT_GE(SceneFrame[33], 1) << "scenery 33 shows 1..12 once running";
+        }
     }
     EXPECT_EQ(seen33Max, 12);
     EXPECT_EQ(TileFrame[27], TileFrame[14]);

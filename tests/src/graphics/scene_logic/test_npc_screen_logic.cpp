@@ -182,7 +182,9 @@ TEST_F(NPCScreenLogic, ClassicTwoViewportsNeedTheirOwnFlagAndForegroundNPCsBoth)
         classic(c.Z, 2);
         EXPECT_EQ(NPC[A].Active, c.wakes);
         if (c.wakes)
+        {
             EXPECT_EQ(NPC[A].JustActivated, c.Z);
+        }
         NPC[A].Hidden = true; // out of the next cases
     }
 }

@@ -60,7 +60,9 @@ TEST_F(LevelSequenceTest, EachExitKindEndsAfterItsFramesWithItsCode)
             if (!fadeFrame && g_levelScreenFader.active)
                 fadeFrame = frames;
             if (c.kind != 1 && c.kind != 7)
+            {
                 EXPECT_FALSE(Player[1].Controls.Jump) << "the controls are cleared";
+            }
         }
         EXPECT_EQ(frames, c.endAt);
         EXPECT_EQ(fadeFrame, c.fadeAt);
@@ -68,7 +70,9 @@ TEST_F(LevelSequenceTest, EachExitKindEndsAfterItsFramesWithItsCode)
         EXPECT_EQ(LevelMacro, 0);
         EXPECT_EQ(LevelMacroCounter, 0);
         if (c.kind == 7)
+        {
             EXPECT_EQ(g_levelScreenFader.shape, ScreenFader::S_CIRCLE);
+        }
     }
 }
 

@@ -124,7 +124,9 @@ TEST_F(ObjectGraphTest, ChainOfWarpsAddsUpAndGoalsEndPaths)
     for (const auto& d : g.distance)
     {
         if (d.first->kind == ObjectGraph::KIND_NPC)
+        {
             EXPECT_EQ(d.second, 250.0);
+        }
     }
 }
 

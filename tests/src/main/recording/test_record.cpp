@@ -400,7 +400,9 @@ TEST_F(RecordTest, ChangesOfTheLiveGameAreMinorOrMajorDivergences)
         EXPECT_EQ(Record::diverged_major, c.major);
         const std::string logged = newLog();
         if (c.message)
+        {
             EXPECT_NE(logged.find(c.message), std::string::npos) << c.message;
+        }
         GameIsActive = true;
     }
 }

@@ -316,8 +316,7 @@ TEST_P(ReplayRegression, MatchesTheCheckedInRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReplayRegression, ::testing::ValuesIn(c_runs),
-                         [](const ::testing::TestParamInfo<Run_t>& info)
-                         { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Run_t>& p) { return std::string(p.param.name); });
 
 TEST_F(ReplayTest, TheDemoLevelPlaysThousandsOfFramesFromARecord)
 {

@@ -266,7 +266,9 @@ TEST_F(TreeGrid, CrowdedCellKeepsThePlainChainOrder)
                     filed.erase(filed.begin() + (long)k);
             }
             if (step % 97 == 0)
+            {
                 ASSERT_EQ(cellEntries(*s, 5), model.entries()) << "step " << step;
+            }
         }
         EXPECT_EQ(cellEntries(*s, 5), model.entries());
         EXPECT_TRUE(s->cells[5].crowded);
