@@ -22,6 +22,7 @@
 #include "core/frm_main.h"
 #include "fontman/font_manager.h"
 #include "core/sdl/events_sdl.h"
+#include "main/front_end/front_end.h"
 #include "main/game_main/game_main.h"
 #include "main/game_main/program_services.h"
 #include "main/game_loop/test_run.h"
@@ -138,9 +139,11 @@ int main(int argc, char* argv[])
 
     installProgramServices(setup.interprocess);
     installLevelPlay(setup);
+    installFrontEnd();
     int gameCode = GameMain(setup);
     if (gameCode == 0 && testRunLoadFailed())
         gameCode = 1;
+    removeFrontEnd();
     removeLevelPlay();
     removeProgramServices();
 

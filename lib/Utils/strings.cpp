@@ -160,4 +160,42 @@ List split(const std::string& str, const std::string& delimiter)
     return out;
 }
 
+static std::string fillPositional(const std::string& text, const std::string* args, size_t count)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); i++)
+    {
+        const char c = text[i];
+        if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c)
+        {
+            out += c;
+            i++;
+            continue;
+        }
+        if (c == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '0' && text[i + 1] <= '9')
+        {
+            const size_t n = static_cast<size_t>(text[i + 1] - '0');
+            if (n < count)
+            {
+                out += args[n];
+                i += 2;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string fillPositional(const std::string& text, std::initializer_list<std::string> args)
+{
+    return fillPositional(text, args.begin(), args.size());
+}
+
+std::string fillPositional(const std::string& text, const std::vector<std::string>& args)
+{
+    return fillPositional(text, args.data(), args.size());
+}
+
 } // namespace Strings

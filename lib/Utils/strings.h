@@ -2,6 +2,7 @@
 
 // Byte-wise text helpers; texts hold UTF-8 but nothing here reads it as such.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,14 @@ void split(List& out, const std::string& str, char delimiter);
 void split(List& out, const std::string& str, const std::string& delimiter);
 List split(const std::string& str, char delimiter);
 List split(const std::string& str, const std::string& delimiter);
+
+/**
+ * Fills the placeholders "{0}" to "{9}" of a translated or episode text with
+ * `args` (a number beyond the arguments stays as written) and turns "{{" and
+ * "}}" into single braces. Every other brace text is copied as it stands, so
+ * no width, precision or argument from outside reaches a formatter.
+ */
+std::string fillPositional(const std::string& text, std::initializer_list<std::string> args);
+std::string fillPositional(const std::string& text, const std::vector<std::string>& args);
 
 } // namespace Strings

@@ -6,6 +6,7 @@
 #include "control/input_keyboard.h"
 
 #include "Logger/logger.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
 
@@ -266,7 +267,8 @@ bool Update(bool check_lost_devices)
             {
                 if (g_hooks.textEntryRun)
                 {
-                    const std::string entered = g_hooks.textEntryRun(g_enterCodePrompt, std::string());
+                    const std::string entered =
+                        g_hooks.textEntryRun(g_gameStrings.pauseItemEnterCode, std::string());
                     if (g_hooks.cheatsSetBuffer)
                         g_hooks.cheatsSetBuffer(entered);
                 }

@@ -58,7 +58,4 @@ struct Hooks_t
 };
 
 extern Hooks_t g_hooks;
-
-// The prompt of the cheat-code entry (a translatable game string).
-extern std::string g_enterCodePrompt;
 } // namespace Controls

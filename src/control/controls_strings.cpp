@@ -8,8 +8,6 @@ ControlsMenuWords_t g_controlsMenuWords;
 namespace Controls
 {
 
-std::string g_enterCodePrompt;
-
 namespace PlayerControls
 {
 static const char* const s_iniNames[n_buttons] = {"up",      "down", "left",   "right", "jump",
@@ -145,8 +143,6 @@ void InitStrings()
     g_controlsMenuWords.wordShow = "Show";
     g_controlsMenuWords.wordHide = "Hide";
     g_controlsMenuWords.caseNone = "<None>";
-
-    g_enterCodePrompt = "Enter Code";
 }
 
 const ButtonSet_t g_buttonSets[4] = {

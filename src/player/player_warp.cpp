@@ -7,9 +7,11 @@
 #include "config/config.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
+#include "globals/game_strings.h"
 #include "globals/physics.h"
 #include "globals/string_bank.h"
 #include "Logger/logger.h"
+#include "Utils/strings.h"
 #include "mechanics/collision.h"
 #include "mechanics/effect.h"
 #include "mechanics/events.h"
@@ -72,10 +74,11 @@ void showStarsMessage(const Warp_t& w, int A, int entranceDir)
     else
     {
         auto pick = g_warpTexts.formatNumber ? g_warpTexts.formatNumber : englishNumberForm;
-        MessageText = formatWarpText(
-            g_warpTexts.needStars, std::to_string(w.Stars),
-            pick(w.Stars, g_warpTexts.starSingular, g_warpTexts.starFew, g_warpTexts.starPlural),
-            g_warpTexts.starFew);
+        MessageText = Strings::fillPositional(
+            g_gameStrings.errorWarpNeedStarCount,
+            {std::to_string(w.Stars),
+             pick(w.Stars, g_warpTexts.starSingular, g_warpTexts.starFew, g_warpTexts.starPlural),
+             g_warpTexts.starFew});
     }
     PauseGame(2, A);
     MessageText.clear();
@@ -187,31 +190,6 @@ void sharedScreenPull(const Warp_t& w, int A, const SpeedlessLocation_t& exit)
 }
 
 } // namespace
-
-std::string formatWarpText(const std::string& text, const std::string& a0, const std::string& a1,
-                           const std::string& a2)
-{
-    std::string out;
-    out.reserve(text.size() + a0.size() + a1.size());
-    for (size_t i = 0; i < text.size(); i++)
-    {
-        const char c = text[i];
-        if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c)
-        {
-            out += c;
-            i++;
-        }
-        else if (c == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '0' &&
-                 text[i + 1] <= '2')
-        {
-            out += text[i + 1] == '0' ? a0 : text[i + 1] == '1' ? a1 : a2;
-            i += 2;
-        }
-        else
-            out += c;
-    }
-    return out;
-}
 
 bool warpTargetNameIsPlain(const std::string& name)
 {

@@ -19,13 +19,12 @@ bool checkWarp(Warp_t& w, int i, Player_t& p, int A, bool backward);
 // later players.
 bool PlayerStartAtWarp(int i, int W);
 
-// The texts of the not-enough-stars message. Game flow fills them from the
-// translation and the episode's game information; `formatNumber` picks the
+// The star words of the not-enough-stars message (its text is a game string).
+// Game flow fills them from the translation and the episode's game information; `formatNumber` picks the
 // word form for a number by the language's rules (null: English, singular for
 // exactly one).
 struct WarpTexts_t
 {
-    std::string needStars = "You need {0} {1} to enter.";
     std::string starSingular = "star";
     std::string starFew = "stars";
     std::string starPlural = "stars";
@@ -33,12 +32,6 @@ struct WarpTexts_t
                                 const std::string& plural) = nullptr;
 };
 extern WarpTexts_t g_warpTexts;
-
-// Fills {0}, {1} and {2} (and the doubled braces) of an episode's text; any
-// other brace text is kept as written, so no width or precision from outside
-// reaches a formatter.
-std::string formatWarpText(const std::string& text, const std::string& a0, const std::string& a1,
-                           const std::string& a2);
 
 // A warp's target level name is usable only as a plain name inside the
 // episode: not absolute, no drive letter, no ".." part, no NUL.

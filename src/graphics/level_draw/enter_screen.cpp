@@ -9,6 +9,7 @@
 #include "core/render.h"
 #include "fontman/super_print.h"
 #include "main/frame_timer/frame_timer.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/player.h"
@@ -99,7 +100,7 @@ void drawEnterScreen(Player_t records[4])
         DrawPlayer(records[i], 0, QzColor(255, 255, 255, 255));
 
     if (TestLevel)
-        SuperPrintScreenCenter(g_enterScreenLoadingText, 3, static_cast<float>(H * 0.5 + 32),
+        SuperPrintScreenCenter(g_gameStrings.loaderLoading, 3, static_cast<float>(H * 0.5 + 32),
                                QzColor(255, 255, 255, 255));
     else
         DrawLives(W / 2 - 14, H / 2 + 31, static_cast<int>(Lives), g_100s, false);
@@ -107,8 +108,6 @@ void drawEnterScreen(Player_t records[4])
     if (g_levelDrawHooks.drawHint)
         g_levelDrawHooks.drawHint(static_cast<int>(H * 0.5 + 64), 0, 460);
 }
-
-std::string g_enterScreenLoadingText = "Loading...";
 
 static void pumpEvents()
 {

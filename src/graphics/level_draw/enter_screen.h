@@ -14,6 +14,3 @@ void GameThing(int waitMs = 0, int fadeSpeed = 0);
 void prepareEnterRecords(Player_t records[4]);
 // One picture of the screen from the records (places them).
 void drawEnterScreen(Player_t records[4]);
-
-// The test-play text under the players (translatable).
-extern std::string g_enterScreenLoadingText;

@@ -3,7 +3,9 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 
 #include "core/render.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
+#include "Utils/strings.h"
 
 #include <SDL2/SDL_timer.h>
 
@@ -32,11 +34,6 @@ uint8_t s_alphaFader = 255;
 uint64_t now()
 {
     return s_hooks.ticks ? s_hooks.ticks() : SDL_GetTicks64();
-}
-
-std::string translate(const char* key, const char* def)
-{
-    return s_hooks.translate ? s_hooks.translate(key, def) : std::string(def);
 }
 
 void print(const std::string& text, int font, int x, int y, float r, float g, float b, float a)
@@ -69,9 +66,7 @@ void draw(bool threaded, const std::string& editorState)
         const int LW = logo.w, LH = logo.h;
         if (gfxLoaderTestMode)
         {
-            const std::string text = editorState.empty()
-                                         ? translate("game.loader.statusLoadData", "Loading data...")
-                                         : editorState;
+            const std::string text = editorState.empty() ? g_gameStrings.loaderStatusLoadData : editorState;
             print(text, 3, 10, 10, 1.f, 1.f, 1.f, 1.f);
         }
         else if (logo.inited)
@@ -141,10 +136,7 @@ void LoaderUpdateDebugString(const std::string& text, bool force)
     if (s_debugStart.load() == -1)
         return;
     {
-        std::string templ = translate("game.loader.statusLoadFile", "Load: {0}");
-        const size_t at = templ.find("{0}");
-        if (at != std::string::npos)
-            templ.replace(at, 3, text);
+        std::string templ = Strings::fillPositional(g_gameStrings.loaderStatusLoadFile, {text});
         std::lock_guard<std::mutex> lock(s_captionMutex);
         s_caption = templ;
         if (force)

@@ -30,8 +30,6 @@ struct LoaderHooks
 {
     // Prints text with a legacy font number at (x, y) in the colour (r, g, b, a).
     std::function<void(const std::string&, int font, int x, int y, float r, float g, float b, float a)> print;
-    // Translated text of a key, or the default.
-    std::function<std::string(const char* key, const char* defaultText)> translate;
     // The external-editor channel: enabled, and its status text.
     std::function<bool()> editorChannelEnabled;
     std::function<std::string()> editorChannelState;

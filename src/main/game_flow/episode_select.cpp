@@ -11,6 +11,8 @@ int PlayerCharacter2 = 0;
 bool MenuCursorCanMove = false;
 bool MenuCursorCanMove_Back = false;
 bool MenuMouseRelease = false;
+bool MouseRelease = false;
+bool ScrollRelease = false;
 
 const SelectWorld_t* currentEpisode()
 {

@@ -46,6 +46,10 @@ extern int PlayerCharacter2;
 extern bool MenuCursorCanMove;
 extern bool MenuCursorCanMove_Back;
 extern bool MenuMouseRelease;
+// the mouse button and the scroll wheel were released since the last click
+// (menus and the editor); every modal screen clears them when it closes
+extern bool MouseRelease;
+extern bool ScrollRelease;
 
 // The episode entry selWorld points at, or nullptr when it points at none.
 const SelectWorld_t* currentEpisode();

@@ -13,6 +13,7 @@
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw.h"
 #include "main/level_save_info/level_save_info.h"
+#include "main/status_screens/quick_reconnect.h"
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
 #include "mechanics/events.h"
@@ -143,20 +144,12 @@ void LevelFlow_t::nextLevel()
     NextLevel();
 }
 
-// Until the reconnect overlay exists, its binding without its picture: a
-// player of the local screen that has no input device gets the first device
-// on which a button is pressed (at the start of a run no device is bound).
-void bindMissingInput()
+void updateControlsAndReconnect()
 {
-    const int wanted = std::min({numPlayers, l_screen->playerCount, 4});
-    int bound = 0;
-    for (size_t i = 0; i < Controls::g_InputMethods.size() && i < 4; i++)
-    {
-        if (Controls::g_InputMethods[i])
-            bound++;
-    }
-    if (bound < wanted && Controls::PollInputMethod())
-        pLogInfo("An input device was bound to player %d", bound + 1);
+    if (!Controls::Update(true))
+        QuickReconnectScreen::g_active = true;
+    if (QuickReconnectScreen::g_active)
+        QuickReconnectScreen::Logic();
 }
 
 void setLevelFlow(LevelFlow_t* flow)
@@ -191,10 +184,7 @@ void GameLoop()
     flow.scriptFrame();
 
     g_microStats.start_task(MicroStats::Controls);
-    // the drop/add and reconnect screens are not built: a lost controller
-    // leaves its player without buttons until a device is bound again
-    Controls::Update(true);
-    bindMissingInput();
+    updateControlsAndReconnect();
 
     g_microStats.start_task(MicroStats::Layers);
     if (LevelMacro > 0)

@@ -30,9 +30,10 @@ LevelFlow_t& levelFlow();
 
 void GameLoop();
 
-// A player of the local screen without an input device gets the first device
-// on which a button is pressed (the reconnect overlay's binding).
-void bindMissingInput();
+// The frame's controls; a lost or missing device turns the reconnect overlay
+// on, which then binds the first device pressed (the modal loop's form; the
+// level frame may open the connection screen first).
+void updateControlsAndReconnect();
 
 void clearScreenFaders();
 void updateScreenFaders();

@@ -16,7 +16,7 @@
 #include "globals/globals.h"
 #include "graphics/hud/message_box.h"
 #include "graphics/level_draw/level_draw.h"
-#include "main/level_file/game_strings.h"
+#include "globals/game_strings.h"
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
 #include "graphics/scene_logic/render_res.h"
@@ -180,9 +180,7 @@ int runPauseGame(int code, int plr)
             drawModalFrame(code);
 
             g_microStats.start_task(MicroStats::Controls);
-            // the reconnect overlay is not built: a lost controller leaves its player without buttons
-            Controls::Update(true);
-            bindMissingInput();
+            updateControlsAndReconnect();
 
             g_microStats.start_task(MicroStats::Sound);
             UpdateSound();

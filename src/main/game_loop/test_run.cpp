@@ -6,7 +6,7 @@
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
 #include "config/config.h"
-#include "Utils/fmt_format_ne.h"
+#include "Utils/strings.h"
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_player_flow.h"
@@ -18,9 +18,11 @@
 #include "main/game_main/game_services.h"
 #include "main/game_main/program_services.h"
 #include "gameplay/modal.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "player/player.h"
 #include "main/recording/record.h"
+#include "main/status_screens/quick_reconnect.h"
 #include "main/level_file/level_load.h"
 #include "graphics/screen_fader/screen_fader.h"
 
@@ -66,7 +68,11 @@ public:
     void outroSetup() override { other->outroSetup(); }
     void outroLoop() override { other->outroLoop(); }
     void outroAfterTicks() override { other->outroAfterTicks(); }
-    void menuSetup() override { other->menuSetup(); }
+    void menuSetup() override
+    {
+        QuickReconnectScreen::Deactivate();
+        other->menuSetup();
+    }
     void menuLoop() override { other->menuLoop(); }
     // an episode without a map (or a warp to another level) enters its level at once
     bool worldEntry() override { return episodeWorldEntry() && other->worldEntry(); }
@@ -244,9 +250,9 @@ void ReportLoadFailure(const std::string& path, bool fromEditorChannel)
     g_MessageType = 2;
     std::swap(MessageText, MessageTitle);
     if (fromEditorChannel)
-        MessageText = "Can't proceed received file data because of corruption or other errors.";
+        MessageText = g_gameStrings.errorOpenIPCDataFailed;
     else
-        MessageText = fmt::format_ne("Can't open \"{0}\": file doesn't exist or corrupted.", path);
+        MessageText = Strings::fillPositional(g_gameStrings.errorOpenFileFailed, {path});
     if (!MessageTitle.empty())
     {
         MessageText += "\n\n" + MessageTitle;

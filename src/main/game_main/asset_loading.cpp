@@ -7,6 +7,7 @@
 
 #include "AppPath/app_path.h"
 #include "Logger/logger.h"
+#include "Utils/strings.h"
 #include "cmdline/cmdline.h"
 #include "config/config_files.h"
 #include "core/window.h"
@@ -15,6 +16,7 @@
 #include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
 #include "gameplay/modal.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
@@ -29,9 +31,9 @@ std::mutex s_captionLock;
 std::string s_caption;
 bool s_threadsAllowed = true;
 
-void caption(const char* text, bool force = false)
+void caption(const std::string& text, bool force = false)
 {
-    setLoaderCaption(std::string("Load: ") + text);
+    setLoaderCaption(Strings::fillPositional(g_gameStrings.loaderStatusLoadFile, {text}));
     LoaderUpdateDebugString(text, force);
 }
 
@@ -40,15 +42,15 @@ int SDLCALL loadingThread(void* data)
     auto* done = static_cast<std::atomic<int>*>(data);
     GameMainServices_t& s = gameMainServices();
 
-    caption("Game info");
+    caption(g_gameStrings.loaderStatusGameInfo);
     initGameInfo();
     s.cheatsReset();
     ConfigReloadRecentEpisodes();
 
-    caption("Translations");
+    caption(g_gameStrings.loaderStatusTranslations);
     s.reloadTranslations();
 
-    caption("Asset packs");
+    caption(g_gameStrings.loaderStatusAssetPacks);
     s.findAssetPacks();
 
     SetupPhysics();
@@ -58,7 +60,7 @@ int SDLCALL loadingThread(void* data)
     SetupVars();
     s.initSound();
 
-    caption("Finishing...", true);
+    caption(g_gameStrings.loaderStatusFinishing, true);
     if (!gfxLoaderThreadingMode)
         s.drawLoadingScreen();
 

@@ -10,6 +10,8 @@
 #include "main/game_main/asset_loading.h"
 #include "main/game_main/game_services.h"
 #include "gameplay/sound.h"
+#include "fontman/super_print.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
@@ -222,6 +224,9 @@ void CheckActive()
             {
                 g_render->setTargetTexture();
                 g_render->renderRect(0, 0, XRender::TargetW, XRender::TargetH, QzColor(0, 0, 0, 127), true);
+                const std::string& text = g_gameStrings.screenPaused;
+                SuperPrintScreenCenter(text.empty() ? "Paused" : text.c_str(), 3,
+                                       static_cast<float>(XRender::TargetH / 2), QzColor(255, 255, 255, 255));
             }
             pLogDebug("Window Focus lost");
         }

@@ -4,6 +4,7 @@
 #include "FileUtils/folder_lists.h"
 #include "fontman/font_manager.h"
 #include "main/level_file/level_services.h"
+#include "main/status_screens/progress_screen.h"
 #include "npc/npc_update.h"
 #include "graphics/scene_gfx/custom_config.h"
 #include "graphics/scene_gfx/custom_gfx.h"
@@ -33,6 +34,11 @@ public:
     void clearLevelFonts() override { FontManager::clearLevelFonts(); }
 
     void constructCanonicalNPCSet() override { NPC_ConstructCanonicalSet(); }
+
+    void indicateProgress(uint32_t start, double fraction, const std::string& message) override
+    {
+        IndicateProgress(start, fraction, message);
+    }
 };
 
 LevelWiring s_wiring;

@@ -16,7 +16,7 @@
 #include "layers/events.h"
 #include "layers/layers.h"
 #include "main/game_info/game_info.h"
-#include "main/level_file/game_strings.h"
+#include "globals/game_strings.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
 

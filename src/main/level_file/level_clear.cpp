@@ -12,7 +12,7 @@
 #include "layers/events.h"
 #include "layers/layers.h"
 #include "lvl_filedata.h"
-#include "main/level_file/game_strings.h"
+#include "globals/game_strings.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
 #include "main/level_save_info/level_save_info.h"

@@ -18,7 +18,7 @@
 #include "globals/setup_vars.h"
 #include "globals/string_bank.h"
 #include "main/game_info/game_info.h"
-#include "main/level_file/game_strings.h"
+#include "globals/game_strings.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
 #include "main/trees/tree_world.h"

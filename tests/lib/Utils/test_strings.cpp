@@ -97,6 +97,31 @@ TEST(Strings, PrefixAndSuffixTests)
     EXPECT_FALSE(Strings::endsWith("", 'c'));
 }
 
+TEST(Strings, PositionalFillReplacesOnlyItsOwnPlaceholders)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> args;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"Drop P{0}", {"2"}, "Drop P2"},
+        {"{1}-{0}-{1}", {"a", "b"}, "b-a-b"},
+        // a number beyond the arguments, widths and names stay as written
+        {"{0} {2} {1:>5} {x}", {"a", "b"}, "a {2} {1:>5} {x}"},
+        // doubled braces become single ones; an argument is never read again
+        {"{{0}} }} {0}", {"{1}"}, "{0} } {1}"},
+        {"{", {"a"}, "{"},
+        {"{0", {"a"}, "{0"},
+        {"", {"a"}, ""},
+        {"{9}", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "nine"}, "nine"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Strings::fillPositional(c.text, c.args), c.expect) << c.text;
+    EXPECT_EQ(Strings::fillPositional("{0}m{1}s", {"3", "07"}), "3m07s");
+}
+
 TEST(Strings, DeallocEmptiesAndReleases)
 {
     std::string s(1000, 'x');

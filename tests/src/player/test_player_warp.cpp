@@ -4,6 +4,7 @@
 #include "player_world.h"
 
 #include "config/config.h"
+#include "globals/game_strings.h"
 #include "globals/string_bank.h"
 #include "npc/npc_queues.h"
 #include "player/player.h"
@@ -503,14 +504,14 @@ TEST_F(Warps, TooFewStarsShowsTheMessageAndKeepsThePlayer)
     {
         SetUp();
         numStars = c.stars - 1;
-        const std::string saved = g_warpTexts.needStars;
+        const std::string saved = g_gameStrings.errorWarpNeedStarCount;
         if (!c.text.empty())
-            g_warpTexts.needStars = c.text;
+            g_gameStrings.errorWarpNeedStarCount = c.text;
         Warp_t& w = addWarp(1, E, 3, O, 1);
         w.Stars = c.stars;
         Player_t& p = playerAt(E, 3);
         SuperWarp(1);
-        g_warpTexts.needStars = saved;
+        g_gameStrings.errorWarpNeedStarCount = saved;
         EXPECT_EQ(p.Effect, 0);
         ASSERT_EQ(rec.modal.pauses.size(), 1u);
         EXPECT_EQ(rec.modal.pauses[0].code, 2);

@@ -1,0 +1,111 @@
+#pragma once
+// The general texts of the game that belong to no single screen: message-box
+// titles, loading captions, load and start errors, the editor channel's status
+// lines, the pause-menu items and the player-connection phrases. They hold
+// their English defaults from program start; a translation is applied over
+// them by key, and initGameStrings puts the defaults back before each one.
+// Placeholders "{0}" are filled by the user with Strings::fillPositional.
+
+#include <cstddef>
+#include <string>
+
+struct GameStrings_t
+{
+    // message-box titles of untitled information, warning and error messages
+    std::string msgboxInfoTitle = "Info";
+    std::string msgboxWarningTitle = "Warning!";
+    std::string msgboxErrorTitle = "Error!";
+
+    // the loading screens
+    std::string loaderLoading = "Loading...";
+    std::string loaderStatusLoadData = "Loading data...";
+    std::string loaderStatusLoadFile = "Load: {0}";
+    std::string loaderStatusGameInfo = "Game info";
+    std::string loaderStatusTranslations = "Translations";
+    std::string loaderStatusAssetPacks = "Asset packs";
+    std::string loaderStatusFinishing = "Finishing...";
+
+    // errors on opening data and starting a level
+    std::string errorOpenFileFailed = "Can't open \"{0}\": file doesn't exist or corrupted.";
+    std::string errorOpenIPCDataFailed =
+        "Can't proceed received file data because of corruption or other errors.";
+    std::string errorTooOldEngine = "Content requires a newer engine feature level ({0}) than the current "
+                                    "version ({1}). Please update Veltrane.";
+    std::string errorTooOldGameAssets = "Content requires a newer asset pack feature level ({0}) than the "
+                                        "current asset pack ({1}). Please upgrade your game asset pack.";
+    std::string errorInvalidEnterWarp = "Can't start the level because of an invalid entrance warp {1} was "
+                                        "specified.\nTotal warp entries: {2}\n\nFile: {0}";
+    std::string errorNoStartPoint = "Can't start the level because of no available start points placed or "
+                                    "entrance warp specified.\n\nFile: {0}";
+
+    // the external editor stopped answering
+    std::string errorIPCTimeOut = "No responce from the connected Editor. Game will be closed.";
+
+    // the star count scan and the progress screen
+    std::string messageScanningLevels = "Scanning levels...";
+    std::string formatMinutesSeconds = "{0}m{1}s";
+
+    // the external editor channel's status lines
+    std::string ipcStatusWaitingInput = "Waiting for input data...";
+    std::string ipcStatusDataTransferStarted = "Started data tansfer...";
+    std::string ipcStatusDataAccepted = "Data accepted, the parsing started...";
+    std::string ipcStatusDataValid = "Accepted data is valid";
+    std::string ipcStatusErrorTimeout = "ERROR: Wait time out.";
+    std::string ipcStatusLoadingDone = "Done. Starting game...";
+
+    // the window out of focus
+    std::string screenPaused = "Paused";
+
+    // a warp that needs more stars: {0} the count, {1} the word
+    std::string errorWarpNeedStarCount = "You need {0} {1} to enter.";
+
+    // the pause-menu items
+    std::string pauseItemContinue = "Continue";
+    std::string pauseItemRestartLevel = "Restart Level";
+    std::string pauseItemResetCheckpoints = "Reset Checkpoints";
+    std::string pauseItemQuitTesting = "Quit Testing";
+    std::string pauseItemReturnToEditor = "Return to Editor";
+    std::string pauseItemPlayerSetup = "Player Setup";
+    std::string pauseItemEnterCode = "Enter Code";
+    std::string pauseItemSaveAndContinue = "Save and Continue";
+    std::string pauseItemSaveAndQuit = "Save and Quit";
+    std::string pauseItemQuit = "Quit";
+
+    // the player-connection screen
+    std::string connectReconnectTitle = "Reconnect";
+    std::string connectPhrasePressAButton = "Press A Button";
+    std::string connectPhraseTestProfile = "Test Profile";
+    std::string connectPhraseHoldStart = "Hold Start";
+    std::string connectWordDisconnect = "Disconnect";
+    std::string connectPhraseDropMe = "Drop Me";
+    std::string connectPhraseForceResume = "Force Resume";
+    std::string connectPhraseDropPX = "Drop P{0}";
+    std::string connectPhraseWaitingForInput = "Waiting for input device...";
+    std::string connectSplitPressSelect_1 = "Press Select for";
+    std::string connectSplitPressSelect_2 = "Controls Options";
+
+    // renderer notices and the settings storage
+    std::string warningBitmaskFallback = "Bitmasks using Maskfold in SDL";
+    std::string warningBitmaskEnforced = "Maskfold always simulated in SDL";
+    std::string warningSettingsStorageOverflown = "Settings storage is overflown.\nPlease remove any "
+                                                  "unneeded gamesaves,\notherwise you may lose your data.";
+    std::string warningSimMaskfoldActive = "Simulating Maskfold (active)";
+    std::string warningSimMaskfoldInactive = "Simulating Maskfold (inactive)";
+};
+
+extern GameStrings_t g_gameStrings;
+
+// Every text with its translation key, in the order of the record.
+struct GameStringKey_t
+{
+    const char* key;
+    std::string GameStrings_t::*text;
+};
+constexpr size_t c_numGameStrings = 53;
+extern const GameStringKey_t g_gameStringKeys[c_numGameStrings];
+
+// Sets every text back to its English default.
+void initGameStrings();
+
+// The text of a key, null when no game string has that key.
+std::string* gameStringByKey(const char* key);

@@ -1,3 +1,0 @@
-#include "main/level_file/game_strings.h"
-
-GameStrings_t g_gameStrings;
