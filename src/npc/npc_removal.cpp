@@ -151,17 +151,3 @@ int RandomBonus()
         return 264;
     }
 }
-
-int EditorNPCFrame(int type, int& direction, int variant)
-{
-    (void)variant;
-    if (direction == 0)
-        direction = 1;
-    if (type < 1 || type > maxNPCTypes)
-        return 0;
-    const NPCTraits_t& t = NPCTraits[type];
-    // frame sets split by facing put the right-facing set after the left one
-    if (t.FrameStyle >= 1 && direction == 1)
-        return t.Frames > 0 ? t.Frames : 0;
-    return 0;
-}

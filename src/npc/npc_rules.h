@@ -35,8 +35,11 @@ void Bomb(Location_t loc, int kind, int player);
 void TurnNPCsIntoCoins();
 // The type-86 boss's whole behaviour, run from the held rules.
 void SpecialBoss86(int A);
-// The frame an NPC of the type shows when facing `direction` (set to 1 when 0).
-int EditorNPCFrame(int type, int& direction, int variant = 0);
+// The frame an NPC of the type shows facing `direction`. A direction of 0 is
+// first drawn at random (a counted draw) and, outside the editor, written
+// back. `npcIndex` is the NPC being animated (types 169 and 170 look at the
+// nearest player), or 0 for a preview.
+int EditorNPCFrame(int type, int& direction, int npcIndex = 0);
 // Player A collects bonus NPC n (coins, power-ups, lives, stars, exits, checkpoints).
 void TouchBonus(int A, int n);
 // A medal NPC is collected.
