@@ -145,6 +145,7 @@ bool WalkAnywhere = false;
 bool SuperSpeed = false;
 bool MultiHop = false;
 bool ShadowMode = false;
+bool Debugger = false;
 
 RangeArrI<int, 0, 700, 0> BlockFrame;
 RangeArrI<int, 0, 700, 0> BlockFrame2;

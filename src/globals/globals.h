@@ -243,6 +243,8 @@ extern bool WalkAnywhere;
 extern bool SuperSpeed;
 extern bool MultiHop;
 extern bool ShadowMode;
+// The old engine's debugger switch; only scripts read and write it.
+extern bool Debugger;
 
 // ---- Shared animation counters ----
 extern RangeArrI<int, 0, 700, 0> BlockFrame;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 float CreditChop = 0.0f;
+int EndCredits = 0;
 double CreditOffsetY = 0.0;
 
 void DrawCredits()

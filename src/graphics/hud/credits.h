@@ -6,5 +6,7 @@
 // credits loop advances them.
 extern float CreditChop;
 extern double CreditOffsetY;
+// The ending's credits counter of the old engine; only scripts read and write it.
+extern int EndCredits;
 
 void DrawCredits();
