@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         // what a script wrote stays a number and an index stays in its table
         if (!std::isfinite(Player[1].Location.X) || !std::isfinite(NPC[1].Location.X) ||
-            Player[1].Character < 1 || Player[1].Character > 5 || NPC[1].Type < 0 || NPC[1].Type > maxNPCTypes ||
-            numNPCs < 0 || numNPCs > maxNPCs)
+            Player[1].Character < 1 || Player[1].Character > 5 || NPC[1].Type < 0 ||
+            NPC[1].Type > maxNPCTypes || numNPCs < 0 || numNPCs > maxNPCs)
             __builtin_trap();
     }
     MemEmuLevelReset();

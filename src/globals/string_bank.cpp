@@ -183,8 +183,34 @@ std::string* PtrS(uint16_t& ref)
     return &g_LevelString[ref];
 }
 
+uint16_t RetainS(uint16_t ref)
+{
+    if (ref == STRINGINDEX_NONE)
+        return ref;
+    if (!validIndex(ref) || g_LevelStringUsages[ref] <= 0)
+    {
+        reportBankFault("RetainS", "RetainS: string index out of range", __LINE__);
+        return STRINGINDEX_NONE;
+    }
+    g_LevelStringUsages[ref]++;
+    return ref;
+}
+
+bool CanAllocS(const std::string& text)
+{
+    return text.empty() || g_LevelString.size() < STRINGBANK_CAPACITY || !g_FreeIndexes.empty();
+}
+
+static uint32_t s_bankEpoch = 0;
+
+uint32_t StringsBankEpoch()
+{
+    return s_bankEpoch;
+}
+
 void ClearStringsBank()
 {
+    s_bankEpoch++;
     if (s_cursorClearHook)
         s_cursorClearHook();
     g_LevelString.clear();
@@ -203,6 +229,7 @@ void SaveWorldStrings()
 
 void RestoreWorldStrings()
 {
+    s_bankEpoch++;
     if (s_cursorClearHook)
         s_cursorClearHook();
     g_LevelString = g_LevelString_backup;

@@ -32,6 +32,15 @@ void FreeS(uint16_t& ref);
 // when the bank is full; an empty scratch text for a bad index.
 std::string* PtrS(uint16_t& ref);
 
+// One more reference to the text of a used index (kept by a copy of a record
+// that holds it); the index itself is returned, 0xFFFF stays 0xFFFF.
+uint16_t RetainS(uint16_t ref);
+// Whether AllocS can give the text an index (the bank is not full).
+bool CanAllocS(const std::string& text);
+// Changes whenever the bank is emptied or replaced: references taken before
+// belong to a bank that is gone and must not be released into the new one.
+uint32_t StringsBankEpoch();
+
 void ClearStringsBank();
 void SaveWorldStrings();
 void RestoreWorldStrings();

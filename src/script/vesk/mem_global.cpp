@@ -102,7 +102,8 @@ public:
         }
         if (!std::isfinite(v))
         {
-            warn(address, "MemEmu: Refused to write a value that is not a finite number at 0x%llx", ull(address));
+            warn(address, "MemEmu: Refused to write a value that is not a finite number at 0x%llx",
+                 ull(address));
             return;
         }
         const GlobalValue_t& e = it->second;
@@ -577,7 +578,8 @@ void MemAssign(NPC_t* obj, int32_t offset, double value, OPTYPE op, FIELDTYPE t)
     if (!obj)
         return;
     assignWith(
-        value, op, t, [&] { return memNPCGet(*obj, offset, t); }, [&](double v) { memNPCSet(*obj, offset, v, t); });
+        value, op, t, [&] { return memNPCGet(*obj, offset, t); },
+        [&](double v) { memNPCSet(*obj, offset, v, t); });
 }
 
 bool CheckMem(int64_t address, double value, COMPARETYPE cmp, FIELDTYPE t)

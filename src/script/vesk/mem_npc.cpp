@@ -277,7 +277,8 @@ void loadedDirSet(NPC_t& n, double v, FIELDTYPE t)
         break;
     }
     // through single precision, truncated, the low byte kept
-    n.LoadedDirection = static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(trunc32(memToFloat(d)))));
+    n.LoadedDirection =
+        static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(trunc32(memToFloat(d)))));
 }
 
 double typeGet(NPC_t& n, FIELDTYPE t)
@@ -347,7 +348,8 @@ public:
         if (offset >= 0x78 && offset <= 0xA7)
             return memLocationBlock().getValue(obj.Location, offset - 0x78, t);
         if (offset >= 0xB8 && offset <= 0xD7)
-            warn(offset, "MemEmu: Attempt to read NPC address 0x%x (removed part of DefaultLocation)", offset);
+            warn(offset, "MemEmu: Attempt to read NPC address 0x%x (removed part of DefaultLocation)",
+                 offset);
         if (offset == 0x126 || offset == 0x128)
             return memReadBool(obj.RespawnAllowed[offset == 0x126 ? 0 : 1]);
 
@@ -379,7 +381,8 @@ public:
                 NPCQueues::markUnchecked(i);
                 // a speed or an unchanged box leaves the index as it is
                 const Location_t& l = obj.Location;
-                if (l.X != before.X || l.Y != before.Y || l.Width != before.Width || l.Height != before.Height)
+                if (l.X != before.X || l.Y != before.Y || l.Width != before.Width ||
+                    l.Height != before.Height)
                     treeNPCUpdate(i);
             }
             return;

@@ -226,10 +226,7 @@ private:
         }
     }
 
-    static double altJumpGet(Player_t& p, FIELDTYPE)
-    {
-        return memReadBool(p.AltJumpReleased);
-    }
+    static double altJumpGet(Player_t& p, FIELDTYPE) { return memReadBool(p.AltJumpReleased); }
 
     static void altJumpSet(Player_t& p, double v, FIELDTYPE)
     {
@@ -350,9 +347,9 @@ private:
 
         // Fields the game uses as indices into its tables and arrays: a value
         // outside them would end the program at the next use.
-        limit(0xF0, 1, 5);          // character
-        limit(0x112, 1, 7);         // power-up state
-        limit(0x108, 0, 3);         // mount
+        limit(0xF0, 1, 5);  // character
+        limit(0x112, 1, 7); // power-up state
+        limit(0x108, 0, 3); // mount
         limit(0x15A, 0, maxSections);
         limit(0x154, 0, maxNPCs);   // held NPC
         limit(0x176, 0, maxNPCs);   // NPC stood on

@@ -20,7 +20,8 @@ inline constexpr const char* readUnknown = "MemEmu: Unknown %s::%s address to re
 inline constexpr const char* writeUnknown = "MemEmu: Unknown %s::%s address to write: 0x%x";
 inline constexpr const char* readMismatch = "MemEmu: Read type missmatched at %s 0x%x (%s, %s actually)";
 inline constexpr const char* writeMismatch = "MemEmu: Write type missmatched at %s 0x%x (%s, %s actually)";
-inline constexpr const char* notFinite = "MemEmu: Refused to write a value that is not a finite number at %s 0x%x";
+inline constexpr const char* notFinite =
+    "MemEmu: Refused to write a value that is not a finite number at %s 0x%x";
 inline constexpr const char* outOfBounds = "MemEmu: Refused to set %s 0x%x to %d (valid from %d to %d)";
 } // namespace MemMsg
 

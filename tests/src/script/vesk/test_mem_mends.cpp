@@ -50,10 +50,13 @@ TEST_F(ScriptMemMends, NegativeOffsetsAreOutOfRange)
     MemAssign(N(), -1000000, 1, OP_Assign, FT_WORD);
     EXPECT_FALSE(CheckMem(N(), -1, 0, CMPT_NOTEQ, FT_WORD));
     const std::string text = log.text();
-    EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: Player_t 0xffffffff"), std::string::npos)
+    EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: Player_t 0xffffffff"),
+              std::string::npos)
         << text;
-    EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: Player_t 0xfffffffe"), std::string::npos);
-    EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: NPC_t 0xfff0bdc0"), std::string::npos);
+    EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: Player_t 0xfffffffe"),
+              std::string::npos);
+    EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: NPC_t 0xfff0bdc0"),
+              std::string::npos);
 }
 
 TEST_F(ScriptMemMends, NonFiniteValuesAreRefused)
@@ -148,8 +151,9 @@ TEST_F(ScriptMemMends, ArrayCountersStayWithinTheirArrays)
     EXPECT_EQ(numBackground, 100);
     numBackground = numLocked = 0;
 
-    EXPECT_NE(log.text().find("MemEmu: Refused to set the counter at 0xb2595a to 5001 (valid from 0 to 5000)"),
-              std::string::npos);
+    EXPECT_NE(
+        log.text().find("MemEmu: Refused to set the counter at 0xb2595a to 5001 (valid from 0 to 5000)"),
+        std::string::npos);
 }
 
 TEST_F(ScriptMemMends, ScreenshotRequestsAreRationed)
@@ -214,14 +218,14 @@ TEST_F(ScriptMemMends, IndexFieldsRefuseValuesOutsideTheirTables)
         double taken;
     };
     const Case cases[] = {
-        {false, 0xF0, 6, 5},        {false, 0xF0, 0, 1},        {false, 0x112, 8, 7},
-        {false, 0x112, 0, 2},       {false, 0x108, 4, 3},       {false, 0x108, -1, 0},
-        {false, 0x15A, 201, 200},   {false, 0x154, 5001, 5000}, {false, 0x176, -1, 0},
-        {false, 0xB8, 5001, 12},    {false, 0x2C, -2, -1},      {false, 0xBA, 201, 200},
-        {false, 0x48, -1, 25000},   {false, 0x15E, 2001, 2000}, {false, 0x158, 301, 300},
-        {true, 0xE2, 301, 300},     {true, 0xE2, -1, 0},        {true, 0xDC, 301, 5},
-        {true, 0x146, 201, 200},    {true, 0x12C, 201, 200},    {true, 0x130, 255, 1},
-        {true, 0x132, 201, 4},      {true, 0x22, -1, 25000},    {true, 0x150, 30000, 12},
+        {false, 0xF0, 6, 5},      {false, 0xF0, 0, 1},        {false, 0x112, 8, 7},
+        {false, 0x112, 0, 2},     {false, 0x108, 4, 3},       {false, 0x108, -1, 0},
+        {false, 0x15A, 201, 200}, {false, 0x154, 5001, 5000}, {false, 0x176, -1, 0},
+        {false, 0xB8, 5001, 12},  {false, 0x2C, -2, -1},      {false, 0xBA, 201, 200},
+        {false, 0x48, -1, 25000}, {false, 0x15E, 2001, 2000}, {false, 0x158, 301, 300},
+        {true, 0xE2, 301, 300},   {true, 0xE2, -1, 0},        {true, 0xDC, 301, 5},
+        {true, 0x146, 201, 200},  {true, 0x12C, 201, 200},    {true, 0x130, 255, 1},
+        {true, 0x132, 201, 4},    {true, 0x22, -1, 25000},    {true, 0x150, 30000, 12},
     };
     for (const auto& c : cases)
     {
@@ -247,7 +251,8 @@ TEST_F(ScriptMemMends, IndexFieldsRefuseValuesOutsideTheirTables)
     EXPECT_EQ(P()->Character, 1);
     MemAssign(P(), 0xF0, 1, OP_Add, FT_WORD);
     EXPECT_EQ(P()->Character, 2);
-    EXPECT_NE(log.text().find("MemEmu: Refused to set Player_t 0xf1 to 257 (valid from 1 to 5)"), std::string::npos);
+    EXPECT_NE(log.text().find("MemEmu: Refused to set Player_t 0xf1 to 257 (valid from 1 to 5)"),
+              std::string::npos);
 }
 
 TEST_F(ScriptMemMends, RepeatedWarningsAreCountedNotLogged)
@@ -268,8 +273,10 @@ TEST_F(ScriptMemMends, RepeatedWarningsAreCountedNotLogged)
         n++;
     // 20 in the first level, the summary repeats the text once, then one in the next level
     EXPECT_EQ(n, 22u) << text;
-    EXPECT_NE(text.find("MemEmu: 5 more times in this level, not logged: MemEmu: Read type missmatched at Player_t 0x16"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "MemEmu: 5 more times in this level, not logged: MemEmu: Read type missmatched at Player_t 0x16"),
+        std::string::npos);
     EXPECT_NE(text.find("more warnings at further locations were not logged"), std::string::npos);
     size_t lines = 0;
     for (char ch : text)

@@ -56,10 +56,22 @@ template <class T> void checkRows(T* obj, const std::vector<FieldRow<T>>& rows, 
     }
 }
 
-#define F(off, member, value) {off, FT_WORD, value, [](const Player_t& p) -> double { return p.member; }}
-#define B(off, member) {off, FT_BYTE, 1, [](const Player_t& p) -> double { return p.member; }}
-#define R(off, member, value) {off, FT_FLOAT, value, [](const Player_t& p) -> double { return p.member; }}
-#define D(off, member, value) {off, FT_DFLOAT, value, [](const Player_t& p) -> double { return p.member; }}
+#define F(off, member, value)                                                                                \
+    {                                                                                                        \
+        off, FT_WORD, value, [](const Player_t& p) -> double { return p.member; }                            \
+    }
+#define B(off, member)                                                                                       \
+    {                                                                                                        \
+        off, FT_BYTE, 1, [](const Player_t& p) -> double { return p.member; }                                \
+    }
+#define R(off, member, value)                                                                                \
+    {                                                                                                        \
+        off, FT_FLOAT, value, [](const Player_t& p) -> double { return p.member; }                           \
+    }
+#define D(off, member, value)                                                                                \
+    {                                                                                                        \
+        off, FT_DFLOAT, value, [](const Player_t& p) -> double { return p.member; }                          \
+    }
 } // namespace
 
 TEST_F(ScriptMemTables, EveryPlayerOffsetReachesItsField)
@@ -204,10 +216,22 @@ TEST_F(ScriptMemTables, EveryPlayerOffsetReachesItsField)
 #undef R
 #undef D
 
-#define F(off, member, value) {off, FT_WORD, value, [](const NPC_t& n) -> double { return n.member; }}
-#define B(off, member) {off, FT_BYTE, 1, [](const NPC_t& n) -> double { return n.member; }}
-#define R(off, member, value) {off, FT_FLOAT, value, [](const NPC_t& n) -> double { return n.member; }}
-#define D(off, member, value) {off, FT_DFLOAT, value, [](const NPC_t& n) -> double { return n.member; }}
+#define F(off, member, value)                                                                                \
+    {                                                                                                        \
+        off, FT_WORD, value, [](const NPC_t& n) -> double { return n.member; }                               \
+    }
+#define B(off, member)                                                                                       \
+    {                                                                                                        \
+        off, FT_BYTE, 1, [](const NPC_t& n) -> double { return n.member; }                                   \
+    }
+#define R(off, member, value)                                                                                \
+    {                                                                                                        \
+        off, FT_FLOAT, value, [](const NPC_t& n) -> double { return n.member; }                              \
+    }
+#define D(off, member, value)                                                                                \
+    {                                                                                                        \
+        off, FT_DFLOAT, value, [](const NPC_t& n) -> double { return n.member; }                             \
+    }
 
 TEST_F(ScriptMemTables, EveryNPCOffsetReachesItsField)
 {
@@ -351,10 +375,12 @@ TEST_F(ScriptMemTables, EveryAddressReachesItsGlobal)
         float* target;
     };
     const FloatRow floats[] = {
-        {0xB2C6E8, &Physics.JumpSpeed},     {0xB2C6EC, &Physics.RunSpeedLimit}, {0xB2C6F0, &Physics.WalkSpeedLimit},
-        {0xB2C6F8, &Physics.Gravity},       {0xB2C860, &Physics.ShellSpeed},    {0xB2C864, &Physics.LegacySpeed},
-        {0xB2C868, &Physics.NPCSpeed1},     {0xB2C86C, &Physics.NPCSpeed2},     {0xB2C870, &Physics.NPCSpeed3},
-        {0xB2C874, &Physics.NPCGravityNow}, {0xB2C878, &Physics.NPCGravityBase}, {0xB2C8A0, &CreditChop},
+        {0xB2C6E8, &Physics.JumpSpeed},      {0xB2C6EC, &Physics.RunSpeedLimit},
+        {0xB2C6F0, &Physics.WalkSpeedLimit}, {0xB2C6F8, &Physics.Gravity},
+        {0xB2C860, &Physics.ShellSpeed},     {0xB2C864, &Physics.LegacySpeed},
+        {0xB2C868, &Physics.NPCSpeed1},      {0xB2C86C, &Physics.NPCSpeed2},
+        {0xB2C870, &Physics.NPCSpeed3},      {0xB2C874, &Physics.NPCGravityNow},
+        {0xB2C878, &Physics.NPCGravityBase}, {0xB2C8A0, &CreditChop},
     };
     for (const auto& r : floats)
     {
@@ -374,12 +400,24 @@ TEST_F(ScriptMemTables, EveryAddressReachesItsGlobal)
         bool* target;
     };
     const BoolRow bools[] = {
-        {0xB25728, &NoMap},         {0xB2572A, &RestartLevel},   {0xB2C8AA, &ShadowMode},
-        {0xB2C8AC, &MultiHop},      {0xB2C8AE, &SuperSpeed},     {0xB2C8B0, &WalkAnywhere},
-        {0xB2C8B2, &FlyForever},    {0xB2C8B4, &FreezeNPCs},     {0xB2C8B6, &MarshalK},
-        {0xB2C8B8, &FlameThrower},  {0xB2C8BA, &CoinMode},       {0xB2C8C0, &GodMode},
-        {0xB2C8C2, &GrabAll},       {0xB2C8C4, &Cheater},        {0xB2C908, &Debugger},
-        {0xB2D6CC, &SharedCursor.Primary}, {0xB2D6D0, &MenuMouseRelease}, {0xB2D6D2, &SharedCursor.Move},
+        {0xB25728, &NoMap},
+        {0xB2572A, &RestartLevel},
+        {0xB2C8AA, &ShadowMode},
+        {0xB2C8AC, &MultiHop},
+        {0xB2C8AE, &SuperSpeed},
+        {0xB2C8B0, &WalkAnywhere},
+        {0xB2C8B2, &FlyForever},
+        {0xB2C8B4, &FreezeNPCs},
+        {0xB2C8B6, &MarshalK},
+        {0xB2C8B8, &FlameThrower},
+        {0xB2C8BA, &CoinMode},
+        {0xB2C8C0, &GodMode},
+        {0xB2C8C2, &GrabAll},
+        {0xB2C8C4, &Cheater},
+        {0xB2C908, &Debugger},
+        {0xB2D6CC, &SharedCursor.Primary},
+        {0xB2D6D0, &MenuMouseRelease},
+        {0xB2D6D2, &SharedCursor.Move},
     };
     for (const auto& r : bools)
     {
@@ -451,7 +489,8 @@ TEST_F(ScriptMemTables, ReadOnlyPairs)
     EXPECT_EQ(GetMem(0xB2C894, FT_DWORD), 65535);
     const std::string text = log.text();
     for (const auto& r : rows)
-        EXPECT_NE(text.find(std::string("Attempt to write the read-only field at ") + r.name + " with value 1 as SInt16"),
+        EXPECT_NE(text.find(std::string("Attempt to write the read-only field at ") + r.name +
+                            " with value 1 as SInt16"),
                   std::string::npos)
             << r.name << "\n"
             << text;
@@ -505,10 +544,7 @@ TEST_F(ScriptMemTables, ByteViewsOfIntegerAndDoubleFields)
         int32_t result;
     };
     const Case cases[] = {
-        {1, 0x17, 1, 257},
-        {1, 0x17, 0xFF, -255},
-        {5, 0x17, 0x80, -32763},
-        {0x12345, 0x16, 0xAA, 0x23AA},
+        {1, 0x17, 1, 257},  {1, 0x17, 0xFF, -255}, {5, 0x17, 0x80, -32763}, {0x12345, 0x16, 0xAA, 0x23AA},
         {-1, 0x17, 0, 255},
     };
     for (const auto& c : cases)
@@ -539,7 +575,8 @@ TEST_F(ScriptMemTables, ByteViewsOfIntegerAndDoubleFields)
     EXPECT_NE(text.find("MemEmu: Read type missmatched at Player_t 0xf1 (byte expected, SInt16 actually)"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Refused to write a value that is not a finite number at Location_t 0x7"), std::string::npos);
+    EXPECT_NE(text.find("Refused to write a value that is not a finite number at Location_t 0x7"),
+              std::string::npos);
 }
 
 TEST_F(ScriptMemTables, ButtonsPositionsAndTheirEmptyOffsets)
@@ -552,10 +589,12 @@ TEST_F(ScriptMemTables, ButtonsPositionsAndTheirEmptyOffsets)
     EXPECT_EQ(GetMem(P(), 390, FT_WORD), 0);
     EXPECT_EQ(GetMem(N(), 352, FT_WORD), 0);
     const std::string text = log.text();
-    EXPECT_NE(text.find("MemEmu: Unknown Controls_t::SInt16 address to read: 0x1"), std::string::npos) << text;
+    EXPECT_NE(text.find("MemEmu: Unknown Controls_t::SInt16 address to read: 0x1"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("MemEmu: Unknown Player_t::SInt16 address to read: 0x185"), std::string::npos);
     EXPECT_NE(text.find("MemEmu: Unknown NPC_t::SInt16 address to read: 0x15f"), std::string::npos);
-    EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: Player_t 0x186"), std::string::npos);
+    EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: Player_t 0x186"),
+              std::string::npos);
     EXPECT_NE(text.find("MemEmu: Requested value of out-of-range address: NPC_t 0x160"), std::string::npos);
 }
 
@@ -570,10 +609,12 @@ TEST_F(ScriptMemTables, PoundBitsAndRefusedOddBytes)
     EXPECT_FALSE(P()->PoundFlags.GroundPound);
     EXPECT_FALSE(P()->PoundFlags.CanPound);
     const std::string text = log.text();
-    EXPECT_NE(text.find("MemEmu: Attempt to set player address 0x5d to 1 (invalid byte hacking)"), std::string::npos)
+    EXPECT_NE(text.find("MemEmu: Attempt to set player address 0x5d to 1 (invalid byte hacking)"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("MemEmu: Unknown Player_t::SInt16 address to write: 0x5d"), std::string::npos);
-    EXPECT_NE(text.find("MemEmu: Attempt to read player address 0x61 (invalid byte hacking)"), std::string::npos);
+    EXPECT_NE(text.find("MemEmu: Attempt to read player address 0x61 (invalid byte hacking)"),
+              std::string::npos);
     EXPECT_NE(text.find("MemEmu: Unknown Player_t::SInt16 address to read: 0x61"), std::string::npos);
 }
 
@@ -603,10 +644,12 @@ TEST_F(ScriptMemTables, PinchCounters)
     EXPECT_EQ(GetMem(N(), 0x12, FT_WORD), 2);
 
     const std::string text = log.text();
-    EXPECT_NE(text.find("MemEmu: Attempt to set player address 0x147 to 3 (invalid byte hacking)"), std::string::npos)
+    EXPECT_NE(text.find("MemEmu: Attempt to set player address 0x147 to 3 (invalid byte hacking)"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("MemEmu: Unknown Player_t::SInt16 address to write: 0x147"), std::string::npos);
-    EXPECT_NE(text.find("MemEmu: Attempt to set NPC address 0xb to 1 (invalid byte hacking)"), std::string::npos);
+    EXPECT_NE(text.find("MemEmu: Attempt to set NPC address 0xb to 1 (invalid byte hacking)"),
+              std::string::npos);
     EXPECT_EQ(text.find("address to write: 0xb"), std::string::npos);
 }
 

@@ -45,18 +45,12 @@ TEST(ScriptMemNarrowing, IsDefinedForEveryDouble)
         uint16_t word;
     };
     const Case cases[] = {
-        {c_nan, 0, 0, 0},
-        {c_inf, 0, 0, 0},
-        {-c_inf, 0, 0, 0},
-        {c_two63, 0, 0, 0},
-        {-c_two63, 0, 0, 0},
-        {1e19, -1981284352, 0, 0},
-        {-1e19, 1981284352, 0, 0},
-        {2.9, 2, 2, 2},
-        {-2.9, -2, 254, 65534},
-        {300, 300, 44, 300},
-        {70000, 70000, 112, 4464},
-        {2147483648.0, std::numeric_limits<int32_t>::min(), 0, 0},
+        {c_nan, 0, 0, 0},          {c_inf, 0, 0, 0},
+        {-c_inf, 0, 0, 0},         {c_two63, 0, 0, 0},
+        {-c_two63, 0, 0, 0},       {1e19, -1981284352, 0, 0},
+        {-1e19, 1981284352, 0, 0}, {2.9, 2, 2, 2},
+        {-2.9, -2, 254, 65534},    {300, 300, 44, 300},
+        {70000, 70000, 112, 4464}, {2147483648.0, std::numeric_limits<int32_t>::min(), 0, 0},
         {4294967301.0, 5, 5, 5},
     };
     for (const auto& c : cases)
@@ -183,15 +177,14 @@ TEST_F(ScriptMemValues, ReadsConvertByStoredKind)
         double read;
     };
     const Case cases[] = {
-        {0x124, false, FT_WORD, -1},    {0x124, false, FT_DWORD, -1},
-        {0x124, false, FT_FLOAT, -1.5}, {0x124, false, FT_DFLOAT, -1.5}, 
-        {0x20, false, FT_WORD, 300},    {0x20, false, FT_DWORD, 300},   {0x20, false, FT_FLOAT, 300.5},
-        {0x20, false, FT_DFLOAT, 300.5}, {0x04, true, FT_BYTE, 200},    {0x04, true, FT_WORD, 200},
-        {0x04, true, FT_DWORD, 200},    {0x04, true, FT_FLOAT, 200},    {0x04, true, FT_DFLOAT, 200},
-        {0x16, false, FT_BYTE, 254},    {0x16, false, FT_WORD, -2},     {0x16, false, FT_DWORD, -2},
-        {0x16, false, FT_FLOAT, -2},    {0x16, false, FT_DFLOAT, -2},   {0x00, false, FT_BYTE, 65535},
-        {0x00, false, FT_WORD, 65535},  {0x00, false, FT_DWORD, 65535}, {0x00, false, FT_FLOAT, 65535},
-        {0x00, false, FT_DFLOAT, 65535},
+        {0x124, false, FT_WORD, -1},     {0x124, false, FT_DWORD, -1},    {0x124, false, FT_FLOAT, -1.5},
+        {0x124, false, FT_DFLOAT, -1.5}, {0x20, false, FT_WORD, 300},     {0x20, false, FT_DWORD, 300},
+        {0x20, false, FT_FLOAT, 300.5},  {0x20, false, FT_DFLOAT, 300.5}, {0x04, true, FT_BYTE, 200},
+        {0x04, true, FT_WORD, 200},      {0x04, true, FT_DWORD, 200},     {0x04, true, FT_FLOAT, 200},
+        {0x04, true, FT_DFLOAT, 200},    {0x16, false, FT_BYTE, 254},     {0x16, false, FT_WORD, -2},
+        {0x16, false, FT_DWORD, -2},     {0x16, false, FT_FLOAT, -2},     {0x16, false, FT_DFLOAT, -2},
+        {0x00, false, FT_BYTE, 65535},   {0x00, false, FT_WORD, 65535},   {0x00, false, FT_DWORD, 65535},
+        {0x00, false, FT_FLOAT, 65535},  {0x00, false, FT_DFLOAT, 65535},
     };
     for (const auto& c : cases)
     {
@@ -216,9 +209,9 @@ TEST_F(ScriptMemValues, ByteAccessOfWholeFieldsAtGlobalAddresses)
         double stored;
     };
     const Case cases[] = {
-        {0xB2D6BC, true, 300, 44},   // the cursor's X, a double
+        {0xB2D6BC, true, 300, 44}, // the cursor's X, a double
         {0xB2D6BC, true, -1, 255},
-        {0xB2C6F8, false, 300, 44},  // gravity, a float
+        {0xB2C6F8, false, 300, 44}, // gravity, a float
         {0xB2C6F8, false, -2.5, 254},
     };
     for (const auto& c : cases)
@@ -293,7 +286,8 @@ TEST_F(ScriptMemValues, OperationsByFieldType)
         {"divide by minus zero does nothing", Int, FT_DWORD, OP_Div, 9, -0.0, 9},
         {"operation above 5 does nothing", Int, FT_DWORD, static_cast<OPTYPE>(6), 9, 1, 9},
         {"field type 0 does nothing", Int, FT_INVALID, OP_Assign, 9, 1, 9},
-        {"field type above 5 with an operation does nothing", Int, static_cast<FIELDTYPE>(6), OP_Add, 9, 1, 9},
+        {"field type above 5 with an operation does nothing", Int, static_cast<FIELDTYPE>(6), OP_Add, 9, 1,
+         9},
     };
     for (const auto& c : cases)
     {
@@ -387,7 +381,8 @@ TEST_F(ScriptMemValues, TheGlobalWindowIncludesBothEnds)
     MemAssign(0xB24FFF, 1, OP_Assign, FT_DWORD);
     MemAssign(-5, 1, OP_Assign, FT_DWORD);
     const std::string text = log.text();
-    EXPECT_NE(text.find("MemEmu: Unknown SInt32 address to read: <Global> 0xb2e000"), std::string::npos) << text;
+    EXPECT_NE(text.find("MemEmu: Unknown SInt32 address to read: <Global> 0xb2e000"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("MemEmu: GetMem Requested value of out-of-range global address: 0xb2e001"),
               std::string::npos);
     EXPECT_NE(text.find("MemEmu: GetMem Requested value of out-of-range global address: 0xb24fff"),
@@ -396,8 +391,9 @@ TEST_F(ScriptMemValues, TheGlobalWindowIncludesBothEnds)
               std::string::npos);
     EXPECT_NE(text.find("MemEmu: MemAssign Requested value of out-of-range global address: 0xb24fff"),
               std::string::npos);
-    EXPECT_NE(text.find("MemEmu: MemAssign Requested value of out-of-range global address: 0xfffffffffffffffb"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("MemEmu: MemAssign Requested value of out-of-range global address: 0xfffffffffffffffb"),
+        std::string::npos);
 }
 
 TEST_F(ScriptMemValues, MismatchesAreReportedAndTheAccessGoesOn)
@@ -413,14 +409,18 @@ TEST_F(ScriptMemValues, MismatchesAreReportedAndTheAccessGoesOn)
     numNPCs = 0x1234;
     EXPECT_EQ(GetMem(0xB2595A, FT_BYTE), 0x34);
     const std::string text = log.text();
-    EXPECT_NE(text.find("MemEmu: Read type missmatched at 0xb2595a (SInt16 or SInt32 expected, Uint8 actually)"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("MemEmu: Read type missmatched at 0xb2595a (SInt16 or SInt32 expected, Uint8 actually)"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("MemEmu: Read type missmatched at NPC_t 0x4 (SInt16 expected, Uint8 actually)"),
               std::string::npos);
-    EXPECT_NE(text.find("MemEmu: Write type missmatched at Player_t 0x124 (Double expected, SInt32 actually)"),
+    EXPECT_NE(
+        text.find("MemEmu: Write type missmatched at Player_t 0x124 (Double expected, SInt32 actually)"),
+        std::string::npos);
+    EXPECT_NE(
+        text.find("MemEmu: Read type missmatched at 0xb2595a (SInt16 or SInt32 expected, Float actually)"),
+        std::string::npos);
+    EXPECT_EQ(text.find("Read type missmatched at 0xb2595a (SInt16 or SInt32 expected, SInt16"),
               std::string::npos);
-    EXPECT_NE(text.find("MemEmu: Read type missmatched at 0xb2595a (SInt16 or SInt32 expected, Float actually)"),
-              std::string::npos);
-    EXPECT_EQ(text.find("Read type missmatched at 0xb2595a (SInt16 or SInt32 expected, SInt16"), std::string::npos);
 }
