@@ -33,6 +33,8 @@
 #include "graphics/scene_logic/render_res.h"
 #include "globals/rand.h"
 #include "main/recording/record.h"
+#include "main/speed_run/speed_run.h"
+#include "graphics/hud/fail_counter_hud.h"
 #include "sound/sound.h"
 #include "main/trees/trees.h"
 
@@ -128,6 +130,11 @@ int main(int argc, char* argv[])
     // the screenshot key asks for a shot of the next presented frame
     Controls::g_hooks.takeScreenshot = [] { TakeScreen = true; };
     g_levelDrawHooks.screenshotRequested = [] { return TakeScreen; };
+    // the speed-run overlays and the fail counter on the HUD
+    Controls::g_hooks.speedRunSyncControlKeys = speedRun_syncControlKeys;
+    g_levelDrawHooks.speedRunRenderTimer = speedRun_renderTimer;
+    g_levelDrawHooks.speedRunRenderControls = speedRun_renderControls;
+    g_levelDrawHooks.veskRenderHud = drawFailCounterHud;
     g_renderMenuSound = [](int sound) { PlaySoundMenu(sound); };
     initSceneLogic();
     initLevelDraw();

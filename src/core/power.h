@@ -2,6 +2,7 @@
 // The battery status, asked of the platform at most once a second.
 
 #include <cstdint>
+#include <string>
 
 namespace XPower
 {
@@ -20,6 +21,8 @@ struct StatusInfo
     int32_t power_status = POWER_UNKNOWN;
     //! 0 to 1; 1 when the platform gives no percentage
     float info_percent = 1.0f;
+    //! a text to show above the gauge; empty for none
+    std::string info_string;
 };
 
 //! What the platform reports; `percent` is -1 when unknown.

@@ -91,6 +91,7 @@ bool LoadingInProcess = false;
 bool TakeScreen = false;
 int SingleCoop = 0;
 bool g_ClonedPlayerMode = false;
+bool ShowOnScreenHUD = true;
 
 float Lives = 0.0f;
 int Coins = 0;

@@ -186,6 +186,8 @@ extern bool LoadingInProcess;
 extern bool TakeScreen;
 extern int SingleCoop;
 extern bool g_ClonedPlayerMode;
+// the on-screen HUD is drawn at all
+extern bool ShowOnScreenHUD;
 
 // ---- Progress ----
 extern float Lives;

@@ -5,6 +5,7 @@
 #include "fontman/super_print.h"
 #include "globals/globals.h"
 #include "graphics/scene_logic/scene_hooks.h"
+#include "graphics/screens/screens.h"
 
 #include <algorithm>
 
@@ -19,15 +20,50 @@ int bar(float v, int most)
 {
     return std::min(static_cast<int>(v), most);
 }
+
+QzColor characterColour(int character, QzColor colour)
+{
+    switch (character)
+    {
+    case 1:
+        return QzColor(178, 76, 76);
+    case 2:
+        return QzColor(76, 178, 76);
+    case 3:
+        return QzColor(255, 153, 178);
+    case 4:
+        return QzColor(10, 109, 255);
+    case 5:
+        return QzColor(192, 168, 72);
+    default:
+        return colour;
+    }
+}
 } // namespace
+
+void GetControllerColor(int player, QzColor& colour, bool* found)
+{
+    if (player < 0 || player >= l_screen->playerCount || player >= 4)
+        return;
+    const int p = l_screen->players[player];
+    if (p == 0 || numPlayers == 1 || p > numPlayers || g_ClonedPlayerMode)
+        return;
+    colour = characterColour(Player[p].Character, colour);
+    if (found)
+        *found = true;
+}
 
 void RenderPowerInfo(int player, int x, int y, int w, int h, uint8_t alpha, const XPower::StatusInfo* status)
 {
     x = even(x), y = even(y);
     const int bw = even(w), bh = even(h);
 
-    // the player colours of controllers belong to the controller display
-    const QzColor body(102, 102, 102, alpha);
+    QzColor body(102, 102, 102);
+    if (!GameMenu)
+        GetControllerColor(player, body);
+    if (body.r >= 128 || body.g >= 128 || body.b >= 128)
+        body = QzColor(body.r / 2, body.g / 2, body.b / 2);
+    body.a = alpha;
 
     XPower::StatusInfo st;
     if (status)
@@ -37,8 +73,19 @@ void RenderPowerInfo(int player, int x, int y, int w, int h, uint8_t alpha, cons
     else
         return;
 
+    const QzColor mark(255, 255, 255, alpha);
+    // the status text goes above the gauge, also when there is no gauge
+    auto infoText = [&]
+    {
+        if (!st.info_string.empty())
+            SuperPrintCenter(st.info_string, 3, float(x + w / 2), float(y - 30), mark);
+    };
+
     if (st.power_status == XPower::StatusInfo::POWER_UNKNOWN)
+    {
+        infoText();
         return;
+    }
 
     const bool noLevel = st.power_status == XPower::StatusInfo::POWER_NOINFO ||
                          st.power_status == XPower::StatusInfo::POWER_WIRED;
@@ -70,7 +117,6 @@ void RenderPowerInfo(int player, int x, int y, int w, int h, uint8_t alpha, cons
         XRender::renderRect(x + 14, y + 4, 2 * bar((level - 0.3f) * 4.0f / 0.3f, 4), 14, fill, true);
     XRender::renderRect(x + 4, y + 4, 2 * bar(level * 4.0f / 0.3f, 4), 14, fill, true);
 
-    const QzColor mark(255, 255, 255, alpha);
     const int cx = even(x + w / 2);
     if (st.power_status == XPower::StatusInfo::POWER_NOINFO)
         SuperPrintCenter("?", 3, float(cx), float(even(y + h / 2 - 8)), mark);
@@ -78,6 +124,7 @@ void RenderPowerInfo(int player, int x, int y, int w, int h, uint8_t alpha, cons
         SuperPrintCenter("W", 3, float(cx), float(even(y + h / 2 - 8)), mark);
     else if (st.power_status == XPower::StatusInfo::POWER_CHARGING)
         SuperPrintCenter("+", 3, float(cx), float(even(y + h / 2 - 7)), mark);
+    infoText();
 }
 
 void DrawDeviceBattery()

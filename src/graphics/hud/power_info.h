@@ -1,9 +1,16 @@
 #pragma once
-// The battery gauge of the device or of a player's controller.
+// The battery gauge of the device or of a player's controller, and the
+// colour that marks a local player's controller.
 
 #include "core/power.h"
+#include "globals/qz_color.h"
 
 #include <cstdint>
+
+// Replaces `colour` by the colour of the character of the player in local
+// slot `player`, when the game has several players to tell apart (not in
+// cloned-player mode); `found` (when given) is set then.
+void GetControllerColor(int player, QzColor& colour, bool* found = nullptr);
 
 // The gauge at (x, y), w × h (made even), with `alpha`. Without `status` the
 // device's own battery is shown for a player outside 0..3; a controller's

@@ -138,10 +138,13 @@ void drawViewportOverlays(Screen_t& screen, int Z, int slot, int nVis, int S)
     if (!GameMenu && !GameOutro && !LevelEditor)
     {
         XRender::setDrawPlane(160);
-        if (g_levelDrawHooks.veskRenderHud)
-            g_levelDrawHooks.veskRenderHud(Z);
-        if (!(g_levelDrawHooks.builtInHudHidden && g_levelDrawHooks.builtInHudHidden()))
-            DrawInterface(Z, nVis);
+        if (ShowOnScreenHUD)
+        {
+            if (g_levelDrawHooks.veskRenderHud)
+                g_levelDrawHooks.veskRenderHud(Z);
+            if (!(g_levelDrawHooks.builtInHudHidden && g_levelDrawHooks.builtInHudHidden()))
+                DrawInterface(Z, nVis);
+        }
         XRender::setDrawPlane(161);
         DrawDroppedNPCs(Z, slot);
     }

@@ -5,6 +5,7 @@ std::vector<SelectWorld_t> SelectBattle;
 int selWorld = 0;
 int selSave = 0;
 int GamePaused = PAUSE_NONE;
+int MenuMode = -1;
 int MenuCursor = 0;
 int PlayerCharacter = 0;
 int PlayerCharacter2 = 0;

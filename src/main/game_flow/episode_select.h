@@ -37,6 +37,8 @@ enum PauseCode
 // The modal screen that runs (PAUSE_NONE when none).
 extern int GamePaused;
 
+// The main menu's page (-1 the title screen)
+extern int MenuMode;
 // The menu cursor of the main menu's page and the latches of menus and modal
 // screens: confirm armed, back armed, the mouse button released.
 extern int MenuCursor;

@@ -3,6 +3,7 @@
 // slot, kept in "fails-{slot}.rip" beside the save. A death is counted when it
 // is final; the level start and the level clearing open and close the counter.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,25 @@ struct DeathRecord
 class DeathCounter
 {
 public:
+    // What the HUD shows, measured again only when a number or the title changed.
+    struct CachedPrint
+    {
+        int32_t cachedLevel = -1;
+        int32_t cachedTotal = -1;
+        // pixel width of countText
+        int32_t countWidth = 0;
+        int32_t font = 3;
+        std::string countText;
+        int32_t titleWidth = 0;
+        // the identity of the title text last measured
+        const char* titleData = nullptr;
+        size_t titleSize = 0;
+
+        void syncCache(int32_t level, int32_t total);
+        void syncCache(const std::string& title);
+    };
+
+    CachedPrint print;
     bool fileOk = false;
     bool enabled = false;
     int32_t totalFails = 0;
@@ -39,6 +59,9 @@ public:
     void Recount();
     void ClearRecords();
     void quit();
+    // The level's and the total fails under the title, in viewport `camera`.
+    // Drawn by the HUD, which defines it (graphics/hud/fail_counter_hud.cpp).
+    void Draw(int camera);
 
     // The file's bytes for these records, and the records of a file's bytes
     // (false when the file is of an older kind or too short for a version;

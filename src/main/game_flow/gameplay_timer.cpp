@@ -1,10 +1,13 @@
 #include "main/game_flow/gameplay_timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "FileUtils/files.h"
 #include "IniProcessing/ini_processing.h"
+#include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "config/config.h"
 #include "globals/globals.h"
@@ -25,6 +28,7 @@ int32_t counterMode()
 
 std::string formatTime(int64_t frames)
 {
+    frames = std::clamp<int64_t>(frames, 0, c_maxTimerFrames);
     const int64_t ms = static_cast<int64_t>(std::floor(static_cast<double>(frames) * 15.6));
     const int64_t s = static_cast<int64_t>(std::floor(static_cast<double>(ms) / 1000.0));
     const int64_t m = static_cast<int64_t>(std::floor(static_cast<double>(s) / 60.0));
@@ -37,7 +41,8 @@ std::string formatTime(int64_t frames)
     const int hPart = static_cast<int>(h % 24);
 
     if (d > 0)
-        return fmt::sprintf_ne("%02d:%02d:%02d:%02d.%03d", static_cast<int>(d), hPart, mPart, sPart, msPart);
+        return fmt::sprintf_ne("%02lld:%02d:%02d:%02d.%03d", static_cast<long long>(d), hPart, mPart, sPart,
+                               msPart);
     if (h > 0)
         return fmt::sprintf_ne("%02d:%02d:%02d.%03d", hPart, mPart, sPart, msPart);
     return fmt::sprintf_ne("%02d:%02d.%03d", mPart, sPart, msPart);
@@ -174,16 +179,15 @@ std::string GameplayTimer::currentFilePath()
     return makeGameSavePath(episode->WorldPath, episode->WorldFile, fmt::format_ne("timers{0}.ini", selSave));
 }
 
-void GameplayTimer::save()
+bool GameplayTimer::save()
 {
     if (TestLevel || selSave == 0 || invalid)
-        return;
+        return true;
     const std::string path = currentFilePath();
-    if (!path.empty())
-        saveTo(path);
+    return path.empty() || saveTo(path);
 }
 
-void GameplayTimer::saveTo(const std::string& path) const
+bool GameplayTimer::saveTo(const std::string& path) const
 {
     IniProcessing ini(path);
     ini.beginGroup("timers");
@@ -191,7 +195,12 @@ void GameplayTimer::saveTo(const std::string& path) const
     ini.setValue("total", static_cast<long long>(total));
     ini.setValue("win", static_cast<long long>(win));
     ini.endGroup();
-    ini.writeIniFile();
+    if (!ini.writeIniFile())
+    {
+        pLogWarning("Cannot write the play-time file %s; it keeps its earlier times", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 void GameplayTimer::load()
@@ -204,26 +213,56 @@ void GameplayTimer::load()
     loadFrom(currentFilePath());
 }
 
-void GameplayTimer::loadFrom(const std::string& path)
+TimerFile_t readTimerFile(const std::string& path)
 {
+    TimerFile_t out;
+    if (path.empty() || !Files::fileExists(path))
+        return out;
+
     IniProcessing ini(path);
+    if (!ini.isOpened())
+    {
+        pLogWarning("Cannot read the play-time file %s (error %d at line %d); its times are not used",
+                    path.c_str(), ini.lastError(), ini.lineWithError());
+        out.readable = false;
+        return out;
+    }
+
     long long totalRead = 0;
     long long winRead = 0;
     bool fin = false;
-
     ini.beginGroup("timers");
-    ini.read("int", intact, false);
+    ini.read("int", out.intact, false);
     ini.read("total", totalRead, 0LL);
     ini.read("fin", fin, false);
     ini.read("win", winRead, fin ? totalRead : 0LL);
     ini.endGroup();
 
-    total = totalRead;
-    win = winRead;
+    // a count no frame counter reaches is no time: the total is not trusted
+    auto frameCount = [](long long v) { return v >= 0 && v <= c_maxTimerFrames; };
+    if (!frameCount(totalRead) || !frameCount(winRead))
+    {
+        pLogWarning("The play-time file %s holds a total or win time out of range; the total is not trusted",
+                    path.c_str());
+        out.trusted = false;
+        totalRead = frameCount(totalRead) ? totalRead : 0;
+        winRead = frameCount(winRead) ? winRead : 0;
+    }
+    out.total = totalRead;
+    out.win = winRead;
+    return out;
+}
+
+void GameplayTimer::loadFrom(const std::string& path)
+{
+    const TimerFile_t file = readTimerFile(path);
+    intact = file.intact && file.readable;
+    total = file.total;
+    win = file.win;
     current = 0;
     lastWin = 0;
 
     // never cleared here: a file that says nothing keeps the total untrusted
-    if (!intact)
+    if (!intact || !file.trusted)
         invalid = true;
 }

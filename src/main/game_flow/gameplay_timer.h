@@ -9,8 +9,27 @@
 #include "globals/qz_color.h"
 
 // The time of a frame count: "mm:ss.mmm", "hh:mm:ss.mmm" from the first hour,
-// "dd:hh:mm:ss.mmm" from the first day.
+// "dd:hh:mm:ss.mmm" from the first day. Counts below 0 or beyond
+// c_maxTimerFrames show as those bounds.
 std::string formatTime(int64_t frames);
+
+// The largest frame count taken: its milliseconds (15.6 a frame, counted in
+// doubles) stay clear of the 64-bit limit.
+constexpr int64_t c_maxTimerFrames = INT64_MAX / 16;
+
+// What a timers file holds. `readable` is false (after a warning) when the
+// file is there but cannot be read; `trusted` is false when "total" or "win"
+// is no frame count (negative or too large).
+struct TimerFile_t
+{
+    bool readable = true;
+    bool trusted = true;
+    bool intact = false;
+    int64_t total = 0;
+    int64_t win = 0;
+};
+// A missing file reads as the defaults.
+TimerFile_t readTimerFile(const std::string& path);
 
 // How the timer's lines reach the screen; the scene drawing installs the real one.
 class TimerPrinter_t
@@ -51,11 +70,12 @@ public:
     void render(TimerPrinter_t& printer) const;
 
     // The timer file of the current save slot (nothing in a test play or
-    // without a slot).
-    void save();
+    // without a slot). False, after a warning naming the file, when it could
+    // not be written (the old file stays whole).
+    bool save();
     void load();
     // The same with an explicit file, for the slot tools and tests.
-    void saveTo(const std::string& path) const;
+    bool saveTo(const std::string& path) const;
     void loadFrom(const std::string& path);
 
     // The timer file of the current episode and slot; empty without one.

@@ -20,6 +20,7 @@
 #include "graphics/level_draw/enter_screen.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
+#include "main/speed_run/speed_run.h"
 #include "player/player.h"
 #include "graphics/scene_logic/render_res.h"
 #include "graphics/screens/screens.h"
@@ -164,6 +165,7 @@ void StartEpisode()
         if (!NoMap)
             StartLevel.clear();
         LoadGame();
+        speedRun_loadStats();
     }
 
     if (WorldUnlock)

@@ -14,6 +14,7 @@
 #include "graphics/level_draw/level_draw.h"
 #include "main/level_save_info/level_save_info.h"
 #include "main/status_screens/quick_reconnect.h"
+#include "main/speed_run/speed_run.h"
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
 #include "mechanics/events.h"
@@ -142,6 +143,16 @@ void LevelFlow_t::updateMacro()
 void LevelFlow_t::nextLevel()
 {
     NextLevel();
+}
+
+void LevelFlow_t::speedRunLeave()
+{
+    speedRun_triggerLeave();
+}
+
+void LevelFlow_t::speedRunTick()
+{
+    speedRun_tick();
 }
 
 void updateControlsAndReconnect()

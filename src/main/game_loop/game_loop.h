@@ -6,8 +6,8 @@
 #include <string>
 
 // The level sequencing around the frame and the subsystems it reaches that
-// do not exist yet (speed-run timer, script layer, editor, save slots). The
-// default runs the exit walk and NextLevel; the others do nothing.
+// do not exist yet (script layer, editor). The default runs the exit walk,
+// NextLevel, the speed-run timer and the slot save; the others do nothing.
 class LevelFlow_t
 {
 public:
@@ -15,8 +15,8 @@ public:
     // the level-exit walk of the frame (runs while LevelMacro > 0)
     virtual void updateMacro();
     virtual void nextLevel();
-    virtual void speedRunLeave() {}
-    virtual void speedRunTick() {}
+    virtual void speedRunLeave();
+    virtual void speedRunTick();
     // the script layer's frame and its reset, and the editor's frame
     virtual void scriptFrame() {}
     virtual void scriptReset() {}

@@ -10,6 +10,7 @@
 #include "npc/npc_update.h"
 #include "player/player.h"
 #include "main/recording/record.h"
+#include "main/speed_run/speed_run.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screens/screens.h"
 
@@ -57,6 +58,8 @@ void enterLoadedLevel()
     SetupPlayers();
     NPC_ConstructCanonicalSet();
     SetupScreens();
+    speedRun_resetCurrent();
+    speedRun_triggerEnter();
     StartMusic(Player[1].Section);
 }
 

@@ -12,13 +12,13 @@
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_main/game_main.h"
-#include "main/game_main/game_services.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "graphics/level_draw/level_draw.h"
 #include "main/level_file/level_load.h"
 #include "main/level_save_info/level_save_info.h"
+#include "main/speed_run/speed_run.h"
 #include "mechanics/blocks.h"
 #include "graphics/screen_fader/screen_fader.h"
 #include "sound/sound.h"
@@ -126,6 +126,7 @@ void endExit(int kind)
     LevelMacro = 0;
     LevelMacroCounter = 0;
     EndLevel = true;
+    speedRun_saveStats();
     if (kind == 2 || kind == 3 || kind == 4 || kind == 5)
         clearRenderBuffer();
 }
@@ -178,7 +179,7 @@ void keyholeExit()
         }
         if (!GameIsActive)
         {
-            gameMainServices().speedRunSaveStats();
+            speedRun_saveStats();
             return;
         }
         if (!g_config.unlimited_framerate)

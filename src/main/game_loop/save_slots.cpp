@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
@@ -9,6 +10,8 @@
 #include "config/config_episode.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_flow/game_save_path.h"
+#include "main/game_flow/save_slot_files.h"
+#include "main/speed_run/speed_run.h"
 #include "main/game_loop/game_loop.h"
 #include "globals/globals.h"
 #include "main/level_save_info/level_save_info.h"
@@ -19,46 +22,12 @@
 
 namespace
 {
-SavedChar_t defaultSavedChar(int c)
-{
-    SavedChar_t s;
-    s.State = 1;
-    s.Hearts = 1;
-    s.Character = static_cast<uint8_t>(c);
-    return s;
-}
-
-void s_LoadCharacter(SavedChar_t& out, const saveCharState& in)
-{
-    out.State = 1;
-    out.Mount = 0;
-    out.Hearts = 1;
-    out.Character = 1;
-    if (in.state >= 1 && in.state <= 7)
-        out.State = static_cast<uint8_t>(in.state);
-    out.HeldBonus = static_cast<int16_t>(std::min<uint32_t>(in.item_id, 0x7FFF));
-    const uint32_t mountType = std::min<uint32_t>(in.mount_type, 255);
-    if (in.mount_id >= 1 && in.mount_id <= 3)
-    {
-        out.Mount = static_cast<uint8_t>(in.mount_id);
-        out.MountType = static_cast<uint8_t>(mountType);
-        if (in.mount_id == 1 && (mountType < 1 || mountType > 3))
-            out.MountType = 1;
-        else if (in.mount_id == 3 && (mountType < 1 || mountType > 8))
-            out.MountType = 1;
-    }
-    else
-        out.MountType = static_cast<uint8_t>(mountType);
-    out.Hearts = static_cast<uint8_t>(std::min<uint32_t>(in.health, 255));
-    out.Character = static_cast<uint8_t>(std::min<uint32_t>(in.id, 255));
-}
-
 std::string slotFile(int slot, const char* pattern)
 {
     const SelectWorld_t* ep = currentEpisode();
     if (!ep)
         return std::string();
-    return makeGameSavePath(ep->WorldPath, ep->WorldFile, fmt::format_ne(pattern, slot));
+    return slotFilePath(*ep, slot, pattern);
 }
 
 // 0: nothing there, 1: read, -1: a file there that could not be read
@@ -67,20 +36,21 @@ int readSlot(int slot, GamesaveData& data, std::string& triedPath)
     const SelectWorld_t* ep = currentEpisode();
     if (!ep || slot < 1 || slot > 3)
         return 0;
-    triedPath = slotSavePath(slot);
-    if (Files::fileExists(triedPath))
-        return FileFormats::ReadExtendedSaveFileF(triedPath, data) && data.meta.read_valid ? 1 : -1;
-
-    const std::string legacy = ep->WorldPath + fmt::format_ne("save{0}.sav", slot);
-    if (!Files::fileExists(slotFile(slot, "save{0}.nosave")) && Files::fileExists(legacy))
-        return FileFormats::ReadRuvo64SavFileF(legacy, data) && data.meta.read_valid ? 1 : -1;
-    return 0;
+    switch (readSaveSlot(*ep, slot, data, triedPath))
+    {
+    case SlotRead::read:
+        return 1;
+    case SlotRead::broken:
+        return -1;
+    default:
+        return 0;
+    }
 }
 } // namespace
 
 std::string slotSavePath(int slot)
 {
-    return slotFile(slot, "save{0}.savx");
+    return slotFile(slot, c_slotSaveFile);
 }
 
 bool slotHoldsGame(int slot)
@@ -119,16 +89,8 @@ void ClearGame(bool deleteSave)
     numStars = 0;
     clearLevelSaveEntries();
 
-    if (deleteSave && selSave >= 1 && selSave <= 3)
-    {
-        for (const char* pattern :
-             {"save{0}.savx", "timers{0}.ini", "deaths-{0}.rip", "fails-{0}.rip", "demos-{0}.dmo"})
-        {
-            const std::string f = slotFile(selSave, pattern);
-            if (!f.empty() && Files::fileExists(f))
-                Files::deleteFile(f);
-        }
-    }
+    if (deleteSave && selSave != 0)
+        DeleteSave(selWorld, selSave);
 }
 
 void LoadGame()
@@ -141,11 +103,9 @@ void LoadGame()
         pLogDebug("Game save file not found: %s", path.c_str());
         return;
     }
+    // the reader logged what it could not read
     if (got < 0)
-    {
-        pLogWarning("Invalid game save file: %s [%s]; ", path.c_str(), data.meta.error_message.c_str());
         return;
-    }
 
     g_config.LoadEpisodeConfig(data.user_data);
 
@@ -289,9 +249,11 @@ void SaveGame()
         pLogWarning("Failed to write game save file: %s [%s]", path.c_str(), save.meta.error_message.c_str());
         return;
     }
-    const std::string marker = slotFile(selSave, "save{0}.nosave");
-    if (Files::fileExists(marker))
-        Files::deleteFile(marker);
+    const std::string marker = slotFile(selSave, c_slotMarkerFile);
+    if (Files::fileExists(marker) && !Files::deleteFile(marker))
+        pLogWarning("Cannot remove the save marker %s", marker.c_str());
+    speedRun_saveStats();
+    AppPathManager::syncFs();
 }
 
 void LevelFlow_t::saveGame()

@@ -22,8 +22,6 @@ namespace ScreenAssetPack
 bool g_LoopActive = false;
 }
 
-int MenuMode = -1;
-
 namespace
 {
 // plain functions for the frame driver

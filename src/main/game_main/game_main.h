@@ -3,6 +3,9 @@
 
 #include <string>
 
+// MenuMode, the main menu's page, lives with the menu cursor
+#include "main/game_flow/episode_select.h"
+
 struct CmdLineSetup_t;
 
 enum class GameMode
@@ -20,8 +23,6 @@ namespace ScreenAssetPack
 {
 extern bool g_LoopActive;
 }
-
-extern int MenuMode;
 
 // The mode the flags ask for, by their priority.
 GameMode chooseMode();

@@ -19,6 +19,7 @@
 #include "main/game_main/level_wiring.h"
 #include "gameplay/host.h"
 #include "globals/globals.h"
+#include "main/speed_run/speed_run.h"
 
 namespace
 {
@@ -56,6 +57,7 @@ public:
     }
 
     bool windowCanGetFocus() override { return !unattended(); }
+    void speedRunSaveStats() override { speedRun_saveStats(); }
 
     void setupTestRun() override
     {
@@ -73,6 +75,7 @@ class PlaceholderModes : public GameModes_t
 public:
     void menuSetup() override
     {
+        speedRun_resetTotal();
         const char* text = "the main menu is not built yet; showing the empty window";
         pLogInfo("%s", text);
         if (!s_interprocess)
@@ -114,7 +117,7 @@ public:
     uint64_t ticksMs() override { return frameClock().ticksMs(); }
     void resetFrameTimer() override { frameTimerReset(); }
     void rumble(int, int, float) override {}
-    void speedRunBossDead() override {}
+    void speedRunBossDead() override { speedRun_markBossDead(); }
 };
 
 ProgramServices s_services;

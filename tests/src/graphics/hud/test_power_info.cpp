@@ -8,6 +8,7 @@
 #include "globals/globals.h"
 #include "graphics/hud/power_info.h"
 #include "graphics/scene_logic/scene_hooks.h"
+#include "graphics/screens/screens.h"
 #include "src/config/config_test_reset.h"
 
 #include <vector>
@@ -189,6 +190,50 @@ TEST_F(PowerInfoTest, BarsAndColoursFollowTheCharge)
     platform.render.draws.clear();
     RenderPowerInfo(-1, 100, 50, 40, 22, 255, &unknown);
     EXPECT_TRUE(rects().empty());
+}
+
+TEST_F(PowerInfoTest, AControllerGaugeTakesItsPlayersColourHalvedInAGameOfSeveral)
+{
+    InitScreens();
+    Screens_AssignPlayer(1, *l_screen);
+    Screens_AssignPlayer(2, *l_screen);
+    Player[1].Character = 3;
+    Player[2].Character = 4;
+
+    struct Case
+    {
+        const char* name;
+        int players;
+        bool menu;
+        bool cloned;
+        int slot;
+        QzColor body;
+    };
+    const Case cases[] = {
+        {"player 1 of two", 2, false, false, 0, QzColor(127, 76, 89)},
+        {"player 2 of two", 2, false, false, 1, QzColor(5, 54, 127)},
+        {"a single player", 1, false, false, 0, QzColor(102, 102, 102)},
+        {"in the main menu", 2, true, false, 0, QzColor(102, 102, 102)},
+        {"cloned players", 2, false, true, 0, QzColor(102, 102, 102)},
+        {"a slot without a player", 2, false, false, 3, QzColor(102, 102, 102)},
+    };
+    XPower::StatusInfo st;
+    st.power_status = XPower::StatusInfo::POWER_DISCHARGING;
+    st.info_percent = 0.5f;
+    for (const Case& c : cases)
+    {
+        numPlayers = c.players;
+        GameMenu = c.menu;
+        g_ClonedPlayerMode = c.cloned;
+        platform.render.draws.clear();
+        RenderPowerInfo(c.slot, 100, 50, 40, 22, 255, &st);
+        const std::vector<RecordedDraw_t> r = rects();
+        ASSERT_GE(r.size(), 2u) << c.name;
+        EXPECT_EQ(r[1].color, c.body) << c.name;
+    }
+    numPlayers = 0;
+    GameMenu = false;
+    g_ClonedPlayerMode = false;
 }
 
 TEST_F(PowerInfoTest, ThePlatformIsAskedAtMostOnceASecond)

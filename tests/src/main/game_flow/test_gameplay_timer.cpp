@@ -230,6 +230,44 @@ TEST_F(GameplayTimerTest, OlderFileWithFinishFlagTakesTheTotalAsItsWin)
     EXPECT_EQ(t.current, 0);
 }
 
+TEST(FormatTime, CountsBeyondItsRangeShowTheBounds)
+{
+    EXPECT_EQ(formatTime(-5), "00:00.000");
+    EXPECT_EQ(formatTime(INT64_MIN), "00:00.000");
+    EXPECT_EQ(formatTime(INT64_MAX), formatTime(c_maxTimerFrames));
+    // days beyond 32 bits are printed whole
+    EXPECT_EQ(formatTime(c_maxTimerFrames).find('-'), std::string::npos) << formatTime(c_maxTimerFrames);
+    EXPECT_GT(formatTime(c_maxTimerFrames).size(), std::string("00:00:00:00.000").size());
+}
+
+TEST_F(GameplayTimerTest, TimesNoCounterReachesOrAnUnreadableFileLeaveTheTotalUntrusted)
+{
+    TestSupport::TempDir dir;
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool invalid;
+        int64_t total;
+    };
+    const Case cases[] = {
+        {"a good file", "[timers]\nint=1\ntotal=400\nwin=300\n", false, 400},
+        {"a negative total", "[timers]\nint=1\ntotal=-1\n", true, 0},
+        {"a negative win", "[timers]\nint=1\ntotal=10\nwin=-4\n", true, 10},
+        {"a total past 64-bit milliseconds", "[timers]\nint=1\ntotal=9223372036854775807\n", true, 0},
+        {"a group header cut short", "[timers\nint=1\ntotal=400\n", true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = dir.write("t.ini", c.text);
+        GameplayTimer t;
+        t.loadFrom(path);
+        EXPECT_EQ(t.invalid, c.invalid) << c.name;
+        EXPECT_EQ(t.total, c.total) << c.name;
+        EXPECT_GE(t.win, 0) << c.name;
+    }
+}
+
 TEST_F(GameplayTimerTest, MissingOrSilentFileMakesTheTotalUntrustedUntilReset)
 {
     TestSupport::TempDir dir;

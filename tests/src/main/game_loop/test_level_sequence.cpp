@@ -5,6 +5,9 @@
 #include "game_loop_fixture.h"
 #include "main/game_main/game_main.h"
 #include "graphics/screen_fader/screen_fader.h"
+#include "AppPath/app_path.h"
+#include "main/game_flow/gameplay_timer.h"
+#include "main/speed_run/speed_run.h"
 
 namespace
 {
@@ -251,3 +254,40 @@ TEST(LevelSequence, NPCsAreMovedOntoTheEightPixelGrid)
 }
 
 } // namespace
+
+TEST_F(LevelSequenceTest, PlayTimeCountsThroughTheLevelAndItsExitWalkAndIsSavedAtTheEnd)
+{
+    AppPathManager::resetForTesting();
+    AppPathManager::setUserDirectory(dir.join("user"));
+    AppPathManager::initAppPath();
+    dir.write("episode/world.wldx", "HEAD\nHEAD_END\n");
+    SelectWorld = {SelectWorld_t(), SelectWorld_t{dir.join("episode") + "/", "world.wldx", true}};
+    selWorld = 1;
+    selSave = 1;
+    g_config.enable_playtime_tracking = true;
+    speedRunTimer() = GameplayTimer();
+
+    for (int f = 0; f < 20; f++)
+        GameLoop();
+    EXPECT_EQ(speedRunTimer().total, 20);
+    EXPECT_EQ(speedRunTimer().current, 20);
+
+    // the door exit: 460 frames in which only the episode total moves on
+    startExit(2);
+    int frames = 0;
+    for (; levelRunContinues() && frames < 1000; frames++)
+        GameLoop();
+    ASSERT_EQ(frames, 460);
+    EXPECT_EQ(speedRunTimer().current, 20);
+    const int64_t total = speedRunTimer().total;
+    EXPECT_GE(total, 20 + 459);
+
+    const std::string timers = GameplayTimer::currentFilePath();
+    const std::string text = dir.read(timers);
+    EXPECT_NE(text.find("total = " + std::to_string(total)), std::string::npos) << timers << ": " << text;
+    EXPECT_NE(text.find("int = 1"), std::string::npos) << text;
+
+    SelectWorld.clear();
+    selWorld = selSave = 0;
+    AppPathManager::resetForTesting();
+}

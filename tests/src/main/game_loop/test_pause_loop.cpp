@@ -5,6 +5,8 @@
 #include "main/game_loop/pause_loop.h"
 #include "game_loop_fixture.h"
 #include "graphics/screen_fader/screen_fader.h"
+#include "main/game_flow/gameplay_timer.h"
+#include "main/speed_run/speed_run.h"
 
 namespace
 {
@@ -266,3 +268,20 @@ TEST_F(PauseLoopTest, WaitingForTheLevelFadeDrawsUntilItIsComplete)
 }
 
 } // namespace
+
+TEST_F(PauseLoopTest, APauseMenuThatQuitsStopsTheAttemptWhileTheTotalCounts)
+{
+    g_config.enable_playtime_tracking = true;
+    speedRunTimer() = GameplayTimer();
+    screens.closeAfter = 10;
+    // the menu's quit is chosen in its fourth frame
+    s_onFrame = [](size_t frame)
+    {
+        if (frame == 3)
+            LevelBeatCode = -1;
+    };
+    runPauseGame(PAUSE_MENU, 0);
+    EXPECT_EQ(speedRunTimer().total, 10);
+    EXPECT_EQ(speedRunTimer().current, 4);
+    LevelBeatCode = 0;
+}
