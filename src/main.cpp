@@ -148,7 +148,7 @@ int main(int argc, char* argv[])
     installLevelPlay(setup);
     installFrontEnd();
     int gameCode = GameMain(setup);
-    if (gameCode == 0 && testRunLoadFailed())
+    if (gameCode == 0 && (testRunLoadFailed() || Record::replayDiverged()))
         gameCode = 1;
     removeFrontEnd();
     removeLevelPlay();

@@ -1,4 +1,5 @@
 #include "main/recording/record.h"
+#include "main/recording/record_settings.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -186,6 +187,7 @@ void writeHeader(FILE* f)
         std::fprintf(f, "MountType %d\r\n", p.MountType);
         std::fprintf(f, "HeldBonus %d\r\n", p.HeldBonus);
     }
+    RecordSettings::write(f);
     std::fflush(f);
 }
 
@@ -255,6 +257,9 @@ void minor()
     Record::diverged_minor = true;
 }
 
+// The next record is the end record: the recorded run ended there.
+bool s_nextIsEnd = false;
+
 // The next record's frame number; false at the end of the file.
 bool readNextFrame()
 {
@@ -263,6 +268,13 @@ bool readNextFrame()
     if (!readLine(line) || std::sscanf(line.c_str(), "%lld", &frame) != 1)
         return false;
     Record::next_record_frame = frame;
+    std::string kind;
+    s_nextIsEnd = false;
+    if (readLine(kind))
+    {
+        s_nextIsEnd = kind == "End";
+        unreadLine(std::move(kind));
+    }
     return true;
 }
 
@@ -525,11 +537,19 @@ std::string recordFileName()
     return name;
 }
 
+// the verdict of the last replay that ended
+bool s_replayDiverged = false;
+
 bool outOfPlay()
 {
     return LevelEditor || GameMenu || GameOutro;
 }
 } // namespace
+
+bool Record::replayDiverged()
+{
+    return s_replayDiverged;
+}
 
 void Record::LoadReplay(const std::string& recordPath, const std::string& levelPath)
 {
@@ -700,6 +720,17 @@ void Record::read_header()
     g_config.unlimited_framerate = true;
     g_config.show_fps = true;
     g_config.frame_skip = false;
+
+    // the run's own set-up ends the header, in records that hold it
+    while (readLine(line))
+    {
+        if (!RecordSettings::apply(line))
+        {
+            unreadLine(std::move(line));
+            break;
+        }
+    }
+    RecordSettings::finish();
 }
 
 void Record::InitRecording()
@@ -753,6 +784,15 @@ void Record::Sync()
 
     if (replay_file)
     {
+        // The end record is numbered one past the frames the recorded run
+        // played (whether its level ended or the run was closed or cut at a
+        // frame limit): the replay ends after as many, and compares the end.
+        if (s_nextIsEnd && frame_no + 1 == next_record_frame)
+        {
+            EndRecording();
+            return;
+        }
+
         while (replay_file && frame_no == next_record_frame)
         {
             std::string line;
@@ -766,8 +806,10 @@ void Record::Sync()
                 replayNPCs(line);
             else if (kind == 'E')
             {
+                // an end numbered at or before the frames played
                 unreadLine(std::move(line));
-                read_end();
+                EndRecording();
+                return;
             }
             else if (got)
             {
@@ -883,6 +925,8 @@ void Record::EndRecording()
         std::fclose(replay_file);
         replay_file = nullptr;
         s_havePushed = false;
+        s_nextIsEnd = false;
+        s_replayDiverged = diverged_major || diverged_minor;
         GameIsActive = false;
     }
 
@@ -902,6 +946,8 @@ void Record::reset()
     record_file = nullptr;
     replay_file = nullptr;
     s_havePushed = false;
+    s_nextIsEnd = false;
+    s_replayDiverged = false;
     replayLevelFilePath.clear();
     record_path.clear();
     frame_no = 0;

@@ -45,6 +45,9 @@ public:
     static void read_header();
     static void read_end();
 
+    // The last replay that ended diverged (major or minor): the program then
+    // ends with exit status 1.
+    static bool replayDiverged();
     // A replay is open.
     static bool replaying() { return replay_file != nullptr; }
     // Closes both files without writing or checking anything and clears the

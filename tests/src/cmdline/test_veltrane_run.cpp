@@ -3,11 +3,6 @@
  * description, a plain start, the refused command lines and their exit
  * codes. Every run has HOME and the XDG folders inside a temporary folder.
  */
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,21 +12,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-struct RunResult
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = TestSupport::ChildResult;
 
 class VeltraneRun : public ::testing::Test
 {
@@ -55,43 +44,7 @@ protected:
         env.push_back("XDG_CONFIG_HOME=" + (home() / ".config").string());
         env.push_back("XDG_CACHE_HOME=" + (home() / ".cache").string());
 
-        std::vector<std::string> argv{VELTRANE_EXE};
-        argv.insert(argv.end(), args.begin(), args.end());
-
-        std::vector<char*> cargv, cenv;
-        for (auto& a : argv)
-            cargv.push_back(&a[0]);
-        cargv.push_back(nullptr);
-        for (auto& e : env)
-            cenv.push_back(&e[0]);
-        cenv.push_back(nullptr);
-
-        const std::string outPath = (m_dir / "stdout.txt").string();
-        const std::string errPath = (m_dir / "stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-        RunResult r;
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, VELTRANE_EXE, &actions, nullptr, cargv.data(), cenv.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-        {
-            ADD_FAILURE() << "cannot start " << VELTRANE_EXE;
-            return r;
-        }
-
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = TestSupport::TempDir::read(outPath);
-        r.err = TestSupport::TempDir::read(errPath);
-        fs::remove(outPath);
-        fs::remove(errPath);
-        return r;
+        return TestSupport::runChild(VELTRANE_EXE, args, env, m_dir.string());
     }
 
     // every file of that name below the temporary folder

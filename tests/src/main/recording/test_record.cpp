@@ -16,6 +16,7 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "config/config.h"
+#include "core/render.h"
 #include "globals/globals.h"
 #include "globals/rand.h"
 #include "main/recording/record.h"
@@ -227,9 +228,13 @@ TEST_F(RecordTest, ARecordHoldsTheHeaderButtonChangesSnapshotsAndTheEnd)
     EXPECT_NE(
         rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
                  "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
-                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\n 0\r\nC+1R\r\n 0\r\nC+1A\r\n 0\r\nC+1B\r\n 0 "
-                 "\r\nStatus\r\n"),
+                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nTestLevel 0\r\nField "),
         std::string::npos);
+    // the run's set-up ends the header, then the records of frame 0
+    const size_t lastSetting = rec.rfind("\r\nSetting ");
+    ASSERT_NE(lastSetting, std::string::npos);
+    EXPECT_EQ(rec.find("\r\n 0\r\nC+1R\r\n 0\r\nC+1A\r\n 0\r\nC+1B\r\n 0 \r\nStatus\r\n", lastSetting),
+              rec.find("\r\n", lastSetting + 2));
 
     // button changes at their frames, in the button order
     EXPECT_NE(rec.find("\r\n 10\r\nC-1A\r\n"), std::string::npos);
@@ -387,17 +392,19 @@ TEST_F(RecordTest, ChangesOfTheLiveGameAreMinorOrMajorDivergences)
          true, false, "numActiveNPCs diverged"},
         {"left level as a failure, matched by a plain end", nullptr, false, false, nullptr, -1, 0},
         {"another beat code", nullptr, false, true, "LevelBeatCode diverged (old: 1, new: 2).", 1, 2},
-        {"the level goes on past the recorded end", nullptr, false, true, "final frame_no diverged"},
+        {"the level ends before the recorded end", nullptr, false, true, "invalid end header"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const bool longer = std::string(c.name).find("goes on") != std::string::npos;
+        const bool shorter = std::string(c.name).find("ends before") != std::string::npos;
         const std::string path = recordRun(1000, c.recordedCode);
         seedRandom(99);
-        replayRun(path, longer ? 1100 : 1000, c.perturb, c.liveCode);
+        replayRun(path, shorter ? 900 : 1000, c.perturb, c.liveCode);
         EXPECT_EQ(Record::diverged_minor, c.minor);
         EXPECT_EQ(Record::diverged_major, c.major);
+        // what the program's exit status follows
+        EXPECT_EQ(Record::replayDiverged(), c.minor || c.major);
         const std::string logged = newLog();
         if (c.message)
         {
@@ -405,6 +412,112 @@ TEST_F(RecordTest, ChangesOfTheLiveGameAreMinorOrMajorDivergences)
         }
         GameIsActive = true;
     }
+}
+
+TEST_F(RecordTest, AReplayOfARunCutShortEndsWhereTheRunEnded)
+{
+    // a run closed early (or cut at a frame limit) holds no level end of its
+    // own: its replay stops after as many frames and agrees with it
+    for (const int frames : {1, 59, 61, 500})
+    {
+        SCOPED_TRACE(frames);
+        const std::string path = recordRun(frames);
+        Record::LoadReplay(path, levelPath);
+        startLevel();
+        Record::InitRecording();
+        int played = 0;
+        for (int f = 0; f < 2000 && Record::replaying(); f++)
+        {
+            stepWorld();
+            if (Record::replaying())
+                played++;
+        }
+        EXPECT_EQ(played, frames);
+        EXPECT_FALSE(Record::replaying());
+        EXPECT_FALSE(Record::diverged_major);
+        EXPECT_FALSE(Record::diverged_minor);
+        EXPECT_FALSE(Record::replayDiverged());
+        EXPECT_NE(newLog().find("CONGRATULATIONS!"), std::string::npos);
+        GameIsActive = true;
+    }
+}
+
+TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
+{
+    // a level maker's test with cheats, a field of its own and settings of the user's
+    TestLevel = true;
+    GodMode = true;
+    ShadowMode = true;
+    XRender::TargetW = 1024;
+    XRender::TargetH = 576;
+    {
+        ConfigChangeSentinel user(ConfigSetLevel::own);
+        g_config_game_user.two_screen_mode = 3;
+    }
+    {
+        // as the command line or an episode's save would set them
+        ConfigChangeSentinel cmdline(ConfigSetLevel::cmdline);
+        g_config.fix_npc_camera_logic = false;
+        g_config.emulate_classic_block_order = true;
+    }
+    UpdateConfig();
+    const std::string path = recordRun(30);
+    const std::string rec = readFile(path);
+    for (const char* line :
+         {"\r\nTestLevel 1\r\n", "\r\nField 1024 576\r\n", "\r\nCheat GodMode 1\r\n",
+          "\r\nCheat ShadowMode 1\r\n", "\r\nCheat GrabAll 0\r\n", "\r\nSetting fix-npc-camera-logic 0\r\n",
+          "\r\nSetting two-screen-mode 3\r\n", "\r\nSetting emulate-classic-block-order 1\r\n"})
+        EXPECT_NE(rec.find(line), std::string::npos) << line;
+
+    // another user replays it: nothing of theirs changes the run
+    TestLevel = false;
+    GodMode = false;
+    ShadowMode = false;
+    ConfigResetAll();
+    ASSERT_TRUE(g_config.fix_npc_camera_logic);
+    Record::LoadReplay(path, levelPath);
+    EXPECT_TRUE(TestLevel);
+    EXPECT_TRUE(GodMode);
+    EXPECT_TRUE(ShadowMode);
+    EXPECT_FALSE(GrabAll);
+    EXPECT_FALSE(g_config.fix_npc_camera_logic);
+    EXPECT_EQ(static_cast<int>(g_config.two_screen_mode), 3);
+    EXPECT_TRUE(g_config.emulate_classic_block_order);
+    EXPECT_EQ(static_cast<ConfigPair_t>(g_config.internal_res), ConfigPair_t(1024, 576));
+
+    // the replay itself runs clean
+    startLevel();
+    Record::InitRecording();
+    for (int f = 0; f < 100 && Record::replaying(); f++)
+        stepWorld();
+    EXPECT_FALSE(Record::replayDiverged());
+    TestLevel = GodMode = ShadowMode = false;
+}
+
+TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)
+{
+    const std::string good = readFile(recordRun(100));
+    const size_t field = good.find("\r\nField ");
+    ASSERT_NE(field, std::string::npos);
+    const std::string odd = "\r\nSetting no-such-option 1\r\nSetting playstyle x\r\nSetting two-screen-mode"
+                            "\r\nSetting internal-res-4p 5\r\nCheat NoSuchCheat 1\r\nField 99999999 -5";
+    std::string text = good;
+    text.insert(field, odd);
+    ConfigResetAll();
+    Record::LoadReplay(dir.write("odd.rec", text), levelPath);
+    // the field is brought to what a renderer can hold
+    const ConfigPair_t f = g_config.internal_res;
+    EXPECT_LE(f.first, 4096);
+    EXPECT_GE(f.second, 240);
+    startLevel();
+    Record::InitRecording();
+    for (int i = 0; i < 200 && Record::replaying(); i++)
+        stepWorld();
+    EXPECT_FALSE(Record::replayDiverged());
+    const std::string logged = log();
+    EXPECT_NE(logged.find("the setting \"no-such-option\" is unknown here"), std::string::npos);
+    EXPECT_NE(logged.find("the setting \"playstyle\" has the broken value"), std::string::npos);
+    EXPECT_NE(logged.find("the cheat \"NoSuchCheat\" is unknown here"), std::string::npos);
 }
 
 TEST_F(RecordTest, ARandomStreamThatDriftsIsBroughtBackToTheRecordedCount)

@@ -27,6 +27,10 @@
 #include "core/render.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_run.h"
+#include "main/game_loop/test_run.h"
+#include "main/game_main/game_services.h"
+#include "cmdline/cmdline.h"
+#include "player/player.h"
 #include "main/game_main/asset_loading.h"
 #include "gameplay/recording.h"
 #include "globals/globals.h"
@@ -36,7 +40,9 @@
 #include "main/recording/record.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/screens/screens.h"
+#include "config/config_hooks.h"
 #include "config/config_update.h"
+#include "graphics/scene_logic/render_res.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -205,14 +211,14 @@ protected:
         StartWarp = 0;
         ReturnWarp = 0;
         LevelBeatCode = 0;
-        // the level's enemies wake as the player comes near: the scripted
-        // runs play untouchable so that they last their frames (pits still end them)
-        GodMode = true;
+        // the field follows the settings, as in the program
+        g_configHookTargets.render_size = UpdateInternalRes;
     }
 
     void TearDown() override
     {
         GodMode = false;
+        g_configHookTargets.render_size = nullptr;
         Record::reset();
         Controls::g_hooks.recordSync = nullptr;
         setModalBackend(nullptr);
@@ -225,7 +231,8 @@ protected:
 
     // Plays the run's level for at most its frames (the replay ends the
     // program when its record ends); gives the frames played.
-    int play(const Run_t& run, Input_t input)
+    // `everyoneDead` stands for the mode loop's end of a level nobody survived.
+    int play(const Run_t& run, Input_t input, void (*everyoneDead)() = nullptr)
     {
         s_input = input;
         const std::string level = c_sourceRoot + "/" + run.level;
@@ -236,14 +243,25 @@ protected:
             s_frame = f;
             GameLoop();
         }
+        if (everyoneDead && GameIsActive && !LivingPlayers())
+            everyoneDead();
         if (Record::record_file || Record::replaying())
             Record::EndRecording();
         return f;
     }
 
-    // Records the run; gives the record's text.
+    // Records the run; gives the record's text. The runs are made under
+    // settings of their own, which the record carries: the classic field, and
+    // untouchable players (the level's enemies wake as the player comes near;
+    // the scripted runs should last their frames, pits still end them).
     std::string record(const Run_t& run)
     {
+        {
+            ConfigChangeSentinel user(ConfigSetLevel::own);
+            g_config_game_user.internal_res = ConfigPair_t(800, 600);
+        }
+        UpdateConfig();
+        GodMode = true;
         g_config.record_gameplay_data = true;
         play(run, run.input);
         g_config.record_gameplay_data = false;
@@ -251,9 +269,19 @@ protected:
         return readFile(Record::record_path);
     }
 
-    // Replays a record; gives the divergences logged (empty: none).
+    // The settings of a user who changed nothing: the default field, no cheats.
+    static void useDefaultSettings()
+    {
+        GodMode = false;
+        ConfigResetAll();
+        UpdateInternalRes();
+    }
+
+    // Replays a record under the default settings; gives the divergences
+    // logged (empty: none).
     std::string replay(const std::string& recordPath, const Run_t& run)
     {
+        useDefaultSettings();
         // the record names its level relative to the program folder
         Record::LoadReplay(recordPath, "");
         EXPECT_TRUE(Record::replaying()) << recordPath;
@@ -326,11 +354,44 @@ TEST_F(ReplayTest, TheDemoLevelPlaysThousandsOfFramesFromARecord)
     // the stroll's record holds a status every 60 frames for the whole run
     EXPECT_NE(text.find("\r\n 2940 \r\nStatus\r\n"), std::string::npos);
 
+    useDefaultSettings();
     Record::LoadReplay(recordOf(run), "");
     const int frames = play(run, nullptr);
     EXPECT_EQ(frames, run.frames);
     EXPECT_FALSE(Record::diverged_major);
     EXPECT_TRUE(modal.pauses.empty());
+}
+
+TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
+{
+    // a level maker's test from the command line: the unprotected player runs
+    // into the first pit, and the level's death rules of a test end it
+    CmdLineSetup_t setup;
+    installLevelPlay(setup);
+    setModalBackend(&modal);
+    const Run_t& run = c_runs[0];
+    auto playToTheDeath = [&](Input_t input) { play(run, input, [] { gameModes().everyonesDead(); }); };
+
+    g_config.record_gameplay_data = true;
+    TestLevel = true;
+    playToTheDeath(run.input);
+    g_config.record_gameplay_data = false;
+    const std::string text = readFile(Record::record_path);
+    ASSERT_NE(text.find("\r\nEnd\r\nLevelBeatCode -2\r\n"), std::string::npos) << "the run died";
+
+    // replayed by a user, not as a test: the record makes it one again
+    useDefaultSettings();
+    TestLevel = false;
+    LevelBeatCode = 0;
+    GameIsActive = true;
+    Record::LoadReplay(dir.write("death.rec", text), "");
+    playToTheDeath(nullptr);
+    EXPECT_FALSE(Record::replayDiverged());
+    EXPECT_EQ(LevelBeatCode, -2);
+
+    removeLevelPlay();
+    setModalBackend(&modal);
+    TestLevel = false;
 }
 
 TEST_F(ReplayTest, AnAlteredRecordDiverges)

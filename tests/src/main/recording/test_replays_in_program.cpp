@@ -1,0 +1,67 @@
+// Records replayed by the program itself, as a user would replay them:
+// "veltrane run.rec level.lvlx" with a fresh user folder (the default
+// settings), headless. A replay without a divergence ends with exit status 0,
+// one that diverges with 1.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+const std::string c_sourceRoot = VELTRANE_SOURCE_ROOT;
+const std::string c_records = std::string(VELTRANE_TEST_DATA) + "/replays";
+
+// the level a record names (its fifth line), below the source folder
+std::string levelOf(const std::string& recordText)
+{
+    size_t at = 0;
+    for (int line = 0; line < 4 && at != std::string::npos; line++)
+        at = recordText.find('\n', at) + 1;
+    const size_t end = recordText.find_first_of("\r\n", at);
+    return c_sourceRoot + "/" + recordText.substr(at, end - at);
+}
+
+class ReplayInProgram : public ::testing::Test
+{
+protected:
+    TestSupport::TempDir dir;
+
+    TestSupport::ChildResult replay(const std::string& recordPath)
+    {
+        const std::string level = levelOf(TestSupport::TempDir::read(recordPath));
+        // the headless drivers of the tests reach the program through the environment
+        return TestSupport::runChild(VELTRANE_EXE, {"--user-directory", dir.join("user"), recordPath, level},
+                                     dir.path());
+    }
+};
+
+// Every checked-in record replays in-process under the default settings
+// (ReplayRegression); the program replays the shortest of them whole.
+TEST_F(ReplayInProgram, ACheckedInRecordReplaysWithTheDefaultSettings)
+{
+    const TestSupport::ChildResult r = replay(c_records + "/steps_climb.rec");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+}
+
+TEST_F(ReplayInProgram, ADivergingReplayEndsWithExitStatusOne)
+{
+    // the climb's player moved in its second status, and the run cut before
+    // its status at frame 120 (as if closed there)
+    std::string text = TestSupport::TempDir::read(c_records + "/steps_climb.rec");
+    const size_t status = text.find("\r\n 60 \r\nStatus\r\n");
+    ASSERT_NE(status, std::string::npos);
+    text.replace(text.find("p1x ", status), 4, "p1x 9");
+    text = text.substr(0, text.find("\r\n 120 \r\nStatus\r\n") + 2);
+    text += " 121 \r\nEnd\r\nLevelBeatCode 0\r\n";
+    const TestSupport::ChildResult r = replay(dir.write("moved.rec", text));
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("DIVERGED"), std::string::npos) << r.out;
+}
+
+} // namespace
