@@ -19,9 +19,9 @@ struct Cheat_t
     bool* flag;
 };
 const Cheat_t c_cheats[] = {
-    {"GodMode", &GodMode},         {"GrabAll", &GrabAll},       {"FlameThrower", &FlameThrower},
-    {"FlyForever", &FlyForever},   {"SuperSpeed", &SuperSpeed}, {"MultiHop", &MultiHop},
-    {"ShadowMode", &ShadowMode},   {"MarshalK", &MarshalK},     {"ClonedPlayers", &g_ClonedPlayerMode},
+    {"GodMode", &GodMode},       {"GrabAll", &GrabAll},       {"FlameThrower", &FlameThrower},
+    {"FlyForever", &FlyForever}, {"SuperSpeed", &SuperSpeed}, {"MultiHop", &MultiHop},
+    {"ShadowMode", &ShadowMode}, {"MarshalK", &MarshalK},     {"ClonedPlayers", &g_ClonedPlayerMode},
 };
 
 // A field no renderer could hold is a broken record.
@@ -43,8 +43,8 @@ bool changesTheRules(const char* section, const char* key)
 
 bool isNumberKind(ConfigOptionKind k)
 {
-    return k == ConfigOptionKind::boolean || k == ConfigOptionKind::range || k == ConfigOptionKind::enum_int ||
-           k == ConfigOptionKind::setup_enum;
+    return k == ConfigOptionKind::boolean || k == ConfigOptionKind::range ||
+           k == ConfigOptionKind::enum_int || k == ConfigOptionKind::setup_enum;
 }
 
 template <class F> void forEachRuleSetting(F&& f)
@@ -68,7 +68,8 @@ template <class F> void forEachRuleSetting(F&& f)
 // a broken value is skipped: the run goes on under the setting in effect
 bool badValue(const std::string& key, const std::string& value)
 {
-    pLogWarning("Record: the setting \"%s\" has the broken value \"%s\", ignored", key.c_str(), value.c_str());
+    pLogWarning("Record: the setting \"%s\" has the broken value \"%s\", ignored", key.c_str(),
+                value.c_str());
     return true;
 }
 
@@ -124,7 +125,8 @@ namespace RecordSettings
 void write(FILE* f)
 {
     std::fprintf(f, "TestLevel %d\r\n", TestLevel ? 1 : 0);
-    std::fprintf(f, "Field %d %d\r\n", static_cast<int>(XRender::TargetW), static_cast<int>(XRender::TargetH));
+    std::fprintf(f, "Field %d %d\r\n", static_cast<int>(XRender::TargetW),
+                 static_cast<int>(XRender::TargetH));
     for (const Cheat_t& c : c_cheats)
         std::fprintf(f, "Cheat %s %d\r\n", c.name, *c.flag ? 1 : 0);
     forEachRuleSetting(
