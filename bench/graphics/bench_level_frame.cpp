@@ -1,14 +1,18 @@
-// One full 800x600 level frame (graphics logic pass, every plane, present)
-// drawn by the SDL renderer in software mode (dummy video driver), with the
-// default pack's pictures: the main menu's demo level, and a capacity level
-// with every array at the loaders' limits. The goal is at most a third of the
-// frame period (15.6 ms / 3 = 5.2 ms a frame).
+// One full level frame (graphics logic pass, every plane, and the present
+// into a window of the target's size) drawn by the SDL renderer in software
+// mode (dummy video driver), with the default pack's pictures: the main
+// menu's demo level, and a capacity level with every array at the loaders'
+// limits, each at 800x600 and at 1280x720. The goal is at most a third of the
+// frame period; "of_period" is the time of a frame over the period (15.6 ms),
+// to hold against "goal_of_period".
 
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "config/config.h"
@@ -27,21 +31,25 @@
 
 namespace
 {
+constexpr double c_periodMs = 15.600015;
+
+// A window and renderer of one size with the pack's pictures, for one
+// benchmark: pictures hold textures of the renderer that made them.
 struct Session
 {
     SDL_Window* window = nullptr;
     RenderSDL render;
     bool ok = false;
 
-    Session()
+    Session(int w, int h)
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return;
-        XRender::TargetW = 800;
-        XRender::TargetH = 600;
+        XRender::TargetW = w;
+        XRender::TargetH = h;
         g_config.render = Config_t::RENDER_SOFTWARE;
-        window = SDL_CreateWindow("bench", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN);
         g_render = &render;
         if (!window || !render.initRender(window))
             return;
@@ -83,46 +91,66 @@ void placePlayers()
         Screens_AssignPlayer(A, Screens[0]);
     }
     l_screen = &Screens[0];
+    l_screen->W = XRender::TargetW;
+    l_screen->H = XRender::TargetH;
     SetupScreens(true);
 }
 
-void runFrames(benchmark::State& state)
+void frame()
 {
+    UpdateGraphicsLogic(false);
+    UpdateGraphicsDraw(false);
+}
+
+void runFrames(benchmark::State& state, Session& s)
+{
+    // the first frames decode the pictures they meet; a level is timed once
+    // they are in place, as it plays
+    for (int i = 0; i < 3; i++)
+        frame();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
+        frame();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+
+    // the present copied the whole target into the window, one to one
+    state.counters["present_scale"] = s.render.windowScale();
+    state.counters["of_period"] = spent.count() / static_cast<double>(state.iterations()) / c_periodMs;
+    state.counters["goal_of_period"] = 1.0 / 3.0;
+}
+
+bool openSession(benchmark::State& state, std::unique_ptr<Session>& s)
+{
+    s.reset(new Session(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    if (!s->ok)
     {
-        UpdateGraphicsLogic(false);
-        UpdateGraphicsDraw(false);
+        state.SkipWithError("no renderer");
+        return false;
     }
-    state.counters["ms_goal"] = 15.600015 / 3;
+    return true;
 }
 
 void BM_DemoLevelFrame(benchmark::State& state)
 {
-    static Session s;
-    if (!s.ok)
-    {
-        state.SkipWithError("no renderer");
+    std::unique_ptr<Session> s;
+    if (!openSession(state, s))
         return;
-    }
     if (!OpenLevel(std::string(VELTRANE_PACK_DIR) + "/intro.lvlx"))
     {
         state.SkipWithError("the demo level did not load");
         return;
     }
     placePlayers();
-    runFrames(state);
+    runFrames(state, *s);
 }
 
 // 20,000 blocks, 8,000 background objects and 5,000 NPCs packed into one
 // section of 6,400 x 3,200 pixels, the camera over its middle.
 void BM_CapacityLevelFrame(benchmark::State& state)
 {
-    static Session s;
-    if (!s.ok)
-    {
-        state.SkipWithError("no renderer");
+    std::unique_ptr<Session> s;
+    if (!openSession(state, s))
         return;
-    }
     OpenLevel(std::string(VELTRANE_PACK_DIR) + "/intro.lvlx");
     treeLevelCleanAll();
     level[0] = SpeedlessLocation_t{0, 0, 3200, 6400};
@@ -163,9 +191,10 @@ void BM_CapacityLevelFrame(benchmark::State& state)
     PlayerStart[1].X = 3200;
     PlayerStart[1].Y = 1600;
     placePlayers();
-    runFrames(state);
+    runFrames(state, *s);
 }
 } // namespace
 
-BENCHMARK(BM_DemoLevelFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CapacityLevelFrame)->Unit(benchmark::kMillisecond);
+// arguments: the target's (and window's) width and height
+BENCHMARK(BM_DemoLevelFrame)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CapacityLevelFrame)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);

@@ -96,6 +96,10 @@ struct StdPictureData
     float hScale = 1.0f;
     uint8_t lastColorMod[4] = {255, 255, 255, 255};
     bool depthTestable = true;
+    //! every pixel of the texture is opaque
+    bool opaque = false;
+    //! the texture is drawn without blending at present (SDL renderer)
+    bool copyMode = false;
 
     StdPictureData() = default;
     StdPictureData(StdPictureData&&) = default;

@@ -71,9 +71,13 @@ bool RenderSDL::hasFrameBuffer()
     return m_tBuffer && !m_tBufferDisabled;
 }
 
+// The target has the byte order of the window (blue first), so presenting it
+// copies rows instead of converting every pixel.
+static constexpr uint32_t c_targetFormat = SDL_PIXELFORMAT_BGRA32;
+
 bool RenderSDL::makeTarget(int w, int h)
 {
-    m_tBuffer = SDL_CreateTexture(m_gRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    m_tBuffer = SDL_CreateTexture(m_gRenderer, c_targetFormat, SDL_TEXTUREACCESS_TARGET, w, h);
     return m_tBuffer != nullptr;
 }
 
@@ -162,7 +166,8 @@ bool RenderSDL::initRender(SDL_Window* window)
 
     clearBuffer();
     setTargetTexture();
-    SDL_SetRenderDrawBlendMode(m_gRenderer, SDL_BLENDMODE_BLEND);
+    m_shapeBlend = -1;
+    setShapeBlend(255);
     updateViewport();
     clearBuffer();
     setTargetScreen();
@@ -216,13 +221,18 @@ void RenderSDL::repaint()
     int ow = 0, oh = 0;
     getRenderSize(&ow, &oh);
 
-    SDL_SetRenderDrawColor(m_gRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_gRenderer);
-
     const int dw = static_cast<int>(m_scale_x * ScaleWidth);
     const int dh = static_cast<int>(m_scale_y * ScaleHeight);
     SDL_Rect src{0, 0, ScaleWidth, ScaleHeight};
     SDL_Rect dst{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+
+    // the copy replaces every pixel it covers (the target is not blended), so
+    // the bars are cleared only when there are bars
+    if (dst.x > 0 || dst.y > 0 || dst.x + dst.w < ow || dst.y + dst.h < oh)
+    {
+        SDL_SetRenderDrawColor(m_gRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_gRenderer);
+    }
     SDL_SetTextureColorMod(m_tBuffer, 255, 255, 255);
     SDL_SetTextureAlphaMod(m_tBuffer, 255);
     SDL_RenderCopy(m_gRenderer, m_tBuffer, &src, &dst);
@@ -436,6 +446,49 @@ void RenderSDL::unloadTexture(StdPicture& tx)
         static_cast<StdPicture_Sub&>(tx) = StdPicture_Sub();
 }
 
+namespace
+{
+// Pictures are kept in the byte order opposite to the target's (red first
+// against blue first): drawing them then takes the same blending steps, to
+// the bit, as it always has, while the target matches the window.
+constexpr uint32_t c_pictureFormat = SDL_PIXELFORMAT_RGBA32;
+
+SDL_Texture* s_makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
+{
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, c_pictureFormat, 0);
+    if (!converted)
+        return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, c_pictureFormat, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch) != 0)
+    {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (texture)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(converted);
+    return texture;
+}
+
+// No pixel lets anything behind it show through.
+bool s_allOpaque(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t pitch)
+{
+    for (uint32_t y = 0; y < height; y++)
+    {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+        for (uint32_t x = 0; x < width; x++)
+        {
+            uint32_t px;
+            std::memcpy(&px, row + 4 * x, 4);
+            if ((px >> 24) != 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
                                     uint32_t pitch, uint32_t, uint32_t)
 {
@@ -449,6 +502,7 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
         SDL_CreateRGBSurfaceFrom(RGBApixels, static_cast<int>(width), static_cast<int>(height), 32,
                                  static_cast<int>(pitch), 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
     SDL_Texture* texture = nullptr;
+    bool padded = false;
 
     while (surface)
     {
@@ -465,10 +519,11 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
                 SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
                 SDL_BlitSurface(surface, nullptr, pow2Surface, nullptr);
                 upload = pow2Surface;
+                padded = true;
             }
         }
 
-        texture = upload ? SDL_CreateTextureFromSurface(m_gRenderer, upload) : nullptr;
+        texture = upload ? s_makeTexture(m_gRenderer, upload) : nullptr;
         if (pow2Surface)
             SDL_FreeSurface(pow2Surface);
 
@@ -497,6 +552,8 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
     target.d.components = 0x1908;
     target.d.wScale = target.w > 0 ? static_cast<float>(width) / static_cast<float>(target.w) : 1.0f;
     target.d.hScale = target.h > 0 ? static_cast<float>(height) / static_cast<float>(target.h) : 1.0f;
+    // the padding of a power-of-two texture is transparent
+    target.d.opaque = !padded && s_allOpaque(RGBApixels, width, height, pitch);
     m_textureBank.insert(&target);
     target.inited = true;
     return true;
@@ -728,12 +785,24 @@ void RenderSDL::flushRenderQueue()
     m_queue.clear();
 }
 
+void RenderSDL::setShapeBlend(uint8_t alpha)
+{
+    // blending an opaque colour gives the colour itself: writing it directly
+    // spares the software renderer a blend of every pixel
+    const SDL_BlendMode mode = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (mode == m_shapeBlend)
+        return;
+    SDL_SetRenderDrawBlendMode(m_gRenderer, mode);
+    m_shapeBlend = mode;
+}
+
 void RenderSDL::executeOp(const XRenderOp& op)
 {
     switch (op.kind)
     {
     case XRenderOp::Rect:
     {
+        setShapeBlend(op.color.a);
         SDL_SetRenderDrawColor(m_gRenderer, op.color.r, op.color.g, op.color.b, op.color.a);
         SDL_Rect r{op.x, op.y, op.w, op.h};
         if (op.flags & XRenderOp::Filled)
@@ -746,6 +815,7 @@ void RenderSDL::executeOp(const XRenderOp& op)
     case XRenderOp::Circle:
     case XRenderOp::CircleHole:
     {
+        setShapeBlend(op.color.a);
         SDL_SetRenderDrawColor(m_gRenderer, op.color.r, op.color.g, op.color.b, op.color.a);
         const int cx = op.x, cy = op.y, r = op.w;
         for (int i = 1; i <= r; i++)
@@ -783,6 +853,16 @@ void RenderSDL::drawPicture(const XRenderOp& op)
         return;
 
     SDL_Texture* t = tx->d.texture;
+
+    // an opaque picture drawn plainly and without fading replaces what is
+    // behind it: copying spares the software renderer a blend of every pixel
+    const bool copy = tx->d.opaque && !(op.flags & 7) && op.color.a == 255;
+    if (copy != tx->d.copyMode)
+    {
+        SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        tx->d.copyMode = copy;
+    }
+
     uint8_t* last = tx->d.lastColorMod;
     if (last[0] != op.color.r || last[1] != op.color.g || last[2] != op.color.b)
     {
@@ -927,7 +1007,8 @@ void RenderSDL::getPixelData(const StdPicture& tx, uint8_t* data)
         return;
 
     int tw = 0, th = 0;
-    SDL_QueryTexture(tx.d.texture, nullptr, nullptr, &tw, &th);
+    uint32_t texFormat = 0;
+    SDL_QueryTexture(tx.d.texture, &texFormat, nullptr, &tw, &th);
     // rows of the picture's width: never more than the buffer the caller sized
     const int rows = std::min(th, tx.h);
     const size_t rowBytes = static_cast<size_t>(std::min(tw, tx.w)) * 4;
@@ -937,8 +1018,9 @@ void RenderSDL::getPixelData(const StdPicture& tx, uint8_t* data)
     int pitch = 0;
     if (SDL_LockTexture(tx.d.texture, nullptr, &locked, &pitch) == 0)
     {
-        for (int row = 0; row < rows; row++)
-            std::memcpy(data + row * outPitch, static_cast<uint8_t*>(locked) + row * pitch, rowBytes);
+        // handed out in the picture's own layout, whatever the texture holds
+        SDL_ConvertPixels(static_cast<int>(rowBytes / 4), rows, texFormat, locked, pitch,
+                          SDL_PIXELFORMAT_ARGB8888, data, static_cast<int>(outPitch));
         SDL_UnlockTexture(tx.d.texture);
         return;
     }

@@ -31,6 +31,8 @@ class RenderSDL : public AbstractRender_t
     int32_t m_viewport_x = 0, m_viewport_y = 0, m_viewport_w = 0, m_viewport_h = 0;
     int32_t m_current_scale_mode = -2;
     float m_hidpi_x = 1.0f, m_hidpi_y = 1.0f;
+    // the draw blend mode last given to SDL for shapes (an SDL_BlendMode)
+    int m_shapeBlend = -1;
 
 public:
     RenderSDL() = default;
@@ -101,6 +103,8 @@ private:
     bool prepareDraw(StdPicture& tx);
     void flushRenderQueue();
     void executeOp(const XRenderOp& op);
+    // Shapes of an opaque colour are written without blending.
+    void setShapeBlend(uint8_t alpha);
     void drawPicture(const XRenderOp& op);
     void drawHalfPicture(const XRenderOp& op, SDL_Texture* tx);
     bool makeTarget(int w, int h);

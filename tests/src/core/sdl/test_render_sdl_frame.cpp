@@ -180,7 +180,7 @@ TEST_F(SdlFrameImage, PresentedScaledTheWindowMatchesTheReviewedImage)
         const char* name;
         int mode, winW, winH;
     } cases[] = {
-        {"frame_window_nearest", -2, 150, 90}, // 1.25: letter-boxed left and right
+        {"frame_window_nearest", -2, 150, 90},  // 1.25: letter-boxed left and right
         {"frame_window_integer", -3, 200, 160}, // 2: bars on all four sides
     };
     for (const Case& c : cases)
