@@ -23,6 +23,8 @@
 #include "globals/setup_vars.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/level_draw/draw_queues.h"
+#include "main/program/seams.h"
 #include "graphics/screens/screens.h"
 
 namespace
@@ -62,8 +64,8 @@ void setUpHeadless()
     XRender::TargetW = 800;
     XRender::TargetH = 600;
     InitScreens();
-    initSceneLogic();
-    initLevelDraw();
+    resetDrawCaches();
+    installSceneSeams();
     Controls::g_hooks.recordSync = feedInput;
     Controls::g_hotkeysPressed.fill(-1);
     for (int A = 1; A <= 4; A++)

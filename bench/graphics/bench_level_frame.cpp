@@ -25,6 +25,8 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/scene_gfx/load_gfx.h"
 #include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/level_draw/draw_queues.h"
+#include "main/program/seams.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screens/screens.h"
 #include "main/trees/trees.h"
@@ -58,8 +60,8 @@ struct Session
         SetupVars();
         GFX.load();
         LoadGFX();
-        initSceneLogic();
-        initLevelDraw();
+        resetDrawCaches();
+        installSceneSeams();
         ok = true;
     }
     ~Session()

@@ -4,19 +4,18 @@
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
 #include "config/config.h"
-#include "config/config_hooks.h"
 
 FrmMainHooks_t g_frmMainHooks;
 FrmMain g_frmMain;
 
 // While the window exists, its settings take effect at once.
-static void onFullScreenTypeSetting(int type)
+void onFullScreenTypeSetting(int type)
 {
     if (g_window)
         g_window->setFullScreenType(type);
 }
 
-static void onVideoModeSetting(int w, int h, int depth)
+void onVideoModeSetting(int w, int h, int depth)
 {
     if (!g_window)
         return;
@@ -141,16 +140,11 @@ bool FrmMain::initSystem(const CmdLineSetup_t& setup)
     m_window->show();
     m_events->doEvents();
 
-    g_configHookTargets.fullscreen_type_changed = onFullScreenTypeSetting;
-    g_configHookTargets.video_mode_changed = onVideoModeSetting;
     return false;
 }
 
 void FrmMain::freeSystem()
 {
-    g_configHookTargets.fullscreen_type_changed = nullptr;
-    g_configHookTargets.video_mode_changed = nullptr;
-
     if (g_frmMainHooks.fontsQuit)
         g_frmMainHooks.fontsQuit();
     if (g_frmMainHooks.unloadGfx)

@@ -78,6 +78,11 @@ public:
     bool restartRenderer() { return false; }
 };
 
+//! The window settings' on-change targets ("fullscreen-type", and the exclusive
+//! mode's "fullscreen-res" and "fullscreen-depth"); nothing without a window.
+void onFullScreenTypeSetting(int type);
+void onVideoModeSetting(int w, int h, int depth);
+
 //! The program's SDL platform (in the SDL layer).
 FrmMainPlatform_t& frmMainSdlPlatform();
 

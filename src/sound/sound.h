@@ -41,9 +41,15 @@ void InitSondrel();
 void QuitSondrel();
 void RestartSondrel();
 void SoundPauseEngine(int paused);
-// Lets the audio settings' on-change hooks and the gameplay core's sound
-// calls reach this subsystem.
-void soundInstallHooks();
+// The audio settings' on-change targets: each brings the running audio in line
+// with its setting once the game runs.
+void onAudioDeviceSettingChanged();
+void onAudioEffectsSettingChanged();
+void onMusicVolumeSettingChanged();
+void onMountDrumsSettingChanged();
+// The gameplay core's sound calls, played through this subsystem.
+class SoundBackend_t;
+SoundBackend_t& mixerSoundBackend();
 // Name of a sample format for log lines ("<unknown>" for others).
 const char* audio_format_to_string(int format);
 

@@ -6,7 +6,6 @@
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "config/config.h"
-#include "config/config_hooks.h"
 #include "globals/globals.h"
 #include "sound/sound_private.h"
 
@@ -170,23 +169,6 @@ int currentSection()
     return numPlayers >= 1 ? Player[1].Section : 0;
 }
 
-// The settings' hooks act only while the game is active.
-void onDeviceSettingChanged()
-{
-    if (!GameIsActive)
-        return;
-    RestartSondrel();
-    if (GameMenu || !LevelSelect)
-        Audio::UpdateAudioSection(currentSection());
-}
-
-void onEffectsSettingChanged()
-{
-    if (GameIsActive && !LevelSelect)
-        Audio::UpdateAudioSection(currentSection());
-}
-} // namespace
-
 // The gameplay core's sound calls, played through this subsystem.
 class MixerSoundBackend_t final : public SoundBackend_t
 {
@@ -210,20 +192,37 @@ public:
 };
 
 MixerSoundBackend_t s_gameplayBackend;
+} // namespace
 
-void soundInstallHooks()
+SoundBackend_t& mixerSoundBackend()
 {
-    setSoundBackend(&s_gameplayBackend);
-    g_configHookTargets.audio_device_changed = onDeviceSettingChanged;
-    g_configHookTargets.audio_fx_changed = onEffectsSettingChanged;
-    g_configHookTargets.music_volume_changed = []
-    {
-        if (GameIsActive)
-            UpdateMusicVolume();
-    };
-    g_configHookTargets.mount_drums_changed = []
-    {
-        if (GameIsActive)
-            Audio::UpdateSkelbMusic();
-    };
+    return s_gameplayBackend;
+}
+
+// The settings' hooks act only while the game is active.
+void onAudioDeviceSettingChanged()
+{
+    if (!GameIsActive)
+        return;
+    RestartSondrel();
+    if (GameMenu || !LevelSelect)
+        Audio::UpdateAudioSection(currentSection());
+}
+
+void onAudioEffectsSettingChanged()
+{
+    if (GameIsActive && !LevelSelect)
+        Audio::UpdateAudioSection(currentSection());
+}
+
+void onMusicVolumeSettingChanged()
+{
+    if (GameIsActive)
+        UpdateMusicVolume();
+}
+
+void onMountDrumsSettingChanged()
+{
+    if (GameIsActive)
+        Audio::UpdateSkelbMusic();
 }

@@ -7,7 +7,7 @@
 #include "Logger/logger.h"
 #include "core/power.h"
 
-static XPower::RawStatus sdlPowerQuery()
+XPower::RawStatus CoreSDL::powerQuery()
 {
     int percent = -1;
     const SDL_PowerState st = SDL_GetPowerInfo(nullptr, &percent);
@@ -34,7 +34,7 @@ static XPower::RawStatus sdlPowerQuery()
     return raw;
 }
 
-static int64_t sdlTicks()
+int64_t CoreSDL::ticks()
 {
     return static_cast<int64_t>(SDL_GetTicks64());
 }
@@ -71,14 +71,10 @@ bool CoreSDL::init(const CmdLineSetup_t&)
     pLogInfo("Compiled with SDL %d.%d.%d headers, running with SDL %d.%d.%d", SDL_MAJOR_VERSION,
              SDL_MINOR_VERSION, SDL_PATCHLEVEL, linked.major, linked.minor, linked.patch);
 
-    XPower::s_query = sdlPowerQuery;
-    XPower::s_ticks = sdlTicks;
     return ok;
 }
 
 void CoreSDL::quit()
 {
-    XPower::s_query = nullptr;
-    XPower::s_ticks = nullptr;
     SDL_Quit();
 }

@@ -65,10 +65,6 @@ struct ScreenShake_t
 ScreenShake_t& screenShake();
 void doShakeScreenClear();
 
-// Routes the shake, the cache invalidations and the clear requests of the
-// scene logic here; sets up the caches.
-void initLevelDraw();
-
 // The NPC planes' colour of an NPC (the caller starts from white).
 void s_get_NPC_tint(int npc, QzColor& colour);
 

@@ -571,28 +571,3 @@ void UpdateGraphicsScreen(Screen_t& screen)
             g_levelDrawHooks.speedRunRenderControls(j, -1, 0);
     }
 }
-
-// ---- Wiring ----
-
-void initLevelDraw()
-{
-    resetDrawCaches();
-    g_sceneHooks.shakeRequest = [](int fx, int fy, int type, int duration, double decay)
-    { s_shakeScreen.setup(fx, fy, type, duration, decay); };
-    g_sceneHooks.shakeStep = []() { s_shakeScreen.update(); };
-    g_sceneHooks.shakeActive = []() { return s_shakeScreen.active; };
-    g_sceneHooks.invalidateDrawBlocks = clearDrawBlocksCache;
-    g_sceneHooks.invalidateDrawBGOs = clearDrawBGOsCache;
-    g_sceneHooks.requestClearBuffer = []() { ClearBuffer = true; };
-    g_sceneHooks.resetStats = []() { g_stats.reset(); };
-    if (!g_levelDrawHooks.drawFrozenNPC)
-        g_levelDrawHooks.drawFrozenNPC = DrawFrozenNPC;
-    if (!g_levelDrawHooks.drawWarningNPC)
-        g_levelDrawHooks.drawWarningNPC = DrawWarningNPC;
-    if (!g_levelDrawHooks.drawDeviceBattery)
-        g_levelDrawHooks.drawDeviceBattery = DrawDeviceBattery;
-    if (!g_levelDrawHooks.drawMeta)
-        g_levelDrawHooks.drawMeta = UpdateGraphicsMeta;
-    if (!g_levelDrawHooks.drawBackdrop)
-        g_levelDrawHooks.drawBackdrop = DrawBackdrop;
-}

@@ -197,7 +197,11 @@ void LoadGFX()
     loadCharacters(lister);
     for (const Kind& k : s_kinds)
         loadKind(k, lister);
-    setTypePictureSizes(&s_pictureSizes);
+}
+
+TypePictureSizes& loadedPictureSizes()
+{
+    return s_pictureSizes;
 }
 
 void UnloadGFX(bool reload)

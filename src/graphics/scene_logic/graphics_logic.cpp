@@ -127,12 +127,12 @@ public:
 SceneLogicBackend_t s_backend;
 } // namespace
 
-void installSceneLogicBackend()
+SceneBackend_t& sceneLogicBackend()
 {
-    setSceneBackend(&s_backend);
+    return s_backend;
 }
 
-static void resetViewports()
+void resetSceneViewports()
 {
     for (int i = 0; i <= c_vScreenCount; i++)
     {
@@ -144,17 +144,11 @@ static void resetViewports()
     resetNPCScreenLogic();
 }
 
-static void resetScreens()
+void resetSceneScreens()
 {
     InitScreens();
     for (int p = 1; p <= 4; p++)
         Screens_AssignPlayer(p, *l_screen);
-}
-
-void initSceneLogic()
-{
-    installSceneLogicBackend();
-    setInitAllScreensHook(resetViewports, resetScreens);
 }
 
 static int sectionOf(int player)

@@ -9,9 +9,11 @@
 // `skipRepaint`: a skipped frame refills no draw queue.
 void UpdateGraphicsLogic(bool skipRepaint);
 
-// Installs the viewports the gameplay core reads (its scene back end).
-void installSceneLogicBackend();
+// The viewports as the gameplay core reads them (its scene back end).
+class SceneBackend_t;
+SceneBackend_t& sceneLogicBackend();
 
-// Start-up: the scene back end, and the reset of screens and viewports that
-// clearing the world runs.
-void initSceneLogic();
+// What clearing the world runs for the scene: the viewports and cameras back
+// to their start, and the screens' layouts with every player on the main one.
+void resetSceneViewports();
+void resetSceneScreens();

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "control/controls_hooks.h"
-#include "graphics/level_draw/level_draw_hooks.h"
 #include "main/front_end/prompt_screen.h"
 #include "main/front_end/text_entry.h"
 #include "main/game_flow/episode_select.h"
@@ -40,8 +38,14 @@ public:
 };
 
 FrontEndScreens s_screens;
+} // namespace
 
-void drawModalScreen(int code)
+ModalScreens_t& frontEndScreens()
+{
+    return s_screens;
+}
+
+void drawFrontEndModalScreen(int code)
 {
     if (code == PAUSE_TEXTENTRY)
         TextEntryScreen::Render();
@@ -57,37 +61,4 @@ void clearMenuLatches()
     MenuCursorCanMove = false;
     MenuMouseRelease = false;
     MouseRelease = false;
-}
-} // namespace
-
-void installFrontEnd()
-{
-    setModalScreens(&s_screens);
-    g_levelDrawHooks.drawModalScreen = drawModalScreen;
-
-    Controls::Hooks_t& h = Controls::g_hooks;
-    h.gamePaused = [] { return GamePaused; };
-    h.textEntryCommit = TextEntryScreen::Commit;
-    h.textEntryBackspace = TextEntryScreen::Backspace;
-    h.textEntryCursorLeft = TextEntryScreen::CursorLeft;
-    h.textEntryCursorRight = TextEntryScreen::CursorRight;
-    h.textEntryInsert = [](const char* text) { TextEntryScreen::Insert(text); };
-    h.textEntryRun = runTextEntry;
-    h.clearMenuLatches = clearMenuLatches;
-}
-
-void removeFrontEnd()
-{
-    setModalScreens(nullptr);
-    g_levelDrawHooks.drawModalScreen = nullptr;
-
-    Controls::Hooks_t& h = Controls::g_hooks;
-    h.gamePaused = nullptr;
-    h.textEntryCommit = nullptr;
-    h.textEntryBackspace = nullptr;
-    h.textEntryCursorLeft = nullptr;
-    h.textEntryCursorRight = nullptr;
-    h.textEntryInsert = nullptr;
-    h.textEntryRun = nullptr;
-    h.clearMenuLatches = nullptr;
 }

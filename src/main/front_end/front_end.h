@@ -1,7 +1,17 @@
 #pragma once
-// The front end's modal screens in the running program: they answer the modal
-// loop's pause codes, the scene drawing's modal layer and the keyboard's text
-// hooks.
+// The front end's modal screens in the running program: what they answer to
+// the modal loop's pause codes, the scene drawing's modal layer and the
+// keyboard's text hooks. The composition root installs them.
 
-void installFrontEnd();
-void removeFrontEnd();
+#include <string>
+
+class ModalScreens_t;
+
+// The screens behind the modal loop (the text entry, the prompt).
+ModalScreens_t& frontEndScreens();
+// The scene drawing's layer of the modal screen of a pause code.
+void drawFrontEndModalScreen(int pauseCode);
+// Runs the text-entry screen and gives the text entered.
+std::string runTextEntry(const std::string& prompt, const std::string& text);
+// The menu latches after a modal screen a hotkey opened.
+void clearMenuLatches();

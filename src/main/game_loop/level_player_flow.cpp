@@ -60,12 +60,7 @@ public:
 LevelPlayerFlow s_flow;
 } // namespace
 
-void installLevelPlayerFlow()
+PlayerFlowBackend_t& levelPlayerFlow()
 {
-    setPlayerFlowBackend(&s_flow);
-}
-
-void removeLevelPlayerFlow()
-{
-    setPlayerFlowBackend(nullptr);
+    return s_flow;
 }

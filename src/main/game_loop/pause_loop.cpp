@@ -125,14 +125,9 @@ void setModalScreens(ModalScreens_t* screens)
     s_screens = screens ? screens : &s_defaultScreens;
 }
 
-void installPauseLoop()
+ModalBackend_t& pauseLoopModal()
 {
-    setModalBackend(&s_modal);
-}
-
-void removePauseLoop()
-{
-    setModalBackend(nullptr);
+    return s_modal;
 }
 
 int runPauseGame(int code, int plr)

@@ -34,10 +34,10 @@ void setModalScreens(ModalScreens_t* screens);
 // whose buttons control the screen, 0 for any.
 int runPauseGame(int code, int plr);
 
-// Makes the gameplay core's PauseGame run the loop above (and its message
-// boxes the platform's); remove puts the null back end back.
-void installPauseLoop();
-void removePauseLoop();
+// The gameplay core's modal back end of a running program: PauseGame runs the
+// loop above, message boxes are the platform's.
+class ModalBackend_t;
+ModalBackend_t& pauseLoopModal();
 
 void MessageScreen_Init();
 // One frame of the message box; true when it closes.

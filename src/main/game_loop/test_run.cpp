@@ -7,22 +7,13 @@
 #include "cmdline/cmdline.h"
 #include "config/config.h"
 #include "Utils/strings.h"
-#include "main/game_loop/episode_start.h"
-#include "main/game_loop/game_loop.h"
-#include "main/game_loop/level_player_flow.h"
 #include "main/game_loop/level_run.h"
-#include "main/game_loop/pause_loop.h"
-#include "control/controls.h"
-#include "control/controls_hooks.h"
 #include "main/game_main/game_main.h"
-#include "main/game_main/game_services.h"
-#include "main/game_main/program_services.h"
 #include "gameplay/modal.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "player/player.h"
 #include "main/recording/record.h"
-#include "main/status_screens/quick_reconnect.h"
 #include "main/level_file/level_load.h"
 #include "graphics/screen_fader/screen_fader.h"
 
@@ -35,18 +26,17 @@ constexpr int c_restartTest = -2;
 // the battle intro of a test level, in frames
 constexpr int c_battleIntroFrames = 150;
 
-const CmdLineSetup_t* s_setup = nullptr;
 bool s_loadFailed = false;
 
 // kept: the test play of the level is the level run; a level that does not
 // open is reported and the run ends as an error exit of its first frame
-void testPlay()
+void testPlay(const CmdLineSetup_t& setup)
 {
     if (!startLevelRun(FullFileName, numPlayers))
     {
         // a level named on the command line; the editor channel, which is
         // not built, sends nothing to fail on
-        if (s_setup && !s_setup->testLevelPath.empty())
+        if (!setup.testLevelPath.empty())
             s_loadFailed = true;
         ReportLoadFailure(FullFileName, false);
         LevelSelect = false;
@@ -55,83 +45,19 @@ void testPlay()
     }
 }
 
-// The level modes over whatever modes were installed before.
-class LevelPlayModes : public GameModes_t
-{
-public:
-    GameModes_t* other = nullptr;
-
-    void assetPackLoop() override { other->assetPackLoop(); }
-    void editorSetup() override { other->editorSetup(); }
-    void editorUpdate() override { other->editorUpdate(); }
-    void editorDraw() override { other->editorDraw(); }
-    void outroSetup() override { other->outroSetup(); }
-    void outroLoop() override { other->outroLoop(); }
-    void outroAfterTicks() override { other->outroAfterTicks(); }
-    void menuSetup() override
-    {
-        QuickReconnectScreen::Deactivate();
-        other->menuSetup();
-    }
-    void menuLoop() override { other->menuLoop(); }
-    // an episode without a map (or a warp to another level) enters its level at once
-    bool worldEntry() override { return episodeWorldEntry() && other->worldEntry(); }
-    void worldLoop() override { other->worldLoop(); }
-
-    void levelEntry() override { episodeLevelEntry(); }
-    void levelLoop() override { GameLoop(); }
-    void levelEnd() override
-    {
-        Record::EndRecording();
-        if (s_setup)
-            testRunLevelEnd(*s_setup);
-    }
-    bool livingPlayers() override { return LivingPlayers(); }
-    // a level maker's test restarts when everyone died; in an episode the
-    // death rules take a life and reload the level or go back to the map
-    void everyonesDead() override
-    {
-        if (TestLevel)
-            LevelBeatCode = c_restartTest;
-        else
-            EveryonesDead();
-    }
-};
-
-LevelPlayModes s_modes;
-
-void programTestRun()
-{
-    if (s_setup)
-        setupTestRun(*s_setup);
-}
 } // namespace
 
-void installLevelPlay(const CmdLineSetup_t& setup)
+void levelEveryonesDead()
 {
-    s_setup = &setup;
-    s_loadFailed = false;
-    installPauseLoop();
-    Controls::g_hooks.pauseGame = [](int code, int plr) { runPauseGame(code, plr); };
-    installLevelPlayerFlow();
-    s_modes.other = &gameModes();
-    setGameModes(&s_modes);
-    setProgramTestRun(&programTestRun);
-}
-
-void removeLevelPlay()
-{
-    Controls::g_hooks.pauseGame = nullptr;
-    removePauseLoop();
-    setProgramTestRun(nullptr);
-    setGameModes(s_modes.other);
-    s_modes.other = nullptr;
-    removeLevelPlayerFlow();
-    s_setup = nullptr;
+    if (TestLevel)
+        LevelBeatCode = c_restartTest;
+    else
+        EveryonesDead();
 }
 
 void setupTestRun(const CmdLineSetup_t& setup)
 {
+    s_loadFailed = false;
     const bool world =
         Files::hasSuffix(setup.testLevelPath, ".wld") || Files::hasSuffix(setup.testLevelPath, ".wldx");
 
@@ -176,7 +102,7 @@ void setupTestRun(const CmdLineSetup_t& setup)
         Cheater = true;
 
     TestLevel = true;
-    testPlay();
+    testPlay(setup);
 }
 
 static void returnToEditor();
@@ -200,7 +126,7 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         LevelBeatCode = 0;
         LevelSelect = false;
         GameMenu = false;
-        testPlay();
+        testPlay(setup);
         return;
     }
 

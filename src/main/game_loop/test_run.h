@@ -1,17 +1,16 @@
 #pragma once
 // A level given on the command line: after loading, the game starts it as a
 // test play, restarts it when everyone died, and ends the program when it is
-// left. The level mode's frame functions are installed over the program's
-// other modes.
+// left.
 
 #include <string>
 
 struct CmdLineSetup_t;
 
-// Installs the level modes (the other modes stay as they were) and the test
-// run's set-up for GameMain; the setup must outlive the game.
-void installLevelPlay(const CmdLineSetup_t& setup);
-void removeLevelPlay();
+// The level mode's answer when no player lives: a level maker's test restarts,
+// in an episode the death rules take a life and reload the level or go back
+// to the map.
+void levelEveryonesDead();
 
 // The test set-up: starting flags, players and the test play of the level.
 void setupTestRun(const CmdLineSetup_t& setup);

@@ -349,11 +349,9 @@ int GameMain(const CmdLineSetup_t& setup)
     if (testRun || setup.interprocess)
         s.setupTestRun();
 
-    setFrameCheckActive(&CheckActive);
     int code = 0;
     while (modePass(setup, code))
     {
     }
-    setFrameCheckActive(nullptr);
     return code;
 }

@@ -44,12 +44,7 @@ public:
 LevelWiring s_wiring;
 } // namespace
 
-void installLevelWiring()
+LevelServices_t& levelWiring()
 {
-    setLevelServices(&s_wiring);
-}
-
-void removeLevelWiring()
-{
-    setLevelServices(nullptr);
+    return s_wiring;
 }

@@ -2,5 +2,5 @@
 // The level loader's services in the running program: custom graphics and
 // configurations, custom sounds and fonts, and the canonical NPC set.
 
-void installLevelWiring();
-void removeLevelWiring();
+class LevelServices_t;
+LevelServices_t& levelWiring();

@@ -361,6 +361,9 @@ TEST_F(FrmMainTest, FailuresReleaseEverythingOnce)
 
 TEST_F(FrmMainTest, WindowSettingsApplyWhileTheWindowExists)
 {
+    // as the program connects them, for its whole run
+    g_configHookTargets.fullscreen_type_changed = onFullScreenTypeSetting;
+    g_configHookTargets.video_mode_changed = onVideoModeSetting;
     g_config.render = 1;
     FrmMain form;
     form.setPlatform(&m_platform);
@@ -381,6 +384,7 @@ TEST_F(FrmMainTest, WindowSettingsApplyWhileTheWindowExists)
     config_video_mode_set();
     EXPECT_TRUE(s_trace.empty()) << "no window, nothing to apply";
     g_config.fullscreen_type = 0;
+    g_configHookTargets = ConfigHookTargets_t();
 }
 
 TEST(FrmMainRestart, NeverActs)

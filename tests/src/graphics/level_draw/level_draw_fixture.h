@@ -15,6 +15,7 @@
 #include "gameplay/scene.h"
 #include "mechanics/collision.h"
 #include "graphics/scene_logic/graphics_logic.h"
+#include "main/program/seams.h"
 #include "graphics/scene_logic/scene_hooks.h"
 #include "graphics/screens/screens.h"
 #include "main/sorting/sorting.h"
@@ -40,8 +41,8 @@ protected:
         g_levelDrawHooks = LevelDrawHooks_t();
         resetScreensForTesting();
         InitScreens();
-        initLevelDraw();
-        installSceneLogicBackend();
+        resetDrawCaches();
+        installSceneSeams();
         GameIsActive = true;
         g_npcIntro = NPCIntroList_t();
         screenShake() = ScreenShake_t();

@@ -46,7 +46,7 @@ protected:
         m_render = new RenderSDL();
         g_render = m_render;
         ASSERT_TRUE(m_render->initRender(m_window));
-        installSceneLogicBackend();
+        setSceneBackend(&sceneLogicBackend());
 
         resetScreensForTesting();
         InitScreens();

@@ -171,7 +171,7 @@ TEST_F(DrawQueueTest, MovingLayersShrinkTheCachedAreaUntilItIsFetchedAgain)
     setSceneBackend(nullptr);
     const int b = addBlock(100, 100);
     const int g = addBGO(100, 100);
-    installSceneLogicBackend();
+    setSceneBackend(&sceneLogicBackend());
 
     int blockRefresh = 0, bgoRefresh = 0;
     for (int k = 1; k <= 50; k++)
@@ -190,7 +190,7 @@ TEST_F(DrawQueueTest, MovingLayersShrinkTheCachedAreaUntilItIsFetchedAgain)
 
 TEST_F(DrawQueueTest, InvalidationRefetchesAStillCamera)
 {
-    installSceneLogicBackend();
+    setSceneBackend(&sceneLogicBackend());
     const int b = addBlock(100, 100);
     s_UpdateDrawItems(Screens[0], 0);
     ASSERT_EQ(drawMainBlocks(0).size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "layers/events.h"
 #include "mechanics/events.h"
+#include "gameplay/scene.h"
 #include "graphics/scene_logic/cameras.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/scene_logic/screen_layout.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
-        installSceneLogicBackend();
+        setSceneBackend(&sceneLogicBackend());
         numSections = 1;
         LevelREAL[0] = level[0];
         numEvents = 2;

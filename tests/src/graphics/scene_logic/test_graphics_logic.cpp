@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
-        installSceneLogicBackend();
+        setSceneBackend(&sceneLogicBackend());
         s_npcCalls.clear();
         g_sceneHooks.npcScreenLogic = [](int screen, int slot, int viewport, int activeCount, bool fill)
         { s_npcCalls.emplace_back(screen, slot, viewport, activeCount, fill); };

@@ -45,7 +45,7 @@ protected:
             SetupPhysics();
             once = true;
         }
-        installSceneLogicBackend();
+        setSceneBackend(&sceneLogicBackend());
         treeLevelCleanAll();
         NPCQueues::clear();
         for (int i = 1; i <= numNPCs; i++)

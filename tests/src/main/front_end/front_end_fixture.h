@@ -19,6 +19,8 @@
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
+#include "gameplay/modal.h"
+#include "graphics/level_draw/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/screens/screens.h"
@@ -27,6 +29,7 @@
 #include "main/game_loop/level_run.h"
 #include "main/game_loop/pause_loop.h"
 #include "main/game_main/asset_loading.h"
+#include "main/program/seams.h"
 #include "player/player.h"
 
 namespace FrontEndTest
@@ -91,8 +94,8 @@ protected:
         XRender::TargetH = 600;
         resetScreensForTesting();
         InitScreens();
-        initSceneLogic();
-        initLevelDraw();
+        resetDrawCaches();
+        installSceneSeams();
         Controls::g_hotkeysPressed.fill(-1);
         GameIsActive = true;
         GameMenu = false;
@@ -103,8 +106,8 @@ protected:
         ASSERT_TRUE(startLevelRun(std::string(VELTRANE_TEST_DATA) + "/room.lvlx", 1)) << MessageText;
 
         FontManager::initFallback();
-        installPauseLoop();
-        installFrontEnd();
+        setModalBackend(&pauseLoopModal());
+        installFrontEndSeams();
         Script::s_current = &script;
         Controls::g_hooks.recordSync = Script::feed;
     }
@@ -114,8 +117,8 @@ protected:
         Controls::g_hooks.recordSync = nullptr;
         Controls::g_hooks.cheatsSetBuffer = nullptr;
         Script::s_current = nullptr;
-        removeFrontEnd();
-        removePauseLoop();
+        removeFrontEndSeams();
+        setModalBackend(nullptr);
         FontManager::quit();
         setFrameClock(nullptr);
         GameIsActive = false;

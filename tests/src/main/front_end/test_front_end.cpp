@@ -62,10 +62,10 @@ TEST_F(FrontEnd, TheCheatKeyOpensTheEntryAndHandsTheCodeOn)
 
 TEST_F(FrontEnd, TheHooksAreLetGoWhenTheFrontEndIsRemoved)
 {
-    removeFrontEnd();
+    removeFrontEndSeams();
     EXPECT_EQ(Controls::g_hooks.textEntryRun, nullptr);
     EXPECT_EQ(Controls::g_hooks.gamePaused, nullptr);
-    installFrontEnd();
+    installFrontEndSeams();
     ASSERT_NE(Controls::g_hooks.gamePaused, nullptr);
     GamePaused = PAUSE_TEXTENTRY;
     EXPECT_EQ(Controls::g_hooks.gamePaused(), PAUSE_TEXTENTRY);

@@ -31,6 +31,8 @@
 #include "main/level_save_info/level_save_info.h"
 #include "player/player.h"
 #include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/level_draw/draw_queues.h"
+#include "main/program/seams.h"
 #include "graphics/screens/screens.h"
 #include "config/config_update.h"
 #include "support/temp_dir.h"
@@ -98,8 +100,8 @@ protected:
         XRender::TargetH = 600;
         resetScreensForTesting();
         InitScreens();
-        initSceneLogic();
-        initLevelDraw();
+        resetDrawCaches();
+        installSceneSeams();
         setSoundBackend(&sound);
         setModalBackend(&modal);
         setLevelFlow(&flow);

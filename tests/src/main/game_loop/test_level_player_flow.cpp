@@ -11,6 +11,7 @@
 #include "main/game_flow/episode_select.h"
 #include "main/game_flow/fail_counter.h"
 #include "main/game_loop/level_player_flow.h"
+#include "player/player_flow.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screen_fader/screen_fader.h"
 
@@ -29,7 +30,7 @@ protected:
         AppPathManager::resetForTesting();
         AppPathManager::setUserDirectory(dir.join("user"));
         AppPathManager::initAppPath();
-        installLevelPlayerFlow();
+        setPlayerFlowBackend(&levelPlayerFlow());
         TestLevel = false;
         for (int A = 1; A <= 4; A++)
             testPlayer[A].Character = 1;
@@ -52,7 +53,7 @@ protected:
     void TearDown() override
     {
         failCounterLevelReset();
-        removeLevelPlayerFlow();
+        setPlayerFlowBackend(nullptr);
         SelectWorld.clear();
         selWorld = 0;
         selSave = 0;

@@ -2,6 +2,7 @@
 // screens run frame by frame on the stepping clock while the level stands.
 
 #include "main/game_flow/episode_select.h"
+#include "gameplay/modal.h"
 #include "main/game_loop/pause_loop.h"
 #include "game_loop_fixture.h"
 #include "graphics/screen_fader/screen_fader.h"
@@ -238,14 +239,14 @@ TEST_F(PauseLoopTest, TheLoopEndsWhenTheProgramIsClosed)
 
 TEST_F(PauseLoopTest, StartInTheLevelOpensThePauseMenuThroughTheLoop)
 {
-    installPauseLoop();
+    setModalBackend(&pauseLoopModal());
     screens.closeAfter = 3;
     Controls_t start;
     start.Start = true;
     s_script = {Controls_t(), start};
     GameLoop();
     GameLoop();
-    removePauseLoop();
+    setModalBackend(nullptr);
 
     EXPECT_EQ(screens.calls.front(), "init 1 0");
     EXPECT_EQ(screens.frames, 3);

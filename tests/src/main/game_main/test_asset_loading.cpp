@@ -161,7 +161,7 @@ TEST(MissingAssetsDeathTest, StartWithoutAssetsReportsAndEndsWithStatusOne)
 
 } // namespace
 
-#include "main/game_main/program_services.h"
+#include "main/game_main/asset_packs.h"
 
 namespace
 {

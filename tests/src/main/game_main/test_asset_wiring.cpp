@@ -23,6 +23,8 @@
 #include "globals/setup_vars.h"
 #include "globals/type_tables.h"
 #include "main/level_file/level_load.h"
+#include "main/level_file/level_services.h"
+#include "main/program/seams.h"
 #include "graphics/scene_gfx/custom_config.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -57,16 +59,17 @@ protected:
         g_render = &render;
         oldMixer = setMixer(&mixer);
         setGameMainServices(&services);
+        installLoadingSeams();
     }
 
     void TearDown() override
     {
         setGameMainServices(nullptr);
-        removeLevelWiring();
+        setLevelServices(nullptr);
         UnloadGFX(true);
         GFX.unLoad();
         FontManager::quit();
-        LegacyFont::s_uiPicture = nullptr;
+        removeLoadingSeams();
         QuitSondrel();
         setMixer(oldMixer);
         g_render = nullptr;
@@ -128,7 +131,7 @@ TEST_F(AssetWiring, ALevelLoadAppliesTheCustomConfigurationsAndClearingRestoresT
     tmp.write("episode/level1/npc-5.txt", "height=50\n");
     tmp.write("episode/level1.lvlx", "HEAD\nTL:\"Wired\";SZ:1;\nHEAD_END\n");
 
-    installLevelWiring();
+    setLevelServices(&levelWiring());
     ASSERT_TRUE(OpenLevel(tmp.join("episode/level1.lvlx")));
     EXPECT_EQ(NPCTraits[5].Width, 48);
     EXPECT_EQ(NPCTraits[5].Height, 50);
@@ -137,7 +140,7 @@ TEST_F(AssetWiring, ALevelLoadAppliesTheCustomConfigurationsAndClearingRestoresT
     EXPECT_EQ(NPCTraits[5].Width, defaultWidth);
 
     // without the wiring the loader touches no configuration
-    removeLevelWiring();
+    setLevelServices(nullptr);
     ASSERT_TRUE(OpenLevel(tmp.join("episode/level1.lvlx")));
     EXPECT_EQ(NPCTraits[5].Width, defaultWidth);
     ClearLevel();

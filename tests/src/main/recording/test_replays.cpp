@@ -27,10 +27,12 @@
 #include "core/render.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_run.h"
+#include "main/game_loop/level_player_flow.h"
 #include "main/game_loop/test_run.h"
 #include "main/game_main/game_services.h"
 #include "cmdline/cmdline.h"
 #include "player/player.h"
+#include "player/player_flow.h"
 #include "main/game_main/asset_loading.h"
 #include "gameplay/recording.h"
 #include "globals/globals.h"
@@ -39,6 +41,8 @@
 #include "graphics/level_draw/level_draw.h"
 #include "main/recording/record.h"
 #include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/level_draw/draw_queues.h"
+#include "main/program/seams.h"
 #include "graphics/screens/screens.h"
 #include "config/config_hooks.h"
 #include "config/config_update.h"
@@ -182,8 +186,8 @@ protected:
         XRender::TargetH = 600;
         resetScreensForTesting();
         InitScreens();
-        initSceneLogic();
-        initLevelDraw();
+        resetDrawCaches();
+        installSceneSeams();
         setSoundBackend(&sound);
         setModalBackend(&modal);
         Controls::g_hooks.recordSync = syncFrame;
@@ -366,11 +370,9 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
 {
     // a level maker's test from the command line: the unprotected player runs
     // into the first pit, and the level's death rules of a test end it
-    CmdLineSetup_t setup;
-    installLevelPlay(setup);
-    setModalBackend(&modal);
+    setPlayerFlowBackend(&levelPlayerFlow());
     const Run_t& run = c_runs[0];
-    auto playToTheDeath = [&](Input_t input) { play(run, input, [] { gameModes().everyonesDead(); }); };
+    auto playToTheDeath = [&](Input_t input) { play(run, input, [] { levelEveryonesDead(); }); };
 
     g_config.record_gameplay_data = true;
     TestLevel = true;
@@ -389,8 +391,7 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
     EXPECT_FALSE(Record::replayDiverged());
     EXPECT_EQ(LevelBeatCode, -2);
 
-    removeLevelPlay();
-    setModalBackend(&modal);
+    setPlayerFlowBackend(nullptr);
     TestLevel = false;
 }
 

@@ -1,0 +1,42 @@
+#include "main/program/seams.h"
+
+#include "control/controls_hooks.h"
+#include "main/game_flow/episode_select.h"
+#include "graphics/level_draw/level_draw_hooks.h"
+#include "main/front_end/front_end.h"
+#include "main/front_end/text_entry.h"
+#include "main/game_loop/pause_loop.h"
+
+// The modal loop runs the front end's screens, the scene drawing draws them
+// over the level, and the keyboard's text reaches the text entry.
+void installFrontEndSeams()
+{
+    setModalScreens(&frontEndScreens());
+    g_levelDrawHooks.drawModalScreen = drawFrontEndModalScreen;
+
+    Controls::Hooks_t& h = Controls::g_hooks;
+    h.gamePaused = [] { return GamePaused; };
+    h.textEntryCommit = TextEntryScreen::Commit;
+    h.textEntryBackspace = TextEntryScreen::Backspace;
+    h.textEntryCursorLeft = TextEntryScreen::CursorLeft;
+    h.textEntryCursorRight = TextEntryScreen::CursorRight;
+    h.textEntryInsert = [](const char* text) { TextEntryScreen::Insert(text); };
+    h.textEntryRun = runTextEntry;
+    h.clearMenuLatches = clearMenuLatches;
+}
+
+void removeFrontEndSeams()
+{
+    Controls::Hooks_t& h = Controls::g_hooks;
+    h.clearMenuLatches = nullptr;
+    h.textEntryRun = nullptr;
+    h.textEntryInsert = nullptr;
+    h.textEntryCursorRight = nullptr;
+    h.textEntryCursorLeft = nullptr;
+    h.textEntryBackspace = nullptr;
+    h.textEntryCommit = nullptr;
+    h.gamePaused = nullptr;
+
+    g_levelDrawHooks.drawModalScreen = nullptr;
+    setModalScreens(nullptr);
+}

@@ -1,0 +1,150 @@
+#include "main/program/program_services.h"
+
+#include <cstdio>
+
+#include <SDL2/SDL_video.h>
+
+#include "AppPath/app_path.h"
+#include "FileUtils/files.h"
+#include "Logger/logger.h"
+#include "cmdline/cmdline.h"
+#include "core/events.h"
+#include "core/render.h"
+#include "globals/globals.h"
+#include "main/frame_timer/frame_timer.h"
+#include "main/game_loop/episode_start.h"
+#include "main/game_loop/game_loop.h"
+#include "main/game_loop/test_run.h"
+#include "main/game_main/asset_packs.h"
+#include "main/game_main/game_main.h"
+#include "main/recording/record.h"
+#include "main/speed_run/speed_run.h"
+#include "main/status_screens/quick_reconnect.h"
+#include "player/player.h"
+
+namespace
+{
+// the platform runs without a display (tests, CI)
+bool unattended()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0;
+}
+} // namespace
+
+// ---- Services ----
+
+bool ProgramServices_t::initUIAssetsFrom(const std::string& pack, bool skipGraphics)
+{
+    std::string id;
+    const std::string folder = findAssetPack(pack, id);
+    if (folder.empty())
+        return false;
+    AppPathManager::setCurrentAssetPack(id, folder);
+    pLogInfo("Asset pack [%s] at %s", id.c_str(), folder.c_str());
+    return loadUIAssets(folder, skipGraphics);
+}
+
+bool ProgramServices_t::windowCanGetFocus()
+{
+    return !unattended();
+}
+
+void ProgramServices_t::speedRunSaveStats()
+{
+    speedRun_saveStats();
+}
+
+void ProgramServices_t::setupTestRun()
+{
+    if (setup)
+        ::setupTestRun(*setup);
+}
+
+// ---- Modes ----
+
+void ProgramModes_t::menuSetup()
+{
+    QuickReconnectScreen::Deactivate();
+    speedRun_resetTotal();
+    const char* text = "the main menu is not built yet; showing the empty window";
+    pLogInfo("%s", text);
+    if (!setup || !setup->interprocess)
+    {
+        std::printf("%s\n", text);
+        std::fflush(stdout);
+    }
+}
+
+void ProgramModes_t::menuLoop()
+{
+    if (g_render)
+    {
+        g_render->setTargetTexture();
+        g_render->clearBuffer();
+        g_render->repaint();
+    }
+    // without a display there is no one to close the window
+    if (unattended())
+        KillIt();
+}
+
+bool ProgramModes_t::worldEntry()
+{
+    return episodeWorldEntry();
+}
+
+void ProgramModes_t::worldLoop()
+{
+    GameMenu = true, LevelSelect = false;
+}
+
+void ProgramModes_t::levelEntry()
+{
+    episodeLevelEntry();
+}
+
+void ProgramModes_t::levelLoop()
+{
+    GameLoop();
+}
+
+void ProgramModes_t::levelEnd()
+{
+    Record::EndRecording();
+    if (setup)
+        testRunLevelEnd(*setup);
+}
+
+bool ProgramModes_t::livingPlayers()
+{
+    return LivingPlayers();
+}
+
+void ProgramModes_t::everyonesDead()
+{
+    levelEveryonesDead();
+}
+
+// ---- Host ----
+
+void ProgramHost_t::doEvents()
+{
+    if (g_events)
+        g_events->doEvents();
+}
+
+uint64_t ProgramHost_t::ticksMs()
+{
+    return frameClock().ticksMs();
+}
+
+void ProgramHost_t::resetFrameTimer()
+{
+    frameTimerReset();
+}
+
+void ProgramHost_t::speedRunBossDead()
+{
+    speedRun_markBossDead();
+}

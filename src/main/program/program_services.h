@@ -1,0 +1,57 @@
+#pragma once
+// What the program gives the mode loop while the front end, the world map and
+// the editor are still to come: the asset pack is chosen from the folder
+// layout, the level mode plays the levels (a level named on the command line
+// as a test run), the main menu is a placeholder that says so and shows the
+// empty window until it is closed, and the gameplay core's host reaches the
+// frame driver. The composition root installs them.
+
+#include <cstdint>
+#include <string>
+
+#include "gameplay/host.h"
+#include "main/game_main/asset_services.h"
+#include "main/game_main/game_services.h"
+
+struct CmdLineSetup_t;
+
+class ProgramServices_t final : public AssetServices
+{
+public:
+    // the command line the program runs with (not owned)
+    const CmdLineSetup_t* setup = nullptr;
+
+    bool initUIAssetsFrom(const std::string& pack, bool skipGraphics) override;
+    bool windowCanGetFocus() override;
+    void speedRunSaveStats() override;
+    void setupTestRun() override;
+};
+
+class ProgramModes_t final : public GameModes_t
+{
+public:
+    const CmdLineSetup_t* setup = nullptr;
+
+    void menuSetup() override;
+    void menuLoop() override;
+    // an episode without a map (or a warp to another level) enters its level
+    // at once; a map itself has no frame yet and goes back to the menu
+    bool worldEntry() override;
+    void worldLoop() override;
+
+    void levelEntry() override;
+    void levelLoop() override;
+    void levelEnd() override;
+    bool livingPlayers() override;
+    void everyonesDead() override;
+};
+
+class ProgramHost_t final : public HostBackend_t
+{
+public:
+    void doEvents() override;
+    uint64_t ticksMs() override;
+    void resetFrameTimer() override;
+    void rumble(int, int, float) override {}
+    void speedRunBossDead() override;
+};

@@ -1,0 +1,45 @@
+#include "main/program/seams.h"
+
+#include "gameplay/scene.h"
+#include "globals/globals.h"
+#include "graphics/hud/power_info.h"
+#include "graphics/level_draw/draw_queues.h"
+#include "graphics/level_draw/level_draw.h"
+#include "graphics/level_draw/level_draw_hooks.h"
+#include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/scene_logic/scene_hooks.h"
+#include "main/frame_timer/frame_stats.h"
+
+// The gameplay core sees the viewports through the scene logic; the scene
+// logic's shake, cache and statistics requests reach the level drawing.
+void installSceneSeams()
+{
+    setSceneBackend(&sceneLogicBackend());
+    setInitAllScreensHook(resetSceneViewports, resetSceneScreens);
+
+    SceneLogicHooks_t& s = g_sceneHooks;
+    s.shakeRequest = [](int fx, int fy, int type, int duration, double decay)
+    { screenShake().setup(fx, fy, type, duration, decay); };
+    s.shakeStep = [] { screenShake().update(); };
+    s.shakeActive = [] { return screenShake().active; };
+    s.invalidateDrawBlocks = clearDrawBlocksCache;
+    s.invalidateDrawBGOs = clearDrawBGOsCache;
+    s.requestClearBuffer = [] { ClearBuffer = true; };
+    s.resetStats = [] { g_stats.reset(); };
+
+    LevelDrawHooks_t& d = g_levelDrawHooks;
+    d.screenshotRequested = [] { return TakeScreen; };
+    d.drawFrozenNPC = DrawFrozenNPC;
+    d.drawWarningNPC = DrawWarningNPC;
+    d.drawDeviceBattery = DrawDeviceBattery;
+    d.drawMeta = UpdateGraphicsMeta;
+    d.drawBackdrop = DrawBackdrop;
+}
+
+void removeSceneSeams()
+{
+    g_levelDrawHooks = LevelDrawHooks_t();
+    g_sceneHooks = SceneLogicHooks_t();
+    setInitAllScreensHook(nullptr, nullptr);
+    setSceneBackend(nullptr);
+}

@@ -1,0 +1,162 @@
+#include "main/program/seams.h"
+
+#include "config/config_hooks.h"
+#include "control/controls.h"
+#include "control/controls_hooks.h"
+#include "core/events.h"
+#include "core/frm_main.h"
+#include "core/render.h"
+#include "core/power.h"
+#include "core/sdl/core_sdl.h"
+#include "core/sdl/events_sdl.h"
+#include "fontman/font_manager.h"
+#include "gameplay/host.h"
+#include "gameplay/modal.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "graphics/hud/fail_counter_hud.h"
+#include "graphics/level_draw/level_draw_hooks.h"
+#include "graphics/scene_logic/render_res.h"
+#include "main/frame_timer/frame_timer.h"
+#include "main/game_loop/level_player_flow.h"
+#include "main/game_loop/pause_loop.h"
+#include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
+#include "main/game_main/level_wiring.h"
+#include "main/level_file/level_services.h"
+#include "main/program/program_services.h"
+#include "main/recording/record.h"
+#include "main/speed_run/speed_run.h"
+#include "main/trees/trees.h"
+#include "player/player_flow.h"
+#include "sound/sound.h"
+
+namespace
+{
+ProgramServices_t s_services;
+ProgramModes_t s_modes;
+ProgramHost_t s_host;
+
+// Subsystems above the settings follow the options that concern them.
+void installSettingsTargets()
+{
+    ConfigHookTargets_t& t = g_configHookTargets;
+    t.classic_block_order = [](bool on)
+    {
+        TreeSettings_t trees = treeSettings();
+        trees.classic_block_order = on;
+        treeSetSettings(trees);
+    };
+    t.render_size = onRenderSizeSettingChanged;
+    t.screen_modes = onScreenModeSettingChanged;
+    t.fullscreen_type_changed = onFullScreenTypeSetting;
+    t.video_mode_changed = onVideoModeSetting;
+    t.audio_device_changed = onAudioDeviceSettingChanged;
+    t.audio_fx_changed = onAudioEffectsSettingChanged;
+    t.music_volume_changed = onMusicVolumeSettingChanged;
+    t.mount_drums_changed = onMountDrumsSettingChanged;
+}
+
+// The platform form starts the SDL platform; the battery gauge asks it; its
+// event pump offers every event to the input devices first.
+void installPlatform()
+{
+    g_frmMain.setPlatform(&frmMainSdlPlatform());
+    XPower::s_query = CoreSDL::powerQuery;
+    XPower::s_ticks = CoreSDL::ticks;
+    g_frmMainHooks.fontsQuit = FontManager::quit;
+    EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
+    g_eventHooks.quit = KillIt;
+    g_renderMenuSound = [](int sound) { PlaySoundMenu(sound); };
+}
+
+// What the input devices' hotkeys and the frame's controls reach.
+void installInput()
+{
+    Controls::Hooks_t& h = Controls::g_hooks;
+    h.changeScreen = ChangeScreen;
+    h.updateInternalRes = UpdateInternalRes;
+    h.recordSync = Record::Sync;
+    h.replayPlaying = Record::replaying;
+    // the screenshot key asks for a shot of the next presented frame
+    h.takeScreenshot = [] { TakeScreen = true; };
+    h.pauseGame = [](int code, int plr) { runPauseGame(code, plr); };
+    h.speedRunSyncControlKeys = speedRun_syncControlKeys;
+}
+
+// The layers the level drawing leaves to others: the speed-run timer and
+// controller display, and the fail counter on the HUD.
+void installLevelDrawLayers()
+{
+    LevelDrawHooks_t& d = g_levelDrawHooks;
+    d.speedRunRenderTimer = speedRun_renderTimer;
+    d.speedRunRenderControls = speedRun_renderControls;
+    d.veskRenderHud = drawFailCounterHud;
+}
+
+// The gameplay core's sounds play through the audio subsystem.
+void installSound()
+{
+    setSoundBackend(&mixerSoundBackend());
+}
+
+// The mode loop's services and modes, the gameplay core's host, modal screens
+// and game flow, and the level loader's services.
+void installGame(const CmdLineSetup_t& setup)
+{
+    s_services.setup = &setup;
+    s_modes.setup = &setup;
+    setGameMainServices(&s_services);
+    setGameModes(&s_modes);
+    setFrameCheckActive(CheckActive);
+    setHostBackend(&s_host);
+    setModalBackend(&pauseLoopModal());
+    setPlayerFlowBackend(&levelPlayerFlow());
+    setLevelServices(&levelWiring());
+}
+} // namespace
+
+void installSeams(const CmdLineSetup_t& setup)
+{
+    installSettingsTargets();
+    installPlatform();
+    installInput();
+    installSceneSeams();
+    installLevelDrawLayers();
+    installSound();
+    installLoadingSeams();
+    installGame(setup);
+    installFrontEndSeams();
+}
+
+void removeSeams()
+{
+    removeFrontEndSeams();
+    setLevelServices(nullptr);
+    setPlayerFlowBackend(nullptr);
+    setModalBackend(nullptr);
+    setHostBackend(nullptr);
+    setFrameCheckActive(nullptr);
+    setGameModes(nullptr);
+    setGameMainServices(nullptr);
+    s_modes.setup = nullptr;
+    s_services.setup = nullptr;
+
+    removeLoadingSeams();
+
+    setSoundBackend(nullptr);
+
+    removeSceneSeams();
+
+    Controls::g_hooks = Controls::Hooks_t();
+
+    g_renderMenuSound = nullptr;
+    g_eventHooks = EventHooks_t();
+    EventsSDL::s_processEvent = nullptr;
+    g_frmMainHooks = FrmMainHooks_t();
+    XPower::s_ticks = nullptr;
+    XPower::s_query = nullptr;
+    g_frmMain.setPlatform(nullptr);
+
+    g_configHookTargets = ConfigHookTargets_t();
+}
