@@ -267,7 +267,7 @@ int background2Height(int i)
 {
     switch (i)
     {
-    case 12:
+    case 13: // type 12 draws picture 13 and expects 800 rows; picture 12 belongs to type 11
     case 57:
         return 800;
     case 17:
@@ -304,6 +304,57 @@ bool background2Animated(int i)
     return in(i, {18, 22, 29, 30, 42, 55, 58});
 }
 
+int background2Width(int i)
+{
+    return (i == 5 || i == 25) ? 1024 : 512;
+}
+
+int background2FrameHeight(int i)
+{
+    if (i == 42)
+        return 3456 / 4;
+    return background2Animated(i) ? background2Height(i) / 4 : background2Height(i);
+}
+
+Background2Layout background2Layout(int i)
+{
+    Background2Layout l;
+    using R = Background2Role;
+    if (in(i, {1, 3, 10, 22, 35, 37}))
+        l.role = R::Front;
+    else if (in(i, {2, 4, 7, 8, 15, 16, 18, 21, 28, 36, 39, 41, 43, 44, 45, 46, 47, 54, 55}))
+        l.role = R::VerticalTile;
+    else if (in(i, {13, 19, 30}))
+        l.role = R::Mirror;
+    else if (in(i, {5, 25}))
+        l.role = R::Tile;
+    else if (i == 17)
+        l = {R::TopRepeat, 0, 604, {}};
+    else if (i == 24)
+        l = {R::TopRepeat, 0, 384, {}};
+    else if (i == 26)
+        l = {R::TopRepeat, 0, 1152, {}};
+    else if (i == 38)
+        l = {R::TopRepeat, 0, 856, {}};
+    else if (i == 42)
+        l = {R::CentreRepeat, 546, 160, {}};
+    else if (i == 57)
+        l = {R::CentreRepeat, 672, 64, {}};
+    else if (i == 58)
+        l = {R::CentreRepeat, 600, 128, {}};
+    else if (i == 40)
+        l = {R::Strips, 0, 0, {48, 85, 123, 235, 278, 333, 408, 540, 614, 664, 709, 815, 849, 916, 953}};
+    else if (i == 49 || i == 52)
+        l = {R::Strips, 0, 0, {58, 116, 164, 196, 228, 244, 268, 280}};
+    else if (i == 50)
+        l = {R::Strips, 0, 0, {220, 378}};
+    else if (i == 51)
+        l = {R::Strips, 0, 0, {350}};
+    else if (i == 56)
+        l = {R::Strips, 0, 0, {100, 345, 455}};
+    return l;
+}
+
 int worldPlayerFrameHeight(int character)
 {
     return character == 3 ? 44 : character == 4 ? 40 : 32;
@@ -323,7 +374,7 @@ const std::vector<UiPicture>& uiPictures()
             add("CharacterName" + std::to_string(i), 160, 24, true);
         add("Chat", 32, 32, true);
         for (int i = 0; i <= 2; i++)
-            add("Container" + std::to_string(i), 64, 64, true);
+            add("Container" + std::to_string(i), 56, 56, true);
         for (int i = 1; i <= 3; i++)
             add("ECursor" + std::to_string(i), 32, 32, true);
         for (int i = 0; i <= 9; i++)
@@ -334,17 +385,18 @@ const std::vector<UiPicture>& uiPictures()
         add("Font2S", 31 * 16, 17, true);
         add("Heart1", 32, 32, true);
         add("Heart2", 32, 32, true);
+        // the HUD's signs and icons, and the legacy world-map frame (4)
         for (int i = 0; i <= 8; i++)
-            add("Interface" + std::to_string(i), 32, 32, true);
+            add("Interface" + std::to_string(i), i == 4 ? 800 : 16, i == 4 ? 600 : i == 1 ? 14 : 16, true);
         add("LoadCoin", 32, 128, true);
         add("Loader", 160, 48, true);
         for (int i = 0; i <= 3; i++)
-            add("MCursor" + std::to_string(i), 32, 32, true);
+            add("MCursor" + std::to_string(i), 16, 16, true);
         add("MenuGFX1", 800, 56, true);
         add("MenuGFX2", 480, 200, true);
-        add("MenuGFX3", 256, 128, true);
+        add("MenuGFX3", 800, 24, true);
         add("MenuGFX4", 800, 600, true);
-        add("Mount", 32, 32, true);
+        add("Mount", 128, 8 * 128, true); // the flying vehicle's eight frames
         for (int i = 0; i <= 7; i++)
             add("nCursor" + std::to_string(i), 32, 32, true);
         add("TextBox", 500, 200, true);
@@ -352,17 +404,17 @@ const std::vector<UiPicture>& uiPictures()
         add("Tongue2", 128, 16, true);
         add("Warp", 32, 32, true);
         add("SkelbWings", 32, 128, true);
-        add("EditorIcons", 256, 256, false);
-        add("PCursor", 32, 32, false);
+        add("EditorIcons", 32, 30 * 32, false);
+        add("PCursor", 16, 16, false);
         add("Medals", 64, 16, false);
-        add("CharSelIcons", 144, 48, false);
+        add("CharSelIcons", 4 * 24, 24, false);
         add("CharSelFrame", 96, 96, false);
         add("Backdrop", 64, 64, false);
         add("Backdrop_Border", 96, 96, false);
         add("WorldMapFrame_Tile", 64, 64, false);
         add("WorldMapFrame_Border", 96, 96, false);
-        add("Camera", 32, 32, false);
-        add("Balance", 32, 32, false);
+        add("Camera", 24, 16, false);
+        add("Balance", 32, 16, false);
         return l;
     }();
     return list;

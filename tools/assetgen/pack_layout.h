@@ -43,7 +43,38 @@ int levelFrames(int type);
 // Section backgrounds: picture height and whether four frames are stacked.
 int background2Height(int index);
 bool background2Animated(int index);
-constexpr int background2Width = 512;
+// Width: the two tiled pictures pan across a view 800 wide, so they are wider
+// than that; the others repeat every 512 pixels.
+int background2Width(int index);
+// How the engine's background recipes repeat a picture, which decides where
+// its edges must join: every picture repeats sideways; beyond that it is a
+// front layer drawn once from the section's bottom over a far one, a picture
+// repeated whole up and down, one drawn once between its top and bottom
+// colours, one repeated flipped, one whose bottom rows repeat downward, one
+// whose top rows repeat upward and bottom rows downward, a tile, or strips of
+// their own parallax.
+enum class Background2Role
+{
+    Front,
+    VerticalTile,
+    Single,
+    Mirror,
+    TopRepeat,
+    CentreRepeat,
+    Tile,
+    Strips
+};
+struct Background2Layout
+{
+    Background2Role role = Background2Role::Single;
+    int repeatUp = 0;           // CentreRepeat: the top rows that repeat upward
+    int repeatDown = 0;         // TopRepeat, CentreRepeat: the bottom rows that repeat downward
+    std::vector<int> stripRows; // Strips: the rows where one strip ends and the next begins
+};
+Background2Layout background2Layout(int index);
+// Rows of one frame: a quarter of an animated picture (of the height its recipe
+// expects, for the one picture that is a row short), else the whole picture.
+int background2FrameHeight(int index);
 // World-map player marker: frame height per character and frame count.
 int worldPlayerFrameHeight(int character);
 constexpr int worldPlayerFrames = 8;

@@ -38,12 +38,117 @@ void heart(Canvas& c, int x, int y, bool full)
     c.ellipse(x + 9, y + 9, 2.5, 2, rgb(255, 255, 255, 200));
 }
 
+// A face of a character, as the lives counters show it.
+void face(Canvas& c, double cx, double cy, double r, int character)
+{
+    c.blob(cx, cy, r, r, Art::characterColour(character), Art::ink);
+    const int e = std::max(1, int(r / 4));
+    c.rect(int(cx - r * 0.45), int(cy - r * 0.3), e, e + 1, Art::ink);
+    c.rect(int(cx + r * 0.3), int(cy - r * 0.3), e, e + 1, Art::ink);
+    c.rect(int(cx - r * 0.35), int(cy + r * 0.35), int(r * 0.8), 1, Art::ink);
+}
+
+// The multiplication sign before the HUD's numbers: two thick diagonals.
+void timesSign(Canvas& c, int w, int h)
+{
+    for (int pass = 0; pass < 2; pass++)
+    {
+        const Rgba col = pass == 0 ? Art::ink : white;
+        const int t = pass == 0 ? 2 : 1;
+        for (int i = 3; i <= w - 4; i++)
+        {
+            const int y0 = 2 + (i - 3) * (h - 5) / std::max(1, w - 7);
+            const int y1 = h - 3 - (i - 3) * (h - 5) / std::max(1, w - 7);
+            c.rect(i - t + 1, y0 - t + 1, 2 * t - 1, 2 * t - 1, col);
+            c.rect(i - t + 1, y1 - t + 1, 2 * t - 1, 2 * t - 1, col);
+        }
+    }
+}
+
+void star(Canvas& c, double cx, double cy, double r, Rgba col)
+{
+    for (int pass = 0; pass < 2; pass++)
+    {
+        const double rr = pass == 0 ? r : r - 1.5;
+        const Rgba fill = pass == 0 ? Art::ink : col;
+        for (int i = 0; i < 5; i++)
+        {
+            const double a0 = -3.14159 / 2 + i * 2 * 3.14159 / 5;
+            for (double side : {0.63, -0.63})
+                c.triangle(cx, cy, cx + rr * std::cos(a0), cy + rr * std::sin(a0),
+                           cx + rr * 0.45 * std::cos(a0 + side), cy + rr * 0.45 * std::sin(a0 + side), fill);
+        }
+    }
+}
+
+void key(Canvas& c)
+{
+    c.blob(5, 8, 4, 4, gold, Art::ink);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            if (std::hypot(x + 0.5 - 5, y + 0.5 - 8) < 1.6)
+                c.put(x, y, rgb(0, 0, 0, 0));
+    c.box(8, 7, 7, 3, gold, Art::ink);
+    c.box(11, 9, 2, 4, gold, Art::ink);
+    c.box(13, 9, 2, 3, gold, Art::ink);
+}
+
+void bomb(Canvas& c)
+{
+    c.blob(7.5, 9.5, 6, 6, rgb(40, 40, 56), Art::ink);
+    c.ellipse(5.5, 7.5, 1.5, 1.5, rgb(150, 150, 170));
+    c.rect(10, 2, 2, 3, rgb(150, 110, 60));
+    c.rect(12, 1, 2, 2, rgb(250, 150, 40));
+}
+
+// The flying vehicle: a bowl with eyes on its front and a propeller under
+// it; frames 0..3 face left, 4..7 face right, the propeller turning.
+void vehicle(Canvas& c, int frame)
+{
+    const int y0 = frame * 128;
+    const bool right = frame >= 4;
+    const int spin = frame % 4;
+    const Rgba hull = rgb(230, 230, 240);
+    c.blob(64, y0 + 92, 46, 22, hull, Art::ink);
+    c.rect(20, y0 + 78, 89, 4, Art::ink);
+    c.rect(22, y0 + 79, 85, 2, shade(hull, -0.2));
+    const int eye = right ? 82 : 40;
+    c.blob(eye, y0 + 94, 5, 7, white, Art::ink);
+    c.blob(eye + 10, y0 + 94, 5, 7, white, Art::ink);
+    c.rect(eye + (right ? 1 : -2), y0 + 94, 2, 4, Art::ink);
+    c.rect(eye + 10 + (right ? 1 : -2), y0 + 94, 2, 4, Art::ink);
+    c.rect(62, y0 + 112, 4, 8, Art::ink);
+    const int blade = 6 + spin * 8;
+    c.box(64 - blade, y0 + 119, 2 * blade, 4, rgb(200, 60, 60), Art::ink);
+}
+
 void arrow(Canvas& c, int x, int y, int w, int h, bool right, Rgba col)
 {
     if (right)
         c.triangle(x, y, x + w, y + h / 2.0, x, y + h, col);
     else
         c.triangle(x + w, y, x, y + h / 2.0, x + w, y + h, col);
+}
+
+void arrowUpDown(Canvas& c, int x, int y, int w, int h, bool down, Rgba col)
+{
+    if (down)
+    {
+        c.triangle(x, y, x + w, y, x + w / 2.0, y + h, Art::ink);
+        c.triangle(x + 2, y + 1, x + w - 2, y + 1, x + w / 2.0, y + h - 2, col);
+    }
+    else
+    {
+        c.triangle(x, y + h, x + w, y + h, x + w / 2.0, y, Art::ink);
+        c.triangle(x + 2, y + h - 1, x + w - 2, y + h - 1, x + w / 2.0, y + 2, col);
+    }
+}
+
+// A selector pointing right, filling a w by h cell.
+void selector(Canvas& c, int x, int y, int w, int h, Rgba col)
+{
+    c.triangle(x, y, x + w, y + h / 2.0, x, y + h, Art::ink);
+    c.triangle(x + 1.5, y + 2.5, x + w - 3, y + h / 2.0, x + 1.5, y + h - 2.5, col);
 }
 
 void panel(Canvas& c, int x, int y, int w, int h, Rgba fill)
@@ -60,6 +165,70 @@ bool writeBorderIni(const std::string& path, int te, int ti, int le, int li, int
       << "te = " << te << "\nti = " << ti << "\nle = " << le << "\nli = " << li << "\nbe = " << be
       << "\nbi = " << bi << "\nre = " << re << "\nri = " << ri << "\n";
     return bool(f);
+}
+
+// The legacy world-map frame: laid out for an 800 by 600 screen around an
+// opening of 668 by 404 at (66, 130), which stays transparent; its straight
+// parts are stretched, so they vary only across their length.
+void legacyWorldFrame(Canvas& c)
+{
+    const Rgba wood = rgb(120, 80, 50), dark = rgb(80, 50, 30), light = rgb(170, 120, 70);
+    c.rect(0, 0, 800, 600, wood);
+    for (int y = 0; y < 600; y += 6)
+        c.rect(0, y, 800, 2, shade(wood, -0.08));
+    c.rect(0, 0, 800, 3, light);
+    c.rect(0, 597, 800, 3, dark);
+    // the opening and its rim
+    c.rect(62, 126, 676, 412, Art::ink);
+    c.rect(64, 128, 672, 408, light);
+    for (int y = 130; y < 534; y++)
+        for (int x = 66; x < 734; x++)
+            c.put(x, y, rgb(0, 0, 0, 0));
+    // corner studs
+    for (int cx : {33, 767})
+        for (int cy : {65, 567})
+            c.blob(cx, cy, 12, 12, gold, Art::ink);
+}
+
+// The editor's icon column: 32 by 32 icons addressed by their top edge.
+void editorIcons(Canvas& c, GlyphPainter& text)
+{
+    const Rgba face = rgb(80, 110, 180);
+    auto button = [&](int y) { c.box(2, y + 2, 28, 28, face, Art::ink); };
+    auto label = [&](int y, const char* t, Rgba col)
+    {
+        button(y);
+        text.glyph(c, char32_t(t[0]), 2, y + 2, 28, 28, 20, col, Art::ink);
+    };
+    for (int y = 32; y < c.height(); y += 32)
+        button(y);
+    // 0 stays empty: an unchecked box takes its one transparent pixel
+    label(32, "-", white);
+    label(64, "+", white);
+    arrowUpDown(c, 8, 96 + 8, 16, 16, false, white);
+    arrowUpDown(c, 8, 128 + 8, 16, 16, true, white);
+    c.line(6, 224 + 16, 13, 224 + 24, rgb(60, 220, 80));
+    c.line(13, 224 + 24, 26, 224 + 7, rgb(60, 220, 80));
+    c.line(7, 224 + 16, 14, 224 + 24, rgb(60, 220, 80));
+    c.line(14, 224 + 24, 27, 224 + 7, rgb(60, 220, 80));
+    label(256, "X", rgb(250, 90, 90));
+    label(352, "R", white);
+    label(544, "N", white);
+    c.blob(16, 576 + 16, 8, 6, white, Art::ink);
+    c.blob(16, 608 + 16, 8, 6, rgb(90, 90, 100), Art::ink);
+    c.blob(16, 640 + 16, 8, 6, rgb(200, 200, 120), Art::ink);
+    label(672, "*", gold);
+    c.box(8, 704 + 8, 16, 16, rgb(60, 60, 80), Art::ink);
+    c.rect(11, 704 + 9, 10, 5, rgb(220, 220, 230));
+    c.box(6, 736 + 12, 20, 12, rgb(220, 180, 90), Art::ink);
+    c.box(8, 768 + 6, 14, 20, white, Art::ink);
+    label(800, "F", white);
+    c.ellipse(12, 832 + 22, 4, 3, Art::ink);
+    c.rect(15, 832 + 8, 2, 14, Art::ink);
+    c.rect(15, 832 + 8, 8, 2, Art::ink);
+    label(864, "L", white);
+    label(896, "V", gold);
+    label(928, "?", white);
 }
 
 Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
@@ -107,7 +276,7 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
     else if (is("BMVs") || is("BMWin"))
     {
         panel(c, 0, 0, p.width, p.height, rgb(60, 60, 140));
-        const char* label = is("BMVs") ? "VS" : "WINNER";
+        const char* label = is("BMVs") ? "VS" : "WINS";
         const int w = text.text(c, label, 0, -100, 18, gold, Art::ink);
         text.text(c, label, (p.width - w) / 2, 4, 18, gold, Art::ink);
     }
@@ -140,61 +309,102 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
     }
     else if (startsWith("Container"))
     {
-        panel(c, 0, 0, 64, 64, rgb(40, 50, 100));
-        c.frame(8, 8, 48, 48, rgb(120, 140, 220), 2);
-    }
-    else if (startsWith("ECursor") || startsWith("MCursor") || startsWith("nCursor") || is("PCursor"))
-    {
+        // The reserve box: its item is drawn 12 pixels in, at 32 by 32.
         const int v = s.back() - '0';
-        const Rgba col = startsWith("nCursor") ? Art::characterColour(v % 5 + 1) : rgb(250, 250, 250);
-        if (startsWith("MCursor") && v >= 1 && v <= 2)
-            arrow(c, 4, 4, 24, 24, v == 2, col);
+        const Rgba edge = v == 0 ? rgb(120, 140, 220) : Art::characterColour(v);
+        panel(c, 0, 0, p.width, p.height, rgb(40, 50, 100));
+        c.frame(8, 8, p.width - 16, p.height - 16, edge, 2);
+    }
+    else if (startsWith("MCursor"))
+    {
+        // 0 the selector, 1 and 2 the scroll arrows, 3 the second player's selector
+        const int v = s.back() - '0';
+        if (v == 1 || v == 2)
+            arrowUpDown(c, 1, 3, p.width - 2, p.height - 6, v == 2, white);
+        else
+            selector(c, 2, 1, p.width - 4, p.height - 2, v == 3 ? rgb(120, 230, 120) : white);
+    }
+    else if (is("PCursor"))
+        selector(c, 2, 1, p.width - 4, p.height - 2, rgb(240, 240, 240)); // tinted per player
+    else if (startsWith("ECursor"))
+    {
+        // 1 the placing hand's cross, 2 the pointer (its tip is the hot spot), 3 the eraser
+        const int v = s.back() - '0';
+        if (v == 1)
+        {
+            c.rect(0, 0, 14, 3, Art::ink);
+            c.rect(0, 0, 3, 14, Art::ink);
+            c.rect(1, 1, 12, 1, white);
+            c.rect(1, 1, 1, 12, white);
+            c.blob(18, 18, 8, 8, rgb(250, 220, 170), Art::ink);
+        }
+        else if (v == 3)
+        {
+            c.triangle(0, 0, 10, 4, 4, 10, Art::ink);
+            c.box(4, 4, 22, 14, rgb(240, 120, 150), Art::ink);
+            c.rect(5, 12, 20, 5, rgb(250, 250, 250));
+        }
         else
         {
-            c.triangle(2, 2, 26, 14, 12, 28, Art::ink);
-            c.triangle(5, 5, 22, 14, 12, 24, col);
+            c.triangle(0, 0, 24, 12, 10, 26, Art::ink);
+            c.triangle(3, 3, 20, 12, 10, 22, white);
         }
+    }
+    else if (startsWith("nCursor"))
+    {
+        const int v = s.back() - '0';
+        c.triangle(2, 2, 26, 14, 12, 28, Art::ink);
+        c.triangle(5, 5, 22, 14, 12, 24, Art::characterColour(v % 5 + 1));
     }
     else if (is("Heart1") || is("Heart2"))
         heart(c, 0, 1, is("Heart1"));
     else if (startsWith("Interface"))
     {
-        const int v = s.back() - '0';
-        switch (v)
+        // The HUD's small pictures share its 20-pixel rows; 4 is the legacy
+        // world-map frame.
+        switch (s.back() - '0')
         {
         case 0:
-            c.line(8, 8, 24, 24, white);
-            c.line(24, 8, 8, 24, white);
-            c.line(9, 8, 25, 24, white);
-            c.line(25, 8, 9, 24, white);
+            key(c);
             break;
         case 1:
+            timesSign(c, p.width, p.height);
+            break;
         case 2:
-            coin(c, 16, 16, 10, 13);
+            coin(c, 8, 8, 6, 7);
             break;
         case 3:
-            c.blob(16, 16, 13, 13, Art::characterColour(1), Art::ink);
-            c.rect(11, 12, 3, 4, Art::ink);
-            c.rect(18, 12, 3, 4, Art::ink);
+            face(c, 8, 8, 7, 1);
+            break;
+        case 4:
+            legacyWorldFrame(c);
             break;
         case 5:
-            for (int i = 0; i < 5; i++)
-            {
-                const double a0 = -3.14159 / 2 + i * 2 * 3.14159 / 5;
-                c.triangle(16, 16, 16 + 14 * std::cos(a0), 16 + 14 * std::sin(a0),
-                           16 + 6 * std::cos(a0 + 0.63), 16 + 6 * std::sin(a0 + 0.63), gold);
-                c.triangle(16, 16, 16 + 14 * std::cos(a0), 16 + 14 * std::sin(a0),
-                           16 + 6 * std::cos(a0 - 0.63), 16 + 6 * std::sin(a0 - 0.63), gold);
-            }
+            star(c, 8, 8.5, 8, gold);
+            break;
+        case 6:
+            // the fifth character's coin: a gem
+            c.triangle(8, 0, 15, 8, 8, 16, Art::ink);
+            c.triangle(8, 0, 1, 8, 8, 16, Art::ink);
+            c.triangle(8, 2, 13, 8, 8, 14, rgb(60, 200, 110));
+            c.triangle(8, 2, 3, 8, 8, 14, rgb(40, 160, 90));
+            break;
+        case 7:
+            face(c, 8, 8, 7, 2);
             break;
         default:
-            c.blob(16, 16, 12, 12, rgb(100 + v * 15, 200 - v * 10, 120), Art::ink);
+            bomb(c);
             break;
         }
     }
     else if (is("LoadCoin"))
         for (int f = 0; f < 4; f++)
-            coin(c, 16, f * 32 + 16, std::max(2.0, 12 * std::fabs(std::cos(f * 3.14159 / 4))), 13);
+        {
+            // a turning coin: its shine moves across as it turns
+            const double rx = std::max(2.0, 12 * std::fabs(std::cos(f * 3.14159 / 4)));
+            coin(c, 16, f * 32 + 16, rx, 13);
+            c.rect(int(16 + rx * (f < 2 ? -0.5 : 0.3)), f * 32 + 8, 2, 4, rgb(255, 250, 220));
+        }
     else if (is("Loader"))
     {
         const int w = text.text(c, "LOADING", 0, -100, 22, white, Art::ink);
@@ -205,16 +415,24 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
         c.rect(0, 0, p.width, p.height, rgb(30, 36, 80));
         c.rect(0, p.height - 4, p.width, 4, gold);
     }
-    else if (is("MenuGFX2") || is("MenuGFX3"))
+    else if (is("MenuGFX2"))
     {
         // The title logo: the engine's name on a ribbon.
         panel(c, 0, 0, p.width, p.height, rgb(40, 80, 170));
         for (int i = 0; i < 5; i++)
             c.blob(40 + i * (p.width - 80) / 4.0, p.height - 24, 12, 12, Art::characterColour(i + 1),
                    Art::ink);
-        const int size = is("MenuGFX2") ? 64 : 34;
-        const int w = text.text(c, "VELTRANE", 0, -300, size, gold, Art::ink);
-        text.text(c, "VELTRANE", (p.width - w) / 2, p.height / 2 - size * 3 / 4, size, gold, Art::ink);
+        const int w = text.text(c, "VELTRANE", 0, -300, 64, gold, Art::ink);
+        text.text(c, "VELTRANE", (p.width - w) / 2, p.height / 2 - 48, 64, gold, Art::ink);
+    }
+    else if (is("MenuGFX3"))
+    {
+        // The main menu's bottom strip, drawn with its top 24 pixels above the screen's bottom.
+        c.rect(0, 0, p.width, p.height, rgb(30, 36, 80, 220));
+        c.rect(0, 0, p.width, 2, gold);
+        for (int i = 0; i < 5; i++)
+            c.blob(p.width / 2.0 - 80 + i * 40, p.height / 2.0 + 1, 6, 6, Art::characterColour(i + 1),
+                   Art::ink);
     }
     else if (is("MenuGFX4"))
     {
@@ -230,7 +448,8 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
         text.text(c, "VELTRANE", (p.width - w) / 2, 180, 96, gold, Art::ink);
     }
     else if (is("Mount"))
-        c.blob(16, 16, 13, 12, rgb(70, 170, 90), Art::ink);
+        for (int f = 0; f < 8; f++)
+            vehicle(c, f);
     else if (is("TextBox"))
         panel(c, 0, 0, p.width, p.height, rgb(24, 28, 60));
     else if (is("Tongue1"))
@@ -249,23 +468,28 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
         c.rect(20, 16, 3, 3, gold);
     }
     else if (is("EditorIcons"))
-    {
-        for (int i = 0; i < 64; i++)
-            c.box((i % 8) * 32 + 2, (i / 8) * 32 + 2, 28, 28, shade(rgb(80, 110, 180), (i % 5) * 0.1),
-                  Art::ink);
-    }
+        editorIcons(c, text);
     else if (is("Medals"))
-        for (int i = 0; i < 4; i++)
-            c.blob(i * 16 + 8, 8, 7, 7, i % 2 ? rgb(120, 110, 100) : gold, Art::ink);
+    {
+        // by level: not collected, collected in an earlier run, collected now, best
+        const int m = p.height;
+        c.blob(m / 2.0, m / 2.0, m / 2.0 - 1, m / 2.0 - 1, rgb(70, 70, 80, 150), rgb(120, 120, 130, 200));
+        c.blob(m * 1.5, m / 2.0, m / 2.0 - 1, m / 2.0 - 1, rgb(190, 195, 205), Art::ink);
+        c.blob(m * 2.5, m / 2.0, m / 2.0 - 1, m / 2.0 - 1, gold, Art::ink);
+        c.blob(m * 3.5, m / 2.0, m / 2.0 - 1, m / 2.0 - 1, rgb(255, 225, 80), Art::ink);
+        star(c, m * 3.5, m / 2.0 + 0.5, m / 2.0 - 3, rgb(255, 250, 220));
+    }
     else if (is("CharSelIcons"))
-        for (int i = 0; i < 12; i++)
+    {
+        // 24-pixel cells: the drop mark, the unbind mark, the profile mark, the arrow
+        const char* marks[3] = {"X", "O", "?"};
+        for (int i = 0; i < 3; i++)
         {
-            const int x = (i % 6) * 24, y = (i / 6) * 24;
-            if (i == 3)
-                arrow(c, x + 4, y + 4, 16, 16, true, white);
-            else
-                c.blob(x + 12, y + 12, 9, 9, Art::characterColour(i % 5 + 1), Art::ink);
+            c.blob(i * 24 + 12, 12, 11, 11, rgb(40, 50, 100), Art::ink);
+            text.glyph(c, char32_t(marks[i][0]), i * 24, 0, 24, 24, 16, white, Art::ink);
         }
+        arrow(c, 72 + 4, 4, 16, 16, true, white);
+    }
     else if (is("CharSelFrame") || is("Backdrop_Border") || is("WorldMapFrame_Border"))
     {
         // A three-by-three border of 32-pixel parts; the middle is the fill.
@@ -287,15 +511,19 @@ Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)
     }
     else if (is("Camera"))
     {
-        c.box(4, 10, 24, 16, rgb(80, 80, 90), Art::ink);
-        c.blob(16, 18, 6, 6, rgb(120, 200, 250), Art::ink);
+        c.box(0, 2, 18, 14, rgb(80, 80, 90), Art::ink);
+        c.triangle(17, 9, 24, 3, 24, 15, Art::ink);
+        c.blob(9, 9, 4, 4, rgb(120, 200, 250), Art::ink);
     }
     else if (is("Balance"))
     {
-        c.rect(15, 4, 2, 24, white);
-        c.rect(4, 8, 24, 2, white);
-        c.triangle(2, 20, 8, 10, 14, 20, white);
-        c.triangle(18, 20, 24, 10, 30, 20, white);
+        // Two halves in place of the lives icon: a balance of 0 or more, and a debt.
+        const int half = p.width / 2;
+        coin(c, half / 2.0, p.height / 2.0, half / 2.0 - 2, p.height / 2.0 - 1);
+        c.rect(half - 6, 1, 5, 1, white);
+        c.rect(half - 4, 0, 1, 3, white);
+        c.blob(half * 1.5, p.height / 2.0, half / 2.0 - 2, p.height / 2.0 - 1, rgb(200, 40, 40), Art::ink);
+        c.rect(half * 2 - 6, 1, 5, 1, white);
     }
     else
         c.box(0, 0, p.width, p.height, rgb(120, 120, 140), Art::ink);

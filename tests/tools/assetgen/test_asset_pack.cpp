@@ -33,6 +33,52 @@ PictureInfo decodePicture(const std::string& path)
     return info;
 }
 
+PicturePixels readPixels(const std::string& path)
+{
+    PicturePixels p;
+    FIBITMAP* src = FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0);
+    if (!src)
+        return p;
+    FIBITMAP* bmp = FreeImage_ConvertTo32Bits(src);
+    FreeImage_Unload(src);
+    p.width = int(FreeImage_GetWidth(bmp));
+    p.height = int(FreeImage_GetHeight(bmp));
+    p.rgba.resize(size_t(p.width) * size_t(p.height) * 4);
+    for (int y = 0; y < p.height; y++)
+    {
+        const BYTE* row = FreeImage_GetScanLine(bmp, p.height - 1 - y);
+        for (int x = 0; x < p.width; x++)
+        {
+            uint8_t* d = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+            d[0] = row[x * 4 + FI_RGBA_RED];
+            d[1] = row[x * 4 + FI_RGBA_GREEN];
+            d[2] = row[x * 4 + FI_RGBA_BLUE];
+            d[3] = row[x * 4 + FI_RGBA_ALPHA];
+        }
+    }
+    FreeImage_Unload(bmp);
+    return p;
+}
+
+int PicturePixels::opaque(int x, int y, int w, int h) const
+{
+    int n = 0;
+    for (int yy = std::max(0, y); yy < std::min(height, y + h); yy++)
+        for (int xx = std::max(0, x); xx < std::min(width, x + w); xx++)
+            n += alpha(xx, yy) > 128;
+    return n;
+}
+
+std::vector<uint8_t> PicturePixels::part(int x, int y, int w, int h) const
+{
+    std::vector<uint8_t> out;
+    for (int yy = std::max(0, y); yy < std::min(height, y + h); yy++)
+        for (int xx = std::max(0, x); xx < std::min(width, x + w); xx++)
+            for (int k = 0; k < 4; k++)
+                out.push_back(rgba[(size_t(yy) * size_t(width) + size_t(xx)) * 4 + size_t(k)]);
+    return out;
+}
+
 namespace
 {
 

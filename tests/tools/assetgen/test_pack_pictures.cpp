@@ -186,7 +186,7 @@ TEST_F(PackPictures, SectionBackgroundsHaveTheHeightsTheirRecipesExpect)
     struct Expect
     {
         int index, height;
-    } expects[] = {{12, 800},  {17, 858},  {19, 1200}, {24, 1504}, {26, 1396}, {30, 3456},
+    } expects[] = {{13, 800},  {17, 858},  {19, 1200}, {24, 1504}, {26, 1396}, {30, 3456},
                    {38, 1500}, {40, 1000}, {42, 3455}, {50, 756},  {57, 800},  {58, 3584}};
     for (const Expect& e : expects)
         EXPECT_EQ(decodePicture(sheet("background2", "background2", e.index)).height, e.height) << e.index;
@@ -197,6 +197,101 @@ TEST_F(PackPictures, SectionBackgroundsHaveTheHeightsTheirRecipesExpect)
     // Animated pictures stack four frames.
     for (int i : {18, 22, 29, 55})
         EXPECT_EQ(decodePicture(sheet("background2", "background2", i)).height % 4, 0) << i;
+}
+
+TEST_F(PackPictures, TheHudSignsAreTheirOwnPicturesAndFitItsRows)
+{
+    // the key, the multiplication sign, the coin, the lives of players 1 and 2,
+    // the star, the fifth character's coin, the bomb: each its own picture, and
+    // no taller than the HUD's rows are apart
+    const int roles[] = {0, 1, 2, 3, 5, 6, 7, 8};
+    std::vector<PicturePixels> pics;
+    for (int i : roles)
+    {
+        pics.push_back(readPixels(packPath("graphics/ui/Interface" + std::to_string(i) + ".png")));
+        const PicturePixels& p = pics.back();
+        EXPECT_GT(p.opaque(0, 0, p.width, p.height), 0) << "Interface" << i;
+        EXPECT_LE(p.height, 20) << "Interface" << i;
+    }
+    for (size_t a = 0; a < pics.size(); a++)
+        for (size_t b = a + 1; b < pics.size(); b++)
+            EXPECT_TRUE(pics[a].rgba != pics[b].rgba)
+                << "Interface" << roles[a] << " and Interface" << roles[b];
+}
+
+TEST_F(PackPictures, UiSheetsHoldEveryFrameTheirDrawingReads)
+{
+    struct Sheet
+    {
+        const char* stem;
+        int cellW, cellH, across, down;
+    } sheets[] = {
+        {"Mount", 128, 128, 1, 8},     // the flying vehicle: 4 frames facing left, 4 facing right
+        {"Boot1", 32, 32, 1, 4},       // boots: 2 frames each way
+        {"Boot2", 32, 32, 1, 4},       //
+        {"Boot3", 32, 32, 1, 4},       //
+        {"SkelbWings", 32, 32, 1, 4},  // wings: 2 frames each way
+        {"LoadCoin", 32, 32, 1, 4},    // the loading coin
+        {"Tongue1", 16, 16, 1, 2},     // the tongue's tip, right then left
+        {"Medals", 16, 16, 4, 1},      // not collected, earlier, now, best
+        {"Balance", 16, 16, 2, 1},     // a balance of 0 or more, a debt
+        {"CharSelIcons", 24, 24, 4, 1} // drop, unbind, profile marks and the arrow
+    };
+    for (const Sheet& sh : sheets)
+    {
+        SCOPED_TRACE(sh.stem);
+        const PicturePixels p = readPixels(packPath(std::string("graphics/ui/") + sh.stem + ".png"));
+        ASSERT_EQ(p.width, sh.cellW * sh.across);
+        ASSERT_EQ(p.height, sh.cellH * sh.down);
+        std::vector<std::vector<uint8_t>> cells;
+        for (int y = 0; y < sh.down; y++)
+            for (int x = 0; x < sh.across; x++)
+            {
+                EXPECT_GT(p.opaque(x * sh.cellW, y * sh.cellH, sh.cellW, sh.cellH), 0) << x << "," << y;
+                cells.push_back(p.part(x * sh.cellW, y * sh.cellH, sh.cellW, sh.cellH));
+            }
+        // what tells the frames apart is drawn: no two are the same
+        for (size_t a = 0; a < cells.size(); a++)
+            for (size_t b = a + 1; b < cells.size(); b++)
+                EXPECT_TRUE(cells[a] != cells[b]) << "frames " << a << " and " << b;
+    }
+}
+
+TEST_F(PackPictures, UiPicturesHaveTheShapesTheirPlacesNeed)
+{
+    auto ui = [](const char* stem)
+    { return readPixels(packPath(std::string("graphics/ui/") + stem + ".png")); };
+
+    // the legacy world-map frame: laid out for 800 by 600 around a clear
+    // 668 by 404 opening at (66, 130), its eight pieces drawn
+    const PicturePixels frame = ui("Interface4");
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    EXPECT_EQ(frame.opaque(66, 130, 668, 404), 0);
+    EXPECT_EQ(frame.opaque(0, 0, 800, 130), 800 * 130);
+    EXPECT_EQ(frame.opaque(0, 534, 800, 66), 800 * 66);
+    EXPECT_EQ(frame.opaque(0, 130, 66, 404), 66 * 404);
+    EXPECT_EQ(frame.opaque(734, 130, 66, 404), 66 * 404);
+
+    // the scroll arrows point up (1) and down (2): their points are the narrow ends
+    const PicturePixels up = ui("MCursor1"), down = ui("MCursor2");
+    EXPECT_LT(up.opaque(0, 0, up.width, up.height / 2), up.opaque(0, up.height / 2, up.width, up.height / 2));
+    EXPECT_GT(down.opaque(0, 0, down.width, down.height / 2),
+              down.opaque(0, down.height / 2, down.width, down.height / 2));
+
+    // the reserve box shows its 32-pixel item 12 pixels in from both sides
+    EXPECT_EQ(ui("Container1").width, 12 + 32 + 12);
+    // the main menu's bottom strip starts 24 pixels above the screen's bottom
+    EXPECT_LE(ui("MenuGFX3").height, 24);
+    // the editor's icon column reaches its last icon, at 928; an unchecked box
+    // takes the transparent pixel at (0, 0)
+    const PicturePixels icons = ui("EditorIcons");
+    EXPECT_EQ(icons.width, 32);
+    EXPECT_GE(icons.height, 928 + 32);
+    EXPECT_EQ(icons.alpha(0, 0), 0);
+    for (int y :
+         {32, 64, 96, 128, 224, 256, 352, 544, 576, 608, 640, 672, 704, 736, 768, 800, 832, 864, 896, 928})
+        EXPECT_GT(icons.opaque(0, y, 32, 32), 0) << "icon at " << y;
 }
 
 TEST_F(PackPictures, LegacyFontPicturesMatchTheirGlyphLayouts)
