@@ -99,6 +99,15 @@ void WindowSDL::setDisplaySource(DisplaySource_t* source)
     s_display = source ? source : &s_sdlDisplay;
 }
 
+void WindowSDL::fitToArea(int& w, int& h, int areaW, int areaH)
+{
+    if (areaW <= 0 || areaH <= 0 || w <= 0 || h <= 0 || (w <= areaW && h <= areaH))
+        return;
+    const double scale = std::min(double(areaW) / w, double(areaH) / h);
+    w = std::max(1, static_cast<int>(w * scale));
+    h = std::max(1, static_cast<int>(h * scale));
+}
+
 uint8_t WindowSDL::formatDepth(uint32_t format)
 {
     return (format == SDL_PIXELFORMAT_RGB565 || format == SDL_PIXELFORMAT_BGR565) ? 16 : 32;
@@ -242,7 +251,13 @@ bool WindowSDL::initSDL(uint32_t windowInitFlags)
     default:
         break;
     }
+    // A window larger than the display's usable area would open partly off
+    // the screen: it is shrunk to fit, keeping its aspect.
+    int uw = 0, uh = 0;
+    if (s_display->usableSize(m_window, uw, uh))
+        fitToArea(w, h, uw, uh);
     SDL_SetWindowSize(m_window, w, h);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
     ModeLists lists = buildModeLists(s_display->listModes());

@@ -62,6 +62,10 @@ public:
     WindowSDL() = default;
     ~WindowSDL() override;
 
+    //! Shrinks w by h to fit inside areaW by areaH, keeping the aspect; a size
+    //! that fits, or an unknown area (0), is left as it is.
+    static void fitToArea(int& w, int& h, int areaW, int areaH);
+
     //! Creates the hidden window with the renderer's flags; false on failure.
     bool initSDL(uint32_t windowInitFlags);
     SDL_Window* getWindow() { return m_window; }

@@ -101,6 +101,8 @@ TEST_F(WindowTest, StartSizeFollowsTheScaleMode)
     {
         int mode, w, h;
     } cases[] = {{0, 400, 300}, {-3, 800, 600}, {1, 800, 600}, {2, 1600, 1200}, {3, 2400, 1800}};
+    m_display.usableW = 4000;
+    m_display.usableH = 3000;
     for (const Case& c : cases)
     {
         g_config.scale_mode = c.mode;
@@ -113,6 +115,43 @@ TEST_F(WindowTest, StartSizeFollowsTheScaleMode)
         EXPECT_EQ(win.getAvailableVideoResolutions().size(), 2u);
         win.close();
     }
+}
+
+TEST_F(WindowTest, TheWindowOpensInsideTheUsableAreaWithItsAspect)
+{
+    struct Case
+    {
+        int targetW, targetH, mode;
+        int usableW, usableH;
+        bool known;
+        int w, h;
+    } cases[] = {
+        {1280, 720, 1, 1024, 768, true, 1024, 576},  // too wide: the width decides
+        {1280, 720, 1, 1280, 768, true, 1280, 720},  // fits exactly: kept
+        {800, 600, 2, 1920, 1050, true, 1400, 1050}, // doubled, too tall: the height decides
+        {800, 600, 3, 1024, 768, true, 1024, 768},   // tripled onto a screen of the same aspect
+        {1280, 720, 1, 1024, 768, false, 1280, 720}, // an unknown area shrinks nothing
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.targetW) + "x" + std::to_string(c.targetH) + " on " +
+                     std::to_string(c.usableW) + "x" + std::to_string(c.usableH));
+        XRender::TargetW = c.targetW;
+        XRender::TargetH = c.targetH;
+        g_config.scale_mode = c.mode;
+        m_display.usableW = c.usableW;
+        m_display.usableH = c.usableH;
+        m_display.known = c.known;
+        WindowSDL win;
+        ASSERT_TRUE(win.initSDL(0));
+        int w = 0, h = 0;
+        win.getWindowSize(&w, &h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        win.close();
+    }
+    XRender::TargetW = 800;
+    XRender::TargetH = 600;
 }
 
 TEST_F(WindowTest, WindowSizeBeyondTheUsableAreaIsRefused)
