@@ -50,6 +50,10 @@ void OpenConfig(const std::string& path)
     {
         pLogDebug("Writing new config on first run.");
         SaveConfig(path);
+        // The first run logs like every later one: at the option's default,
+        // not at the logger's own start-up level.
+        g_config.log_level.set_from_default(ConfigSetLevel::own);
+        g_pLogGlobalSetup.logLevel = g_config.log_level;
         return;
     }
 

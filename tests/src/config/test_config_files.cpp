@@ -95,6 +95,20 @@ TEST_F(ConfigFiles, FirstRunWritesANewFileWithoutOptions)
     EXPECT_EQ(iniValue(path, "logging", "max-log-count"), "10");
 }
 
+TEST_F(ConfigFiles, TheFirstRunLogsAtTheLevelOfEveryLaterRun)
+{
+    const std::string path = tmp.join("veltrane.ini");
+    g_pLogGlobalSetup = LogGlobalSetup_t(); // as at start-up: the logger's own level
+    OpenConfig(path);
+    const int first = g_pLogGlobalSetup.logLevel;
+
+    g_pLogGlobalSetup = LogGlobalSetup_t();
+    ConfigResetAll();
+    OpenConfig(path);
+    EXPECT_EQ(first, g_pLogGlobalSetup.logLevel);
+    EXPECT_EQ(first, Qel_LogLevel::Info);
+}
+
 TEST_F(ConfigFiles, UserSettingsRoundTrip)
 {
     const std::string path = tmp.join("veltrane.ini");
