@@ -79,7 +79,15 @@ std::string userDirectory()
 
 std::string assetsRoot()
 {
-    return std::string();
+    // An installed engine finds its pack where the system keeps program data:
+    // the data folder under the prefix its own executable lives in (bin/ and
+    // share/veltrane/ by default), so the prefix can be anywhere.
+    if (s_applicationPath.empty())
+        return std::string();
+    const std::string root = DirMan(s_applicationPath + VELTRANE_DATA_FROM_BIN).absolutePath();
+    if (root.empty() || !DirMan::exists(root))
+        return std::string();
+    return root + "/";
 }
 
 std::string settingsRoot()

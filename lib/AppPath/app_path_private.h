@@ -17,9 +17,11 @@ void initDefaultPaths(const std::string& gameDirName);
 std::string appDirectory();
 std::string userDirectory();
 
+//! The installed asset pack: the program-data folder beside the executable's
+//! folder under the install prefix, when it exists; empty otherwise.
+std::string assetsRoot();
 // Folders the platform would propose for single kinds of data; none here,
 // so the layout's own sub-folders of the user folder are used.
-std::string assetsRoot();
 std::string settingsRoot();
 std::string gamesavesRoot();
 std::string screenshotsRoot();

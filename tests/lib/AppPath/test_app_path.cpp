@@ -188,6 +188,33 @@ TEST_F(AppPathTest, AssetSearchFoldersInOrderWithoutDuplicates)
     EXPECT_FALSE(AppPathManager::userDirIsAvailable()); // the user folder is the pack itself
 }
 
+TEST_F(AppPathTest, AnInstalledEngineFindsThePackUnderItsOwnPrefix)
+{
+    // <prefix>/bin/veltrane takes its pack from the program-data folder of the
+    // same prefix, wherever the prefix is; a folder that is not there is not listed.
+    tmp.mkdirs("opt/game/bin");
+    AppPathP::setApplicationPathForTesting(tmp / "opt/game/bin/");
+    using Entry = std::pair<std::string, int>;
+    const std::string installed = tmp / "opt/game/bin/" VELTRANE_DATA_FROM_BIN;
+    const std::string pack = std::filesystem::weakly_canonical(installed).string() + "/";
+
+    AppPathManager::initAppPath();
+    EXPECT_EQ(AppPathManager::assetsSearchPath(),
+              (std::vector<Entry>{{tmp / "opt/game/bin/", 0}, {data + "Veltrane/", 0}}));
+
+    tmp.mkdirs(std::filesystem::relative(installed, tmp.path()).string());
+    AppPathManager::resetForTesting();
+    AppPathManager::initAppPath();
+    EXPECT_EQ(AppPathManager::assetsSearchPath(),
+              (std::vector<Entry>{{tmp / "opt/game/bin/", 0}, {data + "Veltrane/", 0}, {pack, 1}}));
+
+    // a portable engine looks only beside itself
+    tmp.write("opt/game/bin/veltrane.ini", "[Main]\nforce-portable = 1\n");
+    AppPathManager::resetForTesting();
+    AppPathManager::initAppPath();
+    EXPECT_EQ(AppPathManager::assetsSearchPath(), (std::vector<Entry>{{tmp / "opt/game/bin/", 0}}));
+}
+
 TEST_F(AppPathTest, FileInPlaceOfTheSettingsFolderIsMovedAside)
 {
     tmp.write("home/.local/share/Veltrane/settings", "precious");
