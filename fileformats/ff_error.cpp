@@ -36,10 +36,15 @@ void FileFormatsError::add_exc_info(const std::exception& e, long line, std::str
     message += exception_to_pretty_string(e, 0);
     line_number = static_cast<int32_t>(line);
     line_text = std::move(text);
-    if (line_text.size() > 50)
-        line_text.resize(50);
-    // The line came from the file: it must not break or colour the text it is shown in.
-    for (char& c : line_text)
+    FileFormats_makeExcerpt(line_text);
+}
+
+void FileFormats_makeExcerpt(std::string& text)
+{
+    if (text.size() > 50)
+        text.resize(50);
+    // The text came from the file: it must not break or colour the text it is shown in.
+    for (char& c : text)
     {
         if (c == '\r')
             c = 'r';

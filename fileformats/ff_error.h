@@ -19,6 +19,10 @@ struct FileFormatsError
     void add_exc_info(const std::exception& e, long line_number, std::string&& line_text);
 };
 
+//! Text from a file made fit for a message: at most 50 bytes, CR and LF as
+//! "r" and "n", every other byte outside blank to "~" as "?"
+void FileFormats_makeExcerpt(std::string& text);
+
 //! Renders an exception and its nested causes, one line each, indented by level
 std::string exception_to_pretty_string(const std::exception& e, int level = 0);
 

@@ -9,6 +9,7 @@
 #include "meta_file.h"
 #include "save_atomic_file.h"
 #include "ruvo64_level.h"
+#include "ruvok7r_level.h"
 #include "ruvok7r_stub.h"
 #include "wld_extended.h"
 #include "wld_ruvo64.h"

@@ -11,13 +11,14 @@
 #include <utility>
 #include <vector>
 
+const char* const QelFL_badSectionIdMessage = "Invalid section ID: sections are numbered 0 to 200";
+
 using Qel_FileFormats_misc::callback_error;
 using Qel_FileFormats_misc::callback_interrupt;
 
 namespace
 {
 
-const char* const s_badSectionId = "Invalid section ID: sections are numbered 0 to 200";
 const char* const s_badK7RId = "Invalid K7R ID";
 
 // Finds layers and events by name in constant time, so a file with many names
@@ -167,7 +168,7 @@ bool s_load_section(void* userdata, LevelSection& section)
 
     // Capped at what the game can hold, so one short line cannot make the list huge.
     if (section.id < 0 || section.id > QelFL_maxSectionId)
-        throw callback_error(s_badSectionId);
+        throw callback_error(QelFL_badSectionIdMessage);
 
     const size_t id = static_cast<size_t>(section.id);
     while (data.sections.size() <= id)
@@ -282,13 +283,13 @@ bool s_load_event(void* userdata, LevelRuvo64Event& event)
     for (LevelEvent_Sets& entry : event.sets)
     {
         if (entry.id < 0)
-            throw callback_error(s_badSectionId);
+            throw callback_error(QelFL_badSectionIdMessage);
         const size_t id = static_cast<size_t>(entry.id);
         if (id >= sets.size())
         {
             // Capped at what the game can hold, so one short line cannot make the list huge.
             if (entry.id > QelFL_maxSectionId)
-                throw callback_error(s_badSectionId);
+                throw callback_error(QelFL_badSectionIdMessage);
             while (sets.size() <= id)
             {
                 LevelEvent_Sets gap;

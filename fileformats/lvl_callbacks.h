@@ -13,6 +13,8 @@
 
 //! Highest section number a level may use: the game holds sections 0 to 200
 constexpr int32_t QelFL_maxSectionId = 200;
+//! What a read reports for a section number outside 0..QelFL_maxSectionId
+extern const char* const QelFL_badSectionIdMessage;
 
 struct LevelLoadCallbacks : Qel_FileFormats_misc::LoadCallbacks
 {

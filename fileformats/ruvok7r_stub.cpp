@@ -1,4 +1,4 @@
-// Stand-ins for the sibling fork's readers and writers: the dispatch routes
+// Stand-ins for the sibling fork's world-map reader and writer: the dispatch routes
 // these files here, and the caller gets a clear refusal in the shapes the real
 // readers and writers report failures in.
 
@@ -83,23 +83,6 @@ void s_recordRefusal(Qel_FileFormats_misc::TextInput& in, FileFormatMeta& meta)
 namespace FileFormats
 {
 
-bool ReadRuvoK7RLvlFile(Qel_FileFormats_misc::TextInput& in, const LevelLoadCallbacks& callbacks)
-{
-    const std::string version = s_readVersion(in);
-    if (callbacks.on_error)
-    {
-        FileFormatsError error = s_refusal(in, version);
-        callbacks.on_error(callbacks.userdata, error);
-    }
-    return false;
-}
-
-bool ReadRuvoK7RLvlFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& data)
-{
-    s_recordRefusal(in, data.meta);
-    return false;
-}
-
 bool ReadRuvoK7RWldFile(Qel_FileFormats_misc::TextInput& in, WorldData& data)
 {
     CreateWorldData(data);
@@ -113,12 +96,6 @@ bool ReadRuvoK7RWldFile(Qel_FileFormats_misc::TextInput& in, WorldData& data)
 bool ReadRuvoK7RWldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& data)
 {
     s_recordRefusal(in, data.meta);
-    return false;
-}
-
-bool WriteRuvoK7RLvlFileF(const std::string&, LevelData& data, unsigned)
-{
-    data.meta.error_message = s_notSupportedWrite;
     return false;
 }
 
