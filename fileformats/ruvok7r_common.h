@@ -3,9 +3,11 @@
 // signature line, the wording of a failed read, section numbers, the fork's
 // background numbering and the small pieces every written line is made of.
 
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "ff_textio.h"
 #include "ruvok7r_csv.h"
@@ -64,14 +66,34 @@ inline void put(std::string& out, const std::string& text)
     out += text;
 }
 
+//! A number as fromNum writes it; integers without a detour through a text
 template <class T> void putNum(std::string& out, T value)
 {
-    out += fromNum(value);
+    if constexpr (std::is_same_v<T, bool>)
+        out += value ? '1' : '0';
+    else if constexpr (std::is_integral_v<T>)
+    {
+        char buf[24];
+        const std::to_chars_result r = std::to_chars(buf, buf + sizeof(buf), value);
+        out.append(buf, r.ptr);
+    }
+    else
+        out += fromNum(value);
 }
 
+//! A text URL-encoded: every byte as "%" and two upper-case hexadecimal digits
 inline void putEnc(std::string& out, const std::string& text)
 {
-    out += Qel_FileFormats_misc::url_encode(text);
+    static const char digits[] = "0123456789ABCDEF";
+    const size_t at = out.size();
+    out.resize(at + text.size() * 3);
+    char* p = &out[at];
+    for (const unsigned char c : text)
+    {
+        *p++ = '%';
+        *p++ = digits[c >> 4];
+        *p++ = digits[c & 0x0F];
+    }
 }
 
 //! A layer field: "Default" as an empty field, any other name URL-encoded

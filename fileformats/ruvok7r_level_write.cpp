@@ -471,7 +471,10 @@ void s_putScript(std::string& out, const LevelScript& s)
     out += "S|";
     putEnc(out, s.name);
     out += '|';
+    // Line ends become CR LF; one that is already CR LF stays so, or every
+    // save would add a CR.
     std::string text = s.script;
+    Qel_FileFormats_misc::replaceAll(text, "\r\n", "\n");
     Qel_FileFormats_misc::replaceAll(text, "\n", "\r\n");
     out += Qel_FileFormats_misc::base64_encode(text, true);
     out += '\n';

@@ -223,37 +223,47 @@ TEST(LevelDispatch, FailedSavesNameThePath)
     EXPECT_EQ(old.meta.error_message, "Fail to open file for writeCannot save file " + path + ".");
 }
 
-TEST(LevelDispatch, SiblingForkIsRefusedClearly)
+TEST(LevelDispatch, SiblingForkOpensAndSaves)
 {
     TempDir tmp;
     const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     LevelData data = sampleLevel();
     const std::string path = dir + "/fork.lvl";
-    EXPECT_FALSE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_RUVOK7R, kDefault));
-    EXPECT_EQ(data.meta.error_message, "Cannot save file " + path + ".");
-    EXPECT_TRUE(tmp.list("save").empty());
+    ASSERT_TRUE(FileFormats::SaveLevelFile(data, path, FileFormats::LVL_RUVOK7R, kDefault))
+        << data.meta.error_message;
+    EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"fork.lvl"}); // no temporary file left
+    EXPECT_EQ(TempDir::read(path).rfind("RuvoFile69\r\nA|1|", 0), 0u);
 
-    tmp.write("save/fork.lvl", "RuvoFile69\r\nA|title\r\n");
     LevelCollector got;
-    EXPECT_FALSE(openLevelFile(path, got));
-    EXPECT_FALSE(got.data.meta.read_valid);
-    EXPECT_EQ(got.data.meta.error_message.rfind("Invalid file format, detected file Ruvo-K7R-69 format\n"
-                                                "Caused by: \n",
-                                                0),
-              0u)
-        << got.data.meta.error_message;
-    EXPECT_NE(got.data.meta.error_message.find("not supported yet"), std::string::npos);
+    ASSERT_TRUE(openLevelFile(path, got)) << got.data.meta.error_message;
+    EXPECT_EQ(got.data.meta.last_format, 2u);
+    EXPECT_EQ(got.data.title, "Sample level");
+    ASSERT_EQ(got.data.npc.size(), 1u);
+    EXPECT_EQ(got.data.npc[0].id, 97u);
+    ASSERT_EQ(got.data.blocks.size(), 1u);
+    EXPECT_EQ(got.data.blocks[0].x, -32);
 
     TextFileInput in;
     ASSERT_TRUE(in.open(path));
     LevelData header;
-    EXPECT_FALSE(FileFormats::OpenLevelFileHeaderT(in, header));
-    EXPECT_FALSE(header.meta.read_valid);
+    EXPECT_TRUE(FileFormats::OpenLevelFileHeaderT(in, header));
     EXPECT_EQ(header.meta.last_format, 2u);
     EXPECT_EQ(header.meta.last_format_version, 69u);
     EXPECT_EQ(header.meta.config_pack_id, "Ruvo-K7R");
     EXPECT_EQ(header.meta.file_name, "fork");
-    EXPECT_NE(header.meta.error_message.find("not supported yet"), std::string::npos);
+    EXPECT_EQ(header.title, "Sample level");
+    EXPECT_EQ(header.stars, 1);
+
+    // a broken fork level reports through the fork reader
+    tmp.write("save/broken.lvl", "RuvoFile69\r\nA|title\r\n");
+    LevelCollector broken;
+    EXPECT_FALSE(openLevelFile(dir + "/broken.lvl", broken));
+    EXPECT_FALSE(broken.data.meta.read_valid);
+    EXPECT_EQ(broken.data.meta.error_message.rfind("Invalid file format, detected file Ruvo-K7R-69 format\n"
+                                                   "Caused by: \n",
+                                                   0),
+              0u)
+        << broken.data.meta.error_message;
 }
 
 TEST(LevelDispatch, RoutingByFirstBytes)
@@ -285,7 +295,8 @@ TEST(LevelDispatch, RoutingByFirstBytes)
         {"\xEF\xBB\xBF" + legacyText, true, 1, ""},
         {"\xEF\xBB\xBFHEAD\nTL:\"Extended\";\nHEAD_END\n", true, 0, ""},
         {"RuvoF", false, 0, "Failed to parse QelX file"},
-        {"RuvoFile64\r\n", false, 0, "Invalid file format, detected file Ruvo-K7R-64 format\n"},
+        {"RuvoFile64\r\nA|0|%54", true, 2, ""},
+        {"RuvoFile70\r\n", false, 0, "Invalid file format, detected file Ruvo-K7R-70 format\n"},
     };
     for (const Case& c : cases)
     {

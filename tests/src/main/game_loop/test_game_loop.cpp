@@ -8,6 +8,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "ff_textio.h"
+#include "file_formats_dispatch.h"
+#include "format_detect.h"
+#include "lvlx_file.h"
+
 namespace
 {
 
@@ -289,6 +294,38 @@ TEST_F(GameLoopTest, ATestLevelRestartsWhenAsked)
     EXPECT_DOUBLE_EQ(Player[1].Location.X, startX);
     EXPECT_TRUE(levelRunContinues());
     EXPECT_TRUE(GameIsActive);
+}
+
+TEST_F(GameLoopTest, ATestRunPlaysASiblingForkLevel)
+{
+    // the meadow saved in the sibling fork's format plays like the original
+    LevelData meadow;
+    {
+        Qel_FileFormats_misc::TextFileInput in;
+        ASSERT_TRUE(in.open(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx"));
+        ASSERT_TRUE(FileFormats::ReadExtendedLvlFile(in, meadow));
+    }
+    const std::string fork = dir.join("meadow-fork.lvl");
+    ASSERT_TRUE(FileFormats::SaveLevelFile(meadow, fork, FileFormats::LVL_RUVOK7R,
+                                           FileFormats::c_formatDefaultVersion));
+
+    CmdLineSetup_t setup;
+    setup.testLevelMode = true;
+    setup.testLevelPath = fork;
+    setup.testNumPlayers = 1;
+    setupTestRun(setup);
+    ASSERT_TRUE(modal.pauses.empty()) << modal.pauses[0].message;
+    EXPECT_EQ(FileFormat, 2);
+    EXPECT_EQ(LevelName, "Lantern Meadow");
+    EXPECT_EQ(numBlock, static_cast<int>(meadow.blocks.size()));
+    const double startX = Player[1].Location.X;
+    for (int f = 0; f < 60; f++)
+    {
+        s_held[1].Right = true;
+        GameLoop();
+    }
+    EXPECT_GT(Player[1].Location.X, startX + 50);
+    EXPECT_FALSE(Player[1].Dead);
 }
 
 TEST(ReportLoadFailure, TheLoadersDetailFollowsTheSentence)

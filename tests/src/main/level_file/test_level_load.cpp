@@ -420,6 +420,43 @@ TEST_F(LevelLoadTest, EpisodeRolesOfTheLevel)
 namespace
 {
 
+TEST_F(LevelLoadTest, SiblingForkLevelLoadsByItsContent)
+{
+    // the fork names its levels ".lvl" like the legacy format; the first line tells them apart
+    ASSERT_TRUE(
+        openText("RuvoFile69\r\n"
+                 "A|0|%46%6F%72%6B|||,,,\r\n"
+                 "P1|32|-160\r\n"
+                 "M|1|0|-600|800|600|0|0|0|0|0|0|3|2,-1|\r\n"
+                 "B|%42%72%69%63%6B%73|4|0|-32||0|0||32|32\r\n"
+                 "N||1|64|-64|1,0,0,0,0,0|0||,|0||-1,-1\r\n"
+                 "W||96|-64|480|-64|2|1|1|0,,0|0,0,0,0,0,0,0,32||0|0|-1|-1|0|\r\n"
+                 "L|%42%72%69%63%6B%73|0\r\n"
+                 "E|%42%6F%6F%6D||0,|0/%42%72%69%63%6B%73//||0,0,0,0,0,0,0,0,0,0,0,0|//|0/0|||,0/0,0,65,0,0/"
+                 "0/\r\n",
+                 "fork.lvl"))
+        << MessageText;
+    EXPECT_EQ(FileFormat, 2);
+    EXPECT_EQ(LevelName, "Fork");
+    EXPECT_EQ(level[0].X, 0);
+    EXPECT_EQ(level[0].Y, -600);
+    EXPECT_EQ(level[0].Width, 800);
+    EXPECT_EQ(bgMusic[0], 3);
+    EXPECT_EQ(PlayerStart[1].X, 32);
+    ASSERT_EQ(numBlock, 1);
+    EXPECT_EQ(Block[1].Type, 4);
+    EXPECT_EQ(Block[1].Location.Y, -32);
+    EXPECT_EQ(numNPCs, 1);
+    EXPECT_EQ(NPC[1].Direction, -1);
+    EXPECT_EQ(numWarps, 1);
+    EXPECT_EQ(Warp[1].Effect, 2);
+    EXPECT_EQ(Layer[3].Name, "Bricks");
+    EXPECT_TRUE(Layer[3].Hidden);
+    EXPECT_EQ(Block[1].Layer, 3);
+    EXPECT_EQ(Events[3].Name, "Boom");
+    EXPECT_EQ(Events[3].ShowLayer, std::vector<uint8_t>{3});
+}
+
 TEST_F(LevelLoadTest, LevelsOfTheDefaultPackLoadWithoutAWarning)
 {
     const std::string pack = VELTRANE_PACK_SOURCE;
