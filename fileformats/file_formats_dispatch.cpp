@@ -10,7 +10,7 @@
 #include "save_atomic_file.h"
 #include "ruvo64_level.h"
 #include "ruvok7r_level.h"
-#include "ruvok7r_stub.h"
+#include "ruvok7r_world.h"
 #include "wld_extended.h"
 #include "wld_ruvo64.h"
 

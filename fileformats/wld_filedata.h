@@ -174,7 +174,11 @@ struct WorldLevelTile
     int32_t goto_x = -1;
     int32_t goto_y = -1;
     bool big_path_background = false;
+    //! The four settings of the sibling fork's format and its number
     bool k7r_flag = false;
+    bool k7r_flag2 = false;
+    bool k7r_flag3 = false;
+    bool k7r_flag4 = false;
     int32_t k7r_value = 0;
     std::string layer = "Default";
     Movement movement;

@@ -532,32 +532,42 @@ TEST(WorldDispatch, FullDiskDuringASaveKeepsTheOldMapInEitherFormat)
     }
 }
 
-TEST(WorldDispatch, SiblingForkIsRefusedClearly)
+TEST(WorldDispatch, SiblingForkOpensAndSaves)
 {
     TempDir tmp;
     const std::string dir = tmp.mkdirs("save"); // listed below, so HOME's folder stays outside it
     const std::string path = dir + "/fork.wld";
     WorldData data = sampleWorld();
-    EXPECT_FALSE(FileFormats::SaveWorldFile(data, path, FileFormats::WLD_RUVOK7R, kDefault));
-    EXPECT_EQ(data.meta.error_message,
-              "Saving in the Ruvo-K7R format is not supported yetCannot save file " + path + ".");
-    EXPECT_TRUE(tmp.list("save").empty());
+    ASSERT_TRUE(FileFormats::SaveWorldFile(data, path, FileFormats::WLD_RUVOK7R, kDefault))
+        << data.meta.error_message;
+    EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"fork.wld"}); // no temporary file left
 
-    tmp.write("save/fork.wld", "RuvoFile68\r\n");
     tmp.write("save/fork.wld.meta", "META_BOOKMARKS\nBM:\"m\";X:1;\nMETA_BOOKMARKS_END\n");
     WorldData got;
-    EXPECT_FALSE(openWorldFile(path, got));
-    EXPECT_FALSE(got.meta.read_valid);
-    EXPECT_EQ(got.meta.error_message.rfind("Invalid file format, detected file Ruvo-K7R-68 format\n", 0), 0u);
-    EXPECT_TRUE(got.meta_data.bookmarks.empty());
+    ASSERT_TRUE(openWorldFile(path, got)) << got.meta.error_message;
+    EXPECT_EQ(got.meta.last_format, 2u);
+    EXPECT_EQ(got.episode_title, "Sample world");
+    EXPECT_EQ(got.stars, 2u);
+    ASSERT_EQ(got.levels.size(), 1u);
+    EXPECT_EQ(got.levels[0].level_file, "one.lvl");
+    EXPECT_TRUE(got.levels[0].game_start);
+    EXPECT_EQ(got.meta_data.bookmarks.size(), 1u);
 
     TextFileInput in;
     ASSERT_TRUE(in.open(path));
     WorldData header;
-    EXPECT_FALSE(FileFormats::OpenWorldFileHeaderT(in, header));
+    EXPECT_TRUE(FileFormats::OpenWorldFileHeaderT(in, header));
     EXPECT_EQ(header.meta.last_format, 2u);
-    EXPECT_EQ(header.meta.last_format_version, 68u);
+    EXPECT_EQ(header.meta.last_format_version, 69u);
     EXPECT_EQ(header.meta.config_pack_id, "Ruvo-K7R");
+    EXPECT_EQ(header.episode_title, "Sample world");
+
+    tmp.write("save/broken.wld", "RuvoFile68\r\nT|x\r\n");
+    WorldData broken;
+    EXPECT_FALSE(openWorldFile(dir + "/broken.wld", broken));
+    EXPECT_FALSE(broken.meta.read_valid);
+    EXPECT_EQ(broken.meta.error_message.rfind("Invalid file format, detected file Ruvo-K7R-68 format\n", 0),
+              0u);
 }
 
 TEST(WorldDispatch, SidecarIsReadAfterTheMap)

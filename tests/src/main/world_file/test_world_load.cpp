@@ -13,6 +13,10 @@
 #include "main/trees/tree_world.h"
 #include "main/world_file/world_load.h"
 
+#include "ff_textio.h"
+#include "file_formats_dispatch.h"
+#include "format_detect.h"
+
 namespace
 {
 
@@ -169,6 +173,42 @@ TEST_F(WorldLoadTest, ElementsAreStoredWithTheirChecks)
     EXPECT_DOUBLE_EQ(WorldPlayer[1].Location.Y, 160.0);
     EXPECT_EQ(WorldPlayer[1].Type, 1);
     EXPECT_TRUE(treeWorldTableExists(3));
+}
+
+TEST_F(WorldLoadTest, ASiblingForkWorldOpensWhole)
+{
+    // the test world saved in the sibling fork's format opens to the same map
+    WorldData data;
+    {
+        Qel_FileFormats_misc::TextFileInput in;
+        ASSERT_TRUE(in.open(dir.join("ep/world.wldx")));
+        ASSERT_TRUE(FileFormats::OpenWorldFileT(in, data));
+    }
+    const std::string fork = dir.join("ep/fork.wld");
+    ASSERT_TRUE(
+        FileFormats::SaveWorldFile(data, fork, FileFormats::WLD_RUVOK7R, FileFormats::c_formatDefaultVersion))
+        << data.meta.error_message;
+
+    ASSERT_TRUE(OpenWorld(fork)) << MessageText;
+    EXPECT_EQ(FileFormatWorld, 2);
+    EXPECT_EQ(WorldName, "Test Vale");
+    EXPECT_EQ(StartLevel, "start.lvlx");
+    EXPECT_TRUE(RestartLevel);
+    EXPECT_EQ(MaxWorldStars, 7);
+    EXPECT_TRUE(blockCharacter[2]);
+    EXPECT_FALSE(blockCharacter[1] || blockCharacter[3]);
+    ASSERT_EQ(numWorldCredits, 3);
+    EXPECT_EQ(WorldCredits[2], "two");
+    EXPECT_EQ(numTiles, 2);
+    EXPECT_EQ(numScenes, 1);
+    EXPECT_EQ(numWorldPaths, 1);
+    EXPECT_EQ(numWorldMusic, 1);
+    EXPECT_EQ(numWorldAreas, 1);
+    ASSERT_EQ(numWorldLevels, 3);
+    EXPECT_EQ(WorldLevel[2].FileName, "start.lvlx");
+    EXPECT_EQ(WorldLevel[2].ExitPaths[2], 2);
+    EXPECT_TRUE(WorldLevel[2].Active);
+    EXPECT_DOUBLE_EQ(WorldPlayer[1].Location.X, 128.0);
 }
 
 TEST_F(WorldLoadTest, TheEditorKeepsMusicBoxesAtTheirFilePlace)
