@@ -476,6 +476,10 @@ void s_putScript(std::string& out, const LevelScript& s)
     std::string text = s.script;
     Qel_FileFormats_misc::replaceAll(text, "\r\n", "\n");
     Qel_FileFormats_misc::replaceAll(text, "\n", "\r\n");
+    // The reader drops one trailing NUL (the fork's own writer ends its
+    // scripts with one), so a script that ends in NUL gets one more.
+    if (!text.empty() && text.back() == '\0')
+        text.push_back('\0');
     out += Qel_FileFormats_misc::base64_encode(text, true);
     out += '\n';
 }

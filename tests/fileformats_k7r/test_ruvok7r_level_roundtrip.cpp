@@ -110,6 +110,21 @@ TEST(ForkLevelRoundTrip, TextsKeepTheirBytes)
     EXPECT_EQ(d.music_overrides.size(), 4u);
     EXPECT_EQ(d.scripts, first.scripts);
 
+    // a script that ends in NUL keeps it through every save
+    LevelData nul;
+    LevelScript s;
+    s.name = "n";
+    s.script = std::string("a\0\0", 3);
+    nul.scripts = {s};
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        LevelData next;
+        ASSERT_TRUE(readLevel(writeLevel(nul), next));
+        nul = next;
+    }
+    ASSERT_EQ(nul.scripts.size(), 1u);
+    EXPECT_EQ(nul.scripts[0].script, std::string("a\0\0", 3));
+
     // the fork's own music list joins the replacements read, each once
     LevelData k;
     k.music_overrides_k7r = {{2, 3, "s3.ogg"}, {2, 5, "s5.ogg"}};

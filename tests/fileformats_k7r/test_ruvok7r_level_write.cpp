@@ -391,6 +391,8 @@ TEST(ForkLevelWrite, OtherLines)
     d.scripts = {s};
     s.script = "c\r\nd"; // an existing CR LF gets no second CR
     d.scripts.push_back(s);
+    s.script = std::string("e\0", 2); // a NUL at the end survives the reader's dropping of one
+    d.scripts.push_back(s);
     LevelVariable v;
     v.name = "v";
     v.value = "-12";
@@ -416,9 +418,9 @@ TEST(ForkLevelWrite, OtherLines)
     d.music_overrides = {{2, 5, "w"}, {2, 7, "u"}}; // the first is already in the fork's list
     EXPECT_EQ(bodyOf(writeLevel(d, 69)),
               "P3|5|6\nT||4,1,0|0|0\nL|%44%65%66%61%75%6C%74|0\nV|%76|-12|1\n"
-              "V|%76|0|1\nS|%6E|YQ0KYg\nS|%6E|Yw0KZA\nCW|5,%77|6,%76|7,%75\nX|1\n\n");
+              "V|%76|0|1\nS|%6E|YQ0KYg\nS|%6E|Yw0KZA\nS|%6E|ZQAA\nCW|5,%77|6,%76|7,%75\nX|1\n\n");
     EXPECT_EQ(bodyOf(writeLevel(d, 67)), "P3|5|6\nT||4,1,0|0|0\nL|%44%65%66%61%75%6C%74|0\nV|%76|-12\n"
-                                         "V|%76|0\nS|%6E|YQ0KYg\nS|%6E|Yw0KZA\nX|1\n\n");
+                                         "V|%76|0\nS|%6E|YQ0KYg\nS|%6E|Yw0KZA\nS|%6E|ZQAA\nX|1\n\n");
 
     // warps without both their ends are not written
     LevelData w;

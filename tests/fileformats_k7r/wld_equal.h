@@ -4,6 +4,7 @@
 
 #include "fileformats_lvlx/lvlx_equal.h"
 #include "support/record_fields.h"
+#include <tuple>
 #include "wld_filedata.h"
 
 #define WLD_EQ(T, ...) VELTRANE_RECORD_EQ(T, __VA_ARGS__)
@@ -22,11 +23,25 @@ WLD_EQ(WorldLevelTile::EnterCondition, v.text_a, v.text_b)
 WLD_EQ(WorldLevelTile::Movement::Node, v.x, v.y, v.value)
 WLD_EQ(WorldLevelTile::Movement::Line, v.node1, v.node2)
 WLD_EQ(WorldLevelTile::Movement, v.nodes, v.lines)
-WLD_EQ(WorldLevelTile, v.x, v.y, v.gfx_dx, v.gfx_dy, v.id, v.level_file, v.title, v.top_exit, v.left_exit,
-       v.bottom_exit, v.right_exit, v.open_conditions[0], v.open_conditions[1], v.open_conditions[2],
-       v.open_conditions[3], v.enter_conditions, v.enter_warp, v.always_visible, v.path_background,
-       v.game_start, v.goto_x, v.goto_y, v.big_path_background, v.k7r_flag, v.k7r_flag2, v.k7r_flag3,
-       v.k7r_flag4, v.k7r_value, v.layer, v.movement, v.stars_show_policy, v.meta)
+// Written out: the build cannot count the members of a record with an array
+// member without a warning, so this one list is checked by eye.
+inline auto recordTie(const WorldLevelTile& v)
+{
+    return std::tie(v.x, v.y, v.gfx_dx, v.gfx_dy, v.id, v.level_file, v.title, v.top_exit, v.left_exit,
+                    v.bottom_exit, v.right_exit, v.open_conditions[0], v.open_conditions[1],
+                    v.open_conditions[2], v.open_conditions[3], v.enter_conditions, v.enter_warp,
+                    v.always_visible, v.path_background, v.game_start, v.goto_x, v.goto_y,
+                    v.big_path_background, v.k7r_flag, v.k7r_flag2, v.k7r_flag3, v.k7r_flag4, v.k7r_value,
+                    v.layer, v.movement, v.stars_show_policy, v.meta);
+}
+inline bool operator==(const WorldLevelTile& a, const WorldLevelTile& b)
+{
+    return recordTie(a) == recordTie(b);
+}
+inline bool operator!=(const WorldLevelTile& a, const WorldLevelTile& b)
+{
+    return !(a == b);
+}
 WLD_EQ(WorldLayer, v.name, v.hidden, v.meta)
 WLD_EQ(WorldEventK7R_LayerMove, v.layer, v.mode, v.value1, v.value2, v.value3, v.expression1, v.expression2,
        v.expression3)
