@@ -62,6 +62,8 @@ RangeArrI<int, 0, maxPlayers, 0> OwedMount;
 RangeArrI<int, 0, maxPlayers, 0> OwedMountType;
 RangeArrI<int, 0, maxPlayers, 0> BattleLives;
 RangeArrI<bool, 0, 20, false> blockCharacter;
+int AllCharBlock = 0;
+bool g_forceCharacter = false;
 
 bool GameIsActive = false;
 bool GameMenu = false;

@@ -155,6 +155,10 @@ extern RangeArrI<int, 0, maxPlayers, 0> OwedMount;
 extern RangeArrI<int, 0, maxPlayers, 0> OwedMountType;
 extern RangeArrI<int, 0, maxPlayers, 0> BattleLives;
 extern RangeArrI<bool, 0, 20, false> blockCharacter;
+// the only character 1..5 that blockCharacter leaves free, 0 when more or none are
+extern int AllCharBlock;
+// the connection screen's secret sequence unlocked every character
+extern bool g_forceCharacter;
 
 // ---- Mode and run flags ----
 extern bool GameIsActive;

@@ -2,10 +2,18 @@
 
 #include <string>
 
+#include "main/front_end/connect_screen.h"
+#include "main/front_end/front_end_services.h"
+#include "main/front_end/menu_words.h"
+#include "main/front_end/options_screen.h"
+#include "main/front_end/pause_screen.h"
 #include "main/front_end/prompt_screen.h"
 #include "main/front_end/text_entry.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/pause_loop.h"
+
+MenuWords_t g_menuWords;
+FrontEndServices_t g_frontEndServices;
 
 namespace
 {
@@ -14,27 +22,46 @@ class FrontEndScreens final : public ModalScreens_t
 public:
     void init(int code, int plr, bool legacyPause) override
     {
-        (void)plr, (void)legacyPause;
-        if (code == PAUSE_PROMPT)
+        switch (code)
+        {
+        case PAUSE_MENU:
+            PauseScreen::Init(plr, legacyPause);
+            break;
+        case PAUSE_DROPADD:
+            ConnectScreen::DropAdd_Start();
+            break;
+        case PAUSE_PROMPT:
             PromptScreen::Init();
+            break;
+        case PAUSE_OPTIONS:
+            OptionsScreen::Init();
+            break;
+        default:
+            break;
+        }
     }
 
     int logic(int code, int plr) override
     {
-        (void)plr;
         switch (code)
         {
+        case PAUSE_MENU:
+            return PauseScreen::Logic(plr) ? 1 : 0;
+        case PAUSE_DROPADD:
+            return ConnectScreen::Logic();
         case PAUSE_TEXTENTRY:
             return TextEntryScreen::Logic() ? 1 : 0;
         case PAUSE_PROMPT:
             return PromptScreen::Logic() ? 1 : 0;
+        case PAUSE_OPTIONS:
+            return OptionsScreen::Logic() ? 1 : 0;
         default:
-            // a screen that is not built closes on its first frame
             return 1;
         }
     }
 
     void renderPrompt() override { PromptScreen::Render(); }
+    void saveChars() override { ConnectScreen::SaveChars(); }
 };
 
 FrontEndScreens s_screens;
@@ -47,8 +74,23 @@ ModalScreens_t& frontEndScreens()
 
 void drawFrontEndModalScreen(int code)
 {
-    if (code == PAUSE_TEXTENTRY)
+    switch (code)
+    {
+    case PAUSE_MENU:
+        PauseScreen::Render();
+        break;
+    case PAUSE_DROPADD:
+        ConnectScreen::Render();
+        break;
+    case PAUSE_TEXTENTRY:
         TextEntryScreen::Render();
+        break;
+    case PAUSE_OPTIONS:
+        OptionsScreen::Render();
+        break;
+    default:
+        break;
+    }
 }
 
 std::string runTextEntry(const std::string& prompt, const std::string& text)

@@ -7,7 +7,8 @@
 
 class ModalScreens_t;
 
-// The screens behind the modal loop (the text entry, the prompt).
+// The screens behind the modal loop (pause menu, player setup, text entry,
+// prompt, options).
 ModalScreens_t& frontEndScreens();
 // The scene drawing's layer of the modal screen of a pause code.
 void drawFrontEndModalScreen(int pauseCode);

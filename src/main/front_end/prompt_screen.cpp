@@ -1,4 +1,5 @@
 #include "main/front_end/prompt_screen.h"
+#include "main/front_end/menu_sound.h"
 
 #include <algorithm>
 
@@ -26,13 +27,6 @@ namespace PromptScreen
 
 namespace
 {
-enum MenuSound
-{
-    SoundCursor = 26,
-    SoundAccept = 29,
-    SoundOpened = 47,
-};
-
 constexpr int c_fadeStep = 3;
 constexpr int c_fadeFull = 65;
 // kept: the first four answers are the only ones that can be chosen
@@ -55,7 +49,7 @@ void move(int step)
 {
     if (MenuCursorCanMove)
     {
-        PlaySoundMenu(SoundCursor);
+        FrontSound::menu(FrontSound::Cursor);
         if (count() > 0)
             s_cur_item = (s_cur_item + step + count()) % count();
         MenuCursorCanMove = false;
@@ -139,7 +133,7 @@ int Run(const std::string& message, std::vector<std::string>&& options)
 void Init()
 {
     PlayMusic("wmusic12");
-    PlaySoundMenu(SoundOpened);
+    FrontSound::menu(FrontSound::PromptOpened);
 
     s_cur_item = 0;
     MenuCursorCanMove = false;
@@ -176,7 +170,7 @@ bool Logic()
     {
         if (MenuCursorCanMove && s_cur_item >= 0 && s_cur_item < c_choosable)
         {
-            PlaySoundMenu(SoundAccept);
+            FrontSound::menu(FrontSound::Accepted);
             g_levelScreenFader.setupFader(g_config.enable_inter_level_fade_effect ? c_fadeStep : c_fadeFull,
                                           0, c_fadeFull, ScreenFader::S_CIRCLE);
             editorWaitForFade();

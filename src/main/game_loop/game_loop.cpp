@@ -12,6 +12,7 @@
 #include "globals/controls_t.h"
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw.h"
+#include "main/game_loop/pause_loop.h"
 #include "main/level_save_info/level_save_info.h"
 #include "main/status_screens/quick_reconnect.h"
 #include "main/speed_run/speed_run.h"
@@ -22,6 +23,7 @@
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
 #include "player/player.h"
+#include "player/player_join.h"
 #include "player/player_update.h"
 #include "graphics/screen_fader/screen_fader.h"
 #include "graphics/screens/screens.h"
@@ -33,6 +35,7 @@ LevelFlow_t s_defaultFlow;
 LevelFlow_t* s_flow = &s_defaultFlow;
 
 constexpr int c_pauseMenu = 1;
+constexpr int c_pauseDropAdd = 3;
 
 // kept: the battle outro fades from its 195th frame and ends the level at its 260th
 constexpr int c_battleOutroFade = 195;
@@ -73,6 +76,12 @@ void endOfLevel(LevelFlow_t& flow)
             ReturnWarpSaved = 0;
         }
         QuitToWorldMap = false;
+    }
+
+    if (SwapCharAllowed())
+    {
+        pLogDebug("Save drop/add characters configuration at EndLevel");
+        modalScreens().saveChars();
     }
 
     flow.speedRunLeave();
@@ -155,10 +164,15 @@ void LevelFlow_t::speedRunTick()
     speedRun_tick();
 }
 
-void updateControlsAndReconnect()
+void updateControlsAndReconnect(bool mayOpenConnectScreen)
 {
     if (!Controls::Update(true))
+    {
         QuickReconnectScreen::g_active = true;
+        // outside test play the players may sort their devices out on the connection screen
+        if (mayOpenConnectScreen && g_config.allow_drop_add && !TestLevel)
+            PauseGame(c_pauseDropAdd, 0);
+    }
     if (QuickReconnectScreen::g_active)
         QuickReconnectScreen::Logic();
 }
@@ -195,7 +209,7 @@ void GameLoop()
     flow.scriptFrame();
 
     g_microStats.start_task(MicroStats::Controls);
-    updateControlsAndReconnect();
+    updateControlsAndReconnect(true);
 
     g_microStats.start_task(MicroStats::Layers);
     if (LevelMacro > 0)

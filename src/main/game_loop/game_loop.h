@@ -31,9 +31,9 @@ LevelFlow_t& levelFlow();
 void GameLoop();
 
 // The frame's controls; a lost or missing device turns the reconnect overlay
-// on, which then binds the first device pressed (the modal loop's form; the
-// level frame may open the connection screen first).
-void updateControlsAndReconnect();
+// on, which then binds the first device pressed. The level frame (and the
+// world map's) may open the connection screen first; the modal loop may not.
+void updateControlsAndReconnect(bool mayOpenConnectScreen);
 
 void clearScreenFaders();
 void updateScreenFaders();

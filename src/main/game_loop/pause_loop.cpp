@@ -125,6 +125,11 @@ void setModalScreens(ModalScreens_t* screens)
     s_screens = screens ? screens : &s_defaultScreens;
 }
 
+ModalScreens_t& modalScreens()
+{
+    return *s_screens;
+}
+
 ModalBackend_t& pauseLoopModal()
 {
     return s_modal;
@@ -175,7 +180,7 @@ int runPauseGame(int code, int plr)
             drawModalFrame(code);
 
             g_microStats.start_task(MicroStats::Controls);
-            updateControlsAndReconnect();
+            updateControlsAndReconnect(false);
 
             g_microStats.start_task(MicroStats::Sound);
             UpdateSound();

@@ -24,10 +24,14 @@ public:
     virtual void renderPrompt() {}
     // the world map's drawing, for screens opened on the map or in the world editor
     virtual void drawWorld() {}
+    // the connection screen remembers the party (the characters players may
+    // rejoin as); nothing without it
+    virtual void saveChars() {}
 };
 
 // Installs the screens (not owned); nullptr restores the defaults.
 void setModalScreens(ModalScreens_t* screens);
+ModalScreens_t& modalScreens();
 
 // Runs modal screen `code` until it closes and gives 0, or for the drop/add
 // screen (3) the non-zero value its logic closed it with. `plr` is the player

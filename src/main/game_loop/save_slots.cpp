@@ -179,10 +179,10 @@ void LoadGame()
     ImportLevelSaveInfo(data);
 }
 
-void SaveGame()
+bool SaveGame()
 {
     if (Cheater || selSave < 1 || selSave > 3 || !currentEpisode())
-        return;
+        return false;
 
     for (int A = numPlayers; A >= 1; A--)
     {
@@ -247,13 +247,14 @@ void SaveGame()
     if (!FileFormats::WriteExtendedSaveFileF(path, save))
     {
         pLogWarning("Failed to write game save file: %s [%s]", path.c_str(), save.meta.error_message.c_str());
-        return;
+        return false;
     }
     const std::string marker = slotFile(selSave, c_slotMarkerFile);
     if (Files::fileExists(marker) && !Files::deleteFile(marker))
         pLogWarning("Cannot remove the save marker %s", marker.c_str());
     speedRun_saveStats();
     AppPathManager::syncFs();
+    return true;
 }
 
 void LevelFlow_t::saveGame()

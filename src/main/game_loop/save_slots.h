@@ -9,8 +9,9 @@ void ClearGame(bool deleteSave);
 // slot leaves the state as ClearGame left it.
 void LoadGame();
 // Writes the game state into the selected slot; nothing with cheats on or no
-// slot chosen. The slot file is replaced whole or not at all.
-void SaveGame();
+// slot chosen. The slot file is replaced whole or not at all; true when it
+// was written.
+bool SaveGame();
 // The slot of the selected episode holds a readable saved game.
 bool slotHoldsGame(int slot);
 // The ".savx" file of a slot of the selected episode (empty with no episode).

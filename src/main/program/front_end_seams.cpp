@@ -1,6 +1,8 @@
 #include "main/program/seams.h"
 
+#include "config/config_option.h"
 #include "control/controls_hooks.h"
+#include "globals/globals.h"
 #include "main/game_flow/episode_select.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "main/front_end/front_end.h"
@@ -8,7 +10,8 @@
 #include "main/game_loop/pause_loop.h"
 
 // The modal loop runs the front end's screens, the scene drawing draws them
-// over the level, and the keyboard's text reaches the text entry.
+// over the level, and the keyboard's text and the text options reach the text
+// entry.
 void installFrontEndSeams()
 {
     setModalScreens(&frontEndScreens());
@@ -23,10 +26,19 @@ void installFrontEndSeams()
     h.textEntryInsert = [](const char* text) { TextEntryScreen::Insert(text); };
     h.textEntryRun = runTextEntry;
     h.clearMenuLatches = clearMenuLatches;
+
+    // text options are typed on the text-entry screen
+    g_configFrontEnd.textEntry = runTextEntry;
+    g_configFrontEnd.isMainMenu = [] { return GameMenu; };
+    g_configFrontEnd.isOutro = [] { return GameOutro; };
 }
 
 void removeFrontEndSeams()
 {
+    g_configFrontEnd.isOutro = nullptr;
+    g_configFrontEnd.isMainMenu = nullptr;
+    g_configFrontEnd.textEntry = nullptr;
+
     Controls::Hooks_t& h = Controls::g_hooks;
     h.clearMenuLatches = nullptr;
     h.textEntryRun = nullptr;

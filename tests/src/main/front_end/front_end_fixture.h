@@ -26,6 +26,7 @@
 #include "graphics/screens/screens.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/front_end/front_end.h"
+#include "main/front_end/menu_sound.h"
 #include "main/game_loop/level_run.h"
 #include "main/game_loop/pause_loop.h"
 #include "main/game_main/asset_loading.h"
@@ -34,6 +35,13 @@
 
 namespace FrontEndTest
 {
+
+// every sound the screens play, menu sounds negative
+inline std::vector<int> s_sounds;
+inline void recordSound(int sound, bool menu)
+{
+    s_sounds.push_back(menu ? -sound : sound);
+}
 
 // moves only when slept on, so the paced loops run at once
 class StepClock : public FrameClock_t
@@ -106,6 +114,8 @@ protected:
         ASSERT_TRUE(startLevelRun(std::string(VELTRANE_TEST_DATA) + "/room.lvlx", 1)) << MessageText;
 
         FontManager::initFallback();
+        s_sounds.clear();
+        FrontSound::setSink(recordSound);
         setModalBackend(&pauseLoopModal());
         installFrontEndSeams();
         Script::s_current = &script;
@@ -117,6 +127,7 @@ protected:
         Controls::g_hooks.recordSync = nullptr;
         Controls::g_hooks.cheatsSetBuffer = nullptr;
         Script::s_current = nullptr;
+        FrontSound::setSink(nullptr);
         removeFrontEndSeams();
         setModalBackend(nullptr);
         FontManager::quit();

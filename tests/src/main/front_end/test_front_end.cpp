@@ -7,6 +7,8 @@
 #include "globals/game_strings.h"
 #include "main/front_end/text_entry.h"
 #include "main/game_flow/episode_select.h"
+#include "main/game_loop/game_loop.h"
+#include "src/control/fake_input.h"
 
 namespace
 {
@@ -70,6 +72,63 @@ TEST_F(FrontEnd, TheHooksAreLetGoWhenTheFrontEndIsRemoved)
     GamePaused = PAUSE_TEXTENTRY;
     EXPECT_EQ(Controls::g_hooks.gamePaused(), PAUSE_TEXTENTRY);
     GamePaused = PAUSE_NONE;
+}
+
+TEST_F(FrontEnd, StartInALevelOpensThePauseMenuWhosePlayerSetupAddsAPlayerAndQuitLeaves)
+{
+    using namespace ControlsTest;
+    Controls::Init();
+    Controls::Quit();
+    auto* type = new FakeType();
+    Controls::g_InputMethodTypes.push_back(type);
+    auto* a = new FakeMethod();
+    type->pending = a;
+    ASSERT_EQ(Controls::PollInputMethod(), a);
+
+    // each step waits for its screen, then holds its buttons for one frame
+    struct Step
+    {
+        int screen;
+        std::string held; // U D O B shared menu buttons, + a new device pressed
+    };
+    const std::vector<Step> steps = {
+        {PAUSE_MENU, "."},    {PAUSE_MENU, "D"},    {PAUSE_MENU, "."},    {PAUSE_MENU, "O"},
+        {PAUSE_DROPADD, "+"}, {PAUSE_DROPADD, "."}, {PAUSE_DROPADD, "."}, {PAUSE_DROPADD, "."},
+        {PAUSE_DROPADD, "B"}, {PAUSE_MENU, "."},    {PAUSE_MENU, "D"},    {PAUSE_MENU, "."},
+        {PAUSE_MENU, "D"},    {PAUSE_MENU, "."},    {PAUSE_MENU, "O"},
+    };
+    size_t next = 0;
+    std::vector<int> players;
+    script.onFrame = [&](size_t)
+    {
+        SharedControls = SharedControls_t();
+        a->buttons = Controls_t();
+        if (next >= steps.size() || GamePaused != steps[next].screen)
+            return;
+        const std::string& held = steps[next].held;
+        SharedControls.MenuDown = held == "D";
+        SharedControls.MenuDo = held == "O";
+        SharedControls.MenuBack = held == "B";
+        if (held == "+")
+            type->pending = new FakeMethod();
+        players.push_back(numPlayers);
+        next++;
+    };
+
+    // Start, pressed after it was seen up once; the device is read before the
+    // script lets it go again
+    GameLoop();
+    a->buttons.Start = true;
+    GameLoop();
+
+    EXPECT_EQ(next, steps.size()) << "every step was reached";
+    EXPECT_EQ(players.back(), 2) << "player setup added the second device's player";
+    EXPECT_TRUE(GameMenu) << "quit returns to the main menu";
+    EXPECT_EQ(GamePaused, PAUSE_NONE);
+    GameMenu = false;
+    LevelSelect = false;
+    EndLevel = false;
+    Controls::Quit();
 }
 
 } // namespace

@@ -93,6 +93,8 @@ protected:
         logFile = getLogFilePath();
 
         ConfigResetAll();
+        // no input device is bound here: a lost device would open the connection screen every frame
+        g_config.allow_drop_add = false;
         frameTimerResetForTesting();
         setFrameClock(&clock);
         initAll();

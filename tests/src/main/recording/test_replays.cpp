@@ -191,6 +191,8 @@ protected:
         setSoundBackend(&sound);
         setModalBackend(&modal);
         Controls::g_hooks.recordSync = syncFrame;
+        // as in the program: a replay plays without devices and misses none
+        Controls::g_hooks.replayPlaying = Record::replaying;
         Controls::g_hotkeysPressed.fill(-1);
         GameIsActive = true;
         GameMenu = false;
@@ -225,6 +227,7 @@ protected:
         g_configHookTargets.render_size = nullptr;
         Record::reset();
         Controls::g_hooks.recordSync = nullptr;
+        Controls::g_hooks.replayPlaying = nullptr;
         setModalBackend(nullptr);
         setSoundBackend(nullptr);
         GameIsActive = false;

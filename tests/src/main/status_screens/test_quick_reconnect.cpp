@@ -152,24 +152,24 @@ TEST_F(QuickReconnect, AControllerLostInPlayIsReboundByAPressOnAnyDevice)
 {
     numPlayers = 1;
     FakeMethod* first = join();
-    updateControlsAndReconnect();
+    updateControlsAndReconnect(true);
     EXPECT_FALSE(QRS::g_active);
 
     first->alive = false; // unplugged
-    updateControlsAndReconnect();
+    updateControlsAndReconnect(true);
     EXPECT_TRUE(QRS::g_active);
     ASSERT_EQ(Controls::g_InputMethods.size(), 1u);
     EXPECT_EQ(Controls::g_InputMethods[0], nullptr);
 
-    updateControlsAndReconnect();
+    updateControlsAndReconnect(true);
     EXPECT_TRUE(QRS::g_active) << "waits for a press";
     FakeMethod* other = press();
-    updateControlsAndReconnect();
+    updateControlsAndReconnect(true);
     EXPECT_EQ(Controls::g_InputMethods[0], other);
     EXPECT_EQ(QRS::g_toast_duration[0], QRS::c_toastFrames);
 
     other->buttons.Jump = true;
-    updateControlsAndReconnect();
+    updateControlsAndReconnect(true);
     EXPECT_TRUE(Player[1].Controls.Jump) << "the new device plays";
 }
 
