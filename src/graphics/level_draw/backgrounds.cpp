@@ -7,6 +7,7 @@
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/screens/screens.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -59,6 +60,44 @@ double verticalFit(const BgView_t& b, const SpeedlessLocation_t& l, double secH,
     return -b.camY - (f * (span - viewH) + viewTop);
 }
 
+// The columns 0..n whose boxes [X, X + w] may meet the view, for columns at
+// X(i) = x0 + step * i. The range is wide by a column on each side; the loops
+// keep their own visibility tests, it only spares them the columns far off
+// screen, so the cost follows the view and not the section.
+struct ColumnRange_t
+{
+    int first, last;
+};
+
+ColumnRange_t columnsInView(const BgView_t& b, double x0, double step, double w, int n)
+{
+    if (n < 0 || step <= 0)
+        return {0, n};
+    const double lo = -b.camX - 1, hi = b.width - b.camX + 1;
+    const double first = std::floor((lo - w - x0) / step) - 1;
+    const double last = std::ceil((hi - x0) / step) + 1;
+    return {static_cast<int>(std::max(0.0, std::min(first, static_cast<double>(n) + 1))),
+            static_cast<int>(std::max(-1.0, std::min(last, static_cast<double>(n))))};
+}
+
+// Whole steps of `step` that fit into `distance` (0 when it is not positive):
+// the rows a loop can pass over because none of them can be seen.
+double stepsWithin(double distance, double step)
+{
+    return distance > 0 && step > 0 ? std::floor(distance / step) : 0.0;
+}
+
+// the view's top and bottom in level coordinates, a pixel wider each way
+double viewTopEdge(const BgView_t& b)
+{
+    return -b.camY - 1;
+}
+
+double viewBottomEdge(const BgView_t& b)
+{
+    return b.height - b.camY + 1;
+}
+
 void fillBands(const BgView_t& b, const StdPicture& pic, double Y, double frameH)
 {
     const double top = Y + b.camY, bottom = top + frameH;
@@ -105,7 +144,8 @@ void DrawTopAnchoredBackground(int S, int Z, int bg, int offset, int expectedHei
     if (picH <= 0)
         return;
 
-    for (int i = 0; i <= n; i++)
+    const ColumnRange_t cols = columnsInView(b, backgroundColumnX(S, Z, picW, s, 0), picW, picW, n);
+    for (int i = cols.first; i <= cols.last; i++)
     {
         const double X = backgroundColumnX(S, Z, picW, s, i);
         double h = picH;
@@ -113,8 +153,13 @@ void DrawTopAnchoredBackground(int S, int Z, int bg, int offset, int expectedHei
         if (GameMenu && Y > -b.camY)
             Y = -b.camY;
 
+        bool first = true;
         while (X + picW > -b.camX && X < b.width - b.camX && Y < b.height - b.camY)
         {
+            // the rows above the view, from the second on, are passed over at once
+            if (!first)
+                Y += h * stepsWithin(viewTopEdge(b) - (Y + h), h);
+            first = false;
             XRender::renderTexture(X + b.camX, Y + b.camY, picW, h, pic, 0, static_cast<int>(picH - h));
             if (!tiling() || (expectedHeight != 0 && picH != expectedHeight))
                 break;
@@ -143,7 +188,8 @@ void DrawBottomAnchoredBackground(int S, int Z, int bg, int offset, int expected
         return;
     const int ySrc = animated ? static_cast<int>(SpecialFrame[3] * frameH) : 0;
 
-    for (int i = 0; i <= n; i++)
+    const ColumnRange_t cols = columnsInView(b, backgroundColumnX(S, Z, picW, s, 0), picW, picW, n);
+    for (int i = cols.first; i <= cols.last; i++)
     {
         Location_t loc =
             newLoc(backgroundColumnX(S, Z, picW, s, i), level[S].Height - frameH - offset, picW, frameH);
@@ -161,7 +207,9 @@ void DrawBottomAnchoredBackground(int S, int Z, int bg, int offset, int expected
         if (loc.Height <= 0)
             continue;
 
-        while (loc.Y > level[S].Y || loc.Y > -b.camY)
+        // the rows below the view are passed over at once, and nothing above it is drawn
+        loc.Y -= loc.Height * stepsWithin(loc.Y - loc.Height - viewBottomEdge(b), loc.Height);
+        while ((loc.Y > level[S].Y || loc.Y > -b.camY) && loc.Y > viewTopEdge(b))
         {
             loc.Y -= loc.Height;
             if (vScreenCollision(Z, loc))
@@ -231,15 +279,29 @@ void DrawCenterAnchoredBackground(int S, int Z, int bg, int expectedHeight, int 
                                       static_cast<int>(h), 0.0, nullptr, flip);
     };
 
+    // Rows passed over at once keep the mirror's alternation.
+    auto passOver = [mirror](double& y, double h, double rows, unsigned& flip, double direction)
+    {
+        y += direction * h * rows;
+        if (mirror && std::fmod(rows, 2.0) != 0)
+            flip ^= 2;
+    };
+
     const int n = backgroundColumnCount(S, Z, picW, s);
-    for (int i = 0; i <= n; i++)
+    const ColumnRange_t cols = columnsInView(b, backgroundColumnX(S, Z, picW, s, 0), picW, picW, n);
+    for (int i = cols.first; i <= cols.last; i++)
     {
         const double X = backgroundColumnX(S, Z, picW, s, i);
 
         double h = frameH, y = Y;
         unsigned flip = 0;
+        bool first = true;
         while (X + picW > -b.camX && X < b.width - b.camX && y + h > -b.camY)
         {
+            // from the second row on, those below the view are passed over
+            if (!first)
+                passOver(y, h, stepsWithin(y - viewBottomEdge(b), h), flip, -1);
+            first = false;
             drawRow(X, y, h, flip, true);
             if (single)
                 break;
@@ -257,6 +319,8 @@ void DrawCenterAnchoredBackground(int S, int Z, int bg, int expectedHeight, int 
         if (mirror)
             flip = 2;
         y = Y + frameH;
+        // the rows above the view are passed over
+        passOver(y, h, stepsWithin(viewTopEdge(b) - (y + h), h), flip, +1);
         while (X + picW > -b.camX && X < b.width - b.camX && y < b.height - b.camY)
         {
             drawRow(X, y, h, flip, false);
@@ -296,11 +360,22 @@ void drawTiled(int S, int Z, int p, bool variantB)
     else
         X = l.Width - picW;
 
-    for (int row = 0; row <= m + 1; row++)
+    auto rowY = [&](int row)
     {
         double Y = l.Y + (picH - 1) * row - (topOff + b.camY + l.Y) * 0.5 - 32;
         if (GameMenu && l.Y > -b.camY)
             Y = variantB ? Y - (l.Y + b.camY) : (picH - 1) * row - b.camY;
+        return Y;
+    };
+    // rows step by picH - 1 from row 0: only those near the view are looked at
+    const double y0 = rowY(0), rowStep = picH - 1;
+    const int firstRow = static_cast<int>(
+        std::clamp(std::floor((viewTopEdge(b) - picH - y0) / rowStep) - 1, 0.0, static_cast<double>(m) + 2));
+    const int lastRow = static_cast<int>(
+        std::clamp(std::ceil((viewBottomEdge(b) - y0) / rowStep) + 1, -1.0, static_cast<double>(m) + 1));
+    for (int row = firstRow; row <= lastRow; row++)
+    {
+        const double Y = rowY(row);
         if (!(b.height - b.camY > Y && Y + picH > -b.camY))
             continue;
 
@@ -334,7 +409,8 @@ void drawStrips(int S, int Z, int p, const Strip_t* strips, int count, double Y)
         const int to = st.to < 0 ? picH : st.to;
         const int n =
             static_cast<int>(std::floor((secW / picW) * st.s + static_cast<double>(b.screen.W) / picW)) + 1;
-        for (int i = 0; i <= n; i++)
+        const ColumnRange_t cols = columnsInView(b, backgroundColumnX(S, Z, picW, st.s, 0), picW, picW, n);
+        for (int i = cols.first; i <= cols.last; i++)
         {
             const double X = backgroundColumnX(S, Z, picW, st.s, i);
             const Location_t loc = newLoc(X, Y, picW, picH);
@@ -387,7 +463,10 @@ void drawScreenFitStrips(int S, int Z)
     drawStrips(S, Z, p, c_strips40, count, Y);
     if (!tiling() || picH <= 0)
         return;
-    for (Y -= picH; Y + picH > -b.camY; Y -= picH)
+    // the copies below the view are passed over at once
+    Y -= picH;
+    Y -= picH * stepsWithin(Y - viewBottomEdge(b), picH);
+    for (; Y + picH > -b.camY; Y -= picH)
         drawStrips(S, Z, p, c_strips40, count, Y);
 }
 

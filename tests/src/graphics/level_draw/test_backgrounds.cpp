@@ -178,3 +178,42 @@ TEST_F(BackgroundTest, TileLayoutCoversTheViewWhenTheSectionIsExactly800Wide)
     for (const RecordedDraw_t& t : tiles)
         EXPECT_TRUE(std::isfinite(t.x));
 }
+
+TEST_F(BackgroundTest, AHugeSectionCostsWhatTheViewShows)
+{
+    // every picture, some at the heights their recipes tile by
+    for (int i = 1; i <= 58; i++)
+        bgPicture(i, 512, 600);
+    const int tiled[][2] = {{13, 800},  {17, 858}, {19, 1200}, {24, 1504}, {26, 1396}, {30, 3456}, {38, 1500},
+                            {42, 3456}, {57, 800}, {58, 3584}, {40, 1000}, {49, 730},  {50, 756},  {52, 700}};
+    for (const auto& p : tiled)
+        bgPicture(p[0], 512, p[1]);
+
+    // a section of 10^8 by 10^8 pixels, seen from its corners and its middle
+    level[0] = SpeedlessLocation_t{-5e7, -5e7, 5e7, 5e7};
+    LevelREAL[0] = level[0];
+    const double spots[][2] = {{-5e7, -5e7}, {-400, -300}, {5e7 - 800, 5e7 - 600}};
+    for (const bool tiling : {true, false})
+    {
+        g_config.disable_background2_tiling = !tiling;
+        for (const auto& spot : spots)
+        {
+            camera(spot[0], spot[1]);
+            for (int t = 1; t <= 58; t++)
+            {
+                SCOPED_TRACE(t);
+                const auto d = draw(t);
+                // a view of 800 by 600 meets a few dozen pictures
+                ASSERT_LT(d.size(), 100u) << "type " << t << " at " << spot[0] << "," << spot[1];
+                for (const RecordedDraw_t& r : d)
+                {
+                    // nothing far off the view is drawn
+                    if (r.kind != RecordedDraw_t::Picture)
+                        continue;
+                    EXPECT_GT(r.x + r.w, -1100.0);
+                    EXPECT_LT(r.x, 1900.0);
+                }
+            }
+        }
+    }
+}
