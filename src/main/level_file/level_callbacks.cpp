@@ -17,6 +17,7 @@
 #include "layers/layers.h"
 #include "main/game_info/game_info.h"
 #include "globals/game_strings.h"
+#include "main/level_file/coordinate_range.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
 
@@ -35,15 +36,20 @@ LevelLoad& loadOf(void* userdata)
     return *static_cast<LevelLoad*>(userdata);
 }
 
-// A negative size becomes 0, with its warning.
+// A negative size becomes 0, one beyond the world range its edge; each with its warning.
 void checkSize(double& value, const char* kind, int index, const char* field)
 {
-    if (value < 0)
-    {
-        pLogWarning("Attempted to set %s %d %s to %f, setting to 0", kind, index, field, value);
-        value = 0;
-    }
+    value = clampSize(value, kind, index, field);
 }
+
+void checkCoordinate(double& value, const char* kind, int index, const char* field)
+{
+    value = clampCoordinate(value, kind, index, field);
+}
+
+// The largest speed a file may give a layer, an autoscroll or a cannon: beyond
+// it objects would leave the world range within a few frames.
+constexpr double c_maxFileSpeed = 1024.0;
 
 bool isContainer(int type)
 {
@@ -142,6 +148,10 @@ bool OpenLevel_Section(void* /*userdata*/, LevelSection& s)
     b.Y = s.size_top;
     b.Height = s.size_bottom;
     b.Width = s.size_right;
+    checkCoordinate(b.X, "Section", id, "left");
+    checkCoordinate(b.Y, "Section", id, "top");
+    checkCoordinate(b.Height, "Section", id, "bottom");
+    checkCoordinate(b.Width, "Section", id, "right");
     LevelREAL[id] = b;
 
     bgMusic[id] = static_cast<int>(s.music_id);
@@ -186,6 +196,8 @@ bool OpenLevel_PlayerStart(void* /*userdata*/, PlayerPoint& p)
     ps.Y = p.y;
     ps.Width = p.w;
     ps.Height = p.h;
+    checkCoordinate(ps.X, "PlayerStart", id, "X");
+    checkCoordinate(ps.Y, "PlayerStart", id, "Y");
     checkSize(ps.Width, "PlayerStart", id, "Width");
     checkSize(ps.Height, "PlayerStart", id, "Height");
 
@@ -260,6 +272,8 @@ bool OpenLevel_Block(void* userdata, LevelBlock& b)
     blk.Location.Y = b.y;
     blk.Location.Width = b.w;
     blk.Location.Height = b.h;
+    checkCoordinate(blk.Location.X, "Block", numBlock, "X");
+    checkCoordinate(blk.Location.Y, "Block", numBlock, "Y");
     checkSize(blk.Location.Width, "Block", numBlock, "Width");
     checkSize(blk.Location.Height, "Block", numBlock, "Height");
 
@@ -300,6 +314,8 @@ bool OpenLevel_Background(void* userdata, LevelBGO& b)
     bgo.Type = clampToInt(b.id);
     bgo.Location.X = b.x;
     bgo.Location.Y = b.y;
+    checkCoordinate(bgo.Location.X, "BGO", numBackground, "X");
+    checkCoordinate(bgo.Location.Y, "BGO", numBackground, "Y");
     if (b.id < 1 || b.id > static_cast<uint32_t>(c_maxBGOType))
     {
         pLogWarning("BGO-%d ID is out of range (max types %d), reset to BGO-1", bgo.Type, c_maxBGOType);
@@ -308,7 +324,7 @@ bool OpenLevel_Background(void* userdata, LevelBGO& b)
     bgo.Layer = load.FindLayer(b.layer);
     bgo.Location.Width = BackgroundWidth[bgo.Type];
     bgo.Location.Height = BackgroundHeight[bgo.Type];
-    bgo.SetSortPriority(b.z_mode, vb6Round(b.z_offset));
+    bgo.SetSortPriority(b.z_mode, vb6Round(clampFinite(b.z_offset, 1e6, "BGO", numBackground, "z-offset")));
     return true;
 }
 
@@ -328,9 +344,11 @@ bool OpenLevel_Water(void* userdata, LevelPhysEnv& env)
     w.Location.Y = env.y;
     w.Location.Width = env.w;
     w.Location.Height = env.h;
+    checkCoordinate(w.Location.X, "Water", numWater, "X");
+    checkCoordinate(w.Location.Y, "Water", numWater, "Y");
     checkSize(w.Location.Width, "Water", numWater, "Width");
     checkSize(w.Location.Height, "Water", numWater, "Height");
-    w.Buoyancy = env.buoy;
+    w.Buoyancy = static_cast<float>(clampFinite(env.buoy, 1e6, "Water", numWater, "buoyancy"));
     w.Quicksand = env.env_type != 0;
     w.Layer = load.FindLayer(env.layer);
     return true;
@@ -364,8 +382,10 @@ bool OpenLevel_NPC(void* userdata, LevelNPC& n)
 
     NPC_t& npc = NPC[numNPCs];
     npc = NPC_t();
-    npc.Location.X = n.x;
-    npc.Location.Y = LevelEditor ? n.y : n.y - 0.01;
+    npc.Location.X = clampCoordinate(n.x, "NPC", numNPCs, "X");
+    npc.Location.Y = clampCoordinate(n.y, "NPC", numNPCs, "Y");
+    if (!LevelEditor)
+        npc.Location.Y -= 0.01;
     // A facing is -1, 0 (picked at random) or 1; rules multiply speeds and
     // offsets by it, so a larger value from a broken file would overflow them.
     if (n.direction < -1 || n.direction > 1)
@@ -493,8 +513,10 @@ bool OpenLevel_Warp(void* userdata, LevelDoor& d)
     w.EntrancePlaced = true;
     w.ExitPlaced = true;
 
-    w.Entrance = {static_cast<double>(d.entrance_x), static_cast<double>(d.entrance_y), 32, 32};
-    w.Exit = {static_cast<double>(d.exit_x), static_cast<double>(d.exit_y), 32, 32};
+    w.Entrance = {clampCoordinate(d.entrance_x, "Warp", numWarps, "entrance X"),
+                  clampCoordinate(d.entrance_y, "Warp", numWarps, "entrance Y"), 32, 32};
+    w.Exit = {clampCoordinate(d.exit_x, "Warp", numWarps, "exit X"),
+              clampCoordinate(d.exit_y, "Warp", numWarps, "exit Y"), 32, 32};
     w.Direction = static_cast<uint8_t>(d.entrance_direction);
     w.ExitDirection = static_cast<uint8_t>(d.exit_direction);
     w.Effect = d.type;
@@ -517,7 +539,8 @@ bool OpenLevel_Warp(void* userdata, LevelDoor& d)
     w.Locked = d.locked;
     w.twoWay = d.two_way;
     w.cannonExit = d.cannon_exit;
-    w.cannonExitSpeed = static_cast<float>(d.cannon_exit_speed);
+    w.cannonExitSpeed = static_cast<float>(
+        clampFinite(d.cannon_exit_speed, c_maxFileSpeed, "Warp", numWarps, "cannon speed"));
     w.EnterEvent = load.FindEvent(d.event_enter);
     w.ExitEvent = load.FindEvent(d.event_exit);
     if (!d.stars_message.empty())
@@ -584,15 +607,17 @@ bool OpenLevel_Event(void* userdata, LevelRuvo64Event& e)
         sec.Background2 = s.background_id;
         if (!s.music_file.empty())
             SetS(sec.MusicFile, s.music_file);
-        sec.Position.X = s.position_left;
-        sec.Position.Y = s.position_top;
-        sec.Position.Height = s.position_bottom;
-        sec.Position.Width = s.position_right;
+        sec.Position.X = clampCoordinate(s.position_left, "Event section", s.id, "left");
+        sec.Position.Y = clampCoordinate(s.position_top, "Event section", s.id, "top");
+        sec.Position.Height = clampCoordinate(s.position_bottom, "Event section", s.id, "bottom");
+        sec.Position.Width = clampCoordinate(s.position_right, "Event section", s.id, "right");
         sec.Autoscroll = s.autoscroll;
         if (s.autoscroll_style == 0)
         {
-            sec.AutoX = s.autoscroll_x;
-            sec.AutoY = s.autoscroll_y;
+            sec.AutoX = static_cast<float>(
+                clampFinite(s.autoscroll_x, c_maxFileSpeed, "Event section", s.id, "autoscroll X"));
+            sec.AutoY = static_cast<float>(
+                clampFinite(s.autoscroll_y, c_maxFileSpeed, "Event section", s.id, "autoscroll Y"));
         }
     }
 
@@ -613,10 +638,10 @@ bool OpenLevel_Event(void* userdata, LevelRuvo64Event& e)
 
     ev.AutoStart = e.autostart != 0;
     ev.MoveLayer = load.FindLayer(e.move_layer_name);
-    ev.SpeedX = static_cast<float>(e.layer_speed_x);
-    ev.SpeedY = static_cast<float>(e.layer_speed_y);
-    ev.AutoX = static_cast<float>(e.autoscroll_x);
-    ev.AutoY = static_cast<float>(e.autoscroll_y);
+    ev.SpeedX = static_cast<float>(clampFinite(e.layer_speed_x, c_maxFileSpeed, "Event", i, "layer speed X"));
+    ev.SpeedY = static_cast<float>(clampFinite(e.layer_speed_y, c_maxFileSpeed, "Event", i, "layer speed Y"));
+    ev.AutoX = static_cast<float>(clampFinite(e.autoscroll_x, c_maxFileSpeed, "Event", i, "autoscroll X"));
+    ev.AutoY = static_cast<float>(clampFinite(e.autoscroll_y, c_maxFileSpeed, "Event", i, "autoscroll Y"));
 
     // the autoscroll section indexes the sections: one outside them scrolls section 0
     if (e.autoscroll_section < 0 || e.autoscroll_section > maxSections)

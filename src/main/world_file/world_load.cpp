@@ -19,6 +19,7 @@
 #include "globals/string_bank.h"
 #include "main/game_info/game_info.h"
 #include "globals/game_strings.h"
+#include "main/level_file/coordinate_range.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
 #include "main/trees/tree_world.h"
@@ -227,13 +228,19 @@ void OpenWorld_Head(WorldLoad& load, WorldData& data)
     }
 }
 
+// A map position within the world range.
+int32_t mapCoordinate(double value, const char* kind, int index, const char* field)
+{
+    return static_cast<int32_t>(clampCoordinate(value, kind, index, field));
+}
+
 bool OpenWorld_Tile(WorldLoad& /*load*/, const WorldTerrainTile& t)
 {
     if (numTiles >= maxTiles)
         return false;
     Tile_t& tile = Tile[++numTiles];
-    tile.X = t.x;
-    tile.Y = t.y;
+    tile.X = mapCoordinate(t.x, "Tile", numTiles, "X");
+    tile.Y = mapCoordinate(t.y, "Tile", numTiles, "Y");
     tile.Type = checkedType(t.id, c_maxTileTypes, "TILE");
     return true;
 }
@@ -243,8 +250,8 @@ bool OpenWorld_Scene(WorldLoad& /*load*/, const WorldScenery& s)
     if (numScenes >= maxScenes)
         return false;
     Scene_t& scene = Scene[++numScenes];
-    scene.X = s.x;
-    scene.Y = s.y;
+    scene.X = mapCoordinate(s.x, "Scene", numScenes, "X");
+    scene.Y = mapCoordinate(s.y, "Scene", numScenes, "Y");
     scene.Type = checkedType(s.id, c_maxSceneTypes, "SCENE");
     scene.Active = true;
     return true;
@@ -256,7 +263,8 @@ bool OpenWorld_Path(WorldLoad& /*load*/, const WorldPathTile& p)
         return false;
     numWorldPaths++;
     WorldPath_t& path = WorldPath[numWorldPaths];
-    path.Location = TinyLocation_t{p.x, p.y, 32, 32};
+    path.Location = TinyLocation_t{mapCoordinate(p.x, "Path", numWorldPaths, "X"),
+                                   mapCoordinate(p.y, "Path", numWorldPaths, "Y"), 32, 32};
     path.Active = false;
     path.Type = static_cast<int32_t>(std::min<uint32_t>(p.id, 0x7FFFFFFF));
     treeWorldPathAdd(WorldPathRef_t(numWorldPaths));
@@ -271,7 +279,8 @@ bool OpenWorld_Level(WorldLoad& /*load*/, const WorldLevelTile& l)
     numWorldLevels++;
     WorldLevel_t& lvl = WorldLevel[numWorldLevels];
     resetLevelEntrance(lvl);
-    lvl.Location = TinyLocation_t{l.x, l.y, 32, 32};
+    lvl.Location = TinyLocation_t{mapCoordinate(l.x, "Level", numWorldLevels, "X"),
+                                  mapCoordinate(l.y, "Level", numWorldLevels, "Y"), 32, 32};
     lvl.Type = static_cast<int32_t>(std::min<uint32_t>(l.id, 0x7FFFFFFF));
     validateLevelName(lvl.FileName, l.level_file);
     lvl.LevelName = l.title;
@@ -285,8 +294,8 @@ bool OpenWorld_Level(WorldLoad& /*load*/, const WorldLevelTile& l)
     lvl.PathBackground = l.path_background;
     lvl.IsGameStart = l.game_start;
     lvl.BigPathBackground = l.big_path_background;
-    lvl.JumpToX = l.goto_x;
-    lvl.JumpToY = l.goto_y;
+    lvl.JumpToX = mapCoordinate(l.goto_x, "Level", numWorldLevels, "jump X");
+    lvl.JumpToY = mapCoordinate(l.goto_y, "Level", numWorldLevels, "jump Y");
     lvl.StarDisplay = static_cast<uint8_t>(l.stars_show_policy);
     treeWorldLevelAdd(WorldLevelRef_t(numWorldLevels));
     if (l.id > c_maxLevelTypes)
@@ -311,10 +320,12 @@ bool OpenWorld_Music(WorldLoad& /*load*/, const WorldMusicBox& m)
         if (!file.empty())
             SetS(box.MusicFile, file);
     }
+    const int32_t x = mapCoordinate(m.x, "Music box", numWorldMusic, "X");
+    const int32_t y = mapCoordinate(m.y, "Music box", numWorldMusic, "Y");
     if (WorldEditor)
-        box.Location = TinyLocation_t{m.x, m.y, 32, 32};
+        box.Location = TinyLocation_t{x, y, 32, 32};
     else
-        box.Location = TinyLocation_t{m.x + 1, m.y + 1, 30, 30};
+        box.Location = TinyLocation_t{x + 1, y + 1, 30, 30};
     treeWorldMusicAdd(WorldMusicRef_t(numWorldMusic));
     return true;
 }
@@ -326,10 +337,10 @@ bool OpenWorld_AreaRect(WorldLoad& /*load*/, const WorldAreaRect& a)
     if (numWorldAreas >= maxWorldAreas)
         return false;
     WorldArea_t& area = WorldArea[++numWorldAreas];
-    area.X = a.x;
-    area.Y = a.y;
-    area.Width = a.w;
-    area.Height = a.h;
+    area.X = mapCoordinate(a.x, "Area", numWorldAreas, "X");
+    area.Y = mapCoordinate(a.y, "Area", numWorldAreas, "Y");
+    area.Width = static_cast<int32_t>(clampSize(a.w, "Area", numWorldAreas, "Width"));
+    area.Height = static_cast<int32_t>(clampSize(a.h, "Area", numWorldAreas, "Height"));
     return true;
 }
 

@@ -2,7 +2,9 @@
 // refusals with their warnings, values out of range at both ends included.
 #include "level_test_support.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "ff_callbacks.h"
 #include "globals/folder_lists.h"
@@ -150,6 +152,105 @@ TEST_F(CallbackTest, NegativeSizesBecomeZeroWithTheirWarning)
     EXPECT_EQ(PlayerStart[1].Width, 24);
     EXPECT_EQ(PlayerStart[1].Height, 54);
     EXPECT_TRUE(logHas("Attempted to set PlayerStart 1 Width to -3.000000, setting to 0"));
+}
+
+TEST_F(CallbackTest, PositionsAndSizesBeyondTheWorldRangeComeToItsEdge)
+{
+    constexpr double limit = 268435456.0;
+    LevelSection sec;
+    sec.id = 0;
+    sec.size_left = INT32_MIN;
+    sec.size_top = INT32_MIN;
+    sec.size_right = INT32_MAX;
+    sec.size_bottom = INT32_MAX;
+    ASSERT_TRUE(cb.load_section(cb.userdata, sec));
+    EXPECT_EQ(level[0].X, -limit);
+    EXPECT_EQ(level[0].Y, -limit);
+    EXPECT_EQ(level[0].Width, limit);
+    EXPECT_EQ(level[0].Height, limit);
+    EXPECT_EQ(LevelREAL[0].Height, limit);
+    EXPECT_TRUE(logHas("Section 0 left -2.14748e+09 is out of range, set to -2.68435e+08"));
+
+    LevelBlock b = blockOf(1);
+    b.x = INT32_MAX;
+    b.y = INT32_MIN;
+    b.w = INT32_MAX;
+    ASSERT_TRUE(block(b));
+    EXPECT_EQ(Block[1].Location.X, limit);
+    EXPECT_EQ(Block[1].Location.Y, -limit);
+    EXPECT_EQ(Block[1].Location.Width, limit);
+    EXPECT_TRUE(logHas("Block 1 Width"));
+
+    LevelNPC n = npcOf(1);
+    n.x = INT32_MIN;
+    n.y = INT32_MAX;
+    ASSERT_TRUE(npc(n));
+    EXPECT_EQ(NPC[1].Location.X, -limit);
+    EXPECT_DOUBLE_EQ(NPC[1].Location.Y, limit - 0.01);
+
+    LevelDoor d;
+    d.entrance_x = INT32_MAX;
+    d.exit_y = INT32_MIN;
+    ASSERT_TRUE(warp(d));
+    EXPECT_EQ(Warp[1].Entrance.X, limit);
+    EXPECT_EQ(Warp[1].Exit.Y, -limit);
+
+    LevelBGO g;
+    g.id = 1;
+    g.x = INT32_MIN;
+    g.z_offset = 1e300;
+    ASSERT_TRUE(cb.load_bgo(cb.userdata, g));
+    EXPECT_EQ(Background[1].Location.X, -limit);
+
+    PlayerPoint p = startOf(1);
+    p.y = INT32_MAX;
+    ASSERT_TRUE(start(p));
+    EXPECT_EQ(PlayerStart[1].Y, limit);
+}
+
+TEST_F(CallbackTest, NumbersThatAreNotFiniteAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {nan, inf, -inf, 1e300})
+    {
+        SCOPED_TRACE(bad);
+        LevelRuvo64Event e;
+        e.name = "Move";
+        e.layer_speed_x = bad;
+        e.layer_speed_y = -bad;
+        e.autoscroll_x = bad;
+        LevelEvent_Sets set;
+        set.id = 0;
+        set.autoscroll = true;
+        set.autoscroll_x = static_cast<float>(bad);
+        e.sets = {set};
+        ASSERT_TRUE(event(e));
+        const Events_t& ev = Events[numEvents - 1];
+        // a huge speed is brought to the largest a file may give, the rest refused
+        const float edge = std::isfinite(bad) ? 1024.0f : 0.0f;
+        EXPECT_EQ(ev.SpeedX, edge);
+        EXPECT_EQ(ev.SpeedY, -edge);
+        EXPECT_EQ(ev.AutoX, edge);
+        EXPECT_TRUE(std::isfinite(ev.Section[0].AutoX));
+
+        LevelDoor d;
+        d.cannon_exit = true;
+        d.cannon_exit_speed = bad;
+        ASSERT_TRUE(warp(d));
+        EXPECT_TRUE(std::isfinite(Warp[numWarps].cannonExitSpeed));
+
+        LevelPhysEnv w;
+        w.buoy = static_cast<float>(bad);
+        ASSERT_TRUE(cb.load_phys(cb.userdata, w));
+        EXPECT_TRUE(std::isfinite(Water[numWater].Buoyancy));
+
+        LevelBGO g;
+        g.id = 1;
+        g.z_offset = bad;
+        ASSERT_TRUE(cb.load_bgo(cb.userdata, g));
+    }
+    EXPECT_TRUE(logHas("is not a finite number, set to 0"));
 }
 
 TEST_F(CallbackTest, BackgroundTypesOutsideTheTableBecomeTypeOne)

@@ -238,6 +238,18 @@ TEST_F(LevelLoadTest, SectionFieldsAndItsMusicFileInTheEpisode)
     EXPECT_TRUE(logHas("escape.ogg"));
 }
 
+TEST_F(LevelLoadTest, ASectionAsLargeAsTheFileCanHoldLoadsWithinTheWorldRange)
+{
+    // the bounds of 32-bit integers at both ends: the section's height in
+    // pixels no longer fits an int, so the load brings it into the world range
+    ASSERT_TRUE(openText("SECTION\nSC:0;L:-2147483648;T:-2147483648;B:2147483647;R:2147483647;\nSECTION_END\n"
+                         "BLOCK\nID:1;X:2147483647;Y:-2147483648;W:2147483647;H:32;\nBLOCK_END\n"));
+    EXPECT_EQ(level[0].X, -268435456.0);
+    EXPECT_EQ(level[0].Height, 268435456.0);
+    EXPECT_EQ(Block[1].Location.X, 268435456.0);
+    EXPECT_TRUE(logHas("Section 0 bottom 2.14748e+09 is out of range"));
+}
+
 TEST_F(LevelLoadTest, SlightlyTallSectionBecomesScreenHighInPlayOnly)
 {
     const std::string text = "SECTION\nSC:0;L:0;T:0;B:605;R:800;\nSC:1;L:0;T:0;B:610;R:800;\nSECTION_END\n";
