@@ -2,6 +2,7 @@
  * Operations of the option classes: the layer rule, the layer operations of a
  * rebuild, menu rotation and display, and the INI form of each kind.
  */
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -62,6 +63,24 @@ bool parseResolution(const std::string& text, ConfigPair_t& out)
         return true;
     }
     out = ConfigPair_t(0, w);
+    return true;
+}
+
+// Exactly "WxH" as pairText writes it, both sides from 1 to the largest
+// render target a renderer takes.
+bool readPairText(const std::string& text, ConfigPair_t& out)
+{
+    constexpr int32_t c_largest = 16384;
+    int32_t w = 0, h = 0;
+    const char* p = readInt(text.c_str(), w);
+    if (!p || *p != 'x' || p == text.c_str() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return false;
+    const char* end = readInt(p + 1, h);
+    if (!end || *end != '\0' || !std::isdigit(static_cast<unsigned char>(p[1])))
+        return false;
+    if (w < 1 || h < 1 || w > c_largest || h > c_largest)
+        return false;
+    out = ConfigPair_t(w, h);
     return true;
 }
 
@@ -414,6 +433,23 @@ bool ConfigRangeOption_t<true, int32_t>::rotate_right()
     return menu_set(int32_t(v));
 }
 
+void ConfigRangeOption_t<true, int32_t>::update_from_ini(IniProcessing& ini, ConfigSetLevel l)
+{
+    const auto* s = range_schema();
+    if (l < level || !s || !ini.hasKey(s->key))
+        return;
+    int32_t v = 0;
+    ini.read(s->key, v, 0);
+    if (v < s->min || v > s->max)
+    {
+        const int32_t edge = v < s->min ? s->min : s->max;
+        pLogWarning("Setting [%s] = %d is outside its range %d..%d, taken as %d", s->key, static_cast<int>(v),
+                    static_cast<int>(s->min), static_cast<int>(s->max), static_cast<int>(edge));
+        v = edge;
+    }
+    assign_at(v, l);
+}
+
 /* ----------------------------------------------------------- enumeration */
 
 template <class T> const ConfigEnumValueInfo_t<T>* ConfigEnumOption_t<true, T>::find_entry(const T& v) const
@@ -479,12 +515,24 @@ template <class T> void ConfigEnumOption_t<true, T>::update_from_ini(IniProcessi
     ini.read(s->key, text, std::string());
 
     T v = s->default_value;
+    bool named = false;
     for (const auto& e : s->values)
     {
         if (text == e.key)
         {
             v = e.value;
+            named = true;
             break;
+        }
+    }
+    // A size without a name is written as "WxH" and read back the same way.
+    if constexpr (std::is_same<T, ConfigPair_t>::value)
+    {
+        if (!named && !readPairText(text, v))
+        {
+            pLogWarning("Setting [%s] = \"%s\" is neither a named value nor a size WxH; the default is kept",
+                        s->key, text.c_str());
+            v = s->default_value;
         }
     }
 

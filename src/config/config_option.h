@@ -394,6 +394,8 @@ public:
 
     bool rotate_left() override;
     bool rotate_right() override;
+    // A value outside the declared range is brought to its nearer end, with a warning.
+    void update_from_ini(IniProcessing& ini, ConfigSetLevel level) override;
 };
 
 template <class T> class ConfigEnumOption_t<true, T> : public ConfigOption_t<true, T>

@@ -167,6 +167,59 @@ TEST_F(ConfigFiles, UserSettingsRoundTrip)
     EXPECT_EQ(g_recentWorld1p, "/worlds/one/world.wldx");
 }
 
+TEST_F(ConfigFiles, IntegerSettingsOutsideTheirRangeComeToItsEnds)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t volume;
+    };
+    const Case cases[] = {
+        {"2147483647", 100},           {"101", 100}, {"-1", 0}, {"-2147483648", 0},
+        {"99999999999999999999", 100}, {"55", 55},   {"0", 0},  {"100", 100},
+    };
+    const std::string path = tmp.join("veltrane.ini");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        tmp.write("veltrane.ini", std::string("[audio]\naudio-music-volume = ") + c.text +
+                                      "\naudio-sfx-volume = " + c.text + "\n");
+        ConfigResetAll();
+        OpenConfig(path);
+        UpdateConfig();
+        EXPECT_EQ(static_cast<int32_t>(g_config.audio_music_volume), c.volume);
+        EXPECT_EQ(static_cast<int32_t>(g_config.audio_sfx_volume), c.volume);
+    }
+}
+
+TEST_F(ConfigFiles, AScreenSizeWithoutANameSurvivesASaveAndReload)
+{
+    const std::string path = tmp.join("veltrane.ini");
+    {
+        ConfigChangeSentinel s(L::own);
+        g_config_game_user.internal_res = ConfigPair_t(800, 450);
+        g_config_game_user.internal_res_4p = ConfigPair_t(1920, 1080);
+    }
+    ASSERT_TRUE(SaveConfig(path));
+    EXPECT_EQ(iniValue(path, "video", "internal-res"), "800x450");
+    EXPECT_EQ(iniValue(path, "advanced", "internal-res-4p"), "fhd");
+    ConfigResetAll();
+    OpenConfig(path);
+    EXPECT_EQ(g_config_game_user.internal_res.value, ConfigPair_t(800, 450));
+    EXPECT_EQ(g_config_game_user.internal_res_4p.value, ConfigPair_t(1920, 1080));
+
+    // what is neither a name nor such a size keeps the default
+    for (const char* bad : {"800x", "x600", "-800x600", "800x-6", "800x600x2", "800 x 600", "0x0x",
+                            "20000x600", "800x600px", "wide"})
+    {
+        SCOPED_TRACE(bad);
+        tmp.write("veltrane.ini", std::string("[video]\ninternal-res = ") + bad + "\n");
+        ConfigResetAll();
+        OpenConfig(path);
+        EXPECT_EQ(g_config_game_user.internal_res.value, ConfigPair_t(0, 0));
+    }
+}
+
 TEST_F(ConfigFiles, SavingKeepsForeignKeysAndDropsUnsetOptions)
 {
     const std::string path = tmp.join("veltrane.ini");
