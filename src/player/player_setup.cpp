@@ -2,6 +2,7 @@
 // checkpoint, spread apart and given their sections.
 
 #include "player/player.h"
+#include "player/player_warp.h"
 
 #include "config/config.h"
 #include "gameplay/scene.h"
@@ -268,6 +269,7 @@ inline bool insideSection(const Location_t& l, const SpeedlessLocation_t& b)
 
 void SetupPlayers()
 {
+    clearWarpTargetReports();
     FreezeNPCs = false;
     qScreen = false;
     qScreen_canonical = false;

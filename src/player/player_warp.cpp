@@ -25,8 +25,19 @@
 #include "main/trees/trees.h"
 
 #include <cctype>
+#include <vector>
 
 WarpTexts_t g_warpTexts;
+
+namespace
+{
+std::vector<bool> s_targetReported;
+} // namespace
+
+void clearWarpTargetReports()
+{
+    s_targetReported.clear();
+}
 
 namespace
 {
@@ -87,9 +98,23 @@ void showStarsMessage(const Warp_t& w, int A, int entranceDir)
         p.Frame = oldFrame;
 }
 
+// The warps whose unusable target was reported in this attempt at the level
+// (s_targetReported): a player standing in a portal tries it every frame.
+bool reportTargetOnce(int i)
+{
+    if (i < 0)
+        return true;
+    if (static_cast<size_t>(i) >= s_targetReported.size())
+        s_targetReported.resize(static_cast<size_t>(i) + 1, false);
+    if (s_targetReported[static_cast<size_t>(i)])
+        return false;
+    s_targetReported[static_cast<size_t>(i)] = true;
+    return true;
+}
+
 // A warp that leaves for another level must name a level file of the episode;
-// a refused or missing one is reported like a level that cannot be loaded and
-// the player stays.
+// a refused or missing one is reported like a level that cannot be loaded
+// (once per warp and attempt) and the player stays.
 bool targetLevelUsable(const Warp_t& w, int i)
 {
     if (w.TargetLevel == 0xFFFF || w.Effect == 0)
@@ -97,15 +122,21 @@ bool targetLevelUsable(const Warp_t& w, int i)
     const std::string& name = GetS(w.TargetLevel);
     if (!warpTargetNameIsPlain(name))
     {
-        pLogWarning("Warp %d: refused the target level name \"%s\" (not a plain name inside the episode)", i,
-                    name.c_str());
-        playerFlow().reportLoadFailure(name, false);
+        if (reportTargetOnce(i))
+        {
+            pLogWarning("Warp %d: refused the target level name \"%s\" (not a plain name inside the episode)",
+                        i, name.c_str());
+            playerFlow().reportLoadFailure(name, false);
+        }
         return false;
     }
     if (playerFlow().resolveEpisodeFile(name).empty())
     {
-        pLogWarning("Warp %d: the target level \"%s\" is not in the episode", i, name.c_str());
-        playerFlow().reportLoadFailure(name, false);
+        if (reportTargetOnce(i))
+        {
+            pLogWarning("Warp %d: the target level \"%s\" is not in the episode", i, name.c_str());
+            playerFlow().reportLoadFailure(name, false);
+        }
         return false;
     }
     return true;

@@ -33,6 +33,10 @@ struct WarpTexts_t
 };
 extern WarpTexts_t g_warpTexts;
 
+// A warp whose target level is refused or missing is reported once per level
+// attempt; each start of a level forgets the reports.
+void clearWarpTargetReports();
+
 // A warp's target level name is usable only as a plain name inside the
 // episode: not absolute, no drive letter, no ".." part, no NUL.
 bool warpTargetNameIsPlain(const std::string& name);

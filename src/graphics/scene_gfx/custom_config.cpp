@@ -14,6 +14,8 @@
 #include "globals/physics.h"
 #include "npc_config_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,25 @@ constexpr int c_backupInts = 751 * 2 + 7 * 5;
 int s_playerFramesBackup[5][c_backupInts];
 
 constexpr int c_notGiven = 32767;
+
+// What an NPC file may set: sizes and offsets within a large picture, frames
+// that such a picture can hold, a finite speed factor. Beyond them the rules
+// and the drawing would multiply the values past an int (or to infinity).
+constexpr int64_t c_maxNPCSize = 4096;
+constexpr int64_t c_maxNPCFrames = 1000;
+constexpr double c_maxNPCSpeed = 1000.0;
+
+int16_t traitValue(int64_t value, int64_t lo, int64_t hi, int type, const char* key)
+{
+    if (value < lo || value > hi)
+    {
+        const int64_t edge = value < lo ? lo : hi;
+        pLogWarning("NPC-%d: %s %lld is out of range, taken as %lld", type, key,
+                    static_cast<long long>(value), static_cast<long long>(edge));
+        value = edge;
+    }
+    return static_cast<int16_t>(value);
+}
 
 void readCommon(IniProcessing& ini, const char* key, int& out)
 {
@@ -52,19 +73,19 @@ void LoadCustomNPC(int type, const std::string& path)
 
     NPCTraits_t& t = NPCTraits[type];
     if (f.has_gfxoffsetx)
-        t.GfxOffsetX = int16_t(f.gfxoffsetx);
+        t.GfxOffsetX = traitValue(f.gfxoffsetx, -c_maxNPCSize, c_maxNPCSize, type, "gfxoffsetx");
     if (f.has_gfxoffsety)
-        t.GfxOffsetY = int16_t(f.gfxoffsety);
+        t.GfxOffsetY = traitValue(f.gfxoffsety, -c_maxNPCSize, c_maxNPCSize, type, "gfxoffsety");
     if (f.has_width)
-        t.Width = int16_t(f.width);
+        t.Width = traitValue(f.width, 0, c_maxNPCSize, type, "width");
     if (f.has_height)
-        t.Height = int16_t(f.height);
+        t.Height = traitValue(f.height, 0, c_maxNPCSize, type, "height");
     if (f.has_gfxwidth)
-        t.GfxWidth = int16_t(f.gfxwidth);
+        t.GfxWidth = traitValue(f.gfxwidth, 0, c_maxNPCSize, type, "gfxwidth");
     if (f.has_gfxheight)
-        t.GfxHeight = int16_t(f.gfxheight);
+        t.GfxHeight = traitValue(f.gfxheight, 0, c_maxNPCSize, type, "gfxheight");
     if (f.has_score)
-        t.Score = uint8_t(f.score);
+        t.Score = static_cast<uint8_t>(traitValue(f.score, 0, 255, type, "score"));
     if (f.has_playerblock)
         t.PlayerBlock = f.playerblock;
     if (f.has_playerblocktop)
@@ -96,13 +117,22 @@ void LoadCustomNPC(int type, const std::string& path)
     if (f.has_nogravity)
         t.NoGravity = f.nogravity;
     if (f.has_speed)
-        t.Speed = float(f.speed);
+    {
+        double speed = f.speed;
+        if (!std::isfinite(speed) || speed > c_maxNPCSpeed || speed < -c_maxNPCSpeed)
+        {
+            const double edge = std::isfinite(speed) ? std::clamp(speed, -c_maxNPCSpeed, c_maxNPCSpeed) : 1.0;
+            pLogWarning("NPC-%d: speed %g is out of range, taken as %g", type, speed, edge);
+            speed = edge;
+        }
+        t.Speed = static_cast<float>(speed);
+    }
     if (f.has_frames)
-        t.Frames = int16_t(f.frames);
+        t.Frames = traitValue(f.frames, 0, c_maxNPCFrames, type, "frames");
     if (f.has_framespeed)
-        t.FrameSpeed = int16_t(f.framespeed);
+        t.FrameSpeed = traitValue(f.framespeed, 0, INT16_MAX, type, "framespeed");
     if (f.has_framestyle)
-        t.FrameStyle = int16_t(f.framestyle);
+        t.FrameStyle = traitValue(f.framestyle, 0, INT16_MAX, type, "framestyle");
     if (f.has_usedefaultcam)
         t.setTypeFlag(NPCTraits_t::FLAG_DEFAULT_CAM, f.usedefaultcam);
 }

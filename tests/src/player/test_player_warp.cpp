@@ -72,6 +72,8 @@ protected:
         rec.scene.faderVisible.clear();
         rec.scene.avoidJumps.clear();
         ClearStringsBank();
+        // as each start of a level does
+        clearWarpTargetReports();
     }
     void TearDown() override
     {
@@ -574,6 +576,31 @@ TEST_F(Warps, RefusedOrMissingTargetLevelKeepsThePlayer)
         EXPECT_EQ(flow.failures, std::vector<std::string>{name});
         EXPECT_TRUE(GoToLevel.empty());
     }
+}
+
+TEST_F(Warps, APortalToAMissingLevelIsReportedOncePerWarpAndAttempt)
+{
+    // a player standing in two portals to missing levels tries them every frame
+    const SpeedlessLocation_t E = box(0, 0), O = box(1000, 0);
+    Warp_t& first = addWarp(3, E, 3, O, 1);
+    SetS(first.TargetLevel, "missing.lvlx");
+    Warp_t& second = addWarp(3, E, 3, O, 1);
+    SetS(second.TargetLevel, "/abs.lvlx");
+    Player_t& p = playerAt(E, 3);
+    for (int frame = 0; frame < 100; frame++)
+    {
+        SuperWarp(1);
+        ASSERT_EQ(p.Effect, 0);
+    }
+    EXPECT_EQ(flow.failures, (std::vector<std::string>{"missing.lvlx", "/abs.lvlx"}));
+
+    // the next attempt at the level reports them again
+    SetupPlayers();
+    Player_t& again = playerAt(E, 3);
+    SuperWarp(1);
+    SuperWarp(1);
+    EXPECT_EQ(again.Effect, 0);
+    EXPECT_EQ(flow.failures.size(), 4u);
 }
 
 TEST_F(Warps, PipeToAnotherLevelWaitsThenEndsTheLevel)

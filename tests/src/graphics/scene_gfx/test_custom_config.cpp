@@ -11,6 +11,7 @@
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -97,6 +98,52 @@ TEST_F(CustomConfig, PackFilesBecomeTheDefaultsAndFrameRulesStartPlain)
     g_config.custom_powerup_collect_score = false;
     LoadNPCDefaults();
     EXPECT_EQ(NPCTraits[9].Score, 3);
+}
+
+TEST_F(CustomConfig, ValuesBeyondWhatTheRulesCanHoldAreClampedWhenApplied)
+{
+    struct Case
+    {
+        const char* line;
+        // the trait after the file, and the trait's value
+        float NPCTraits_t::*speed;
+        int16_t NPCTraits_t::*member;
+        int expected;
+    };
+    const Case cases[] = {
+        {"width=999999999", nullptr, &NPCTraits_t::Width, 4096},
+        {"height=70000", nullptr, &NPCTraits_t::Height, 4096},
+        {"gfxwidth=32768", nullptr, &NPCTraits_t::GfxWidth, 4096},
+        {"gfxheight=5000", nullptr, &NPCTraits_t::GfxHeight, 4096},
+        {"gfxoffsetx=-99999999", nullptr, &NPCTraits_t::GfxOffsetX, -4096},
+        {"gfxoffsety=99999", nullptr, &NPCTraits_t::GfxOffsetY, 4096},
+        {"frames=400000000", nullptr, &NPCTraits_t::Frames, 1000},
+        {"framespeed=65536", nullptr, &NPCTraits_t::FrameSpeed, 32767},
+        {"framestyle=40000", nullptr, &NPCTraits_t::FrameStyle, 32767},
+        {"width=40", nullptr, &NPCTraits_t::Width, 40},
+        {"speed=1e308", &NPCTraits_t::Speed, nullptr, 1000},
+        {"speed=-1e308", &NPCTraits_t::Speed, nullptr, -1000},
+        {"speed=2.5", &NPCTraits_t::Speed, nullptr, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        LoadNPCDefaults();
+        tmp.write("episode/npc-7.txt", std::string(c.line) + "\n");
+        FindCustomNPCs();
+        if (c.member)
+        {
+            EXPECT_EQ(NPCTraits[7].*c.member, c.expected);
+        }
+        else
+        {
+            EXPECT_TRUE(std::isfinite(NPCTraits[7].*c.speed));
+            EXPECT_EQ(static_cast<int>(NPCTraits[7].*c.speed), c.expected);
+        }
+    }
+    tmp.write("episode/npc-7.txt", "score=300\n");
+    FindCustomNPCs();
+    EXPECT_EQ(NPCTraits[7].Score, 255);
 }
 
 TEST_F(CustomConfig, CalibrationSetsFrameOffsetsAndSizesThatAreGiven)
