@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_rwops.h>
 
+#include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "Utils/strings.h"
@@ -150,6 +151,14 @@ void validateLevelName(std::string& out, const std::string& name)
 bool OpenLevel(std::string path)
 {
     addMissingLvlSuffix(path);
+
+    // a folder opens as an empty stream on some systems and would play as an empty level
+    if (DirMan::exists(path))
+    {
+        pLogWarning("Level path [%s] is a folder, not a level file", path.c_str());
+        MessageText = "It is a folder, not a level file";
+        return false;
+    }
 
     SDL_RWops* stream = Files::open_file(path.c_str(), "r");
     const bool empty = !stream || SDL_RWsize(stream) == 0;

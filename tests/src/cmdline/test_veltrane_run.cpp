@@ -243,7 +243,10 @@ TEST_F(VeltraneRun, ATestRunOfALevelThatCannotBeOpenedEndsAsAFailure)
         f << "LEVEL\n\x01\x02 not a level";
     }
     const fs::path missing = m_dir / "missing.lvlx";
-    for (const fs::path& level : {missing, broken})
+    // a folder named like a level is no level either
+    const fs::path folder = m_dir / "folder.lvlx";
+    fs::create_directories(folder);
+    for (const fs::path& level : {missing, broken, folder})
     {
         SCOPED_TRACE(level.string());
         const RunResult r = run({"--user-directory", userDir().string(), level.string()});

@@ -91,6 +91,12 @@ TEST_F(LevelLoadTest, MissingOrEmptyFileLeavesTheLevelAsItWas)
 
     EXPECT_FALSE(OpenLevel(writeLevel("empty.lvlx", "")));
     EXPECT_EQ(numBlock, 1);
+
+    dir.mkdirs("ep/folder.lvlx");
+    EXPECT_FALSE(OpenLevel(dir.join("ep/folder.lvlx")));
+    EXPECT_EQ(MessageText, "It is a folder, not a level file");
+    EXPECT_TRUE(logHas("is a folder, not a level file"));
+    EXPECT_EQ(numBlock, 1);
 }
 
 TEST_F(LevelLoadTest, PathWithoutABaseNameIsRefusedWithoutAReset)
