@@ -634,7 +634,10 @@ TEST(ConfigOption, ReadingEachKindsIniForm)
         {"log-level", "Debug", true, "Info", "info"}, // keys match case-sensitively: the default
         {"show-playtime-counter", "subtle", true, "Transparent", "transparent"},
         {"internal-res", "snes", true, "512x448 (SNES)", "snes"},
-        {"internal-res", "640x480", true, "Dynamic", "dynamic"},
+        // a size is read back as it is written, also when it has a name
+        {"internal-res", "640x480", true, "640x480 (VGA)", "vga"},
+        {"internal-res", "800x450", true, "800x450", "800x450"},
+        {"internal-res", "wide", true, "Dynamic", "dynamic"},
         {"audio-format", "pcm_s16be", true, "s16be", "s16be"},
         {"fullscreen-res", "1280x1024", true, "1280x1024", "1280x1024"},
         {"fullscreen-res", "720", true, "0x720", "0x720"},
