@@ -1,11 +1,14 @@
 /*
  * The on-change hooks of the option table. Each brings the running program in
- * line with a new effective value; until the subsystems they drive exist they
- * do nothing.
+ * line with a new effective value through its target; the log level is the
+ * settings' own and changes at once, also before the program runs.
  */
 #include "config/config.h"
 #include "config/config_hooks.h"
 #include "config/config_update.h"
+
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
 
 ConfigHookTargets_t g_configHookTargets;
 
@@ -42,7 +45,11 @@ void config_compat_changed()
         UpdateConfig();
 }
 
-void config_fullscreen_set() {}
+void config_fullscreen_set()
+{
+    if (g_configHookTargets.fullscreen_changed)
+        g_configHookTargets.fullscreen_changed(g_config.fullscreen);
+}
 
 void config_fullscreen_type_set()
 {
@@ -50,11 +57,25 @@ void config_fullscreen_type_set()
         g_configHookTargets.fullscreen_type_changed(g_config.fullscreen_type);
 }
 
-void config_integrations_set() {}
+void config_integrations_set()
+{
+    if (g_configHookTargets.integrations_changed)
+        g_configHookTargets.integrations_changed();
+}
 
-void config_language_set() {}
+void config_language_set()
+{
+    if (g_configHookTargets.language_changed)
+        g_configHookTargets.language_changed();
+}
 
-void config_log_level_set() {}
+void config_log_level_set()
+{
+    const int level = g_config.log_level;
+    g_pLogGlobalSetup.logLevel = level;
+    UpdateLogLevel(static_cast<Qel_LogLevel::Level>(level));
+    pLogInfo("Updated log level to %d", level);
+}
 
 void config_mountdrums_set()
 {
@@ -66,12 +87,16 @@ void config_music_volume_set()
     runAudioHook(g_configHookTargets.music_volume_changed);
 }
 
-void config_rendermode_set() {}
+void config_rendermode_set()
+{
+    if (g_configHookTargets.render_mode_changed)
+        g_configHookTargets.render_mode_changed();
+}
 
 void config_res_set()
 {
     if (g_configHookTargets.render_size)
-        g_configHookTargets.render_size();
+        g_configHookTargets.render_size(g_config.internal_res.level == ConfigSetLevel::cheats);
 }
 
 void config_screenmode_set()

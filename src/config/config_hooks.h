@@ -1,7 +1,6 @@
 /*
  * The on-change hooks named by the option table. They bring the running
- * program in line with a new effective value; most do nothing until the
- * subsystem they drive exists.
+ * program in line with a new effective value through the targets below.
  */
 #pragma once
 #ifndef CONFIG_HOOKS_H
@@ -13,8 +12,9 @@
 struct ConfigHookTargets_t
 {
     void (*classic_block_order)(bool on) = nullptr;
-    // a setting of the render size changed ("internal-res", "scale-mode", ...)
-    void (*render_size)() = nullptr;
+    // a setting of the render size changed ("internal-res", "scale-mode", ...);
+    // `setByCheat`: "internal-res" holds the cheats layer
+    void (*render_size)(bool setByCheat) = nullptr;
     // "two-screen-mode" or "four-screen-mode" changed
     void (*screen_modes)(int twoScreenMode, int fourScreenMode) = nullptr;
     // the audio settings
@@ -25,6 +25,13 @@ struct ConfigHookTargets_t
     // the window: "fullscreen-type", and the exclusive mode ("fullscreen-res", "fullscreen-depth")
     void (*fullscreen_type_changed)(int type) = nullptr;
     void (*video_mode_changed)(int w, int h, int depth) = nullptr;
+    void (*fullscreen_changed)(bool on) = nullptr;
+    // "render": the renderer is to be restarted
+    void (*render_mode_changed)() = nullptr;
+    // "language": the translations are to be reloaded
+    void (*language_changed)() = nullptr;
+    // "discord-rpc": the integrations stop and start again
+    void (*integrations_changed)() = nullptr;
 };
 
 extern ConfigHookTargets_t g_configHookTargets;

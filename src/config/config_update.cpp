@@ -7,6 +7,9 @@
 #include "config/config.h"
 #include "config/config_update.h"
 
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
+
 ConfigAudioDefaults_t g_audioDefaults;
 
 static bool s_extraRequest = false;
@@ -46,7 +49,11 @@ void ConfigResetAll()
     g_audioDefaults = ConfigAudioDefaults_t();
     ConfigResetBackups();
     g_options.reset_options();
+    // the log level a test chose survives the rebuild's "log-level" hook
+    const int logLevel = g_pLogGlobalSetup.logLevel;
     UpdateConfig();
+    g_pLogGlobalSetup.logLevel = logLevel;
+    UpdateLogLevel(static_cast<Qel_LogLevel::Level>(logLevel));
 }
 
 template <> void _Config_t<true>::Clear()

@@ -11,6 +11,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
+#include "player/player.h"
 
 #include <algorithm>
 
@@ -301,11 +302,12 @@ void ChangeScreen()
     SaveConfig();
 }
 
-void onRenderSizeSettingChanged()
+void onRenderSizeSettingChanged(bool resizeWindow)
 {
     g_VanillaCam = false;
+    if (resizeWindow)
+        UpdateWindowRes();
     UpdateInternalRes();
-    UpdateWindowRes();
 }
 
 void onScreenModeSettingChanged(int twoScreenMode, int fourScreenMode)
@@ -316,4 +318,5 @@ void onScreenModeSettingChanged(int twoScreenMode, int fourScreenMode)
     canon.twoScreenMode = twoScreenMode;
     canon.fourScreenMode = fourScreenMode;
     SetupScreens(true);
+    PlayersEnsureNearby(static_cast<int>(l_screen - &Screens[0]));
 }

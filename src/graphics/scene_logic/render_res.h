@@ -15,7 +15,8 @@ void SyncSysCursorDisplay();
 // the full-screen toggle of the hotkey and the editor
 void ChangeScreen();
 
-// The settings hooks: a changed render-size setting ends the classic camera
-// and recomputes the sizes; changed screen modes re-run every screen's layout.
-void onRenderSizeSettingChanged();
+// The settings hooks: a changed render-size setting ends the classic camera,
+// resizes the window when asked and recomputes the sizes; changed screen
+// modes re-run every screen's layout and bring the local players together.
+void onRenderSizeSettingChanged(bool resizeWindow);
 void onScreenModeSettingChanged(int twoScreenMode, int fourScreenMode);

@@ -26,6 +26,12 @@ enum Sound : int
     CheatsCleared = 61,
     OptionToggled = 71,
     Scrolled = 74,
+
+    // the same numbers as the controls menu speaks of them
+    ProfileAdded = Joined,
+    BindingStarted = DeferredApplied,
+    BindingRemoved = PlayerDropped,
+    ProfileDeleted = SaveRefused,
 };
 
 // an interface sound

@@ -18,6 +18,7 @@
 #include "graphics/scene_gfx/frame_border.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "main/front_end/front_end_services.h"
+#include "main/front_end/menu_controls.h"
 #include "main/front_end/menu_sound.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_flow/episode_select.h"
@@ -521,7 +522,7 @@ bool Logic()
     {
         const MenuControls_t c = Controls::GetMenuControls(0);
         const bool held = c.Up || c.Down || c.Left || c.Right || c.Do || c.Back;
-        if (MenuCursorCanMove && (c.Up || c.Down))
+        if (MenuCursorCanMove && !g_pollingInput && (c.Up || c.Down))
         {
             MenuCursor += c.Up ? -1 : 1;
             FrontSound::menu(FrontSound::Cursor);
@@ -532,8 +533,7 @@ bool Logic()
         if (!SharedCursor.Primary && !SharedCursor.Secondary)
             MenuMouseRelease = true;
 
-        const int r = g_frontEndServices.controlsMenuLogic ? g_frontEndServices.controlsMenuLogic() : -1;
-        if (r == -1)
+        if (menuControls_Logic() == -1)
         {
             if (!Controls::SaveConfig())
                 pLogWarning("Options: the control profiles could not be saved; the old file is kept");
@@ -883,8 +883,7 @@ void Render()
 {
     if (MenuMode == c_menuModeControls)
     {
-        if (g_frontEndServices.controlsMenuRender)
-            g_frontEndServices.controlsMenuRender();
+        menuControls_Render();
         return;
     }
     Mouse_Render(false, true);

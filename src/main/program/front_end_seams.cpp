@@ -6,6 +6,7 @@
 #include "main/game_flow/episode_select.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "main/front_end/front_end.h"
+#include "main/front_end/menu_controls.h"
 #include "main/front_end/text_entry.h"
 #include "main/game_loop/pause_loop.h"
 
@@ -26,6 +27,8 @@ void installFrontEndSeams()
     h.textEntryInsert = [](const char* text) { TextEntryScreen::Insert(text); };
     h.textEntryRun = runTextEntry;
     h.clearMenuLatches = clearMenuLatches;
+    // the controls menu's binding wait holds the hotkeys off
+    h.pollingInput = [] { return g_pollingInput; };
 
     // text options are typed on the text-entry screen
     g_configFrontEnd.textEntry = runTextEntry;
@@ -40,6 +43,7 @@ void removeFrontEndSeams()
     g_configFrontEnd.textEntry = nullptr;
 
     Controls::Hooks_t& h = Controls::g_hooks;
+    h.pollingInput = nullptr;
     h.clearMenuLatches = nullptr;
     h.textEntryRun = nullptr;
     h.textEntryInsert = nullptr;

@@ -19,6 +19,8 @@
 #include "graphics/scene_logic/render_res.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_loop/level_player_flow.h"
+#include "main/front_end/options_screen.h"
+#include "main/game_flow/episode_select.h"
 #include "main/game_loop/pause_loop.h"
 #include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
@@ -47,7 +49,10 @@ void installSettingsTargets()
         trees.classic_block_order = on;
         treeSetSettings(trees);
     };
-    t.render_size = onRenderSizeSettingChanged;
+    // the window follows a new render size only where the player asked for it:
+    // the main menu, the options screen, or the size cheat
+    t.render_size = [](bool setByCheat)
+    { onRenderSizeSettingChanged(GameIsActive && (GameMenu || GamePaused == PAUSE_OPTIONS || setByCheat)); };
     t.screen_modes = onScreenModeSettingChanged;
     t.fullscreen_type_changed = onFullScreenTypeSetting;
     t.video_mode_changed = onVideoModeSetting;
@@ -55,6 +60,34 @@ void installSettingsTargets()
     t.audio_fx_changed = onAudioEffectsSettingChanged;
     t.music_volume_changed = onMusicVolumeSettingChanged;
     t.mount_drums_changed = onMountDrumsSettingChanged;
+    t.fullscreen_changed = [](bool on)
+    {
+        if (!GameIsActive)
+            return;
+        if (on)
+            ChangeRes(0, 0, 0, 0);
+        else
+            SetOrigRes();
+        if (g_events)
+            g_events->doEvents();
+    };
+    t.render_mode_changed = []
+    {
+        if (GameIsActive && g_frmMain.restartRenderer())
+            PlaySoundMenu(32);
+    };
+    t.language_changed = []
+    {
+        if (!GameIsActive)
+            return;
+        gameMainServices().reloadTranslations();
+        OptionsScreen::ResetStrings();
+    };
+    t.integrations_changed = []
+    {
+        gameMainServices().quitIntegrations();
+        gameMainServices().initIntegrations();
+    };
 }
 
 // The platform form starts the SDL platform; the battery gauge asks it; its

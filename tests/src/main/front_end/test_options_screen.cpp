@@ -5,6 +5,7 @@
 #include "front_end_fixture.h"
 
 #include "AppPath/app_path.h"
+#include "FileUtils/files.h"
 #include "config/config_files.h"
 #include "main/front_end/options_screen.h"
 #include "main/game_flow/episode_select.h"
@@ -377,8 +378,14 @@ TEST_F(Options, ButtonsAndTheControlsHandOver)
     }
     OptionsScreen::Do();
     EXPECT_EQ(MenuMode, 30);
+    SharedControls = SharedControls_t();
     EXPECT_FALSE(OptionsScreen::Logic());
-    EXPECT_EQ(MenuMode, 8) << "without a controls menu it is left at once";
+    EXPECT_EQ(MenuMode, 30) << "the controls menu runs in its place";
+    SharedControls.MenuBack = true;
+    EXPECT_FALSE(OptionsScreen::Logic());
+    EXPECT_EQ(MenuMode, 8) << "Back on its type list gives the options screen back";
+    EXPECT_TRUE(Files::fileExists(AppPathManager::settingsControlsFileSTD())) << "the profiles were saved";
+    SharedControls = SharedControls_t();
     MenuMode = 0;
 }
 

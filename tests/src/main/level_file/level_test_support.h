@@ -9,6 +9,7 @@
 
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
+#include "config/config_update.h"
 #include "globals/globals.h"
 #include "main/game_info/game_info.h"
 #include "main/level_file/level_load.h"
@@ -53,6 +54,9 @@ protected:
         g_pLogGlobalSetup.logsDirFallback = dir.path();
         LoadLogSettings(true, false);
         logFile = getLogFilePath();
+        // the settings' first rebuild happens here, not in a level load, so its
+        // "log-level" hook keeps the debug level chosen above
+        ConfigResetAll();
 
         setLevelServices(&services);
         initAll();

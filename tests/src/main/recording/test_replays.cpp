@@ -218,7 +218,7 @@ protected:
         ReturnWarp = 0;
         LevelBeatCode = 0;
         // the field follows the settings, as in the program
-        g_configHookTargets.render_size = UpdateInternalRes;
+        g_configHookTargets.render_size = [](bool) { UpdateInternalRes(); };
     }
 
     void TearDown() override

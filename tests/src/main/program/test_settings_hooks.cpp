@@ -1,0 +1,132 @@
+// The settings' on-change hooks in the running program: each reaches what it
+// drives through the composition root, only while the program runs where it
+// should, and the render-size hook resizes the window only where the player
+// asked for a new size.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Logger/logger_sets.h"
+#include "cmdline/cmdline.h"
+#include "config/config.h"
+#include "config/config_update.h"
+#include "core/null_platform.h"
+#include "globals/globals.h"
+#include "graphics/screens/screens.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
+#include "main/program/seams.h"
+
+namespace
+{
+class RecordingServices : public GameMainServices_t
+{
+public:
+    std::vector<std::string> calls;
+    void reloadTranslations() override { calls.push_back("translations"); }
+    void quitIntegrations() override { calls.push_back("quit integrations"); }
+    void initIntegrations() override { calls.push_back("init integrations"); }
+};
+
+class SettingsHooks : public ::testing::Test
+{
+protected:
+    CmdLineSetup_t setup;
+    NullPlatform_t platform;
+    RecordingServices services;
+
+    void SetUp() override
+    {
+        ConfigResetAll();
+        resetScreensForTesting();
+        InitScreens();
+        installSeams(setup);
+        setGameMainServices(&services);
+        GameIsActive = true;
+        GameMenu = false;
+        GamePaused = PAUSE_NONE;
+    }
+    void TearDown() override
+    {
+        GameIsActive = false;
+        GameMenu = false;
+        GamePaused = PAUSE_NONE;
+        removeSeams();
+        ConfigResetAll();
+    }
+};
+
+TEST_F(SettingsHooks, TheRenderSizeResizesTheWindowOnlyWhereAskedFor)
+{
+    g_config.internal_res = ConfigPair_t{640, 480};
+    struct Case
+    {
+        const char* name;
+        bool running, menu, options, cheat;
+        bool resized;
+    };
+    const Case cases[] = {
+        {"in the main menu", true, true, false, false, true},
+        {"on the options screen", true, false, true, false, true},
+        {"set by the size cheat", true, false, false, true, true},
+        {"anywhere else", true, false, false, false, false},
+        {"before the program runs", false, true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameIsActive = c.running;
+        GameMenu = c.menu;
+        GamePaused = c.options ? PAUSE_OPTIONS : PAUSE_NONE;
+        g_config.internal_res.level = c.cheat ? ConfigSetLevel::cheats : ConfigSetLevel::direct;
+        platform.window.setWindowSize(123, 45);
+        XRender::TargetW = 1;
+        g_VanillaCam = true;
+
+        g_config.vsync = !g_config.vsync;
+
+        int w = 0, h = 0;
+        platform.window.getWindowSize(&w, &h);
+        EXPECT_EQ(w != 123 || h != 45, c.resized) << w << "x" << h;
+        EXPECT_EQ(XRender::TargetW, 640) << "the internal size is computed in every case";
+        EXPECT_FALSE(g_VanillaCam);
+    }
+}
+
+TEST_F(SettingsHooks, EachHookWithTheProgramRunningAndNot)
+{
+    for (bool running : {true, false})
+    {
+        SCOPED_TRACE(running ? "running" : "not running yet");
+        GameIsActive = running;
+        services.calls.clear();
+        platform.window.fullScreen = false;
+        const int pumps = platform.events.pumps;
+
+        g_config.fullscreen = true;
+        EXPECT_EQ(platform.window.fullScreen, running);
+        EXPECT_EQ(platform.events.pumps, pumps + (running ? 1 : 0)) << "one event pump after the switch";
+        g_config.fullscreen = false;
+        EXPECT_FALSE(platform.window.fullScreen);
+
+        g_config.language = std::string("de");
+        EXPECT_EQ(services.calls,
+                  running ? std::vector<std::string>{"translations"} : std::vector<std::string>{});
+
+        // the integrations restart, and the log level changes, also before the program runs
+        services.calls.clear();
+        g_config.discord_rpc = !g_config.discord_rpc;
+        EXPECT_EQ(services.calls, (std::vector<std::string>{"quit integrations", "init integrations"}));
+
+        const int level = running ? 2 : 3;
+        g_config.log_level = level;
+        EXPECT_EQ(g_pLogGlobalSetup.logLevel, level);
+
+        // the renderer cannot be swapped while running: nothing changes
+        g_config.render = g_config.render == 1 ? 0 : 1;
+    }
+}
+} // namespace
