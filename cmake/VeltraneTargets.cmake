@@ -145,14 +145,24 @@ function(veltrane_test name)
 endfunction()
 
 # veltrane_fuzzer(NAME SOURCES ... LIBS ...)
-# A libFuzzer target; its seed corpus lives in fuzz/corpus/NAME.
+# A libFuzzer target; its seed corpus lives in fuzz/corpus/NAME. Its seed test
+# (CTest "FuzzSeeds.NAME") runs every seed once and fails when no seed reached
+# the reader under test (fuzz/support/fuzz_reached.h).
 function(veltrane_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   veltrane_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY VELTRANE_FUZZERS ${name})
+  file(GLOB seeds CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}/*")
+  if(NOT seeds)
+    message(FATAL_ERROR "${name} has no seed corpus in fuzz/corpus/${name}/")
+  endif()
+  add_test(NAME FuzzSeeds.${name} COMMAND ${name} ${seeds})
+  set_tests_properties(FuzzSeeds.${name} PROPERTIES ENVIRONMENT
+    "VELTRANE_FUZZ_EXPECT_REACHED=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # veltrane_benchmark(NAME SOURCES ... LIBS ...)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # run-fuzz.sh BUILD_DIR SECONDS: runs every fuzz target built in BUILD_DIR for
-# SECONDS seconds each (in parallel), starting from fuzz/corpus/<target>.
+# SECONDS seconds each, starting from fuzz/corpus/<target>; VELTRANE_JOBS
+# targets at a time (default: the number of processors).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
@@ -15,11 +16,16 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+jobs="${VELTRANE_JOBS:-$(nproc)}"
 pids=()
 names=()
 for t in "${targets[@]}"; do
   [ -x "$t" ] || continue
   name="$(basename "$t")"
+  # at most $jobs at once: wait until one of the running ones is done
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    sleep 0.2
+  done
   seeds="$root/fuzz/corpus/$name"
   mkdir -p "$work/$name"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work/$name"/ 2>/dev/null || true

@@ -10,6 +10,8 @@
 
 #include "cmdline/cmdline.h"
 
+#include "fuzz_reached.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<std::string> args{"veltrane"};
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ::dup2(s_null, 1);
     ::dup2(s_null, 2);
     CmdLineArgs_t out;
-    (void)parseCmdLine(static_cast<int>(argv.size()), argv.data(), out);
+    if (parseCmdLine(static_cast<int>(argv.size()), argv.data(), out) == c_cmdLineContinue)
+        FuzzReached::mark();
     std::fflush(stdout);
     std::fflush(stderr);
     ::dup2(s_out, 1);

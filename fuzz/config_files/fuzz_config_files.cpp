@@ -13,36 +13,28 @@
 #include "config/config_files.h"
 #include "config/config_update.h"
 
+#include "fuzz_files.h"
+#include "fuzz_reached.h"
+
 namespace
 {
 
-std::string s_folder()
+// Some option of the set was read from the file.
+bool anySet(const _Config_t<true>& set)
 {
-    static const std::string folder = []
+    for (const auto* opt : set.options)
     {
-        char tmpl[] = "/dev/shm/veltrane-fuzz-config-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        const std::string f = made ? made : "/tmp";
-        ::mkdir((f + "/level").c_str(), 0700);
-        return f;
-    }();
-    return folder;
-}
-
-void s_write(const std::string& path, const uint8_t* data, size_t size)
-{
-    if (FILE* f = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
+        if (opt->level != ConfigSetLevel::unset)
+            return true;
     }
+    return false;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string folder = s_folder();
+    const std::string folder = FuzzFiles::folder() + "c";
     // the first byte picks which file the rest becomes
     if (size == 0)
         return 0;
@@ -52,16 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (which == 0)
     {
         // the user file replaces the user layer; a rebuild brings it in
-        s_write(folder + "/veltrane.ini", data, size);
+        FuzzFiles::write("c/veltrane.ini", data, size);
         OpenConfig(folder + "/veltrane.ini");
+        if (anySet(g_config_game_user))
+            FuzzReached::mark();
         UpdateConfig();
     }
     else
     {
         // each load replaces both creator layers and rebuilds
-        s_write(folder + (which == 1 ? "/compat.ini" : "/level/compat.ini"), data, size);
+        FuzzFiles::write(which == 1 ? "c/compat.ini" : "c/level/compat.ini", data, size);
         ::unlink((folder + (which == 1 ? "/level/compat.ini" : "/compat.ini")).c_str());
         LoadCustomConfig(folder + "/", "level");
+        if (anySet(g_config_episode_creator) || anySet(g_config_file_creator))
+            FuzzReached::mark();
     }
     return 0;
 }

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -78,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Qel_FileFormats_misc::RawTextInput in(&text);
         LevelData level;
         FileFormats::CreateLevelData(level);
-        FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(level));
+        if (FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(level)))
+            FuzzReached::mark();
     }
     {
         std::string text = bytes;
@@ -95,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     WorldData world;
     if (openWorld(bytes, world))
+    {
+        FuzzReached::mark();
         checkWorldWriteBack(world);
+    }
     return 0;
 }

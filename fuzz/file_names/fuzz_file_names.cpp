@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -72,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool safe = Files::isSafeRelativeName(name);
     const std::string joined = Files::joinSafe(epRoot, name);
     s_check(safe == !joined.empty());
+    if (safe)
+        FuzzReached::mark();
 
     DirListCI dir(epRoot);
     for (const std::string& found : {dir.resolveFileCaseExistsAbs(name), dir.resolveFileCaseAbs(name)})

@@ -18,6 +18,9 @@
 #include "fontman/utf8.h"
 #include "globals/globals.h"
 
+#include "fuzz_files.h"
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -35,9 +38,8 @@ void writeFile(const std::string& path, const char* data, size_t size)
 
 void setUp()
 {
-    char tmpl[] = "/tmp/veltrane-fuzz-font-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    s_dir = d ? d : "/tmp";
+    s_dir = FuzzFiles::folder();
+    s_dir.pop_back(); // the names below start with their own '/'
     GameIsActive = true;
     // a 4 x 2 sheet of 8 x 8 cells the maps may name as "s.png"
     FIBITMAP* b = FreeImage_Allocate(32, 16, 32);
@@ -72,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RasterFont font;
     font.loadFont(s_dir + "/f.font.ini");
     font.loadFontMap(s_dir + "/m.map.ini");
+    if (font.isLoaded())
+        FuzzReached::mark();
 
     const size_t textLen = size_t(end - text);
     // an exact copy, so reading one byte too far is caught

@@ -9,6 +9,8 @@
 #include "Graphics/graphics_funcs.h"
 #include "Graphics/image_size.h"
 
+#include "fuzz_reached.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool inited = []
@@ -26,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Files::Data raw;
     raw.init_from_mem(data, size);
     FIBITMAP* img = GraphicsHelps::loadImage(raw);
+    if (img)
+        FuzzReached::mark();
     // the pixel operations walk every pixel: on a large image they only cost time
     if (img && uint64_t(FreeImage_GetWidth(img)) * FreeImage_GetHeight(img) <= (1u << 16))
     {

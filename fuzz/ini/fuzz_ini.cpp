@@ -10,6 +10,8 @@
 
 #include "IniProcessing/ini_processing.h"
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -82,6 +84,8 @@ void readEverything(IniProcessing& ini)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     IniProcessing first(reinterpret_cast<const char*>(data), size);
+    if (first.isOpened())
+        FuzzReached::mark();
 
     // Whatever was read, written out it must read back whole and the same.
     const std::string written = IniProcessing_formatDocument(first);

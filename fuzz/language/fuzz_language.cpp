@@ -1,12 +1,14 @@
-// The language choice from the environment: the locale variables (LC_ALL,
-// LC_MESSAGES, LANG) taken apart into code and dialect, and the plain-code
-// test a language setting must pass before it names a file.
+// The language choice from the locale values (LC_ALL, LC_MESSAGES, LANG)
+// taken apart into code and dialect, and the plain-code test a language
+// setting must pass before it names a file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "main/language/language.h"
+
+#include "fuzz_reached.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,15 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             parts[k].push_back(static_cast<char>(data[i]));
     }
-    const char* vars[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (parts[i].empty())
-            ::unsetenv(vars[i]);
-        else
-            ::setenv(vars[i], parts[i].c_str(), 1);
-    }
-    XLanguagePriv::detectOSLanguage();
+    // The values go in directly: setting the environment for every input
+    // would grow the process without bound (the C library keeps every value).
+    XLanguagePriv::detectLanguageFrom(parts[0].c_str(), parts[1].c_str(), parts[2].c_str());
+    if (!XLanguage::CurrentLanguage.empty())
+        FuzzReached::mark();
     (void)XLanguage::isPlainCode(parts[3]);
     return 0;
 }

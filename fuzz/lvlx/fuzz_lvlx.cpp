@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -61,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LevelData level;
     if (!s_read(text, level))
         return 0;
+    FuzzReached::mark();
 
     std::string first;
     if (!FileFormats::WriteExtendedLvlFileRaw(level, first))

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_reached.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -14,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Qel_FileFormats_misc::RawTextInput in(&text, "npc-1.txt");
         NPCConfigFile file;
-        FileFormats::ReadNpcTXTFile(in, file, quiet);
+        if (FileFormats::ReadNpcTXTFile(in, file, quiet))
+            FuzzReached::mark();
     }
     return 0;
 }

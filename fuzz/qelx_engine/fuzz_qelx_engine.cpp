@@ -8,6 +8,8 @@
 
 #include "level_like_schema.h"
 
+#include "fuzz_reached.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
+    FuzzReached::mark();
     std::string written;
     Qel_FileFormats_misc::RawTextOutput out(&written);
     if (!fz::writeLevel(out, level))

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -57,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!ok)
         return 0;
+    FuzzReached::mark();
 
     const unsigned int version = level.meta.last_format_version;
     const std::string first = writeBack(level, version);

@@ -11,34 +11,19 @@
 #include "save_ruvo64.h"
 #include "savx_file.h"
 
-namespace
-{
-
-std::string s_file()
-{
-    static const std::string path = []
-    {
-        char tmpl[] = "/dev/shm/veltrane-fuzz-save-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp") + "/slot1.sav";
-    }();
-    return path;
-}
-
-} // namespace
+#include "fuzz_files.h"
+#include "fuzz_reached.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = s_file();
-    if (FILE* f = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    FuzzFiles::write("slot1.sav", data, size);
+    const std::string path = FuzzFiles::folder() + "slot1.sav";
     GamesaveData legacy, extended;
-    (void)FileFormats::ReadRuvo64SavFileF(path, legacy);
-    (void)FileFormats::ReadExtendedSaveFileF(path, extended);
+    const bool a = FileFormats::ReadRuvo64SavFileF(path, legacy);
+    const bool b = FileFormats::ReadExtendedSaveFileF(path, extended);
     MetaData meta;
-    (void)FileFormats::ReadNonRuvo64MetaDataF(path, meta);
+    const bool c = FileFormats::ReadNonRuvo64MetaDataF(path, meta);
+    if (a || b || c)
+        FuzzReached::mark();
     return 0;
 }

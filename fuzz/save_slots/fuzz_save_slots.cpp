@@ -14,6 +14,8 @@
 #include "main/game_flow/episode_select.h"
 #include "main/game_flow/save_slot_files.h"
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -82,5 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     put(slotFilePath(SelectWorld[1], 1, c_slotMarkerFile), nullptr, 0, (flags & 0x10) != 0);
 
     FindSaves();
+    if (SaveSlotInfo[1].Progress >= 0)
+        FuzzReached::mark();
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "save_ruvo64.h"
 #include "savx_file.h"
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -55,6 +57,7 @@ void fuzzExtended(std::string text)
         checkReport(first.meta);
         return;
     }
+    FuzzReached::mark();
     std::string written = write(first);
     GamesaveData second;
     if (!readExtended(written, second))
@@ -79,6 +82,7 @@ void fuzzLegacy(std::string text)
         checkReport(save.meta);
         return;
     }
+    FuzzReached::mark();
     const size_t states = save.character_states.size();
     if (states != 3 && states != 6)
         std::abort();

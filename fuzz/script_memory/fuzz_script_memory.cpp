@@ -9,6 +9,8 @@
 #include "npc/npc_queues.h"
 #include "script/vesk/memory.h"
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int steps = 0;
     while (r.more() && steps++ < 512)
     {
+        FuzzReached::mark();
         const uint8_t head = r.byte();
         const int form = head % 3;
         const int action = (head / 3) % 3;

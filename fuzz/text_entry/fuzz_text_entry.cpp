@@ -14,6 +14,8 @@
 #include "graphics/screens/screens.h"
 #include "main/front_end/text_entry.h"
 
+#include "fuzz_reached.h"
+
 namespace
 {
 void checkCaret()
@@ -64,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     TextEntryScreen::Prepare(prompt, initial);
+    if (!typed.empty())
+        FuzzReached::mark();
     // the typed-text gate opens once the menu buttons were seen up
     TextEntryScreen::Logic();
     checkCaret();

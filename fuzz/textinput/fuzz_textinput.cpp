@@ -15,6 +15,8 @@
 
 #include "ff_textio.h"
 
+#include "fuzz_reached.h"
+
 using namespace Qel_FileFormats_misc;
 
 namespace
@@ -161,6 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string copy = text;
         RawTextInput raw(&copy, "raw");
         checkLines(raw, ref);
+        if (ref.size() > 1)
+            FuzzReached::mark();
         raw.seek(0, TextInput::begin);
         randomOps(raw, ops, opCount);
         if (raw.readAll() != text)

@@ -7,6 +7,8 @@
 #include "main/trees/tree_grid.h"
 #include "main/trees/trees.h"
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -99,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 4:
         {
             auto q = treeBlockQuery(readBox(r), r.byte() % 5);
-            (void)q.size();
+            if (q.size() > 0)
+                FuzzReached::mark();
             break;
         }
         default:

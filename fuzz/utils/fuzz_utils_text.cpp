@@ -12,13 +12,16 @@
 #include "Utils/strings.h"
 #include "Utils/util.h"
 
+#include "fuzz_reached.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string in(reinterpret_cast<const char*>(data), size);
 
     // A format string from outside never escapes as an exception.
     std::string formatted = fmt::format_ne(in, int32_t(42), std::string("text"), uint8_t(7));
-    (void)formatted;
+    if (formatted.find("42") != std::string::npos)
+        FuzzReached::mark(); // a format string that used an argument
 
     std::string encoded;
     util::base64_encode(encoded, data, size);

@@ -317,6 +317,11 @@ namespace XLanguagePriv
 
 void detectOSLanguage()
 {
+    detectLanguageFrom(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+void detectLanguageFrom(const char* lcAll, const char* lcMessages, const char* lang)
+{
     using XLanguage::CurrentLangDialect;
     using XLanguage::CurrentLanguage;
 
@@ -324,11 +329,9 @@ void detectOSLanguage()
     CurrentLangDialect.clear();
 
     // the first of these that is set and not empty names the locale
-    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::string locale;
-    for (const char* var : vars)
+    for (const char* v : {lcAll, lcMessages, lang})
     {
-        const char* v = std::getenv(var);
         if (v && *v)
         {
             locale = v;

@@ -48,6 +48,8 @@ namespace XLanguagePriv
 // Fills CurrentLanguage and CurrentLangDialect from the operating system's
 // default locale (on POSIX: LC_ALL, LC_MESSAGES, LANG in that order).
 void detectOSLanguage();
+// The same from the three locale values (null or empty: not set).
+void detectLanguageFrom(const char* lcAll, const char* lcMessages, const char* lang);
 } // namespace XLanguagePriv
 
 #endif // XLANGUAGE_H
