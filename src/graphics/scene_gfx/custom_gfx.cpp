@@ -234,14 +234,14 @@ void loadCBorder(const std::string& defaultPath, const std::string& stem, bool& 
         IniProcessing doc = Files::load_ini(ini);
         loadFrameInfo(doc, border.info);
     }
-    const FrameBorderInfo& i = border.info;
-    const int w = i.le + i.li + i.ri + i.re, h = i.te + i.ti + i.bi + i.be;
+    const long long w = frameBorderWidth(border.info), h = frameBorderHeight(border.info);
     if (w > border.tex.w)
-        pLogWarning("Invalid border: total internal/external width is %d but texture [%s] is only %dpx wide.",
-                    w, stem.c_str(), border.tex.w);
+        pLogWarning(
+            "Invalid border: total internal/external width is %lld but texture [%s] is only %dpx wide.", w,
+            stem.c_str(), border.tex.w);
     if (h > border.tex.h)
         pLogWarning(
-            "Invalid border: total internal/external height is %d but texture [%s] is only %dpx tall.", h,
+            "Invalid border: total internal/external height is %lld but texture [%s] is only %dpx tall.", h,
             stem.c_str(), border.tex.h);
     // Drawing uses the cuts as they fit into the picture.
     clampFrameInfo(border.info, border.tex.w, border.tex.h);

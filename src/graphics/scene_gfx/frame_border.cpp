@@ -50,10 +50,19 @@ void clampFrameInfo(FrameBorderInfo& info, int width, int height)
     fitAxis(std::max(0, height), vertical);
 }
 
+int64_t frameBorderWidth(const FrameBorderInfo& i)
+{
+    return int64_t(i.le) + i.li + i.ri + i.re;
+}
+
+int64_t frameBorderHeight(const FrameBorderInfo& i)
+{
+    return int64_t(i.te) + i.ti + i.bi + i.be;
+}
+
 bool frameBorderValid(const FrameBorder& b)
 {
-    const FrameBorderInfo& i = b.info;
-    return b.tex.inited && b.tex.w >= i.le + i.li + i.ri + i.re && b.tex.h >= i.te + i.ti + i.bi + i.be;
+    return b.tex.inited && b.tex.w >= frameBorderWidth(b.info) && b.tex.h >= frameBorderHeight(b.info);
 }
 
 void DrawTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW, int srcH,

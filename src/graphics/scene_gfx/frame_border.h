@@ -31,6 +31,10 @@ struct FrameBorder
 void loadFrameInfo(IniProcessing& ini, FrameBorderInfo& info);
 // Shrinks sizes that together exceed the picture, so that no cut reaches outside it.
 void clampFrameInfo(FrameBorderInfo& info, int width, int height);
+// The widths of the four columns and the heights of the four rows added up
+// (the sizes a file gives may together exceed any int).
+int64_t frameBorderWidth(const FrameBorderInfo& info);
+int64_t frameBorderHeight(const FrameBorderInfo& info);
 // The picture is loaded and large enough for its sizes.
 bool frameBorderValid(const FrameBorder& border);
 

@@ -105,13 +105,12 @@ void GFX_t::loadBorder(FrameBorder& border, const std::string& stem)
         return;
     IniProcessing doc = Files::load_ini(folder + ini);
     loadFrameInfo(doc, border.info);
-    const FrameBorderInfo& i = border.info;
-    const int w = i.le + i.li + i.ri + i.re, h = i.te + i.ti + i.bi + i.be;
+    const long long w = frameBorderWidth(border.info), h = frameBorderHeight(border.info);
     if (w > border.tex.w)
-        pLogWarning("Invalid border: total internal/external width is %d but [%s] is only %dpx wide.", w,
+        pLogWarning("Invalid border: total internal/external width is %lld but [%s] is only %dpx wide.", w,
                     (folder + stem).c_str(), border.tex.w);
     if (h > border.tex.h)
-        pLogWarning("Invalid border: total internal/external height is %d but [%s] is only %dpx tall.", h,
+        pLogWarning("Invalid border: total internal/external height is %lld but [%s] is only %dpx tall.", h,
                     (folder + stem).c_str(), border.tex.h);
     // The cuts must stay inside the picture, whatever the file says.
     clampFrameInfo(border.info, border.tex.w, border.tex.h);

@@ -89,6 +89,20 @@ TEST_F(FrameBorders, SizesFromAFileAreNonNegativeAndFitThePicture)
     EXPECT_EQ(i.be, 0);
 }
 
+TEST_F(FrameBorders, CutsThatAddUpBeyondAnyIntFitNoPicture)
+{
+    // as a file may give them, before they are fitted: the sums are taken whole
+    FrameBorder b;
+    sized(b.tex, 96, 96);
+    b.info.le = b.info.li = INT32_MAX;
+    b.info.te = b.info.be = 2000000000;
+    EXPECT_EQ(frameBorderWidth(b.info), 2 * int64_t(INT32_MAX));
+    EXPECT_EQ(frameBorderHeight(b.info), 4000000000);
+    EXPECT_FALSE(frameBorderValid(b));
+    clampFrameInfo(b.info, 96, 96);
+    EXPECT_TRUE(frameBorderValid(b));
+}
+
 TEST_F(FrameBorders, ZeroSizedBorderDrawsOnlyTheTileStrips)
 {
     FrameBorder b;
