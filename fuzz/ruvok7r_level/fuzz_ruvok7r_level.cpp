@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -38,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LevelData level;
     if (!readText(text, level))
         return 0;
+    FuzzReached::mark();
 
     const unsigned version = level.meta.last_format_version;
     const std::string first = FileFormats::WriteRuvoK7RLvlText(level, version);

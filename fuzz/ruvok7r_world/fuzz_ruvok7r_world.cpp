@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -64,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WorldData world;
     if (!readText(text, world))
         return 0;
+    FuzzReached::mark();
 
     const unsigned version = world.meta.last_format_version;
     const std::string first = FileFormats::WriteRuvoK7RWldText(world, version);
