@@ -52,16 +52,17 @@ DirListCI::DirListCI(std::string dir)
     setCurDir(dir);
 }
 
-void DirListCI::setCurDir(const std::string& path)
+void DirListCI::setCurDir(const std::string& path, const std::string& outer)
 {
     std::string dir = path;
     if (!dir.empty() && dir.back() != '/')
         dir.push_back('/');
 
-    if (dir == curDir)
+    if (dir == curDir && outer == confinement)
         return;
 
     curDir = std::move(dir);
+    confinement = outer;
     rescan();
 }
 
@@ -70,6 +71,7 @@ void DirListCI::rescan()
     fileMap.clear();
     dirMap.clear();
     subDirs.clear();
+    realConfinementKnown = false;
 
     if (curDir.empty())
         return;
@@ -87,12 +89,53 @@ void DirListCI::rescan()
     }
 }
 
+bool DirListCI::confined(const std::string& rel)
+{
+    if (rel.empty() || curDir.empty())
+        return true;
+    if (!realConfinementKnown)
+    {
+        const std::string& outer = confinement.empty() ? curDir : confinement;
+        realConfinement = PlatformFs::realPath(outer);
+        realConfinementKnown = true;
+    }
+    const std::string path = curDir + rel;
+    return Files::staysInsideRealFolder(path.substr(0, path.find('|')), realConfinement);
+}
+
+std::string DirListCI::onDiskName(const std::string& n)
+{
+    std::string head, rest;
+    if (s_split(n, head, rest))
+        return resolveDirCase(head) + "/" + subDir(head).onDiskName(rest);
+    const auto bar = n.find('|');
+    auto file = fileMap.find(s_upper(n.substr(0, bar)));
+    if (file != fileMap.end())
+        return bar == std::string::npos ? file->second : file->second + n.substr(bar);
+    auto dir = dirMap.find(s_upper(n));
+    return dir == dirMap.end() ? n : dir->second;
+}
+
+std::string DirListCI::refuseLink(const std::string& rel)
+{
+    if (confined(onDiskName(rel)))
+        return rel;
+    pLogWarning("Refused the file name \"%s\": a link leads it outside of the folder \"%s\"", rel.c_str(),
+                (confinement.empty() ? curDir : confinement).c_str());
+    return std::string();
+}
+
 DirListCI& DirListCI::subDir(const std::string& head)
 {
     const std::string onDisk = resolveDirCase(head);
     auto it = subDirs.find(onDisk);
     if (it == subDirs.end())
-        it = subDirs.emplace(onDisk, std::make_unique<DirListCI>(curDir + onDisk)).first;
+    {
+        // the listing of a sub-folder is confined where this one is
+        auto sub = std::make_unique<DirListCI>();
+        sub->setCurDir(curDir + onDisk, confinement.empty() ? curDir : confinement);
+        it = subDirs.emplace(onDisk, std::move(sub)).first;
+    }
     return *it->second;
 }
 
@@ -105,42 +148,44 @@ std::string DirListCI::resolveDirCase(const std::string& name)
     return it == dirMap.end() ? name : it->second;
 }
 
+bool DirListCI::findFile(const std::string& n)
+{
+    std::string head, rest;
+    if (s_split(n, head, rest))
+        return subDir(head).findFile(rest);
+    return fileMap.find(s_upper(n.substr(0, n.find('|')))) != fileMap.end();
+}
+
 bool DirListCI::existsCI(const std::string& name)
 {
     if (name.empty() || !Files::checkSafeRelativeName(name, curDir))
         return false;
-
     const std::string n = replaceSlashes(name);
+    return findFile(n) && !refuseLink(n).empty();
+}
+
+bool DirListCI::findDir(const std::string& n)
+{
     std::string head, rest;
     if (s_split(n, head, rest))
-        return subDir(head).existsCI(rest);
-
-    return fileMap.find(s_upper(n.substr(0, n.find('|')))) != fileMap.end();
+        return subDir(head).findDir(rest);
+    return dirMap.find(s_upper(n)) != dirMap.end();
 }
 
 bool DirListCI::dirExistsCI(const std::string& name)
 {
     if (name.empty() || !Files::checkSafeRelativeName(name, curDir))
         return false;
-
     const std::string n = replaceSlashes(name);
-    std::string head, rest;
-    if (s_split(n, head, rest))
-        return subDir(head).dirExistsCI(rest);
-
-    return dirMap.find(s_upper(n)) != dirMap.end();
+    return findDir(n) && !refuseLink(n).empty();
 }
 
-std::string DirListCI::resolveFileCaseExists(const std::string& name)
+std::string DirListCI::findExisting(const std::string& n)
 {
-    if (name.empty() || !Files::checkSafeRelativeName(name, curDir))
-        return std::string();
-
-    const std::string n = replaceSlashes(name);
     std::string head, rest;
     if (s_split(n, head, rest))
     {
-        const std::string found = subDir(head).resolveFileCaseExists(rest);
+        const std::string found = subDir(head).findExisting(rest);
         if (found.empty())
             return std::string();
 
@@ -158,39 +203,33 @@ std::string DirListCI::resolveFileCaseExists(const std::string& name)
     return bar == std::string::npos ? it->second : it->second + n.substr(bar);
 }
 
+std::string DirListCI::resolveFileCaseExists(const std::string& name)
+{
+    if (name.empty() || !Files::checkSafeRelativeName(name, curDir))
+        return std::string();
+    return refuseLink(findExisting(replaceSlashes(name)));
+}
+
 std::string DirListCI::resolveFileCase(const std::string& name)
 {
     if (name.empty() || !Files::checkSafeRelativeName(name, curDir))
         return std::string();
 
-    std::string found = resolveFileCaseExists(name);
-    return found.empty() ? replaceSlashes(name) : found;
-}
-
-// The absolute form of a resolved name, or empty when a link inside the
-// folder leads it out (the part after a '|' is no file name).
-static std::string s_absInside(const std::string& curDir, const std::string& rel)
-{
-    if (rel.empty())
-        return std::string();
-    const std::string abs = curDir + rel;
-    if (!Files::staysInsideFolder(abs.substr(0, abs.find('|')), curDir))
-    {
-        pLogWarning("Refused the file name \"%s\": a link leads it outside of the folder \"%s\"", rel.c_str(),
-                    curDir.c_str());
-        return std::string();
-    }
-    return abs;
+    const std::string n = replaceSlashes(name);
+    const std::string found = findExisting(n);
+    return refuseLink(found.empty() ? n : found);
 }
 
 std::string DirListCI::resolveFileCaseAbs(const std::string& name)
 {
-    return s_absInside(curDir, resolveFileCase(name));
+    const std::string rel = resolveFileCase(name);
+    return rel.empty() ? std::string() : curDir + rel;
 }
 
 std::string DirListCI::resolveFileCaseExistsAbs(const std::string& name)
 {
-    return s_absInside(curDir, resolveFileCaseExists(name));
+    const std::string rel = resolveFileCaseExists(name);
+    return rel.empty() ? std::string() : curDir + rel;
 }
 
 std::vector<std::string> DirListCI::getFilesList(const std::string& subDirName,
@@ -208,10 +247,11 @@ std::vector<std::string> DirListCI::getFilesList(const std::string& subDirName,
         return subDir(head).getFilesList(rest, suffixes);
     }
 
+    // a listed name that a link leads out is left out
     std::vector<std::string> out;
     for (const auto& f : fileMap)
     {
-        if (DirMan::matchSuffixFilters(f.second, suffixes))
+        if (DirMan::matchSuffixFilters(f.second, suffixes) && !refuseLink(f.second).empty())
             out.push_back(f.second);
     }
     return out;

@@ -4,6 +4,9 @@
  * ignored, sub-folder by sub-folder. Names that would lead outside the folder
  * (absolute, or with a ".." component) are refused with a warning and behave
  * as missing files: tests give false and every resolve gives an empty text.
+ * So do names that a symbolic link leads out of the confining folder: the
+ * folder itself, or an outer one it was set up in (a level's own folder is
+ * confined to its episode's, so that folder cannot be a link to elsewhere).
  */
 #pragma once
 
@@ -21,7 +24,8 @@ public:
     DirListCI(DirListCI&&) = default;
     DirListCI& operator=(DirListCI&&) = default;
 
-    void setCurDir(const std::string& path);
+    // `confinement`: the folder the results must stay in, when not the folder itself.
+    void setCurDir(const std::string& path, const std::string& confinement = std::string());
     std::string getCurDir() const { return curDir; }
     void rescan();
 
@@ -39,8 +43,21 @@ public:
 
 private:
     DirListCI& subDir(const std::string& head);
+    // the lookups without the name and link checks of the public calls
+    std::string findExisting(const std::string& normalized);
+    bool findFile(const std::string& normalized);
+    bool findDir(const std::string& normalized);
+    // the name with each part as it is on disk, as far as the listings know them
+    std::string onDiskName(const std::string& normalized);
+    // curDir + rel stays inside the confining folder (the part after a '|' is no file name)
+    bool confined(const std::string& rel);
+    std::string refuseLink(const std::string& rel);
 
     std::string curDir;
+    std::string confinement;
+    // the real path of the confining folder, taken at the first check
+    std::string realConfinement;
+    bool realConfinementKnown = false;
     std::unordered_map<std::string, std::string> fileMap;
     std::unordered_map<std::string, std::string> dirMap;
     std::unordered_map<std::string, std::unique_ptr<DirListCI>> subDirs;

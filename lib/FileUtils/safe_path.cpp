@@ -74,7 +74,11 @@ static bool s_within(const std::string& real, const std::string& root)
 
 bool staysInsideFolder(const std::string& path, const std::string& folder)
 {
-    const std::string root = PlatformFs::realPath(folder.empty() ? std::string(".") : folder);
+    return staysInsideRealFolder(path, PlatformFs::realPath(folder.empty() ? std::string(".") : folder));
+}
+
+bool staysInsideRealFolder(const std::string& path, const std::string& root)
+{
     if (root.empty())
         return true;
 

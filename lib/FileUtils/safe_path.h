@@ -28,6 +28,10 @@ bool checkSafeRelativeName(const std::string& name, const std::string& folder);
 //! does not exist either cannot lead anywhere and counts as inside.
 bool staysInsideFolder(const std::string& path, const std::string& folder);
 
+//! The same against a folder whose real path the caller knows already (empty:
+//! the folder does not exist, and everything counts as inside).
+bool staysInsideRealFolder(const std::string& path, const std::string& realFolder);
+
 //! folder + name with one '/' between them, or an empty text (and a warning)
 //! when the name is refused or a link leads the result out of the folder.
 std::string joinSafe(const std::string& folder, const std::string& name);

@@ -242,7 +242,7 @@ void LoadCustomConfig(const std::string& fileNamePath, const std::string& fileNa
 {
     // the shared listings of the episode folder and of the level's own folder
     g_dirEpisode.setCurDir(fileNamePath);
-    g_dirCustom.setCurDir(fileNamePath + fileName);
+    g_dirCustom.setCurDir(fileNamePath + fileName, fileNamePath);
 
     g_config_episode_creator.Clear();
     g_config_file_creator.Clear();

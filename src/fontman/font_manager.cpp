@@ -161,9 +161,10 @@ bool loadFontsFromDir(DirListCI& dir, const std::string& subFolder, OwnList<Rast
     if (!rasterList.empty())
         g_defaultRasterFont = rasterList.front().get();
 
+    // a name the listing refuses (a link out of the folder) is not opened another way
     const std::string overridesName = dir.resolveFileCase(prefix + "overrides.ini");
-    IniProcessing ini = Files::load_ini(overridesName.empty() ? base + "overrides.ini"
-                                                              : dir.getCurDir() + "/" + overridesName);
+    IniProcessing ini =
+        overridesName.empty() ? IniProcessing() : Files::load_ini(dir.getCurDir() + "/" + overridesName);
 
     if (ini.beginGroup("ttf-fonts"))
     {
@@ -189,6 +190,10 @@ bool loadFontsFromDir(DirListCI& dir, const std::string& subFolder, OwnList<Rast
                             file.c_str());
                 continue;
             }
+            const std::string resolved = dir.resolveFileCase(prefix + file);
+            if (resolved.empty())
+                continue;
+            const std::string path = dir.getCurDir() + "/" + resolved;
 
             ttfList.emplace_back(new TtfFont());
             TtfFont* font = ttfList.back().get();
@@ -196,8 +201,6 @@ bool loadFontsFromDir(DirListCI& dir, const std::string& subFolder, OwnList<Rast
             font->setBitmapSize(std::max(0, std::min(bitmapSize, static_cast<int>(TtfFont::c_maxSize))));
             font->setDoublePixel(doublePixel);
             font->setLanguages(langs);
-            const std::string resolved = dir.resolveFileCase(prefix + file);
-            const std::string path = resolved.empty() ? base + file : dir.getCurDir() + "/" + resolved;
             pLogDebug("Loading TTF font %s...", path.c_str());
             if (font->loadFont(path))
             {
@@ -690,7 +693,9 @@ void loadCustomFonts(const std::string& episodeDir, const std::string& levelCust
     if (!s_lastCustomFontsPath.empty())
         clearLevelFonts();
     pLogDebug("Attempt to load custom fonts at %sfonts", L.c_str());
-    DirListCI dir(L);
+    // the level's folder lies in its episode's, and a link may not lead it elsewhere
+    DirListCI dir;
+    dir.setCurDir(L, episodeDir);
     if (loadFontsFromDir(dir, "fonts", g_rasterFontsCustomLevel, g_ttfFontsCustomLevel))
     {
         s_lastCustomFontsPath = L;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FileUtils/files.h"
+#include "FileUtils/safe_path.h"
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger.h"
 #include "core/render.h"
@@ -152,7 +153,10 @@ void RasterFont::loadFontMap(const std::string& fontmap_ini)
         return;
     }
 
-    const std::string texPath = root + texFile;
+    // a link among the font's files must not lead out of its folder
+    const std::string texPath = Files::joinSafe(root, texFile);
+    if (texPath.empty())
+        return;
     if (!Files::fileExists(texPath))
     {
         pLogWarning("Failed to load font texture! file not exists: %s", texPath.c_str());

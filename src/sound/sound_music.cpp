@@ -59,6 +59,12 @@ bool loadCustomMusic(const std::string& folder, const std::string& value, const 
     const std::string file = value.substr(0, value.find('|'));
     if (file.empty() || !Files::checkSafeRelativeName(file, folder))
         return false;
+    if (!Files::staysInsideFolder(folder + file, folder))
+    {
+        pLogWarning("Refused the music file \"%s\": a link leads it outside of the folder \"%s\"",
+                    file.c_str(), folder.c_str());
+        return false;
+    }
     const std::string path = processPathArgs(folder + value, folder, dataDir, grooveTrack);
     if (!soundIsRegularOrMissing(folder + file))
     {

@@ -167,7 +167,7 @@ void FindCustomNPCs()
     g_dirEpisode.setCurDir(FileNamePath);
     g_dirEpisode.rescan();
     const bool own = isPlainFolderName(FileName);
-    g_dirCustom.setCurDir(own ? FileNamePath + FileName : std::string());
+    g_dirCustom.setCurDir(own ? FileNamePath + FileName : std::string(), FileNamePath);
     g_dirCustom.rescan();
     for (int t = 1; t <= maxNPCTypes; t++)
     {
@@ -311,7 +311,7 @@ void FindCustomPlayers(const char* folder)
         g_dirEpisode.setCurDir(FileNamePath);
         g_dirEpisode.rescan();
         own = isPlainFolderName(FileName);
-        g_dirCustom.setCurDir(own ? FileNamePath + FileName : std::string());
+        g_dirCustom.setCurDir(own ? FileNamePath + FileName : std::string(), FileNamePath);
         g_dirCustom.rescan();
     }
     const bool episode = !g_dirEpisode.getCurDir().empty();

@@ -348,7 +348,7 @@ void LoadCustomGFX(bool world, const char* previewFolder)
         // A level's own folder sits beside its file; a name that could reach
         // elsewhere gives the level no own folder.
         s_useCustomDir = isPlainFolderName(FileName);
-        g_dirCustom.setCurDir(s_useCustomDir ? FileNamePath + FileName : std::string());
+        g_dirCustom.setCurDir(s_useCustomDir ? FileNamePath + FileName : std::string(), FileNamePath);
         g_dirCustom.rescan();
         cgfx_initLangDir();
 

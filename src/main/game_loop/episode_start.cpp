@@ -1,5 +1,6 @@
 #include "main/game_loop/episode_start.h"
 
+#include "FileUtils/safe_path.h"
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "config/config_files.h"
@@ -84,6 +85,13 @@ void s_InitPlayersFromCharSelect()
     while (!Controls::g_InputMethods.empty() &&
            static_cast<int>(Controls::g_InputMethods.size()) > l_screen->playerCount)
         Controls::DeleteInputMethodSlot(static_cast<int>(Controls::g_InputMethods.size()) - 1);
+}
+
+// A level name of the episode (from its world, a warp or a save slot) joined
+// onto its folder as names from levels are: empty when it leads outside.
+std::string episodeLevelPath(const std::string& folder, const std::string& file)
+{
+    return Files::joinSafe(folder, file);
 }
 
 bool openEpisodeLevel(const std::string& path)
@@ -197,12 +205,12 @@ void StartEpisode()
         ClearLevel();
 
         const std::string file = FileRecentSubHubLevel.empty() ? StartLevel : FileRecentSubHubLevel;
-        const std::string levelPath = ep->WorldPath + file;
-        if (openEpisodeLevel(levelPath))
+        const std::string levelPath = episodeLevelPath(ep->WorldPath, file);
+        if (!levelPath.empty() && openEpisodeLevel(levelPath))
             GameThing(1000, 3);
         else
         {
-            ReportLoadFailure(levelPath, false);
+            ReportLoadFailure(levelPath.empty() ? file : levelPath, false);
             LevelSelect = true;
             if (NoMap)
                 ErrorQuit = true;
@@ -279,10 +287,10 @@ bool episodeWorldEntry()
     else
         file = StartLevel;
 
-    const std::string path = folder + file;
-    if (!openEpisodeLevel(path))
+    const std::string path = episodeLevelPath(folder, file);
+    if (path.empty() || !openEpisodeLevel(path))
     {
-        ReportLoadFailure(path, false);
+        ReportLoadFailure(path.empty() ? file : path, false);
         if (!fromWarp)
         {
             GoToLevelNoGameThing = true;

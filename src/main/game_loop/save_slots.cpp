@@ -4,6 +4,7 @@
 
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
+#include "FileUtils/safe_path.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "config/config.h"
@@ -125,6 +126,9 @@ void LoadGame()
     {
         ReturnWarp = data.hub_warp > 2000 ? 0 : static_cast<int>(data.hub_warp);
         FileRecentSubHubLevel = data.hub_level_file;
+        // a level name from a save must name a level inside the episode, as one from a level does
+        if (!Files::checkSafeRelativeName(FileRecentSubHubLevel, path))
+            FileRecentSubHubLevel.clear();
     }
     else
     {

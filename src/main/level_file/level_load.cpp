@@ -207,7 +207,7 @@ bool OpenLevelData(Qel_FileFormats_misc::TextInput& input, const std::string& fi
     FileNamePath = Files::dirname(path) + "/";
     g_dirEpisode.setCurDir(FileNamePath);
     FileName = g_dirEpisode.resolveDirCase(Files::basenameNoSuffix(path));
-    g_dirCustom.setCurDir(FileNamePath + FileName);
+    g_dirCustom.setCurDir(FileNamePath + FileName, FileNamePath);
     FileNameFull = Files::basename(path);
     FullFileName = path;
 

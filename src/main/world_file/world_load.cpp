@@ -103,7 +103,7 @@ bool OpenWorld(std::string path)
     FileNamePath = Files::dirname(path) + "/";
     g_dirEpisode.setCurDir(FileNamePath);
     FileName = g_dirEpisode.resolveDirCase(Files::basenameNoSuffix(path));
-    g_dirCustom.setCurDir(FileNamePath + FileName);
+    g_dirCustom.setCurDir(FileNamePath + FileName, FileNamePath);
     FileNameFull = Files::basename(path);
     FullFileName = path;
     FileNameFullWorld = FileNameFull;

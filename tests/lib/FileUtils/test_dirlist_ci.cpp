@@ -187,6 +187,51 @@ TEST_F(DirListCITest, LinksLeadingOutsideTheFolderBehaveAsMissing)
     EXPECT_EQ(d.resolveFileCaseExistsAbs("a.png"), root + "a.png");
 }
 
+TEST_F(DirListCITest, EveryResolveRefusesALinkOutOfTheFolder)
+{
+    tmp.write("outside/music.ogg");
+    ASSERT_EQ(::symlink((tmp / "outside/music.ogg").c_str(), (root + "Theme.ogg").c_str()), 0);
+    ASSERT_EQ(::symlink((tmp / "outside").c_str(), (root + "Music").c_str()), 0);
+    // a link that stays inside is no escape
+    ASSERT_EQ(::symlink((root + "a.png").c_str(), (root + "alias.png").c_str()), 0);
+    DirListCI d(root);
+    for (const char* name : {"theme.ogg", "music/music.ogg", "MUSIC/MUSIC.OGG|loop"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(d.resolveFileCaseExists(name), "");
+        EXPECT_EQ(d.resolveFileCase(name), "");
+        EXPECT_FALSE(d.existsCI(name));
+    }
+    EXPECT_FALSE(d.dirExistsCI("music"));
+    // a file that does not exist yet in a folder that is a link out
+    EXPECT_EQ(d.resolveFileCase("music/new.ogg"), "");
+    const auto listed = d.getFilesList({".ogg", ".png"});
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "Theme.ogg"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "alias.png"), listed.end());
+    EXPECT_EQ(d.resolveFileCaseExists("ALIAS.PNG"), "alias.png");
+    EXPECT_EQ(d.resolveFileCase("missing.ogg"), "missing.ogg");
+}
+
+TEST_F(DirListCITest, ALevelFolderThatIsALinkOutOfItsEpisodeFindsNothing)
+{
+    tmp.write("elsewhere/npc-1.txt");
+    tmp.write("ep/inner/npc-2.txt");
+    ASSERT_EQ(::symlink((tmp / "elsewhere").c_str(), (root + "level1").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "inner").c_str(), (root + "level2").c_str()), 0);
+    DirListCI outside;
+    outside.setCurDir(root + "level1", root);
+    EXPECT_EQ(outside.resolveFileCaseExistsAbs("npc-1.txt"), "");
+    EXPECT_FALSE(outside.existsCI("npc-1.txt"));
+    EXPECT_TRUE(outside.getFilesList({".txt"}).empty());
+    // without the episode around it, the folder counts as its own
+    DirListCI alone(root + "level1");
+    EXPECT_EQ(alone.resolveFileCaseExists("npc-1.txt"), "npc-1.txt");
+    // a link to another folder of the same episode is fine
+    DirListCI inside;
+    inside.setCurDir(root + "level2", root);
+    EXPECT_EQ(inside.resolveFileCaseExistsAbs("NPC-2.TXT"), root + "level2/npc-2.txt");
+}
+
 TEST_F(DirListCITest, RefusedNamesAreLogged)
 {
     g_pLogGlobalSetup.logsDirDefault = tmp / "logs";

@@ -9,6 +9,10 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 #include "FileUtils/files.h"
 #include "Graphics/graphics_funcs.h"
 #include "core/null_platform.h"
@@ -402,8 +406,9 @@ TEST_F(Fonts, RegistryOrderOverridesAndSizes)
     EXPECT_EQ(FontManager::fontIdFromRuvoFont(1), newId);
     EXPECT_EQ(FontManager::textSize("a", 1, FontManager::fontIdFromRuvoFont(1)).w, 12);
 
-    writeFont(m_dir, "level/fonts", "b-font", cellEntries("ab", 4), 4, 2, 20, 10);
-    FontManager::loadCustomFonts(m_dir.join("episode") + "/", m_dir.join("level") + "/");
+    // a level's folder lies inside its episode's
+    writeFont(m_dir, "episode/level/fonts", "b-font", cellEntries("ab", 4), 4, 2, 20, 10);
+    FontManager::loadCustomFonts(m_dir.join("episode") + "/", m_dir.join("episode/level") + "/");
     EXPECT_EQ(FontManager::textSize("a", 1, FontManager::fontIdFromRuvoFont(2)).w, 20);
     FontManager::clearLevelFonts();
     EXPECT_EQ(FontManager::textSize("a", 1, FontManager::fontIdFromRuvoFont(2)).w, 8)
@@ -418,6 +423,24 @@ TEST_F(Fonts, RegistryOrderOverridesAndSizes)
     EXPECT_TRUE(draws().empty()) << "the pack's font has no 'c'";
     FontManager::printText("a", 1, 0, 0, -1);
     EXPECT_EQ(draws().size(), 1u);
+}
+
+TEST_F(Fonts, FontFilesLinkedOutOfTheirFolderAreNotLoaded)
+{
+    writeFont(m_dir, "fonts", "a-font", cellEntries("ab", 4));
+    FontManager::initFull(m_dir.join("fonts"));
+    // elsewhere: a font with its picture; the episode's fonts link to them,
+    // and a level folder that is itself a link out of its episode
+    writeFont(m_dir, "elsewhere/fonts", "a-font", cellEntries("abc", 4), 4, 2, 12, 10);
+    m_dir.mkdirs("episode/fonts");
+    for (const auto& e : std::filesystem::directory_iterator(m_dir.join("elsewhere/fonts")))
+        ASSERT_EQ(::symlink(e.path().c_str(),
+                            (m_dir.join("episode/fonts/") + e.path().filename().string()).c_str()),
+                  0);
+    ASSERT_EQ(::symlink(m_dir.join("elsewhere").c_str(), m_dir.join("episode/level").c_str()), 0);
+    FontManager::loadCustomFonts(m_dir.join("episode") + "/", m_dir.join("episode/level") + "/");
+    EXPECT_EQ(FontManager::getFontID("a-font"), 0) << "only the pack's font of that name";
+    FontManager::clearAllCustomFonts();
 }
 
 TEST_F(Fonts, FallbacksWithoutAFontsFolder)

@@ -108,10 +108,18 @@ TEST_F(SoundMusic, CustomSectionMusicWithItsGrooveTrack)
     Audio::StartMusic(2);
     EXPECT_TRUE(current()->mutedTracks.empty()) << "track 1 of a one-track stream is no groove";
 
-    // a custom name may not leave the level's folder
+    // a custom name may not leave the level's folder, neither by its name nor by a link
     CustomMusic[1] = "../pack/music/l1.ogg";
     Audio::StartMusic(1);
     EXPECT_EQ(current(), nullptr);
+    ASSERT_EQ(::symlink((pack + "music/l1.ogg").c_str(), (level + "linked.ogg").c_str()), 0);
+    ASSERT_EQ(::symlink((pack + "music").c_str(), (level + "folder").c_str()), 0);
+    for (const char* name : {"linked.ogg", "folder/l1.ogg"})
+    {
+        CustomMusic[1] = name;
+        Audio::StartMusic(1);
+        EXPECT_EQ(current(), nullptr) << name;
+    }
 }
 
 TEST_F(SoundMusic, VolumeSettingFadesAndStops)

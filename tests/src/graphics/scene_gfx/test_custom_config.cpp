@@ -10,9 +10,14 @@
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
+#include "Logger/logger.h"
+#include "Logger/logger_sets.h"
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace
 {
@@ -23,6 +28,12 @@ protected:
     void SetUp() override
     {
         GfxFixture::SetUp();
+        // the warnings of these files go to a log of their own
+        g_pLogGlobalSetup = LogGlobalSetup_t();
+        g_pLogGlobalSetup.logsDirDefault = tmp.join("logs");
+        g_pLogGlobalSetup.logsDirFallback = tmp.path();
+        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
+        LoadLogSettings(false, false);
         SetupPhysics();
         SetupVars();
         SaveNPCDefaults();
@@ -32,6 +43,7 @@ protected:
     {
         LoadNPCDefaults();
         LoadPlayerDefaults();
+        CloseLog();
         GfxFixture::TearDown();
     }
 };
@@ -76,6 +88,20 @@ TEST_F(CustomConfig, LevelFileOverridesTheEpisodeKeyByKey)
     FindCustomNPCs();
     EXPECT_EQ(NPCTraits[5].Width, 40);
     EXPECT_EQ(NPCTraits[5].Height, 50);
+}
+
+TEST_F(CustomConfig, ALevelFolderThatIsALinkOutOfTheEpisodeIsNotRead)
+{
+    // the level's own folder leads elsewhere; a file of the episode that is a link out, too
+    tmp.write("elsewhere/npc-5.txt", "width=48\n");
+    tmp.write("elsewhere/npc-6.txt", "width=50\n");
+    std::filesystem::remove_all(tmp.join("episode/level1"));
+    ASSERT_EQ(::symlink(tmp.join("elsewhere").c_str(), tmp.join("episode/level1").c_str()), 0);
+    ASSERT_EQ(::symlink(tmp.join("elsewhere/npc-6.txt").c_str(), tmp.join("episode/npc-6.txt").c_str()), 0);
+    const int width5 = NPCTraits[5].Width, width6 = NPCTraits[6].Width;
+    FindCustomNPCs();
+    EXPECT_EQ(NPCTraits[5].Width, width5);
+    EXPECT_EQ(NPCTraits[6].Width, width6);
 }
 
 TEST_F(CustomConfig, PackFilesBecomeTheDefaultsAndFrameRulesStartPlain)

@@ -199,6 +199,26 @@ TEST_F(EpisodeTest, ASaveSlotContinuesTheGameWithItsValuesClamped)
     EXPECT_EQ(Player[1].State, 3);
 }
 
+TEST_F(EpisodeTest, AHubLevelOfASaveOutsideTheEpisodeIsNotLoaded)
+{
+    // a level beside the episode folder, which the save's hub name reaches
+    const std::string meadow = readFile(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx");
+    dir.write("outside.lvlx", withTitle(meadow, "Outside Meadow"));
+    for (const char* hub : {"../outside.lvlx", "/etc/passwd"})
+    {
+        SCOPED_TRACE(hub);
+        selSave = 2;
+        GamesaveData save = FileFormats::CreateGameSaveData();
+        save.hub_level_file = hub;
+        ASSERT_TRUE(FileFormats::WriteExtendedSaveFileF(slotSavePath(2), save));
+        StartEpisode();
+        EXPECT_NE(LevelName, "Outside Meadow");
+        EXPECT_EQ(LevelName, "First Meadow") << "the episode starts as without a hub";
+        EXPECT_TRUE(FileRecentSubHubLevel.empty());
+        ClearLevel();
+    }
+}
+
 TEST_F(EpisodeTest, ABrokenSaveSlotStartsAFreshGameAndIsLeftAsItWas)
 {
     selSave = 1;

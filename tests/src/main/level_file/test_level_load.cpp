@@ -2,6 +2,8 @@
 // sections, failures and the preparation for play.
 #include "level_test_support.h"
 
+#include <unistd.h>
+
 #include "ff_textio.h"
 #include "globals/folder_lists.h"
 #include "layers/events.h"
@@ -242,6 +244,16 @@ TEST_F(LevelLoadTest, SectionFieldsAndItsMusicFileInTheEpisode)
     EXPECT_EQ(CustomMusic[3], "Music/Theme.ogg");
     EXPECT_EQ(CustomMusic[4], "");
     EXPECT_TRUE(logHas("escape.ogg"));
+
+    // a link out of the episode, to a file or to a folder, is no music of it
+    dir.write("outside/song.ogg", "x");
+    ASSERT_EQ(::symlink(dir.join("outside/song.ogg").c_str(), dir.join("ep/Linked.ogg").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.join("outside").c_str(), dir.join("ep/songs").c_str()), 0);
+    g_dirEpisode.rescan();
+    ASSERT_TRUE(openText("SECTION\nSC:1;MF:\"linked.ogg\";\nSC:2;MF:\"Songs/song.ogg\";\nSECTION_END\n"));
+    EXPECT_EQ(CustomMusic[1], "");
+    EXPECT_EQ(CustomMusic[2], "");
+    EXPECT_TRUE(logHas("a link leads it outside of the folder"));
 }
 
 TEST_F(LevelLoadTest, ASectionAsLargeAsTheFileCanHoldLoadsWithinTheWorldRange)
