@@ -1,6 +1,7 @@
 // One frame of the modal screens, logic and drawing, on the null renderer:
-// the options screen over the largest list of the schema and the connection
-// screen with four boxes (the goal: 0.2 ms each).
+// the options screen over the largest list of the schema, the connection
+// screen with four boxes and the controls menu with four devices connected
+// (the goal: 0.2 ms each).
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,9 @@
 #include "fontman/font_manager.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
+#include "main/game_flow/episode_select.h"
 #include "main/front_end/connect_screen.h"
+#include "main/front_end/menu_controls.h"
 #include "main/front_end/options_screen.h"
 
 namespace
@@ -122,7 +125,65 @@ void BM_ConnectFourBoxes(benchmark::State& state)
     state.counters["boxes"] = ConnectScreen::BoxCount(false);
     Controls::Quit();
 }
+void BM_ControlsMenuFourDevices(benchmark::State& state)
+{
+    Scene scene;
+    Controls::Init();
+    Controls::Quit();
+    auto* type = new BenchType();
+    Controls::g_InputMethodTypes.push_back(type);
+    type->AddProfile();
+    for (int i = 0; i < 4; i++)
+    {
+        auto* m = new BenchMethod();
+        type->pending = m;
+        Controls::PollInputMethod();
+    }
+    menuControls_Reset();
+    for (auto _ : state)
+    {
+        scene.platform.render.draws.clear();
+        menuControls_Logic();
+        menuControls_Render();
+        CommonFrame++;
+    }
+    state.counters["devices"] = static_cast<double>(Controls::g_InputMethods.size());
+    Controls::Quit();
+}
+
+// the same on a button page (the longest page: eleven editor buttons)
+void BM_ControlsMenuButtonPage(benchmark::State& state)
+{
+    Scene scene;
+    Controls::Init();
+    Controls::Quit();
+    auto* type = new BenchType();
+    Controls::g_InputMethodTypes.push_back(type);
+    type->AddProfile();
+    menuControls_Reset();
+    MenuCursorCanMove = true;
+    SharedControls.MenuDo = true;
+    menuControls_Logic(); // the type
+    MenuCursorCanMove = true;
+    menuControls_Logic(); // its first profile
+    MenuCursor = 4;
+    MenuCursorCanMove = true;
+    menuControls_Logic(); // its editor buttons
+    SharedControls = SharedControls_t();
+    for (auto _ : state)
+    {
+        scene.platform.render.draws.clear();
+        menuControls_Logic();
+        menuControls_Render();
+        CommonFrame++;
+    }
+    state.counters["tab"] = menuControls_State().tab;
+    menuControls_Reset();
+    Controls::Quit();
+}
 } // namespace
 
 BENCHMARK(BM_OptionsFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectFourBoxes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControlsMenuFourDevices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControlsMenuButtonPage)->Unit(benchmark::kMicrosecond);

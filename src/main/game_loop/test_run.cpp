@@ -8,7 +8,11 @@
 #include "config/config.h"
 #include "Utils/strings.h"
 #include "main/game_loop/level_run.h"
+#include "graphics/level_draw/enter_screen.h"
+#include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
+#include "main/world_file/world_load.h"
 #include "gameplay/modal.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
@@ -27,16 +31,17 @@ constexpr int c_restartTest = -2;
 constexpr int c_battleIntroFrames = 150;
 
 bool s_loadFailed = false;
+// the set-up of the running test (the restart reads its magic hand and channel)
+const CmdLineSetup_t* s_setup = nullptr;
 
 // kept: the test play of the level is the level run; a level that does not
 // open is reported and the run ends as an error exit of its first frame
-void testPlay(const CmdLineSetup_t& setup)
+void testPlay()
 {
     if (!startLevelRun(FullFileName, numPlayers))
     {
-        // a level named on the command line; the editor channel, which is
-        // not built, sends nothing to fail on
-        if (!setup.testLevelPath.empty())
+        // a level named on the command line
+        if (s_setup && !s_setup->testLevelPath.empty())
             s_loadFailed = true;
         ReportLoadFailure(FullFileName, false);
         LevelSelect = false;
@@ -45,6 +50,35 @@ void testPlay(const CmdLineSetup_t& setup)
     }
 }
 
+// The editor opens the file named on the command line; a world goes through
+// the world loader, which is the one that reads it.
+void startEditor(const CmdLineSetup_t& setup, bool world)
+{
+    MouseRelease = false;
+    LevelEditor = true;
+    WorldEditor = world;
+    const bool opened = world ? OpenWorld(FullFileName) : OpenLevel(FullFileName);
+    if (!opened)
+    {
+        if (!setup.testLevelPath.empty())
+            s_loadFailed = true;
+        ReportLoadFailure(FullFileName, false);
+    }
+}
+
+// World play needs the world map's episode start: until then the test ends as
+// a failure to open the world.
+void startWorldTest(const CmdLineSetup_t& setup)
+{
+    s_loadFailed = true;
+    pLogWarning("Testing a world is not supported yet: %s", setup.testLevelPath.c_str());
+    MessageText = "world tests are not supported yet";
+    LevelSelect = false;
+    TestLevel = true;
+    EndLevel = false;
+    ReportLoadFailure(setup.testLevelPath, false);
+    ErrorQuit = true;
+}
 } // namespace
 
 void levelEveryonesDead()
@@ -55,8 +89,28 @@ void levelEveryonesDead()
         EveryonesDead();
 }
 
+void zTestLevel(bool magicHand, bool interprocess)
+{
+    MagicHand = magicHand;
+    TestLevel = true;
+    if (interprocess)
+    {
+        // the editor channel is not built: no level data can arrive (the exit
+        // status tells of levels named on the command line only)
+        if (s_setup && !s_setup->testLevelPath.empty())
+            s_loadFailed = true;
+        ReportLoadFailure(FullFileName, true);
+        LevelSelect = false;
+        EndLevel = false;
+        ErrorQuit = true;
+        return;
+    }
+    testPlay();
+}
+
 void setupTestRun(const CmdLineSetup_t& setup)
 {
+    s_setup = &setup;
     s_loadFailed = false;
     const bool world =
         Files::hasSuffix(setup.testLevelPath, ".wld") || Files::hasSuffix(setup.testLevelPath, ".wldx");
@@ -81,28 +135,21 @@ void setupTestRun(const CmdLineSetup_t& setup)
         numPlayers = setup.testNumPlayers;
     }
 
-    if (world)
+    const bool replay = !setup.testReplayPath.empty();
+    if (!world)
     {
-        s_loadFailed = true;
-        // world play needs the episode start, which is not built: the test
-        // ends as a failure to open the world
-        pLogWarning("Testing a world is not supported yet: %s", setup.testLevelPath.c_str());
-        MessageText = "world tests are not supported yet";
-        LevelSelect = false;
-        TestLevel = true;
-        EndLevel = false;
-        ReportLoadFailure(setup.testLevelPath, false);
-        ErrorQuit = true;
-        return;
+        GodMode = setup.testGodMode;
+        GrabAll = setup.testGrabAll;
+        if (GodMode || GrabAll)
+            Cheater = true;
     }
 
-    GodMode = setup.testGodMode;
-    GrabAll = setup.testGrabAll;
-    if (GodMode || GrabAll)
-        Cheater = true;
-
-    TestLevel = true;
-    testPlay(setup);
+    if (!world && (replay || !setup.testEditor))
+        zTestLevel(setup.testMagicHand, setup.interprocess);
+    else if (setup.testEditor && !replay)
+        startEditor(setup, world);
+    else
+        startWorldTest(setup);
 }
 
 static void returnToEditor();
@@ -113,12 +160,16 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         return;
 
     // A won or left level opens the pause menu, whose test entries choose
-    // between restarting and quitting. Until it exists, the choice is quitting.
+    // between restarting and quitting.
     if (LevelBeatCode >= 0)
     {
-        LevelBeatCode = -1;
+        LevelBeatCode = c_restartTest;
         LevelSelect = false;
         PauseGame(c_pauseMenu, 0);
+        // without a display nobody can choose: the test ends instead of
+        // restarting for ever
+        if (!gameMainServices().windowCanGetFocus())
+            LevelBeatCode = -1;
     }
 
     if (LevelBeatCode == c_restartTest || LevelBeatCode == 0)
@@ -126,7 +177,8 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         LevelBeatCode = 0;
         LevelSelect = false;
         GameMenu = false;
-        testPlay(setup);
+        GameThing(0, 0);
+        zTestLevel(setup.testMagicHand, setup.interprocess);
         return;
     }
 

@@ -12,11 +12,18 @@ struct CmdLineSetup_t;
 // to the map.
 void levelEveryonesDead();
 
-// The test set-up: starting flags, players and the test play of the level.
+// The test set-up: starting flags, players and the test play of the level,
+// or the editor opening the file.
 void setupTestRun(const CmdLineSetup_t& setup);
 
-// The end of a test level: restart, back to the editor, or in a test run the
-// end of the program.
+// Starts the test play of FullFileName, with the magic hand when asked; from
+// the editor channel the level would arrive as data, which it cannot yet: that
+// start is reported as a failed load of received data.
+void zTestLevel(bool magicHand, bool interprocess);
+
+// The end of a test level: a won or left level opens the pause menu, whose
+// test items choose a restart or the end; then the restart, the return to the
+// editor, or in a test run the end of the program.
 void testRunLevelEnd(const CmdLineSetup_t& setup);
 
 // Set by the editor when it starts a test: the file it was editing, and the

@@ -6,7 +6,9 @@
 
 #include "globals/game_strings.h"
 #include "main/front_end/text_entry.h"
+#include "cmdline/cmdline.h"
 #include "main/game_flow/episode_select.h"
+#include "main/game_loop/test_run.h"
 #include "main/game_loop/game_loop.h"
 #include "src/control/fake_input.h"
 
@@ -129,6 +131,48 @@ TEST_F(FrontEnd, StartInALevelOpensThePauseMenuWhosePlayerSetupAddsAPlayerAndQui
     LevelSelect = false;
     EndLevel = false;
     Controls::Quit();
+}
+
+TEST_F(FrontEnd, AFinishedTestLevelOffersRestartOrQuit)
+{
+    CmdLineSetup_t setup;
+    setup.testLevelMode = true;
+    setup.testLevelPath = std::string(VELTRANE_TEST_DATA) + "/room.lvlx";
+    setup.testNumPlayers = 1;
+    setupTestRun(setup);
+    ASSERT_TRUE(TestLevel);
+
+    // each menu: its buttons up, then a choice (U from the first item wraps to the last)
+    auto choose = [&](char move)
+    {
+        int step = 0;
+        script.onFrame = [&step, move](size_t)
+        {
+            SharedControls = SharedControls_t();
+            if (GamePaused != PAUSE_MENU)
+                return;
+            if (step == 1 && move == 'U')
+                SharedControls.MenuUp = true;
+            if (step == 3)
+                SharedControls.MenuDo = true;
+            step++;
+        };
+        LevelBeatCode = 1; // the level was won
+        testRunLevelEnd(setup);
+    };
+
+    // "Restart Level" plays the test again
+    choose('.');
+    EXPECT_EQ(LevelBeatCode, 0);
+    EXPECT_TRUE(TestLevel);
+    EXPECT_TRUE(GameIsActive);
+    EXPECT_FALSE(EndLevel);
+
+    // "Quit Testing" ends the program, as a success
+    choose('U');
+    EXPECT_FALSE(GameIsActive);
+    EXPECT_FALSE(testRunLoadFailed());
+    TestLevel = false;
 }
 
 } // namespace

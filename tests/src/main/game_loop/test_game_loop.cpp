@@ -3,6 +3,8 @@
 // audio device, input fed in where the controls are collected each frame.
 
 #include "game_loop_fixture.h"
+#include "main/game_main/game_services.h"
+#include "main/game_flow/episode_select.h"
 #include "../../control/fake_input.h"
 
 #include <cmath>
@@ -326,6 +328,119 @@ TEST_F(GameLoopTest, ATestRunPlaysASiblingForkLevel)
     }
     EXPECT_GT(Player[1].Location.X, startX + 50);
     EXPECT_FALSE(Player[1].Dead);
+}
+
+TEST_F(GameLoopTest, TheEditorStartSetsItsFlagsAndOpensTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        bool world, opens;
+    };
+    const Case cases[] = {
+        {"a level", std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", false, true},
+        {"a world, through the world loader",
+         std::string(VELTRANE_PACK_SOURCE) + "/worlds/lantern-trail/world.wldx", true, true},
+        {"a missing level", dir.join("none.lvlx"), false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        modal.pauses.clear();
+        LevelEditor = WorldEditor = TestLevel = false;
+        MouseRelease = true;
+        numBlock = 0;
+        numWorldLevels = 0;
+        CmdLineSetup_t setup;
+        setup.testLevelMode = true;
+        setup.testLevelPath = c.path;
+        setup.testEditor = true;
+        setupTestRun(setup);
+
+        EXPECT_TRUE(LevelEditor);
+        EXPECT_EQ(WorldEditor, c.world);
+        EXPECT_FALSE(TestLevel) << "no test play starts";
+        EXPECT_FALSE(MouseRelease);
+        EXPECT_EQ(testRunLoadFailed(), !c.opens);
+        if (c.opens)
+        {
+            EXPECT_TRUE(modal.pauses.empty()) << modal.pauses[0].message;
+            EXPECT_GT(c.world ? numWorldLevels : numBlock, 0) << "the file's contents are loaded";
+        }
+        else
+        {
+            ASSERT_EQ(modal.pauses.size(), 1u);
+            EXPECT_NE(modal.pauses[0].message.find("Can't open"), std::string::npos);
+        }
+    }
+    LevelEditor = WorldEditor = false;
+}
+
+TEST_F(GameLoopTest, TestPlayTakesTheMagicHandAndAnEditorChannelStartFailsAsReceivedData)
+{
+    CmdLineSetup_t setup;
+    setup.testLevelMode = true;
+    setup.testLevelPath = std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx";
+    setup.testNumPlayers = 1;
+    setup.testMagicHand = true;
+    setupTestRun(setup);
+    EXPECT_TRUE(TestLevel);
+    EXPECT_TRUE(MagicHand);
+    EXPECT_FALSE(testRunLoadFailed());
+    MagicHand = false;
+
+    // the channel sends nothing yet: its start is a failed load of received data
+    CmdLineSetup_t channel;
+    channel.interprocess = true;
+    channel.testNumPlayers = 1;
+    setupTestRun(channel);
+    ASSERT_EQ(modal.pauses.size(), 1u);
+    EXPECT_EQ(modal.pauses[0].message,
+              "Can't proceed received file data because of corruption or other errors.");
+    EXPECT_FALSE(testRunLoadFailed()) << "no file of the command line failed";
+    EXPECT_TRUE(ErrorQuit);
+}
+
+TEST_F(GameLoopTest, AWonTestLevelOpensThePauseMenuAndRestartsUnlessNobodyCanAnswer)
+{
+    class NoDisplay : public GameMainServices_t
+    {
+    public:
+        bool display = true;
+        bool windowCanGetFocus() override { return display; }
+    } services;
+    setGameMainServices(&services);
+
+    CmdLineSetup_t setup;
+    setup.testLevelMode = true;
+    setup.testLevelPath = std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx";
+    setup.testNumPlayers = 1;
+    setupTestRun(setup);
+    const double startX = Player[1].Location.X;
+    for (int f = 0; f < 30; f++)
+    {
+        s_held[1].Right = true;
+        GameLoop();
+    }
+
+    // won: the pause menu opens on the test's restart choice; closed without a
+    // choice, the test plays again from the start
+    LevelBeatCode = 1;
+    testRunLevelEnd(setup);
+    ASSERT_EQ(modal.pauses.size(), 1u);
+    EXPECT_EQ(modal.pauses[0].code, 1);
+    EXPECT_EQ(LevelBeatCode, 0);
+    EXPECT_DOUBLE_EQ(Player[1].Location.X, startX);
+    EXPECT_TRUE(GameIsActive);
+
+    // with no display the menu cannot be answered: the test ends
+    services.display = false;
+    LevelBeatCode = 1;
+    testRunLevelEnd(setup);
+    EXPECT_FALSE(GameIsActive);
+    EXPECT_FALSE(testRunLoadFailed()) << "an ended test exits with 0";
+    setGameMainServices(nullptr);
 }
 
 TEST(ReportLoadFailure, TheLoadersDetailFollowsTheSentence)
