@@ -27,6 +27,8 @@ public:
     size_t prevMaximum() const { return m_prevMaximum; }
 
     size_t count() const { return m_count; }
+    //! Chunks free now: a caller that must not reach the fatal path asks first.
+    size_t freeCount() const { return m_freeCount; }
     size_t allocCount() const { return m_allocCount; }
 
 private:

@@ -1,0 +1,193 @@
+#include "script/vesk/autocode_manager.h"
+#include "script/vesk/script_services.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "FileUtils/folder_lists.h"
+#include "Logger/logger.h"
+
+AutocodeManager gAutoMan;
+ScriptServices_t g_scriptServices;
+
+namespace
+{
+template <class Key> void eraseFrom(std::unordered_map<Key, std::vector<Autocode*>>& index, const Key& key, Autocode* cmd)
+{
+    const auto it = index.find(key);
+    if (it == index.end())
+        return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), cmd), list.end());
+    if (list.empty())
+        index.erase(it);
+}
+
+double xorOf(double a, double b)
+{
+    return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(trunc32(a)) ^
+                                                    static_cast<uint32_t>(trunc32(b))));
+}
+} // namespace
+
+AutocodeManager::~AutocodeManager()
+{
+    // the string bank may be gone already: the records let their texts go with it
+    commands.clear();
+    pending.clear();
+    globalCommands.clear();
+}
+
+void AutocodeManager::addToIndex(Autocode& cmd)
+{
+    sectionIndex[cmd.section].push_back(&cmd);
+    const std::string& ref = cmd.RefName();
+    if (!ref.empty())
+        refIndex[ref].push_back(&cmd);
+}
+
+void AutocodeManager::addToIndexGlob(Autocode& cmd)
+{
+    globalSectionIndex[cmd.section].push_back(&cmd);
+    const std::string& ref = cmd.RefName();
+    if (!ref.empty())
+        globalRefIndex[ref].push_back(&cmd);
+}
+
+void AutocodeManager::removeFromIndex(Autocode& cmd)
+{
+    eraseFrom(sectionIndex, cmd.section, &cmd);
+    const std::string& ref = cmd.RefName();
+    if (!ref.empty())
+        eraseFrom(refIndex, ref, &cmd);
+}
+
+void AutocodeManager::removeFromIndexGlob(Autocode& cmd)
+{
+    eraseFrom(globalSectionIndex, cmd.section, &cmd);
+    const std::string& ref = cmd.RefName();
+    if (!ref.empty())
+        eraseFrom(globalRefIndex, ref, &cmd);
+}
+
+Autocode* AutocodeManager::GetEventByRef(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    const auto it = refIndex.find(name);
+    if (it == refIndex.end() || it->second.empty())
+        return nullptr;
+    return it->second.front();
+}
+
+void AutocodeManager::DeleteEvent(const std::string& name)
+{
+    if (name.empty())
+        return;
+    const auto it = refIndex.find(name);
+    if (it == refIndex.end())
+        return;
+    for (Autocode* cmd : it->second)
+        cmd->expire();
+}
+
+void AutocodeManager::ForceExpire(int section)
+{
+    if (!enabled)
+        return;
+    for (auto* index : {&sectionIndex, &globalSectionIndex})
+    {
+        const auto it = index->find(section);
+        if (it == index->end())
+            continue;
+        for (Autocode* cmd : it->second)
+            cmd->expire();
+    }
+}
+
+bool AutocodeManager::VarExists(const std::string& name) const
+{
+    return variables.count(name) != 0;
+}
+
+double AutocodeManager::GetVar(const std::string& name) const
+{
+    const auto it = variables.find(name);
+    return it == variables.end() ? 0.0 : it->second;
+}
+
+void AutocodeManager::VarOperation(const std::string& name, double x, int op)
+{
+    if (name.empty())
+        return;
+    double& v = variables[name];
+    switch (op)
+    {
+    case OP_Assign:
+        v = x;
+        break;
+    case OP_Add:
+        v += x;
+        break;
+    case OP_Sub:
+        v -= x;
+        break;
+    case OP_Mult:
+        v *= x;
+        break;
+    case OP_Div:
+        if (x != 0)
+            v /= x;
+        break;
+    case OP_XOR:
+        v = xorOf(v, x);
+        break;
+    default:
+        break;
+    }
+}
+
+void AutocodeManager::Clear()
+{
+    sectionIndex.clear();
+    refIndex.clear();
+    globalSectionIndex.clear();
+    globalRefIndex.clear();
+    commands.clear();
+    pending.clear();
+    globalCommands.clear();
+    enabled = false;
+    globalsEnabled = false;
+    heartCount = 2;
+}
+
+std::string AutocodeManager::resolveWorldFileCase(const std::string& name) const
+{
+    return g_dirEpisode.resolveFileCaseExistsAbs(name);
+}
+
+std::string AutocodeManager::resolveCustomFileCase(const std::string& name) const
+{
+    return g_dirCustom.resolveFileCaseExistsAbs(name);
+}
+
+void AutocodeManager::ResetCapWarnings()
+{
+    m_warnedStore = false;
+    m_warnedCopies = false;
+    m_warnedFileSize = false;
+    m_copiesThisFrame = 0;
+}
+
+bool AutocodeManager::storeHasRoom()
+{
+    if (commands.size() + pending.size() + globalCommands.size() < c_maxCommands)
+        return true;
+    if (!m_warnedStore)
+    {
+        m_warnedStore = true;
+        pLogWarning("Autocode: the script holds %zu commands, the most it may; further ones are dropped",
+                    c_maxCommands);
+    }
+    return false;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The script layer as the game flow and the scene drawing see it: seven
+// hooks around a level's life and every frame's drawing.
+
+// The script layer's settings of the regular HUD.
+struct RuvoHUDSettings_t
+{
+    // the regular HUD is not drawn
+    bool skip = false;
+};
+
+extern RuvoHUDSettings_t gRuvoHUDSettings;
+
+// Before a level or the world is cleared, on the way to the next level, at
+// the start of battle mode and at program exit.
+void veskReset();
+// After a level was loaded and its players placed, before its music and start events.
+void veskLoad();
+// The first step of every level, main-menu and outro frame.
+void veskLoop();
+void veskRenderStart();
+void veskRender(int camera);
+void veskRenderHud(int camera);
+void veskRenderEnd();
+// Whether the script layer hides the regular HUD.
+bool veskHudHidden();
