@@ -216,6 +216,11 @@ std::string AppPathManager::assetsRoot()
     return m_currentAssetPackPath;
 }
 
+bool AppPathManager::hasAssetsRoot()
+{
+    return !m_currentAssetPackPath.empty();
+}
+
 std::string AppPathManager::languagesDir()
 {
     SDL_assert_release(!m_currentAssetPackPath.empty());

@@ -22,6 +22,8 @@ public:
     static void setCurrentAssetPack(const std::string& id, const std::string& path);
 
     static std::string assetsRoot();
+    //! An asset pack was chosen (assetsRoot may be asked).
+    static bool hasAssetsRoot();
     static std::string languagesDir();
     static bool userDirIsAvailable();
 

@@ -14,6 +14,7 @@
 #include "graphics/level_draw/level_draw.h"
 #include "main/game_loop/pause_loop.h"
 #include "main/level_save_info/level_save_info.h"
+#include "script/vesk/vesk_hooks.h"
 #include "main/status_screens/quick_reconnect.h"
 #include "main/speed_run/speed_run.h"
 #include "mechanics/blocks.h"
@@ -147,6 +148,16 @@ void pauseRequest()
 void LevelFlow_t::updateMacro()
 {
     UpdateMacro();
+}
+
+void LevelFlow_t::scriptFrame()
+{
+    veskLoop();
+}
+
+void LevelFlow_t::scriptReset()
+{
+    veskReset();
 }
 
 void LevelFlow_t::nextLevel()

@@ -6,8 +6,8 @@
 #include <string>
 
 // The level sequencing around the frame and the subsystems it reaches that
-// do not exist yet (script layer, editor). The default runs the exit walk,
-// NextLevel, the speed-run timer and the slot save; the others do nothing.
+// do not exist yet (editor). The default runs the exit walk, NextLevel, the
+// speed-run timer, the script layer and the slot save; the others do nothing.
 class LevelFlow_t
 {
 public:
@@ -18,8 +18,8 @@ public:
     virtual void speedRunLeave();
     virtual void speedRunTick();
     // the script layer's frame and its reset, and the editor's frame
-    virtual void scriptFrame() {}
-    virtual void scriptReset() {}
+    virtual void scriptFrame();
+    virtual void scriptReset();
     virtual void editorFrame() {}
     // writes the selected save slot (SaveGame)
     virtual void saveGame();

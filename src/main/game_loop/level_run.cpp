@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "main/game_flow/fail_counter.h"
 #include "main/game_loop/game_loop.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
@@ -13,6 +12,7 @@
 #include "main/speed_run/speed_run.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screens/screens.h"
+#include "script/vesk/vesk_hooks.h"
 
 bool startLevelRun(const std::string& path, int players)
 {
@@ -30,8 +30,8 @@ bool startLevelRun(const std::string& path, int players)
         PlayerClampToTables(p);
     }
 
-    // the counter of an earlier level run is closed with it
-    failCounterLevelReset();
+    // the script layer (and the fail counter) of an earlier level run end with it
+    veskReset();
     if (!OpenLevel(path))
         return false;
     enterLoadedLevel();
@@ -47,7 +47,6 @@ void enterLoadedLevel()
     EndLevel = false;
     LevelMacro = 0;
     clearScreenFaders();
-    failCounterLevelStart();
 
     // the local screen shows exactly the players of the run: the start-up's
     // four would make it a shared screen whose view walls hold one player
@@ -60,6 +59,8 @@ void enterLoadedLevel()
     SetupScreens();
     speedRun_resetCurrent();
     speedRun_triggerEnter();
+    // the level's scripts (and its fail counter) start before its music
+    veskLoad();
     StartMusic(Player[1].Section);
 }
 

@@ -20,6 +20,7 @@
 #include "save_filedata.h"
 #include "save_ruvo64.h"
 #include "savx_file.h"
+#include "script/vesk/saved_vars.h"
 
 namespace
 {
@@ -89,6 +90,7 @@ void ClearGame(bool deleteSave)
     maxStars = 0;
     numStars = 0;
     clearLevelSaveEntries();
+    veskBankClearGame();
 
     if (deleteSave && selSave != 0)
         DeleteSave(selWorld, selSave);
@@ -109,6 +111,7 @@ void LoadGame()
         return;
 
     g_config.LoadEpisodeConfig(data.user_data);
+    veskBankLoadGame(data.user_data);
 
     Lives = static_cast<float>(std::min(data.lives, 99));
     int hundreds = data.hundreds > 0 ? data.hundreds - 1 : (data.hundreds < 0 ? data.hundreds : data.lives);
@@ -244,6 +247,7 @@ bool SaveGame()
     save.total_stars = static_cast<uint32_t>(std::max(MaxWorldStars, 0));
 
     g_config.SaveEpisodeConfig(save.user_data);
+    veskBankSaveGame(save.user_data);
     ExportLevelSaveInfo(save);
 
     const std::string path = slotSavePath(selSave);

@@ -8,6 +8,7 @@
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
+#include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
 #include "core/render.h"
 #include "globals/globals.h"
@@ -147,4 +148,9 @@ void ProgramHost_t::resetFrameTimer()
 void ProgramHost_t::speedRunBossDead()
 {
     speedRun_markBossDead();
+}
+
+void ProgramServices_t::scriptReset()
+{
+    veskReset();
 }

@@ -25,6 +25,8 @@ public:
     bool windowCanGetFocus() override;
     void speedRunSaveStats() override;
     void setupTestRun() override;
+    // the script layer's reset when the program ends (KillIt)
+    void scriptReset() override;
 };
 
 class ProgramModes_t final : public GameModes_t

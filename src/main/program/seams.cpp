@@ -31,6 +31,8 @@
 #include "main/speed_run/speed_run.h"
 #include "main/trees/trees.h"
 #include "player/player_flow.h"
+#include "script/vesk/script_services.h"
+#include "script/vesk/vesk_hooks.h"
 #include "sound/sound.h"
 
 namespace
@@ -118,13 +120,30 @@ void installInput()
 }
 
 // The layers the level drawing leaves to others: the speed-run timer and
-// controller display, and the fail counter on the HUD.
+// controller display, and the script layer (its queue and sprites, and in its
+// HUD step the fail counter).
 void installLevelDrawLayers()
 {
     LevelDrawHooks_t& d = g_levelDrawHooks;
     d.speedRunRenderTimer = speedRun_renderTimer;
     d.speedRunRenderControls = speedRun_renderControls;
-    d.veskRenderHud = drawFailCounterHud;
+    d.veskRenderStart = veskRenderStart;
+    d.veskRenderEnd = veskRenderEnd;
+    d.veskRender = veskRender;
+    d.veskRenderHud = veskRenderHud;
+    d.builtInHudHidden = veskHudHidden;
+}
+
+// What the script layer reaches without linking it: the audio subsystem's
+// sound files and the fail counter's drawing.
+void installScriptServices()
+{
+    ScriptServices_t& s = g_scriptServices;
+    s.playExtSound = [](const std::string& path, int loops, int volume, bool pausable, int section)
+    { PlayExtSound(path, loops, volume, pausable, section); };
+    s.stopExtSound = [](const std::string& path) { StopExtSound(path); };
+    s.preloadExtSound = [](const std::string& path) { PreloadExtSound(path); };
+    s.drawFailCounter = drawFailCounterHud;
 }
 
 // The gameplay core's sounds play through the audio subsystem.
@@ -156,6 +175,7 @@ void installSeams(const CmdLineSetup_t& setup)
     installInput();
     installSceneSeams();
     installLevelDrawLayers();
+    installScriptServices();
     installSound();
     installLoadingSeams();
     installGame(setup);
@@ -165,6 +185,7 @@ void installSeams(const CmdLineSetup_t& setup)
 void removeSeams()
 {
     removeFrontEndSeams();
+    g_scriptServices = ScriptServices_t();
     setLevelServices(nullptr);
     setPlayerFlowBackend(nullptr);
     setModalBackend(nullptr);

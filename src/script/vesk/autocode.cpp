@@ -149,7 +149,8 @@ const CommandName c_commandNames[] = {
 
 const std::unordered_map<std::string, AutocodeType>& commandTable()
 {
-    static const std::unordered_map<std::string, AutocodeType> s_table = [] {
+    static const std::unordered_map<std::string, AutocodeType> s_table = []
+    {
         std::unordered_map<std::string, AutocodeType> t;
         for (const CommandName& c : c_commandNames)
             t.emplace(c.name, c.type);
@@ -161,8 +162,8 @@ const std::unordered_map<std::string, AutocodeType>& commandTable()
 // Exclusive or of two script numbers as 32-bit integers.
 double xorOf(double a, double b)
 {
-    return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(trunc32(a)) ^
-                                                    static_cast<uint32_t>(trunc32(b))));
+    return static_cast<double>(
+        static_cast<int32_t>(static_cast<uint32_t>(trunc32(a)) ^ static_cast<uint32_t>(trunc32(b))));
 }
 } // namespace
 

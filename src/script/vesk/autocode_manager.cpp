@@ -12,7 +12,8 @@ ScriptServices_t g_scriptServices;
 
 namespace
 {
-template <class Key> void eraseFrom(std::unordered_map<Key, std::vector<Autocode*>>& index, const Key& key, Autocode* cmd)
+template <class Key>
+void eraseFrom(std::unordered_map<Key, std::vector<Autocode*>>& index, const Key& key, Autocode* cmd)
 {
     const auto it = index.find(key);
     if (it == index.end())
@@ -25,8 +26,8 @@ template <class Key> void eraseFrom(std::unordered_map<Key, std::vector<Autocode
 
 double xorOf(double a, double b)
 {
-    return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(trunc32(a)) ^
-                                                    static_cast<uint32_t>(trunc32(b))));
+    return static_cast<double>(
+        static_cast<int32_t>(static_cast<uint32_t>(trunc32(a)) ^ static_cast<uint32_t>(trunc32(b))));
 }
 } // namespace
 

@@ -96,18 +96,20 @@ void CellManager::AddObj(Block_t* object, CELL_OBJ_TYPE type)
     if (type != CLOBJ_BLOCK || !object)
         return;
     const Location_t& l = object->Location;
-    forCovered(l.X, l.Y, l.Width, l.Height, [&](int32_t cx, int32_t cy) {
-        const int bucket = ComputeHashBucketIndex(cx, cy);
-        Cell* cell = FindCell(bucket, cx, cy);
-        if (!cell)
-        {
-            cell = new Cell();
-            cell->X = cx;
-            cell->Y = cy;
-            AddCell(bucket, cell);
-        }
-        cell->AddUnique(CellObj{CLOBJ_BLOCK, object});
-    });
+    forCovered(l.X, l.Y, l.Width, l.Height,
+               [&](int32_t cx, int32_t cy)
+               {
+                   const int bucket = ComputeHashBucketIndex(cx, cy);
+                   Cell* cell = FindCell(bucket, cx, cy);
+                   if (!cell)
+                   {
+                       cell = new Cell();
+                       cell->X = cx;
+                       cell->Y = cy;
+                       AddCell(bucket, cell);
+                   }
+                   cell->AddUnique(CellObj{CLOBJ_BLOCK, object});
+               });
 }
 
 void CellManager::ScanLevel(bool scan)
@@ -134,14 +136,15 @@ void CellManager::GetUniqueObjs(std::vector<CellObj>& out, int32_t x, int32_t y)
         return;
     for (const CellObj& o : cell->Objects)
     {
-        const bool listed = std::any_of(out.begin(), out.end(),
-                                        [&](const CellObj& e) { return e.Object == o.Object; });
+        const bool listed =
+            std::any_of(out.begin(), out.end(), [&](const CellObj& e) { return e.Object == o.Object; });
         if (!listed)
             out.push_back(o);
     }
 }
 
-void CellManager::GetObjectsOfInterest(std::vector<CellObj>& out, double x, double y, double w, double h) const
+void CellManager::GetObjectsOfInterest(std::vector<CellObj>& out, double x, double y, double w,
+                                       double h) const
 {
     forCovered(x, y, w, h, [&](int32_t cx, int32_t cy) { GetUniqueObjs(out, cx, cy); });
 }

@@ -51,7 +51,10 @@ std::string realText(double v)
 // in single precision.
 bool layerAmount(const Autocode& c, float& out)
 {
-    out = memToFloat(scriptTextToReal(c.Text()));
+    double v = 0;
+    if (!scriptTextToFinite(c.Text(), v))
+        return false;
+    out = memToFloat(v);
     return std::isfinite(out);
 }
 
@@ -329,7 +332,8 @@ void Autocode::VeskControl(int action, double value)
             g_config.show_fails_counter = (value == 1);
         }
         const bool playing = !GameMenu && !GameOutro && !BattleMode && !LevelEditor && !TestLevel;
-        if (g_config.show_fails_counter && !g_config.enable_fails_tracking && !gEnableDemoCounterByVC && playing)
+        if (g_config.show_fails_counter && !g_config.enable_fails_tracking && !gEnableDemoCounterByVC &&
+            playing)
         {
             gEnableDemoCounterByVC = true;
             gDeathCounter.init();
@@ -467,9 +471,13 @@ bool runEffectCommand(CommandRun& r)
         BlocksF::HideAll(argInt(c.target));
         return true;
     case AT_PushScreenBoundary:
-        if (sectionArg(c.target, section) && c.param1 >= 0 && c.param1 < 5)
-            LevelF::PushSectionBoundary(section, argInt(c.param1), scriptTextToReal(c.Text()));
+    {
+        double delta = 0;
+        if (sectionArg(c.target, section) && c.param1 >= 0 && c.param1 < 5 &&
+            scriptTextToFinite(c.Text(), delta))
+            LevelF::PushSectionBoundary(section, argInt(c.param1), delta);
         return true;
+    }
     case AT_SnapSectionBounds:
         if (sectionArg(c.target, section))
             LevelF::SetSectionBounds(section, c.param1, c.param2, c.param1 + 800, c.param2 + 600);

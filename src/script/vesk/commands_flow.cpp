@@ -294,8 +294,8 @@ bool runFlowCommand(CommandRun& r)
         return true;
 
     case AT_OnGlobalMem:
-        if (CheckMem(static_cast<int64_t>(argInt(c.target)), c.param1, static_cast<COMPARETYPE>(argInt(c.param2)),
-                     cachedFieldType(c)))
+        if (CheckMem(static_cast<int64_t>(argInt(c.target)), c.param1,
+                     static_cast<COMPARETYPE>(argInt(c.param2)), cachedFieldType(c)))
             triggerBlock(0, c.param3);
         return true;
 
@@ -347,7 +347,8 @@ bool runFlowCommand(CommandRun& r)
 
     case AT_LoadGlobalVar:
         if (inGlobalWindow(c.target) && c.ReferenceOK())
-            gAutoMan.VarOperation(c.RefName(), GetMem(static_cast<int64_t>(argInt(c.target)), cachedFieldType(c)),
+            gAutoMan.VarOperation(c.RefName(),
+                                  GetMem(static_cast<int64_t>(argInt(c.target)), cachedFieldType(c)),
                                   argInt(c.param1));
         return true;
 
@@ -404,8 +405,8 @@ bool runFlowCommand(CommandRun& r)
         return true;
 
     case AT_NPCMemSet:
-        NpcF::MemSet(argInt(c.target), argInt(c.param1), valueOr(c, c.param2), static_cast<OPTYPE>(argInt(c.param3)),
-                     cachedFieldType(c));
+        NpcF::MemSet(argInt(c.target), argInt(c.param1), valueOr(c, c.param2),
+                     static_cast<OPTYPE>(argInt(c.param3)), cachedFieldType(c));
         return true;
 
     case AT_PlayerMemSet:

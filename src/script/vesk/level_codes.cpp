@@ -22,7 +22,8 @@ const VeskLevelKey_t c_levelKeys[] = {
 
 const std::unordered_map<std::string, const VeskLevelKey_t*>& levelInit()
 {
-    static const std::unordered_map<std::string, const VeskLevelKey_t*> s_levelInit = [] {
+    static const std::unordered_map<std::string, const VeskLevelKey_t*> s_levelInit = []
+    {
         std::unordered_map<std::string, const VeskLevelKey_t*> m;
         for (const VeskLevelKey_t& k : c_levelKeys)
             m.emplace(k.fileName, &k);

@@ -25,7 +25,8 @@ constexpr size_t c_poolBytes = 96000;
 // The render pool: every operation and every short text is one block.
 PoolAllocator& renderPool()
 {
-    static PoolAllocator* s_pool = [] {
+    static PoolAllocator* s_pool = []
+    {
         auto* p = new PoolAllocator(c_poolBytes, c_block);
         p->Init();
         return p;
@@ -274,8 +275,9 @@ bool Renderer::takeHeapText()
     if (!m_warnedHeapTexts)
     {
         m_warnedHeapTexts = true;
-        pLogWarning("VeskRender: %zu long texts are queued, the most there may be; further ones are not drawn",
-                    c_maxHeapTexts);
+        pLogWarning(
+            "VeskRender: %zu long texts are queued, the most there may be; further ones are not drawn",
+            c_maxHeapTexts);
     }
     return false;
 }
@@ -425,7 +427,8 @@ void Renderer::DebugPrint(const std::string& label, double value)
         if (!m_warnedDebug)
         {
             m_warnedDebug = true;
-            pLogWarning("VeskRender: more than %zu debug messages; only the newest are kept", c_maxDebugMessages);
+            pLogWarning("VeskRender: more than %zu debug messages; only the newest are kept",
+                        c_maxDebugMessages);
         }
         m_debugMessages.erase(m_debugMessages.begin());
     }
@@ -467,8 +470,8 @@ bool Renderer::LoadBitmapResource(const std::string& path, int code, uint32_t co
         if (!m_warnedImages)
         {
             m_warnedImages = true;
-            pLogWarning("VeskRender: a script holds %zu pictures, the most it may; %s is not loaded", c_maxImages,
-                        resolved.c_str());
+            pLogWarning("VeskRender: a script holds %zu pictures, the most it may; %s is not loaded",
+                        c_maxImages, resolved.c_str());
         }
         return false;
     }

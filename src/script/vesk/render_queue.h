@@ -151,7 +151,8 @@ public:
     void ClearAllDebugMessages() { m_debugMessages.clear(); }
     const std::vector<std::string>& DebugMessages() const { return m_debugMessages; }
 
-    bool LoadBitmapResource(const std::string& path, int code, uint32_t colour = VeskImage::c_defaultColourKey);
+    bool LoadBitmapResource(const std::string& path, int code,
+                            uint32_t colour = VeskImage::c_defaultColourKey);
     VeskImage* GetImageForResourceCode(int code);
     bool DeleteImage(int code);
     void StoreImage(VeskImage&& image, int code);

@@ -79,8 +79,9 @@ bool SavedVariableBank::SetVar(const std::string& name, double value)
         if (!m_warnedFull)
         {
             m_warnedFull = true;
-            pLogWarning("Autocode: the saved variable bank holds %zu variables, the most it may; %s is not kept",
-                        c_maxVariables, name.c_str());
+            pLogWarning(
+                "Autocode: the saved variable bank holds %zu variables, the most it may; %s is not kept",
+                c_maxVariables, name.c_str());
         }
         return false;
     }

@@ -252,3 +252,25 @@ int32_t scriptTextToDecimal(const std::string& text)
         v = -v;
     return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
 }
+
+bool scriptTextToFinite(const std::string& text, double& out)
+{
+    const char* p = text.c_str();
+    out = 0;
+    if (scriptReadReal(p, out))
+        return true;
+    skipBlanks(p);
+    if (*p == '+' || *p == '-')
+        ++p;
+    const auto starts = [p](const char* word)
+    {
+        for (int i = 0; word[i]; ++i)
+            if (std::tolower(static_cast<unsigned char>(p[i])) != word[i])
+                return false;
+        return true;
+    };
+    if (starts("nan") || starts("inf"))
+        return false;
+    // digits that did not read are a number beyond the range
+    return !(isDigit(*p) || (*p == '.' && isDigit(p[1])));
+}

@@ -16,6 +16,9 @@ bool scriptReadInt(const char*& p, double& out);
 // A whole text as a real number; 0 when it is none (garbage, "nan", "inf").
 double scriptTextToReal(const std::string& text);
 
+// A text as an amount: false when it names no finite number ("nan", "inf",
+// a number beyond the double range); garbage reads as 0.
+bool scriptTextToFinite(const std::string& text, double& out);
 // A whole text as a decimal integer (leading blanks, a sign, digits; what
 // follows is ignored), saturated at the 32-bit limits; 0 without digits.
 int32_t scriptTextToDecimal(const std::string& text);

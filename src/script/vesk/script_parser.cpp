@@ -113,7 +113,9 @@ bool AutocodeManager::LoadFiles()
     if (!episode.empty())
         any |= ReadWorld(episode, g_dirEpisode.resolveFileCase("veskworld.txt"));
 
-    any |= ReadGlobals(AppPathManager::assetsRoot() + "veskglobal.txt");
+    // a run without an asset pack (a headless test) has no global file
+    if (AppPathManager::hasAssetsRoot())
+        any |= ReadGlobals(AppPathManager::assetsRoot() + "veskglobal.txt");
 
     DoEvents(true);
     return any;
@@ -153,8 +155,8 @@ bool AutocodeManager::readScript(const std::string& path, const std::string& tra
             if (!m_warnedFileSize)
             {
                 m_warnedFileSize = true;
-                pLogWarning("Autocode: the script %s is larger than %zu bytes; the rest is not read", path.c_str(),
-                            c_maxScriptFileBytes);
+                pLogWarning("Autocode: the script %s is larger than %zu bytes; the rest is not read",
+                            path.c_str(), c_maxScriptFileBytes);
             }
             break;
         }

@@ -20,7 +20,8 @@ struct ScriptServices_t
     // Draws the fail counter on a camera's HUD.
     void (*drawFailCounter)(int camera) = nullptr;
     // Sound files, by a path inside the level's own folder.
-    void (*playExtSound)(const std::string& path, int loops, int volume, bool pausable, int section) = nullptr;
+    void (*playExtSound)(const std::string& path, int loops, int volume, bool pausable,
+                         int section) = nullptr;
     void (*stopExtSound)(const std::string& path) = nullptr;
     void (*preloadExtSound)(const std::string& path) = nullptr;
 };

@@ -169,7 +169,8 @@ void RandomComponentRange(CSprite* s, SpriteComponent* c)
     const int low = toInt(c->Data1);
     const int high = toInt(c->Data2);
     if (low < high)
-        Activate(static_cast<int>(low + iRand2(static_cast<int>(std::min<int64_t>(INT32_MAX, int64_t(high) - low)))),
+        Activate(static_cast<int>(
+                     low + iRand2(static_cast<int>(std::min<int64_t>(INT32_MAX, int64_t(high) - low)))),
                  s);
 }
 
@@ -297,7 +298,8 @@ void BumpMove(CSprite* s, SpriteComponent* c)
         const double dLeft = std::fabs(left - hb.CalcRight());
         const double dRight = std::fabs(right - hb.CalcLeft());
 
-        const auto pushLeft = [&] {
+        const auto pushLeft = [&]
+        {
             s->X = left - hb.Width - 1;
             s->XSpeed = -s->XSpeed * k;
             pushedLeft = true;
@@ -372,7 +374,8 @@ void SetVisible(CSprite* s, SpriteComponent* c)
 void SetHitbox(CSprite* s, SpriteComponent* c)
 {
     const auto to16 = [](double v) {
-        return static_cast<int16_t>(std::min<int32_t>(INT16_MAX, std::max<int32_t>(INT16_MIN, scriptToInt(v))));
+        return static_cast<int16_t>(
+            std::min<int32_t>(INT16_MAX, std::max<int32_t>(INT16_MIN, scriptToInt(v))));
     };
     Hitbox& hb = s->m_Hitbox;
     hb.Left = to16(c->Data1);

@@ -418,7 +418,8 @@ void CSpriteManager::makeDefaultWispelBlueprint(const CSpriteRequest& request)
     BasicInit(bp.get(), request);
     bp->AddDrawComponent(SpriteFunc::RelativeDraw);
 
-    auto component = [](pfnSprFunc f, double d1, double d2, double d3, double d4, int lookup, int frames) {
+    auto component = [](pfnSprFunc f, double d1, double d2, double d3, double d4, int lookup, int frames)
+    {
         SpriteComponent c;
         c.Init(frames);
         c.Func = f;
@@ -542,9 +543,10 @@ void CSpriteManager::AddTriggerable(const SpriteComponent& c)
         if (!s_warnedTriggerables)
         {
             s_warnedTriggerables = true;
-            pLogWarning("VeskSprite: %zu triggerable components exist, the most there may be; further ones are "
-                        "dropped",
-                        c_maxTriggerables);
+            pLogWarning(
+                "VeskSprite: %zu triggerable components exist, the most there may be; further ones are "
+                "dropped",
+                c_maxTriggerables);
         }
         return;
     }

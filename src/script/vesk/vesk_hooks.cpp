@@ -138,7 +138,7 @@ void veskRender(int camera)
 void veskRenderHud(int camera)
 {
     const bool counting = g_config.enable_fails_tracking || gEnableDemoCounterByVC;
-    if (counting && g_config.show_fails_counter && g_scriptServices.drawFailCounter)
+    if (counting && g_config.show_fails_counter && ShowOnScreenHUD && g_scriptServices.drawFailCounter)
         g_scriptServices.drawFailCounter(camera);
     Renderer::Get().RenderBelowPriority(5.0);
 }

@@ -39,7 +39,8 @@ struct TestCheatBuffer
         text().clear();
         g_scriptServices.cheatsGet = [] { return text(); };
         g_scriptServices.cheatsSetBuffer = [](const std::string& t) { text() = t.substr(0, 25); };
-        g_scriptServices.cheatsContains = [](const std::string& w) {
+        g_scriptServices.cheatsContains = [](const std::string& w)
+        {
             const std::string& b = text();
             return !w.empty() && b.size() >= w.size() && b.compare(b.size() - w.size(), w.size(), w) == 0;
         };
@@ -67,10 +68,13 @@ struct TestExtSounds
     static void install()
     {
         calls().clear();
-        g_scriptServices.playExtSound = [](const std::string& p, int loops, int volume, bool pausable, int s) {
+        g_scriptServices.playExtSound = [](const std::string& p, int loops, int volume, bool pausable, int s)
+        {
             calls().push_back({"play", p, loops, volume, pausable, s});
         };
-        g_scriptServices.stopExtSound = [](const std::string& p) { calls().push_back({"stop", p, 0, 0, false, 0}); };
+        g_scriptServices.stopExtSound = [](const std::string& p) {
+            calls().push_back({"stop", p, 0, 0, false, 0});
+        };
         g_scriptServices.preloadExtSound = [](const std::string& p) {
             calls().push_back({"preload", p, 0, 0, false, 0});
         };
@@ -111,6 +115,8 @@ protected:
         vScreen[1].Y = 0;
 
         GameMenu = GameOutro = BattleMode = LevelEditor = TestLevel = false;
+        // pictures are prepared only while the game runs
+        GameIsActive = true;
         GamePaused = 0;
         veskReset();
         gAutoMan.variables.clear();
@@ -135,6 +141,16 @@ protected:
         veskReset();
         g_scriptServices = ScriptServices_t();
         AppPathManager::resetForTesting();
+        GameIsActive = false;
+    }
+
+    // Points the two folder lists at the level's folders, as loading does.
+    void pointFolders()
+    {
+        g_dirEpisode.setCurDir(FileNamePath);
+        g_dirEpisode.rescan();
+        g_dirCustom.setCurDir(FileNamePath + FileName);
+        g_dirCustom.rescan();
     }
 
     // Parses a script as the level's own file would be.

@@ -31,30 +31,100 @@ TEST_F(ScriptParser, LinesBecomeCommands)
         bool active;
     };
     const Case cases[] = {
-        {"plain line, no header", "ShowText,0,100,200,3,0,Hello\n", AT_ShowText, {0, 100, 200, 3, 0}, "Hello", "", -1,
+        {"plain line, no header",
+         "ShowText,0,100,200,3,0,Hello\n",
+         AT_ShowText,
+         {0, 100, 200, 3, 0},
+         "Hello",
+         "",
+         -1,
          true},
-        {"header 0 runs everywhere", "#0\nSetVar,0,0,5,0,0,v\n", AT_SetVar, {0, 0, 5, 0, 0}, "v", "", -1, true},
+        {"header 0 runs everywhere",
+         "#0\nSetVar,0,0,5,0,0,v\n",
+         AT_SetVar,
+         {0, 0, 5, 0, 0},
+         "v",
+         "",
+         -1,
+         true},
         {"header 3 is section 2", "#3\nSetVar,0,0,5,0,0,v\n", AT_SetVar, {0, 0, 5, 0, 0}, "v", "", 2, true},
         {"header 999", "#999\nSetVar,0,0,5,0,0,v\n", AT_SetVar, {0, 0, 5, 0, 0}, "v", "", 998, true},
-        {"header 1000 is a template", "#1000\nSetVar,0,0,5,0,0,v\n", AT_SetVar, {0, 0, 5, 0, 0}, "v", "", 1000,
+        {"header 1000 is a template",
+         "#1000\nSetVar,0,0,5,0,0,v\n",
+         AT_SetVar,
+         {0, 0, 5, 0, 0},
+         "v",
+         "",
+         1000,
          false},
         {"load-time header", "#-\nSetVar,0,0,5,0,0,v\n", AT_SetVar, {0, 0, 5, 0, 0}, "v", "", -2, true},
-        {"#end keeps the section", "#4\n#END\nSetVar,0,0,5,0,0,v\n", AT_SetVar, {0, 0, 5, 0, 0}, "v", "", 3, true},
-        {"letters after the number", "#3abc\nSetVar,0,0,5,0,0,v\n", AT_SetVar, {0, 0, 5, 0, 0}, "v", "", 2, true},
+        {"#end keeps the section",
+         "#4\n#END\nSetVar,0,0,5,0,0,v\n",
+         AT_SetVar,
+         {0, 0, 5, 0, 0},
+         "v",
+         "",
+         3,
+         true},
+        {"letters after the number",
+         "#3abc\nSetVar,0,0,5,0,0,v\n",
+         AT_SetVar,
+         {0, 0, 5, 0, 0},
+         "v",
+         "",
+         2,
+         true},
         {"reference name", "$myref,SetVar,0,1,2,0,0,t\n", AT_SetVar, {0, 1, 2, 0, 0}, "t", "myref", -1, true},
         {"hexadecimal target", "Timer,0x3E8,1,0,0,0,x\n", AT_Timer, {1000, 1, 0, 0, 0}, "x", "", -1, true},
-        {"reals with sign, fraction, exponent", "SetVar,-2.5,1e2,.5,3.,-0,t\n", AT_SetVar, {-2.5, 100, 0.5, 3, 0},
-         "t", "", -1, true},
-        {"a leading zero reads decimal as a real", "SetVar,010,0,0,0,0,t\n", AT_SetVar, {10, 0, 0, 0, 0}, "t", "",
-         -1, true},
-        {"blanks around the numbers", "SetVar,1, 2 ,3 , 4,5 ,  t  \n", AT_SetVar, {1, 2, 3, 4, 5}, "t", "", -1,
+        {"reals with sign, fraction, exponent",
+         "SetVar,-2.5,1e2,.5,3.,-0,t\n",
+         AT_SetVar,
+         {-2.5, 100, 0.5, 3, 0},
+         "t",
+         "",
+         -1,
          true},
-        {"a comment cuts the text", "ShowText,0,1,2,3,0,a//b\n", AT_ShowText, {0, 1, 2, 3, 0}, "a", "", -1, true},
-        {"carriage returns are dropped", "ShowText,0,1,2,3,0,ab\r\n", AT_ShowText, {0, 1, 2, 3, 0}, "ab", "", -1,
+        {"a leading zero reads decimal as a real",
+         "SetVar,010,0,0,0,0,t\n",
+         AT_SetVar,
+         {10, 0, 0, 0, 0},
+         "t",
+         "",
+         -1,
+         true},
+        {"blanks around the numbers",
+         "SetVar,1, 2 ,3 , 4,5 ,  t  \n",
+         AT_SetVar,
+         {1, 2, 3, 4, 5},
+         "t",
+         "",
+         -1,
+         true},
+        {"a comment cuts the text",
+         "ShowText,0,1,2,3,0,a//b\n",
+         AT_ShowText,
+         {0, 1, 2, 3, 0},
+         "a",
+         "",
+         -1,
+         true},
+        {"carriage returns are dropped",
+         "ShowText,0,1,2,3,0,ab\r\n",
+         AT_ShowText,
+         {0, 1, 2, 3, 0},
+         "ab",
+         "",
+         -1,
          true},
         {"no text column", "SetVar,1,2,3,4,5\n", AT_SetVar, {1, 2, 3, 4, 5}, "", "", -1, true},
         {"no text, no last number", "SetVar,1,2,3\n", AT_SetVar, {1, 2, 3, 0, 0}, "", "", -1, true},
-        {"a UTF-8 mark is skipped", "\xEF\xBB\xBFSetVar,1,2,3,4,5,t\n", AT_SetVar, {1, 2, 3, 4, 5}, "t", "", -1,
+        {"a UTF-8 mark is skipped",
+         "\xEF\xBB\xBFSetVar,1,2,3,4,5,t\n",
+         AT_SetVar,
+         {1, 2, 3, 4, 5},
+         "t",
+         "",
+         -1,
          true},
         {"letter case matters", "setvar,1,2,3,4,5,t\n", AT_Invalid, {1, 2, 3, 4, 5}, "t", "", -1, true},
     };
@@ -165,7 +235,8 @@ TEST_F(ScriptParser, ErrorsAreListedAndShownOncePerFile)
         parse(bytes);
         ASSERT_EQ(gAutoMan.errors.size(), 1u);
         EXPECT_EQ(gAutoMan.errors.front().line, 0);
-        EXPECT_EQ(gAutoMan.errors.front().message, "File uses an unsupported charset. Please save it as UTF-8.");
+        EXPECT_EQ(gAutoMan.errors.front().message,
+                  "File uses an unsupported charset. Please save it as UTF-8.");
         EXPECT_TRUE(gAutoMan.commands.empty());
     }
     EXPECT_EQ(gAutoMan.errors.front().text, "[UTF32-BE BOM]");
@@ -185,12 +256,14 @@ TEST_F(ScriptParser, ErrorsAreListedAndShownOncePerFile)
     EXPECT_EQ(box.message.find("While parsing the "), 0u);
     EXPECT_NE(box.message.find("veskdll.txt file, next errors has ocurred:\n\n"), std::string::npos);
     size_t lines = 0;
-    for (size_t at = box.message.find(":Nope\n"); at != std::string::npos; at = box.message.find(":Nope\n", at + 1))
+    for (size_t at = box.message.find(":Nope\n"); at != std::string::npos;
+         at = box.message.find(":Nope\n", at + 1))
         lines++;
     EXPECT_EQ(lines, 26u);
     EXPECT_NE(box.message.find("Unknown command, 1:Nope\nBad line format, 1:Nope\n"), std::string::npos);
     EXPECT_EQ(box.message.substr(box.message.size() - 4), "... ");
-    EXPECT_NE(log.text().find("Autocode: Script parse error: [Unknown command] at 1: Nope"), std::string::npos);
+    EXPECT_NE(log.text().find("Autocode: Script parse error: [Unknown command] at 1: Nope"),
+              std::string::npos);
 }
 
 TEST_F(ScriptParser, TheThreeFilesAreFoundByName)

@@ -141,19 +141,19 @@ TEST_F(ScriptSchedule, VariablesAndMemoryCommands)
         {"SetVar by text, add", "SetVar,0,1,2,0,2,v\n", "v", 4},
         {"division by zero keeps the value", "SetVar,0,0,5,0,1,v\nSetVar,0,4,0,0,1,v\n", "v", 5},
         {"CopyVar", "SetVar,0,0,3,0,1,a\n$v,CopyVar,0,0,0,0,1,a\n", "v", 3},
-        {"IfVar compares in millionths", "SetVar,0,0,0.3,0,1,a\n$a,IfVar,0,0,0.3000001,1000,1,\n#1000\nSetVar,0,0,1,0,1,v\n",
-         "v", 1},
+        {"IfVar compares in millionths",
+         "SetVar,0,0,0.3,0,1,a\n$a,IfVar,0,0,0.3000001,1000,1,\n#1000\nSetVar,0,0,1,0,1,v\n", "v", 1},
         {"CompareVar creates both", "$a,CompareVar,0,0,0,1000,1,b\n#1000\nSetVar,0,0,1,0,1,v\n", "v", 1},
         {"LoadPlayerVar reads the emulated record", "$v,LoadPlayerVar,0,0xF0,0,0,1,w\n", "v", 1},
         {"LoadPlayerVar beyond 38412 does nothing", "$v,LoadPlayerVar,0,38413,0,0,1,w\n", "v", 0},
         {"LoadGlobalVar outside the window does nothing", "$v,LoadGlobalVar,0xB24FFF,0,0,0,1,w\n", "v", 0},
         {"LoadGlobalVar reads the coins", "$v,LoadGlobalVar,0xB2C5A8,0,0,0,1,dw\n", "v", 42},
-        {"MemAssign writes the coins", "MemAssign,0xB2C5A8,9,0,0,1,dw\n$v,LoadGlobalVar,0xB2C5A8,0,0,0,1,dw\n", "v",
-         9},
+        {"MemAssign writes the coins",
+         "MemAssign,0xB2C5A8,9,0,0,1,dw\n$v,LoadGlobalVar,0xB2C5A8,0,0,0,1,dw\n", "v", 9},
         {"MemAssign beyond the window does nothing",
          "MemAssign,0xB2E001,9,0,0,1,dw\n$v,LoadGlobalVar,0xB2C5A8,0,0,0,1,dw\n", "v", 42},
-        {"PlayerMemSet from a variable", "SetVar,0,0,4,0,1,h\n$h,PlayerMemSet,0,0x16,0,0,1,w\n$v,LoadPlayerVar,0,0x16,0,0,1,w\n",
-         "v", 4},
+        {"PlayerMemSet from a variable",
+         "SetVar,0,0,4,0,1,h\n$h,PlayerMemSet,0,0x16,0,0,1,w\n$v,LoadPlayerVar,0,0x16,0,0,1,w\n", "v", 4},
         {"OnPlayerMem", "OnPlayerMem,0xF0,1,0,1000,1,w\n#1000\nSetVar,0,0,1,0,1,v\n", "v", 1},
         {"OnGlobalMem", "OnGlobalMem,0xB2C5A8,42,0,1000,1,dw\n#1000\nSetVar,0,0,1,0,1,v\n", "v", 1},
     };
@@ -236,7 +236,8 @@ TEST_F(ScriptSchedule, InputAndEventCommands)
 {
     // OnInput: held in every step it is held (and, kept, in the first step
     // after a reset), tapped once per press
-    load("OnInput,0,6,0,1000,0,\nOnInput,0,6,1,1001,0,\n#1000\nSetVar,0,1,1,0,1,held\n#1001\nSetVar,0,1,1,0,1,tap\n");
+    load("OnInput,0,6,0,1000,0,\nOnInput,0,6,1,1001,0,\n#1000\nSetVar,0,1,1,0,1,held\n#1001\nSetVar,0,1,1,0,"
+         "1,tap\n");
     const bool pattern[] = {false, false, true, true, true, false, true, true, false};
     for (bool down : pattern)
     {
