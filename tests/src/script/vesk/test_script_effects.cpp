@@ -92,7 +92,8 @@ TEST_F(ScriptEffects, SectionBoundsAndTheLevelSectionOfAPoint)
         double top, bottom, left, right;
     };
     const Push pushes[] = {
-        {0, 10, 600, 0, 800}, {1, 0, 610, 0, 800}, {2, 0, 600, 10, 800}, {3, 0, 600, 0, 810}, {4, 0, 600, 0, 800},
+        {0, 10, 600, 0, 800}, {1, 0, 610, 0, 800}, {2, 0, 600, 10, 800},
+        {3, 0, 600, 0, 810},  {4, 0, 600, 0, 800},
     };
     for (const Push& c : pushes)
     {
@@ -254,7 +255,8 @@ TEST_F(ScriptEffects, BlockAndNPCCommands)
     for (int i = 0; i < 3; ++i)
         addBlock(32.0 * i, 0, 0, i == 2 ? 8 : 7);
     Block[1].Invis = true;
-    run("SwapAllBlocks,7,8,0,0,1,\nShowAllBlocks,8,0,0,0,1,\nSetAllBlocksID,7,701,0,0,1,\nSetAllBlocksID,7,0,0,0,1,");
+    run("SwapAllBlocks,7,8,0,0,1,\nShowAllBlocks,8,0,0,0,1,\nSetAllBlocksID,7,701,0,0,1,\nSetAllBlocksID,7,0,"
+        "0,0,1,");
     EXPECT_EQ(Block[1].Type, 8);
     EXPECT_EQ(Block[3].Type, 7) << "a type outside the block types is refused";
     EXPECT_FALSE(Block[1].Invis);
@@ -275,7 +277,8 @@ TEST_F(ScriptEffects, BlockAndNPCCommands)
 
 TEST_F(ScriptEffects, SectionMusicEventAndEffectCommands)
 {
-    run("PushScreenBoundary,1,2,0,0,1,-64\nPushScreenBoundary,2,2,0,0,1,-64\nPushScreenBoundary,1,0,0,0,1,inf");
+    run("PushScreenBoundary,1,2,0,0,1,-64\nPushScreenBoundary,2,2,0,0,1,-64\nPushScreenBoundary,1,0,0,0,1,"
+        "inf");
     EXPECT_EQ(level[0].X, -64);
     EXPECT_EQ(level[0].Y, 0);
     run("SnapSectionBounds,1,100,200,0,1,\nSetMusic,1,5,0,0,1,song.ogg\nSetMusic,1,25,0,0,1,abc");
@@ -317,7 +320,8 @@ TEST_F(ScriptEffects, SoundFilesStayInsideTheLevelFolder)
 {
     dir.write("level/Boom.ogg", "x");
     run("SFX,0,0,0,0,1,boom.ogg\nPlaySFXSctPausable,4,0,1,0,1,boom.ogg\nSFX,0,0,0,0,1,../x.ogg\n"
-        "SFX,0,0,0,0,1,/etc/passwd\nSFX,0,0,0,0,1,\nStopSFX,0,0,0,0,1,boom.ogg\nSFXPreLoad,0,0,0,0,1,..\\x.ogg");
+        "SFX,0,0,0,0,1,/etc/"
+        "passwd\nSFX,0,0,0,0,1,\nStopSFX,0,0,0,0,1,boom.ogg\nSFXPreLoad,0,0,0,0,1,..\\x.ogg");
     const auto& calls = TestExtSounds::calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].what, "play");

@@ -71,7 +71,8 @@ std::string bmp(int w, int h)
     const int row = (w * 3 + 3) & ~3;
     const int size = 54 + row * h;
     std::string b(static_cast<size_t>(size), '\0');
-    auto put32 = [&](int at, uint32_t v) {
+    auto put32 = [&](int at, uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
@@ -92,13 +93,15 @@ std::string bmp(int w, int h)
 TEST_F(ScriptRender, PrioritiesOfWhatDrawingAppends)
 {
     // appended while drawing: sorted, merged, and drawn at the passes by priority
-    drawFrame({1}, [](int) {
-        add(1, 3.0);
-        add(2, -4.0);
-        add(3, 1.0);
-        add(4, 5.0);
-        add(5, 1.0);
-    });
+    drawFrame({1},
+              [](int)
+              {
+                  add(1, 3.0);
+                  add(2, -4.0);
+                  add(3, 1.0);
+                  add(4, 5.0);
+                  add(5, 1.0);
+              });
     EXPECT_EQ(ids(), (std::vector<int>{2, 3, 5, 1})) << "below 0 after the scene, below 5 before the HUD";
 }
 
@@ -119,10 +122,12 @@ TEST_F(ScriptRender, CamerasLifetimesAndPause)
     q.StartRenderLogic();
     add(1, 1.0, 2);
     q.EndRenderLogic();
-    drawFrame({1, 2}, [](int camera) {
-        if (camera == 2)
-            add(9, 1.0);
-    });
+    drawFrame({1, 2},
+              [](int camera)
+              {
+                  if (camera == 2)
+                      add(9, 1.0);
+              });
     std::vector<Drawn> expect = {{1, 1}, {1, 2}, {9, 2}};
     ASSERT_EQ(s_drawn.size(), expect.size());
     for (size_t i = 0; i < expect.size(); ++i)
@@ -178,7 +183,8 @@ TEST_F(ScriptRender, MoreTextsThanThePoolHoldsAreDroppedNotFatal)
     EXPECT_TRUE(q.AddText("again", 3, 0, 0));
     const std::string text = log.text();
     EXPECT_NE(text.find("VeskRender: the render pool is full"), std::string::npos);
-    EXPECT_EQ(text.find("the render pool is full", text.find("the render pool is full") + 1), std::string::npos)
+    EXPECT_EQ(text.find("the render pool is full", text.find("the render pool is full") + 1),
+              std::string::npos)
         << "one warning per frame";
 }
 

@@ -250,7 +250,8 @@ TEST_F(ScriptSprites, BumpMoveBouncesOffTheCellGrid)
         double lost;
         double ySpeed;
     };
-    const Case cases[] = {{"full bounce", 0, -4}, {"stops", 100, 0}, {"k = -0.5 keeps the direction", 150, 2}};
+    const Case cases[] = {
+        {"full bounce", 0, -4}, {"stops", 100, 0}, {"k = -0.5 keeps the direction", 150, 2}};
     for (const Case& c : cases)
     {
         SetUp();
