@@ -120,6 +120,13 @@ int main(int argc, char** argv)
             }
         });
     job([&] { writeNumbered(g + "block", "block", 1, PackLayout::lastBlock, Art::block); });
+    // the picture the Script Garden's script loads: a coin's frames in a strip
+    job(
+        [&]
+        {
+            fs::create_directories(pack + "/levels/script-garden", ec);
+            check(Art::npc(10).savePng(pack + "/levels/script-garden/lantern.png"));
+        });
     job(
         [&] {
             writeNumbered(g + "background2", "background2", 1, PackLayout::lastBackground2, Art::background2);

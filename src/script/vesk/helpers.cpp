@@ -1,6 +1,9 @@
 #include "script/vesk/helpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <unordered_map>
 
 #include "Utils/maths.h"
 #include "gameplay/scene.h"
@@ -32,7 +35,118 @@ void markBlockDrawListsStale()
 {
     invalidateDrawBlocks();
 }
+
+bool s_batch = false;
+bool s_blocksIndexed = false;
+bool s_npcsIndexed = false;
+std::unordered_map<int, std::vector<int>> s_blocksByType;
+std::unordered_map<int, std::vector<int>> s_npcsByType;
+const std::vector<int> c_none;
+
+// The blocks of a type in array order, or null outside a run (walk them all).
+const std::vector<int>* blocksOfType(int type)
+{
+    if (!s_batch)
+        return nullptr;
+    if (!s_blocksIndexed)
+    {
+        for (auto& e : s_blocksByType)
+            e.second.clear();
+        for (int i = 1; i <= numBlock && i <= maxBlocks; ++i)
+            s_blocksByType[Block[i].Type].push_back(i);
+        s_blocksIndexed = true;
+    }
+    const auto it = s_blocksByType.find(type);
+    return it == s_blocksByType.end() ? &c_none : &it->second;
+}
+
+const std::vector<int>* npcsOfType(int type)
+{
+    if (!s_batch || type == -1)
+        return nullptr;
+    if (!s_npcsIndexed)
+    {
+        for (auto& e : s_npcsByType)
+            e.second.clear();
+        for (int i = 1; i <= numNPCs && i <= maxNPCs; ++i)
+            s_npcsByType[NPC[i].Type].push_back(i);
+        s_npcsIndexed = true;
+    }
+    const auto it = s_npcsByType.find(type);
+    return it == s_npcsByType.end() ? &c_none : &it->second;
+}
+
+// Visits the NPCs that pass both filters, in array order.
+template <class Visit> void forNPCs(int type, int section, Visit visit)
+{
+    if (const std::vector<int>* list = npcsOfType(type))
+    {
+        for (int i : *list)
+        {
+            NPC_t& n = NPC[i];
+            if (sectionMatches(section, n.Section))
+                visit(n);
+        }
+        return;
+    }
+    for (int i = 1; i <= numNPCs; ++i)
+    {
+        NPC_t& n = NPC[i];
+        if (typeMatches(type, n.Type) && sectionMatches(section, n.Section))
+            visit(n);
+    }
+}
+
+// Visits the blocks of a type, in array order.
+template <class Visit> void forBlocks(int type, Visit visit)
+{
+    if (const std::vector<int>* list = blocksOfType(type))
+    {
+        for (int i : *list)
+            visit(Block[i]);
+        return;
+    }
+    for (int i = 1; i <= numBlock; ++i)
+    {
+        if (Block[i].Type == type)
+            visit(Block[i]);
+    }
+}
+
+// Moves the indexed blocks of one type to another, keeping array order.
+void reindexBlocks(int from, int to)
+{
+    if (!s_blocksIndexed)
+        return;
+    std::vector<int> moved;
+    moved.swap(s_blocksByType[from]);
+    std::vector<int>& into = s_blocksByType[to];
+    std::vector<int> merged;
+    merged.reserve(into.size() + moved.size());
+    std::merge(into.begin(), into.end(), moved.begin(), moved.end(), std::back_inserter(merged));
+    into.swap(merged);
+}
 } // namespace
+
+void scriptBatchBegin()
+{
+    s_batch = true;
+    s_blocksIndexed = false;
+    s_npcsIndexed = false;
+}
+
+void scriptBatchEnd()
+{
+    s_batch = false;
+    s_blocksIndexed = false;
+    s_npcsIndexed = false;
+}
+
+void scriptObjectsChanged()
+{
+    s_blocksIndexed = false;
+    s_npcsIndexed = false;
+}
 
 namespace PlayerF
 {
@@ -168,13 +282,14 @@ NPC_t* Get(int i)
 
 NPC_t* GetFirstMatch(int type, int section)
 {
-    for (int i = 1; i <= numNPCs; ++i)
-    {
-        NPC_t& n = NPC[i];
-        if (typeMatches(type, n.Type) && sectionMatches(section, n.Section))
-            return &n;
-    }
-    return nullptr;
+    NPC_t* found = nullptr;
+    forNPCs(type, section,
+            [&](NPC_t& n)
+            {
+                if (!found)
+                    found = &n;
+            });
+    return found;
 }
 
 void MemSet(int type, int32_t offset, double value, OPTYPE op, FIELDTYPE t)
@@ -191,32 +306,17 @@ void MemSet(int type, int32_t offset, double value, OPTYPE op, FIELDTYPE t)
 void AllSetHits(int type, int section, double hits)
 {
     const int32_t h = scriptToInt(hits);
-    for (int i = 1; i <= numNPCs; ++i)
-    {
-        NPC_t& n = NPC[i];
-        if (typeMatches(type, n.Type) && sectionMatches(section, n.Section))
-            n.Damage = h;
-    }
+    forNPCs(type, section, [&](NPC_t& n) { n.Damage = h; });
 }
 
 void AllFace(int type, int section, double x)
 {
-    for (int i = 1; i <= numNPCs; ++i)
-    {
-        NPC_t& n = NPC[i];
-        if (typeMatches(type, n.Type) && sectionMatches(section, n.Section))
-            n.Direction = (n.Location.X > x) ? -1 : 1;
-    }
+    forNPCs(type, section, [&](NPC_t& n) { n.Direction = (n.Location.X > x) ? -1 : 1; });
 }
 
 void FindAll(int type, int section, std::vector<NPC_t*>& out)
 {
-    for (int i = 1; i <= numNPCs; ++i)
-    {
-        NPC_t& n = NPC[i];
-        if (typeMatches(type, n.Type) && sectionMatches(section, n.Section))
-            out.push_back(&n);
-    }
+    forNPCs(type, section, [&](NPC_t& n) { out.push_back(&n); });
 }
 
 } // namespace NpcF
@@ -238,19 +338,26 @@ bool IsValidType(int type)
 
 void SetAll(int type, int newType)
 {
-    if (!IsValidType(newType))
+    if (!IsValidType(newType) || type == newType)
         return;
-    for (int i = 1; i <= numBlock; ++i)
-    {
-        if (Block[i].Type == type)
-            Block[i].Type = newType;
-    }
+    forBlocks(type, [&](Block_t& b) { b.Type = newType; });
+    reindexBlocks(type, newType);
 }
 
 void SwapAll(int typeA, int typeB)
 {
-    if (!IsValidType(typeA) || !IsValidType(typeB))
+    if (!IsValidType(typeA) || !IsValidType(typeB) || typeA == typeB)
         return;
+    if (const std::vector<int>* a = blocksOfType(typeA))
+    {
+        const std::vector<int>* b = blocksOfType(typeB);
+        for (int i : *a)
+            Block[i].Type = typeB;
+        for (int i : *b)
+            Block[i].Type = typeA;
+        std::swap(s_blocksByType[typeA], s_blocksByType[typeB]);
+        return;
+    }
     for (int i = 1; i <= numBlock; ++i)
     {
         Block_t& b = Block[i];
@@ -259,20 +366,21 @@ void SwapAll(int typeA, int typeB)
         else if (b.Type == typeB)
             b.Type = typeA;
     }
+    scriptObjectsChanged();
 }
 
 void ShowAll(int type)
 {
     bool changed = false;
-    for (int i = 1; i <= numBlock; ++i)
-    {
-        Block_t& b = Block[i];
-        if (b.Type == type && b.Invis)
-        {
-            b.Invis = false;
-            changed = true;
-        }
-    }
+    forBlocks(type,
+              [&](Block_t& b)
+              {
+                  if (b.Invis)
+                  {
+                      b.Invis = false;
+                      changed = true;
+                  }
+              });
     if (changed)
         markBlockDrawListsStale();
 }
@@ -280,15 +388,15 @@ void ShowAll(int type)
 void HideAll(int type)
 {
     bool changed = false;
-    for (int i = 1; i <= numBlock; ++i)
-    {
-        Block_t& b = Block[i];
-        if (b.Type == type && !b.Invis)
-        {
-            b.Invis = true;
-            changed = true;
-        }
-    }
+    forBlocks(type,
+              [&](Block_t& b)
+              {
+                  if (!b.Invis)
+                  {
+                      b.Invis = true;
+                      changed = true;
+                  }
+              });
     if (changed)
         markBlockDrawListsStale();
 }

@@ -93,6 +93,14 @@ void PushSectionBoundary(int section, int side, double delta);
 void SetSectionBounds(int section, double left, double top, double right, double bottom);
 } // namespace LevelF
 
+// A run of script commands: inside it the block and NPC helpers keep an index
+// by type, so a hundred commands over a full level do not walk every array a
+// hundred times. Nothing but the commands changes the arrays during a run;
+// a memory write (which may change any count or type) drops the index.
+void scriptBatchBegin();
+void scriptBatchEnd();
+void scriptObjectsChanged();
+
 // Inclusive overlap of two integer rectangles (touching edges count).
 bool FastTestCollision(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);
 // The first section whose bounds (widened by 64) meet the 128 by 128 box

@@ -15,6 +15,7 @@
 #include "layers/events.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
+#include "script/vesk/helpers.h"
 #include "script/vesk/mem_objects.h"
 #include "script/vesk/mem_record.h"
 #include "script/vesk/mem_warn.h"
@@ -552,6 +553,8 @@ template <class Get, class Set> void assignWith(double value, OPTYPE op, FIELDTY
 
 void MemAssign(int64_t address, double value, OPTYPE op, FIELDTYPE t)
 {
+    // a write may change any count or type the command helpers index
+    scriptObjectsChanged();
     if (!inWindow(address))
     {
         memWarn(nullptr, static_cast<uint64_t>(address),
@@ -566,6 +569,8 @@ void MemAssign(int64_t address, double value, OPTYPE op, FIELDTYPE t)
 
 void MemAssign(Player_t* obj, int32_t offset, double value, OPTYPE op, FIELDTYPE t)
 {
+    // a write may change any count or type the command helpers index
+    scriptObjectsChanged();
     if (!obj)
         return;
     assignWith(
@@ -575,6 +580,8 @@ void MemAssign(Player_t* obj, int32_t offset, double value, OPTYPE op, FIELDTYPE
 
 void MemAssign(NPC_t* obj, int32_t offset, double value, OPTYPE op, FIELDTYPE t)
 {
+    // a write may change any count or type the command helpers index
+    scriptObjectsChanged();
     if (!obj)
         return;
     assignWith(

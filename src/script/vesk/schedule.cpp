@@ -29,6 +29,7 @@ FIELDTYPE cachedFieldType(Autocode& cmd)
 
 void AutocodeManager::DoEvents(bool init)
 {
+    scriptBatchBegin();
     if (enabled)
     {
         // copies were put at the front: the oldest, at the back, join first
@@ -45,6 +46,7 @@ void AutocodeManager::DoEvents(bool init)
         for (Autocode& cmd : globalCommands)
             cmd.Do(init);
     }
+    scriptBatchEnd();
 }
 
 void AutocodeManager::ClearExpired()

@@ -273,6 +273,13 @@ TEST_F(ScriptEffects, BlockAndNPCCommands)
     EXPECT_EQ(NPC[2].Location.X, -500);
     EXPECT_EQ(NPC[1].Damage, 4);
     EXPECT_EQ(NPC[2].Direction, 1);
+
+    // within one run, a type a memory write just changed is found by type
+    run("NPCMemSet,30,0xE2,31,0,1,w\nSetHits,31,0,9,0,1,\nSwapAllBlocks,7,8,0,0,1,\nHideAllBlocks,7,0,0,0,"
+        "1,");
+    EXPECT_EQ(NPC[1].Type, 31);
+    EXPECT_EQ(NPC[1].Damage, 9);
+    EXPECT_EQ(NPC[2].Damage, 9);
 }
 
 TEST_F(ScriptEffects, SectionMusicEventAndEffectCommands)
