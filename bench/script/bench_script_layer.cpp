@@ -144,9 +144,15 @@ void BM_EffectCommands(benchmark::State& state)
 {
     s_level();
     const char* lines[] = {
-        "ShowAllBlocks,3,0,0,0,0,\n",    "SetAllBlocksID,4,4,0,0,0,\n",       "SetHits,2,0,1,0,0,\n",
-        "ForceFacing,-1,0,0,0,0,\n",     "ScreenEdgeBuffer,5,2,16,0,0,\n",    "LayerXSpeed,3,0,0,0,0,0.5\n",
-        "LayerYSpeed,3,0,0,0,0,-0.5\n",  "AccelerateLayerX,3,2,0,0,0,0.01\n", "DeccelerateLayerY,3,0,0,0,0,0.01\n",
+        "ShowAllBlocks,3,0,0,0,0,\n",
+        "SetAllBlocksID,4,4,0,0,0,\n",
+        "SetHits,2,0,1,0,0,\n",
+        "ForceFacing,-1,0,0,0,0,\n",
+        "ScreenEdgeBuffer,5,2,16,0,0,\n",
+        "LayerXSpeed,3,0,0,0,0,0.5\n",
+        "LayerYSpeed,3,0,0,0,0,-0.5\n",
+        "AccelerateLayerX,3,2,0,0,0,0.01\n",
+        "DeccelerateLayerY,3,0,0,0,0,0.01\n",
         "HideAllBlocks,6,0,0,0,0,\n",
     };
     std::string s = "#0\n";

@@ -523,6 +523,8 @@ namespace Render
 
 bool IsOnScreen(double x, double y, double w, double h)
 {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+        return false;
     const vScreen_t& v = vScreen[1];
     const int cx = scriptToInt(-v.X);
     const int cy = scriptToInt(-v.Y);
