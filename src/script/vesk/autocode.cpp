@@ -10,6 +10,7 @@
 #include "player/player.h"
 #include "script/vesk/autocode_manager.h"
 #include "script/vesk/helpers.h"
+#include "script/vesk/script_ops.h"
 #include "script/vesk/sprite_funcs.h"
 #include "script/vesk/sprites.h"
 
@@ -159,12 +160,6 @@ const std::unordered_map<std::string, AutocodeType>& commandTable()
     return s_table;
 }
 
-// Exclusive or of two script numbers as 32-bit integers.
-double xorOf(double a, double b)
-{
-    return static_cast<double>(
-        static_cast<int32_t>(static_cast<uint32_t>(trunc32(a)) ^ static_cast<uint32_t>(trunc32(b))));
-}
 } // namespace
 
 Autocode::Autocode(AutocodeType type_, double target_, double p1, double p2, double p3, uint16_t text_,
@@ -309,7 +304,7 @@ void Autocode::modParam(double& value, double x, int op)
         value /= x;
         break;
     case OP_XOR:
-        value = xorOf(value, x);
+        value = scriptXor(value, x);
         break;
     default:
         break;
@@ -318,19 +313,7 @@ void Autocode::modParam(double& value, double x, int op)
 
 bool Autocode::CheckConditionI(int32_t a, int32_t b, int cmp)
 {
-    switch (cmp)
-    {
-    case CMPT_EQUALS:
-        return a == b;
-    case CMPT_GREATER:
-        return a > b;
-    case CMPT_LESS:
-        return a < b;
-    case CMPT_NOTEQ:
-        return a != b;
-    default:
-        return false;
-    }
+    return scriptCompare(a, b, cmp);
 }
 
 namespace

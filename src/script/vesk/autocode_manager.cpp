@@ -6,6 +6,7 @@
 
 #include "FileUtils/folder_lists.h"
 #include "Logger/logger.h"
+#include "script/vesk/script_ops.h"
 
 AutocodeManager gAutoMan;
 ScriptServices_t g_scriptServices;
@@ -22,12 +23,6 @@ void eraseFrom(std::unordered_map<Key, std::vector<Autocode*>>& index, const Key
     list.erase(std::remove(list.begin(), list.end(), cmd), list.end());
     if (list.empty())
         index.erase(it);
-}
-
-double xorOf(double a, double b)
-{
-    return static_cast<double>(
-        static_cast<int32_t>(static_cast<uint32_t>(trunc32(a)) ^ static_cast<uint32_t>(trunc32(b))));
 }
 } // namespace
 
@@ -121,31 +116,7 @@ void AutocodeManager::VarOperation(const std::string& name, double x, int op)
 {
     if (name.empty())
         return;
-    double& v = variables[name];
-    switch (op)
-    {
-    case OP_Assign:
-        v = x;
-        break;
-    case OP_Add:
-        v += x;
-        break;
-    case OP_Sub:
-        v -= x;
-        break;
-    case OP_Mult:
-        v *= x;
-        break;
-    case OP_Div:
-        if (x != 0)
-            v /= x;
-        break;
-    case OP_XOR:
-        v = xorOf(v, x);
-        break;
-    default:
-        break;
-    }
+    scriptVarOp(variables[name], x, op);
 }
 
 void AutocodeManager::Clear()

@@ -86,45 +86,6 @@ uint8_t u8Write(double v, FIELDTYPE t)
     return static_cast<uint8_t>(static_cast<uint32_t>(intWrite(v, t)));
 }
 
-uint8_t pinchGet(const PinchedInfo_t& p, int counter)
-{
-    switch (counter)
-    {
-    case 0:
-        return p.Side1;
-    case 1:
-        return p.Side2;
-    case 2:
-        return p.Side3;
-    case 3:
-        return p.Side4;
-    default:
-        return p.Moving;
-    }
-}
-
-void pinchSet(PinchedInfo_t& p, int counter, uint8_t v)
-{
-    switch (counter)
-    {
-    case 0:
-        p.Side1 = v;
-        break;
-    case 1:
-        p.Side2 = v;
-        break;
-    case 2:
-        p.Side3 = v;
-        break;
-    case 3:
-        p.Side4 = v;
-        break;
-    default:
-        p.Moving = v;
-        break;
-    }
-}
-
 // A flag pair over one bit of a flag byte, named by a member access.
 #define VESK_FLAG_PAIR(name, expr)                                                                           \
     double name##Get(NPC_t& n, FIELDTYPE)                                                                    \
@@ -357,7 +318,7 @@ public:
         {
             if ((offset & 1) == 0)
             {
-                const uint8_t c = pinchGet(obj.Pinched, (offset - 0x0A) / 2);
+                const uint8_t c = memPinchGet(obj.Pinched, (offset - 0x0A) / 2);
                 return t == FT_FLOAT ? static_cast<double>(static_cast<float>(c)) : c;
             }
             warn(offset, "MemEmu: Attempt to read NPC address 0x%x (invalid byte hacking)", offset);
@@ -408,7 +369,7 @@ public:
                 n = 0;
             const uint8_t c = static_cast<uint8_t>(std::min(3, std::max(0, n)));
             if ((offset & 1) == 0)
-                pinchSet(obj.Pinched, (offset - 0x0A) / 2, c);
+                memPinchSet(obj.Pinched, (offset - 0x0A) / 2, c);
             else
                 warn(offset, "MemEmu: Attempt to set NPC address 0x%x to %d (invalid byte hacking)", offset,
                      int(c));

@@ -51,47 +51,6 @@ ControlsMemoryImpl s_conMem;
 
 constexpr int c_playerSize = 390;
 
-// The five 2-bit crush counters of one record and the two flags that the
-// last of them sets.
-uint8_t pinchGet(const PinchedInfo_t& p, int counter)
-{
-    switch (counter)
-    {
-    case 0:
-        return p.Side1;
-    case 1:
-        return p.Side2;
-    case 2:
-        return p.Side3;
-    case 3:
-        return p.Side4;
-    default:
-        return p.Moving;
-    }
-}
-
-void pinchSet(PinchedInfo_t& p, int counter, uint8_t v)
-{
-    switch (counter)
-    {
-    case 0:
-        p.Side1 = v;
-        break;
-    case 1:
-        p.Side2 = v;
-        break;
-    case 2:
-        p.Side3 = v;
-        break;
-    case 3:
-        p.Side4 = v;
-        break;
-    default:
-        p.Moving = v;
-        break;
-    }
-}
-
 class PlayerMemory : public RuvoObjectMemoryEmulator<Player_t, c_playerSize>
 {
 public:
@@ -119,7 +78,7 @@ public:
         {
             if ((offset & 1) == 0)
             {
-                const uint8_t c = pinchGet(obj.Pinched, (offset - 0x146) / 2);
+                const uint8_t c = memPinchGet(obj.Pinched, (offset - 0x146) / 2);
                 return t == FT_FLOAT ? static_cast<double>(static_cast<float>(c)) : c;
             }
             warn(offset, "MemEmu: Attempt to read player address 0x%x (invalid byte hacking)", offset);
@@ -158,7 +117,7 @@ public:
             const uint8_t c = static_cast<uint8_t>(std::min(3, std::max(0, n)));
             if ((offset & 1) == 0)
             {
-                pinchSet(obj.Pinched, (offset - 0x146) / 2, c);
+                memPinchSet(obj.Pinched, (offset - 0x146) / 2, c);
                 if (offset == 0x14E)
                 {
                     obj.Pinched.Moving24 = (c != 0);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "globals/location.h"
+#include "script/vesk/script_ops.h"
 
 namespace
 {
@@ -27,22 +28,6 @@ bool equalFloat(float a, float b)
     if (std::isfinite(a) && std::isfinite(b) && std::fabs(a) < limit && std::fabs(b) < limit)
         return fEqual(a, b);
     return a == b;
-}
-
-template <class T> bool compareWith(T c, T v, COMPARETYPE cmp)
-{
-    switch (cmp)
-    {
-    case CMPT_EQUALS:
-        return c == v;
-    case CMPT_GREATER:
-        return c > v;
-    case CMPT_LESS:
-        return c < v;
-    case CMPT_NOTEQ:
-        return c != v;
-    }
-    return false;
 }
 
 // 32-bit arithmetic with wrap-around (no signed overflow).
@@ -425,12 +410,12 @@ bool memCompare(double c, double v, COMPARETYPE cmp, FIELDTYPE t)
     switch (t)
     {
     case FT_BYTE:
-        return compareWith<uint8_t>(static_cast<uint8_t>(static_cast<uint32_t>(trunc32(c))),
-                                    static_cast<uint8_t>(static_cast<uint32_t>(trunc32(v))), cmp);
+        return scriptCompare<uint8_t>(static_cast<uint8_t>(static_cast<uint32_t>(trunc32(c))),
+                                      static_cast<uint8_t>(static_cast<uint32_t>(trunc32(v))), cmp);
     case FT_WORD:
-        return compareWith<int32_t>(memSext16(trunc32(c)), memSext16(trunc32(v)), cmp);
+        return scriptCompare<int32_t>(memSext16(trunc32(c)), memSext16(trunc32(v)), cmp);
     case FT_DWORD:
-        return compareWith<int32_t>(trunc32(c), trunc32(v), cmp);
+        return scriptCompare<int32_t>(trunc32(c), trunc32(v), cmp);
     case FT_FLOAT:
     {
         const float fc = memToFloat(c);
@@ -439,14 +424,14 @@ bool memCompare(double c, double v, COMPARETYPE cmp, FIELDTYPE t)
             return equalFloat(fc, fv);
         if (cmp == CMPT_NOTEQ)
             return !equalFloat(fc, fv);
-        return compareWith<float>(fc, fv, cmp);
+        return scriptCompare<float>(fc, fv, cmp);
     }
     case FT_DFLOAT:
         if (cmp == CMPT_EQUALS)
             return equalDouble(c, v);
         if (cmp == CMPT_NOTEQ)
             return !equalDouble(c, v);
-        return compareWith<double>(c, v, cmp);
+        return scriptCompare<double>(c, v, cmp);
     default:
         return false;
     }

@@ -13,6 +13,7 @@
 #include "script/vesk/memory.h"
 #include "script/vesk/render_queue.h"
 #include "script/vesk/script_numbers.h"
+#include "script/vesk/script_ops.h"
 #include "script/vesk/sprites.h"
 
 namespace
@@ -25,23 +26,6 @@ int toInt(double v)
 void trigger(CSprite* s, double code)
 {
     Activate(toInt(code), s);
-}
-
-bool compareBy(double v, double with, int cmp)
-{
-    switch (cmp)
-    {
-    case CMPT_EQUALS:
-        return v == with;
-    case CMPT_GREATER:
-        return v > with;
-    case CMPT_LESS:
-        return v < with;
-    case CMPT_NOTEQ:
-        return v != with;
-    default:
-        return false;
-    }
 }
 
 // A whole-number angle of the script stream, used as radians.
@@ -184,7 +168,7 @@ void IfSpriteVar(CSprite* s, SpriteComponent* c)
 {
     if (c->Data5.empty() || !s->CustomVarExists(c->Data5))
         return;
-    if (compareBy(s->GetCustomVar(c->Data5), c->Data3, toInt(c->Data2)))
+    if (scriptCompare<double>(s->GetCustomVar(c->Data5), c->Data3, toInt(c->Data2)))
         trigger(s, c->Data4);
 }
 
@@ -192,7 +176,7 @@ void IfVeskVar(CSprite* s, SpriteComponent* c)
 {
     if (c->Data5.empty() || !gAutoMan.VarExists(c->Data5))
         return;
-    if (compareBy(gAutoMan.GetVar(c->Data5), c->Data3, toInt(c->Data2)))
+    if (scriptCompare<double>(gAutoMan.GetVar(c->Data5), c->Data3, toInt(c->Data2)))
         trigger(s, c->Data4);
 }
 

@@ -9,6 +9,7 @@
 #include "script/vesk/helpers.h"
 #include "script/vesk/render_queue.h"
 #include "script/vesk/script_numbers.h"
+#include "script/vesk/script_ops.h"
 #include "script/vesk/sprite_funcs.h"
 
 CSpriteManager gSpriteMan;
@@ -302,31 +303,7 @@ void CSprite::SetCustomVar(const std::string& name, int op, double value)
 {
     if (name.empty())
         return;
-    double& v = CustomVars[name];
-    switch (op)
-    {
-    case OP_Assign:
-        v = value;
-        break;
-    case OP_Add:
-        v += value;
-        break;
-    case OP_Sub:
-        v -= value;
-        break;
-    case OP_Mult:
-        v *= value;
-        break;
-    case OP_Div:
-        if (value != 0)
-            v /= value;
-        break;
-    case OP_XOR:
-        v = static_cast<int32_t>(static_cast<uint32_t>(trunc32(v)) ^ static_cast<uint32_t>(trunc32(value)));
-        break;
-    default:
-        break;
-    }
+    scriptVarOp(CustomVars[name], value, op);
 }
 
 // ---- the manager ----
