@@ -185,7 +185,6 @@ private:
     std::vector<std::string> m_debugMessages;
     std::unordered_map<int32_t, std::unique_ptr<VeskImage>> m_images;
     size_t m_heapTexts = 0;
-    uint32_t m_poolWarnFrame = 0;
     bool m_poolWarnedThisFrame = false;
     bool m_warnedImages = false;
     bool m_warnedDebug = false;

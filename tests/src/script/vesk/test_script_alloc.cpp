@@ -10,8 +10,20 @@
 #include "main/game_flow/episode_select.h"
 #include "script/vesk/saved_vars.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTRANE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTRANE_ASAN 1
+#endif
+
 static std::atomic<long> s_allocs{0};
 
+// The sanitizer owns the allocator (and the libraries linked here free what
+// it handed out), so the count is taken in the plain builds only.
+#ifndef VELTRANE_ASAN
 void* operator new(std::size_t n)
 {
     s_allocs.fetch_add(1, std::memory_order_relaxed);
@@ -29,9 +41,13 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#endif
 
 TEST(ScriptBankAllocations, TheRefreshWithoutANewStarAllocatesNothing)
 {
+#ifdef VELTRANE_ASAN
+    GTEST_SKIP() << "allocations are counted without the address sanitizer";
+#endif
     selSave = 1;
     gSavedVarBank.ClearBank();
     for (int i = 0; i < 100; ++i)
