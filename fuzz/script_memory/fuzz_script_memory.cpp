@@ -11,6 +11,8 @@
 
 #include "fuzz_reached.h"
 
+#include "fuzz_reached.h"
+
 namespace
 {
 
@@ -77,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int steps = 0;
     while (r.more() && steps++ < 512)
     {
+        FuzzReached::mark();
         FuzzReached::mark();
         const uint8_t head = r.byte();
         const int form = head % 3;

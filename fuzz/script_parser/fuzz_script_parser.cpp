@@ -13,6 +13,8 @@
 #include "script/vesk/sprites.h"
 #include "script/vesk/vesk_hooks.h"
 
+#include "fuzz_reached.h"
+
 namespace
 {
 void s_level()
@@ -67,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gAutoMan.variables.clear();
     gAutoMan.enabled = true;
     gAutoMan.Parse(std::string(reinterpret_cast<const char*>(data), size), false, std::string());
+    // the parser took the input in: it made commands, components or errors of it
+    if (!gAutoMan.commands.empty() || !gAutoMan.errors.empty() || gSpriteMan.CountTriggerables() > 0)
+        FuzzReached::mark();
     gAutoMan.DoEvents(true);
     for (int f = 0; f < 8; ++f)
     {
