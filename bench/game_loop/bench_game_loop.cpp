@@ -1,7 +1,10 @@
 // The level frame headless (null platform: no window, no audio device) on the
 // demo level and on a generated capacity level with 5,000 NPCs and 20,000
-// blocks, with a scripted player. "x_realtime" is the speed as a multiple of
-// real time (64.1 frames a second).
+// blocks, with a scripted player: walking both ways near the start, with
+// every NPC kept awake as if a screen showed it, and running through the
+// level. "x_realtime" is the speed as a multiple of real time (64.1 frames a
+// second); "allocs_per_frame" counts the heap allocations of the timed
+// frames, after a second of play, against a goal of none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +29,8 @@
 #include "graphics/level_draw/draw_queues.h"
 #include "main/program/seams.h"
 #include "graphics/screens/screens.h"
+#include "npc/npc_queues.h"
+#include "support/alloc_counter.h"
 
 namespace
 {
@@ -41,17 +46,35 @@ int activeNPCs()
 }
 
 int s_frame = 0;
+bool s_runThrough = false;
 
-// walk both ways near the start, jumping now and then
+// walk both ways near the start, jumping now and then; or run right all the way
 void feedInput()
 {
     Controls_t c;
     const int phase = (s_frame / 120) % 4;
-    c.Right = phase == 0 || phase == 1;
-    c.Left = phase == 2 || phase == 3;
-    c.Run = phase == 1 || phase == 3;
+    c.Right = s_runThrough || phase == 0 || phase == 1;
+    c.Left = !s_runThrough && (phase == 2 || phase == 3);
+    c.Run = s_runThrough || phase == 1 || phase == 3;
     c.Jump = s_frame % 50 < 15;
     Player[1].Controls = c;
+}
+
+// what the screen logic does for an NPC it shows, for every NPC of the level
+void keepEveryNPCAwake()
+{
+    for (int A = 1; A <= numNPCs; A++)
+    {
+        NPC_t& n = NPC[A];
+        if (n.Generator || n.Hidden)
+            continue;
+        n.TimeLeft = 100;
+        if (!n.Active)
+        {
+            n.Active = true;
+            NPCQueues::update(A);
+        }
+    }
 }
 
 void setUpHeadless()
@@ -128,33 +151,75 @@ std::string capacityLevel()
     return path;
 }
 
-void runLevel(benchmark::State& state, const std::string& path)
+enum class Play
+{
+    NearStart,
+    AllAwake,
+    RunThrough,
+};
+
+void runLevel(benchmark::State& state, const std::string& path, Play play = Play::NearStart)
 {
     setUpHeadless();
     NullPlatform_t platform;
+    // the drawing calls are not kept: a test's record would grow all run long
+    platform.render.record = false;
+    s_runThrough = play == Play::RunThrough;
+    GodMode = play == Play::RunThrough;
     if (!startLevel(path))
     {
         state.SkipWithError("the level did not load");
         return;
     }
+    auto frame = [&]()
+    {
+        if (play == Play::AllAwake)
+            keepEveryNPCAwake();
+        GameLoop();
+        s_frame++;
+    };
+
+    // a second of play first: the level settles and its lists reach their size
+    for (int i = 0; i < 64 && levelRunContinues(); i++)
+        frame();
+
     int64_t frames = 0;
     int restarts = 0;
     double furthest = 0;
     const double startX = Player[1].Location.X;
+    uint64_t allocations = 0;
+    int64_t counted = 0;
+    int settling = 0;
     for (auto _ : state)
     {
         furthest = std::max(furthest, std::abs(Player[1].Location.X - startX));
-        if (!levelRunContinues())
+        // a run that reached the far wall starts over from the left
+        const bool throughTheLevel = play == Play::RunThrough &&
+                                     Player[1].Location.X + Player[1].Location.Width >= level[0].Width - 64;
+        if (!levelRunContinues() || throughTheLevel)
         {
             state.PauseTiming();
             startLevel(path);
             restarts++;
+            settling = 64;
             state.ResumeTiming();
         }
-        GameLoop();
-        s_frame++;
+        const uint64_t before = bench::allocationCount();
+        frame();
+        // a restarted level settles for a second before its frames count as steady
+        if (settling > 0)
+            settling--;
+        else
+        {
+            allocations += bench::allocationCount() - before;
+            counted++;
+        }
         frames++;
     }
+    GodMode = false;
+    s_runThrough = false;
+    state.counters["allocs_per_frame"] =
+        counted ? static_cast<double>(allocations) / static_cast<double>(counted) : 0.0;
     // the level restarts when the player died; how far the player got from the start
     state.counters["restarts"] = restarts;
     state.counters["walked"] = furthest;
@@ -172,13 +237,31 @@ void BM_GameLoop_DemoLevel(benchmark::State& state)
     runLevel(state, std::string(VELTRANE_PACK_SOURCE) + "/worlds/lantern-trail/level-1.lvlx");
 }
 
-void BM_GameLoop_CapacityLevel(benchmark::State& state)
+const std::string& capacityLevelPath()
 {
     static const std::string path = capacityLevel();
-    runLevel(state, path);
+    return path;
+}
+
+void BM_GameLoop_CapacityLevel(benchmark::State& state)
+{
+    runLevel(state, capacityLevelPath());
+}
+
+void BM_GameLoop_CapacityLevelAllAwake(benchmark::State& state)
+{
+    runLevel(state, capacityLevelPath(), Play::AllAwake);
+}
+
+// the player cannot be hurt, so the run goes on through the crowd
+void BM_GameLoop_CapacityLevelRunThrough(benchmark::State& state)
+{
+    runLevel(state, capacityLevelPath(), Play::RunThrough);
 }
 
 } // namespace
 
 BENCHMARK(BM_GameLoop_DemoLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameLoop_CapacityLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameLoop_CapacityLevelAllAwake)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameLoop_CapacityLevelRunThrough)->Unit(benchmark::kMicrosecond);

@@ -118,7 +118,7 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
     NPC_t& n = NPC[A];
     Block_t& b = Block[B];
     const int t = n.Type;
-    if (isOneOf(t, {58, 21, 67, 68, 69, 70}) && (b.TempPlayer != 0 || b.TempNPCType == 56))
+    if (isOneOf<58, 21, 67, 68, 69, 70>(t) && (b.TempPlayer != 0 || b.TempNPCType == 56))
     {
         n.Location.SpeedX = -n.Location.SpeedX;
         side = 0;
@@ -273,11 +273,11 @@ struct SlopePair_t
 SlopePair_t s_readPair(const NPC_t& n)
 {
     const int t = n.Type;
-    if (isOneOf(t, {60, 62, 64, 66, 104, 179}))
+    if (isOneOf<60, 62, 64, 66, 104, 179>(t))
         return {n.SpecialY, n.SpecialX};
     if (t == 211)
         return {n.SpecialY, double(n.Special2)};
-    if (isOneOf(t, {86, 15, 197, 271}))
+    if (isOneOf<86, 15, 197, 271>(t))
         return {double(n.Special), n.SpecialY};
     return {double(n.Special), double(n.Special2)};
 }
@@ -285,7 +285,7 @@ SlopePair_t s_readPair(const NPC_t& n)
 void s_writePair(NPC_t& n, const SlopePair_t& p)
 {
     const int t = n.Type;
-    if (isOneOf(t, {60, 62, 64, 66, 104, 179}))
+    if (isOneOf<60, 62, 64, 66, 104, 179>(t))
     {
         n.SpecialY = p.a;
         n.SpecialX = p.b;
@@ -295,7 +295,7 @@ void s_writePair(NPC_t& n, const SlopePair_t& p)
         n.SpecialY = p.a;
         n.Special2 = int32_t(p.b);
     }
-    else if (isOneOf(t, {86, 15, 197, 271}))
+    else if (isOneOf<86, 15, 197, 271>(t))
     {
         n.Special = int32_t(p.a);
         n.SpecialY = p.b;
@@ -708,7 +708,7 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
             if (s_playerStandsOn(A))
                 l.SpeedY = 0;
         }
-        else if (isOneOf(t, {58, 21, 67, 68, 69, 70}) || (t >= 78 && t <= 83))
+        else if (isOneOf<58, 21, 67, 68, 69, 70>(t) || (t >= 78 && t <= 83))
             l.SpeedY = 0;
         else if (t == 86 || t == 96)
         {
@@ -772,7 +772,7 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
         *st.floorSpeedY = 0;
 
     const int C = b.TempNPC;
-    if (C > 0 && C <= numNPCs && !isOneOf(NPC[C].Type, {57, 60, 62, 64, 66}))
+    if (C > 0 && C <= numNPCs && !isOneOf<57, 60, 62, 64, 66>(NPC[C].Type))
     {
         if (NPC[C].TimeLeft < n.TimeLeft - 1)
             NPC[C].TimeLeft = n.TimeLeft - 1;
@@ -784,7 +784,7 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
         NPCHit(A, 4, A);
     if (t == 37 || t == 180)
         n.Special = 2;
-    if (isOneOf(t, {58, 21, 67, 68, 69, 70}) && l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
+    if (isOneOf<58, 21, 67, 68, 69, 70>(t) && l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
         PlaySoundSpatial(37, l);
     if (t == 78 && l.SpeedY > double(Physics.NPCGravityNow * 10.0f))
         PlaySoundSpatial(37, l);
@@ -890,8 +890,9 @@ void s_inside(BlockStep_t& st, int B)
     if (t == 86)
         l.SpeedX = 0;
     n.Flags.Blocked = true;
-    if (n.StateCode > 4 && !n->IsBonus() && !isOneOf(t, {278, 279, 191, 21,  22,  26,  29,  31,  32,  35,
-                                                         193, 49,  134, 158, 195, 241, 154, 155, 156, 157}))
+    if (n.StateCode > 4 && !n->IsBonus() &&
+        !isOneOf<278, 279, 191, 21, 22, 26, 29, 31, 32, 35, 193, 49, 134, 158, 195, 241, 154, 155, 156, 157>(
+            t))
     {
         l.SpeedX = double(Physics.ShellSpeed * 0.5f) * n.Direction;
         if (t == 92 || (t >= 139 && t <= 147))
@@ -945,7 +946,7 @@ void s_inside(BlockStep_t& st, int B)
 bool s_sideBump(int A, int B, int side)
 {
     NPC_t& n = NPC[A];
-    if (!n.Projectile || isOneOf(n.Type, {13, 265, 58, 21, 67, 68, 69, 70}) ||
+    if (!n.Projectile || isOneOf<13, 265, 58, 21, 67, 68, 69, 70>(n.Type) ||
         !(side == 2 || side == 4 || side == 5))
         return false;
     BlockHit(B, false, 0);
@@ -961,7 +962,7 @@ bool s_sideBump(int A, int B, int side)
     if (m->IsShell() || (m.Type == 45 && m.Special == 1) || m.Type == 263)
     {
         BlockHitHard(B);
-        if (isOneOf(Block[B].Type, {4, 188, 60, 90}))
+        if (isOneOf<4, 188, 60, 90>(Block[B].Type))
             NPC[A].TimeLeft = Physics.NPCActiveFrames;
     }
     return false;
@@ -1067,7 +1068,7 @@ void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
     NPC_t& n = NPC[A];
     if (n.Type == 13 || n.Type == 265)
         NPCHit(A, 4, 0);
-    else if ((n.Projectile || Block[C].Invis) && !isOneOf(n.Type, {58, 67, 68, 69, 70, 21}))
+    else if ((n.Projectile || Block[C].Invis) && !isOneOf<58, 67, 68, 69, 70, 21>(n.Type))
     {
         if (n.Location.SpeedY < -0.05)
         {

@@ -30,11 +30,10 @@ bool s_collideSkipsA(const NPC_t& a)
     const int t = a.Type;
     if (a.Friendly || a.Generator || a->IsCoin() || NPCIsSkelb(t))
         return true;
-    if (isOneOf(t, {22,  26,  32,  35,  46,  49,  56,  57,  78,  79,  80,  81,  82,  83,  133, 159,
-                    191, 193, 205, 206, 207, 212, 240, 246, 260, 276, 278, 279, 282, 288, 289}))
+    if (isOneOf<22, 26, 32, 35, 46, 49, 56, 57, 78, 79, 80, 81, 82, 83, 133, 159, 191, 193, 205, 206, 207,
+                212, 240, 246, 260, 276, 278, 279, 282, 288, 289>(t))
         return true;
-    if (!a.Projectile &&
-        (isOneOf(t, {21, 30, 40, 48, 58, 60, 62, 64, 66, 67, 68, 69, 70, 96}) || a->IsShell()))
+    if (!a.Projectile && (isOneOf<21, 30, 40, 48, 58, 60, 62, 64, 66, 67, 68, 69, 70, 96>(t) || a->IsShell()))
         return true;
     const double sy = a.Location.SpeedY;
     if (!NPCIsGumble(t) && !a.Projectile && a.Location.SpeedX == 0 &&
@@ -54,10 +53,9 @@ bool s_collideSkipsB(const NPC_t& a, const NPC_t& b)
         return true;
     if (a.SparedPlayer != 0 && a.SparedPlayer == b.SparedPlayer)
         return true;
-    if (isOneOf(t, {22,  26,  30,  31,  32,  35,  46,  49,  50,  56,  57,  58,  60,  62,  64,
-                    66,  67,  68,  69,  70,  78,  79,  80,  81,  82,  83,  84,  85,  91,  104,
-                    105, 106, 108, 133, 154, 155, 156, 157, 159, 171, 191, 193, 202, 212, 225,
-                    226, 227, 240, 246, 260, 265, 266, 276, 278, 279, 282, 288, 289, 291, 292}))
+    if (isOneOf<22, 26, 30, 31, 32, 35, 46, 49, 50, 56, 57, 58, 60, 62, 64, 66, 67, 68, 69, 70, 78, 79, 80,
+                81, 82, 83, 84, 85, 91, 104, 105, 106, 108, 133, 154, 155, 156, 157, 159, 171, 191, 193, 202,
+                212, 225, 226, 227, 240, 246, 260, 265, 266, 276, 278, 279, 282, 288, 289, 291, 292>(t))
         return true;
     if (NPCIsSkelb(t) || NPCIsGumble(t))
         return true;
@@ -85,7 +83,7 @@ void s_turnRule(int A, int B)
 {
     NPC_t& a = NPC[A];
     NPC_t& b = NPC[B];
-    const bool aMayTurn = !isOneOf(a.Type, {13, 17, 265});
+    const bool aMayTurn = !isOneOf<13, 17, 265>(a.Type);
     bool turnA = false, turnB = false;
     if (a.Direction == b.Direction)
     {
@@ -344,8 +342,8 @@ void NPCCollideHeld(int A)
 {
     traceNPCPhase("NPCCollideHeld", A);
     const NPC_t& held = NPC[A];
-    if (isOneOf(held.Type, {22,  26,  31,  32,  35,  49,  134, 154, 155, 156,
-                            157, 191, 193, 195, 238, 239, 240, 278, 279, 292}))
+    if (isOneOf<22, 26, 31, 32, 35, 49, 134, 154, 155, 156, 157, 191, 193, 195, 238, 239, 240, 278, 279, 292>(
+            held.Type))
         return;
     const int P = held.CarrierPlayer;
     if (P < 1 || P > maxPlayers)

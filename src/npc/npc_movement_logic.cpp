@@ -20,9 +20,9 @@ using npcphys::isOneOf;
 
 bool NPCDefaultMovement(int type)
 {
-    return isOneOf(type, {1,   2,   3,   4,   6,   19,  20,  23,  27,  36,  50,  53,  55,  59,  61,  63,  65,
-                          71,  72,  77,  78,  89,  91,  107, 109, 110, 111, 112, 117, 118, 119, 120, 125, 129,
-                          130, 131, 132, 135, 136, 158, 160, 162, 165, 167, 173, 175, 189, 242, 247, 285});
+    return isOneOf<1, 2, 3, 4, 6, 19, 20, 23, 27, 36, 50, 53, 55, 59, 61, 63, 65, 71, 72, 77, 78, 89, 91, 107,
+                   109, 110, 111, 112, 117, 118, 119, 120, 125, 129, 130, 131, 132, 135, 136, 158, 160, 162,
+                   165, 167, 173, 175, 189, 242, 247, 285>(type);
 }
 
 namespace
@@ -86,9 +86,9 @@ void s_facePlayer(NPC_t& n)
 bool s_frictionType(const NPC_t& n)
 {
     const int t = n.Type;
-    if (isOneOf(t, {21,  22,  25,  26,  31,  32,  35,  49,  58,  67,  68,  69,  70,  75,  84,  94,  96,
-                    97,  101, 102, 134, 137, 154, 155, 156, 157, 166, 169, 170, 181, 182, 183, 188, 191,
-                    193, 196, 198, 238, 239, 240, 241, 249, 250, 254, 255, 264, 275, 277, 278, 279, 288}))
+    if (isOneOf<21, 22, 25, 26, 31, 32, 35, 49, 58, 67, 68, 69, 70, 75, 84, 94, 96, 97, 101, 102, 134, 137,
+                154, 155, 156, 157, 166, 169, 170, 181, 182, 183, 188, 191, 193, 196, 198, 238, 239, 240, 241,
+                249, 250, 254, 255, 264, 275, 277, 278, 279, 288>(t))
         return true;
     if ((t == 39 || t == 40 || t == 29) && n.Projectile)
         return true;
@@ -135,7 +135,7 @@ void s_horizontal(NPC_t& n, double G)
     }
     else if (s_frictionType(n))
         s_friction(n, G);
-    else if (isOneOf(t, {9, 90, 153, 163, 164, 184, 185, 186, 187, 273}))
+    else if (isOneOf<9, 90, 153, 163, 164, 184, 185, 186, 187, 273>(t))
     {
         if (n.Direction == 0)
             npcphys::forNearestPlayers(n, [&n](const Player_t& p) { n.Direction = -p.Direction; });
@@ -237,15 +237,15 @@ void s_horizontal(NPC_t& n, double G)
 bool s_noVerticalChange(const NPC_t& n)
 {
     const int t = n.Type;
-    if (isOneOf(t, {8,  34, 37, 38, 42,  43,  44,  47,  51,  52,  56,  57,  60,  62,  64,  66, 74,
-                    85, 87, 93, 97, 133, 180, 196, 210, 211, 225, 226, 227, 245, 246, 256, 257}))
+    if (isOneOf<8, 34, 37, 38, 42, 43, 44, 47, 51, 52, 56, 57, 60, 62, 64, 66, 74, 85, 87, 93, 97, 133, 180,
+                196, 210, 211, 225, 226, 227, 245, 246, 256, 257>(t))
         return true;
     if (NPCIsAFlindor(t) || (n->IsSwimmer() && n.Special == 2))
         return true;
     if (n->IsCoin() && n.Special == 0)
         return true;
-    return isOneOf(t, {91,  105, 106, 108, 197, 199, 203, 204, 205, 206, 207, 209, 255,
-                       269, 270, 271, 272, 276, 282, 283, 284, 289, 290, 291, 292});
+    return isOneOf<91, 105, 106, 108, 197, 199, 203, 204, 205, 206, 207, 209, 255, 269, 270, 271, 272, 276,
+                   282, 283, 284, 289, 290, 291, 292>(t);
 }
 
 void s_swimming(NPC_t& n)
@@ -500,7 +500,7 @@ void s_move(NPC_t& n, float speedFactor)
 {
     Location_t& l = n.Location;
     const int t = n.Type;
-    if (isOneOf(t, {11, 16, 41, 14, 57}))
+    if (isOneOf<11, 16, 41, 14, 57>(t))
     {
         if (l.X == n.LoadedX && l.Y == n.LoadedY && t != 14)
             return;
@@ -522,9 +522,9 @@ void s_afterMove(NPC_t& n, float G)
     const int t = n.Type;
     if (t == 263 && n.Special == 3)
         n.ConveyorSpeed = 0;
-    if (isOneOf(t, {13, 108, 171, 265, 266, 292}))
+    if (isOneOf<13, 108, 171, 265, 266, 292>(t))
         n.Projectile = true;
-    if (isOneOf(t, {21, 58, 67, 68, 69, 70}) || (t >= 78 && t <= 83))
+    if (isOneOf<21, 58, 67, 68, 69, 70>(t) || (t >= 78 && t <= 83))
         n.Projectile = n.Location.SpeedY > double(G * 20.0f);
     if (t == 78)
         n.Projectile = true;
@@ -554,7 +554,7 @@ void NPCMovementLogic(int A, float& speedFactor)
                 l.SpeedX = 3.0 * n.Direction;
         }
 
-        if (!isOneOf(n.Type, {22, 39, 46, 49, 50, 56, 57, 60, 62, 64, 66, 84, 85, 104, 105, 106, 181, 212}))
+        if (!isOneOf<22, 39, 46, 49, 50, 56, 57, 60, 62, 64, 66, 84, 85, 104, 105, 106, 181, 212>(n.Type))
         {
             if (l.SpeedX < 0)
                 n.Direction = -1;

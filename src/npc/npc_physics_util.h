@@ -15,6 +15,14 @@ inline bool isOneOf(int t, std::initializer_list<int> list)
     return std::find(list.begin(), list.end(), t) != list.end();
 }
 
+// The same test with the numbers as template arguments, for the tests every
+// NPC meets every frame: the comparisons are known where they are compiled and
+// fold into a bit test or a few jumps.
+template <int... numbers> constexpr bool isOneOf(int t)
+{
+    return ((t == numbers) || ...);
+}
+
 // Scans the living players of the NPC's section in index order and calls
 // take(player) for each one that is nearer than every earlier one (the last
 // call decides). Returns whether any player was taken.

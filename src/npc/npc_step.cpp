@@ -16,16 +16,14 @@
 #include "npc/npc_physics.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
+#include "npc/npc_physics_util.h"
 #include "npc/npc_update.h"
 #include "main/trees/trees.h"
 
+using npcphys::isOneOf;
+
 namespace
 {
-
-bool s_isOneOf(int t, std::initializer_list<int> list)
-{
-    return std::find(list.begin(), list.end(), t) != list.end();
-}
 
 double s_clamp(double v, double lo, double hi)
 {
@@ -58,8 +56,8 @@ bool s_noWaterType(const NPC_t& n)
 {
     if (n->IsCoin() && n.Special == 0)
         return true;
-    return s_isOneOf(n.Type, {12,  17,  18,  30,  38,  42,  43,  44,  47,  85,  87,  108, 171, 179,
-                              197, 202, 210, 225, 226, 227, 259, 260, 266, 269, 270, 284, 292});
+    return isOneOf<12, 17, 18, 30, 38, 42, 43, 44, 47, 85, 87, 108, 171, 179, 197, 202, 210, 225, 226, 227,
+                   259, 260, 266, 269, 270, 284, 292>(n.Type);
 }
 
 void s_water(int A, float& speed)
@@ -118,7 +116,7 @@ void s_water(int A, float& speed)
             n.Special5 = 0;
         else
         {
-            const bool swimmerLike = n->IsSwimmer() || s_isOneOf(n.Type, {190, 205, 206, 207});
+            const bool swimmerLike = n->IsSwimmer() || isOneOf<190, 205, 206, 207>(n.Type);
             if (!swimmerLike || (s_swimmerSpecial2(n) && n.Location.SpeedY > 0))
                 speed *= 0.5f;
             n.Location.SpeedY = s_clamp(n.Location.SpeedY, -3, 3);
@@ -160,7 +158,7 @@ void s_sectionPresence(NPC_t& n)
     const bool keeper = n.Type >= 225 && n.Type <= 227;
     if (n.Type == 13 && !keeper)
         return;
-    if (!s_swimmerSpecial2(n) && !s_isOneOf(n.Type, {50, 56, 60, 62, 64, 66, 86}) && !NPCIsSkelb(n.Type))
+    if (!s_swimmerSpecial2(n) && !isOneOf<50, 56, 60, 62, 64, 66, 86>(n.Type) && !NPCIsSkelb(n.Type))
     {
         const bool skip =
             keeper ? (n.CarrierPlayer != 0 || g_config.fix_npc_camera_logic) : n.CarrierPlayer != 0;
@@ -211,7 +209,7 @@ void s_release(int A, int P)
 
 bool s_keepsLoadedType(int t)
 {
-    return s_isOneOf(t, {21, 22, 26, 31, 32, 35, 49, 191, 193, 238, 239}) || NPCIsAnExit(t);
+    return isOneOf<21, 22, 26, 31, 32, 35, 49, 191, 193, 238, 239>(t) || NPCIsAnExit(t);
 }
 
 void s_heldRules(int A)
@@ -381,8 +379,8 @@ void s_freeChain(int A, float& speed, int numTemp)
             c.SpecialX = -c.SpecialX;
 
         const bool keepsSpeed =
-            c->IsShell() || s_isOneOf(t, {13,  17,  40,  78,  86,  92,  126, 127, 128, 133, 139, 140, 141,
-                                          142, 143, 144, 145, 146, 147, 160, 205, 206, 207, 265, 266});
+            c->IsShell() || isOneOf<13, 17, 40, 78, 86, 92, 126, 127, 128, 133, 139, 140, 141, 142, 143, 144,
+                                    145, 146, 147, 160, 205, 206, 207, 265, 266>(t);
         if (!keepsSpeed)
         {
             c.Location.SpeedX = -c.Location.SpeedX;
@@ -417,7 +415,7 @@ void s_freeChain(int A, float& speed, int numTemp)
         NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);
     const bool skipBlocks =
         (m->IsCoin() && m.Special == 0) || (t == 45 && m.Special == 0) ||
-        s_isOneOf(t, {57, 85, 91, 97, 104, 105, 106, 196, 159, 192, 202, 246, 255, 259, 260}) || exitOnSpawn;
+        isOneOf<57, 85, 91, 97, 104, 105, 106, 196, 159, 192, 202, 246, 255, 259, 260>(t) || exitOnSpawn;
     if (skipBlocks)
     {
         m.ConveyorSpeed = 0;
@@ -548,13 +546,13 @@ void NPCStep(int A, int numTemp)
     }
     if ((m.Type == 17 || m.Type == 18) && !BattleMode && m.TimeLeft > 3)
         m.TimeLeft = 3;
-    if (s_isOneOf(m.Type, {267, 268, 280, 281}) && m.TimeLeft > 1)
+    if (isOneOf<267, 268, 280, 281>(m.Type) && m.TimeLeft > 1)
         m.TimeLeft = Physics.NPCActiveFrames;
 
     CheckSectionNPC(A);
 
     NPC_t& q = NPC[A];
-    if (s_isOneOf(q.Type, {86, 259, 260}) && q.TimeLeft > 1)
+    if (isOneOf<86, 259, 260>(q.Type) && q.TimeLeft > 1)
         q.TimeLeft = 100;
 
     s_sectionPresence(q);
@@ -577,7 +575,7 @@ void NPCStep(int A, int numTemp)
         s_tempBlockUpdate(A, lastX, lastY, lastW, lastH);
 
         NPC_t& p = NPC[A];
-        if (s_isOneOf(p.Type, {21, 58, 67, 68, 69, 70, 78, 79, 80, 81, 82, 83, 179}))
+        if (isOneOf<21, 58, 67, 68, 69, 70, 78, 79, 80, 81, 82, 83, 179>(p.Type))
             p.Projectile = false;
         NPCSpecialMaybeHeld(A);
         NPCFrames(A);

@@ -1,5 +1,6 @@
 // The NPC frame pass: timers, freeze and coin mode, the overflow kill, the
 // activation walk with temporary blocks, the main walk and the kill pass.
+#include "npc/npc_physics_util.h"
 #include "npc/npc_update.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "main/sorting/sorting.h"
 #include "main/trees/trees.h"
 
+using npcphys::isOneOf;
+
 namespace
 {
 
@@ -28,11 +31,6 @@ NPCPassTrace_t s_trace = nullptr;
 
 // NPCs above this index are removed at the end of the pass.
 constexpr int overflowIndex = 4900;
-
-bool s_isOneOf(int t, std::initializer_list<int> list)
-{
-    return std::find(list.begin(), list.end(), t) != list.end();
-}
 
 // kept: a kill never happens at speed 0; the body flies off to a random side
 void s_kickOffBeforeDeath(NPC_t& npc)
@@ -167,7 +165,7 @@ bool s_wantsTempBlock(const NPC_t& npc)
     const NPCTraits_t& t = *npc.operator->();
     if (!(t.NpcBlock || t.NpcBlockTop || (t.PlayerBlockTop && !(t.IsSwimmer() && npc.Special == 2))))
         return false;
-    if (s_isOneOf(npc.Type, {58, 67, 68, 69, 70}))
+    if (isOneOf<58, 67, 68, 69, 70>(npc.Type))
         return true;
     if (npc.Projectile || npc.CarrierPlayer != 0 || npc.Effect != 0)
         return false;
@@ -474,7 +472,7 @@ void CheckNPCWidth(int A)
         if (npc.Type != 84 && npc.Type != 57)
         {
             npc.Location.Width = 31.97;
-            if (!NPCIsAnExit(npc.Type) && !s_isOneOf(npc.Type, {8, 51, 52, 74, 93, 245, 256, 257}))
+            if (!NPCIsAnExit(npc.Type) && !isOneOf<8, 51, 52, 74, 93, 245, 256, 257>(npc.Type))
                 npc.Location.X += 0.015;
         }
     }

@@ -187,8 +187,12 @@ void UpdateGraphicsMeta()
                                static_cast<float>(XRender::TargetH - GFX.Camera.h - 4), GFX.Camera,
                                QzColor(255, 255, 255, 255));
 
-    RenderStatsPainter painter;
-    g_stats.print(painter, activeNPCCount(), 0);
+    // the count walks every NPC: only for an overlay that shows it
+    if (g_stats.page != 0)
+    {
+        RenderStatsPainter painter;
+        g_stats.print(painter, activeNPCCount(), 0);
+    }
 
     if (!BattleMode && !GameMenu && !GameOutro && !LevelEditor)
     {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "globals/globals.h"
@@ -65,6 +67,52 @@ template <> struct Z<BackgroundRef_t>
 
 } // namespace Comparisons
 
+// A number whose unsigned order is sorting::lessD's order of doubles: numbers
+// ascending with -0 equal to 0, every NaN after them and equal to each other.
+inline uint64_t locOrderKey(double v)
+{
+    if (v != v)
+        return ~uint64_t(0);
+    v += 0.0; // -0 becomes +0
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    return (bits & (uint64_t(1) << 63)) ? ~bits : (bits | (uint64_t(1) << 63));
+}
+
+// Sorts list[from..] by Comparisons::Loc with the positions turned into
+// integer keys first, so that the comparisons read a small array instead of
+// reaching into the object array for every pair. Loc is a total order (ties
+// go by index), so the result is the one every sort gives.
+template <class Ref> void sortByLoc(std::vector<BaseRef_t>& list, size_t from)
+{
+    if (from + 1 >= list.size())
+        return;
+    struct Key
+    {
+        uint64_t x, y;
+        int16_t i;
+    };
+    // reused by every sort (queries run on the main thread only)
+    static std::vector<Key> keys;
+    keys.clear();
+    for (size_t k = from; k < list.size(); ++k)
+    {
+        const auto& l = Ref(list[k])->Location;
+        keys.push_back(Key{locOrderKey(l.X), locOrderKey(l.Y), list[k].i});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& a, const Key& b)
+              {
+                  if (a.x != b.x)
+                      return a.x < b.x;
+                  if (a.y != b.y)
+                      return a.y < b.y;
+                  return a.i < b.i;
+              });
+    for (size_t k = 0; k < keys.size(); ++k)
+        list[from + k] = BaseRef_t(keys[k].i);
+}
+
 // Sorts list[from..] of blocks by an order (SORTMODE_ID, _LOC or _Z; other modes leave it).
 inline void sortBlocks(std::vector<BaseRef_t>& list, size_t from, int order)
 {
@@ -73,7 +121,7 @@ inline void sortBlocks(std::vector<BaseRef_t>& list, size_t from, int order)
     if (order == SORTMODE_ID)
         std::sort(list.begin() + (long)from, list.end(), Comparisons::ID());
     else if (order == SORTMODE_LOC)
-        std::sort(list.begin() + (long)from, list.end(), Comparisons::Loc<BlockRef_t>());
+        sortByLoc<BlockRef_t>(list, from);
     else if (order == SORTMODE_Z)
         std::sort(list.begin() + (long)from, list.end(), Comparisons::Z<BlockRef_t>());
 }

@@ -13,15 +13,6 @@ int64_t treeScreensAlive()
     return s_screensAlive;
 }
 
-int32_t clampCoord(int64_t v)
-{
-    if (v > COORD_LIMIT)
-        return COORD_LIMIT;
-    if (v < -COORD_LIMIT)
-        return -COORD_LIMIT;
-    return (int32_t)v;
-}
-
 int32_t clampCoordD(double v)
 {
     // the comparisons come first: converting an out-of-range double is undefined
@@ -39,7 +30,7 @@ static bool s_inLimit(double v)
     return v >= -COORD_LIMIT && v <= COORD_LIMIT;
 }
 
-BoxState makeRect(double x, double y, double w, double h, rect_external& out)
+BoxState makeRectSlow(double x, double y, double w, double h, rect_external& out)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
     {
@@ -58,36 +49,6 @@ BoxState makeRect(double x, double y, double w, double h, rect_external& out)
     if (s_inLimit(l) && s_inLimit(r) && s_inLimit(t) && s_inLimit(b))
         return BoxState::Ok;
     return BoxState::Clamped;
-}
-
-static inline int32_t s_floorDiv(int32_t v, int32_t d)
-{
-    int32_t q = v / d;
-    if ((v % d != 0) && (v < 0))
-        --q;
-    return q;
-}
-
-static inline int32_t s_ceilDiv(int32_t v, int32_t d)
-{
-    int32_t q = v / d;
-    if ((v % d != 0) && (v > 0))
-        ++q;
-    return q;
-}
-
-int64_t cellsCovered(const rect_external& r)
-{
-    const int64_t cols = (int64_t)s_ceilDiv(r.right, CELL_SIZE) - s_floorDiv(r.left, CELL_SIZE);
-    const int64_t rows = (int64_t)s_ceilDiv(r.bottom, CELL_SIZE) - s_floorDiv(r.top, CELL_SIZE);
-    return (cols > 0 && rows > 0) ? cols * rows : 0;
-}
-
-int64_t screensCovered(const rect_external& r)
-{
-    const int64_t cols = (int64_t)s_ceilDiv(r.right, SCREEN_SIZE) - s_floorDiv(r.left, SCREEN_SIZE);
-    const int64_t rows = (int64_t)s_ceilDiv(r.bottom, SCREEN_SIZE) - s_floorDiv(r.top, SCREEN_SIZE);
-    return (cols > 0 && rows > 0) ? cols * rows : 0;
 }
 
 // ---- node_t ----
@@ -149,11 +110,19 @@ crowd_t::crowd_t(node_t& head)
         setOpen(i, n->count < 4);
         for (int k = 0; k < n->count; ++k)
         {
-            if (!where.emplace(n->slots[k], (uint16_t)i).second)
-                duplicates = true;
+            note(n->slots[k], (uint16_t)i);
         }
     }
     head.crowded = 1;
+}
+
+void crowd_t::note(raw_ref_t ref, uint16_t node)
+{
+    // the first entry of a reference keeps its node; a second one makes removal walk the chain
+    if (where.find(ref))
+        duplicates = true;
+    else
+        where.set(ref, node);
 }
 
 void crowd_t::setOpen(size_t i, bool room)
@@ -200,8 +169,7 @@ void crowd_t::insert(AugBaseRef_t entry)
     node_t* n = nodes[target];
     n->put(entry);
     setOpen(target, n->count < 4);
-    if (!where.emplace(entry.ref, (uint16_t)target).second)
-        duplicates = true;
+    note(entry.ref, (uint16_t)target);
 }
 
 void crowd_t::erase(node_t& head, raw_ref_t ref)
@@ -224,11 +192,11 @@ void crowd_t::erase(node_t& head, raw_ref_t ref)
     }
     else
     {
-        auto it = where.find(ref);
-        if (it == where.end())
+        const uint16_t* at = where.find(ref);
+        if (!at)
             return;
-        n = nodes[it->second];
-        where.erase(it);
+        n = nodes[*at];
+        where.erase(ref);
     }
     if (!n)
         return;
@@ -339,28 +307,6 @@ void tree_grid_t::clear()
     m_columns.clear();
     m_column_first_row.clear();
     m_first_column = 0;
-}
-
-tree_grid_t::Span tree_grid_t::span(const rect_external& r)
-{
-    Span s;
-    s.a = s_floorDiv(r.left, SCREEN_SIZE);
-    s.c = s_ceilDiv(r.right, SCREEN_SIZE);
-    s.d = s_floorDiv(r.top, SCREEN_SIZE);
-    s.e = s_ceilDiv(r.bottom, SCREEN_SIZE);
-    return s;
-}
-
-void tree_grid_t::cellCols(const rect_external& r, const Span& s, int32_t j, int16_t& first, int16_t& end)
-{
-    first = (j == s.a) ? (int16_t)((r.left - SCREEN_SIZE * j) / CELL_SIZE) : 0;
-    end = (j == s.c - 1) ? (int16_t)s_ceilDiv(r.right - SCREEN_SIZE * j, CELL_SIZE) : CELLS_PER_SCREEN;
-}
-
-void tree_grid_t::cellRows(const rect_external& r, const Span& s, int32_t k, int16_t& first, int16_t& end)
-{
-    first = (k == s.d) ? (int16_t)((r.top - SCREEN_SIZE * k) / CELL_SIZE) : 0;
-    end = (k == s.e - 1) ? (int16_t)s_ceilDiv(r.bottom - SCREEN_SIZE * k, CELL_SIZE) : CELLS_PER_SCREEN;
 }
 
 int64_t tree_grid_t::newScreensFor(const Span& s) const

@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "main/trees/tree_ref_map.h"
+
 namespace trees
 {
-
-// Raw 16-bit object index as stored in the cells.
-using raw_ref_t = int16_t;
 
 constexpr int32_t SCREEN_SIZE = 2048;
 constexpr int32_t CELL_SIZE = 64;
@@ -61,15 +60,41 @@ enum class BoxState
     NotFinite, // NaN or infinity: the rectangle is empty
 };
 
-// left = floor(x), right = ceil(x + w), top = floor(y), bottom = ceil(y + h),
-// each clamped to COORD_LIMIT.
-BoxState makeRect(double x, double y, double w, double h, rect_external& out);
-
 // Clamps an integer coordinate to COORD_LIMIT (used after rectangle arithmetic).
-int32_t clampCoord(int64_t v);
+inline int32_t clampCoord(int64_t v)
+{
+    if (v > COORD_LIMIT)
+        return COORD_LIMIT;
+    if (v < -COORD_LIMIT)
+        return -COORD_LIMIT;
+    return (int32_t)v;
+}
 
 // Converts a double to a clamped integer coordinate; NaN gives 0.
 int32_t clampCoordD(double v);
+
+// makeRect for boxes with an edge beyond COORD_LIMIT or not finite.
+BoxState makeRectSlow(double x, double y, double w, double h, rect_external& out);
+
+// left = floor(x), right = ceil(x + w), top = floor(y), bottom = ceil(y + h),
+// each clamped to COORD_LIMIT.
+inline BoxState makeRect(double x, double y, double w, double h, rect_external& out)
+{
+    // every box of a level lies well inside the limits: its edges are found
+    // with integer truncation instead of the library's rounding calls
+    const double r = x + w, b = y + h;
+    constexpr double lim = COORD_LIMIT;
+    if (x > -lim && x < lim && r > -lim && r < lim && y > -lim && y < lim && b > -lim && b < lim)
+    {
+        const int32_t l = (int32_t)x, rt = (int32_t)r, t = (int32_t)y, bt = (int32_t)b;
+        out.left = l - ((double)l > x);
+        out.right = rt + ((double)rt < r);
+        out.top = t - ((double)t > y);
+        out.bottom = bt + ((double)bt < b);
+        return BoxState::Ok;
+    }
+    return makeRectSlow(x, y, w, h, out);
+}
 
 // A cell range inside one screen.
 struct rect_internal
@@ -134,7 +159,7 @@ struct crowd_t
     std::vector<uint64_t> open;
     std::vector<uint64_t> summary;
     // the node of each reference's entry
-    std::unordered_map<raw_ref_t, uint16_t> where;
+    ref_map_t<uint16_t> where;
     // a reference was filed twice here: removal walks the chain instead
     bool duplicates = false;
 
@@ -144,6 +169,7 @@ struct crowd_t
 
 private:
     void setOpen(size_t i, bool room);
+    void note(raw_ref_t ref, uint16_t node);
 };
 
 // Chains of this many full nodes make a cell crowded.
@@ -192,10 +218,34 @@ private:
     std::unordered_map<int, std::unique_ptr<crowd_t>> m_crowds;
 };
 
+// Floor and ceiling of v / d for the grid's sizes (powers of two); v stays
+// within COORD_LIMIT plus a margin, far from the 32-bit ends.
+template <int32_t d> inline int32_t floorDiv(int32_t v)
+{
+    static_assert(d > 0 && (d & (d - 1)) == 0, "the grid's sizes are powers of two");
+    constexpr int shift = __builtin_ctz(static_cast<unsigned>(d));
+    // an arithmetic shift rounds toward minus infinity
+    return v >> shift;
+}
+template <int32_t d> inline int32_t ceilDiv(int32_t v)
+{
+    return -floorDiv<d>(-v);
+}
+
 // Number of cells a rectangle covers.
-int64_t cellsCovered(const rect_external& r);
+inline int64_t cellsCovered(const rect_external& r)
+{
+    const int64_t cols = (int64_t)ceilDiv<CELL_SIZE>(r.right) - floorDiv<CELL_SIZE>(r.left);
+    const int64_t rows = (int64_t)ceilDiv<CELL_SIZE>(r.bottom) - floorDiv<CELL_SIZE>(r.top);
+    return (cols > 0 && rows > 0) ? cols * rows : 0;
+}
 // Number of screens a rectangle reaches over.
-int64_t screensCovered(const rect_external& r);
+inline int64_t screensCovered(const rect_external& r)
+{
+    const int64_t cols = (int64_t)ceilDiv<SCREEN_SIZE>(r.right) - floorDiv<SCREEN_SIZE>(r.left);
+    const int64_t rows = (int64_t)ceilDiv<SCREEN_SIZE>(r.bottom) - floorDiv<SCREEN_SIZE>(r.top);
+    return (cols > 0 && rows > 0) ? cols * rows : 0;
+}
 // One object may be filed under the rectangle (MAX_OBJECT_CELLS, MAX_OBJECT_SCREENS).
 inline bool fitsOneObject(const rect_external& r)
 {
@@ -284,9 +334,21 @@ private:
     {
         int32_t a, c, d, e;
     };
-    static Span span(const rect_external& r);
-    static void cellCols(const rect_external& r, const Span& s, int32_t j, int16_t& first, int16_t& end);
-    static void cellRows(const rect_external& r, const Span& s, int32_t k, int16_t& first, int16_t& end);
+    static Span span(const rect_external& r)
+    {
+        return Span{floorDiv<SCREEN_SIZE>(r.left), ceilDiv<SCREEN_SIZE>(r.right),
+                    floorDiv<SCREEN_SIZE>(r.top), ceilDiv<SCREEN_SIZE>(r.bottom)};
+    }
+    static void cellCols(const rect_external& r, const Span& s, int32_t j, int16_t& first, int16_t& end)
+    {
+        first = (j == s.a) ? (int16_t)((r.left - SCREEN_SIZE * j) / CELL_SIZE) : 0;
+        end = (j == s.c - 1) ? (int16_t)ceilDiv<CELL_SIZE>(r.right - SCREEN_SIZE * j) : CELLS_PER_SCREEN;
+    }
+    static void cellRows(const rect_external& r, const Span& s, int32_t k, int16_t& first, int16_t& end)
+    {
+        first = (k == s.d) ? (int16_t)((r.top - SCREEN_SIZE * k) / CELL_SIZE) : 0;
+        end = (k == s.e - 1) ? (int16_t)ceilDiv<CELL_SIZE>(r.bottom - SCREEN_SIZE * k) : CELLS_PER_SCREEN;
+    }
 
     int64_t newScreensFor(const Span& s) const;
 

@@ -83,7 +83,7 @@ template <> void s_sort<BackgroundRef_t>(std::vector<BaseRef_t>& list, size_t fr
     if (mode == SORTMODE_ID)
         std::sort(b, list.end(), Comparisons::ID());
     else if (mode == SORTMODE_LOC)
-        std::sort(b, list.end(), Comparisons::Loc<BackgroundRef_t>());
+        sortByLoc<BackgroundRef_t>(list, from);
     else if (mode == SORTMODE_Z)
         std::sort(b, list.end(), Comparisons::Z<BackgroundRef_t>());
 }
@@ -96,7 +96,7 @@ template <> void s_sort<WaterRef_t>(std::vector<BaseRef_t>& list, size_t from, i
     if (mode == SORTMODE_ID || mode == SORTMODE_Z)
         std::sort(b, list.end(), Comparisons::ID());
     else if (mode == SORTMODE_LOC)
-        std::sort(b, list.end(), Comparisons::Loc<WaterRef_t>());
+        sortByLoc<WaterRef_t>(list, from);
 }
 
 template <> void s_sort<NPCRef_t>(std::vector<BaseRef_t>& list, size_t from, int mode)
@@ -105,7 +105,7 @@ template <> void s_sort<NPCRef_t>(std::vector<BaseRef_t>& list, size_t from, int
     if (mode == SORTMODE_ID || mode == SORTMODE_Z || mode == SORTMODE_COMPAT)
         std::sort(b, list.end(), Comparisons::ID());
     else if (mode == SORTMODE_LOC)
-        std::sort(b, list.end(), Comparisons::Loc<NPCRef_t>());
+        sortByLoc<NPCRef_t>(list, from);
 }
 
 // A group of tables for one kind: the main table (entry 0) and one table per

@@ -3,10 +3,11 @@
 // without knowing where it was.
 #pragma once
 
-#include <unordered_map>
+#include <cstddef>
 #include <vector>
 
 #include "main/trees/tree_grid.h"
+#include "main/trees/tree_ref_map.h"
 
 namespace trees
 {
@@ -54,11 +55,12 @@ public:
 
     void erase(Ref obj)
     {
-        auto it = m_rects.find(traits::raw(obj));
-        if (it == m_rects.end())
+        const raw_ref_t raw = traits::raw(obj);
+        const rect_external* r = m_rects.find(raw);
+        if (!r)
             return;
-        m_grid.erase(it->first, it->second);
-        m_rects.erase(it);
+        m_grid.erase(raw, *r);
+        m_rects.erase(raw);
     }
 
     void erase(Ref obj, const rect_external& r) { m_grid.erase(traits::raw(obj), r); }
@@ -72,19 +74,19 @@ public:
         const BoxState st = makeRect(b.X, b.Y, b.Width, b.Height, r);
         const bool fileable = !(b.Width < 0 || b.Height < 0) && st != BoxState::NotFinite;
 
-        auto it = m_rects.find(raw);
-        if (it != m_rects.end())
+        rect_external* filed = m_rects.find(raw);
+        if (filed)
         {
             // moving inside the same integer rectangle costs no grid work
-            if (fileable && it->second == r)
+            if (fileable && *filed == r)
                 return;
-            m_grid.erase(raw, it->second);
+            m_grid.erase(raw, *filed);
         }
 
         if (!fileable)
         {
-            if (it != m_rects.end())
-                m_rects.erase(it);
+            if (filed)
+                m_rects.erase(raw);
             if (st == BoxState::NotFinite)
                 logBoxRefused(traits::name(), raw, FileRefusal::NotFinite);
             return;
@@ -95,16 +97,16 @@ public:
 
         if (!m_grid.insert(raw, r))
         {
-            if (it != m_rects.end())
-                m_rects.erase(it);
+            if (filed)
+                m_rects.erase(raw);
             logBoxRefused(traits::name(), raw, gridRefusal(r));
             return;
         }
 
-        if (it != m_rects.end())
-            it->second = r;
+        if (filed)
+            *filed = r;
         else
-            m_rects.emplace(raw, r);
+            m_rects.set(raw, r);
     }
 
     // Appends every filed object whose cells meet the rectangle's cells, once each.
@@ -125,8 +127,7 @@ public:
     // rectangles, but keeps the screens for the next filling.
     void eraseAllKeepScreens()
     {
-        for (const auto& e : m_rects)
-            m_grid.erase(e.first, e.second);
+        m_rects.forEach([this](raw_ref_t key, const rect_external& r) { m_grid.erase(key, r); });
         m_rects.clear();
     }
 
@@ -136,14 +137,10 @@ public:
         m_rects.swap(o.m_rects);
     }
 
-    bool contains(Ref obj) const { return m_rects.find(traits::raw(obj)) != m_rects.end(); }
+    bool contains(Ref obj) const { return m_rects.find(traits::raw(obj)) != nullptr; }
 
     // The rectangle an object is filed under, or nullptr.
-    const rect_external* filedRect(Ref obj) const
-    {
-        auto it = m_rects.find(traits::raw(obj));
-        return it == m_rects.end() ? nullptr : &it->second;
-    }
+    const rect_external* filedRect(Ref obj) const { return m_rects.find(traits::raw(obj)); }
 
     size_t size() const { return m_rects.size(); }
     const tree_grid_t& grid() const { return m_grid; }
@@ -170,11 +167,11 @@ private:
             logBoxRefused(traits::name(), raw, gridRefusal(r));
             return;
         }
-        m_rects[raw] = r;
+        m_rects.set(raw, r);
     }
 
     tree_grid_t m_grid;
-    std::unordered_map<raw_ref_t, rect_external> m_rects;
+    ref_map_t<rect_external> m_rects;
 };
 
 } // namespace trees

@@ -6,7 +6,10 @@
 #include <SDL2/SDL_assert.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace
@@ -248,4 +251,62 @@ TEST(SafeSet, EmptySetWalksNothing)
     for (NPCRef_t r : set.InsertEraseSafeIteration())
         n += r;
     EXPECT_EQ(n, 0);
+}
+
+// Members far apart, on both sides of zero and on word edges are met in
+// order, also when a walk inserts and erases as it goes; the size follows.
+TEST(SafeSet, WalkMatchesAnOrderedModelAcrossTheWholeRange)
+{
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> pick(-32768, 32767), near(-200, 5100), op(0, 3);
+    for (int round = 0; round < 50; ++round)
+    {
+        SafeSet<NPCRef_t> set;
+        std::set<int> model;
+        for (int i = 0; i < 300; ++i)
+        {
+            const int v = (i % 4 == 0) ? pick(rng) : near(rng);
+            set.insert(NPCRef_t(v));
+            model.insert(v);
+        }
+        for (int edge : {-32768, -32705, -1, 0, 63, 64, 4095, 4096, 32767})
+        {
+            set.insert(NPCRef_t(edge));
+            model.insert(edge);
+        }
+        ASSERT_EQ(set.size(), model.size());
+
+        std::vector<int> seen, expectSeen;
+        int key = INT32_MIN;
+        for (NPCRef_t r : set.InsertEraseSafeIteration())
+        {
+            // the model's next member above the last one met
+            auto it = model.upper_bound(key);
+            ASSERT_TRUE(it != model.end());
+            expectSeen.push_back(*it);
+            key = *it;
+            seen.push_back(r);
+            const int o = op(rng);
+            if (o == 0)
+            {
+                set.erase(r);
+                model.erase(int(r));
+            }
+            else if (o == 1)
+            {
+                const int v = near(rng);
+                set.insert(NPCRef_t(v));
+                model.insert(v);
+            }
+        }
+        EXPECT_EQ(seen, expectSeen) << "round " << round;
+        EXPECT_EQ(set.size(), model.size());
+        std::vector<int> left(model.begin(), model.end()), got;
+        for (NPCRef_t r : set)
+            got.push_back(r);
+        EXPECT_EQ(got, left);
+        set.clear();
+        EXPECT_TRUE(set.empty());
+        EXPECT_EQ(set.begin(), set.end());
+    }
 }

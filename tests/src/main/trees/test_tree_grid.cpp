@@ -587,3 +587,113 @@ TEST_F(TreeGrid, MatchesBruteForceOnRandomBoxes)
         }
     }
 }
+
+// The integer edges taken by truncation agree with the library's floor and
+// ceiling everywhere, and boxes at or past the limits keep their clamping.
+TEST_F(TreeGrid, FastRectangleMatchesFloorAndCeil)
+{
+    const double lim = COORD_LIMIT;
+    const double inf = INFINITY, nan = NAN;
+    const double cases[][4] = {
+        {0, 0, 0, 0},
+        {0.5, -0.5, 64, 10.25},
+        {-0.0, -0.0, 0, 0},
+        {-1, -1, 1, 1},
+        {-0.25, -63.75, 0.5, 1},
+        {-64.5, 127.5, 0.25, 0},
+        {1e-300, -1e-300, 0, 0},
+        {31.97, 2.5e-7, 32.03, 31.9999999},
+        {lim - 1, 0, 0.5, 1},
+        {lim - 0.5, 0, 1, 1},
+        {-lim + 0.5, 0, 2, 2},
+        {-lim, 0, 1, 1},
+        {lim, lim, 1, 1},
+        {-lim * 3, 5, lim * 9, 5},
+        {0, 0, inf, 1},
+        {nan, 0, 1, 1},
+        {0, -inf, 1, inf},
+        {0, 0, -5, -5},
+    };
+    for (const auto& c : cases)
+    {
+        rect_external fast, slow;
+        const BoxState a = makeRect(c[0], c[1], c[2], c[3], fast);
+        const BoxState b = makeRectSlow(c[0], c[1], c[2], c[3], slow);
+        EXPECT_EQ(a, b) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+        EXPECT_EQ(fast, slow) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    }
+
+    std::mt19937 rng(52);
+    std::uniform_real_distribution<double> pos(-3e5, 3e5), size(0, 600);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double x = pos(rng) / ((i % 7) + 1), y = pos(rng), w = size(rng), h = (i % 3) ? size(rng) : 0;
+        rect_external fast, slow;
+        ASSERT_EQ(makeRect(x, y, w, h, fast), makeRectSlow(x, y, w, h, slow));
+        ASSERT_EQ(fast, slow) << x << " " << y << " " << w << " " << h;
+    }
+}
+
+// The table of filed rectangles answers like an ordered map through inserts,
+// replacements and removals, also where references share a home slot and runs
+// wrap around the end of the table.
+TEST_F(TreeGrid, RectangleMapAnswersLikeAnOrderedMap)
+{
+    std::mt19937 rng(7);
+    struct Case
+    {
+        const char* name;
+        int lo, hi, stride;
+    } cases[] = {
+        {"consecutive", 1, 5000, 1},
+        {"sharing home slots", -128, 127, 64},
+        {"whole range", -32768, 32767, 1},
+    };
+    for (const Case& c : cases)
+    {
+        ref_map_t<rect_external> map;
+        std::map<int16_t, rect_external> want;
+        std::uniform_int_distribution<int> key(c.lo, c.hi), op(0, 9);
+        for (int i = 0; i < 40000; ++i)
+        {
+            const int16_t k = static_cast<int16_t>((key(rng) * c.stride) % 65536);
+            const rect_external r{i, i + 1, -i, 7};
+            if (op(rng) < 6)
+            {
+                map.set(k, r);
+                want[k] = r;
+            }
+            else
+            {
+                map.erase(k);
+                want.erase(k);
+            }
+            if (i % 997 == 0)
+            {
+                ASSERT_EQ(map.size(), want.size()) << c.name;
+                size_t seen = 0;
+                map.forEach(
+                    [&](raw_ref_t key2, const rect_external& v)
+                    {
+                        ++seen;
+                        auto it = want.find(key2);
+                        ASSERT_TRUE(it != want.end()) << c.name << " " << key2;
+                        EXPECT_EQ(v, it->second);
+                    });
+                EXPECT_EQ(seen, want.size()) << c.name;
+            }
+            const rect_external* found = map.find(k);
+            auto it = want.find(k);
+            ASSERT_EQ(found != nullptr, it != want.end()) << c.name << " key " << k;
+            if (found)
+            {
+                ASSERT_EQ(*found, it->second);
+            }
+        }
+        for (const auto& e : want)
+            ASSERT_TRUE(map.find(e.first)) << c.name;
+        map.clear();
+        EXPECT_TRUE(map.empty());
+        EXPECT_EQ(map.find(want.empty() ? 0 : want.begin()->first), nullptr);
+    }
+}

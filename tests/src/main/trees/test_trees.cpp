@@ -11,6 +11,7 @@
 #include <string>
 
 #include "layers/layers.h"
+#include "main/trees/tree_compare.h"
 #include "main/trees/tree_grid.h"
 #include "main/trees/trees.h"
 
@@ -596,4 +597,40 @@ TEST_F(Trees, SortModesOfBackgroundsNPCsAndWater)
         EXPECT_EQ(got, c.water);
     }
     numBackground = 0;
+}
+
+// The location order taken from integer keys is the comparison order of the
+// places themselves, NaN, infinities and both zeros included, with equal
+// places by index.
+TEST_F(Trees, LocationSortAgreesWithTheComparison)
+{
+    const double values[] = {-INFINITY,          -1e300, -32.5,    -0.0, 0.0, 1e-310, 16,
+                             16.000000000000004, 1e300,  INFINITY, NAN,  -NAN};
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(values)) - 1), len(0, 40);
+    for (int round = 0; round < 400; ++round)
+    {
+        const int n = len(rng);
+        std::vector<BaseRef_t> list;
+        for (int i = 1; i <= n; ++i)
+        {
+            Block[i] = Block_t();
+            Block[i].Location.X = values[pick(rng)];
+            Block[i].Location.Y = values[pick(rng)];
+            list.push_back(BaseRef_t(i));
+        }
+        std::shuffle(list.begin(), list.end(), rng);
+        std::vector<BaseRef_t> want = list;
+        // the first entry stays where it is, as a query's earlier results do
+        if (want.size() > 1)
+            std::sort(want.begin() + 1, want.end(), Comparisons::Loc<BlockRef_t>());
+        sortByLoc<BlockRef_t>(list, 1);
+        std::vector<int> got, expected;
+        for (size_t k = 0; k < list.size(); ++k)
+        {
+            got.push_back(list[k].i);
+            expected.push_back(want[k].i);
+        }
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
 }
