@@ -65,4 +65,52 @@ inline bool scanCvsField(const char* buf, size_t size, size_t& p, bool& quoted, 
     return false;
 }
 
+// The common field at buf[p], read in one step: plain bytes, or plain bytes in
+// one pair of quotes, ended by a comma, LF or CR LF inside the buffer. True
+// when it was such a field (p is then past its separator and the field, empty
+// before, holds it as scanCvsField would give it); false, with nothing read,
+// for anything else, which scanCvsField then reads.
+inline bool readPlainCvsField(const char* buf, size_t size, size_t& p, std::string& field,
+                              int32_t& lineNumber)
+{
+    size_t first = p, q = p;
+    const bool quoted = q < size && buf[q] == '"';
+    if (quoted)
+        first = ++q;
+    while (q < size && !c_cvsSpecialBytes.special[static_cast<unsigned char>(buf[q])])
+        ++q;
+    const size_t last = q;
+    if (quoted)
+    {
+        if (q >= size || buf[q] != '"')
+            return false;
+        ++q;
+    }
+    if (q >= size)
+        return false;
+
+    size_t next;
+    bool newLine = false;
+    if (buf[q] == ',')
+        next = q + 1;
+    else if (buf[q] == '\n')
+    {
+        next = q + 1;
+        newLine = true;
+    }
+    else if (buf[q] == '\r' && q + 1 < size && buf[q + 1] == '\n')
+    {
+        next = q + 2;
+        newLine = true;
+    }
+    else
+        return false;
+
+    field.append(buf + first, last - first);
+    if (newLine)
+        lineNumber++;
+    p = next;
+    return true;
+}
+
 } // namespace Qel_FileFormats_misc

@@ -166,6 +166,7 @@ void RWopsTextInput::readCVSLine(std::string& field)
         return;
 
     bool quoted = false;
+    bool first = true;
     for (;;)
     {
         if (m_pos < m_bufferStart || bytes_available() <= 0)
@@ -176,6 +177,15 @@ void RWopsTextInput::readCVSLine(std::string& field)
         }
 
         size_t p = static_cast<size_t>(m_pos - m_bufferStart);
+        if (first)
+        {
+            first = false;
+            if (readPlainCvsField(m_buffer.data(), m_buffer.size(), p, field, m_lineNumber))
+            {
+                m_pos = m_bufferStart + static_cast<int64_t>(p);
+                return;
+            }
+        }
         const bool ended = scanCvsField(m_buffer.data(), m_buffer.size(), p, quoted, field, m_lineNumber);
         m_pos = m_bufferStart + static_cast<int64_t>(p);
         if (ended)

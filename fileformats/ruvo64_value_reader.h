@@ -3,6 +3,7 @@
 // readCVSLine and converted by the Ruvo64 value readers.
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -23,7 +24,7 @@ public:
 
     void next() { m_in.readCVSLine(line); }
     bool atEnd() { return m_in.eof(); }
-    bool isTerminator() const { return line == "next"; }
+    bool isTerminator() const { return line.size() == 4 && std::memcmp(line.data(), "next", 4) == 0; }
 
     // Skips a list the consumer does not want: up to its terminator or the end.
     void skipList()
@@ -41,8 +42,11 @@ public:
     }
     std::string currentString()
     {
+        // the conversion takes its input over: it gets a copy, so that the
+        // current value keeps its storage for the next one
+        std::string taken = line;
         std::string s;
-        Ruvo64::ReadStr(&s, line);
+        Ruvo64::ReadStr(&s, taken);
         return s;
     }
 

@@ -138,9 +138,11 @@ void ReadFloat(float* out, std::string& input)
 
 void ReadCSVBool(bool* out, const std::string& input)
 {
-    if (input == "#FALSE#" || input == "false" || input == "0" || input.empty())
+    auto is = [&input](const char* word, size_t n)
+    { return input.size() == n && input.compare(0, n, word) == 0; };
+    if (is("#FALSE#", 7) || is("false", 5) || is("0", 1) || input.empty())
         *out = false;
-    else if (input == "#TRUE#" || input == "true" || input == "!0" || input == "1")
+    else if (is("#TRUE#", 6) || is("true", 4) || is("!0", 2) || is("1", 1))
         *out = true;
     else
         throw std::invalid_argument("Could not convert CSV Bool (must be #TRUE# or #FALSE#)");

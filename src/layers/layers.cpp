@@ -9,7 +9,14 @@ int numEvents = 0;
 
 void InitializeEvent(Events_t& event)
 {
-    event = Events_t();
-    for (long s = 0; s <= 200; ++s)
-        event.Section[s].Position.X = -1;
+    // a fresh event is made once and copied: building one anew, section by
+    // section, for each event of every level cleared or loaded was slow
+    static const Events_t fresh = []
+    {
+        Events_t e;
+        for (long s = 0; s <= 200; ++s)
+            e.Section[s].Position.X = -1;
+        return e;
+    }();
+    event = fresh;
 }

@@ -511,3 +511,51 @@ TEST(TextFileInput, LinesBytesAndPlacesAcrossReadBlocks)
     EXPECT_EQ(file.readAll().size(),
               text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\r')));
 }
+
+// Every form splits the same bytes into the same fields with the same line
+// counts: plain and quoted values, commas and line ends inside and outside
+// quotes, stray CRs, quotes in the middle, and fields across the stream
+// input's 2048-byte buffer edge.
+TEST(TextInput, FieldsAgreeOnEveryForm)
+{
+    TestSupport::TempDir dir;
+    std::mt19937 rng(4109);
+    const char alphabet[] = {'a', '7', '-', '"', ',', '\r', '\n', ' '};
+    std::uniform_int_distribution<int> pick(0, 7), plain(0, 2), len(0, 12), kind(0, 9);
+    for (int round = 0; round < 40; ++round)
+    {
+        // mostly values as a legacy file holds them, with noise mixed in
+        std::string data;
+        while (data.size() < (round % 4 == 0 ? 6000u : 300u))
+        {
+            const int k = kind(rng);
+            std::string v;
+            for (int n = len(rng); n > 0; --n)
+                v += alphabet[k < 7 ? plain(rng) : pick(rng)];
+            data += (k % 3 == 0) ? "\"" + v + "\"" : v;
+            data += (k == 9) ? "," : (k == 8 ? "\n" : "\r\n");
+        }
+
+        auto fields = [&](Form form)
+        {
+            Opened o = openInput(form, data, dir);
+            std::vector<std::pair<std::string, int>> got;
+            std::string f;
+            for (int i = 0; i < 4000 && !o.in->eof(); ++i)
+            {
+                o.in->readCVSLine(f);
+                got.emplace_back(f, o.in->getCurrentLineNumber());
+            }
+            return got;
+        };
+        const std::vector<std::pair<std::string, int>> want = fields(Form::Raw);
+        for (Form form : s_allForms)
+        {
+            std::vector<std::pair<std::string, int>> got = fields(form);
+            // the file input learns of its end one read later
+            if (form == Form::File && got.size() == want.size() + 1 && got.back().first.empty())
+                got.pop_back();
+            ASSERT_EQ(got, want) << formName(form) << " round " << round;
+        }
+    }
+}
