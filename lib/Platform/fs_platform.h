@@ -67,6 +67,11 @@ std::string temporaryNameBeside(const std::string& target);
 //! whose process is gone (never this process's own, never other names).
 void removeStaleTemporaries(const std::string& target);
 
+//! The same for every target in `folder` whose name starts with `prefix` and
+//! ends with `suffix`: for writers whose targets get a new name each time.
+void removeStaleTemporariesOf(const std::string& folder, const std::string& prefix,
+                              const std::string& suffix);
+
 //! A standard I/O stream for a UTF-8 path with an fopen-style mode.
 FILE* openStdFile(const char* path, const char* mode);
 

@@ -236,6 +236,46 @@ void removeStaleTemporaries(const std::string& target)
         ::unlink(f.c_str());
 }
 
+namespace
+{
+// The process id of a temporary name "<target>.<pid>-<n>.tmp" of any target,
+// with the target's name, or -1.
+long s_anyTemporaryOwner(const std::string& entry, std::string& target)
+{
+    const std::string tail = ".tmp";
+    if (entry.size() <= tail.size() || entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0)
+        return -1;
+    const size_t dot = entry.rfind('.', entry.size() - tail.size() - 1);
+    if (dot == std::string::npos || dot == 0)
+        return -1;
+    target = entry.substr(0, dot);
+    return s_temporaryOwner(entry.c_str(), target);
+}
+} // namespace
+
+void removeStaleTemporariesOf(const std::string& folder, const std::string& prefix, const std::string& suffix)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir))
+    {
+        std::string target;
+        const long pid = s_anyTemporaryOwner(e->d_name, target);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (target.compare(0, prefix.size(), prefix) != 0 || target.size() < prefix.size() + suffix.size() ||
+            target.compare(target.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            stale.push_back(folder + "/" + e->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& f : stale)
+        ::unlink(f.c_str());
+}
+
 bool copyFile(const std::string& to, const std::string& from, bool replace)
 {
     if (to.empty() || from.empty())

@@ -86,12 +86,13 @@ std::vector<uint8_t> encodePng(const ShotJob_t& job)
     return out;
 }
 
-// Writes the bytes to a new file beside `target`; its name, or empty on failure.
+// Writes the bytes to a new file beside `target`, named as the save writers
+// name theirs (with this process's id); its name, or empty on failure.
 std::string writeTemporary(const std::string& target, const std::vector<uint8_t>& bytes)
 {
     for (int n = 0; n < 100; n++)
     {
-        const std::string tmp = target + ".tmp" + std::to_string(n);
+        const std::string tmp = PlatformFs::temporaryNameBeside(target);
         // "x": never opens a file that is already there
         FILE* f = PlatformFs::openStdFile(tmp.c_str(), "wbx");
         if (!f)
@@ -107,6 +108,25 @@ std::string writeTemporary(const std::string& target, const std::vector<uint8_t>
         return std::string();
     }
     return std::string();
+}
+
+// What a screenshot killed while being written left: the temporaries of a
+// process that is gone, and those of the older ".png.tmpN" form, which no
+// writer makes any more.
+void collectStaleTemporaries(const std::string& folder)
+{
+    PlatformFs::removeStaleTemporariesOf(folder, "Scr_", ".png");
+    std::vector<PlatformFs::DirEntry_t> entries;
+    PlatformFs::listFolder(folder, entries);
+    for (const PlatformFs::DirEntry_t& e : entries)
+    {
+        const size_t at = e.name.rfind(".png.tmp");
+        if (e.isFolder || e.name.compare(0, 4, "Scr_") != 0 || at == std::string::npos)
+            continue;
+        const std::string digits = e.name.substr(at + 8);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
+            PlatformFs::removeFile(folder + e.name);
+    }
 }
 
 int SDLCALL runOnThread(void* data)
@@ -169,6 +189,7 @@ std::string saveShot(const ShotJob_t& job)
     const std::string folder = AppPathManager::screenshotsDir();
     if (!DirMan::exists(folder))
         DirMan::mkAbsPath(folder);
+    collectStaleTemporaries(folder);
 
     std::string name = shoot_getTimedString(folder, "png");
     pLogDebug("%s %d %d", name.c_str(), job.w, job.h);

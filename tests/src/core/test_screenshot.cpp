@@ -9,6 +9,9 @@
 #include "core/screenshot.h"
 #include "support/temp_dir.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -176,6 +179,35 @@ TEST_F(ScreenshotTest, AnExistingFileIsNeverReplaced)
               (std::vector<std::string>{"Scr_2026-12-19_12-30-05.png", "Scr_2026-12-19_12-30-05_(1).png",
                                         "Scr_2026-12-19_12-30-05_(2).png"}));
     EXPECT_EQ(TestSupport::TempDir::read(older), "an earlier run's shot");
+}
+
+TEST_F(ScreenshotTest, TemporariesOfShotsKilledWhileWritingAreCollected)
+{
+    // a process that has ended, as a writer killed in the middle would have
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), self = std::to_string(::getpid());
+
+    std::filesystem::create_directories(folder());
+    const std::vector<std::string> stale = {"Scr_2026-12-19_11-00-00.png." + dead + "-0.tmp",
+                                            "Scr_2026-12-19_11-00-01.png.tmp3"};
+    const std::vector<std::string> kept = {"Scr_2026-12-19_11-00-02.png." + self + "-7.tmp",
+                                           "notes.png." + dead + "-0.tmp", "Scr_2026-12-19_11-00-03.png",
+                                           "Scr_2026-12-19_11-00-04.png.tmp"};
+    for (const std::string& name : stale)
+        tmp.write("user/screenshots/" + name, "partial");
+    for (const std::string& name : kept)
+        tmp.write("user/screenshots/" + name, "keep");
+
+    setTime(12, 30, 5);
+    AbstractRender_t::makeShot();
+    std::vector<std::string> expected = kept;
+    expected.push_back("Scr_2026-12-19_12-30-05.png");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
 }
 
 TEST_F(ScreenshotTest, NothingIsSavedWithoutARendererPixelsOrAFolder)
