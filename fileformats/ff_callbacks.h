@@ -3,6 +3,7 @@
 // two exceptions by which a callback stops a reader.
 
 #include <exception>
+#include <string>
 
 struct FileFormatsError;
 
@@ -14,6 +15,8 @@ struct LoadCallbacks
     void* userdata = nullptr;
     //! Called at most once per read, when the reader stops on an error
     void (*on_error)(void* userdata, FileFormatsError& error) = nullptr;
+    //! Something of the file was left out and the read went on (a stale sidecar)
+    void (*on_warning)(void* userdata, const std::string& text) = nullptr;
 };
 
 struct SaveCallbacks

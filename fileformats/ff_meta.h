@@ -55,9 +55,18 @@ struct CrashData
     std::string file_name;
 };
 
+//! The main file a sidecar was saved with: held only while a sidecar is
+//! written or read (a read checks it and clears it)
+struct SidecarOwner
+{
+    //! contentDigest of the main file's bytes; empty in sidecars of older saves
+    std::string digest;
+};
+
 struct MetaData
 {
     std::vector<Bookmark> bookmarks;
+    SidecarOwner owner;
     CrashData crash;
     FileFormatMeta meta;
 };

@@ -74,7 +74,13 @@ bool s_syncSidecar(const std::string& path, MetaData& metaData, bool formatNeeds
     {
         if (!formatNeedsSidecar && !exists)
             return true;
-        return FileFormats::WriteNonRuvo64MetaDataF(sidecar, metaData);
+        // the sidecar names the bytes it belongs to, so a reader can tell a
+        // pair that a kill between the two renames left mismatched
+        MetaData owned = metaData;
+        owned.owner.digest = batch.pendingDigest(path);
+        const bool ok = FileFormats::WriteNonRuvo64MetaDataF(sidecar, owned);
+        metaData.meta.error_message = owned.meta.error_message;
+        return ok;
     }
     if (!exists)
         return true;
@@ -101,6 +107,12 @@ static void s_deliverSidecarBookmarks(Qel_FileFormats_misc::TextInput& in,
     bool found = false;
     if (!ReadNonRuvo64MetaDataBeside(in, sidecar, found) || !found)
         return;
+    if (!sidecar.meta.error_message.empty())
+    {
+        if (callbacks.on_warning)
+            callbacks.on_warning(callbacks.userdata, sidecar.meta.error_message);
+        return;
+    }
     try
     {
         for (Bookmark& b : sidecar.bookmarks)

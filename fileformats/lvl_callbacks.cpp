@@ -106,6 +106,12 @@ void s_on_error(void* userdata, FileFormatsError& error)
     FileFormats_recordReadFailure(data.meta, error);
 }
 
+// a sidecar left out: the reason goes with the record's sidecar data
+void s_on_warning(void* userdata, const std::string& text)
+{
+    s_level(userdata).meta_data.meta.error_message = text;
+}
+
 bool s_load_head(void* userdata, LevelHead& head)
 {
     LevelData& data = s_level(userdata);
@@ -481,6 +487,7 @@ LevelLoadCallbacks QelFL_make_load_callbacks(LevelData& data)
     LevelLoadCallbacks cb;
     cb.userdata = &data;
     cb.on_error = s_on_error;
+    cb.on_warning = s_on_warning;
     cb.load_head = s_load_head;
     cb.load_bookmark = s_load_bookmark;
     cb.load_crash_data = s_load_crash_data;

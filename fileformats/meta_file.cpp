@@ -2,10 +2,12 @@
 
 #include "meta_file.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "ff_error.h"
+#include "save_atomic_file.h"
 #include "lvlx_save_text.h"
 #include "qelx/qelx_meta_schema.h"
 
@@ -21,6 +23,36 @@ void s_on_error(void* userdata, FileFormatsError& error)
 {
     MetaData& data = s_meta(userdata);
     FileFormats_recordReadFailure(data.meta, error);
+}
+
+bool s_load_owner(void* userdata, SidecarOwner& owner)
+{
+    s_meta(userdata).owner = owner;
+    return true;
+}
+
+bool s_save_owner(const void* userdata, SidecarOwner& out, size_t index)
+{
+    const MetaData& data = *static_cast<const MetaData*>(userdata);
+    if (index > 0 || data.owner.digest.empty())
+        return false;
+    out = data.owner;
+    return true;
+}
+
+// The bytes of a whole file; false when it cannot be read.
+bool s_readWhole(const std::string& path, std::string& out)
+{
+    FILE* f = Qel_FileFormats_misc::utf8_fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+        out.append(buffer, n);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    return ok;
 }
 
 bool s_load_bookmark(void* userdata, Bookmark& bookmark)
@@ -64,6 +96,7 @@ bool ReadNonRuvo64MetaDataFile(Qel_FileFormats_misc::TextInput& input, MetaData&
     MetaLoadCallbacks cb;
     cb.userdata = &data;
     cb.on_error = s_on_error;
+    cb.load_owner = s_load_owner;
     cb.load_bookmark = s_load_bookmark;
     return Ulq_load_meta(input, cb);
 }
@@ -89,6 +122,7 @@ bool WriteNonRuvo64MetaData(Qel_FileFormats_misc::TextOutput& output, MetaData& 
     cb.userdata = &data;
     cb.error_userdata = nullptr;
     cb.on_error = nullptr;
+    cb.save_owner = s_save_owner;
     cb.save_bookmark = s_save_bookmark;
     return Ulq_save_meta(output, cb);
 }
@@ -120,7 +154,21 @@ bool ReadNonRuvo64MetaDataBeside(Qel_FileFormats_misc::TextInput& input, MetaDat
     if (sidecar.empty() || !Qel_FileFormats_misc::TextFileInput::exists(sidecar))
         return true;
     found = true;
-    return ReadNonRuvo64MetaDataF(sidecar, data);
+    if (!ReadNonRuvo64MetaDataF(sidecar, data))
+        return false;
+
+    // A sidecar saved with other bytes of the main file (a save cut between
+    // its two files) holds nothing that belongs to this one.
+    std::string bytes;
+    if (!data.owner.digest.empty() &&
+        (!s_readWhole(input.getFilePath(), bytes) || contentDigest(bytes) != data.owner.digest))
+    {
+        data = MetaData();
+        data.meta.error_message =
+            "The sidecar " + sidecar + " was saved with another version of its file; ignored";
+    }
+    data.owner = SidecarOwner();
+    return true;
 }
 
 } // namespace FileFormats

@@ -24,7 +24,9 @@ std::string NonRuvo64MetaDataPath(const std::string& mainPath);
 
 //! Reads the sidecar beside the input's file, when the input has a path and the
 //! sidecar exists. `found` tells whether one was read. False only when a sidecar
-//! exists and could not be read; `data` then holds its status.
+//! exists and could not be read; `data` then holds its status. A sidecar that
+//! records another digest of the main file than the file has is left out:
+//! `data` is then empty, with the reason in data.meta.error_message.
 bool ReadNonRuvo64MetaDataBeside(Qel_FileFormats_misc::TextInput& input, MetaData& data, bool& found);
 
 } // namespace FileFormats

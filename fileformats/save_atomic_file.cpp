@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #ifdef _WIN32
@@ -26,9 +27,10 @@ namespace FileFormats
 {
 struct SaveFileBatchAccess
 {
-    static void add(SaveFileBatch& b, const std::string& temp, const std::string& path)
+    static void add(SaveFileBatch& b, const std::string& temp, const std::string& path,
+                    const std::string& bytes)
     {
-        b.m_pending.push_back({temp, path});
+        b.m_pending.push_back({temp, path, contentDigest(bytes)});
     }
 };
 } // namespace FileFormats
@@ -37,6 +39,12 @@ namespace
 {
 
 std::atomic<unsigned> s_tempCounter{0};
+
+void s_step()
+{
+    if (FileFormats::g_saveStepHook)
+        FileFormats::g_saveStepHook();
+}
 thread_local FileFormats::SaveFileBatch* s_batch = nullptr;
 
 #ifdef _WIN32
@@ -128,7 +136,7 @@ FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& b
     ok = CloseHandle(h) && ok;
     if (ok && s_batch)
     {
-        FileFormats::SaveFileBatchAccess::add(*s_batch, s_narrow(temp), path);
+        FileFormats::SaveFileBatchAccess::add(*s_batch, s_narrow(temp), path, bytes);
         return SaveFileWrite::ok;
     }
     ok = ok &&
@@ -253,6 +261,7 @@ FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& b
     s_removeStaleTemps(path);
     std::string temp;
     int fd = -1;
+    s_step();
     // O_EXCL: never write through a file or link that is already there.
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
@@ -264,12 +273,14 @@ FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& b
     if (fd < 0)
         return SaveFileWrite::cannot_open;
 
+    s_step();
     bool ok = s_writeAll(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    s_step();
     if (ok && s_batch)
     {
-        FileFormats::SaveFileBatchAccess::add(*s_batch, temp, path);
+        FileFormats::SaveFileBatchAccess::add(*s_batch, temp, path, bytes);
         return SaveFileWrite::ok;
     }
     ok = ok && s_rename(temp, path);
@@ -287,6 +298,8 @@ FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& b
 
 namespace FileFormats
 {
+
+void (*g_saveStepHook)() = nullptr;
 
 SaveFileWrite writeSaveFileAtomic(const std::string& path, const std::string& bytes)
 {
@@ -311,6 +324,29 @@ SaveFileBatch::~SaveFileBatch()
     }
 }
 
+std::string contentDigest(const std::string& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : bytes)
+    {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+std::string SaveFileBatch::pendingDigest(const std::string& path) const
+{
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+    {
+        if (it->path == path)
+            return it->digest;
+    }
+    return std::string();
+}
+
 void SaveFileBatch::removeAtCommit(const std::string& path)
 {
     m_removals.push_back(path);
@@ -324,6 +360,7 @@ bool SaveFileBatch::commit(std::string* failed)
     bool ok = true;
     for (const Pending& p : m_pending)
     {
+        s_step();
         if (ok && s_rename(p.temp, p.path))
             continue;
         if (ok && failed)
@@ -333,6 +370,7 @@ bool SaveFileBatch::commit(std::string* failed)
     }
     for (const std::string& path : m_removals)
     {
+        s_step();
         if (ok && !s_removeTarget(path))
         {
             ok = false;

@@ -24,6 +24,15 @@ enum class SaveFileWrite
 //! thread the new file waits beside the old one until the batch commits.
 SaveFileWrite writeSaveFileAtomic(const std::string& path, const std::string& bytes);
 
+//! Called before each step of a save that changes what is on disk (a new
+//! temporary, its bytes, each rename and removal): tests stop a save there,
+//! as a kill would. Null in the program.
+extern void (*g_saveStepHook)();
+
+//! A short digest of a file's bytes (64-bit FNV-1a, 16 hex digits): a sidecar
+//! records the one of the file it was saved with.
+std::string contentDigest(const std::string& bytes);
+
 //! Files that belong together (a level and its bookmarks sidecar): every
 //! write made while the batch is open goes to its temporary file, and commit()
 //! renames them all at the end, so a kill cannot pair a new file with an old
@@ -39,6 +48,8 @@ public:
 
     //! Removes `path` at commit (after the renames) instead of now.
     void removeAtCommit(const std::string& path);
+    //! The digest of the bytes waiting to become `path`, or empty.
+    std::string pendingDigest(const std::string& path) const;
     //! Renames every waiting file into place and removes what was asked; false
     //! when a rename or a removal failed (files renamed before it stay new),
     //! with the path that failed in `failed`.
@@ -48,7 +59,7 @@ private:
     friend struct SaveFileBatchAccess;
     struct Pending
     {
-        std::string temp, path;
+        std::string temp, path, digest;
     };
     std::vector<Pending> m_pending;
     std::vector<std::string> m_removals;

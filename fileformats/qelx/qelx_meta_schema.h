@@ -29,22 +29,32 @@ template <> struct Ulq_Object<CrashData> : Ulq_BaseObject
     Ulq_Field<CrashData, std::string> full_path{this, "FP", &CrashData::full_path};
 };
 
+template <> struct Ulq_Object<SidecarOwner> : Ulq_BaseObject
+{
+    Ulq_Field<SidecarOwner, std::string> digest{this, "DG", &SidecarOwner::digest};
+};
+
 struct MetaLoadCallbacks : Qel_FileFormats_misc::LoadCallbacks
 {
+    bool (*load_owner)(void* userdata, SidecarOwner& owner) = nullptr;
     bool (*load_bookmark)(void* userdata, Bookmark& bookmark) = nullptr;
 };
 
 struct MetaSaveCallbacks : Qel_FileFormats_misc::SaveCallbacks
 {
+    bool (*save_owner)(const void* userdata, SidecarOwner& out, size_t index) = nullptr;
     bool (*save_bookmark)(const void* userdata, Bookmark& out, size_t index) = nullptr;
 };
 
-//! The sidecar: one section of bookmarks; every other section is skipped
+//! The sidecar: the main file it belongs to and one section of bookmarks;
+//! every other section is skipped
 class Ulq_MetaFile : public Ulq_BaseFile
 {
 public:
     Ulq_MetaFile() = default;
 
+    Ulq_Section<MetaLoadCallbacks, MetaSaveCallbacks, SidecarOwner> owner{
+        this, "META_OWNER", true, &MetaLoadCallbacks::load_owner, &MetaSaveCallbacks::save_owner};
     Ulq_Section<MetaLoadCallbacks, MetaSaveCallbacks, Bookmark> bookmarks{
         this, "META_BOOKMARKS", false, &MetaLoadCallbacks::load_bookmark, &MetaSaveCallbacks::save_bookmark};
 };

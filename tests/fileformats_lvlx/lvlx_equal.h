@@ -14,7 +14,8 @@ LVLX_EQ(FileFormatMeta, v.error_message, v.error_line_text, v.error_line_number,
 LVLX_EQ(Bookmark, v.bookmark_name, v.x, v.y)
 LVLX_EQ(CrashData, v.used, v.untitled, v.modified, v.format_id, v.format_version, v.full_path, v.path,
         v.file_name)
-LVLX_EQ(MetaData, v.bookmarks, v.crash, v.meta)
+LVLX_EQ(SidecarOwner, v.digest)
+LVLX_EQ(MetaData, v.bookmarks, v.owner, v.crash, v.meta)
 LVLX_EQ(LevelHead::MusicOverrider, v.type, v.id, v.file_name)
 LVLX_EQ(LevelSection, v.id, v.size_top, v.size_bottom, v.size_left, v.size_right, v.music_id, v.bgcolor,
         v.wrap_h, v.wrap_v, v.off_screen_exit, v.background, v.lt_value, v.scroll_right_only,
