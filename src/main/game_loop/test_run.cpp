@@ -2,9 +2,13 @@
 
 #include <utility>
 
+#include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_sections.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 #include "config/config.h"
 #include "Utils/strings.h"
 #include "main/game_loop/level_run.h"
@@ -50,20 +54,83 @@ void testPlay()
     }
 }
 
-// The editor opens the file named on the command line; a world goes through
-// the world loader, which is the one that reads it.
+// The editor cannot run without its icons.
+bool editorResourcesLoaded()
+{
+    if (GFX.EditorIcons.inited)
+        return true;
+    MessageText = Strings::fillPositional("Sorry! You are missing {0}, required for the in-game editor.",
+                                          {"EditorIcons.png"});
+    pLogWarning("%s", MessageText.c_str());
+    g_MessageType = 2;
+    PauseGame(c_pauseMessage, 0);
+    return false;
+}
+
+bool isLevelOrWorldName(const std::string& path)
+{
+    return Files::hasSuffix(path, ".lvl") || Files::hasSuffix(path, ".lvlx") ||
+           Files::hasSuffix(path, ".wld") || Files::hasSuffix(path, ".wldx");
+}
+
+// A file that does not exist yet opens as an empty level or world under its
+// name; nothing is written until it is saved.
+void openNewFile(const std::string& path, bool world)
+{
+    const bool legacy = Files::hasSuffix(path, ".lvl") || Files::hasSuffix(path, ".wld");
+    if (world)
+    {
+        ClearWorld();
+        FileNamePathWorld = Files::dirname(path) + "/";
+        FileNameWorld = Files::basenameNoSuffix(path);
+        FileNameFullWorld = Files::basename(path);
+        FileFormatWorld = legacy ? 1 : 0;
+        return;
+    }
+    ClearLevel();
+    FileNamePath = Files::dirname(path) + "/";
+    FileName = Files::basenameNoSuffix(path);
+    FileNameFull = Files::basename(path);
+    FullFileName = path;
+    FileFormat = legacy ? 1 : 0;
+    OpenLevelDataPost();
+}
+
+// The editor opens the file named on the command line. A file that cannot be
+// opened, or missing editor pictures, end the program as a failed test run.
 void startEditor(const CmdLineSetup_t& setup, bool world)
 {
+    if (!editorResourcesLoaded())
+    {
+        s_loadFailed = !setup.testLevelPath.empty();
+        KillIt();
+        return;
+    }
+
     MouseRelease = false;
     LevelEditor = true;
     WorldEditor = world;
-    const bool opened = world ? OpenWorld(FullFileName) : OpenLevel(FullFileName);
-    if (!opened)
+
+    const std::string path = FullFileName;
+    bool ok = true;
+    if (isLevelOrWorldName(path) && !Files::fileExists(path) && !DirMan::exists(path))
+        openNewFile(path, world);
+    else
+        ok = world ? OpenWorld(path) : OpenLevel(path);
+
+    if (!ok)
     {
-        if (!setup.testLevelPath.empty())
-            s_loadFailed = true;
-        ReportLoadFailure(FullFileName, false);
+        ReportLoadFailure(path, false);
+        LevelEditor = false;
+        WorldEditor = false;
+        s_loadFailed = !setup.testLevelPath.empty();
+        KillIt();
+        return;
     }
+
+    pLogInfo("Editor: opened %s", path.c_str());
+    editorScreen.ResetCursor();
+    EditorBackup();
 }
 
 // World play needs the world map's episode start: until then the test ends as
@@ -143,6 +210,7 @@ void setupTestRun(const CmdLineSetup_t& setup)
         if (GodMode || GrabAll)
             Cheater = true;
     }
+    editorScreen.ResetCursor();
 
     if (!world && (replay || !setup.testEditor))
         zTestLevel(setup.testMagicHand, setup.interprocess);

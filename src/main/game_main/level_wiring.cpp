@@ -1,5 +1,7 @@
 #include "main/game_main/level_wiring.h"
 
+#include "editor/editor.h"
+#include "editor/editor_sections.h"
 #include "globals/globals.h"
 #include "FileUtils/folder_lists.h"
 #include "fontman/font_manager.h"
@@ -34,6 +36,13 @@ public:
     void clearLevelFonts() override { FontManager::clearLevelFonts(); }
 
     void constructCanonicalNPCSet() override { NPC_ConstructCanonicalSet(); }
+
+    // a level opened in the editor shows the section of its first start
+    void editorLevelLoaded() override
+    {
+        ResetSectionScrolls();
+        SetSection(curSection);
+    }
 
     void indicateProgress(uint32_t start, double fraction, const std::string& message) override
     {

@@ -33,6 +33,11 @@ bool unattended()
 }
 } // namespace
 
+bool unattendedDisplay()
+{
+    return unattended();
+}
+
 // ---- Services ----
 
 bool ProgramServices_t::initUIAssetsFrom(const std::string& pack, bool skipGraphics)

@@ -34,6 +34,11 @@ class ProgramModes_t final : public GameModes_t
 public:
     const CmdLineSetup_t* setup = nullptr;
 
+    // the editor's set-up and frame (editor_mode.cpp)
+    void editorSetup() override;
+    void editorUpdate() override;
+    void editorDraw() override;
+
     void menuSetup() override;
     void menuLoop() override;
     // an episode without a map (or a warp to another level) enters its level
@@ -47,6 +52,9 @@ public:
     bool livingPlayers() override;
     void everyonesDead() override;
 };
+
+// The platform runs without a display (tests, CI): no one can close a window.
+bool unattendedDisplay();
 
 class ProgramHost_t final : public HostBackend_t
 {

@@ -180,10 +180,12 @@ void installSeams(const CmdLineSetup_t& setup)
     installLoadingSeams();
     installGame(setup);
     installFrontEndSeams();
+    installEditorSeams();
 }
 
 void removeSeams()
 {
+    removeEditorSeams();
     removeFrontEndSeams();
     g_scriptServices = ScriptServices_t();
     setLevelServices(nullptr);

@@ -38,3 +38,8 @@ void removeLoadingSeams();
 // drawing over the level and the keyboard's text hooks.
 void installFrontEndSeams();
 void removeFrontEndSeams();
+
+// The editor's part: the string bank's and the layer registry's references to
+// the editor cursor, the edited section for the scene and the input polling.
+void installEditorSeams();
+void removeEditorSeams();

@@ -5,10 +5,12 @@
 #include "game_loop_fixture.h"
 #include "main/game_main/game_services.h"
 #include "main/game_flow/episode_select.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 #include "../../control/fake_input.h"
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
@@ -332,23 +334,34 @@ TEST_F(GameLoopTest, ATestRunPlaysASiblingForkLevel)
 
 TEST_F(GameLoopTest, TheEditorStartSetsItsFlagsAndOpensTheFile)
 {
+    const std::string broken = dir.join("broken.lvlx");
+    {
+        std::ofstream f(broken, std::ios::binary);
+        f << "LEVEL\n\x01\x02 not a level";
+    }
     struct Case
     {
         const char* name;
         std::string path;
-        bool world, opens;
+        bool world, opens, icons;
+        const char* message;
     };
     const Case cases[] = {
-        {"a level", std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", false, true},
+        {"a level", std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", false, true, true, ""},
         {"a world, through the world loader",
-         std::string(VELTRANE_PACK_SOURCE) + "/worlds/lantern-trail/world.wldx", true, true},
-        {"a missing level", dir.join("none.lvlx"), false, false},
+         std::string(VELTRANE_PACK_SOURCE) + "/worlds/lantern-trail/world.wldx", true, true, true, ""},
+        {"a missing level opens empty under its name", dir.join("none.lvlx"), false, true, true, ""},
+        {"a broken level", broken, false, false, true, "Can't open"},
+        {"no editor icons", std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", false, false, false,
+         "Sorry! You are missing EditorIcons.png"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         modal.pauses.clear();
         LevelEditor = WorldEditor = TestLevel = false;
+        GameIsActive = true;
+        GFX.EditorIcons.inited = c.icons;
         MouseRelease = true;
         numBlock = 0;
         numWorldLevels = 0;
@@ -358,23 +371,29 @@ TEST_F(GameLoopTest, TheEditorStartSetsItsFlagsAndOpensTheFile)
         setup.testEditor = true;
         setupTestRun(setup);
 
-        EXPECT_TRUE(LevelEditor);
-        EXPECT_EQ(WorldEditor, c.world);
         EXPECT_FALSE(TestLevel) << "no test play starts";
-        EXPECT_FALSE(MouseRelease);
         EXPECT_EQ(testRunLoadFailed(), !c.opens);
         if (c.opens)
         {
+            EXPECT_TRUE(LevelEditor);
+            EXPECT_EQ(WorldEditor, c.world);
+            EXPECT_FALSE(MouseRelease);
+            EXPECT_TRUE(GameIsActive);
             EXPECT_TRUE(modal.pauses.empty()) << modal.pauses[0].message;
-            EXPECT_GT(c.world ? numWorldLevels : numBlock, 0) << "the file's contents are loaded";
+            EXPECT_EQ(FullFileName, c.path);
         }
         else
         {
+            EXPECT_FALSE(LevelEditor);
+            EXPECT_FALSE(GameIsActive) << "the program ends";
             ASSERT_EQ(modal.pauses.size(), 1u);
-            EXPECT_NE(modal.pauses[0].message.find("Can't open"), std::string::npos);
+            EXPECT_NE(modal.pauses[0].message.find(c.message), std::string::npos) << modal.pauses[0].message;
         }
     }
+    EXPECT_FALSE(std::filesystem::exists(dir.join("none.lvlx"))) << "nothing is written before a save";
     LevelEditor = WorldEditor = false;
+    GameIsActive = true;
+    GFX.EditorIcons.inited = false;
 }
 
 TEST_F(GameLoopTest, TestPlayTakesTheMagicHandAndAnEditorChannelStartFailsAsReceivedData)

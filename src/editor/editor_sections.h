@@ -1,0 +1,24 @@
+#pragma once
+// Sections of the level editor: switching the shown section (its camera is
+// remembered per section), the default bounds and cameras of a loaded level,
+// the copy of the cameras kept over a test play, and the editor keys of a frame.
+
+#include <cstdint>
+
+#include "globals/globals.h"
+
+extern RangeArrI<int32_t, 0, maxSections, 0> last_vScreenX;
+extern RangeArrI<int32_t, 0, maxSections, 0> last_vScreenY;
+extern RangeArrI<int32_t, 0, maxSections, 0> last_vScreenX_b;
+extern RangeArrI<int32_t, 0, maxSections, 0> last_vScreenY_b;
+extern int32_t curSection_b;
+
+void SetSection(int section);
+// Default bounds for sections never set, default starts in an empty section
+// 0, and every section's first camera; the editor opens on start 1's section.
+void ResetSectionScrolls();
+void EditorBackup();
+void EditorRestore();
+// The editor keys of one frame: pointer, select and eraser modes, the panel
+// toggle and the scroll buffers (test play is not started from here yet).
+void GetEditorControls();

@@ -1,0 +1,61 @@
+// The editor's mode in the mode loop: its set-up and the two halves of its
+// frame around the blocks and effects.
+#include "Logger/logger.h"
+#include "control/controls.h"
+#include "core/render.h"
+#include "editor/editor.h"
+#include "editor/editor_sections.h"
+#include "globals/globals.h"
+#include "graphics/level_draw/level_draw.h"
+#include "graphics/scene_logic/render_res.h"
+#include "graphics/scene_logic/screen_layout.h"
+#include "graphics/screens/screens.h"
+#include "main/game_flow/episode_select.h"
+#include "main/game_loop/game_loop.h"
+#include "main/game_main/game_main.h"
+#include "main/program/program_services.h"
+#include "sound/sound.h"
+
+void ProgramModes_t::editorSetup()
+{
+    SetupEditorGraphics();
+    g_VanillaCam = false;
+    UpdateInternalRes();
+    InitScreens();
+    for (int i = 1; i <= 4; ++i)
+        Screens_AssignPlayer(i, *l_screen);
+    SetupScreens(true);
+    MouseRelease = false;
+    ScrollRelease = false;
+    if (!WorldEditor)
+        EditorRestore();
+    pLogInfo("Editor: editing %s, section %d", FullFileName.c_str(), curSection);
+}
+
+void ProgramModes_t::editorUpdate()
+{
+    Controls::Update(true);
+    UpdateEditor();
+}
+
+void ProgramModes_t::editorDraw()
+{
+    if (WorldEditor)
+    {
+        // the world map's drawing is not built yet: the editor shows an empty view
+        if (g_render)
+        {
+            g_render->setTargetTexture();
+            g_render->clearBuffer();
+            g_render->repaint();
+        }
+    }
+    else if (LevelEditor)
+        UpdateGraphics(false);
+    updateScreenFaders();
+    UpdateSound();
+
+    // without a display there is no one to leave the editor
+    if (unattendedDisplay())
+        KillIt();
+}
