@@ -33,7 +33,8 @@ inline const bool s_checkAtExit = []
             {
                 if (count() == 0)
                 {
-                    std::fprintf(stderr, "fuzz: no seed reached the reader under test\n");
+                    std::fprintf(stderr, "fuzz: no seed reached the reader under test (a target calls "
+                                         "FuzzReached::mark() for each input its reader took in)\n");
                     std::fflush(stderr);
                     std::_Exit(1);
                 }

@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Screens_AssignPlayer(2, Screens[0]);
         numPlayers = 2;
         Controls::Init();
+        // the input types go before the lists that hold them are destroyed
+        std::atexit(Controls::Quit);
         auto* keyboard =
             dynamic_cast<Controls::InputMethodType_Keyboard*>(Controls::g_InputMethodTypes.at(0));
         if (keyboard)

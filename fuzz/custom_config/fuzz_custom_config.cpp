@@ -1,12 +1,13 @@
 // An episode's and a level's own NPC configurations ("npc-N.txt") and player
-// calibration files ("<character>-<state>.ini") applied to the per-type tables
-// as a level start applies them; afterwards the defaults must come back whole.
-// The input: a byte for the NPC type, one for the character and state, then
-// the NPC configuration and the calibration file, NUL-separated.
+// calibration files ("<character>-<state>.ini") applied as a level start
+// applies them: a level with an NPC of the configured type is opened, its
+// player takes the calibrated character and state, and both run a few frames;
+// when the level is cleared the defaults must come back whole. The input: a
+// byte for the NPC type, one for the character and state, then the NPC
+// configuration and the calibration file, NUL-separated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "config/config_update.h"
@@ -16,12 +17,28 @@
 #include "globals/setup_vars.h"
 #include "graphics/scene_gfx/custom_config.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
+#include "main/game_loop/level_run.h"
+#include "cmdline/cmdline.h"
+#include "main/level_file/level_load.h"
+#include "main/level_file/level_services.h"
+#include "npc/npc_update.h"
+#include "player/player_update.h"
 
 #include "fuzz_files.h"
 #include "fuzz_reached.h"
 
 namespace
 {
+
+// What a level start and its clearing do with the configurations.
+class ConfigServices : public LevelServices_t
+{
+public:
+    void findCustomPlayers() override { FindCustomPlayers(); }
+    void findCustomNPCs() override { FindCustomNPCs(); }
+    void loadNPCDefaults() override { LoadNPCDefaults(); }
+    void loadPlayerDefaults() override { LoadPlayerDefaults(); }
+};
 
 // The tables a configuration may change, byte for byte.
 std::string tables()
@@ -54,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         AppPath = FuzzFiles::folder() + "pack/"; // no files of its own: the built-in tables
         SaveNPCDefaults();
         SavePlayerDefaults();
+        static ConfigServices s_services;
+        setLevelServices(&s_services);
         // the tables as every level end leaves them
         LoadNPCDefaults();
         LoadPlayerDefaults();
@@ -76,15 +95,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzFiles::write(std::string(folder) + npc, parts[0]);
         FuzzFiles::write(std::string(folder) + calibration, parts[1]);
     }
-    FileNamePath = FuzzFiles::folder() + "ep/";
-    FileName = "level";
-    FindCustomNPCs();
-    FindCustomPlayers();
-    if (tables() != s_defaults)
-        FuzzReached::mark();
+    FuzzFiles::write("ep/level.lvlx", "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;\nSECTION_END\n"
+                                      "STARTPOINT\nID:1;X:-199900;Y:-200100;\nSTARTPOINT_END\n"
+                                      "BLOCK\nID:1;X:-200000;Y:-200032;W:800;H:32;\nBLOCK_END\n"
+                                      "NPC\nID:" +
+                                          std::to_string(type) + ";X:-199800;Y:-200100;\nNPC_END\n");
 
-    LoadNPCDefaults();
-    LoadPlayerDefaults();
+    resetTestPlayers();
+    testPlayer[1].Character = character;
+    testPlayer[1].State = state;
+    if (startLevelRun(FuzzFiles::folder() + "ep/level.lvlx", 1))
+    {
+        if (tables() != s_defaults)
+            FuzzReached::mark();
+        for (int frame = 0; frame < 20; frame++)
+        {
+            UpdateNPCs();
+            UpdatePlayer();
+        }
+    }
+    ClearLevel();
     if (tables() != s_defaults)
         std::abort(); // what a level brought stays after it
 
