@@ -5,18 +5,25 @@
 #include "globals/globals.h"
 #include "main/game_flow/episode_select.h"
 #include "graphics/level_draw/level_draw_hooks.h"
+#include "main/cheats/cheats.h"
 #include "main/front_end/front_end.h"
+#include "main/front_end/front_end_services.h"
+#include "main/front_end/hints.h"
 #include "main/front_end/menu_controls.h"
 #include "main/front_end/text_entry.h"
 #include "main/game_loop/pause_loop.h"
+#include "main/outro/outro.h"
 
 // The modal loop runs the front end's screens, the scene drawing draws them
-// over the level, and the keyboard's text and the text options reach the text
-// entry.
+// over the level with the hints, the keyboard's text and the text options
+// reach the text entry, and typed or entered codes reach the cheat buffer.
 void installFrontEndSeams()
 {
     setModalScreens(&frontEndScreens());
     g_levelDrawHooks.drawModalScreen = drawFrontEndModalScreen;
+    g_levelDrawHooks.selectHint = XHints::Select;
+    g_levelDrawHooks.drawHint = XHints::Draw;
+    g_frontEndServices.setupCredits = SetupCredits;
 
     Controls::Hooks_t& h = Controls::g_hooks;
     h.gamePaused = [] { return GamePaused; };
@@ -29,6 +36,8 @@ void installFrontEndSeams()
     h.clearMenuLatches = clearMenuLatches;
     // the controls menu's binding wait holds the hotkeys off
     h.pollingInput = [] { return g_pollingInput; };
+    h.cheatCode = CheatCode;
+    h.cheatsSetBuffer = cheats_setBuffer;
 
     // text options are typed on the text-entry screen
     g_configFrontEnd.textEntry = runTextEntry;
@@ -43,6 +52,8 @@ void removeFrontEndSeams()
     g_configFrontEnd.textEntry = nullptr;
 
     Controls::Hooks_t& h = Controls::g_hooks;
+    h.cheatsSetBuffer = nullptr;
+    h.cheatCode = nullptr;
     h.pollingInput = nullptr;
     h.clearMenuLatches = nullptr;
     h.textEntryRun = nullptr;
@@ -53,6 +64,9 @@ void removeFrontEndSeams()
     h.textEntryCommit = nullptr;
     h.gamePaused = nullptr;
 
+    g_frontEndServices.setupCredits = nullptr;
+    g_levelDrawHooks.drawHint = nullptr;
+    g_levelDrawHooks.selectHint = nullptr;
     g_levelDrawHooks.drawModalScreen = nullptr;
     setModalScreens(nullptr);
 }

@@ -12,12 +12,14 @@
 #include "core/events.h"
 #include "core/render.h"
 #include "globals/globals.h"
+#include "main/cheats/cheats.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/test_run.h"
 #include "main/game_main/asset_packs.h"
 #include "main/game_main/game_main.h"
+#include "main/outro/outro.h"
 #include "main/recording/record.h"
 #include "main/speed_run/speed_run.h"
 #include "main/status_screens/quick_reconnect.h"
@@ -95,6 +97,11 @@ void ProgramModes_t::menuLoop()
         KillIt();
 }
 
+void ProgramModes_t::outroLoop()
+{
+    OutroLoop();
+}
+
 bool ProgramModes_t::worldEntry()
 {
     return episodeWorldEntry();
@@ -158,4 +165,9 @@ void ProgramHost_t::speedRunBossDead()
 void ProgramServices_t::scriptReset()
 {
     veskReset();
+}
+
+void ProgramServices_t::cheatsReset()
+{
+    cheats_reset();
 }

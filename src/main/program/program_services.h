@@ -27,6 +27,7 @@ public:
     void setupTestRun() override;
     // the script layer's reset when the program ends (KillIt)
     void scriptReset() override;
+    void cheatsReset() override;
 };
 
 class ProgramModes_t final : public GameModes_t
@@ -41,6 +42,7 @@ public:
 
     void menuSetup() override;
     void menuLoop() override;
+    void outroLoop() override;
     // an episode without a map (or a warp to another level) enters its level
     // at once; a map itself has no frame yet and goes back to the menu
     bool worldEntry() override;

@@ -19,6 +19,7 @@
 #include "graphics/scene_logic/render_res.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_loop/level_player_flow.h"
+#include "main/cheats/cheats.h"
 #include "main/front_end/options_screen.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/pause_loop.h"
@@ -144,6 +145,10 @@ void installScriptServices()
     s.stopExtSound = [](const std::string& path) { StopExtSound(path); };
     s.preloadExtSound = [](const std::string& path) { PreloadExtSound(path); };
     s.drawFailCounter = drawFailCounterHud;
+    s.cheatsGet = cheats_get;
+    s.cheatsSetBuffer = cheats_setBuffer;
+    s.cheatsContains = cheats_contains;
+    s.cheatsClearBuffer = cheats_clearBuffer;
 }
 
 // The gameplay core's sounds play through the audio subsystem.

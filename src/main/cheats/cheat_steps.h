@@ -1,0 +1,49 @@
+#pragma once
+// Steps and numbers the cheat handlers share.
+
+#include "globals/globals.h"
+
+// The gameplay sounds the handlers play (volume 128).
+enum CheatSound : int
+{
+    SndRefused = 3,
+    SndOff = 5,
+    SndOn = 6,
+    SndItem = 12,
+    SndExitCastle = 19,
+    SndExitOrb = 21,
+    SndHeld = 23,
+    SndWorldOpen = 27,
+    SndKeyhole = 31,
+    SndSwitch = 32,
+    SndTransform = 34,
+    SndNewLeaf = 44,
+    SndExitGoal = 60,
+    SndForgiven = 69,
+    SndFairy = 87,
+};
+
+// The effect types the handlers make.
+enum CheatEffect : int
+{
+    EffPuff = 10,
+    EffFairy = 63,
+    EffBubble = 113,
+};
+
+// The player's effect codes the handlers test or set.
+enum CheatPlayerEffect : int
+{
+    PlrEffectNone = 0,
+    PlrEffectTransform = 8,
+    PlrEffectWaiting = 9,
+};
+
+// Flips a flag with sound 6 when it is now on and 5 when off.
+void toggleWithSound(bool& flag);
+// A puff of smoke centred on the player.
+void puffOnPlayer(const Player_t& p);
+// The flash of a power-up change into `state`.
+void transformFlash(Player_t& p, int state);
+// The player's height follows its character and state again (on foot or in a boot).
+void heightRefit(Player_t& p);
