@@ -2,15 +2,14 @@
 // paths of the level the marker stands on opened.
 
 #include "main/cheats/cheat_handlers.h"
+#include "main/cheats/cheats.h"
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "main/cheats/cheat_steps.h"
 #include "main/trees/tree_world.h"
-#if __has_include("main/world_file/world_paths.h") // TEMP until the world map lands
-#include "main/world_file/world_paths.h"
-#define HAVE_LEVEL_PATH 1
-#endif
+
+CheatWorldHooks_t g_cheatWorldHooks;
 
 void moonWalk()
 {
@@ -51,10 +50,12 @@ void openSesame()
         if (!CheckCollision(marker, lvl.Location))
             continue;
         found = true;
-#ifdef HAVE_LEVEL_PATH
-        for (int dir = WORLD_DIR_UP; dir <= WORLD_DIR_RIGHT; dir++)
-            LevelPath(lvl, dir, false);
-#endif
+        // the paths in the four directions, up, left, down and right
+        for (int dir = 1; dir <= 4; dir++)
+        {
+            if (g_cheatWorldHooks.levelPath)
+                g_cheatWorldHooks.levelPath(lvl, dir);
+        }
     }
     if (!found)
         PlaySound(SndRefused);

@@ -21,6 +21,17 @@ enum class CheatsScope : int
     Level = 2,
 };
 
+struct WorldLevel_t;
+
+// What the world-map codes reach in the world map's own subsystem.
+struct CheatWorldHooks_t
+{
+    // opens the closed paths next to the level in direction 1..4 (up, left,
+    // down, right), showing each step; null: nothing opens
+    void (*levelPath)(const WorldLevel_t& level, int dir) = nullptr;
+};
+extern CheatWorldHooks_t g_cheatWorldHooks;
+
 // One entry of a runtime list.
 struct CheatCode_t
 {

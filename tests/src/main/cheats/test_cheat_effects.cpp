@@ -3,6 +3,7 @@
 
 #include "globals/type_tables.h"
 #include "main/cheats/cheat_handlers.h"
+#include "main/trees/tree_world.h"
 
 using namespace CheatsTest;
 
@@ -496,4 +497,59 @@ TEST_F(Effects, RenderSizesAtTheCheatsLayer)
         EXPECT_EQ(g_config.internal_res.value, ConfigPair_t(c.w, c.h));
         EXPECT_EQ(g_config.internal_res.level, ConfigSetLevel::cheats);
     }
+}
+
+namespace
+{
+std::vector<int> s_openedDirections;
+} // namespace
+
+TEST_F(Effects, WorldMapCodes)
+{
+    LevelSelect = true;
+    numWorldPaths = 1;
+    WorldPath[1] = WorldPath_t();
+    WorldPath[1].Location = {0, 0, 32, 32};
+    numScenes = 2;
+    Scene[1] = Scene_t();
+    Scene[1].Type = 1;
+    Scene[1].X = 28; // touches the path shrunk by 4
+    Scene[1].Active = true;
+    Scene[2] = Scene_t();
+    Scene[2].Type = 1;
+    Scene[2].X = 29;
+    Scene[2].Active = true;
+    numWorldLevels = 1;
+    WorldLevel[1] = WorldLevel_t();
+    WorldLevel[1].Location = {64, 0, 32, 32};
+    treeWorldLevelAdd(1);
+
+    type("moonwalk");
+    EXPECT_TRUE(WorldPath[1].Active);
+    EXPECT_FALSE(Scene[1].Active);
+    EXPECT_TRUE(Scene[2].Active);
+    EXPECT_TRUE(WorldLevel[1].Active);
+
+    type("parkinglot");
+    EXPECT_TRUE(WalkAnywhere);
+    type("illparkwhereiwant");
+    EXPECT_FALSE(WalkAnywhere);
+
+    // the marker stands on no level: refused
+    rec.sound.calls.clear();
+    WorldPlayer[1].Location = newLoc(500, 500, 32, 32);
+    type("opensesame");
+    EXPECT_EQ(played(), std::vector<int>({3}));
+
+    g_cheatWorldHooks.levelPath = [](const WorldLevel_t& level, int dir)
+    {
+        EXPECT_EQ(&level, &WorldLevel[1]);
+        s_openedDirections.push_back(dir);
+    };
+    WorldPlayer[1].Location = newLoc(64, 0, 32, 32);
+    type("opensesame");
+    g_cheatWorldHooks.levelPath = nullptr;
+    EXPECT_EQ(s_openedDirections, std::vector<int>({1, 2, 3, 4}));
+    LevelSelect = false;
+    treeWorldCleanAll();
 }
