@@ -76,7 +76,19 @@ bool FrmMain::initSystem(const CmdLineSetup_t& setup)
     m_events = p.newEvents();
     g_events = m_events.get();
 
-    if (!p.windowInit(*m_window, m_render->SDL_InitFlags()))
+    bool windowMade = p.windowInit(*m_window, m_render->SDL_InitFlags());
+    if (!windowMade && opengl)
+    {
+        // a video driver without OpenGL refuses the window the OpenGL
+        // renderer asks for: that is a failed start of it like any other
+        pLogInfo("FrmMain: no OpenGL window, retrying with Render SDL layer...");
+        opengl = false;
+        m_render = p.newRender(false);
+        g_render = m_render.get();
+        windowMade = p.windowInit(*m_window, m_render->SDL_InitFlags());
+    }
+
+    if (!windowMade)
     {
         p.coreQuit();
         return true;

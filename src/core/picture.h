@@ -15,14 +15,37 @@
 
 struct SDL_Texture;
 
-// The OpenGL back end's per-picture objects. This build has no OpenGL
-// renderer, so they carry nothing; the pictures still own them.
-struct GLProgramObject
+// The OpenGL back end's per-picture objects. Only that back end makes them
+// and knows their types, so it installs how they are freed when it starts;
+// a picture owns them through these deleters.
+class GLProgramObject;
+class GLParticleSystem;
+
+struct GLObjectDeleters_t
 {
+    void (*program)(GLProgramObject*) = nullptr;
+    void (*particles)(GLParticleSystem*) = nullptr;
 };
-struct GLParticleSystem
+extern GLObjectDeleters_t g_glObjectDeleters;
+
+struct GLProgramDelete
 {
+    void operator()(GLProgramObject* p) const
+    {
+        if (p && g_glObjectDeleters.program)
+            g_glObjectDeleters.program(p);
+    }
 };
+struct GLParticlesDelete
+{
+    void operator()(GLParticleSystem* p) const
+    {
+        if (p && g_glObjectDeleters.particles)
+            g_glObjectDeleters.particles(p);
+    }
+};
+using GLProgramObjectPtr = std::unique_ptr<GLProgramObject, GLProgramDelete>;
+using GLParticleSystemPtr = std::unique_ptr<GLParticleSystem, GLParticlesDelete>;
 
 //! A light source of a picture; each owns the next one.
 struct GLPictureLightInfo
@@ -84,8 +107,8 @@ struct StdPictureData
 {
     SDL_Texture* texture = nullptr;
     void* textureAux = nullptr;
-    std::unique_ptr<GLProgramObject> shaderProgram;
-    std::unique_ptr<GLParticleSystem> particleSystem;
+    GLProgramObjectPtr shaderProgram;
+    GLParticleSystemPtr particleSystem;
     //! non-zero: decoded by a back end that names its textures
     uint32_t textureId = 0;
     uint32_t maskTextureId = 0;

@@ -4,25 +4,12 @@
 #include "Graphics/graphics_funcs.h"
 #include "Logger/logger.h"
 #include "core/frm_main.h"
+#include "core/opengl/render_gl.h"
 #include "core/sdl/core_sdl.h"
 #include "core/sdl/events_sdl.h"
 #include "core/sdl/msgbox_sdl.h"
-#include "core/sdl/render_gl.h"
 #include "core/sdl/render_sdl.h"
 #include "core/sdl/window_sdl.h"
-
-// Without a back end there is no OpenGL context to ask for, so the first
-// window is made as for any renderer and the start fails at initRender.
-unsigned int RenderGL::SDL_InitFlags()
-{
-    return 0;
-}
-
-bool RenderGL::initRender(SDL_Window*)
-{
-    pLogWarning("Render GL: the OpenGL renderer is not part of this build");
-    return false;
-}
 
 namespace
 {

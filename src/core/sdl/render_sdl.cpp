@@ -8,6 +8,7 @@
 #include "Logger/logger.h"
 #include "Utils/maths.h"
 #include "config/config.h"
+#include "core/render_scale.h"
 #include "globals/globals.h"
 
 // Queue records hold 16-bit coordinates; anything that does not fit lies far
@@ -29,30 +30,7 @@ int RenderSDL::pow2Ceil(int n)
 
 float RenderSDL::scaleFor(int outW, int outH, int targetW, int targetH, int scaleMode)
 {
-    float scale = std::min(static_cast<float>(outW) / static_cast<float>(targetW),
-                           static_cast<float>(outH) / static_cast<float>(targetH));
-    switch (scaleMode)
-    {
-    case 0:
-        scale = std::min(scale, 0.5f);
-        break;
-    case 1:
-        scale = std::min(scale, 1.0f);
-        break;
-    case 2:
-        scale = std::min(scale, 2.0f);
-        break;
-    case 3:
-        scale = std::min(scale, 3.0f);
-        break;
-    case -3:
-        if (scale > 1.0f)
-            scale = std::floor(scale);
-        break;
-    default:
-        break;
-    }
-    return scale;
+    return XRender::windowScaleFor(outW, outH, targetW, targetH, scaleMode);
 }
 
 RenderSDL::~RenderSDL()

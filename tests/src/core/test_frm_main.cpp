@@ -244,6 +244,21 @@ TEST_F(FrmMainTest, OpenGlRequestFallsBackToTheSdlRenderer)
     }
 }
 
+TEST_F(FrmMainTest, AVideoDriverWithoutOpenGlStartsTheSdlRenderer)
+{
+    // the window the OpenGL renderer asks for is refused: the SDL renderer
+    // starts in a plain window instead of the program ending
+    m_platform.windowInitFailsAt = 1;
+    bool failed = true;
+    const auto t = run(0, failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(t, join({"coreInit", "imagesInit", "newWindow", "newRender GL", "newMsgBox", "newEvents",
+                       "windowInit 2", "newRender SDL", "~GL", "windowInit 0", "msgBoxInit", "events.init",
+                       "SDL.initRender", "setHasFrameBuffer 1", "window.setFullScreenType 0",
+                       "window.setFullScreen 0", "window.show", "events.doEvents", "--"},
+                      c_release));
+}
+
 TEST_F(FrmMainTest, ExclusiveFullScreenIsSetBeforeAndAfterTheRenderer)
 {
     g_config.fullscreen_type = 2;

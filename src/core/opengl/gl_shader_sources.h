@@ -1,0 +1,22 @@
+#pragma once
+// The built-in shader sources, in GLSL ES so that one text serves desktop
+// and embedded drivers.
+
+namespace GLShaders
+{
+//! position through u_transform; texture coordinate and tint passed on
+extern const char* const standard_vertex;
+//! as the standard one, plus v_fbcoord: the fragment's place in the frame buffer texture
+extern const char* const advanced_vertex_es2;
+extern const char* const advanced_vertex_es3;
+
+//! picture × tint; nearly transparent fragments are dropped
+extern const char* const standard_fragment;
+//! the picture as it is (the mask pass of legacy masked pictures)
+extern const char* const notint_fragment;
+extern const char* const rect_filled_fragment;
+//! only the outside of the unit square of texture coordinates
+extern const char* const rect_unfilled_fragment;
+extern const char* const circle_fragment;
+extern const char* const circle_hole_fragment;
+} // namespace GLShaders

@@ -1,0 +1,244 @@
+#pragma once
+/*
+ * The renderer on OpenGL. Draw calls only queue triangles; a flush draws the
+ * opaque batches first (the depth test keeps their planes in order) and then
+ * the order-dependent lists by depth. Drawing goes into an off-screen game
+ * buffer that is letter-boxed into the window at presenting, or, without
+ * frame buffers, straight into the window.
+ */
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include <GL/glew.h>
+#include <SDL2/SDL_video.h>
+
+#include "core/opengl/gl_capabilities.h"
+#include "core/opengl/gl_draw_queue.h"
+#include "core/opengl/gl_planes.h"
+#include "core/opengl/gl_program_object.h"
+#include "core/render.h"
+
+class RenderGL : public AbstractRender_t
+{
+public:
+    enum BufferIndex_t
+    {
+        BUFFER_GAME = 0,
+        BUFFER_FB_READ,
+        BUFFER_MULTIPASS_1,
+        BUFFER_MULTIPASS_2,
+        BUFFER_DEPTH_READ,
+        BUFFER_LIGHTING,
+        BUFFER_MAX
+    };
+
+    /*!
+     * For tests: what a driver may report and the test machine's never does.
+     * Contexts can be refused (to see the attempt order and reach other
+     * profiles), the version and renderer texts replaced after they were
+     * read, and NPOT or BGRA textures taken away.
+     */
+    struct TestOverrides_t
+    {
+        bool (*refuseContext)(int profile, int major, int minor) = nullptr;
+        //! 0: the version the driver reports
+        int major = 0, minor = 0;
+        //! null: the driver's own renderer text
+        const char* renderer = nullptr;
+        bool noNPOT = false;
+        bool noBGRA = false;
+    };
+    static TestOverrides_t s_testOverrides;
+
+    RenderGL();
+    ~RenderGL() override;
+
+    static const char* get_profile_name(int profile) { return GLCaps::profileName(profile); }
+
+    unsigned int SDL_InitFlags() override { return SDL_WINDOW_OPENGL; }
+    bool isWorking() override { return m_gContext != nullptr; }
+    bool hasFrameBuffer() override { return m_has_fbo; }
+    bool initRender(SDL_Window* window) override;
+    void close() override;
+
+    void repaint() override;
+    void updateViewport() override;
+    void resetViewport() override;
+    void setViewport(int x, int y, int w, int h) override;
+    void offsetViewport(int x, int y) override;
+    void offsetViewportIgnore(bool en) override;
+    void splitFrame() override { flushDrawQueues(); }
+    void getRenderSize(int* w, int* h) override;
+    void mapToScreen(int x, int y, int* dx, int* dy) override;
+    void mapFromScreen(int x, int y, int* dx, int* dy) override;
+    void setTargetTexture() override;
+    void setTargetScreen() override;
+    void setDrawPlane(uint8_t plane) override;
+
+    void unloadTexture(StdPicture& tx) override;
+    bool loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
+                             uint32_t pitch, uint32_t mask_width, uint32_t mask_height) override;
+    void loadTextureMask(StdPicture& target, uint32_t mask_width, uint32_t mask_height, uint8_t* RGBApixels,
+                         uint32_t pitch, uint32_t image_width, uint32_t image_height) override;
+    bool textureMaskSupported() override;
+    bool depthTestSupported() override { return m_use_depth_buffer; }
+    void unloadGifTextures() override;
+    void clearAllTextures() override;
+    void clearBuffer() override;
+
+    void renderRect(int x, int y, int w, int h, QzColor color, bool filled) override;
+    void renderRectBR(int left, int top, int right, int bottom, QzColor color) override;
+    void renderCircle(int cx, int cy, int radius, QzColor color, bool filled) override;
+    void renderCircleHole(int cx, int cy, int radius, QzColor color) override;
+    void renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                              int ySrc, int wSrc, int hSrc, double rotateAngle, FPoint_t* center,
+                              unsigned int flip, QzColor color) override;
+    void renderTextureScale(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
+                            QzColor color) override;
+    void renderTexture(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc, int ySrc,
+                       QzColor color) override;
+    void renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
+                         int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip,
+                         QzColor color) override;
+    void renderTexture(float xDst, float yDst, StdPicture& tx, QzColor color) override;
+
+    void getScreenPixels(int x, int y, int w, int h, uint8_t* pixels) override;
+    void getScreenPixelsRGBA(int x, int y, int w, int h, uint8_t* pixels) override;
+    size_t getPixelDataSize(const StdPicture& tx) override;
+    void getPixelData(const StdPicture& tx, uint8_t* data) override;
+
+    //! For tests and the benchmark.
+    const GLCaps::Flags_t& features() const { return m_features; }
+    int glMajor() const { return m_gl_majver; }
+    int glMinor() const { return m_gl_minver; }
+    int glProfile() const { return m_gl_profile; }
+    bool hasBuffer(BufferIndex_t i) const { return m_buffer_texture[i] != 0; }
+    //! where the target lies in the drawable area
+    int physX() const { return m_phys_x; }
+    int physY() const { return m_phys_y; }
+    int physW() const { return m_phys_w; }
+    int physH() const { return m_phys_h; }
+    //! the game texture is filtered linearly when presented
+    bool linearPresent() const { return m_linear_present; }
+    //! draw calls of the last presented frame
+    uint32_t drawCallsLastFrame() const { return m_lastFrameDrawCalls; }
+
+private:
+    /* start-up (render_gl_init.cpp) */
+    void try_init_gl(int profile, int majver, int minver, int renderMode);
+    bool initOpenGL();
+    bool initDebug() { return true; }
+    bool initShaders();
+    bool initFramebuffers();
+    void createFramebuffer(BufferIndex_t buffer);
+    void destroyFramebuffer(BufferIndex_t buffer);
+    bool initState();
+    bool initVertexArrays();
+    GLint textureWrap() const;
+
+    /* queues (render_gl_draw.cpp, render_gl_flush.cpp) */
+    //! The list a draw of `context` appends to, by the opaque test.
+    VertexList& listFor(const DrawContext_t& context, bool opaque, int16_t depth);
+    void addVertices(VertexList& list, const RectI& r, const RectF& t, int16_t depth, QzColor tint);
+    void addVertices(VertexList& list, const QuadI& q, const RectF& t, int16_t depth, QzColor tint);
+    void addShapeRect(int64_t x, int64_t y, int64_t w, int64_t h, QzColor color, GLProgramObject* program,
+                      const RectF& tex);
+    bool preparePicture(StdPicture& tx);
+    void queuePicture(StdPicture& tx, const RectI& dst, const QuadI* rotated, const RectF& src, unsigned flip,
+                      QzColor color);
+    void fillVertexBuffer(const Vertex_t* vertices, size_t count);
+    void flushDrawQueues();
+    void flushUnorderedDrawQueue();
+    void executeOrderedDrawQueue(bool clear);
+    void clearDrawQueues();
+    void cleanupDrawQueues();
+    void drawArrays(GLenum mode, GLsizei count);
+    void prepareProgram(GLProgramObject& program);
+
+    /* viewport and targets (render_gl_viewport.cpp) */
+    void applyViewport();
+    void s_normalize_coords(RectSizeI& r) const;
+    void setScreenProjection(int dw, int dh);
+
+    /* textures (render_gl_texture.cpp) */
+    void loadTextureCommon(StdPicture& target, uint32_t w, uint32_t h, uint8_t* pixels, uint32_t pitch,
+                           uint32_t minW, uint32_t minH, bool mask);
+    //! Frees the picture's textures and back-end part (and its load part unless it decodes again).
+    void releasePicture(StdPicture& tx);
+
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_gContext = nullptr;
+
+    int m_gl_majver = 0;
+    int m_gl_minver = 0;
+    int m_gl_profile = 0;
+    std::string m_gl_version;
+
+    GLCaps::Flags_t m_features;
+    // short names for the paths the drawing code takes
+    bool& m_use_logicop = m_features.logicop;
+    bool& m_use_depth_buffer = m_features.depth_buffer;
+    bool& m_client_side_arrays = m_features.client_side_arrays;
+    bool& m_has_npot_textures = m_features.npot_textures;
+    bool& m_has_bgra_textures = m_features.bgra_textures;
+    bool& m_use_shaders = m_features.shaders;
+    bool& m_has_es3_shaders = m_features.es3_shaders;
+    bool& m_has_fbo = m_features.fbo;
+    bool m_broken_depth = false;
+
+    float m_render_scale_factor = 1.0f;
+    float m_lighting_scale_factor = 0.5f;
+
+    GLuint m_buffer_texture[BUFFER_MAX] = {0, 0, 0, 0, 0, 0};
+    GLuint m_buffer_fb[BUFFER_MAX] = {0, 0, 0, 0, 0, 0};
+    GLuint m_game_depth_texture = 0;
+    GLuint m_game_depth_rb = 0;
+    GLuint m_null_light_texture = 0;
+    GLuint m_glcore_vao = 0;
+
+    static constexpr int c_vertexBuffers = 128;
+    GLuint m_vertex_buffer[c_vertexBuffers] = {};
+    size_t m_vertex_buffer_size[c_vertexBuffers] = {};
+    int m_cur_vertex_buffer_index = 0;
+
+    // the built-in programs
+    GLProgramObject m_standard_program;
+    GLProgramObject m_bitmask_program;
+    GLProgramObject m_program_notint;
+    GLProgramObject m_program_rect_filled;
+    GLProgramObject m_program_rect_unfilled;
+    GLProgramObject m_program_circle;
+    GLProgramObject m_program_circle_hole;
+    GLProgramObject m_output_program;
+    GLProgramObject m_distance_field_1_program;
+    GLProgramObject m_distance_field_2_program;
+    GLProgramObject m_lighting_calc_program;
+    GLProgramObject m_lighting_apply_program;
+
+    GLDrawQueues m_queues;
+    RenderPlanes_t m_render_planes;
+    bool m_drawQueued = false;
+    uint64_t m_current_frame = 0;
+
+    float m_hidpi_x = 1.0f, m_hidpi_y = 1.0f;
+    int m_phys_x = 0, m_phys_y = 0, m_phys_w = 800, m_phys_h = 600;
+    int m_viewport_x = 0, m_viewport_y = 0, m_viewport_w = 0, m_viewport_h = 0;
+    int m_viewport_offset_x = 0, m_viewport_offset_y = 0;
+    bool m_viewport_offset_ignore = false;
+    //! drawing goes straight to the window
+    bool m_window_target = false;
+    int32_t m_current_scale_mode = -100;
+    bool m_linear_present = false;
+
+    float m_transform_matrix[16] = {};
+    float m_read_viewport[4] = {};
+    uint64_t m_transform_tick = 0;
+    float m_clock = 0.0f;
+
+    std::set<StdPicture*> m_textureBank;
+
+    uint32_t m_drawCalls = 0;
+    uint32_t m_lastFrameDrawCalls = 0;
+};

@@ -1,0 +1,192 @@
+// Executing the OpenGL renderer's queues: opaque batches first with depth
+// writes, then the order-dependent lists by depth with depth writes off.
+#include "core/opengl/render_gl.h"
+
+namespace
+{
+const void* offsetPtr(const void* base, size_t offset)
+{
+    return static_cast<const uint8_t*>(base) + offset;
+}
+} // namespace
+
+void RenderGL::drawArrays(GLenum mode, GLsizei count)
+{
+    glDrawArrays(mode, 0, count);
+    m_drawCalls++;
+}
+
+void RenderGL::prepareProgram(GLProgramObject& program)
+{
+    program.use_program();
+    program.update_transform(m_transform_tick, m_transform_matrix, m_read_viewport, m_clock);
+}
+
+void RenderGL::fillVertexBuffer(const Vertex_t* vertices, size_t count)
+{
+    const void* base = vertices;
+    if (!m_client_side_arrays)
+    {
+        m_cur_vertex_buffer_index++;
+        if (m_cur_vertex_buffer_index >= c_vertexBuffers)
+            m_cur_vertex_buffer_index = 0;
+
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer[m_cur_vertex_buffer_index]);
+        const size_t bytes = sizeof(Vertex_t) * count;
+        size_t& capacity = m_vertex_buffer_size[m_cur_vertex_buffer_index];
+        if (capacity < bytes)
+        {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices,
+                         m_gl_majver == 1 ? GL_DYNAMIC_DRAW : GL_STREAM_DRAW);
+            capacity = bytes;
+        }
+        else
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
+        base = nullptr;
+    }
+
+    const GLsizei stride = sizeof(Vertex_t);
+    if (m_use_shaders)
+    {
+        glVertexAttribPointer(0, 3, GL_SHORT, GL_FALSE, stride, offsetPtr(base, offsetof(Vertex_t, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offsetPtr(base, offsetof(Vertex_t, u)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetPtr(base, offsetof(Vertex_t, tint)));
+    }
+    else
+    {
+        glVertexPointer(3, GL_SHORT, stride, offsetPtr(base, offsetof(Vertex_t, x)));
+        glTexCoordPointer(2, GL_FLOAT, stride, offsetPtr(base, offsetof(Vertex_t, u)));
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, offsetPtr(base, offsetof(Vertex_t, tint)));
+    }
+}
+
+void RenderGL::flushUnorderedDrawQueue()
+{
+    for (auto& entry : m_queues.unorderedQueue())
+    {
+        VertexList& list = entry.second;
+        if (list.vertices.empty())
+            continue;
+        list.active = true;
+
+        const DrawContext_t& context = entry.first;
+        if (m_use_shaders)
+            prepareProgram(*context.program);
+
+        fillVertexBuffer(list.vertices.data(), list.vertices.size());
+        glBindTexture(GL_TEXTURE_2D, context.texture ? context.texture->d.textureId : 0);
+        drawArrays(GL_TRIANGLES, static_cast<GLsizei>(list.vertices.size()));
+        list.vertices.clear();
+    }
+}
+
+void RenderGL::executeOrderedDrawQueue(bool clear)
+{
+    for (auto& entry : m_queues.orderedQueue())
+    {
+        VertexList& list = entry.second;
+        if (list.vertices.empty())
+            continue;
+        list.active = true;
+
+        const DrawContext_t& context = entry.first.context;
+        StdPicture* picture = context.texture;
+        GLProgramObject* program = context.program;
+
+        const bool masked = picture && picture->d.maskTextureId && program == &m_standard_program;
+        const bool logicMask = masked && m_use_logicop;
+        if (logicMask)
+        {
+            if (m_use_shaders)
+                program = &m_program_notint;
+        }
+        else if (masked)
+        {
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, picture->d.maskTextureId);
+            glActiveTexture(GL_TEXTURE0);
+            program = &m_bitmask_program;
+        }
+
+        if (m_use_shaders)
+            prepareProgram(*program);
+
+        fillVertexBuffer(list.vertices.data(), list.vertices.size());
+        const GLsizei count = static_cast<GLsizei>(list.vertices.size());
+
+        if (logicMask)
+        {
+            // legacy masks: the frame AND the mask, then OR the picture
+            glEnable(GL_COLOR_LOGIC_OP);
+            glLogicOp(GL_AND);
+            if (!m_use_shaders)
+                glDisableClientState(GL_COLOR_ARRAY);
+            glBindTexture(GL_TEXTURE_2D, picture->d.maskTextureId);
+            drawArrays(GL_TRIANGLES, count);
+
+            glLogicOp(GL_OR);
+            if (m_use_shaders)
+                prepareProgram(m_standard_program);
+            else
+                glEnableClientState(GL_COLOR_ARRAY);
+            glBindTexture(GL_TEXTURE_2D, picture->d.textureId);
+            drawArrays(GL_TRIANGLES, count);
+            glDisable(GL_COLOR_LOGIC_OP);
+        }
+        else
+        {
+            glBindTexture(GL_TEXTURE_2D, picture ? picture->d.textureId : 0);
+            drawArrays(GL_TRIANGLES, count);
+        }
+
+        if (clear)
+            list.vertices.clear();
+    }
+}
+
+void RenderGL::flushDrawQueues()
+{
+    if (!m_drawQueued || !m_gContext)
+        return;
+    m_drawQueued = false;
+
+    flushUnorderedDrawQueue();
+
+    bool any = false;
+    for (const auto& entry : m_queues.orderedQueue())
+    {
+        if (!entry.second.vertices.empty())
+        {
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return;
+
+    if (m_use_depth_buffer)
+        glDepthMask(GL_FALSE);
+    executeOrderedDrawQueue(true);
+    if (m_use_depth_buffer)
+        glDepthMask(GL_TRUE);
+}
+
+void RenderGL::clearDrawQueues()
+{
+    m_drawQueued = false;
+    m_queues.clear();
+}
+
+void RenderGL::cleanupDrawQueues()
+{
+    m_queues.cleanup();
+}
+
+void RenderGL::clearBuffer()
+{
+    if (!m_gContext)
+        return;
+    clearDrawQueues();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
