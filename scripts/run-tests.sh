@@ -22,7 +22,35 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# the GL driver and X's client library keep allocations of their own to the end
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan-gl.supp:print_suppressions=0"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# The OpenGL renderer's tests draw on one 24-bit Xvfb (Mesa's software GL) big
+# enough for a full-HD window; every other test keeps the dummy driver. Xvfb
+# picks a free display and names it once it is ready.
+xvfb_pid=""
+stop_xvfb() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+trap stop_xvfb EXIT
+if command -v Xvfb >/dev/null; then
+  display_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    if [ -s "$display_file" ]; then break; fi
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if [ -s "$display_file" ]; then
+    export VELTRANE_GL_DISPLAY=":$(head -n1 "$display_file")"
+    export VELTRANE_GL_REQUIRED=1
+  fi
+  rm -f "$display_file"
+fi
+if [ -z "${VELTRANE_GL_DISPLAY:-}" ]; then
+  echo "Xvfb did not start: the OpenGL renderer's tests need it (scripts/install-deps.sh)" >&2
+  exit 1
+fi
 
 # The sound-effect thread also runs under ThreadSanitizer (its own small build;
 # VELTRANE_TSAN=0 skips it).

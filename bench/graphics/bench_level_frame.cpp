@@ -2,9 +2,11 @@
 // into a window of the target's size) drawn by the SDL renderer in software
 // mode (dummy video driver), with the default pack's pictures: the main
 // menu's demo level, and a capacity level with every array at the loaders'
-// limits, each at 800x600 and at 1280x720. The goal is at most a third of the
-// frame period; "of_period" is the time of a frame over the period (15.6 ms),
-// to hold against "goal_of_period".
+// limits, each at 800x600 and at 1280x720. The same at 800x600 with the
+// OpenGL renderer on the display VELTRANE_GL_DISPLAY (or DISPLAY; Xvfb with
+// Mesa's software GL in the test set-up), with its draw calls per frame. The
+// goal is at most a third of the frame period; "of_period" is the time of a
+// frame over the period (15.6 ms), to hold against "goal_of_period".
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/opengl/render_gl.h"
 #include "core/sdl/render_sdl.h"
 #include "globals/globals.h"
 #include "globals/setup_vars.h"
@@ -40,20 +43,41 @@ constexpr double c_periodMs = 15.600015;
 struct Session
 {
     SDL_Window* window = nullptr;
-    RenderSDL render;
+    std::unique_ptr<AbstractRender_t> render;
+    bool gl = false;
     bool ok = false;
+    const char* why = "no renderer";
 
-    Session(int w, int h)
+    Session(int w, int h, bool opengl) : gl(opengl)
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        if (gl)
+        {
+            const char* d = std::getenv("VELTRANE_GL_DISPLAY");
+            if (!d || !*d)
+                d = std::getenv("DISPLAY");
+            if (!d || !*d)
+            {
+                why = "no GL display (VELTRANE_GL_DISPLAY or DISPLAY)";
+                return;
+            }
+            setenv("DISPLAY", d, 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+        }
+        else
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return;
         XRender::TargetW = w;
         XRender::TargetH = h;
-        g_config.render = Config_t::RENDER_SOFTWARE;
-        window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-        g_render = &render;
-        if (!window || !render.initRender(window))
+        g_config.render = gl ? Config_t::RENDER_OPENGL : Config_t::RENDER_SOFTWARE;
+        g_config.vsync = false;
+        window = SDL_CreateWindow("bench", 0, 0, w, h, gl ? SDL_WINDOW_OPENGL : SDL_WINDOW_HIDDEN);
+        if (gl)
+            render.reset(new RenderGL());
+        else
+            render.reset(new RenderSDL());
+        g_render = render.get();
+        if (!window || !render->initRender(window))
             return;
         GameIsActive = true;
         AppPath = std::string(VELTRANE_PACK_DIR) + "/";
@@ -66,8 +90,11 @@ struct Session
     }
     ~Session()
     {
-        UnloadGFX(true);
-        render.close();
+        if (ok)
+            UnloadGFX(true);
+        if (render)
+            render->close();
+        render.reset();
         g_render = nullptr;
         if (window)
             SDL_DestroyWindow(window);
@@ -115,18 +142,22 @@ void runFrames(benchmark::State& state, Session& s)
         frame();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
 
-    // the present copied the whole target into the window, one to one
-    state.counters["present_scale"] = s.render.windowScale();
+    if (s.gl)
+        state.counters["gl_draw_calls"] = static_cast<RenderGL&>(*s.render).drawCallsLastFrame();
+    else
+        // the present copied the whole target into the window, one to one
+        state.counters["present_scale"] = static_cast<RenderSDL&>(*s.render).windowScale();
     state.counters["of_period"] = spent.count() / static_cast<double>(state.iterations()) / c_periodMs;
     state.counters["goal_of_period"] = 1.0 / 3.0;
 }
 
 bool openSession(benchmark::State& state, std::unique_ptr<Session>& s)
 {
-    s.reset(new Session(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    s.reset(
+        new Session(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0));
     if (!s->ok)
     {
-        state.SkipWithError("no renderer");
+        state.SkipWithError(s->why);
         return false;
     }
     return true;
@@ -197,6 +228,14 @@ void BM_CapacityLevelFrame(benchmark::State& state)
 }
 } // namespace
 
-// arguments: the target's (and window's) width and height
-BENCHMARK(BM_DemoLevelFrame)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CapacityLevelFrame)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+// arguments: the target's (and window's) width and height, and 1 for the OpenGL renderer
+BENCHMARK(BM_DemoLevelFrame)
+    ->Args({800, 600, 0})
+    ->Args({1280, 720, 0})
+    ->Args({800, 600, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CapacityLevelFrame)
+    ->Args({800, 600, 0})
+    ->Args({1280, 720, 0})
+    ->Args({800, 600, 1})
+    ->Unit(benchmark::kMillisecond);

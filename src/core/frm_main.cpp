@@ -81,7 +81,8 @@ bool FrmMain::initSystem(const CmdLineSetup_t& setup)
     {
         // a video driver without OpenGL refuses the window the OpenGL
         // renderer asks for: that is a failed start of it like any other
-        pLogInfo("FrmMain: no OpenGL window, retrying with Render SDL layer...");
+        pLogInfo("FrmMain: closing Render GL");
+        pLogInfo("FrmMain: retrying with Render SDL layer...");
         opengl = false;
         m_render = p.newRender(false);
         g_render = m_render.get();

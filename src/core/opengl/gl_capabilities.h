@@ -55,6 +55,7 @@ struct BuffersMade_t
     bool game = false, fb_read = false, multipass = false, lighting = false, depth_read = false;
 };
 
-std::string featureLine(int major, int minor, int profile, const Flags_t& flags, const BuffersMade_t& buffers);
+std::string featureLine(int major, int minor, int profile, const Flags_t& flags,
+                        const BuffersMade_t& buffers);
 
 } // namespace GLCaps

@@ -54,8 +54,8 @@ struct RectSizeI
     RectI toRect() const { return RectI{x, y, int64_t(x) + w, int64_t(y) + h}; }
     RectSizeI operator*(float f) const
     {
-        return RectSizeI{static_cast<int32_t>(x * f), static_cast<int32_t>(y * f), static_cast<int32_t>(w * f),
-                         static_cast<int32_t>(h * f)};
+        return RectSizeI{static_cast<int32_t>(x * f), static_cast<int32_t>(y * f),
+                         static_cast<int32_t>(w * f), static_cast<int32_t>(h * f)};
     }
 };
 

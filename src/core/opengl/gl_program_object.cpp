@@ -173,9 +173,9 @@ void GLProgramObject::m_link_program(GLuint vertex, GLuint fragment, bool isPart
     m_u_texture_pixsize_loc = glGetUniformLocation(program, "u_texture_pixsize");
 
     const GLint samplers[6] = {
-        glGetUniformLocation(program, "u_texture"),       glGetUniformLocation(program, "u_framebuffer"),
-        glGetUniformLocation(program, "u_mask"),          glGetUniformLocation(program, "u_previous_pass"),
-        glGetUniformLocation(program, "u_depth_buffer"),  glGetUniformLocation(program, "u_light_buffer"),
+        glGetUniformLocation(program, "u_texture"),      glGetUniformLocation(program, "u_framebuffer"),
+        glGetUniformLocation(program, "u_mask"),         glGetUniformLocation(program, "u_previous_pass"),
+        glGetUniformLocation(program, "u_depth_buffer"), glGetUniformLocation(program, "u_light_buffer"),
     };
 
     glUseProgram(program);

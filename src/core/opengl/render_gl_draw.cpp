@@ -34,7 +34,9 @@ VertexList& RenderGL::listFor(const DrawContext_t& context, bool opaque, int16_t
 void RenderGL::addVertices(VertexList& list, const RectI& r, const RectF& t, int16_t depth, QzColor tint)
 {
     const int16_t l = clamp16(r.l), tp = clamp16(r.t), rt = clamp16(r.r), b = clamp16(r.b);
-    auto v = [&](int16_t x, int16_t y, float u, float w) { list.vertices.push_back({x, y, depth, tint, {0, 0}, u, w}); };
+    auto v = [&](int16_t x, int16_t y, float u, float w) {
+        list.vertices.push_back({x, y, depth, tint, {0, 0}, u, w});
+    };
     v(l, tp, t.l, t.t);
     v(l, b, t.l, t.b);
     v(rt, tp, t.r, t.t);
@@ -45,8 +47,9 @@ void RenderGL::addVertices(VertexList& list, const RectI& r, const RectF& t, int
 
 void RenderGL::addVertices(VertexList& list, const QuadI& q, const RectF& t, int16_t depth, QzColor tint)
 {
-    auto v = [&](const QuadI::Pt& p, float u, float w)
-    { list.vertices.push_back({clamp16(p.x), clamp16(p.y), depth, tint, {0, 0}, u, w}); };
+    auto v = [&](const QuadI::Pt& p, float u, float w) {
+        list.vertices.push_back({clamp16(p.x), clamp16(p.y), depth, tint, {0, 0}, u, w});
+    };
     v(q.tl, t.l, t.t);
     v(q.bl, t.l, t.b);
     v(q.tr, t.r, t.t);
@@ -55,8 +58,8 @@ void RenderGL::addVertices(VertexList& list, const QuadI& q, const RectF& t, int
     v(q.br, t.r, t.b);
 }
 
-void RenderGL::addShapeRect(int64_t x, int64_t y, int64_t w, int64_t h, QzColor color, GLProgramObject* program,
-                            const RectF& tex)
+void RenderGL::addShapeRect(int64_t x, int64_t y, int64_t w, int64_t h, QzColor color,
+                            GLProgramObject* program, const RectF& tex)
 {
     const RectI r{x, y, x + w, y + h};
     if (QuadI(r).outside16())
@@ -77,7 +80,8 @@ void RenderGL::renderRect(int x, int y, int w, int h, QzColor color, bool filled
     {
         GLProgramObject* program = filled ? &m_program_rect_filled : &m_program_rect_unfilled;
         const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        addShapeRect(x, y, w, h, color, program, RectF(-2.0f / fw, -2.0f / fh, (fw + 2.0f) / fw, (fh + 2.0f) / fh));
+        addShapeRect(x, y, w, h, color, program,
+                     RectF(-2.0f / fw, -2.0f / fh, (fw + 2.0f) / fw, (fh + 2.0f) / fh));
         return;
     }
 
@@ -105,18 +109,19 @@ void RenderGL::renderCircle(int cx, int cy, int radius, QzColor color, bool)
 
     if (m_use_shaders)
     {
-        addShapeRect(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(radius) * 2, int64_t(radius) * 2, color,
-                     &m_program_circle, RectF(0, 0, 1, 1));
+        addShapeRect(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(radius) * 2, int64_t(radius) * 2,
+                     color, &m_program_circle, RectF(0, 0, 1, 1));
         return;
     }
 
-    const RectI bounds{int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius, int64_t(cy) + radius};
+    const RectI bounds{int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                       int64_t(cy) + radius};
     if (QuadI(bounds).outside16())
         return;
     const int16_t depth = m_render_planes.next();
     const bool opaque = m_use_depth_buffer && color.a == 255;
-    VertexList& list =
-        listFor(DrawContext_t{&m_program_circle, m_program_circle.get_uniform_step(), nullptr}, opaque, depth);
+    VertexList& list = listFor(DrawContext_t{&m_program_circle, m_program_circle.get_uniform_step(), nullptr},
+                               opaque, depth);
 
     auto point = [&](int i)
     {
@@ -124,7 +129,9 @@ void RenderGL::renderCircle(int cx, int cy, int radius, QzColor color, bool)
         return QuadI::Pt{cx + roundAway(std::cos(a) * static_cast<float>(radius)),
                          cy + roundAway(std::sin(a) * static_cast<float>(radius))};
     };
-    auto v = [&](const QuadI::Pt& p) { list.vertices.push_back({clamp16(p.x), clamp16(p.y), depth, color, {0, 0}, 0, 0}); };
+    auto v = [&](const QuadI::Pt& p) {
+        list.vertices.push_back({clamp16(p.x), clamp16(p.y), depth, color, {0, 0}, 0, 0});
+    };
     for (int i = 1; i <= 20; i++)
     {
         v(point(i - 1));
@@ -140,23 +147,28 @@ void RenderGL::renderCircleHole(int cx, int cy, int radius, QzColor color)
 
     if (m_use_shaders)
     {
-        addShapeRect(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(radius) * 2, int64_t(radius) * 2, color,
-                     &m_program_circle_hole, RectF(0, 0, 1, 1));
+        addShapeRect(int64_t(cx) - radius, int64_t(cy) - radius, int64_t(radius) * 2, int64_t(radius) * 2,
+                     color, &m_program_circle_hole, RectF(0, 0, 1, 1));
         return;
     }
 
-    const RectI bounds{int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius, int64_t(cy) + radius};
+    const RectI bounds{int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                       int64_t(cy) + radius};
     if (QuadI(bounds).outside16())
         return;
     const int16_t depth = m_render_planes.next();
     const bool opaque = m_use_depth_buffer && color.a == 255;
-    VertexList& list = listFor(
-        DrawContext_t{&m_program_circle_hole, m_program_circle_hole.get_uniform_step(), nullptr}, opaque, depth);
+    VertexList& list =
+        listFor(DrawContext_t{&m_program_circle_hole, m_program_circle_hole.get_uniform_step(), nullptr},
+                opaque, depth);
 
     // the square's edge point in direction theta, and the circle's
-    auto at = [&](double theta, double reach)
-    { return QuadI::Pt{cx + roundAway(std::cos(theta) * reach), cy + roundAway(std::sin(theta) * reach)}; };
-    auto v = [&](const QuadI::Pt& p) { list.vertices.push_back({clamp16(p.x), clamp16(p.y), depth, color, {0, 0}, 0, 0}); };
+    auto at = [&](double theta, double reach) {
+        return QuadI::Pt{cx + roundAway(std::cos(theta) * reach), cy + roundAway(std::sin(theta) * reach)};
+    };
+    auto v = [&](const QuadI::Pt& p) {
+        list.vertices.push_back({clamp16(p.x), clamp16(p.y), depth, color, {0, 0}, 0, 0});
+    };
     const double r = radius;
     for (int i = 0; i < 32; i++)
     {
@@ -224,9 +236,9 @@ QuadI rotatedQuad(int64_t x, int64_t y, int64_t w, int64_t h, double angle, cons
 }
 } // namespace
 
-void RenderGL::renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
-                                    int ySrc, int wSrc, int hSrc, double rotateAngle, FPoint_t* center,
-                                    unsigned int flip, QzColor color)
+void RenderGL::renderTextureScaleEx(double xDst, double yDst, double wDst, double hDst, StdPicture& tx,
+                                    int xSrc, int ySrc, int wSrc, int hSrc, double rotateAngle,
+                                    FPoint_t* center, unsigned int flip, QzColor color)
 {
     if (!preparePicture(tx))
         return;
@@ -273,7 +285,8 @@ void RenderGL::renderTexture(double xDst, double yDst, double wDst, double hDst,
 }
 
 void RenderGL::renderTextureFL(double xDst, double yDst, double wDst, double hDst, StdPicture& tx, int xSrc,
-                               int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip, QzColor color)
+                               int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip,
+                               QzColor color)
 {
     if (!preparePicture(tx))
         return;

@@ -50,7 +50,8 @@ void RenderGL::fillVertexBuffer(const Vertex_t* vertices, size_t count)
     {
         glVertexAttribPointer(0, 3, GL_SHORT, GL_FALSE, stride, offsetPtr(base, offsetof(Vertex_t, x)));
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offsetPtr(base, offsetof(Vertex_t, u)));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetPtr(base, offsetof(Vertex_t, tint)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              offsetPtr(base, offsetof(Vertex_t, tint)));
     }
     else
     {

@@ -59,7 +59,7 @@ void RenderGL::try_init_gl(int profile, int majver, int minver, int renderMode)
         return;
 
     pLogInfo("Render GL: attempting to create OpenGL %s %d.%d+ context...", get_profile_name(profile), majver,
-              minver);
+             minver);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, majver);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minver);
@@ -101,8 +101,8 @@ bool RenderGL::initOpenGL()
     SDL_version compiled, linked;
     SDL_VERSION(&compiled);
     SDL_GetVersion(&linked);
-    pLogInfo("Render GL: compiled for SDL %d.%d.%d, running with SDL %d.%d.%d", compiled.major, compiled.minor,
-              compiled.patch, linked.major, linked.minor, linked.patch);
+    pLogInfo("Render GL: compiled for SDL %d.%d.%d, running with SDL %d.%d.%d", compiled.major,
+             compiled.minor, compiled.patch, linked.major, linked.minor, linked.patch);
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -127,7 +127,7 @@ bool RenderGL::initOpenGL()
     }
 
     // loads the entry points of the context now current
-    auto loadEntryPoints = [this]() -> bool
+    auto loadEntryPoints = []() -> bool
     {
         glewExperimental = GL_TRUE;
         const GLenum err = glewInit();
@@ -146,9 +146,8 @@ bool RenderGL::initOpenGL()
     if (!loadEntryPoints())
         return false;
 
-    auto renderer = [this]() -> const char*
+    auto renderer = []() -> const char*
     {
-        (void)this;
         return s_testOverrides.renderer ? s_testOverrides.renderer : glText(GL_RENDERER);
     };
 
@@ -175,7 +174,7 @@ bool RenderGL::initOpenGL()
     if (m_gl_profile == GLCaps::PROFILE_COMPAT && rendererText &&
         std::strcmp(rendererText, c_rendererVirtualBlack) == 0)
     {
-        pLogWarning("Render GL: this virtual GPU shows a black screen with the Compatibility profile, "
+        pLogWarning("Render GL: this graphics driver shows a black screen with the Compatibility profile, "
                     "initializing the Core profile");
         SDL_GL_DeleteContext(m_gContext);
         m_gContext = nullptr;
@@ -280,7 +279,8 @@ bool RenderGL::initFramebuffers()
     glActiveTexture(GL_TEXTURE0);
 
     // drawing goes on where it went: the game buffer unless the window is the target
-    glBindFramebuffer(GL_FRAMEBUFFER, (!m_window_target && m_buffer_fb[BUFFER_GAME]) ? m_buffer_fb[BUFFER_GAME] : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER,
+                      (!m_window_target && m_buffer_fb[BUFFER_GAME]) ? m_buffer_fb[BUFFER_GAME] : 0);
     return true;
 }
 
@@ -327,8 +327,8 @@ void RenderGL::createFramebuffer(BufferIndex_t buffer)
     GLenum err = glGetError();
     if (err != GL_NO_ERROR)
     {
-        pLogWarning("Render GL: Failed to allocate buffer texture %d (GL error code %d)", static_cast<int>(buffer),
-                    static_cast<int>(err));
+        pLogWarning("Render GL: Failed to allocate buffer texture %d (GL error code %d)",
+                    static_cast<int>(buffer), static_cast<int>(err));
         destroyFramebuffer(buffer);
         return;
     }
@@ -346,8 +346,8 @@ void RenderGL::createFramebuffer(BufferIndex_t buffer)
         {
             glGenTextures(1, &m_game_depth_texture);
             glBindTexture(GL_TEXTURE_2D, m_game_depth_texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
-                         nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, w, h, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_SHORT, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -390,7 +390,8 @@ void RenderGL::createFramebuffer(BufferIndex_t buffer)
     if (buffer == BUFFER_GAME || buffer == BUFFER_MULTIPASS_1 || buffer == BUFFER_MULTIPASS_2)
     {
         if (m_game_depth_texture)
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_game_depth_texture, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_game_depth_texture,
+                                   0);
         else if (m_game_depth_rb)
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_game_depth_rb);
     }
@@ -472,7 +473,8 @@ bool RenderGL::initVertexArrays()
         glGenVertexArrays(1, &m_glcore_vao);
         if (!m_glcore_vao)
         {
-            pLogWarning("Render GL: Failed to allocate vertex array object, required for OpenGL Core profile");
+            pLogWarning(
+                "Render GL: Failed to allocate vertex array object, required for OpenGL Core profile");
             return false;
         }
         glBindVertexArray(m_glcore_vao);

@@ -49,7 +49,7 @@ void RenderGL::loadTextureCommon(StdPicture& target, uint32_t w, uint32_t h, uin
     target.d.components = 4;
 
     // a failed image upload leaves the picture undrawable, its mask included
-    auto dropImage = [this, &target]()
+    auto dropImage = [&target]()
     {
         if (target.d.maskTextureId)
             glDeleteTextures(1, &target.d.maskTextureId);
@@ -163,8 +163,9 @@ bool RenderGL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t 
     return target.d.textureId != 0;
 }
 
-void RenderGL::loadTextureMask(StdPicture& target, uint32_t mask_width, uint32_t mask_height, uint8_t* RGBApixels,
-                               uint32_t pitch, uint32_t image_width, uint32_t image_height)
+void RenderGL::loadTextureMask(StdPicture& target, uint32_t mask_width, uint32_t mask_height,
+                               uint8_t* RGBApixels, uint32_t pitch, uint32_t image_width,
+                               uint32_t image_height)
 {
     loadTextureCommon(target, mask_width, mask_height, RGBApixels, pitch, image_width, image_height, true);
 }

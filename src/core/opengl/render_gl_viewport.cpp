@@ -290,12 +290,12 @@ void RenderGL::mapFromScreen(int x, int y, int* dx, int* dy)
         *dx = *dy = 0;
         return;
     }
-    *dx = static_cast<int>((static_cast<float>(x) * static_cast<float>(m_phys_w) /
-                                static_cast<float>(XRender::TargetW) +
-                            static_cast<float>(m_phys_x)) /
-                           m_hidpi_x);
-    *dy = static_cast<int>((static_cast<float>(y) * static_cast<float>(m_phys_h) /
-                                static_cast<float>(XRender::TargetH) +
-                            static_cast<float>(m_phys_y)) /
-                           m_hidpi_y);
+    *dx = static_cast<int>(
+        (static_cast<float>(x) * static_cast<float>(m_phys_w) / static_cast<float>(XRender::TargetW) +
+         static_cast<float>(m_phys_x)) /
+        m_hidpi_x);
+    *dy = static_cast<int>(
+        (static_cast<float>(y) * static_cast<float>(m_phys_h) / static_cast<float>(XRender::TargetH) +
+         static_cast<float>(m_phys_y)) /
+        m_hidpi_y);
 }

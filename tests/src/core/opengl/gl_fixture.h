@@ -71,7 +71,7 @@ inline int channelDiff(uint32_t a, uint32_t b)
 #define VELTRANE_START_GL_VIDEO()                                                                            \
     do                                                                                                       \
     {                                                                                                        \
-        ::testing::AssertionResult started = GLTest::startVideo();                                          \
+        ::testing::AssertionResult started = GLTest::startVideo();                                           \
         if (!started)                                                                                        \
         {                                                                                                    \
             if (GLTest::glRequired())                                                                        \
@@ -106,7 +106,8 @@ protected:
     //! Opens the window and starts the renderer; false (with the reason) when it could not.
     ::testing::AssertionResult start()
     {
-        m_window = SDL_CreateWindow("gl", 0, 0, m_windowW, m_windowH, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+        m_window =
+            SDL_CreateWindow("gl", 0, 0, m_windowW, m_windowH, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
         if (!m_window)
             return ::testing::AssertionFailure() << SDL_GetError();
         m_render = new RenderGL();

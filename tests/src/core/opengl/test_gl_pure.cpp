@@ -16,7 +16,8 @@ TEST(GLPlanes, StartDepthsFollowThePlaneLayout)
         int plane;
         int start;
     } cases[] = {
-        {0, -32640}, {1, -30816}, {7, -30624}, {8, -30592}, {16, -28544}, {248, 30848}, {249, 32672}, {251, 32736},
+        {0, -32640},  {1, -30816},  {7, -30624},  {8, -30592},
+        {16, -28544}, {248, 30848}, {249, 32672}, {251, 32736},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RenderPlanes_t::startDepth(static_cast<uint8_t>(c.plane)), c.start) << "plane " << c.plane;
@@ -140,9 +141,10 @@ TEST(GLCapabilities, FeatureLineListsTheFlagsAndBuffersInOrder)
     f.logicop = f.depth_buffer = f.npot_textures = f.bgra_textures = f.shaders = f.fbo = true;
     GLCaps::BuffersMade_t b;
     b.game = b.fb_read = b.multipass = b.depth_read = b.lighting = true;
-    EXPECT_EQ(GLCaps::featureLine(4, 5, GLCaps::PROFILE_CORE, f, b),
-              "Initialized OpenGL 4.5-R with draw features: logicOp, depth buffer, NPOT textures, BGRA format, "
-              "ES2 shaders, and framebuffers: game, fb read, multipass, lighting, depth read");
+    EXPECT_EQ(
+        GLCaps::featureLine(4, 5, GLCaps::PROFILE_CORE, f, b),
+        "Initialized OpenGL 4.5-R with draw features: logicOp, depth buffer, NPOT textures, BGRA format, "
+        "ES2 shaders, and framebuffers: game, fb read, multipass, lighting, depth read");
 
     GLCaps::Flags_t legacy;
     legacy.logicop = legacy.client_side_arrays = true;

@@ -120,7 +120,8 @@ const CompareScene c_scenes[] = {
      [](AbstractRender_t& r, ScenePictures& p, bool)
      {
          for (unsigned flip = 0; flip < 4; flip++)
-             r.renderTextureFL(4.0 + flip * 20, 10.0, 16.0, 16.0, p.quads, 0, 0, 0.0, nullptr, flip, QzColor());
+             r.renderTextureFL(4.0 + flip * 20, 10.0, 16.0, 16.0, p.quads, 0, 0, 0.0, nullptr, flip,
+                               QzColor());
          r.renderTextureScaleEx(4.0, 40.0, 16.0, 8.0, p.stripes, 0, 0, 8, 4, 0.0, nullptr, 1, QzColor());
      }},
     {"turned pictures", 1,
@@ -387,8 +388,10 @@ TEST_F(RenderCompare, LegacyMasksThatAlphaCannotExpressCombineWithTheFrame)
 {
     // the picture is lit where its mask lets the frame through: only the
     // frame AND mask, OR picture rule draws that
-    writeBmp(m_dir.join("glow.bmp"), 32, 32, [](int x, int) -> uint32_t { return x < 16 ? 0x204080 : 0x000000; });
-    writeBmp(m_dir.join("glowm.bmp"), 32, 32, [](int, int y) -> uint32_t { return y < 16 ? 0xFFFFFF : 0x0F0F0F; });
+    writeBmp(m_dir.join("glow.bmp"), 32, 32,
+             [](int x, int) -> uint32_t { return x < 16 ? 0x204080 : 0x000000; });
+    writeBmp(m_dir.join("glowm.bmp"), 32, 32,
+             [](int, int y) -> uint32_t { return y < 16 ? 0xFFFFFF : 0x0F0F0F; });
 
     g_render = m_gl.get();
     ASSERT_TRUE(m_gl->textureMaskSupported());
@@ -415,8 +418,7 @@ TEST_F(RenderCompare, LegacyMasksThatAlphaCannotExpressCombineWithTheFrame)
         {12, 12, {0x20, 0x40, 0x80}, 0xFF}, // lit part over the passing mask
         {36, 12, {0, 0, 0}, 0xFF},          // black over the passing mask: the frame
         {12, 36, {0x20, 0x40, 0x80}, 0x0F}, // lit part over the dark mask
-        {36, 36, {0, 0, 0}, 0x0F},
-        {60, 50, {0, 0, 0}, 0xFF}, // outside the picture
+        {36, 36, {0, 0, 0}, 0x0F},          {60, 50, {0, 0, 0}, 0xFF}, // outside the picture
     };
     for (const auto& c : cases)
     {

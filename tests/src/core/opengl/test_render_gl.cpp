@@ -47,7 +47,12 @@ TEST_F(GlRenderTest, ContextAttemptsFollowTheRequestedMode)
          true,
          Config_t::RENDER_OPENGL11,
          GLCaps::PROFILE_COMPAT},
-        {"opengl11", Config_t::RENDER_OPENGL11, nullptr, {"Compatibility 1.1"}, true, Config_t::RENDER_OPENGL11,
+        {"opengl11",
+         Config_t::RENDER_OPENGL11,
+         nullptr,
+         {"Compatibility 1.1"},
+         true,
+         Config_t::RENDER_OPENGL11,
          GLCaps::PROFILE_COMPAT},
         {"auto, Compatibility refused",
          Config_t::RENDER_AUTO,
@@ -56,7 +61,12 @@ TEST_F(GlRenderTest, ContextAttemptsFollowTheRequestedMode)
          true,
          Config_t::RENDER_OPENGL,
          GLCaps::PROFILE_CORE},
-        {"auto", Config_t::RENDER_AUTO, nullptr, {"Compatibility 3.3"}, true, Config_t::RENDER_OPENGL,
+        {"auto",
+         Config_t::RENDER_AUTO,
+         nullptr,
+         {"Compatibility 3.3"},
+         true,
+         Config_t::RENDER_OPENGL,
          GLCaps::PROFILE_COMPAT},
         {"nothing at all",
          Config_t::RENDER_AUTO,
@@ -95,8 +105,9 @@ TEST_F(GlRenderTest, ContextAttemptsFollowTheRequestedMode)
             EXPECT_EQ(profile, c.profile);
             ASSERT_EQ(log.lines("Initialized OpenGL").size(), 1u);
             const char letter = c.profile == GLCaps::PROFILE_CORE ? 'R' : 'P';
-            EXPECT_NE(log.lines("Initialized OpenGL")[0].find(std::string("-") + letter + " with draw features"),
-                      std::string::npos);
+            EXPECT_NE(
+                log.lines("Initialized OpenGL")[0].find(std::string("-") + letter + " with draw features"),
+                std::string::npos);
         }
         else
         {
@@ -117,7 +128,8 @@ TEST_F(GlRenderTest, FeatureLineOfTheCoreProfile)
     EXPECT_EQ(lines[0].find("client-side arrays"), std::string::npos);
     EXPECT_NE(lines[0].find("logicOp, depth buffer, NPOT textures, BGRA format, ES2 shaders, "),
               std::string::npos);
-    EXPECT_NE(lines[0].find("and framebuffers: game, fb read, multipass, lighting, depth read"), std::string::npos);
+    EXPECT_NE(lines[0].find("and framebuffers: game, fb read, multipass, lighting, depth read"),
+              std::string::npos);
     EXPECT_FALSE(m_render->features().client_side_arrays);
 }
 
@@ -133,7 +145,8 @@ TEST_F(GlRenderTest, RendererQuirks)
     } cases[] = {
         {"GDI Generic", Config_t::RENDER_AUTO, false, false, "Falling back to SDL2..."},
         {"GDI Generic", Config_t::RENDER_OPENGL, true, true, "generic software renderer"},
-        {"Intel(R) Iris(R) Xe Graphics", Config_t::RENDER_OPENGL, true, false, "Depth buffer will be disabled."},
+        {"Intel(R) Iris(R) Xe Graphics", Config_t::RENDER_OPENGL, true, false,
+         "Depth buffer will be disabled."},
         {"GDI Generic ", Config_t::RENDER_AUTO, true, true, "OpenGL renderer: GDI Generic "},
     };
     for (const auto& c : cases)
@@ -243,12 +256,14 @@ TEST_F(GlRenderTest, ContextsTheTestMachineNeverOffersDrawTheSame)
         bool noNPOT, noBGRA;
         bool shaders, fbo;
     } cases[] = {
-        {"core profile (vertex buffer ring)", Config_t::RENDER_OPENGL, refuseCompat33, 0, 0, false, false, true,
-         true},
+        {"core profile (vertex buffer ring)", Config_t::RENDER_OPENGL, refuseCompat33, 0, 0, false, false,
+         true, true},
         {"no NPOT textures (padding)", Config_t::RENDER_OPENGL, nullptr, 0, 0, true, false, true, true},
         {"no BGRA textures (swizzle)", Config_t::RENDER_OPENGL, nullptr, 0, 0, false, true, true, true},
-        {"GL 1.1 (fixed function, window)", Config_t::RENDER_OPENGL, nullptr, 1, 1, false, false, false, false},
-        {"opengl11 on a modern context", Config_t::RENDER_OPENGL11, nullptr, 0, 0, false, false, false, false},
+        {"GL 1.1 (fixed function, window)", Config_t::RENDER_OPENGL, nullptr, 1, 1, false, false, false,
+         false},
+        {"opengl11 on a modern context", Config_t::RENDER_OPENGL11, nullptr, 0, 0, false, false, false,
+         false},
     };
     for (const auto& c : cases)
     {
@@ -350,7 +365,7 @@ TEST_F(GlRenderTest, LetterBoxOfEachScaleMode)
         int x, y, w, h;
         bool linear;
     } cases[] = {
-        {-3, 560, 240, 800, 600, false}, {0, 760, 390, 400, 300, false}, {1, 560, 240, 800, 600, false},
+        {-3, 560, 240, 800, 600, false}, {0, 760, 390, 400, 300, false},  {1, 560, 240, 800, 600, false},
         {2, 240, 0, 1440, 1080, false},  {-2, 240, 0, 1440, 1080, false}, {-1, 240, 0, 1440, 1080, true},
     };
     for (const auto& c : cases)
