@@ -28,13 +28,14 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # The OpenGL renderer's tests draw on one 24-bit Xvfb (Mesa's software GL) big
 # enough for a full-HD window; every other test keeps the dummy driver. Xvfb
-# picks a free display and names it once it is ready.
+# picks a free display and names it once it is ready; -noreset keeps it from
+# resetting (and refusing connections) each time its last client leaves.
 xvfb_pid=""
 stop_xvfb() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap stop_xvfb EXIT
 if command -v Xvfb >/dev/null; then
   display_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     if [ -s "$display_file" ]; then break; fi

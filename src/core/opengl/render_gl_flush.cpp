@@ -4,9 +4,11 @@
 
 namespace
 {
+// With a bound vertex buffer the "pointer" is an offset into it: plain
+// integer arithmetic, since a null base plus an offset is no pointer
 const void* offsetPtr(const void* base, size_t offset)
 {
-    return static_cast<const uint8_t*>(base) + offset;
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
 }
 } // namespace
 

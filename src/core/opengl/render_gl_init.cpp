@@ -147,9 +147,7 @@ bool RenderGL::initOpenGL()
         return false;
 
     auto renderer = []() -> const char*
-    {
-        return s_testOverrides.renderer ? s_testOverrides.renderer : glText(GL_RENDERER);
-    };
+    { return s_testOverrides.renderer ? s_testOverrides.renderer : glText(GL_RENDERER); };
 
     const char* rendererText = renderer();
     if (rendererText && std::strcmp(rendererText, c_rendererGenericSoftware) == 0)

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+#include <glob.h>
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +23,26 @@
 
 namespace GLTest
 {
+
+//! Keeps the GL libraries and the software driver loaded to the end of the
+//! process: SDL unloads them when video stops, and the leak check at exit
+//! could then no longer tell the driver's own allocations from ours.
+inline void keepGlDriverLoaded()
+{
+    static bool s_done = false;
+    if (s_done)
+        return;
+    s_done = true;
+    for (const char* lib : {"libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0", "libdbus-1.so.3"})
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    glob_t found{};
+    if (glob("/usr/lib/*/dri/swrast_dri.so", 0, nullptr, &found) == 0)
+    {
+        for (size_t i = 0; i < found.gl_pathc; i++)
+            dlopen(found.gl_pathv[i], RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+    globfree(&found);
+}
 
 //! Points the video driver at the GL display; false when there is none.
 inline bool useGlDisplay()
@@ -31,6 +54,7 @@ inline bool useGlDisplay()
         return false;
     setenv("DISPLAY", d, 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    keepGlDriverLoaded();
     // tests move HOME into scratch folders where the driver's cache cannot live
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     return true;
