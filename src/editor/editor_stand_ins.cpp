@@ -1,13 +1,8 @@
-// The parts of the editor that the panel and palette work fills in: until
-// then the panel runs no screen, no palette is loaded and magic placement
-// changes nothing.
+// The parts of the editor that the palette work fills in: until then no
+// palette is loaded (the pages stay at 0) and magic placement changes nothing.
 #include "editor/editor_custom.h"
 #include "editor/editor_screen.h"
 #include "editor/magic_block.h"
-
-EditorScreen editorScreen;
-
-void EditorScreen::UpdateEditorScreen(CallMode, bool) {}
 
 void EditorScreen::FocusBlock()
 {

@@ -404,7 +404,7 @@ const std::vector<UiPicture>& uiPictures()
         add("Tongue2", 128, 16, true);
         add("Warp", 32, 32, true);
         add("SkelbWings", 32, 128, true);
-        add("EditorIcons", 32, 30 * 32, false);
+        add("EditorIcons", 32, 32 * 32, false);
         add("PCursor", 16, 16, false);
         add("Medals", 64, 16, false);
         add("CharSelIcons", 4 * 24, 24, false);

@@ -212,6 +212,17 @@ void editorIcons(Canvas& c, GlyphPainter& text)
     c.line(7, 224 + 16, 14, 224 + 24, rgb(60, 220, 80));
     c.line(14, 224 + 24, 27, 224 + 7, rgb(60, 220, 80));
     label(256, "X", rgb(250, 90, 90));
+    // the generator's warp effect, and the resize pointers: sideways, up and
+    // down, both ways
+    label(160, "W", white);
+    arrow(c, 2, 288 + 8, 13, 16, false, white);
+    arrow(c, 17, 288 + 8, 13, 16, true, white);
+    arrowUpDown(c, 8, 320 + 2, 16, 13, false, white);
+    arrowUpDown(c, 8, 320 + 17, 16, 13, true, white);
+    arrow(c, 2, 384 + 10, 10, 12, false, white);
+    arrow(c, 20, 384 + 10, 10, 12, true, white);
+    arrowUpDown(c, 10, 384 + 2, 12, 10, false, white);
+    arrowUpDown(c, 10, 384 + 20, 12, 10, true, white);
     label(352, "R", white);
     label(544, "N", white);
     c.blob(16, 576 + 16, 8, 6, white, Art::ink);
@@ -229,6 +240,12 @@ void editorIcons(Canvas& c, GlyphPainter& text)
     label(864, "L", white);
     label(896, "V", gold);
     label(928, "?", white);
+    // the classic and the modern behaviour of an NPC type
+    label(480, "C", rgb(200, 170, 120));
+    label(512, "M", rgb(140, 220, 255));
+    // place, choose this one
+    c.box(2, 992 + 2, 28, 28, rgb(60, 150, 80), Art::ink);
+    c.blob(16, 992 + 16, 7, 7, white, Art::ink);
 }
 
 Canvas draw(const PackLayout::UiPicture& p, GlyphPainter& text)

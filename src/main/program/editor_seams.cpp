@@ -3,15 +3,20 @@
 #include "control/controls.h"
 #include "editor/editor.h"
 #include "editor/editor_hooks.h"
+#include "editor/editor_view.h"
 #include "globals/string_bank.h"
+#include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/scene_logic/scene_hooks.h"
 #include "mechanics/layer_registry.h"
 
 // The string bank releases the cursor's texts before it is emptied, the
 // layer registry keeps the cursor's layer through swaps and deletions, the
-// scene shows the edited section and the editor notices the device in use.
+// scene shows the edited section, the level drawing draws the editor's
+// overlay and panel, and the editor notices the device in use.
 void installEditorSeams()
 {
+    g_levelDrawHooks.drawEditorLevel = DrawEditorLevel;
+    g_levelDrawHooks.drawEditorUI = DrawEditorLevel_UI;
     setStringBankCursorClearHook([] { EditorCursor.ClearStrings(); });
     setEditorCursorLayerRef(&EditorCursor.Layer);
     g_sceneHooks.editorSection = [] { return curSection; };
@@ -22,6 +27,8 @@ void removeEditorSeams()
 {
     g_editorHooks = EditorHooks_t();
     g_sceneHooks.editorSection = nullptr;
+    g_levelDrawHooks.drawEditorUI = nullptr;
+    g_levelDrawHooks.drawEditorLevel = nullptr;
     setEditorCursorLayerRef(nullptr);
     setStringBankCursorClearHook(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
 #include "core/render.h"
+#include "editor/editor_strings.h"
 #include "globals/globals.h"
 #include "main/cheats/cheats.h"
 #include "main/frame_timer/frame_timer.h"
@@ -61,6 +62,11 @@ bool ProgramServices_t::windowCanGetFocus()
 void ProgramServices_t::speedRunSaveStats()
 {
     speedRun_saveStats();
+}
+
+void ProgramServices_t::reloadTranslations()
+{
+    initEditorStrings();
 }
 
 void ProgramServices_t::setupTestRun()

@@ -283,14 +283,14 @@ TEST_F(PackPictures, UiPicturesHaveTheShapesTheirPlacesNeed)
     EXPECT_EQ(ui("Container1").width, 12 + 32 + 12);
     // the main menu's bottom strip starts 24 pixels above the screen's bottom
     EXPECT_LE(ui("MenuGFX3").height, 24);
-    // the editor's icon column reaches its last icon, at 928; an unchecked box
+    // the editor's icon column reaches its last icon, at 992; an unchecked box
     // takes the transparent pixel at (0, 0)
     const PicturePixels icons = ui("EditorIcons");
     EXPECT_EQ(icons.width, 32);
-    EXPECT_GE(icons.height, 928 + 32);
+    EXPECT_GE(icons.height, 992 + 32);
     EXPECT_EQ(icons.alpha(0, 0), 0);
-    for (int y :
-         {32, 64, 96, 128, 224, 256, 352, 544, 576, 608, 640, 672, 704, 736, 768, 800, 832, 864, 896, 928})
+    for (int y : {32,  64,  96,  128, 160, 224, 256, 288, 320, 352, 384, 480, 512, 544,
+                  576, 608, 640, 672, 704, 736, 768, 800, 832, 864, 896, 928, 992})
         EXPECT_GT(icons.opaque(0, y, 32, 32), 0) << "icon at " << y;
 }
 
