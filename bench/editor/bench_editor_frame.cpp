@@ -191,7 +191,8 @@ void BM_EditorOwnShare(benchmark::State& state)
         allocs += bench::allocationCount() - before;
         ++CommonFrame;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(state.iterations());
     LevelEditor = false;
     g_render = saved;
 }

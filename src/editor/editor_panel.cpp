@@ -4,6 +4,7 @@
 #include "core/picture.h"
 #include "core/render.h"
 #include "editor/editor.h"
+#include "editor/editor_pickers.h"
 #include "editor/editor_private.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
@@ -88,11 +89,83 @@ int editedFormat()
     return WorldEditor ? FileFormatWorld : FileFormat;
 }
 
-// Runs the screen chosen by `screen` and the cursor mode. The screens of the
-// item pickers, lists, layers, events, files and object settings are built
-// with their own parts; until then their numbers run nothing.
-void runScreen(EditorScreen&, CallMode)
+// Runs the screen chosen by `screen` and the cursor mode. The lists, layers,
+// events, files, settings and object screens come with their own parts;
+// until then their numbers run nothing.
+void runScreen(const EditorScreen& s, CallMode mode)
 {
+    switch (s.screen)
+    {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        return;
+    default:
+        break;
+    }
+
+    const int32_t m = EditorCursor.Mode;
+    if (s.screen == 21 || m == CursorMode::Music)
+        return;
+    switch (m)
+    {
+    case CursorMode::Blocks:
+        UpdateBlockScreen(mode);
+        return;
+    case CursorMode::Backgrounds:
+        UpdateBGOScreen(mode);
+        return;
+    case CursorMode::Water:
+        UpdateWaterScreen(mode);
+        return;
+    case CursorMode::NPCs:
+    case CursorMode::Warps:
+    case CursorMode::PlayerStarts:
+        return;
+    default:
+        break;
+    }
+    if (s.screen == 13)
+        return;
+    switch (m)
+    {
+    case CursorMode::Tiles:
+        UpdateTileScreen(mode);
+        return;
+    case CursorMode::Scenes:
+        UpdateSceneScreen(mode);
+        return;
+    case CursorMode::Paths:
+        UpdatePathScreen(mode);
+        return;
+    case CursorMode::WorldAreas:
+        UpdateAreaScreen(mode);
+        return;
+    default:
+        return;
+    }
 }
 } // namespace
 
@@ -282,9 +355,10 @@ struct BarPass_t
 void drawBarBackground(int b, uint8_t alpha)
 {
     for (int i = 0; i < 5; ++i)
-        XRender::renderRect(b, 38 - 2 * i, 640, 2,
-                            QzColor(static_cast<uint8_t>(153 + 13 * i), static_cast<uint8_t>(127 + 19 * i), 204, alpha),
-                            true);
+        XRender::renderRect(
+            b, 38 - 2 * i, 640, 2,
+            QzColor(static_cast<uint8_t>(153 + 13 * i), static_cast<uint8_t>(127 + 19 * i), 204, alpha),
+            true);
     XRender::renderRect(b, 0, 640, 30, QzColor(204, 204, 204, alpha), true);
 }
 } // namespace
@@ -307,10 +381,10 @@ void EditorScreen::UpdateSelectorBar(CallMode mode, bool select_bar_only)
     BarPass_t bar{*this, mode, b, isOtherScreen(screen)};
     const int32_t m = EditorCursor.Mode;
 
-    bar.toolButton(4, GFX.ECursor[2], m == CursorMode::Select, 32, 32, CursorMode::Select, EditorCursor.SubMode,
-                   t.tooltip_select);
-    bar.toolButton(44, GFX.ECursor[3], m == CursorMode::Eraser && EditorCursor.SubMode != EraseAllKinds, 22, 30,
-                   CursorMode::Eraser, 0, t.tooltip_erase);
+    bar.toolButton(4, GFX.ECursor[2], m == CursorMode::Select, 32, 32, CursorMode::Select,
+                   EditorCursor.SubMode, t.tooltip_select);
+    bar.toolButton(44, GFX.ECursor[3], m == CursorMode::Eraser && EditorCursor.SubMode != EraseAllKinds, 22,
+                   30, CursorMode::Eraser, 0, t.tooltip_erase);
     if (modeAtStart == CursorMode::Eraser && !bar.other)
         bar.toolButton(84, GFXNPCBMP[179], EditorCursor.SubMode == EraseAllKinds, 32, 32, CursorMode::Eraser,
                        EraseAllKinds, t.tooltip_eraseAll);
@@ -326,8 +400,8 @@ void EditorScreen::UpdateSelectorBar(CallMode mode, bool select_bar_only)
             bar.itemButton(284, GFXBlockBMP[294], CursorMode::Warps, t.tooltip_warps);
             StdPicture& sections = GFXBlockBMP[60];
             bar.screenButton(364, sections, 0, 0, sections.w, sections.h,
-                             (screen >= 13 && screen <= 15) || m == CursorMode::PlayerStarts, 13, t.tooltip_settings,
-                             screen >= 13 && screen <= 15);
+                             (screen >= 13 && screen <= 15) || m == CursorMode::PlayerStarts, 13,
+                             t.tooltip_settings, screen >= 13 && screen <= 15);
             StdPicture& layers = GFXBlockBMP[447];
             bar.screenButton(404, layers, 0, 0, layers.w, layers.h, screen == 16 || screen == 17, 16,
                              t.tooltip_layers);
@@ -359,10 +433,11 @@ void EditorScreen::UpdateSelectorBar(CallMode mode, bool select_bar_only)
     }
 
     if (!MagicHand)
-        bar.screenButton(524, GFX.EditorIcons, 0, 800, 32, 32, screen >= 26 && screen <= 28, 26, t.tooltip_file);
+        bar.screenButton(524, GFX.EditorIcons, 0, 800, 32, 32, screen >= 26 && screen <= 28, 26,
+                         t.tooltip_file);
     if (!WorldEditor)
-        bar.screenButton(564, GFX.EditorIcons, 0, 672, 32, 32, screen == 1 || screen == 24 || screen == 25, 24,
-                         t.tooltip_settings);
+        bar.screenButton(564, GFX.EditorIcons, 0, 672, 32, 32, screen == 1 || screen == 24 || screen == 25,
+                         24, t.tooltip_settings);
     if (bar.button(604, GFX.EditorIcons, false, 0, select_bar_only ? 128 : 96, 32, 32,
                    select_bar_only ? t.tooltip_show : std::string()))
         swap_screens();
@@ -375,7 +450,8 @@ void EditorScreen::UpdateSelectorBar(CallMode mode, bool select_bar_only)
         last_mode = static_cast<uint32_t>(EditorCursor.Mode);
     }
 
-    if (mode == CallMode::Render && select_bar_only && e_CursorY <= 39 && e_CursorX >= b && e_CursorX <= b + 639)
+    if (mode == CallMode::Render && select_bar_only && e_CursorY <= 39 && e_CursorX >= b &&
+        e_CursorX <= b + 639)
         drawPointerAndTooltip(b + c_tooltipFlipX);
 }
 

@@ -183,7 +183,7 @@ bool sameFamily(int a, int b)
     if (a < 1 || a > 200 || b < 1 || b > 200)
         return false;
     const int fa = EditorCustom::bgo_family_by_type[a - 1];
-    return fa != -1 && fa == EditorCustom::bgo_family_by_type[b - 1];
+    return fa != EditorCustom::c_noFamily && fa == EditorCustom::bgo_family_by_type[b - 1];
 }
 
 void placeBackground()

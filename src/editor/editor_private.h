@@ -56,6 +56,28 @@ inline int npcTraitHeight(int type)
     return validNPCType(type) ? NPCTraits[type].Height : 32;
 }
 
+// The picture size an NPC type is drawn with.
+inline void npcDrawSize(int type, int& w, int& h)
+{
+    if (NPCWidthGFX(type) != 0)
+    {
+        w = NPCWidthGFX(type);
+        h = NPCHeightGFX(type);
+    }
+    else
+    {
+        w = NPCWidth(type);
+        h = NPCHeight(type);
+    }
+}
+
+// The block types that are slippery when placed.
+inline bool slipperyByDefault(int type)
+{
+    return (type >= 189 && type <= 191) || type == 241 || type == 242 || (type >= 270 && type <= 272) ||
+           type == 620 || type == 621 || type == 633 || type == 634;
+}
+
 // Warps that lead out of the level have one end only: placing sets both.
 inline bool warpIsOneEnded(const Warp_t& w)
 {

@@ -10,7 +10,6 @@ EditorStrings_t g_editorStrings;
 namespace
 {
 
-
 const EditorStringKey_t s_keys[] = {
     {"editor.phraseAreYouSure", &EditorStrings_t::phraseAreYouSure},
     {"editor.pageBlankOfBlank", &EditorStrings_t::pageBlankOfBlank},
@@ -129,8 +128,10 @@ const EditorStringKey_t s_keys[] = {
     {"editor.events.desc.hit", &EditorStrings_t::events_desc_hit},
     {"editor.events.desc.destroy", &EditorStrings_t::events_desc_destroy},
     {"editor.events.desc.enter", &EditorStrings_t::events_desc_enter},
-    {"editor.events.desc.phraseTriggersWhenTemplate", &EditorStrings_t::events_desc_phraseTriggersWhenTemplate},
-    {"editor.events.desc.phraseTriggersAfterTemplate", &EditorStrings_t::events_desc_phraseTriggersAfterTemplate},
+    {"editor.events.desc.phraseTriggersWhenTemplate",
+     &EditorStrings_t::events_desc_phraseTriggersWhenTemplate},
+    {"editor.events.desc.phraseTriggersAfterTemplate",
+     &EditorStrings_t::events_desc_phraseTriggersAfterTemplate},
     {"editor.events.deletion.deletingEvent", &EditorStrings_t::events_deletion_deletingEvent},
     {"editor.events.deletion.confirm", &EditorStrings_t::events_deletion_confirm},
     {"editor.events.deletion.cancel", &EditorStrings_t::events_deletion_cancel},
@@ -374,7 +375,8 @@ const DefaultText_t s_defaults[] = {
     {"editor.file.labelCurrentFile", "Current file: "},
     {"editor.file.commandOpen", "Open..."},
     {"editor.file.commandSaveAs", "Save as..."},
-    {"editor.file.convert.descNew", "The file extension will change but the old file will NOT be deleted.\n\nPlease check for lost features after saving."},
+    {"editor.file.convert.descNew", "The file extension will change but the old file will NOT be "
+                                    "deleted.\n\nPlease check for lost features after saving."},
     {"editor.browser.newFile", "New file"},
     {"editor.browser.saveFile", "Save file"},
     {"editor.browser.openFile", "Open file"},
@@ -387,7 +389,8 @@ const DefaultText_t s_defaults[] = {
 // a heading get a colon.
 bool droppedWord(const std::string& w, bool& colon)
 {
-    static const char* const s_dropped[] = {"word", "label", "header", "action", "command", "format", "section", "prop"};
+    static const char* const s_dropped[] = {"word",    "label",  "header",  "action",
+                                            "command", "format", "section", "prop"};
     for (const char* d : s_dropped)
     {
         if (w == d)

@@ -68,21 +68,6 @@ bool validBGOType(int t)
     return t >= 1 && t <= 200;
 }
 
-// The picture size an NPC type is drawn with.
-void npcDrawSize(int type, int& w, int& h)
-{
-    if (NPCWidthGFX(type) != 0)
-    {
-        w = NPCWidthGFX(type);
-        h = NPCHeightGFX(type);
-    }
-    else
-    {
-        w = NPCWidth(type);
-        h = NPCHeight(type);
-    }
-}
-
 // The NPC a block or container holds, drawn at (x, y) of its top-left.
 void drawContentsNPC(int type, double x, double y, int w, int h, int direction = -1)
 {
@@ -278,7 +263,8 @@ void drawEventBounds(int Z)
         const SpeedlessLocation_t& b = Events[e].Section[curSection].Position;
         if (b.X == -1 || b.X == -2)
             continue;
-        const QzColor c(static_cast<uint8_t>(64 + 128 * (e & 1)), static_cast<uint8_t>(64 + 128 * ((e >> 1) & 1)),
+        const QzColor c(static_cast<uint8_t>(64 + 128 * (e & 1)),
+                        static_cast<uint8_t>(64 + 128 * ((e >> 1) & 1)),
                         static_cast<uint8_t>(64 + 128 * ((e >> 2) & 1)));
         const int left = toInt32(v.X + b.X);
         const int top = toInt32(v.Y + b.Y);
@@ -419,8 +405,8 @@ void previewNPC(int Z)
     if (pic.inited)
     {
         if (t.GfxWidth == 0)
-            XRender::renderTexture(v.X + l.X + t.GfxOffsetX, v.Y + l.Y + t.GfxOffsetY, l.Width, l.Height, pic, 0,
-                                   n.Frame * static_cast<int>(l.Height));
+            XRender::renderTexture(v.X + l.X + t.GfxOffsetX, v.Y + l.Y + t.GfxOffsetY, l.Width, l.Height, pic,
+                                   0, n.Frame * static_cast<int>(l.Height));
         else
             XRender::renderTexture(v.X + l.X + t.GfxOffsetX - t.GfxWidth / 2 + l.Width * 0.5,
                                    v.Y + l.Y + t.GfxOffsetY - t.GfxHeight + l.Height, t.GfxWidth, t.GfxHeight,
@@ -523,8 +509,8 @@ void drawSectionToast(int Z)
         return;
     const vScreen_t& v = vScreen[Z];
     const std::string text = "SECTION " + std::to_string(curSection + 1);
-    SuperPrintCenter(text, 3, static_cast<float>(v.Width / 2), static_cast<float>(v.Height - c_sectionToastMargin),
-                     c_white);
+    SuperPrintCenter(text, 3, static_cast<float>(v.Width / 2),
+                     static_cast<float>(v.Height - c_sectionToastMargin), c_white);
     editor_section_toast--;
 }
 
@@ -539,8 +525,8 @@ void previewWorld(int ax, int ay)
         const int t = EC.HeldTile.Type;
         if (t < 1 || t > 400 || !GFXTileBMP[t].inited)
             return;
-        XRender::renderTexture(ax + EC.HeldTile.X, ay + EC.HeldTile.Y, TileWidth[t], TileHeight[t], GFXTileBMP[t],
-                               0, TileHeight[t] * TileFrame[t]);
+        XRender::renderTexture(ax + EC.HeldTile.X, ay + EC.HeldTile.Y, TileWidth[t], TileHeight[t],
+                               GFXTileBMP[t], 0, TileHeight[t] * TileFrame[t]);
         break;
     }
     case CursorMode::Scenes:
@@ -564,10 +550,12 @@ void previewWorld(int ax, int ay)
         if (t < 0 || t > 100 || !GFXLevelBMP[t].inited)
             return;
         if (GFXLevelBig[t])
-            XRender::renderTexture(x - (GFXLevelWidth[t] - 32) * 0.5, y - GFXLevelHeight[t] + 32, GFXLevelWidth[t],
-                                   GFXLevelHeight[t], GFXLevelBMP[t], 0, 32 * LevelFrame[t]);
+            XRender::renderTexture(x - (GFXLevelWidth[t] - 32) * 0.5, y - GFXLevelHeight[t] + 32,
+                                   GFXLevelWidth[t], GFXLevelHeight[t], GFXLevelBMP[t], 0,
+                                   32 * LevelFrame[t]);
         else
-            XRender::renderTexture(x, y, l.Location.Width, l.Location.Height, GFXLevelBMP[t], 0, 32 * LevelFrame[t]);
+            XRender::renderTexture(x, y, l.Location.Width, l.Location.Height, GFXLevelBMP[t], 0,
+                                   32 * LevelFrame[t]);
         break;
     }
     case CursorMode::Paths:
@@ -575,8 +563,8 @@ void previewWorld(int ax, int ay)
         const int t = EC.HeldPath.Type;
         if (t < 1 || t > 100 || !GFXPathBMP[t].inited)
             return;
-        XRender::renderTexture(ax + EC.HeldPath.Location.X, ay + EC.HeldPath.Location.Y, EC.HeldPath.Location.Width,
-                               EC.HeldPath.Location.Height, GFXPathBMP[t], 0, 0);
+        XRender::renderTexture(ax + EC.HeldPath.Location.X, ay + EC.HeldPath.Location.Y,
+                               EC.HeldPath.Location.Width, EC.HeldPath.Location.Height, GFXPathBMP[t], 0, 0);
         break;
     }
     case CursorMode::Music:
@@ -606,8 +594,10 @@ void drawLevelInfo(int ax, int ay)
         const int cxl = ax + l.Location.X + l.Location.Width / 2;
         const int y = ay + l.Location.Y;
         XRender::renderRect(cxl - 80, y - 44, 160, 44, QzColor(0, 0, 0, 127), true);
-        SuperPrintCenter(g_editorStrings.letterCoordX + ": " + std::to_string(l.Location.X), 3, cxl, y - 40, c_white);
-        SuperPrintCenter(g_editorStrings.letterCoordY + ": " + std::to_string(l.Location.Y), 3, cxl, y - 20, c_white);
+        SuperPrintCenter(g_editorStrings.letterCoordX + ": " + std::to_string(l.Location.X), 3, cxl, y - 40,
+                         c_white);
+        SuperPrintCenter(g_editorStrings.letterCoordY + ": " + std::to_string(l.Location.Y), 3, cxl, y - 20,
+                         c_white);
     }
 }
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Art
 {
@@ -64,6 +65,48 @@ void groundTile(Canvas& c, int x, int y, int w, int h, Rgba m, bool grassTop, in
     }
 }
 
+// A piece of the ground set: outlined and grassed only on the sides where it
+// expects no neighbour, so placed pieces join into one surface.
+void groundPieceTile(Canvas& c, const char* adj, int seed)
+{
+    auto has = [adj](char d) { return std::strchr(adj, d) != nullptr; };
+    const Rgba m = s_materials[0];
+    c.rect(0, 0, 32, 32, m);
+    for (int i = 0; i < 8; i++)
+    {
+        const uint32_t r = mixHash(uint32_t(seed), uint32_t(i));
+        c.rect(3 + int(r % 25u), 4 + int((r >> 8) % 24u), 2, 2, shade(m, -0.3));
+    }
+    const Rgba grass = rgb(96, 196, 72), light = rgb(170, 240, 140);
+    if (!has('8'))
+    {
+        c.rect(0, 0, 32, 6, ink);
+        c.rect(0, 1, 32, 4, grass);
+        c.rect(0, 1, 32, 1, light);
+    }
+    if (!has('2'))
+        c.rect(0, 30, 32, 2, ink);
+    if (!has('4'))
+        c.rect(0, 0, 2, 32, ink);
+    if (!has('6'))
+        c.rect(30, 0, 2, 32, ink);
+    // inner corners: the missing diagonal shows as a notch of the surface
+    if (has('8') && has('4') && !has('7'))
+    {
+        c.rect(0, 0, 6, 6, ink);
+        c.rect(0, 1, 5, 4, grass);
+    }
+    if (has('8') && has('6') && !has('9'))
+    {
+        c.rect(26, 0, 6, 6, ink);
+        c.rect(27, 1, 5, 4, grass);
+    }
+    if (has('2') && has('4') && !has('1'))
+        c.rect(0, 28, 4, 4, ink);
+    if (has('2') && has('6') && !has('3'))
+        c.rect(28, 28, 4, 4, ink);
+}
+
 void itemBlock(Canvas& c, int y0, int w, int h, int frame, Rgba base)
 {
     const Rgba col = shade(base, 0.12 * std::sin(frame * pi / 2));
@@ -100,6 +143,12 @@ Canvas block(int t)
 {
     const int w = BlockWidth[t], h = BlockHeight[t];
     const int frames = PackLayout::blockFrames(t);
+    if (const PackLayout::GroundPiece* piece = PackLayout::groundPiece(t))
+    {
+        Canvas c(32, 32);
+        groundPieceTile(c, piece->adj, t);
+        return c;
+    }
     if (PackLayout::isSizableBlock(t))
     {
         // Nine parts of 32 by 32: a framed platform.

@@ -1,11 +1,12 @@
 // Writes the default asset pack: every picture, sound and music track the
-// loaders read, plus "sounds.ini" and "music.ini". Usage:
+// loaders read, plus "sounds.ini", "music.ini" and "editor.ini". Usage:
 //   veltrane-assetgen <pack folder> <TrueType file for drawn text>
 // The same run always writes the same bytes.
 
 #include "art.h"
 #include "audio.h"
 #include "glyphs.h"
+#include "editor_ini.h"
 #include "pack_layout.h"
 #include "ui.h"
 
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
                 check(Audio::writeSoundEffect(pack + "/sound/" + PackLayout::soundFile(n), n));
             check(writeSoundsIni(pack));
             check(writeMusicIni(pack));
+            check(EditorIni::write(pack));
         });
     // Music is the slowest part: one job per track.
     std::vector<std::string> tracks;

@@ -446,4 +446,22 @@ std::string specialMusicFile(int n)
     return n == 3 ? "credits.ogg" : "special.ogg";
 }
 
+const std::vector<GroundPiece>& groundPieces()
+{
+    static const std::vector<GroundPiece> s_pieces = {
+        {344, "236"},     {345, "12346"},   {346, "124"},     {347, "23689"}, {348, "12346789"},
+        {349, "12478"},   {350, "689"},     {351, "46789"},   {352, "478"},   {353, "1234689"},
+        {354, "1234678"}, {355, "2346789"}, {356, "1246789"},
+    };
+    return s_pieces;
+}
+
+const GroundPiece* groundPiece(int type)
+{
+    for (const GroundPiece& p : groundPieces())
+        if (p.type == type)
+            return &p;
+    return nullptr;
+}
+
 } // namespace PackLayout

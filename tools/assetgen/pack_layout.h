@@ -107,4 +107,17 @@ std::string levelMusicFile(int n);
 std::string worldMusicFile(int n);
 std::string specialMusicFile(int n);
 
+// The ground set: thirteen plain block types drawn as the pieces of one
+// surface (the frame of nine and four inner corners), each with the
+// neighbours it joins (keypad directions), which "editor.ini" gives the
+// editor's magic placement.
+struct GroundPiece
+{
+    int type;
+    const char* adj;
+};
+const std::vector<GroundPiece>& groundPieces();
+// The piece a block type is, or null.
+const GroundPiece* groundPiece(int type);
+
 } // namespace PackLayout

@@ -6,6 +6,7 @@
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
+#include "editor/editor_custom.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -54,13 +55,13 @@ void testPlay()
     }
 }
 
-// The editor cannot run without its icons.
+// The editor cannot run without its icons and the palettes of "editor.ini".
 bool editorResourcesLoaded()
 {
-    if (GFX.EditorIcons.inited)
+    if (GFX.EditorIcons.inited && EditorCustom::loaded != 0)
         return true;
     MessageText = Strings::fillPositional("Sorry! You are missing {0}, required for the in-game editor.",
-                                          {"EditorIcons.png"});
+                                          {GFX.EditorIcons.inited ? "editor.ini" : "EditorIcons.png"});
     pLogWarning("%s", MessageText.c_str());
     g_MessageType = 2;
     PauseGame(c_pauseMessage, 0);

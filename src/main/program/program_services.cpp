@@ -11,6 +11,7 @@
 #include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
 #include "core/render.h"
+#include "editor/editor_custom.h"
 #include "editor/editor_strings.h"
 #include "globals/globals.h"
 #include "main/cheats/cheats.h"
@@ -67,6 +68,8 @@ void ProgramServices_t::speedRunSaveStats()
 void ProgramServices_t::reloadTranslations()
 {
     initEditorStrings();
+    // the palettes carry texts of their own: they are read with the texts
+    EditorCustom::Load();
 }
 
 void ProgramServices_t::setupTestRun()

@@ -24,7 +24,8 @@ public:
     bool initUIAssetsFrom(const std::string& pack, bool skipGraphics) override;
     bool windowCanGetFocus() override;
     void speedRunSaveStats() override;
-    // the editor's texts back to English (no language is applied yet)
+    // the editor's texts back to English (no language is applied yet) and
+    // its palettes read again
     void reloadTranslations() override;
     void setupTestRun() override;
     // the script layer's reset when the program ends (KillIt)

@@ -70,7 +70,7 @@ protected:
 
     // The buttons one pass of `run` lays out, in call order.
     static std::vector<std::pair<int, int>> buttonsOf(const std::function<void(EditorScreen::CallMode)>& run,
-                                                       EditorScreen::CallMode mode)
+                                                      EditorScreen::CallMode mode)
     {
         std::vector<EditorButtonCall_t> trace;
         g_editorButtonTrace = &trace;

@@ -100,7 +100,8 @@ TEST_F(EditorPanel, ButtonHoversItsCellInclusiveAndOnlyOneButtonClicksPerPass)
         int dx, dy;
         bool clicked;
     } cases[] = {
-        {0, 0, true}, {31, 31, true}, {31, 0, true}, {32, 0, false}, {0, 32, false}, {-1, 10, false}, {10, -1, false},
+        {0, 0, true},   {31, 31, true},  {31, 0, true},   {32, 0, false},
+        {0, 32, false}, {-1, 10, false}, {10, -1, false},
     };
     for (const auto& c : cases)
     {
@@ -111,7 +112,8 @@ TEST_F(EditorPanel, ButtonHoversItsCellInclusiveAndOnlyOneButtonClicksPerPass)
                   c.clicked)
             << c.dx << "," << c.dy;
         // the render pass draws and never reports a click
-        EXPECT_FALSE(editorScreen.UpdateButton(CallMode::Render, 100, 200, GFX.EditorIcons, false, 0, 0, 32, 32));
+        EXPECT_FALSE(
+            editorScreen.UpdateButton(CallMode::Render, 100, 200, GFX.EditorIcons, false, 0, 0, 32, 32));
     }
 
     // opening the panel uses up the click of this pass
@@ -150,15 +152,16 @@ TEST_F(EditorPanel, ButtonFitsItsPictureIntoTheCellWithoutEnlarging)
 
 TEST_F(EditorPanel, ButtonColoursFollowHoverPressAndSelection)
 {
-    const QzColor green(0, 255, 0, 255), darkGreen(0, 127, 0, 255), black(0, 0, 0, 255), pale(255, 255, 255, 127);
+    const QzColor green(0, 255, 0, 255), darkGreen(0, 127, 0, 255), black(0, 0, 0, 255),
+        pale(255, 255, 255, 127);
     const QzColor grey(127, 127, 127, 255), darkGrey(51, 51, 51, 255);
     const struct
     {
         bool hover, held, sel;
         QzColor frameColour, face;
     } cases[] = {
-        {false, false, false, pale, grey},     {false, true, true, green, grey},
-        {true, false, true, green, grey},      {true, true, true, darkGreen, darkGrey},
+        {false, false, false, pale, grey},    {false, true, true, green, grey},
+        {true, false, true, green, grey},     {true, true, true, darkGreen, darkGrey},
         {true, true, false, black, darkGrey},
     };
     for (const auto& c : cases)
@@ -250,11 +253,25 @@ TEST_F(EditorPanel, SelectorBarShowsTheButtonsOfTheEditorKind)
         std::vector<int> xs;
     } cases[] = {
         {"level", false, false, 0, CursorMode::Blocks, levelBar},
-        {"level, eraser", false, false, 0, CursorMode::Eraser,
+        {"level, eraser",
+         false,
+         false,
+         0,
+         CursorMode::Eraser,
          {4, 44, 84, 124, 164, 204, 244, 284, 364, 404, 444, 524, 564, 604}},
         {"level, magic hand", false, true, 0, CursorMode::Blocks, {4, 44, 124, 164, 204, 564, 604}},
-        {"world, extended format", true, false, 0, CursorMode::Tiles, {4, 44, 124, 164, 204, 244, 284, 324, 364, 524, 604}},
-        {"world, legacy format", true, false, 1, CursorMode::Tiles, {4, 44, 124, 164, 204, 244, 284, 364, 524, 604}},
+        {"world, extended format",
+         true,
+         false,
+         0,
+         CursorMode::Tiles,
+         {4, 44, 124, 164, 204, 244, 284, 324, 364, 524, 604}},
+        {"world, legacy format",
+         true,
+         false,
+         1,
+         CursorMode::Tiles,
+         {4, 44, 124, 164, 204, 244, 284, 364, 524, 604}},
     };
     for (const auto& c : cases)
     {
@@ -331,7 +348,8 @@ TEST_F(EditorPanel, BothPassesLayOutTheSameButtons)
 {
     for (bool active : {false, true})
         for (bool world : {false, true})
-            for (int32_t mode : {CursorMode::Select, CursorMode::Eraser, CursorMode::Blocks, CursorMode::Tiles})
+            for (int32_t mode :
+                 {CursorMode::Select, CursorMode::Eraser, CursorMode::Blocks, CursorMode::Tiles})
             {
                 editorScreen.active = active;
                 WorldEditor = world;

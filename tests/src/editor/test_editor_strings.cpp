@@ -63,8 +63,9 @@ TEST(EditorStrings, InitGivesTheFixedTextsAndDefaults)
     EXPECT_EQ(t.pageBlankOfBlank, "Page {0} of {1}");
     EXPECT_EQ(t.block_letterWidth, "W ");
     EXPECT_EQ(t.events_desc_phraseTriggersAfterTemplate, "{0} triggers {1} ms after event {2} occurs");
-    EXPECT_EQ(t.file_convert_descNew, "The file extension will change but the old file will NOT be deleted.\n\n"
-                                      "Please check for lost features after saving.");
+    EXPECT_EQ(t.file_convert_descNew,
+              "The file extension will change but the old file will NOT be deleted.\n\n"
+              "Please check for lost features after saving.");
     EXPECT_EQ(t.tooltip_BGOs, "BGOs");
     EXPECT_EQ(t.tooltip_eraseAll, "Erase All");
     EXPECT_EQ(t.wordCoins, "Coins");

@@ -63,7 +63,7 @@ TEST_F(EditorView, MarkersAndPreviewFlashInTheirPhases)
         int frame;
         bool markers, preview;
     } cases[] = {
-        {0, true, false},  {9, true, false},   {10, true, true}, {30, true, true},
+        {0, true, false},  {9, true, false},  {10, true, true},  {30, true, true},
         {31, false, true}, {45, false, true}, {46, true, false},
     };
     for (const auto& c : cases)
@@ -90,7 +90,8 @@ TEST_F(EditorView, BlockContentsAndEventMarkers)
         const auto npc = drawsOf(GFXNPCBMP[c.shownNPC]);
         ASSERT_EQ(npc.size(), 1u) << c.contents;
         // centred on the block
-        EXPECT_EQ(npc[0].x, 320 + 16 - npcDrawWidth(c.shownNPC) / 2 + NPCFrameOffsetX(c.shownNPC)) << c.contents;
+        EXPECT_EQ(npc[0].x, 320 + 16 - npcDrawWidth(c.shownNPC) / 2 + NPCFrameOffsetX(c.shownNPC))
+            << c.contents;
     }
 
     // a hidden block with a hit event: the red marker above it, no contents
@@ -194,7 +195,8 @@ TEST_F(EditorView, EventBoundsAreFramedInTheEventsColour)
     EXPECT_EQ(outer[1].x, 700 - 2);
     for (int e : {0, 1, 2})
     {
-        const QzColor c(static_cast<uint8_t>(64 + 128 * (e & 1)), static_cast<uint8_t>(64 + 128 * ((e >> 1) & 1)),
+        const QzColor c(static_cast<uint8_t>(64 + 128 * (e & 1)),
+                        static_cast<uint8_t>(64 + 128 * ((e >> 1) & 1)),
                         static_cast<uint8_t>(64 + 128 * ((e >> 2) & 1)));
         EXPECT_TRUE(rectsOf(c, true).empty()) << "event " << e << " stores no bounds";
     }
@@ -212,7 +214,8 @@ TEST_F(EditorView, VeilCoversWhatLiesOutsideTheSection)
     draw(0);
     const auto r = rectsOf(veil, true);
     ASSERT_EQ(r.size(), 4u);
-    const double expected[4][4] = {{0, 0, 100, 600}, {600, 0, 200, 600}, {100, 0, 500, 100}, {100, 500, 500, 100}};
+    const double expected[4][4] = {
+        {0, 0, 100, 600}, {600, 0, 200, 600}, {100, 0, 500, 100}, {100, 500, 500, 100}};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(r[i].x, expected[i][0]) << i;
@@ -248,7 +251,8 @@ TEST_F(EditorView, StartPointsShowTheTestPlayersStandingStill)
         EXPECT_EQ(Player[t].Direction, 1);
         EXPECT_EQ(Player[t].Location.X, PlayerStart[t].X);
         // feet on the start's bottom
-        EXPECT_DOUBLE_EQ(Player[t].Location.Y + Player[t].Location.Height, PlayerStart[t].Y + PlayerStart[t].Height);
+        EXPECT_DOUBLE_EQ(Player[t].Location.Y + Player[t].Location.Height,
+                         PlayerStart[t].Y + PlayerStart[t].Height);
     }
 
     // a start without width is not drawn

@@ -3,6 +3,7 @@
 // audio device, input fed in where the controls are collected each frame.
 
 #include "game_loop_fixture.h"
+#include "editor/editor_custom.h"
 #include "main/game_main/game_services.h"
 #include "main/game_flow/episode_select.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -345,6 +346,7 @@ TEST_F(GameLoopTest, TheEditorStartSetsItsFlagsAndOpensTheFile)
         std::string path;
         bool world, opens, icons;
         const char* message;
+        bool palettes = true;
     };
     const Case cases[] = {
         {"a level", std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", false, true, true, ""},
@@ -354,6 +356,8 @@ TEST_F(GameLoopTest, TheEditorStartSetsItsFlagsAndOpensTheFile)
         {"a broken level", broken, false, false, true, "Can't open"},
         {"no editor icons", std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", false, false, false,
          "Sorry! You are missing EditorIcons.png"},
+        {"no palettes", std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", false, false, true,
+         "Sorry! You are missing editor.ini", false},
     };
     for (const Case& c : cases)
     {
@@ -362,6 +366,7 @@ TEST_F(GameLoopTest, TheEditorStartSetsItsFlagsAndOpensTheFile)
         LevelEditor = WorldEditor = TestLevel = false;
         GameIsActive = true;
         GFX.EditorIcons.inited = c.icons;
+        EditorCustom::loaded = c.palettes ? 7 : 0;
         MouseRelease = true;
         numBlock = 0;
         numWorldLevels = 0;
@@ -394,6 +399,7 @@ TEST_F(GameLoopTest, TheEditorStartSetsItsFlagsAndOpensTheFile)
     LevelEditor = WorldEditor = false;
     GameIsActive = true;
     GFX.EditorIcons.inited = false;
+    EditorCustom::loaded = 0;
 }
 
 TEST_F(GameLoopTest, TestPlayTakesTheMagicHandAndAnEditorChannelStartFailsAsReceivedData)
