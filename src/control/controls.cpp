@@ -4,6 +4,7 @@
 #include "control/controls_platform.h"
 #include "control/input_joystick.h"
 #include "control/input_keyboard.h"
+#include "control/input_touchscreen.h"
 
 #include "Logger/logger.h"
 #include "globals/game_strings.h"
@@ -67,6 +68,7 @@ void Init()
 {
     g_InputMethodTypes.push_back(new InputMethodType_Keyboard());
     g_InputMethodTypes.push_back(new InputMethodType_Joystick());
+    g_InputMethodTypes.push_back(new InputMethodType_TouchScreen());
 
     InitStrings();
 

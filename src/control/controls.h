@@ -269,6 +269,15 @@ XPower::StatusInfo GetStatus(int slot);
 // The pause code a hotkey asked for (0 none; 4 the cheat-code entry).
 int RequestedPause();
 
+// ---- the touch pad ----
+
+// Draws the touch pad over the finished frame when it is shown.
+void RenderTouchControls();
+// Lays the touch pad out again for the current window and render target.
+void UpdateTouchScreenSize();
+// Loads the touch pad's pictures (the pad works only with all of them).
+void LoadTouchScreenGFX();
+
 // ---- the profiles file ----
 
 void LoadConfig();

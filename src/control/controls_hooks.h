@@ -22,6 +22,10 @@ struct Hooks_t
     bool (*assetPackChooserActive)() = nullptr;
     // a replay plays; null: false
     bool (*replayPlaying)() = nullptr;
+    // the editor's panel is shown in place of the level; null: false
+    bool (*editorPanelShown)() = nullptr;
+    // the pause menu may change a player's character; null: false
+    bool (*swapCharAllowed)() = nullptr;
 
     // the text-entry screen; null: the key or text is dropped
     void (*textEntryCommit)() = nullptr;

@@ -31,6 +31,17 @@ int targetH()
     return XRender::TargetH;
 }
 
+void windowSize(int* w, int* h)
+{
+    if (g_window)
+        g_window->getWindowSize(w, h);
+    else
+    {
+        *w = XRender::TargetW;
+        *h = XRender::TargetH;
+    }
+}
+
 // Without a renderer the window and the render target coincide.
 void mapToScreen(int winX, int winY, int* x, int* y)
 {

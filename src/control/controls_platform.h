@@ -16,6 +16,8 @@ namespace Platform
 uint32_t ticks();
 int targetW();
 int targetH();
+// the window's size in window pixels (the render target's without a window)
+void windowSize(int* w, int* h);
 // window coordinates to render-target pixels, and back
 void mapToScreen(int winX, int winY, int* x, int* y);
 void mapFromScreen(int x, int y, int* winX, int* winY);

@@ -5,6 +5,26 @@
 ControlsStrings_t g_controlsStrings;
 ControlsMenuWords_t g_controlsMenuWords;
 
+const char* const c_touchOptionKeys[c_touchOptionCount] = {
+    "menu.controls.touchscreen.option.layoutStyle",      "menu.controls.touchscreen.option.scaleFactor",
+    "menu.controls.touchscreen.option.scaleDPad",        "menu.controls.touchscreen.option.scaleButtons",
+    "menu.controls.touchscreen.option.sStartSpacing",    "menu.controls.touchscreen.option.OffsetDPadH",
+    "menu.controls.touchscreen.option.OffsetDPadV",      "menu.controls.touchscreen.option.OffsetButtonsH",
+    "menu.controls.touchscreen.option.OffsetButtonsV",   "menu.controls.touchscreen.option.OffsetSStart",
+    "menu.controls.touchscreen.option.resetLayout",      "menu.controls.touchscreen.option.interfaceStyle",
+    "menu.controls.touchscreen.option.feedbackStrength", "menu.controls.touchscreen.option.feedbackLength",
+    "menu.controls.touchscreen.option.holdRun",          "menu.controls.touchscreen.option.showCodeButton"};
+
+const char* const c_touchLayoutKeys[c_touchLayoutCount] = {
+    "menu.controls.touchscreen.layout.standard", "menu.controls.touchscreen.layout.tight",
+    "menu.controls.touchscreen.layout.tinyOld",  "menu.controls.touchscreen.layout.phoneOld",
+    "menu.controls.touchscreen.layout.longOld",  "menu.controls.touchscreen.layout.phabletOld",
+    "menu.controls.touchscreen.layout.tabletOld"};
+
+const char* const c_touchStyleKeys[c_touchStyleCount] = {"menu.controls.touchscreen.style.actions",
+                                                         "menu.controls.touchscreen.style.ABXY",
+                                                         "menu.controls.touchscreen.style.XODA"};
+
 namespace Controls
 {
 
@@ -135,6 +155,21 @@ void InitStrings()
     g_controlsStrings.typeTouchscreen = "Touchscreen";
     g_controlsStrings.caseTouch = "(Touch)";
 
+    static const char* const touchOptions[c_touchOptionCount] = {
+        "Layout Style",          "Scale Factor",      "Scale D-Pad",         "Scale Buttons",
+        "S-Start Spacing",       "D-Pad Offset Left", "D-Pad Offset Bottom", "Buttons Offset Right",
+        "Buttons Offset Bottom", "S-Start Offset",    "Reset Layout",        "Interface Style",
+        "Feedback Strength",     "Feedback Length",   "Hold Run on Start",   "Show Code Button"};
+    static const char* const touchLayouts[c_touchLayoutCount] = {
+        "Standard", "Tight", "Tiny (Old)", "Phone (Old)", "Long (Old)", "Phablet (Old)", "Tablet (Old)"};
+    static const char* const touchStyles[c_touchStyleCount] = {"Actions", "ABXY", "XODA"};
+    for (size_t i = 0; i < c_touchOptionCount; i++)
+        g_controlsStrings.touchOption[i] = touchOptions[i];
+    for (size_t i = 0; i < c_touchLayoutCount; i++)
+        g_controlsStrings.touchLayout[i] = touchLayouts[i];
+    for (size_t i = 0; i < c_touchStyleCount; i++)
+        g_controlsStrings.touchStyle[i] = touchStyles[i];
+
     g_controlsMenuWords.optionRumble = "Rumble";
     g_controlsMenuWords.optionBatteryStatus = "Battery Status";
     g_controlsMenuWords.optionAltMenuControls = "Alt Menu Controls";
@@ -143,6 +178,7 @@ void InitStrings()
     g_controlsMenuWords.wordShow = "Show";
     g_controlsMenuWords.wordHide = "Hide";
     g_controlsMenuWords.caseNone = "<None>";
+    g_controlsMenuWords.abbrevMilliseconds = "MS";
 }
 
 const ButtonSet_t g_buttonSets[4] = {

@@ -4,7 +4,13 @@
  */
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The touch profile's options, layouts and label styles.
+constexpr size_t c_touchOptionCount = 16;
+constexpr size_t c_touchLayoutCount = 7;
+constexpr size_t c_touchStyleCount = 3;
 
 struct ControlsStrings_t
 {
@@ -19,7 +25,15 @@ struct ControlsStrings_t
     std::string joystickSimpleEditor;
     std::string typeTouchscreen;
     std::string caseTouch;
+    std::string touchOption[c_touchOptionCount];
+    std::string touchLayout[c_touchLayoutCount];
+    std::string touchStyle[c_touchStyleCount];
 };
+
+// The translation keys of the touch texts, in the order of their arrays.
+extern const char* const c_touchOptionKeys[c_touchOptionCount];
+extern const char* const c_touchLayoutKeys[c_touchLayoutCount];
+extern const char* const c_touchStyleKeys[c_touchStyleCount];
 
 extern ControlsStrings_t g_controlsStrings;
 
@@ -34,6 +48,7 @@ struct ControlsMenuWords_t
     std::string wordShow;
     std::string wordHide;
     std::string caseNone;
+    std::string abbrevMilliseconds;
 };
 
 extern ControlsMenuWords_t g_controlsMenuWords;

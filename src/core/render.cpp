@@ -10,6 +10,7 @@ AbstractEvents_t* g_events = nullptr;
 EventHooks_t g_eventHooks;
 bool g_ForceBitmaskMerge = false;
 void (*g_renderMenuSound)(int sound) = nullptr;
+void (*g_renderOverlay)() = nullptr;
 
 int AbstractRender_t::ScaleWidth = 800;
 int AbstractRender_t::ScaleHeight = 600;

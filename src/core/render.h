@@ -163,6 +163,8 @@ extern bool g_ForceBitmaskMerge;
 
 //! Plays a menu sound for the renderer (the screenshot's click); null: silence.
 extern void (*g_renderMenuSound)(int sound);
+//! Drawn over each finished frame just before it is presented (the touch pad); null: nothing.
+extern void (*g_renderOverlay)();
 
 namespace XRender
 {

@@ -8,6 +8,7 @@
 #include "glyphs.h"
 #include "editor_ini.h"
 #include "pack_layout.h"
+#include "touch.h"
 #include "ui.h"
 
 #include "globals/physics.h"
@@ -93,7 +94,8 @@ int main(int argc, char** argv)
     const char* folders[] = {
         "graphics/block",      "graphics/background2", "graphics/npc",   "graphics/effect", "graphics/skelb",
         "graphics/background", "graphics/tile",        "graphics/level", "graphics/scene",  "graphics/player",
-        "graphics/path",       "graphics/ui/icon",     "sound",          "music",           "fonts"};
+        "graphics/path",       "graphics/ui/icon",     "sound",          "music",           "fonts",
+        "graphics/touchscreen"};
     std::error_code ec;
     for (const char* sub : folders)
         fs::create_directories(pack + "/" + sub, ec);
@@ -157,6 +159,7 @@ int main(int argc, char** argv)
             check(text.ok());
             check(Ui::writeUiSet(pack, text));
             check(Ui::writeRasterFont(pack, text));
+            check(Touch::writeTouchSet(pack, text));
         });
     job(
         [&]

@@ -184,6 +184,10 @@ void RenderSDL::repaint()
         TakeScreen = false;
     }
 
+    // the overlay is drawn on the game's target, after the shot: screenshots show the game only
+    if (g_renderOverlay)
+        g_renderOverlay();
+
     setTargetScreen();
 
     if (m_tBufferDisabled)

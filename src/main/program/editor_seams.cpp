@@ -1,8 +1,10 @@
 #include "main/program/seams.h"
 
 #include "control/controls.h"
+#include "control/controls_hooks.h"
 #include "editor/editor.h"
 #include "editor/editor_hooks.h"
+#include "editor/editor_screen.h"
 #include "editor/editor_view.h"
 #include "globals/string_bank.h"
 #include "graphics/level_draw/level_draw_hooks.h"
@@ -21,10 +23,12 @@ void installEditorSeams()
     setEditorCursorLayerRef(&EditorCursor.Layer);
     g_sceneHooks.editorSection = [] { return curSection; };
     g_editorHooks.pollInputMethod = [] { Controls::PollInputMethod(); };
+    Controls::g_hooks.editorPanelShown = [] { return editorScreen.active; };
 }
 
 void removeEditorSeams()
 {
+    Controls::g_hooks.editorPanelShown = nullptr;
     g_editorHooks = EditorHooks_t();
     g_sceneHooks.editorSection = nullptr;
     g_levelDrawHooks.drawEditorUI = nullptr;

@@ -8,6 +8,7 @@
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
+#include "control/controls.h"
 #include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
 #include "core/render.h"
@@ -179,4 +180,9 @@ void ProgramServices_t::scriptReset()
 void ProgramServices_t::cheatsReset()
 {
     cheats_reset();
+}
+
+void ProgramServices_t::loadTouchScreenGFX()
+{
+    Controls::LoadTouchScreenGFX();
 }

@@ -31,6 +31,7 @@ public:
     // the script layer's reset when the program ends (KillIt)
     void scriptReset() override;
     void cheatsReset() override;
+    void loadTouchScreenGFX() override;
 };
 
 class ProgramModes_t final : public GameModes_t

@@ -32,6 +32,7 @@
 #include "main/speed_run/speed_run.h"
 #include "main/trees/trees.h"
 #include "player/player_flow.h"
+#include "player/player_join.h"
 #include "script/vesk/script_services.h"
 #include "script/vesk/vesk_hooks.h"
 #include "sound/sound.h"
@@ -103,6 +104,8 @@ void installPlatform()
     g_frmMainHooks.fontsQuit = FontManager::quit;
     EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
     g_eventHooks.quit = KillIt;
+    g_eventHooks.resized = Controls::UpdateTouchScreenSize;
+    g_renderOverlay = Controls::RenderTouchControls;
     g_renderMenuSound = [](int sound) { PlaySoundMenu(sound); };
 }
 
@@ -118,6 +121,7 @@ void installInput()
     h.takeScreenshot = [] { TakeScreen = true; };
     h.pauseGame = [](int code, int plr) { runPauseGame(code, plr); };
     h.speedRunSyncControlKeys = speedRun_syncControlKeys;
+    h.swapCharAllowed = SwapCharAllowed;
 }
 
 // The layers the level drawing leaves to others: the speed-run timer and
@@ -212,6 +216,7 @@ void removeSeams()
     Controls::g_hooks = Controls::Hooks_t();
 
     g_renderMenuSound = nullptr;
+    g_renderOverlay = nullptr;
     g_eventHooks = EventHooks_t();
     EventsSDL::s_processEvent = nullptr;
     g_frmMainHooks = FrmMainHooks_t();
