@@ -34,7 +34,8 @@ struct TouchBench
         dev.Type = type;
         // ten fingers over the pad: keys, gaps and the middle of the screen
         for (int i = 0; i < 10; i++)
-            touch.down(i + 1, 0.05f + 0.09f * static_cast<float>(i), 0.55f + 0.04f * static_cast<float>(i % 4));
+            touch.down(i + 1, 0.05f + 0.09f * static_cast<float>(i),
+                       0.55f + 0.04f * static_cast<float>(i % 4));
     }
 
     ~TouchBench() { Controls::Quit(); }

@@ -207,7 +207,8 @@ void TouchScreenController::doVibration()
 {
     TouchSource& src = touchSource();
     if (src.hapticOpen() && m_settings.vibrationStrength != 0.0f)
-        src.rumble(m_settings.vibrationStrength, static_cast<uint32_t>(std::max(0, m_settings.vibrationLength)));
+        src.rumble(m_settings.vibrationStrength,
+                   static_cast<uint32_t>(std::max(0, m_settings.vibrationLength)));
 }
 
 void TouchScreenController::updateFingerKeyState(TouchKeyStates& st, Controls_t& keys, int keyCommand,
@@ -642,7 +643,8 @@ void InputMethodProfile_TouchScreen::LoadConfig(IniProcessing* ctl)
     {
         const double clamped = std::clamp(strength, 0.0, 1.0);
         if (clamped != strength)
-            pLogWarning("controls: vibration-strength = %g is out of its range 0 to 1; %g used", strength, clamped);
+            pLogWarning("controls: vibration-strength = %g is out of its range 0 to 1; %g used", strength,
+                        clamped);
         m_feedback_strength = static_cast<float>(clamped);
     }
 
@@ -1041,8 +1043,8 @@ void InputMethodType_TouchScreen::UpdateControlsPost()
     // a touch pad stays hidden while other devices play
     if (m_controller.m_active_method)
         return;
-    const bool anyBound =
-        std::any_of(g_InputMethods.begin(), g_InputMethods.end(), [](InputMethod* m) { return m != nullptr; });
+    const bool anyBound = std::any_of(g_InputMethods.begin(), g_InputMethods.end(),
+                                      [](InputMethod* m) { return m != nullptr; });
     if (anyBound)
         g_renderTouchscreen = false;
 }

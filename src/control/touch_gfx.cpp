@@ -13,16 +13,15 @@ namespace Controls
 {
 
 const char* const c_touchPictureFiles[TouchPic_COUNT] = {
-    "Start.png",      "Left.png",       "Left_char.png",  "Right.png",      "Right_char.png",
-    "Up.png",         "Down.png",       "UpLeft.png",     "UpRight.png",    "DownLeft.png",
-    "DownRight.png",  "A.png",          "A_ps.png",       "A_blank.png",    "A_do.png",
-    "A_enter.png",    "A_jump.png",     "V.png",          "V_ps.png",       "V_blank.png",
-    "V_jump.png",     "V_spinjump.png", "X.png",          "X_ps.png",       "X_back.png",
-    "X_blank.png",    "X_bomb.png",     "X_bumerang.png", "X_fire.png",     "X_hammer.png",
-    "X_run.png",      "X_sword.png",    "Y.png",          "Y_ps.png",       "Y_blank.png",
-    "Y_bomb.png",     "Y_bumerang.png", "Y_fire.png",     "Y_hammer.png",   "Y_run.png",
-    "Y_statue.png",   "Y_sword.png",    "Select.png",     "RunOff.png",     "RunOn.png",
-    "KeysShowOff.png", "KeysShow.png",  "SBorder.png",    "AStick.png",     "EnterCheats.png",
+    "Start.png",      "Left.png",        "Left_char.png", "Right.png",       "Right_char.png", "Up.png",
+    "Down.png",       "UpLeft.png",      "UpRight.png",   "DownLeft.png",    "DownRight.png",  "A.png",
+    "A_ps.png",       "A_blank.png",     "A_do.png",      "A_enter.png",     "A_jump.png",     "V.png",
+    "V_ps.png",       "V_blank.png",     "V_jump.png",    "V_spinjump.png",  "X.png",          "X_ps.png",
+    "X_back.png",     "X_blank.png",     "X_bomb.png",    "X_bumerang.png",  "X_fire.png",     "X_hammer.png",
+    "X_run.png",      "X_sword.png",     "Y.png",         "Y_ps.png",        "Y_blank.png",    "Y_bomb.png",
+    "Y_bumerang.png", "Y_fire.png",      "Y_hammer.png",  "Y_run.png",       "Y_statue.png",   "Y_sword.png",
+    "Select.png",     "RunOff.png",      "RunOn.png",     "KeysShowOff.png", "KeysShow.png",   "SBorder.png",
+    "AStick.png",     "EnterCheats.png",
 };
 
 static const char* const c_touchFolder = "graphics/touchscreen/";

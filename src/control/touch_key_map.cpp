@@ -45,43 +45,43 @@ constexpr int B = TouchAlign_Bottom;
 
 // Relative maps: units of the shorter screen side, measured from the aligned edge.
 const KeyRow c_standardAutoMap[TouchKey_COUNT] = {
-    {R, B, -0.555f, -0.07f, -0.39f, -0.01f},   // Start
-    {L, B, 0.01f, -0.34f, 0.15f, -0.20f},      // Left
-    {L, B, 0.29f, -0.34f, 0.43f, -0.20f},      // Right
-    {L, B, 0.15f, -0.48f, 0.29f, -0.34f},      // Up
-    {L, B, 0.15f, -0.20f, 0.29f, -0.06f},      // Down
-    {L, B, 0.01f, -0.48f, 0.15f, -0.34f},      // UpLeft
-    {L, B, 0.29f, -0.48f, 0.43f, -0.34f},      // UpRight
-    {L, B, 0.01f, -0.20f, 0.15f, -0.06f},      // DownLeft
-    {L, B, 0.29f, -0.20f, 0.43f, -0.06f},      // DownRight
+    {R, B, -0.555f, -0.07f, -0.39f, -0.01f},    // Start
+    {L, B, 0.01f, -0.34f, 0.15f, -0.20f},       // Left
+    {L, B, 0.29f, -0.34f, 0.43f, -0.20f},       // Right
+    {L, B, 0.15f, -0.48f, 0.29f, -0.34f},       // Up
+    {L, B, 0.15f, -0.20f, 0.29f, -0.06f},       // Down
+    {L, B, 0.01f, -0.48f, 0.15f, -0.34f},       // UpLeft
+    {L, B, 0.29f, -0.48f, 0.43f, -0.34f},       // UpRight
+    {L, B, 0.01f, -0.20f, 0.15f, -0.06f},       // DownLeft
+    {L, B, 0.29f, -0.20f, 0.43f, -0.06f},       // DownRight
     {R, B, -0.375f, -0.275f, -0.225f, -0.125f}, // Run
-    {R, B, -0.20f, -0.25f, -0.05f, -0.10f},    // Jump
-    {R, B, -0.35f, -0.45f, -0.20f, -0.30f},    // AltRun
+    {R, B, -0.20f, -0.25f, -0.05f, -0.10f},     // Jump
+    {R, B, -0.35f, -0.45f, -0.20f, -0.30f},     // AltRun
     {R, B, -0.175f, -0.425f, -0.025f, -0.275f}, // AltJump
-    {L, B, 0.44f, -0.07f, 0.6125f, -0.01f},    // Drop
-    {R, B, -0.20f, -0.56f, -0.05f, -0.48f},    // HoldRun
-    {L, T, 0.02f, 0.02f, 0.12f, 0.12f},        // KeysShow
-    {L, T, 0.02f, 0.14f, 0.12f, 0.24f},        // EnterCheats
+    {L, B, 0.44f, -0.07f, 0.6125f, -0.01f},     // Drop
+    {R, B, -0.20f, -0.56f, -0.05f, -0.48f},     // HoldRun
+    {L, T, 0.02f, 0.02f, 0.12f, 0.12f},         // KeysShow
+    {L, T, 0.02f, 0.14f, 0.12f, 0.24f},         // EnterCheats
 };
 
 const KeyRow c_tightAutoMap[TouchKey_COUNT] = {
-    {R, T, -0.50f, 0.02f, -0.17f, 0.14f},   // Start
-    {L, B, 0.01f, -0.37f, 0.18f, -0.20f},   // Left
-    {L, B, 0.35f, -0.37f, 0.52f, -0.20f},   // Right
-    {L, B, 0.18f, -0.54f, 0.35f, -0.37f},   // Up
-    {L, B, 0.18f, -0.20f, 0.35f, -0.03f},   // Down
-    {L, B, 0.01f, -0.54f, 0.18f, -0.37f},   // UpLeft
-    {L, B, 0.35f, -0.54f, 0.52f, -0.37f},   // UpRight
-    {L, B, 0.01f, -0.20f, 0.18f, -0.03f},   // DownLeft
-    {L, B, 0.35f, -0.20f, 0.52f, -0.03f},   // DownRight
-    {R, B, -0.48f, -0.25f, -0.28f, -0.05f}, // Run
-    {R, B, -0.25f, -0.22f, -0.05f, -0.02f}, // Jump
-    {R, B, -0.45f, -0.48f, -0.25f, -0.28f}, // AltRun
-    {R, B, -0.22f, -0.45f, -0.02f, -0.25f}, // AltJump
-    {L, T, 0.165f, 0.02f, 0.50f, 0.14f},    // Drop
+    {R, T, -0.50f, 0.02f, -0.17f, 0.14f},    // Start
+    {L, B, 0.01f, -0.37f, 0.18f, -0.20f},    // Left
+    {L, B, 0.35f, -0.37f, 0.52f, -0.20f},    // Right
+    {L, B, 0.18f, -0.54f, 0.35f, -0.37f},    // Up
+    {L, B, 0.18f, -0.20f, 0.35f, -0.03f},    // Down
+    {L, B, 0.01f, -0.54f, 0.18f, -0.37f},    // UpLeft
+    {L, B, 0.35f, -0.54f, 0.52f, -0.37f},    // UpRight
+    {L, B, 0.01f, -0.20f, 0.18f, -0.03f},    // DownLeft
+    {L, B, 0.35f, -0.20f, 0.52f, -0.03f},    // DownRight
+    {R, B, -0.48f, -0.25f, -0.28f, -0.05f},  // Run
+    {R, B, -0.25f, -0.22f, -0.05f, -0.02f},  // Jump
+    {R, B, -0.45f, -0.48f, -0.25f, -0.28f},  // AltRun
+    {R, B, -0.22f, -0.45f, -0.02f, -0.25f},  // AltJump
+    {L, T, 0.165f, 0.02f, 0.50f, 0.14f},     // Drop
     {R, B, -0.245f, -0.62f, -0.02f, -0.50f}, // HoldRun
-    {L, T, 0.02f, 0.02f, 0.14f, 0.14f},     // KeysShow
-    {L, T, 0.02f, 0.16f, 0.14f, 0.28f},     // EnterCheats
+    {L, T, 0.02f, 0.02f, 0.14f, 0.14f},      // KeysShow
+    {L, T, 0.02f, 0.16f, 0.14f, 0.28f},      // EnterCheats
 };
 
 // The older fixed layouts share the arrangement of the 640 x 480 one: the
@@ -106,23 +106,23 @@ struct PixelKey
 };
 
 const PixelKey c_4_tinyPhoneKeys[TouchKey_COUNT] = {
-    {Anchor::TopMiddle, 335, 12, 451, 52},    // Start
-    {Anchor::BottomLeft, 11, 262, 91, 342},   // Left
-    {Anchor::BottomLeft, 171, 262, 251, 342}, // Right
-    {Anchor::BottomLeft, 91, 182, 171, 262},  // Up
-    {Anchor::BottomLeft, 91, 342, 171, 422},  // Down
-    {Anchor::BottomLeft, 11, 182, 91, 262},   // UpLeft
-    {Anchor::BottomLeft, 171, 182, 251, 262}, // UpRight
-    {Anchor::BottomLeft, 11, 342, 91, 422},   // DownLeft
-    {Anchor::BottomLeft, 171, 342, 251, 422}, // DownRight
+    {Anchor::TopMiddle, 335, 12, 451, 52},     // Start
+    {Anchor::BottomLeft, 11, 262, 91, 342},    // Left
+    {Anchor::BottomLeft, 171, 262, 251, 342},  // Right
+    {Anchor::BottomLeft, 91, 182, 171, 262},   // Up
+    {Anchor::BottomLeft, 91, 342, 171, 422},   // Down
+    {Anchor::BottomLeft, 11, 182, 91, 262},    // UpLeft
+    {Anchor::BottomLeft, 171, 182, 251, 262},  // UpRight
+    {Anchor::BottomLeft, 11, 342, 91, 422},    // DownLeft
+    {Anchor::BottomLeft, 171, 342, 251, 422},  // DownRight
     {Anchor::BottomRight, 396, 276, 493, 373}, // Run
     {Anchor::BottomRight, 512, 307, 609, 404}, // Jump
     {Anchor::BottomRight, 416, 163, 513, 260}, // AltRun
     {Anchor::BottomRight, 531, 191, 628, 288}, // AltJump
-    {Anchor::TopMiddle, 196, 12, 312, 52},    // Drop
-    {Anchor::TopRight, 494, 50, 618, 97},     // HoldRun
-    {Anchor::TopLeft, 10, 10, 64, 64},        // KeysShow
-    {Anchor::TopLeft, 10, 66, 64, 110},       // EnterCheats
+    {Anchor::TopMiddle, 196, 12, 312, 52},     // Drop
+    {Anchor::TopRight, 494, 50, 618, 97},      // HoldRun
+    {Anchor::TopLeft, 10, 10, 64, 64},         // KeysShow
+    {Anchor::TopLeft, 10, 66, 64, 110},        // EnterCheats
 };
 
 TouchKeyMap makePixelMap(float w, float h, float keyScale)

@@ -24,6 +24,13 @@ void RenderGL::repaint()
         TakeScreen = false;
     }
 
+    // the overlay is drawn on the game's buffer, after the shot: screenshots show the game only
+    if (g_renderOverlay)
+    {
+        g_renderOverlay();
+        flushDrawQueues();
+    }
+
     setTargetScreen();
     if (m_use_depth_buffer)
         glDisable(GL_DEPTH_TEST);

@@ -130,7 +130,8 @@ TEST(TouchKeyMaps, OnlyTheActionButtonsForgiveANearMiss)
 {
     TouchKeyMap m;
     ASSERT_TRUE(computeTouchKeyMap(TouchLayoutSettings_t(), 800, 600, m));
-    auto toWindow = [&](float cx, float cy, float& x, float& y) {
+    auto toWindow = [&](float cx, float cy, float& x, float& y)
+    {
         x = cx / m.canvasW;
         y = cy / m.canvasH;
     };
@@ -679,7 +680,8 @@ TEST(TouchPictures, ButtonFacesFollowTheSituationAndTheStyle)
 {
     TouchSituation_t play;
     play.playerInGame = true;
-    auto with = [&](auto change) {
+    auto with = [&](auto change)
+    {
         TouchSituation_t s = play;
         change(s);
         return s;
@@ -716,7 +718,8 @@ TEST(TouchPictures, ButtonFacesFollowTheSituationAndTheStyle)
         {TouchKey_AltJump, 1, play, TouchPic_V},
         {TouchKey_Run, 2, play, TouchPic_X_ps},
         {TouchKey_AltRun, 2, play, TouchPic_Y_ps},
-        {TouchKey_Left, 0, with([](auto& s) { s.gamePaused = 1, s.swapCharAllowed = true; }), TouchPic_LeftChar},
+        {TouchKey_Left, 0, with([](auto& s) { s.gamePaused = 1, s.swapCharAllowed = true; }),
+         TouchPic_LeftChar},
         {TouchKey_Right, 0, with([](auto& s) { s.gamePaused = 1; }), TouchPic_Right},
     };
     for (const Case& c : cases)
