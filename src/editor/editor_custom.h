@@ -84,9 +84,16 @@ struct ItemFamily
     bool misc = true;
     bool behind = false;
 
+    // Builds the pods from the variants (run again after they change: it
+    // also forgets the layouts made so far).
     void make_layout_pods();
     // Lays the family out `width` columns wide; false when its pods do not fit.
     bool make_layout(int width);
+
+    // the layouts already made, by width (the page packing asks for the same
+    // widths many times)
+    std::vector<LayoutPod_t> layout_cache;
+    std::vector<int8_t> layout_cached;
 };
 
 struct ItemPage_t

@@ -154,6 +154,8 @@ bool sameSignature(const ItemType_t& a, const ItemType_t& b)
 void ItemFamily::make_layout_pods()
 {
     pods.clear();
+    layout_cache.clear();
+    layout_cached.clear();
     if (misc && explicit_pods.empty())
         return;
 
@@ -235,8 +237,41 @@ namespace
 constexpr int c_maxTopRow = 10;
 } // namespace
 
+namespace
+{
+bool layoutAt(ItemFamily& f, int width);
+// widths up to this are remembered
+constexpr int c_cachedWidths = 64;
+} // namespace
+
 bool ItemFamily::make_layout(int width)
 {
+    if (width < 1 || width > c_cachedWidths)
+        return layoutAt(*this, width);
+    if (layout_cached.empty())
+    {
+        layout_cached.assign(c_cachedWidths + 1, 0);
+        layout_cache.assign(c_cachedWidths + 1, LayoutPod_t());
+    }
+    const size_t w = static_cast<size_t>(width);
+    if (layout_cached[w] == 0)
+    {
+        const bool ok = layoutAt(*this, width);
+        layout_cache[w] = layout;
+        layout_cached[w] = ok ? 1 : 2;
+        return ok;
+    }
+    layout = layout_cache[w];
+    return layout_cached[w] == 1;
+}
+
+namespace
+{
+bool layoutAt(ItemFamily& f, int width)
+{
+    const std::vector<ItemType_t>& types = f.types;
+    const std::vector<LayoutPod_t>& pods = f.pods;
+    LayoutPod_t& layout = f.layout;
     const size_t count = types.size();
     auto failed = [&]()
     {
@@ -301,6 +336,7 @@ bool ItemFamily::make_layout(int width)
     layout = std::move(grid);
     return true;
 }
+} // namespace
 
 // ---- Pages ----
 
