@@ -53,16 +53,17 @@ if [ -z "${VELTRANE_GL_DISPLAY:-}" ]; then
   exit 1
 fi
 
-# The sound-effect thread also runs under ThreadSanitizer (its own small build;
-# VELTRANE_TSAN=0 skips it).
+# The sound-effect thread and the GIF recorder's encoding thread also run
+# under ThreadSanitizer (their own small build; VELTRANE_TSAN=0 skips it).
 if [ "${VELTRANE_TSAN:-1}" != "0" ]; then
   tsan="$build-tsan"
   cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DVELTRANE_TESTS=ON >/dev/null
-  cmake --build "$tsan" -j "$jobs" --target test_sound_thread >/dev/null
+  cmake --build "$tsan" -j "$jobs" --target test_sound_thread test_gif_recorder >/dev/null
   TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/src/sound/test_sound_thread" --gtest_brief=1
+  TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/src/core/sdl/test_gif_recorder" --gtest_brief=1
 fi
 
 # Fuzz first, so CTest's summary is the last thing printed.

@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
+#include "core/gif_encoder.h"
 #include "core/opengl/render_gl.h"
 #include "core/sdl/render_sdl.h"
 #include "globals/globals.h"
@@ -226,6 +228,48 @@ void BM_CapacityLevelFrame(benchmark::State& state)
     placePlayers();
     runFrames(state, *s);
 }
+// The GIF encoder on one core over frames of the demo level as it plays (the
+// camera follows a player walking right), each third frame captured as the
+// recorder does; goal: at least 25 frames a second.
+void BM_GifEncodeDemoLevel(benchmark::State& state)
+{
+    std::unique_ptr<Session> s;
+    if (!openSession(state, s))
+        return;
+    if (!OpenLevel(std::string(VELTRANE_PACK_DIR) + "/intro.lvlx"))
+    {
+        state.SkipWithError("the demo level did not load");
+        return;
+    }
+    placePlayers();
+    const int w = XRender::TargetW, h = XRender::TargetH;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < 3 * 48; i++)
+    {
+        Player[1].Location.X += 3;
+        frame();
+        if (i % 3 == 2)
+        {
+            frames.emplace_back(static_cast<size_t>(w * h * 4));
+            s->render->setTargetTexture();
+            s->render->getScreenPixelsRGBA(0, 0, w, h, frames.back().data());
+        }
+    }
+
+    GIF_H::GifWriter writer;
+    GIF_H::GifBegin(writer, w, h, 4);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        GIF_H::GifWriteFrame(writer, frames[i++ % frames.size()].data(), static_cast<uint32_t>(w),
+                             static_cast<uint32_t>(h), 4);
+        benchmark::DoNotOptimize(writer.buffer.data());
+    }
+    GIF_H::GifEnd(writer);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["goal_frames_per_s"] = 25;
+}
 } // namespace
 
 // arguments: the target's (and window's) width and height, and 1 for the OpenGL renderer
@@ -234,6 +278,7 @@ BENCHMARK(BM_DemoLevelFrame)
     ->Args({1280, 720, 0})
     ->Args({800, 600, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifEncodeDemoLevel)->Args({800, 600, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CapacityLevelFrame)
     ->Args({800, 600, 0})
     ->Args({1280, 720, 0})

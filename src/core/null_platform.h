@@ -54,7 +54,11 @@ public:
     bool isWorking() override { return true; }
     bool hasFrameBuffer() override { return true; }
     bool initRender(SDL_Window*) override { return init(); }
-    void close() override { clearAllTextures(); }
+    void close() override
+    {
+        clearAllTextures();
+        AbstractRender_t::close();
+    }
 
     void repaint() override;
     void updateViewport() override {}

@@ -1,6 +1,7 @@
 #include "core/render.h"
 
 #include "core/events.h"
+#include "core/gif_recorder.h"
 #include "core/window.h"
 #include "globals/globals.h"
 
@@ -11,6 +12,7 @@ EventHooks_t g_eventHooks;
 bool g_ForceBitmaskMerge = false;
 void (*g_renderMenuSound)(int sound) = nullptr;
 void (*g_renderOverlay)() = nullptr;
+RenderTextHooks_t g_renderText;
 
 int AbstractRender_t::ScaleWidth = 800;
 int AbstractRender_t::ScaleHeight = 600;
@@ -29,7 +31,14 @@ bool AbstractRender_t::init()
 {
     ScaleWidth = XRender::TargetW;
     ScaleHeight = XRender::TargetH;
+    m_gif->init(this);
     return true;
+}
+
+void AbstractRender_t::close()
+{
+    if (m_gif->self == this)
+        m_gif->quit();
 }
 
 int AbstractRender_t::registerUniform(StdPicture& target, const char* name)

@@ -14,6 +14,7 @@
 #include "core/render_types.h"
 
 struct SDL_Window;
+class GifRecorder;
 struct GLLight;
 struct GLLightSystem;
 
@@ -58,6 +59,19 @@ public:
     //! working renderer.
     static void makeShot();
 
+    /* GIF recording of the render target */
+    //! The one recorder; its renderer is bound by init and unbound by close.
+    static GifRecorder* m_gif;
+    //! Starts a recording, or stops the running one (the record key).
+    static void toggleGifRecorder();
+    //! Once a presented frame, on the window target: captures when due and
+    //! draws the indicator into the target after the capture.
+    static void processRecorder();
+    //! A recording exists (also while it is being saved).
+    static bool recordInProcess();
+    //! The running recording is being saved (no more frames are taken).
+    static bool recordStopping();
+
     AbstractRender_t() = default;
     AbstractRender_t(const AbstractRender_t&) = delete;
     AbstractRender_t& operator=(const AbstractRender_t&) = delete;
@@ -72,9 +86,10 @@ public:
     virtual bool hasFrameBuffer() = 0;
     //! Creates the back end for the window (calls init first).
     virtual bool initRender(SDL_Window* window) = 0;
-    //! Copies the target size into ScaleWidth/ScaleHeight.
+    //! Copies the target size into ScaleWidth/ScaleHeight; binds the recorder.
     virtual bool init();
-    virtual void close() {}
+    //! Stops a running recording and waits for its file.
+    virtual void close();
 
     virtual void repaint() = 0;
     virtual void updateViewport() = 0;
@@ -165,6 +180,15 @@ extern bool g_ForceBitmaskMerge;
 extern void (*g_renderMenuSound)(int sound);
 //! Drawn over each finished frame just before it is presented (the touch pad); null: nothing.
 extern void (*g_renderOverlay)();
+
+//! The renderers' own texts (the recording indicator, the frame warnings)
+//! reach the fonts through these; the game installs them, null: no text.
+struct RenderTextHooks_t
+{
+    void (*print)(const char* text, int font, int x, int y, QzColor color) = nullptr;
+    void (*printScreenCenter)(const char* text, int font, int y, QzColor color) = nullptr;
+};
+extern RenderTextHooks_t g_renderText;
 
 namespace XRender
 {

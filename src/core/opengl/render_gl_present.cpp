@@ -3,12 +3,21 @@
 #include <SDL2/SDL.h>
 
 #include "core/opengl/render_gl.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 
 void RenderGL::repaint()
 {
     if (!m_gContext)
         return;
+
+    // the mask-merge cheat says on every frame whether it has masks to merge
+    if (g_ForceBitmaskMerge && g_renderText.printScreenCenter)
+    {
+        const std::string& text = XRender::g_BitmaskTexturePresent ? g_gameStrings.warningSimMaskfoldActive
+                                                                   : g_gameStrings.warningSimMaskfoldInactive;
+        g_renderText.printScreenCenter(text.c_str(), 5, 2, QzColor(255, 178, 127, 255));
+    }
 
     flushDrawQueues();
     m_render_planes.reset();
@@ -23,6 +32,7 @@ void RenderGL::repaint()
             g_renderMenuSound(12);
         TakeScreen = false;
     }
+    processRecorder();
 
     // the overlay is drawn on the game's buffer, after the shot: screenshots show the game only
     if (g_renderOverlay)

@@ -65,6 +65,9 @@ void RenderGL::updateViewport()
 
     if (sizeChanged)
     {
+        // a recording keeps the size it started with
+        if (recordInProcess() && !recordStopping())
+            toggleGifRecorder();
         initFramebuffers();
         ScaleWidth = XRender::TargetW;
         ScaleHeight = XRender::TargetH;

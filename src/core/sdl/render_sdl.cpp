@@ -9,13 +9,35 @@
 #include "Utils/maths.h"
 #include "config/config.h"
 #include "core/render_scale.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 
 // Queue records hold 16-bit coordinates; anything that does not fit lies far
 // outside any target and is dropped instead of wrapping onto the screen.
-static bool fits16(int v)
+static bool fits16(int64_t v)
 {
     return v >= INT16_MIN && v <= INT16_MAX;
+}
+
+// A span (position and length) that does not fit is cut to the part inside
+// a range every target lies in, so a huge draw still covers the screen
+// instead of wrapping or vanishing; false when nothing of it is left. `cut`
+// says how much was taken off its start.
+static bool clipSpan16(int64_t& pos, int64_t& len, int64_t& cut)
+{
+    cut = 0;
+    if (fits16(pos) && fits16(len) && fits16(pos + len))
+        return true;
+    constexpr int64_t lo = -16384, hi = 16383;
+    if (len <= 0)
+        return false;
+    const int64_t start = std::max(pos, lo), end = std::min(pos + len, hi);
+    if (end <= start)
+        return false;
+    cut = start - pos;
+    pos = start;
+    len = end - start;
+    return true;
 }
 
 int RenderSDL::pow2Ceil(int n)
@@ -175,6 +197,15 @@ void RenderSDL::repaint()
     if (!m_gRenderer)
         return;
 
+    // separate bitmasks, or masks always merged: said on every frame
+    const char* warning = nullptr;
+    if (XRender::g_BitmaskTexturePresent)
+        warning = g_gameStrings.warningBitmaskFallback.c_str();
+    else if (g_ForceBitmaskMerge)
+        warning = g_gameStrings.warningBitmaskEnforced.c_str();
+    if (warning && g_renderText.printScreenCenter)
+        g_renderText.printScreenCenter(warning, 5, 2, QzColor(255, 178, 127, 255));
+
     // a requested screenshot shows the finished frame, read before presenting
     if (TakeScreen)
     {
@@ -189,6 +220,7 @@ void RenderSDL::repaint()
         g_renderOverlay();
 
     setTargetScreen();
+    processRecorder();
 
     if (m_tBufferDisabled)
     {
@@ -256,6 +288,10 @@ void RenderSDL::updateViewport()
 
     if (XRender::TargetW != ScaleWidth || XRender::TargetH != ScaleHeight || mode != m_current_scale_mode)
     {
+        // a recording keeps the size it started with
+        if (recordInProcess() && !recordStopping())
+            toggleGifRecorder();
+
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, (mode == -1 || scale < 0.5f) ? "linear" : "nearest");
 
         if (!m_tBufferDisabled)
@@ -570,10 +606,11 @@ bool RenderSDL::prepareDraw(StdPicture& tx)
 
 void RenderSDL::renderRect(int x, int y, int w, int h, QzColor color, bool filled)
 {
-    x += m_viewport_offset_x_cur;
-    y += m_viewport_offset_y_cur;
-    if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h))
+    int64_t px = int64_t(x) + m_viewport_offset_x_cur, py = int64_t(y) + m_viewport_offset_y_cur;
+    int64_t pw = w, ph = h, cut = 0;
+    if (!clipSpan16(px, pw, cut) || !clipSpan16(py, ph, cut))
         return;
+    x = static_cast<int>(px), y = static_cast<int>(py), w = static_cast<int>(pw), h = static_cast<int>(ph);
     XRenderOp& op = m_queue.push(m_plane);
     op.kind = XRenderOp::Rect;
     op.flags = filled ? XRenderOp::Filled : 0;
@@ -637,7 +674,6 @@ void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, doub
 
     int x = Maths::iRound(xDst) + m_viewport_offset_x_cur;
     int y = Maths::iRound(yDst) + m_viewport_offset_y_cur;
-    const int w = Maths::iRound(wDst), h = Maths::iRound(hDst);
     uint8_t flags = static_cast<uint8_t>((flip & 3) | XRenderOp::SrcRect);
     uint16_t angleUnits = 0;
 
@@ -659,6 +695,26 @@ void RenderSDL::renderTextureScaleEx(double xDst, double yDst, double wDst, doub
         }
     }
 
+    int w = Maths::iRound(wDst), h = Maths::iRound(hDst);
+    if (!(flags & XRenderOp::Rotated) && w > 0 && h > 0)
+    {
+        // an upright copy is cut with its source in step
+        int64_t px = x, py = y, pw = w, ph = h, cutX = 0, cutY = 0;
+        if (!clipSpan16(px, pw, cutX) || !clipSpan16(py, ph, cutY))
+            return;
+        if (pw != w)
+        {
+            xSrc += static_cast<int>(cutX * wSrc / w);
+            wSrc = std::max(1, static_cast<int>(pw * wSrc / w));
+        }
+        if (ph != h)
+        {
+            ySrc += static_cast<int>(cutY * hSrc / h);
+            hSrc = std::max(1, static_cast<int>(ph * hSrc / h));
+        }
+        x = static_cast<int>(px), y = static_cast<int>(py), w = static_cast<int>(pw),
+        h = static_cast<int>(ph);
+    }
     if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h) || !fits16(xSrc) || !fits16(ySrc) ||
         !fits16(wSrc) || !fits16(hSrc))
         return;
@@ -707,8 +763,16 @@ void RenderSDL::renderTexture(double xDst, double yDst, double wDst, double hDst
             return;
     }
 
-    const int x = Maths::iRound(xDst) + m_viewport_offset_x_cur;
-    const int y = Maths::iRound(yDst) + m_viewport_offset_y_cur;
+    int64_t px = int64_t(Maths::iRound(xDst)) + m_viewport_offset_x_cur;
+    int64_t py = int64_t(Maths::iRound(yDst)) + m_viewport_offset_y_cur;
+    int64_t pw = w, ph = h, cutX = 0, cutY = 0;
+    if (w > 0 && h > 0 && (!clipSpan16(px, pw, cutX) || !clipSpan16(py, ph, cutY)))
+        return;
+    // one to one: the source moves with the cut
+    xSrc += static_cast<int>(cutX);
+    ySrc += static_cast<int>(cutY);
+    const int x = static_cast<int>(px), y = static_cast<int>(py);
+    w = static_cast<int>(pw), h = static_cast<int>(ph);
     if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h) || !fits16(xSrc) || !fits16(ySrc))
         return;
 

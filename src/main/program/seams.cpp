@@ -10,6 +10,7 @@
 #include "core/sdl/core_sdl.h"
 #include "core/sdl/events_sdl.h"
 #include "fontman/font_manager.h"
+#include "fontman/super_print.h"
 #include "gameplay/host.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
@@ -107,6 +108,10 @@ void installPlatform()
     g_eventHooks.resized = Controls::UpdateTouchScreenSize;
     g_renderOverlay = Controls::RenderTouchControls;
     g_renderMenuSound = [](int sound) { PlaySoundMenu(sound); };
+    g_renderText.print = [](const char* text, int font, int x, int y, QzColor color)
+    { SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y), color); };
+    g_renderText.printScreenCenter = [](const char* text, int font, int y, QzColor color)
+    { SuperPrintScreenCenter(text, font, static_cast<float>(y), color); };
 }
 
 // What the input devices' hotkeys and the frame's controls reach.
@@ -119,6 +124,7 @@ void installInput()
     h.replayPlaying = Record::replaying;
     // the screenshot key asks for a shot of the next presented frame
     h.takeScreenshot = [] { TakeScreen = true; };
+    h.toggleGifRecorder = AbstractRender_t::toggleGifRecorder;
     h.pauseGame = [](int code, int plr) { runPauseGame(code, plr); };
     h.speedRunSyncControlKeys = speedRun_syncControlKeys;
     h.swapCharAllowed = SwapCharAllowed;
@@ -217,6 +223,7 @@ void removeSeams()
 
     g_renderMenuSound = nullptr;
     g_renderOverlay = nullptr;
+    g_renderText = RenderTextHooks_t();
     g_eventHooks = EventHooks_t();
     EventsSDL::s_processEvent = nullptr;
     g_frmMainHooks = FrmMainHooks_t();

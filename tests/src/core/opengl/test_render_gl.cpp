@@ -1,10 +1,15 @@
 // The OpenGL renderer on a real context: start-up, planes, the drawing paths
 // of contexts the test machine never offers, viewports, textures, read-backs.
+#include <gif_lib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AppPath/app_path.h"
 #include "core/opengl/render_gl.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "gl_fixture.h"
 #include "gl_log.h"
@@ -468,4 +473,75 @@ TEST_F(GlRenderTest, ABrokenOutputShaderFallsBackToTheBuiltInOne)
     stop();
     EXPECT_EQ(log.lines("output.frag of the asset pack did not build").size(), 1u);
     EXPECT_EQ(log.lines("Loading screen fragment shader from output.frag...").size(), 1u);
+}
+
+namespace
+{
+std::vector<std::string> s_glTexts;
+}
+
+TEST_F(GlRenderTest, TheMaskMergeWarningAndTheRecorderOnEachPresent)
+{
+    ASSERT_TRUE(start());
+    g_renderText.printScreenCenter = [](const char* t, int, int, QzColor) { s_glTexts.emplace_back(t); };
+
+    // only the cheat prints, saying whether it has masks to merge
+    struct Case
+    {
+        bool present, force;
+        const std::string* text;
+    };
+    const Case cases[] = {
+        {false, false, nullptr},
+        {true, false, nullptr},
+        {false, true, &g_gameStrings.warningSimMaskfoldInactive},
+        {true, true, &g_gameStrings.warningSimMaskfoldActive},
+    };
+    for (const Case& c : cases)
+    {
+        XRender::g_BitmaskTexturePresent = c.present;
+        g_ForceBitmaskMerge = c.force;
+        s_glTexts.clear();
+        m_render->repaint();
+        if (c.text)
+            EXPECT_EQ(s_glTexts, std::vector<std::string>({*c.text}));
+        else
+            EXPECT_TRUE(s_glTexts.empty());
+    }
+    XRender::g_BitmaskTexturePresent = false;
+    g_ForceBitmaskMerge = false;
+    g_renderText = RenderTextHooks_t();
+
+    // a recording captures the game buffer, without the indicator
+    TestSupport::TempDir dir;
+    AppPathManager::resetForTesting();
+    AppPathManager::setUserDirectory(dir.join("user"));
+    AppPathManager::initAppPath();
+    AbstractRender_t::toggleGifRecorder();
+    ASSERT_TRUE(AbstractRender_t::recordInProcess());
+    for (int i = 0; i < 6; i++)
+    {
+        beginFrame();
+        m_render->renderRect(0, 0, 64, 48, QzColor(0, 200, 0), true);
+        m_render->repaint();
+    }
+    AbstractRender_t::toggleGifRecorder();
+    stop(); // waits for the file
+
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(AppPathManager::gifRecordsDir()))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(files[0].c_str(), &err);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->ImageCount, 2);
+    const SavedImage& img = gif->SavedImages[0];
+    const GifColorType c = img.ImageDesc.ColorMap->Colors[img.RasterBits[40 * 64 + 50]];
+    EXPECT_EQ(c.Red, 0);
+    EXPECT_EQ(c.Green, 200);
+    EXPECT_EQ(c.Blue, 0);
+    DGifCloseFile(gif, &err);
+    AppPathManager::resetForTesting();
 }

@@ -4,6 +4,7 @@
 // bounded queue.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/screenshot.h"
@@ -336,4 +337,42 @@ TEST_F(SdlRenderTest, ARequestedScreenshotIsTakenOfTheFinishedFrameAtPresent)
 
     Screenshots::s_runJob = nullptr;
     g_renderMenuSound = nullptr;
+}
+
+TEST_F(SdlRenderTest, DrawsBeyondSixteenBitsAreCutNotWrapped)
+{
+    StdPicture p;
+    // 2 x 1: red, then green
+    makePicture(p, 2, 1, {0xFFFF0000, 0xFF00FF00});
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> draw;
+        uint32_t atLeft, atRight; // the target's pixels (0, 0) and (63, 47)
+    };
+    const Case cases[] = {
+        {"a rectangle reaching far past both sides covers the target",
+         [] { g_render->renderRect(-40000, -40000, 80000, 80000, QzColor(0, 0, 255), true); }, c_blue,
+         c_blue},
+        {"a rectangle wholly past 16 bits is dropped",
+         [] { g_render->renderRect(40000, 0, 100, 100, QzColor(0, 0, 255), true); }, c_black, c_black},
+        {"a rectangle wrapping to the screen when cut to 16 bits is dropped",
+         [] { g_render->renderRect(65536, 0, 64, 48, QzColor(0, 0, 255), true); }, c_black, c_black},
+        // stretched over 40,064 pixels ending at the target's right edge: the
+        // target shows the end of its green half
+        {"an upright scaled picture keeps its source in step",
+         [&p] { g_render->renderTextureScaleEx(-40000, 0, 40064, 48, p, 0, 0, 2, 1); }, c_green, c_green},
+        {"an upright picture wholly past 16 bits is dropped",
+         [&p] { g_render->renderTextureScaleEx(40000, 0, 64, 48, p, 0, 0, 2, 1); }, c_black, c_black},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        beginFrame();
+        c.draw();
+        const auto px = readTarget();
+        EXPECT_EQ(at(px, 0, 0), c.atLeft);
+        EXPECT_EQ(at(px, 63, 47), c.atRight);
+    }
 }
