@@ -1,5 +1,6 @@
 // Pictures are registered with their file bytes and probed size; the first
 // draw decodes, masks, scales and uploads them.
+#include <cmath>
 #include <cstring>
 
 #include <FreeImage.h>
@@ -46,13 +47,23 @@ std::string lowered(std::string s)
     return s;
 }
 
+//! A picture carries at most as many lights as a frame can hold.
+constexpr int c_maxPictureLights = 256;
+
 void readLights(StdPicture_Sub& target, const std::string& iniPath)
 {
     IniProcessing ini = Files::load_ini(iniPath);
+    int count = 0;
     for (const std::string& group : ini.childGroups())
     {
         if (!prefixIs(group, "light"))
             continue;
+        if (count == c_maxPictureLights)
+        {
+            pLogWarning("Lights of %s: only the first %d groups are read", iniPath.c_str(),
+                        c_maxPictureLights);
+            break;
+        }
         ini.beginGroup(group);
 
         std::string type;
@@ -110,6 +121,18 @@ void readLights(StdPicture_Sub& target, const std::string& iniPath)
         light->color[2] = static_cast<uint8_t>(r);
         light->color[3] = 0;
         ini.endGroup();
+
+        // a value that is no number (inf, nan) would poison the whole light pass
+        bool finite = std::isfinite(light->radius);
+        for (float v : light->pos)
+            finite = finite && std::isfinite(v);
+        if (!finite)
+        {
+            pLogWarning("Lights of %s: [%s] has a value that is not a finite number and is skipped",
+                        iniPath.c_str(), group.c_str());
+            continue;
+        }
+        count++;
 
         // newest first: the list holds the groups in reverse order
         light->next = std::move(target.l.lightInfo);

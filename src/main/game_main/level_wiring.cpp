@@ -4,6 +4,7 @@
 #include "editor/editor_sections.h"
 #include "globals/globals.h"
 #include "FileUtils/folder_lists.h"
+#include "core/gl_light.h"
 #include "fontman/font_manager.h"
 #include "main/level_file/level_services.h"
 #include "main/status_screens/progress_screen.h"
@@ -36,6 +37,8 @@ public:
     void clearLevelFonts() override { FontManager::clearLevelFonts(); }
 
     void constructCanonicalNPCSet() override { NPC_ConstructCanonicalSet(); }
+    // every section unlit again (effects and particles have no records yet)
+    void resetSectionEffects() override { GLLighting::resetSectionLighting(); }
 
     // a level opened in the editor shows the section of its first start
     void editorLevelLoaded() override

@@ -204,6 +204,32 @@ TEST_F(Pictures, LightSideFileGroupsInReverseOrder)
     EXPECT_EQ(point->pos[1], 10.0f);
 }
 
+TEST_F(Pictures, LightsThatAreNoNumbersAreSkippedAndAPictureHoldsAtMost256)
+{
+    const std::string png = writeImage("f.png", 10, 20, fill(200, 0xFF000000), FIF_PNG);
+    m_dir.write("f.png.ini", "[light1]\ntype=point\nx=inf\n"
+                             "[light2]\ntype=box\nradius=nan\n"
+                             "[light3]\ntype=bar\ny2=-inf\n"
+                             "[light4]\ntype=point\nx=3\n");
+    StdPicture p;
+    AbstractRender_t::lazyLoadPicture(p, png, 1);
+    ASSERT_NE(p.l.lightInfo, nullptr);
+    EXPECT_EQ(p.l.lightInfo->pos[0], 3.0f);
+    EXPECT_EQ(p.l.lightInfo->next, nullptr) << "only the finite light is kept";
+
+    std::string many;
+    for (int i = 0; i < 300; i++)
+        many += "[light" + std::to_string(i) + "]\ntype=point\n";
+    m_dir.write("g.png.ini", many);
+    const std::string png2 = writeImage("g.png", 10, 20, fill(200, 0xFF000000), FIF_PNG);
+    StdPicture q;
+    AbstractRender_t::lazyLoadPicture(q, png2, 1);
+    int n = 0;
+    for (const GLPictureLightInfo* l = q.l.lightInfo.get(); l; l = l->next.get())
+        n++;
+    EXPECT_EQ(n, 256);
+}
+
 TEST_F(Pictures, FailuresLeaveThePictureDrawableAsNothing)
 {
     StdPicture missing;
