@@ -5,6 +5,7 @@
 
 #include "art.h"
 #include "audio.h"
+#include "groove_music.h"
 #include "glyphs.h"
 #include "editor_ini.h"
 #include "pack_layout.h"
@@ -169,6 +170,17 @@ int main(int argc, char** argv)
             check(writeSoundsIni(pack));
             check(writeMusicIni(pack));
             check(EditorIni::write(pack));
+        });
+    // the groove level's multi-track music, in the level's own folder
+    job(
+        [&]
+        {
+            const std::string dir = pack + "/levels/groove-meadow/";
+            std::error_code dirError;
+            fs::create_directories(dir, dirError);
+            check(GrooveMusic::writeModule(dir + "meadow.mod"));
+            check(GrooveMusic::writeMidi(dir + "meadow.mid"));
+            check(GrooveMusic::writeChipStream(dir + "meadow.vgm"));
         });
     // Music is the slowest part: one job per track.
     std::vector<std::string> tracks;

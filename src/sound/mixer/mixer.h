@@ -8,15 +8,19 @@
  * What the layer adds to a plain single-music mixer:
  * - several music streams at once: the level music uses the mixer's own music
  *   slot, every other stream plays as a decoded sample on a hidden channel
- *   (a stream that cannot be decoded, such as MIDI, falls back to the music
- *   slot while it is free);
+ *   (a stream that cannot be decoded ahead falls back to the music slot
+ *   while it is free); a stream of our decoders always plays on a hidden
+ *   channel, also as the level music;
  * - pauseAudio pauses exactly what was playing and resumes only that;
  * - playChannelTimedVolume picks the channel, sets its volume and panning and
  *   starts it as one step, so no buffer is mixed at a stale volume;
  * - names are "file|arguments": the arguments are split off before loading
- *   (they are decoder options this mixer has no use for);
- * - per-track mute and the chip-echo switch are accepted and do nothing:
- *   no decoder here exposes separate tracks or a chip echo;
+ *   (a chip file's choose its song; the rest are decoder options this mixer
+ *   has no use for);
+ * - modules, MIDI and chip files are decoded by our own decoders, whose
+ *   tracks (module channels, MIDI channels, chip voices) mute on their own;
+ *   the chip-echo switch is accepted and does nothing (the chip library has
+ *   no control of its echo);
  * - the mixer's one channel-finished callback is shared: it only drops a
  *   notice into a lock-free mailbox, and pumpFinished() hands the notices to
  *   the listener on the caller's thread, so no listener ever runs inside the

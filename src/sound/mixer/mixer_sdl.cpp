@@ -2,8 +2,18 @@
  * The mixer layer over SDL_mixer. Every call takes the layer's own lock
  * (recursive, held briefly); SDL_mixer's channel-finished callback never
  * takes it: it only posts to the mailbox.
+ *
+ * Modules, MIDI and chip files go to our own decoders (music_decoder.h): such
+ * a stream plays on a hidden channel whose sample is silence, and an effect
+ * of the channel replaces that silence with the decoded music, so volume,
+ * panning, fades and pauses work as for any channel. The effect runs on the
+ * audio thread; the main thread hands it mutes and rewinds through atomics
+ * only, so it never waits.
  */
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -12,6 +22,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include "sound/mixer/mixer_sdl.h"
+#include "sound/mixer/music_decoder.h"
 
 namespace
 {
@@ -21,12 +32,35 @@ struct SdlChunk_t final : MixerChunk_t
     Mix_Chunk* chunk = nullptr;
 };
 
+// The largest music file given to our decoders: they hold it all in memory.
+constexpr size_t c_maxDecodedFile = 64u << 20;
+// Frames an effect call decodes at once (a longer call is done in pieces).
+constexpr size_t c_decodeBlock = 2048;
+
+// A stream of one of our decoders. The audio thread alone touches the decoder
+// while the stream plays; the main thread sets up everything before the play
+// starts and afterwards only stores into the atomics.
+struct DecodedStream_t
+{
+    std::unique_ptr<MusicDecoder> decoder;
+    int tracks = 0;
+    std::string title;
+    double duration = -1.0;
+    std::unique_ptr<std::atomic<bool>[]> wantMute; // asked by the main thread
+    std::vector<char> applied;                     // what the decoder has (audio thread)
+    std::atomic<bool> restartAsked{false};
+    std::atomic<bool> finished{false}; // played to the end, no loop left
+    int loopsLeft = 0;                 // audio thread once playing
+    std::vector<int16_t> pcm;          // one block of decoded stereo frames
+};
+
 struct SdlMusic_t final : MixerMusic_t
 {
     std::string path;
     std::vector<uint8_t> memory; // the bytes of a stream loaded from memory
     Mix_Music* music = nullptr;
-    Mix_Chunk* decoded = nullptr; // for a hidden channel, decoded on first use
+    std::unique_ptr<DecodedStream_t> own; // set: one of our decoders plays it
+    Mix_Chunk* decoded = nullptr;         // for a hidden channel, decoded on first use
     bool decodeFailed = false;
     int channel = -1; // hidden channel while it plays there
     uint32_t play = 0;
@@ -62,6 +96,7 @@ public:
             return r;
         m_open = true;
         m_bufferFrames = bufferFrames;
+        makeSilence();
         m_mailbox.reset();
         Mix_ChannelFinished(&SdlMixer_t::onChannelFinished);
         allocateChannels(MIX_CHANNELS);
@@ -101,6 +136,10 @@ public:
         m_audioPaused = false;
         Mix_ChannelFinished(nullptr);
         Mix_CloseAudio();
+        if (m_silence)
+            Mix_FreeChunk(m_silence);
+        m_silence = nullptr;
+        m_silenceBytes.clear();
         m_open = false;
         m_allocated = 0;
         m_reserved = 0;
@@ -269,6 +308,24 @@ public:
         SDL_RWops* rw = openFile(pa.path);
         if (!rw)
             return nullptr;
+        // the first bytes tell whether one of our decoders takes the file
+        std::vector<uint8_t> head(4096);
+        head.resize(SDL_RWread(rw, head.data(), 1, head.size()));
+        const Sint64 fileSize = SDL_RWsize(rw);
+        if (musicDecoderKind(head.data(), head.size(),
+                             fileSize > 0 ? static_cast<uint64_t>(fileSize) : head.size()) !=
+            MusicDecoderKind::None)
+        {
+            std::vector<uint8_t> file;
+            const bool read = readAll(rw, std::move(head), file);
+            SDL_RWclose(rw);
+            return read ? openDecoded(pa.path, file, pa.args) : nullptr;
+        }
+        if (SDL_RWseek(rw, 0, RW_SEEK_SET) != 0)
+        {
+            SDL_RWclose(rw);
+            return nullptr;
+        }
         Mix_Music* mus = Mix_LoadMUS_RW(rw, 1);
         if (!mus)
             return nullptr;
@@ -278,7 +335,7 @@ public:
         return m;
     }
 
-    MixerMusic_t* loadMUS_RW_ARG(SDL_RWops* src, int freesrc, const std::string& /*args*/) override
+    MixerMusic_t* loadMUS_RW_ARG(SDL_RWops* src, int freesrc, const std::string& args) override
     {
         if (!src)
         {
@@ -300,6 +357,12 @@ public:
             SDL_SetError("Empty or unreadable stream");
             delete m;
             return nullptr;
+        }
+        if (musicDecoderKind(m->memory.data(), m->memory.size()) != MusicDecoderKind::None)
+        {
+            MixerMusic_t* own = openDecoded(std::string(), m->memory, args);
+            delete m;
+            return own;
         }
         m->music =
             Mix_LoadMUS_RW(SDL_RWFromConstMem(m->memory.data(), static_cast<int>(m->memory.size())), 1);
@@ -339,6 +402,8 @@ public:
         }
         if (m == m_slotOwner)
             return playOnSlot(m, loops, 0);
+        if (m->own)
+            return startDecoded(*m, loops, 0);
         decode(*m);
         if (!m->decoded)
         {
@@ -389,6 +454,8 @@ public:
             Mix_HaltMusic();
             m_slotOwner = nullptr;
         }
+        if (m == m_slotDecoded)
+            m_slotDecoded = nullptr;
         if (m->channel >= 0)
             releaseHidden(m->channel - m_allocated, true);
         return 0;
@@ -433,6 +500,8 @@ public:
         std::lock_guard<std::recursive_mutex> g(m_lock);
         if (m && m == m_slotOwner)
             Mix_RewindMusic();
+        else if (m && m->own)
+            m->own->restartAsked.store(true, std::memory_order_release);
         else if (m && m->channel >= 0)
             startChunk(m->channel, m->decoded, m->loops, -1, scaled(m->volume), m->left, m->right);
     }
@@ -445,6 +514,8 @@ public:
             return false;
         if (m == m_slotOwner)
             return Mix_PlayingMusic() != 0;
+        if (m->own && m->own->finished.load(std::memory_order_acquire))
+            return false;
         return m->channel >= 0 && Mix_Playing(m->channel) && !m_mailbox.hasEnded(m->channel, m->play);
     }
 
@@ -515,23 +586,39 @@ public:
     double musicDuration(MixerMusic_t* music) override
     {
         auto* m = static_cast<SdlMusic_t*>(music);
+        if (m && m->own)
+            return m->own->duration;
         return m && m->music ? Mix_MusicDuration(m->music) : -1.0;
     }
 
-    // no decoder here exposes separately mutable tracks
-    int getMusicTracks(MixerMusic_t*) override { return 0; }
-    int setMusicTrackMute(MixerMusic_t*, int, int) override { return 0; }
+    // only our decoders' streams have tracks; SDL_mixer's have none
+    int getMusicTracks(MixerMusic_t* music) override
+    {
+        auto* m = static_cast<SdlMusic_t*>(music);
+        return m && m->own ? m->own->tracks : 0;
+    }
+
+    int setMusicTrackMute(MixerMusic_t* music, int track, int mute) override
+    {
+        auto* m = static_cast<SdlMusic_t*>(music);
+        if (!m || !m->own || track < 0 || track >= m->own->tracks)
+            return -1; // a track the stream does not have is ignored
+        m->own->wantMute[track].store(mute != 0, std::memory_order_release);
+        return 0;
+    }
 
     std::string getMusicTitle(MixerMusic_t* music) override
     {
         auto* m = static_cast<SdlMusic_t*>(music);
+        if (m && m->own)
+            return m->own->title;
         if (!m || !m->music)
             return std::string();
         const char* t = Mix_GetMusicTitle(m->music);
         return t ? t : "";
     }
 
-    // no decoder here emulates a sound chip with an echo of its own
+    // the chip library plays the SPC echo and has no switch for it
     void gmeSetSpcEchoDisabled(MixerMusic_t*, int) override {}
 
     int registerEffect(int channel, MixerEffectFunc f, MixerEffectDone d, void* arg) override
@@ -546,6 +633,14 @@ public:
         std::vector<std::pair<int, uint32_t>> notices;
         {
             std::lock_guard<std::recursive_mutex> g(m_lock);
+            // a decoded stream's channel loops silence: it ends when the
+            // decoder says the song has, and its notice is drained below
+            for (int h = 0; h < c_mixerHiddenChannels; ++h)
+            {
+                SdlMusic_t* m = m_hiddenOwner[h];
+                if (m && m->own && m->own->finished.load(std::memory_order_acquire) && m_open)
+                    Mix_HaltChannel(m_allocated + h);
+            }
             m_mailbox.drain(
                 [&](int ch, uint32_t play)
                 {
@@ -666,7 +761,7 @@ private:
     {
         auto* m = static_cast<SdlMusic_t*>(music);
         std::lock_guard<std::recursive_mutex> g(m_lock);
-        if (!m_open || !m || !m->music)
+        if (!m_open || !m || (!m->music && !m->own))
         {
             SDL_SetError("Audio is not open or no stream given");
             return -1;
@@ -679,12 +774,257 @@ private:
             if (old->freeOnStop)
                 freeMusic(old);
         }
+        // a decoded stream stands in for the music slot: one of them at a time
+        if (m_slotDecoded && m_slotDecoded != m)
+        {
+            SdlMusic_t* old = m_slotDecoded;
+            m_slotDecoded = nullptr;
+            haltMusicStream(old);
+            if (old->freeOnStop)
+                freeMusic(old);
+        }
+        if (m->own)
+        {
+            const int r = startDecoded(*m, loops, fadeMs);
+            if (r >= 0)
+                m_slotDecoded = m;
+            return r;
+        }
         m->loops = loops;
         Mix_VolumeMusic(scaled(m->volume));
         const int r = fadeMs > 0 ? Mix_FadeInMusic(m->music, loops, fadeMs) : Mix_PlayMusic(m->music, loops);
         if (r >= 0)
             m_slotOwner = m;
         return r;
+    }
+
+    // Reads the rest of a file after the `head` already read, up to the
+    // decoders' limit.
+    static bool readAll(SDL_RWops* rw, std::vector<uint8_t> head, std::vector<uint8_t>& file)
+    {
+        file = std::move(head);
+        uint8_t block[16384];
+        while (true)
+        {
+            const size_t n = SDL_RWread(rw, block, 1, sizeof block);
+            if (n == 0)
+                break;
+            if (file.size() + n > c_maxDecodedFile)
+            {
+                SDL_SetError("The music file is larger than %u bytes",
+                             static_cast<unsigned>(c_maxDecodedFile));
+                return false;
+            }
+            file.insert(file.end(), block, block + n);
+        }
+        return true;
+    }
+
+    SdlMusic_t* openDecoded(const std::string& path, const std::vector<uint8_t>& file,
+                            const std::string& args)
+    {
+        int rate = 0;
+        {
+            std::lock_guard<std::recursive_mutex> g(m_lock);
+            rate = m_open ? m_spec.rate : 0;
+        }
+        std::string error;
+        std::unique_ptr<MusicDecoder> decoder =
+            openMusicDecoder(file.data(), file.size(), rate > 0 ? rate : MIX_DEFAULT_FREQUENCY, args, error);
+        if (!decoder)
+        {
+            SDL_SetError("%s", error.c_str());
+            return nullptr;
+        }
+        auto own = std::make_unique<DecodedStream_t>();
+        own->tracks = decoder->trackCount() > 0 ? decoder->trackCount() : 0;
+        own->title = decoder->title();
+        own->duration = decoder->duration();
+        own->wantMute.reset(new std::atomic<bool>[static_cast<size_t>(own->tracks) + 1]);
+        for (int t = 0; t <= own->tracks; ++t)
+            own->wantMute[t].store(false, std::memory_order_relaxed);
+        own->applied.assign(static_cast<size_t>(own->tracks), 0);
+        own->pcm.assign(c_decodeBlock * 2, 0);
+        own->decoder = std::move(decoder);
+        auto* m = new SdlMusic_t;
+        m->path = path;
+        m->own = std::move(own);
+        return m;
+    }
+
+    // The silent sample decoded streams loop: a block of the device's format.
+    void makeSilence()
+    {
+        querySpec(m_spec);
+        const int frameBytes =
+            SDL_AUDIO_BITSIZE(m_spec.format) / 8 * (m_spec.channels > 0 ? m_spec.channels : 1);
+        m_silenceBytes.assign(c_decodeBlock * static_cast<size_t>(frameBytes), 0);
+        m_silence = Mix_QuickLoad_RAW(m_silenceBytes.data(), static_cast<Uint32>(m_silenceBytes.size()));
+    }
+
+    int startDecoded(SdlMusic_t& m, int loops, int fadeMs)
+    {
+        if (!m_silence)
+        {
+            SDL_SetError("Audio is not open");
+            return -1;
+        }
+        int ch = m.channel;
+        if (ch < 0)
+        {
+            ch = freeChannel(m_allocated, m_allocated + c_mixerHiddenChannels);
+            if (ch < 0)
+            {
+                SDL_SetError("No free stream channels available");
+                return -1;
+            }
+        }
+        if (Mix_Playing(ch))
+            Mix_HaltChannel(ch); // its effects go with the old play
+        // the audio thread takes the stream over from here: the channel is idle
+        DecodedStream_t& own = *m.own;
+        own.decoder->restart();
+        for (int t = 0; t < own.tracks; ++t)
+        {
+            const bool mute = own.wantMute[t].load(std::memory_order_acquire);
+            own.decoder->setTrackMute(t, mute);
+            own.applied[static_cast<size_t>(t)] = mute;
+        }
+        own.restartAsked.store(false, std::memory_order_relaxed);
+        own.finished.store(false, std::memory_order_release);
+        own.loopsLeft = loops;
+        m.loops = loops;
+        const int h = ch - m_allocated;
+        m_hiddenOwner[h] = &m;
+        m.channel = ch;
+        Mix_Volume(ch, scaled(m.volume));
+        // the decoding effect comes first, so panning works on the music
+        Mix_RegisterEffect(ch, &SdlMixer_t::decodeEffect, nullptr, &m);
+        Mix_SetPanning(ch, m.left, m.right);
+        m_mailbox.started(ch);
+        const int r = fadeMs > 0 ? Mix_FadeInChannelTimed(ch, m_silence, -1, fadeMs, -1)
+                                 : Mix_PlayChannelTimed(ch, m_silence, -1, -1);
+        if (r < 0)
+        {
+            Mix_UnregisterAllEffects(ch);
+            m_hiddenOwner[h] = nullptr;
+            m.channel = -1;
+            return -1;
+        }
+        m.play = m_mailbox.playNumber(ch);
+        return 0;
+    }
+
+    // Audio thread: the channel's silence becomes the decoded music.
+    static void SDLCALL decodeEffect(int, void* stream, int len, void* udata)
+    {
+        auto* m = static_cast<SdlMusic_t*>(udata);
+        const MixerSpec_t& spec = instance().m_spec;
+        const int sampleBytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
+        const int channels = spec.channels > 0 ? spec.channels : 1;
+        if (sampleBytes <= 0 || len <= 0)
+            return;
+        const size_t frames = static_cast<size_t>(len) / static_cast<size_t>(sampleBytes * channels);
+        auto* out = static_cast<uint8_t*>(stream);
+        DecodedStream_t& own = *m->own;
+        applyRequests(own);
+        for (size_t done = 0; done < frames;)
+        {
+            const size_t n = frames - done < c_decodeBlock ? frames - done : c_decodeBlock;
+            const size_t got = decodeBlock(own, n);
+            std::fill(own.pcm.begin() + static_cast<std::ptrdiff_t>(got * 2),
+                      own.pcm.begin() + static_cast<std::ptrdiff_t>(n * 2), int16_t(0));
+            writeFrames(own.pcm.data(), n, spec.format, channels, out + done * sampleBytes * channels);
+            done += n;
+        }
+    }
+
+    static void applyRequests(DecodedStream_t& own)
+    {
+        if (own.restartAsked.exchange(false, std::memory_order_acq_rel))
+            own.decoder->restart();
+        for (int t = 0; t < own.tracks; ++t)
+        {
+            const bool mute = own.wantMute[t].load(std::memory_order_acquire);
+            if (mute != static_cast<bool>(own.applied[static_cast<size_t>(t)]))
+            {
+                own.decoder->setTrackMute(t, mute);
+                own.applied[static_cast<size_t>(t)] = mute;
+            }
+        }
+    }
+
+    // Decodes up to `n` frames into the block, starting the song again while
+    // loops are left; fewer once it has ended for good.
+    static size_t decodeBlock(DecodedStream_t& own, size_t n)
+    {
+        size_t got = 0;
+        bool restarted = false;
+        while (got < n && !own.finished.load(std::memory_order_relaxed))
+        {
+            const size_t r = own.decoder->render(own.pcm.data() + got * 2, n - got);
+            got += r;
+            if (got >= n)
+                break;
+            if (r > 0)
+                restarted = false;
+            // a song that gives nothing right after a restart has no more to give
+            if (own.loopsLeft == 0 || restarted || !own.decoder->restart())
+            {
+                own.finished.store(true, std::memory_order_release);
+                break;
+            }
+            if (own.loopsLeft > 0)
+                --own.loopsLeft;
+            restarted = true;
+        }
+        return got;
+    }
+
+    // Stereo 16-bit frames into the device's format and channel count.
+    static void writeFrames(const int16_t* pcm, size_t frames, uint16_t format, int channels, uint8_t* out)
+    {
+        const int bytes = SDL_AUDIO_BITSIZE(format) / 8;
+        for (size_t f = 0; f < frames; ++f)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                int32_t v = channels == 1 ? (pcm[f * 2] + pcm[f * 2 + 1]) / 2 : (c < 2 ? pcm[f * 2 + c] : 0);
+                writeSample(v, format, bytes, out);
+                out += bytes;
+            }
+        }
+    }
+
+    static void writeSample(int32_t v, uint16_t format, int bytes, uint8_t* out)
+    {
+        if (SDL_AUDIO_ISFLOAT(format))
+        {
+            const float x = static_cast<float>(v) / 32768.0f;
+            uint32_t bits;
+            std::memcpy(&bits, &x, 4);
+            putBytes(bits, 4, SDL_AUDIO_ISBIGENDIAN(format), out);
+            return;
+        }
+        uint32_t u;
+        if (bytes == 1)
+            u = static_cast<uint32_t>(v >> 8);
+        else if (bytes == 2)
+            u = static_cast<uint32_t>(v);
+        else
+            u = static_cast<uint32_t>(v) << 16;
+        if (!SDL_AUDIO_ISSIGNED(format))
+            u ^= 1u << (bytes * 8 - 1);
+        putBytes(u, bytes, SDL_AUDIO_ISBIGENDIAN(format), out);
+    }
+
+    static void putBytes(uint32_t u, int bytes, bool bigEndian, uint8_t* out)
+    {
+        for (int i = 0; i < bytes; ++i)
+        {
+            const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+            out[i] = static_cast<uint8_t>(u >> shift);
+        }
     }
 
     void decode(SdlMusic_t& m)
@@ -717,6 +1057,8 @@ private:
             Mix_HaltMusic();
             m_slotOwner = nullptr;
         }
+        if (m == m_slotDecoded)
+            m_slotDecoded = nullptr;
         if (m->channel >= 0)
             releaseHidden(m->channel - m_allocated, true);
         if (m->decoded)
@@ -737,6 +1079,10 @@ private:
     std::vector<int> m_pausedChannels;
     bool m_pausedSlot = false;
     SdlMusic_t* m_slotOwner = nullptr;
+    SdlMusic_t* m_slotDecoded = nullptr; // the decoded stream played as the slot's music
+    MixerSpec_t m_spec;                  // of the open device
+    std::vector<uint8_t> m_silenceBytes;
+    Mix_Chunk* m_silence = nullptr; // the sample decoded streams play under their effect
     std::array<SdlMusic_t*, c_mixerHiddenChannels> m_hiddenOwner{};
     std::set<SdlMusic_t*> m_selfFreeing;
 };

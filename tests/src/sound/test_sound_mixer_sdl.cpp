@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "chip_fixture.h"
+#include "music_fixtures.h"
 #include "sound/mixer/mixer_sdl.h"
 #include "sound/sfx_clips.h"
 #include "sound_fixture.h"
@@ -147,6 +149,57 @@ TEST_F(SoundMixerSdl, TheBuiltInClipsAreMidiTheMixerPlays)
         EXPECT_TRUE(mix.playingMusicStream(m));
         mix.freeMusic(m);
     }
+}
+
+// Modules, MIDI and chip files play through our decoders with their real
+// track counts; a track the stream lacks is ignored; a crafted chip file
+// fails to open with a reason; the formats SDL_mixer plays stay its own.
+TEST_F(SoundMixerSdl, MultiTrackStreamsHaveTheirTracks)
+{
+    struct Case
+    {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        int tracks;
+    } cases[] = {{"a.mod", MusicFixture::fourChannelMod({true, true}), 4},
+                 {"a.mid", MusicFixture::midiNotes({0, 9}, 2), 16},
+                 {"a.vgm", ChipFixture::fourVoiceVgm(2), 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = tmp.path() + "/" + c.file;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        MixerMusic_t* m = mix.loadMUS(path + "|sm=1");
+        ASSERT_NE(m, nullptr) << mix.getError();
+        EXPECT_EQ(mix.getMusicTracks(m), c.tracks);
+        EXPECT_EQ(mix.setMusicTrackMute(m, 1, 1), 0);
+        EXPECT_EQ(mix.setMusicTrackMute(m, c.tracks, 1), -1) << "a track outside the count is ignored";
+        ASSERT_EQ(mix.fadeInMusic(m, -1, 200), 0) << mix.getError();
+        EXPECT_TRUE(mix.playingMusicStream(m));
+        mix.pauseMusicStream(m);
+        EXPECT_TRUE(mix.pausedMusicStream(m));
+        mix.resumeMusicStream(m);
+        mix.haltMusicStream(m);
+        EXPECT_FALSE(mix.playingMusicStream(m));
+        mix.freeMusic(m);
+    }
+
+    std::vector<uint8_t> crafted = ChipFixture::fourVoiceVgm(1);
+    crafted[0x0F] = 0x01; // a 20 MHz sound generator
+    const std::string bad = tmp.path() + "/bad.vgm";
+    std::ofstream(bad, std::ios::binary)
+        .write(reinterpret_cast<const char*>(crafted.data()), static_cast<std::streamsize>(crafted.size()));
+    EXPECT_EQ(mix.loadMUS(bad), nullptr);
+    EXPECT_NE(mix.getError().find("clock"), std::string::npos) << mix.getError();
+
+    const std::string wav = tmp.path() + "/a.wav";
+    writeWav(wav, 1.0);
+    MixerMusic_t* plain = mix.loadMUS(wav);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(mix.getMusicTracks(plain), 0);
+    mix.freeMusic(plain);
 }
 
 TEST_F(SoundMixerSdl, ReservedChannelsAreNeverPickedAndTheLastFreeOneRunsOut)
