@@ -295,4 +295,79 @@ TEST(SoundMixerDisk, AShortSoundStartsOnTimeAndKeepsItsBalance)
     EXPECT_NEAR(sumL / sumR, 16.0, 2.0);
 }
 
+// A stream of our decoders is written in the device's own sample format and
+// channel count: the disk driver's output of a one-note module, read back in
+// that format, holds the note at a plausible level around the format's zero.
+TEST(SoundMixerDisk, ADecodedStreamFollowsTheDevicesFormat)
+{
+    struct Case
+    {
+        uint16_t format;
+        int channels;
+    } cases[] = {{AUDIO_S16SYS, 2}, {AUDIO_F32SYS, 1}, {AUDIO_U8, 2}, {AUDIO_S32SYS, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        TestSupport::TempDir tmp;
+        const std::string out = tmp.path() + "/out.raw";
+        tmp.setEnv("SDL_AUDIODRIVER", "disk");
+        tmp.setEnv("SDL_DISKAUDIOFILE", out);
+        tmp.setEnv("SDL_DISKAUDIODELAY", "2");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        AbstractMixer_t& mix = sdlMixer();
+        ASSERT_GE(mix.openAudio(44100, c.format, c.channels, 512), 0) << mix.getError();
+        MixerSpec_t spec;
+        ASSERT_TRUE(mix.querySpec(spec));
+        ASSERT_EQ(spec.format, c.format);
+        ASSERT_EQ(spec.channels, c.channels);
+        const std::string mod = tmp.path() + "/a.mod";
+        const std::vector<uint8_t> bytes = MusicFixture::fourChannelMod({true});
+        std::ofstream(mod, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        MixerMusic_t* m = mix.loadMUS(mod);
+        ASSERT_NE(m, nullptr) << mix.getError();
+        const int sampleBytes = SDL_AUDIO_BITSIZE(c.format) / 8;
+        const long frameBytes = sampleBytes * c.channels;
+        const auto bytesNow = [&out]
+        {
+            std::ifstream f(out, std::ios::binary | std::ios::ate);
+            return f ? static_cast<long>(f.tellg()) : 0L;
+        };
+        // what was mixed before the play started is silence: the window
+        // begins a tenth of a second after it
+        const long from = (bytesNow() / frameBytes + 4410) * frameBytes;
+        ASSERT_EQ(mix.playMusic(m, -1), 0) << mix.getError();
+
+        // wait for output, not for time: a quarter second of it
+        const long want = from + 11025L * frameBytes;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (bytesNow() < want && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        mix.freeMusic(m);
+        mix.closeAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+        const std::string data = TestSupport::TempDir::read(out);
+        ASSERT_GE(static_cast<long>(data.size()), want);
+        double loudest = 0.0;
+        for (long i = from; i + sampleBytes <= want; i += sampleBytes)
+        {
+            const char* p = data.data() + i;
+            double v = 0.0;
+            if (c.format == AUDIO_S16SYS)
+                v = *reinterpret_cast<const int16_t*>(p) / 32768.0;
+            else if (c.format == AUDIO_F32SYS)
+                v = *reinterpret_cast<const float*>(p);
+            else if (c.format == AUDIO_U8)
+                v = (static_cast<uint8_t>(*p) - 128) / 128.0;
+            else
+                v = *reinterpret_cast<const int32_t*>(p) / 2147483648.0;
+            ASSERT_LE(std::abs(v), 1.0);
+            loudest = std::max(loudest, std::abs(v));
+        }
+        EXPECT_GT(loudest, 0.02) << "the note reached the output";
+        EXPECT_LT(loudest, 0.9) << "at the level it has, not noise from a wrong format";
+    }
+}
+
 } // namespace
