@@ -130,6 +130,13 @@ public:
         for (SdlMusic_t* m : own)
             destroyMusic(m);
         m_slotOwner = nullptr;
+        m_slotDecoded = nullptr;
+        // the streams kept over the close hold no channel of the next device
+        for (SdlMusic_t* m : m_hiddenOwner)
+        {
+            if (m)
+                m->channel = -1;
+        }
         m_hiddenOwner.fill(nullptr);
         m_pausedChannels.clear();
         m_pausedSlot = false;

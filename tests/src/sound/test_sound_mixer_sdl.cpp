@@ -202,6 +202,34 @@ TEST_F(SoundMixerSdl, MultiTrackStreamsHaveTheirTracks)
     mix.freeMusic(plain);
 }
 
+// A decoded stream kept over closing and opening the device plays again, as
+// the level music and beside it.
+TEST_F(SoundMixerSdl, ADecodedStreamPlaysAgainAfterTheDeviceReopens)
+{
+    const std::string path = tmp.path() + "/a.mod";
+    const std::vector<uint8_t> bytes = MusicFixture::fourChannelMod({true});
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    MixerMusic_t* level = mix.loadMUS(path);
+    MixerMusic_t* other = mix.loadMUS(path);
+    ASSERT_TRUE(level && other) << mix.getError();
+    mix.allocateChannels(100); // the streams' hidden channels lie beyond 100
+    ASSERT_EQ(mix.playMusic(level, -1), 0) << mix.getError();
+    ASSERT_EQ(mix.playMusicStream(other, 0), 0) << mix.getError();
+
+    mix.closeAudio();
+    ASSERT_GE(mix.openAudio(44100, 0x8010, 2, 512), 0) << mix.getError();
+    mix.allocateChannels(4); // fewer channels: the hidden ones move
+    EXPECT_FALSE(mix.playingMusicStream(level));
+    EXPECT_FALSE(mix.playingMusicStream(other));
+    ASSERT_EQ(mix.playMusicStream(other, 0), 0) << mix.getError();
+    ASSERT_EQ(mix.playMusic(level, -1), 0) << mix.getError();
+    EXPECT_TRUE(mix.playingMusicStream(level));
+    EXPECT_TRUE(mix.playingMusicStream(other)) << "the level music does not stop the other stream";
+    mix.freeMusic(other);
+    mix.freeMusic(level);
+}
+
 TEST_F(SoundMixerSdl, ReservedChannelsAreNeverPickedAndTheLastFreeOneRunsOut)
 {
     const std::string c = tmp.path() + "/c.wav";
