@@ -31,7 +31,8 @@ template<>
 _Config_t<false>::_Config_t() :
     section_main{this, CONFIG_SCOPE_SECTION, "main", "Main"},
     language{this, CONFIG_SCOPE_USER, "language", "auto", "Language", "", config_language_set},
-    discord_rpc{this, CONFIG_SCOPE_USER, "discord-rpc", false, {}, "Discord Integration", "", config_integrations_set},
+    discord_rpc{this, CONFIG_SCOPE_USER, "discord-rpc", false, {}, "Rich presence", "Show what you play as your status in a chat service", config_integrations_set},
+    rich_presence_app_id{this, CONFIG_SCOPE_USER, "rich-presence-app-id", std::string(), {}, "Rich presence application", "The identifier the chat service knows this program by", config_integrations_set},
     background_work{this, CONFIG_SCOPE_USER, "background-work", false, {}, "Run in background", "Play with joystick while game is unfocused", nullptr},
     sub_timing{this, "timing", "Frame Timing"},
     frame_skip{this, CONFIG_SCOPE_USER, "frame-skip", false, {}, "Frameskip", "", nullptr},

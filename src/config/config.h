@@ -71,6 +71,7 @@ public:
     ConfigSection_t<writable> section_main{this};
     ConfigLanguage_t<writable> language{this};
     ConfigOption_t<writable, bool> discord_rpc{this};
+    ConfigOption_t<writable, std::string> rich_presence_app_id{this};
     ConfigOption_t<writable, bool> background_work{this};
     ConfigSubSection_t<writable> sub_timing{this};
     ConfigOption_t<writable, bool> frame_skip{this};

@@ -9,6 +9,8 @@
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
 #include "control/controls.h"
+#include "config/config.h"
+#include "editor/interprocess/integrator.h"
 #include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
 #include "core/render.h"
@@ -185,4 +187,19 @@ void ProgramServices_t::cheatsReset()
 void ProgramServices_t::loadTouchScreenGFX()
 {
     Controls::LoadTouchScreenGFX();
+}
+
+void ProgramServices_t::initIntegrations()
+{
+    Integrator::initIntegrations(g_config.discord_rpc, g_config.rich_presence_app_id);
+}
+
+void ProgramServices_t::quitIntegrations()
+{
+    Integrator::quitIntegrations();
+}
+
+void ProgramServices_t::setGameName(const std::string& title, const std::string& icon)
+{
+    Integrator::setGameName(title, icon);
 }

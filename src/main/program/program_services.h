@@ -32,6 +32,10 @@ public:
     void scriptReset() override;
     void cheatsReset() override;
     void loadTouchScreenGFX() override;
+    // rich presence (a null client here: no chat service's client is packaged)
+    void initIntegrations() override;
+    void quitIntegrations() override;
+    void setGameName(const std::string& title, const std::string& icon) override;
 };
 
 class ProgramModes_t final : public GameModes_t

@@ -1,0 +1,73 @@
+/*
+ * The channel an external level editor drives the engine through: one
+ * base64 word per message on the engine's standard input, one base64 line
+ * per message on its standard output. A detached reader thread decodes each
+ * word, answers pings and transfer steps at once, collects a level's text
+ * and hands everything else to the command queue the editor's frame drains.
+ */
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// Where the channel's bytes come from and go to (standard input and output,
+// or a test's own ends).
+class PipeTransport
+{
+public:
+    virtual ~PipeTransport() = default;
+    // the next byte, or -1 at the end of the input or on a read error
+    virtual int get() = 0;
+    // writes and flushes one whole line; false when it could not
+    virtual bool writeLine(const std::string& line) = 0;
+};
+
+// Standard input and output.
+PipeTransport* standardPipeTransport();
+
+// The name a received level is opened under and the folder its resources come
+// from; a path that fails the checks keeps only its bare name and no folder.
+struct AcceptedPath_t
+{
+    std::string name;
+    std::string folder;
+    bool trusted = false;
+};
+AcceptedPath_t checkAcceptedPath(const std::string& path);
+
+class EditorPipe
+{
+public:
+    // a word or a level larger than this is dropped
+    static constexpr size_t c_maxWordBytes = 64u << 20;
+    static constexpr size_t c_maxLevelBytes = 64u << 20;
+
+    // starts the reader thread over `transport` (not owned; it must outlive the
+    // channel); tests may choose smaller limits
+    explicit EditorPipe(PipeTransport* transport, size_t maxWordBytes = c_maxWordBytes,
+                        size_t maxLevelBytes = c_maxLevelBytes);
+    ~EditorPipe();
+    EditorPipe(const EditorPipe&) = delete;
+    EditorPipe& operator=(const EditorPipe&) = delete;
+
+    void sendMessage(const char* text);
+    void sendMessage(const std::string& text);
+
+    // true once per received level; the level's text and path are then taken
+    bool hasLevelData();
+    void takeLevelData(std::string& text, AcceptedPath_t& path);
+    bool levelReceivingInProcess() const;
+    // the peer closed its end (or the read failed): nothing more will come
+    bool peerGone() const;
+
+    // one decoded message, as the reader thread interprets it (tests call it directly)
+    void icomingData(const std::string& in);
+
+private:
+    // what the detached reader shares with the channel; it outlives whichever ends first
+    struct Shared;
+    static void run(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> m_shared;
+};

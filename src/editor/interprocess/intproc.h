@@ -1,0 +1,74 @@
+/*
+ * The inter-process side of the editor: the command queue between the
+ * channel's reader thread and the editor's frame, the channel's status text,
+ * and the messages the engine sends the external editor.
+ */
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class EditorPipe;
+class PipeTransport;
+struct LevelBlock;
+struct LevelBGO;
+struct LevelNPC;
+struct AcceptedPath_t;
+
+namespace IntProc
+{
+
+enum ExternalCommands
+{
+    MsgBox = 0,
+    Cheat = 1,
+    PlaceItem = 2,
+    SetLayer = 3,
+    SetNumStars = 4,
+};
+
+struct Command_t
+{
+    std::string text;
+    ExternalCommands kind = MsgBox;
+};
+
+// commands beyond this many waiting are dropped
+constexpr size_t c_maxQueuedCommands = 1000;
+
+extern EditorPipe* editor;
+
+// Starts the channel over standard input and output (or a test's transport).
+void init(PipeTransport* transport = nullptr);
+// Tests: a channel with smaller limits on one message and one level.
+void initForTesting(PipeTransport* transport, size_t maxWordBytes, size_t maxLevelBytes);
+// Stops using the channel (tests; the program keeps it to the end).
+void quitForTesting();
+bool isEnabled();
+bool isWorking();
+
+std::string getState();
+void setState(const std::string& state);
+
+// Queues a command (the reader thread); false when the queue is full.
+bool storeCommand(const char* data, size_t length, ExternalCommands kind);
+bool hasCommand();
+// Takes the front command; the caller acts on it with the queue unlocked.
+bool popCommand(Command_t& out);
+size_t queuedCommands();
+
+bool sendMessage(const char* text);
+bool hasLevelData();
+void takeLevelData(std::string& text, AcceptedPath_t& path);
+bool levelReceivingInProcess();
+bool peerGone();
+
+void sendStarsNumber(int stars);
+void sendTakenBlock(const LevelBlock& block);
+void sendTakenBGO(const LevelBGO& bgo);
+void sendTakenNPC(const LevelNPC& npc);
+void sendPlayerSettings(int player, int character, int state, int mount, int mountType);
+void sendPlayerSettings2(int player, int hearts, int heldBonus);
+void sendCloseProperties();
+
+} // namespace IntProc

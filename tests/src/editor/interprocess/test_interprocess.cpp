@@ -1,0 +1,454 @@
+// The external editor's channel: the queue's escapes and order, the reader
+// over a scripted transport (replies, transfers whole and in parts, queued
+// commands, junk, oversized words, the peer going away), the checks on the
+// peer's level path, the engine's messages, and rich presence over a
+// recording client.
+#include "editor/interprocess/editor_pipe.h"
+#include "editor/interprocess/integrator.h"
+#include "editor/interprocess/intproc.h"
+
+#include "Utils/base64.h"
+#include "lvl_filedata.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// the reader notices a closed input on its own thread: wait for it, with a deadline
+bool waitPeerGone()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IntProc::peerGone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return IntProc::peerGone();
+}
+
+// The peer's side of the channel: bytes to read, lines written back.
+class ScriptedTransport : public PipeTransport
+{
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<char> m_in;
+    bool m_closed = false;
+    std::vector<std::string> m_out;
+
+public:
+    int get() override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return !m_in.empty() || m_closed; });
+        if (m_in.empty())
+            return -1;
+        const auto c = static_cast<unsigned char>(m_in.front());
+        m_in.pop_front();
+        m_changed.notify_all();
+        return c;
+    }
+
+    bool writeLine(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_out.push_back(line);
+        m_changed.notify_all();
+        return true;
+    }
+
+    void raw(const std::string& bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_in.insert(m_in.end(), bytes.begin(), bytes.end());
+        m_changed.notify_all();
+    }
+
+    void send(const std::string& message)
+    {
+        std::string word;
+        util::base64_encode(word, reinterpret_cast<const unsigned char*>(message.data()), message.size());
+        raw(word + "\n");
+    }
+
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+
+    // waits (up to a generous deadline) until the reader has taken every byte
+    bool drained()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_in.empty(); });
+    }
+
+    // the decoded replies, waiting until there are at least `n`
+    std::vector<std::string> replies(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_out.size() >= n; });
+        std::vector<std::string> out;
+        for (const std::string& line : m_out)
+        {
+            std::string decoded;
+            util::base64_decode(decoded, line);
+            out.push_back(decoded);
+        }
+        return out;
+    }
+};
+
+class Channel : public ::testing::Test
+{
+protected:
+    ScriptedTransport peer;
+
+    static constexpr size_t c_wordLimit = 4096;
+    static constexpr size_t c_levelLimit = 8192;
+
+    void SetUp() override { IntProc::initForTesting(&peer, c_wordLimit, c_levelLimit); }
+
+    void TearDown() override
+    {
+        peer.close();
+        waitPeerGone();
+        IntProc::quitForTesting();
+    }
+
+    // a message's effects, once the reader has handled every byte before it and a ping after it
+    void settle()
+    {
+        const size_t before = peer.replies(0).size();
+        peer.send("PING");
+        ASSERT_GT(peer.replies(before + 1).size(), before);
+    }
+};
+
+TEST(CommandQueue, EscapesFollowTheRule)
+{
+    IntProc::quitForTesting();
+    struct Case
+    {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"a\\nb", "a\nb"}, {"a\\tb", "ab"}, {"a\\\\b", "ab"}, {"ab\\", "ab"}, {"", ""}, {"\\n\\n", "\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(IntProc::storeCommand(c.in.data(), c.in.size(), IntProc::MsgBox));
+        IntProc::Command_t got;
+        ASSERT_TRUE(IntProc::popCommand(got));
+        EXPECT_EQ(got.text, c.out) << c.in;
+    }
+    EXPECT_FALSE(IntProc::hasCommand());
+}
+
+TEST(CommandQueue, KeepsOrderAndKindAndStopsAtItsCapacity)
+{
+    IntProc::quitForTesting();
+    IntProc::storeCommand("hello", 5, IntProc::MsgBox);
+    IntProc::storeCommand("Layer 2", 7, IntProc::SetLayer);
+    IntProc::Command_t got;
+    ASSERT_TRUE(IntProc::hasCommand());
+    ASSERT_TRUE(IntProc::popCommand(got));
+    EXPECT_EQ(got.kind, IntProc::MsgBox);
+    EXPECT_TRUE(IntProc::hasCommand());
+    ASSERT_TRUE(IntProc::popCommand(got));
+    EXPECT_EQ(got.kind, IntProc::SetLayer);
+    EXPECT_EQ(got.text, "Layer 2");
+    EXPECT_FALSE(IntProc::hasCommand());
+    EXPECT_FALSE(IntProc::popCommand(got));
+
+    for (size_t i = 0; i < IntProc::c_maxQueuedCommands; i++)
+        ASSERT_TRUE(IntProc::storeCommand("x", 1, IntProc::Cheat));
+    EXPECT_FALSE(IntProc::storeCommand("x", 1, IntProc::Cheat));
+    EXPECT_EQ(IntProc::queuedCommands(), IntProc::c_maxQueuedCommands);
+    IntProc::quitForTesting();
+}
+
+TEST(CommandQueue, SendingWithoutAChannelFails)
+{
+    IntProc::quitForTesting();
+    EXPECT_FALSE(IntProc::sendMessage("PONG"));
+    EXPECT_FALSE(IntProc::hasLevelData());
+    EXPECT_FALSE(IntProc::levelReceivingInProcess());
+    IntProc::sendStarsNumber(3); // nothing to send it to
+}
+
+TEST_F(Channel, AnswersPingsAndQueuesCommandsWithTheirBytes)
+{
+    peer.send("PING");
+    peer.send("MSGBOX: two\\nlines");
+    peer.send("CHEAT: ");
+    peer.send("SET_NUMSTARS: 12");
+    peer.send("PLACEITEM: BLOCK_PLACE");
+    peer.send("SET_LAYER: Top");
+    peer.send("UNKNOWN WORDS");
+    settle();
+
+    auto out = peer.replies(2);
+    EXPECT_EQ(out[0], "PONG\n\n");
+    EXPECT_EQ(out.size(), 2u) << "unknown messages get no reply";
+
+    const std::pair<IntProc::ExternalCommands, std::string> expected[] = {
+        {IntProc::MsgBox, "two\nlines"},
+        {IntProc::Cheat, ""},
+        {IntProc::SetNumStars, "12"},
+        {IntProc::PlaceItem, "BLOCK_PLACE"},
+        {IntProc::SetLayer, "Top"},
+    };
+    for (const auto& e : expected)
+    {
+        IntProc::Command_t got;
+        ASSERT_TRUE(IntProc::popCommand(got));
+        EXPECT_EQ(got.kind, e.first);
+        EXPECT_EQ(got.text, e.second);
+    }
+    EXPECT_FALSE(IntProc::hasCommand());
+}
+
+TEST_F(Channel, ALevelArrivesWholeOrInPartsAndIsTakenOnce)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.path() + "/Test.LVLX";
+
+    peer.send("SEND_LVLX: " + path + "  ");
+    peer.send("HEAD\nSECTION");
+    peer.send("PING"); // level text while a transfer runs
+    peer.send("PARSE_LVLX");
+    settle();
+
+    auto out = peer.replies(2);
+    EXPECT_EQ(out[0], "READY\n\n");
+    ASSERT_TRUE(IntProc::hasLevelData());
+    EXPECT_FALSE(IntProc::hasLevelData()) << "seen once per level";
+    std::string text;
+    AcceptedPath_t accepted;
+    IntProc::takeLevelData(text, accepted);
+    EXPECT_EQ(text, "HEAD\nSECTIONPING");
+    EXPECT_EQ(accepted.name, path);
+    EXPECT_TRUE(accepted.trusted);
+    EXPECT_EQ(accepted.folder, dir.path() + "/");
+
+    const size_t before = peer.replies(0).size();
+    peer.send("SEND_LVLX_PARTS: " + path);
+    peer.send("part one,");
+    peer.send("part two");
+    peer.send("PARSE_LVLX");
+    settle();
+    out = peer.replies(before + 3);
+    EXPECT_EQ(out[before], "READY_PARTS\n\n");
+    EXPECT_EQ(out[before + 1], "LVLX_NEXT\n\n");
+    EXPECT_EQ(out[before + 2], "LVLX_NEXT\n\n");
+    ASSERT_TRUE(IntProc::hasLevelData());
+    IntProc::takeLevelData(text, accepted);
+    EXPECT_EQ(text, "part one,part two");
+    EXPECT_FALSE(IntProc::levelReceivingInProcess());
+}
+
+TEST_F(Channel, JunkAndOversizedWordsAreDroppedAndTheEndIsNoticed)
+{
+    peer.raw("!!!! ==== \xff\xfe ");
+    // an oversized word is dropped whole, the next one is read
+    std::string cheat;
+    const std::string msg = "CHEAT: " + std::string(c_wordLimit, 'a');
+    util::base64_encode(cheat, reinterpret_cast<const unsigned char*>(msg.data()), msg.size());
+    peer.raw(cheat + " ");
+    peer.send("CHEAT: ok");
+    settle();
+    IntProc::Command_t got;
+    ASSERT_TRUE(IntProc::popCommand(got));
+    EXPECT_EQ(got.text, "ok");
+    EXPECT_FALSE(IntProc::hasCommand());
+
+    // a level beyond its limit is refused at its end
+    peer.send("SEND_LVLX: level.lvlx");
+    for (int i = 0; i < 4; i++)
+        peer.send(std::string(2500, 'L'));
+    peer.send("PARSE_LVLX");
+    settle();
+    EXPECT_FALSE(IntProc::hasLevelData());
+    EXPECT_FALSE(IntProc::peerGone());
+
+    peer.close();
+    EXPECT_TRUE(waitPeerGone());
+}
+
+TEST(AcceptedPath, OnlyPlainLevelFilesInExistingFoldersAreTrusted)
+{
+    TestSupport::TempDir dir;
+    const std::string d = dir.path();
+    struct Case
+    {
+        std::string path;
+        bool trusted;
+        std::string name;
+    };
+    const Case cases[] = {
+        {d + "/level.lvlx", true, d + "/level.lvlx"},
+        {d + "/Old.LVL", true, d + "/Old.LVL"},
+        {d + "/../etc/level.lvlx", false, "level.lvlx"},
+        {d + "/./level.lvlx", false, "level.lvlx"},
+        {d + "/level.txt", false, "level.txt"},
+        {d + "/missing/level.lvlx", false, "level.lvlx"},
+        {d + "/bad\x01name.lvlx", false, "badname.lvlx"},
+        {"level.lvlx", false, "level.lvlx"},
+        {std::string(5000, 'a') + ".lvlx", false, std::string(5000, 'a') + ".lvlx"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        const AcceptedPath_t got = checkAcceptedPath(c.path);
+        EXPECT_EQ(got.trusted, c.trusted) << c.path.substr(0, 80);
+        EXPECT_EQ(got.name, c.name) << c.path.substr(0, 80);
+        if (!c.trusted)
+        {
+            EXPECT_TRUE(got.folder.empty());
+        }
+    }
+}
+
+TEST_F(Channel, TheEnginesMessagesGoOutAsWholeLines)
+{
+    IntProc::sendStarsNumber(7);
+    IntProc::sendPlayerSettings(0, 2, 3, 1, 4);
+    IntProc::sendPlayerSettings2(0, 3, 9);
+    IntProc::sendCloseProperties();
+    LevelBlock b;
+    b.id = 5;
+    b.x = 64;
+    b.y = -32;
+    IntProc::sendTakenBlock(b);
+
+    auto out = peer.replies(5);
+    ASSERT_GE(out.size(), 5u);
+    EXPECT_EQ(out[0], "CMD:NUM_STARS 7");
+    EXPECT_EQ(out[1], "CMD:PLAYER_SETUP_UPDATE 0 2 3 1 4");
+    EXPECT_EQ(out[2], "CMD:PLAYER_SETUP_UPDATE2 0 3 9");
+    EXPECT_EQ(out[3], "CMD:CLOSE_PROPERTIES");
+    EXPECT_EQ(out[4].rfind("CMD:TAKEN_BLOCK\nTAKEN_BLOCK_END\n", 0), 0u);
+    EXPECT_NE(out[4].find("BLOCK"), std::string::npos);
+}
+
+// ---- rich presence ----
+
+class RecordingClient : public PresenceClient
+{
+public:
+    std::vector<std::string> calls;
+    std::vector<PresenceRecord_t> updates;
+    std::string appId;
+
+    void init(const std::string& id, const PresenceHandlers_t&) override
+    {
+        appId = id;
+        calls.push_back("init");
+    }
+    void update(const PresenceRecord_t& r) override
+    {
+        updates.push_back(r);
+        calls.push_back("update");
+    }
+    void clear() override { calls.push_back("clear"); }
+    void runCallbacks() override { calls.push_back("callbacks"); }
+    void shutdown() override { calls.push_back("shutdown"); }
+};
+
+uint32_t s_now = 0;
+
+class Presence : public ::testing::Test
+{
+protected:
+    RecordingClient client;
+
+    void SetUp() override
+    {
+        setPresenceClientForTesting(&client);
+        setPresenceTicksForTesting([] { return s_now; });
+        Integrator::quitIntegrations();
+        client.calls.clear();
+    }
+
+    void TearDown() override
+    {
+        Integrator::quitIntegrations();
+        Integrator::clearEpisodeName();
+        Integrator::clearLevelName();
+        Integrator::clearEditorFile();
+        setPresenceTicksForTesting(nullptr);
+        setPresenceClientForTesting(nullptr);
+    }
+};
+
+TEST_F(Presence, NothingStartsWhenOffOrWithoutAnIdentifier)
+{
+    Integrator::initIntegrations(false, "12345");
+    EXPECT_FALSE(Integrator::presenceStarted());
+    Integrator::quitIntegrations();
+    Integrator::initIntegrations(true, "");
+    EXPECT_FALSE(Integrator::presenceStarted());
+    Integrator::setLevelName("A level");
+    EXPECT_TRUE(client.calls.empty());
+}
+
+TEST_F(Presence, TheNewestLabelWinsAndUnchangedTextsSendNothing)
+{
+    Integrator::initIntegrations(true, "12345");
+    ASSERT_TRUE(Integrator::presenceStarted());
+    EXPECT_EQ(client.appId, "12345");
+    Integrator::setGameName("Veltrane Tales", "");
+
+    Integrator::setEpisodeName("Lantern Vale");
+    Integrator::setLevelName("Stone Steps");
+    ASSERT_FALSE(client.updates.empty());
+    EXPECT_EQ(client.updates.back().state, "Playing level: Stone Steps");
+    EXPECT_EQ(client.updates.back().details, "Veltrane Tales");
+    EXPECT_EQ(client.updates.back().largeImageKey, "veltrane_default_icon");
+    EXPECT_EQ(client.updates.back().smallImageKey, "");
+
+    const size_t sent = client.updates.size();
+    Integrator::setLevelName("Stone Steps");
+    EXPECT_EQ(client.updates.size(), sent);
+
+    // the episode label was forgotten: setting it again sends it
+    Integrator::setEpisodeName("Lantern Vale");
+    EXPECT_EQ(client.updates.back().state, "Playing Episode: Lantern Vale");
+
+    Integrator::setLevelName(std::string(200, 'x'));
+    EXPECT_EQ(client.updates.back().state.size(), 127u);
+
+    Integrator::setGameName("Veltrane Tales", "custom_icon");
+    EXPECT_EQ(client.updates.back().largeImageKey, "custom_icon");
+    EXPECT_EQ(client.updates.back().smallImageKey, "veltrane_default_icon");
+}
+
+TEST_F(Presence, CallbacksRunAtMostEveryHundredMilliseconds)
+{
+    s_now = 1000;
+    Integrator::initIntegrations(true, "12345");
+    client.calls.clear();
+    int runs = 0;
+    for (int i = 0; i < 70; i++)
+    {
+        s_now = 1000 + static_cast<uint32_t>(i * 15.6);
+        const size_t before = client.calls.size();
+        Integrator::sync();
+        runs += client.calls.size() > before ? 1 : 0;
+    }
+    // 70 calls 15.6 ms apart span about 1.08 s: callbacks on about every seventh call
+    EXPECT_GE(runs, 9);
+    EXPECT_LE(runs, 11);
+}
+
+} // namespace
