@@ -53,17 +53,19 @@ if [ -z "${VELTRANE_GL_DISPLAY:-}" ]; then
   exit 1
 fi
 
-# The sound-effect thread and the GIF recorder's encoding thread also run
-# under ThreadSanitizer (their own small build; VELTRANE_TSAN=0 skips it).
+# The sound-effect thread, the GIF recorder's encoding thread and the external
+# editor's reader also run under ThreadSanitizer (their own small build;
+# VELTRANE_TSAN=0 skips it).
 if [ "${VELTRANE_TSAN:-1}" != "0" ]; then
   tsan="$build-tsan"
   cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DVELTRANE_TESTS=ON >/dev/null
-  cmake --build "$tsan" -j "$jobs" --target test_sound_thread test_gif_recorder >/dev/null
+  cmake --build "$tsan" -j "$jobs" --target test_sound_thread test_gif_recorder test_interprocess >/dev/null
   TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/src/sound/test_sound_thread" --gtest_brief=1
   TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/src/core/sdl/test_gif_recorder" --gtest_brief=1
+  TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/src/editor/interprocess/test_interprocess" --gtest_brief=1
 fi
 
 # Fuzz first, so CTest's summary is the last thing printed.
