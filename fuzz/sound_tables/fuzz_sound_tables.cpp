@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setMixer(mixer);
         InitSondrel();
         EndSfxThread(); // requests reach the mixer at once
+        // the last input's sounds are freed before the leak check at exit
+        std::atexit([] { UnloadSound(); });
         return mixer;
     }();
 
