@@ -58,7 +58,8 @@ bool endsWithNoCase(const std::string& s, const std::string& suffix)
 
 std::string bareName(const std::string& path)
 {
-    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    std::string name =
+        path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
     std::string clean;
     for (char c : name)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
@@ -122,7 +123,8 @@ AcceptedPath_t checkAcceptedPath(const std::string& path)
     }
 
     out.name = bareName(path);
-    pLogWarning("Interprocess: the level path from the editor is not used for its files: \"%s\"", out.name.c_str());
+    pLogWarning("Interprocess: the level path from the editor is not used for its files: \"%s\"",
+                out.name.c_str());
     return out;
 }
 
@@ -211,7 +213,8 @@ void EditorPipe::run(std::shared_ptr<Shared> shared)
             if (word.size() >= shared->maxWordBytes)
             {
                 if (!warnedLarge)
-                    pLogWarning("Interprocess: a message larger than %zu bytes is dropped", shared->maxWordBytes);
+                    pLogWarning("Interprocess: a message larger than %zu bytes is dropped",
+                                shared->maxWordBytes);
                 warnedLarge = true;
                 word.clear();
                 skipping = true;
@@ -286,7 +289,8 @@ void EditorPipe::Shared::interpret(const std::string& in)
         if (s.levelText.size() + in.size() > s.maxLevelBytes)
         {
             if (!s.levelTooLarge)
-                pLogWarning("Interprocess: the level sent is larger than %zu bytes and is refused", s.maxLevelBytes);
+                pLogWarning("Interprocess: the level sent is larger than %zu bytes and is refused",
+                            s.maxLevelBytes);
             s.levelTooLarge = true;
         }
         else

@@ -117,7 +117,8 @@ bool storeCommand(const char* data, size_t length, ExternalCommands kind)
     if (s_cmd_queue.size() >= c_maxQueuedCommands)
     {
         if (!s_warnedFull)
-            pLogWarning("Interprocess: more than %zu commands wait; the rest are dropped", c_maxQueuedCommands);
+            pLogWarning("Interprocess: more than %zu commands wait; the rest are dropped",
+                        c_maxQueuedCommands);
         s_warnedFull = true;
         return false;
     }

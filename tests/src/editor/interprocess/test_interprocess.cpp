@@ -202,11 +202,8 @@ TEST_F(Channel, AnswersPingsAndQueuesCommandsWithTheirBytes)
     EXPECT_EQ(out.size(), 2u) << "unknown messages get no reply";
 
     const std::pair<IntProc::ExternalCommands, std::string> expected[] = {
-        {IntProc::MsgBox, "two\nlines"},
-        {IntProc::Cheat, ""},
-        {IntProc::SetNumStars, "12"},
-        {IntProc::PlaceItem, "BLOCK_PLACE"},
-        {IntProc::SetLayer, "Top"},
+        {IntProc::MsgBox, "two\nlines"},     {IntProc::Cheat, ""},       {IntProc::SetNumStars, "12"},
+        {IntProc::PlaceItem, "BLOCK_PLACE"}, {IntProc::SetLayer, "Top"},
     };
     for (const auto& e : expected)
     {
