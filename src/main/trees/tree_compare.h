@@ -92,23 +92,46 @@ template <class Ref> void sortByLoc(std::vector<BaseRef_t>& list, size_t from)
         uint64_t x, y;
         int16_t i;
     };
+    const auto before = [](const Key& a, const Key& b)
+    {
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.i < b.i;
+    };
+    const auto keyOf = [](BaseRef_t r)
+    {
+        const auto& l = Ref(r)->Location;
+        return Key{locOrderKey(l.X), locOrderKey(l.Y), r.i};
+    };
+
+    // the few objects around one box, which most queries find, are sorted in
+    // place on the stack by insertion
+    const size_t n = list.size() - from;
+    constexpr size_t few = 16;
+    if (n <= few)
+    {
+        Key small[few];
+        for (size_t k = 0; k < n; ++k)
+        {
+            const Key key = keyOf(list[from + k]);
+            size_t j = k;
+            for (; j > 0 && before(key, small[j - 1]); --j)
+                small[j] = small[j - 1];
+            small[j] = key;
+        }
+        for (size_t k = 0; k < n; ++k)
+            list[from + k] = BaseRef_t(small[k].i);
+        return;
+    }
+
     // reused by every sort (queries run on the main thread only)
     static std::vector<Key> keys;
     keys.clear();
     for (size_t k = from; k < list.size(); ++k)
-    {
-        const auto& l = Ref(list[k])->Location;
-        keys.push_back(Key{locOrderKey(l.X), locOrderKey(l.Y), list[k].i});
-    }
-    std::sort(keys.begin(), keys.end(),
-              [](const Key& a, const Key& b)
-              {
-                  if (a.x != b.x)
-                      return a.x < b.x;
-                  if (a.y != b.y)
-                      return a.y < b.y;
-                  return a.i < b.i;
-              });
+        keys.push_back(keyOf(list[k]));
+    std::sort(keys.begin(), keys.end(), before);
     for (size_t k = 0; k < keys.size(); ++k)
         list[from + k] = BaseRef_t(keys[k].i);
 }

@@ -333,6 +333,14 @@ int64_t tree_grid_t::newScreensFor(const Span& s) const
 
 bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
 {
+    // a box inside one existing screen needs no new screen and fits any budget
+    rect_internal one;
+    if (screen_t* sc = soleScreen(r, one))
+    {
+        sc->insert(ref, one);
+        return true;
+    }
+
     const Span s = span(r);
     if (s.a >= s.c || s.d >= s.e)
     {
@@ -429,6 +437,12 @@ void tree_grid_t::erase(raw_ref_t ref, const rect_external& r)
 {
     if (m_columns.empty())
         return;
+    rect_internal one;
+    if (screen_t* sc = soleScreen(r, one))
+    {
+        sc->erase(ref, one);
+        return;
+    }
 
     const Span s = span(r);
     const int32_t ncols = (int32_t)m_columns.size();

@@ -287,6 +287,12 @@ public:
     {
         if (m_columns.empty())
             return;
+        rect_internal one;
+        if (const screen_t* sc = soleScreen(r, one))
+        {
+            sc->query(out, one);
+            return;
+        }
 
         Span s = span(r);
         const int32_t ncols = (int32_t)m_columns.size();
@@ -351,6 +357,26 @@ private:
     }
 
     int64_t newScreensFor(const Span& s) const;
+    // The existing screen that holds the whole rectangle, with its cell range
+    // (most boxes lie in one); nullptr when there is none.
+    screen_t* soleScreen(const rect_external& r, rect_internal& in) const
+    {
+        const Span s = span(r);
+        if (s.c - s.a != 1 || s.e - s.d != 1)
+            return nullptr;
+        const int32_t idx = s.a - m_first_column;
+        if (idx < 0 || idx >= (int32_t)m_columns.size())
+            return nullptr;
+        const column_t& col = m_columns[(size_t)idx];
+        const int32_t row = s.d - m_column_first_row[(size_t)idx];
+        if (row < 0 || row >= (int32_t)col.size())
+            return nullptr;
+        cellCols(r, s, s.a, in.first_col, in.end_col);
+        cellRows(r, s, s.d, in.first_row, in.end_row);
+        // the first screen of a walk has no neighbour before it
+        in.flags = 0;
+        return col[(size_t)row].get();
+    }
 
     std::vector<column_t> m_columns;
     std::vector<int32_t> m_column_first_row;
