@@ -65,21 +65,22 @@ inline bool scanCvsField(const char* buf, size_t size, size_t& p, bool& quoted, 
     return false;
 }
 
-// The common field at buf[p], read in one step: plain bytes, or plain bytes in
-// one pair of quotes, ended by a comma, LF or CR LF inside the buffer. True
-// when it was such a field (p is then past its separator and the field, empty
-// before, holds it as scanCvsField would give it); false, with nothing read,
-// for anything else, which scanCvsField then reads.
-inline bool readPlainCvsField(const char* buf, size_t size, size_t& p, std::string& field,
-                              int32_t& lineNumber)
+// The common field at buf[p], found in one step: plain bytes, or plain bytes
+// in one pair of quotes, ended by a comma, LF or CR LF inside the buffer. True
+// when it is such a field: its bytes are buf[first..last) (as scanCvsField
+// would give them), p is past its separator and an LF is counted; false, with
+// nothing read, for anything else, which scanCvsField then reads.
+inline bool plainCvsFieldAt(const char* buf, size_t size, size_t& p, size_t& first, size_t& last,
+                            int32_t& lineNumber)
 {
-    size_t first = p, q = p;
+    size_t q = p;
+    first = p;
     const bool quoted = q < size && buf[q] == '"';
     if (quoted)
         first = ++q;
     while (q < size && !c_cvsSpecialBytes.special[static_cast<unsigned char>(buf[q])])
         ++q;
-    const size_t last = q;
+    last = q;
     if (quoted)
     {
         if (q >= size || buf[q] != '"')
@@ -106,10 +107,20 @@ inline bool readPlainCvsField(const char* buf, size_t size, size_t& p, std::stri
     else
         return false;
 
-    field.append(buf + first, last - first);
     if (newLine)
         lineNumber++;
     p = next;
+    return true;
+}
+
+// plainCvsFieldAt appending the field to `field`, empty before.
+inline bool readPlainCvsField(const char* buf, size_t size, size_t& p, std::string& field,
+                              int32_t& lineNumber)
+{
+    size_t first, last;
+    if (!plainCvsFieldAt(buf, size, p, first, last, lineNumber))
+        return false;
+    field.append(buf + first, last - first);
     return true;
 }
 

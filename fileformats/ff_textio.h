@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 struct SDL_RWops;
 
@@ -32,6 +33,15 @@ public:
     virtual void read(std::string& data, int64_t len);
     virtual void readLine(std::string& line);
     virtual void readCVSLine(std::string& field);
+    //! Reads the next field as readCVSLine would, when it is a plain one that
+    //! lies whole in the input's buffer: `field` then views it in place and
+    //! stays valid until the next read or seek. False, with nothing read, for
+    //! any other field or an input without a buffer; readCVSLine reads it.
+    virtual bool readPlainCVSField(std::string_view& field)
+    {
+        (void)field;
+        return false;
+    }
     virtual std::string readAll();
     virtual bool eof();
     virtual int64_t tell();
@@ -199,6 +209,7 @@ public:
     void read(std::string& data, int64_t len) override;
     void readLine(std::string& line) override;
     void readCVSLine(std::string& field) override;
+    bool readPlainCVSField(std::string_view& field) override;
     std::string readAll() override;
     bool eof() override;
     int64_t tell() override;

@@ -193,6 +193,19 @@ void RWopsTextInput::readCVSLine(std::string& field)
     }
 }
 
+bool RWopsTextInput::readPlainCVSField(std::string_view& field)
+{
+    if (!m_rw || m_pos < m_bufferStart || bytes_available() <= 0)
+        return false;
+    size_t p = static_cast<size_t>(m_pos - m_bufferStart);
+    size_t first, last;
+    if (!plainCvsFieldAt(m_buffer.data(), m_buffer.size(), p, first, last, m_lineNumber))
+        return false;
+    field = std::string_view(m_buffer.data() + first, last - first);
+    m_pos = m_bufferStart + static_cast<int64_t>(p);
+    return true;
+}
+
 std::string RWopsTextInput::readAll()
 {
     std::string out;

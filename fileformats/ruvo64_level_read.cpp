@@ -319,7 +319,7 @@ void readLevel(ValueReader& r, const LevelLoadCallbacks& cb, unsigned int& V)
     void* const ud = cb.userdata;
 
     r.next();
-    Ruvo64::ReadUInt(&V, r.line);
+    Ruvo64::ReadUInt(&V, r.text());
     Ruvo64::checkVersion(V);
 
     LevelHead head;
@@ -404,7 +404,7 @@ void readLevel(ValueReader& r, const LevelLoadCallbacks& cb, unsigned int& V)
             if (r.isTerminator())
                 break;
         }
-        else if (r.line.empty() || r.atEnd())
+        else if (r.text().empty() || r.atEnd())
         {
             break;
         }
@@ -437,7 +437,7 @@ void readLevel(ValueReader& r, const LevelLoadCallbacks& cb, unsigned int& V)
     if (!cb.load_layer)
         r.skipList();
     LevelLayer layer; // one record for all layers; only these members are set
-    while (!r.isTerminator() && !r.atEnd() && !r.line.empty())
+    while (!r.isTerminator() && !r.atEnd() && !r.text().empty())
     {
         layer.name = r.currentString();
         layer.hidden = r.boolean();
@@ -450,7 +450,7 @@ void readLevel(ValueReader& r, const LevelLoadCallbacks& cb, unsigned int& V)
     r.next();
     if (!cb.load_event)
         r.skipList();
-    while (!r.line.empty() && !r.atEnd())
+    while (!r.text().empty() && !r.atEnd())
     {
         // A skipped event list may stop at a value "next"; nothing more to deliver.
         if (!cb.load_event)
@@ -498,7 +498,7 @@ bool ReadRuvo64LvlFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& da
     try
     {
         r.next();
-        Ruvo64::ReadUInt(&V, r.line);
+        Ruvo64::ReadUInt(&V, r.text());
         data.meta.last_format_version = V;
         Ruvo64::checkVersion(V);
         if (V > 16)
@@ -521,7 +521,7 @@ bool ReadRuvo64LvlFileHeaderT(Qel_FileFormats_misc::TextInput& in, LevelData& da
     {
         FileFormatsError error;
         error.message = formatMessage(V);
-        error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.line));
+        error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.text()));
         FileFormats_recordReadFailure(data.meta, error);
         return false;
     }

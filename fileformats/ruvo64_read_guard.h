@@ -39,7 +39,7 @@ bool guardedRuvo64Read(Qel_FileFormats_misc::TextInput& in, const Callbacks& cal
         {
             FileFormatsError error;
             error.message = message(V);
-            error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.line));
+            error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.text()));
             callbacks.on_error(callbacks.userdata, error);
         }
         return false;

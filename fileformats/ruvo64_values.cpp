@@ -136,7 +136,7 @@ void ReadFloat(float* out, std::string& input)
     *out = convertFloat(commasToPoints(input));
 }
 
-void ReadCSVBool(bool* out, const std::string& input)
+void ReadCSVBool(bool* out, std::string_view input)
 {
     auto is = [&input](const char* word, size_t n)
     { return input.size() == n && input.compare(0, n, word) == 0; };

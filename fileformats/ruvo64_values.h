@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Ruvo64
 {
@@ -44,7 +45,7 @@ void ReadFloat(double* out, std::string& input);
 void ReadFloat(float* out, std::string& input);
 
 // "#TRUE#"/"#FALSE#" and a few other spellings; anything else throws.
-void ReadCSVBool(bool* out, const std::string& input);
+void ReadCSVBool(bool* out, std::string_view input);
 void ReadCSVBool(int* out, std::string& input);
 
 // Strips surrounding double quotes and turns inner ones into apostrophes. May

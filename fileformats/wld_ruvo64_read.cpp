@@ -50,7 +50,7 @@ void s_readSimpleList(ValueReader& r, T (*create)(), bool (*deliver)(void*, T&),
                       bool stopAtEmpty)
 {
     r.next();
-    while (!r.isTerminator() && !(stopAtEmpty && r.line.empty()) && !r.atEnd())
+    while (!r.isTerminator() && !(stopAtEmpty && r.text().empty()) && !r.atEnd())
     {
         T element = create();
         element.x = r.currentCoordinate();
@@ -67,7 +67,7 @@ void s_readWorld(ValueReader& r, const WorldLoadCallbacks& cb, unsigned int& V)
     WorldHead head;
     r.next();
     unsigned int version = 0;
-    Ruvo64::ReadUInt(&version, r.line);
+    Ruvo64::ReadUInt(&version, r.text());
     V = version;
     Ruvo64::checkVersion(V);
     head.last_format = 1;
@@ -187,7 +187,7 @@ bool ReadRuvo64WldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& da
     {
         r.next();
         unsigned int version = 0;
-        Ruvo64::ReadUInt(&version, r.line);
+        Ruvo64::ReadUInt(&version, r.text());
         V = version;
         data.meta.last_format_version = V;
         data.episode_title = r.string();
@@ -229,7 +229,7 @@ bool ReadRuvo64WldFileHeaderT(Qel_FileFormats_misc::TextInput& in, WorldData& da
     {
         FileFormatsError error;
         error.message = s_formatMessage(V);
-        error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.line));
+        error.add_exc_info(e, in.getCurrentLineNumber(), std::move(r.text()));
         FileFormats_recordReadFailure(data.meta, error);
         return false;
     }

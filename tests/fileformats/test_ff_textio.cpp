@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ff_textio.h"
+#include "ruvo64_value_reader.h"
 #include "support/temp_dir.h"
 
 using namespace Qel_FileFormats_misc;
@@ -554,6 +555,95 @@ TEST(TextInput, FieldsAgreeOnEveryForm)
             std::vector<std::pair<std::string, int>> got = fields(form);
             // the file input learns of its end one read later
             if (form == Form::File && got.size() == want.size() + 1 && got.back().first.empty())
+                got.pop_back();
+            ASSERT_EQ(got, want) << formName(form) << " round " << round;
+        }
+    }
+}
+
+// The legacy readers' typed reads give the same values, the same errors and
+// the same current text whether a value is looked at in the stream input's
+// buffer or copied out first: whole numbers at and past their limits,
+// numbers the coordinate read rounds, signs, spaces and letters around
+// digits, every boolean spelling, quoted text with commas and quotes, empty
+// values and the list terminator, across the 2048-byte buffer edge.
+TEST(TextInput, TypedValuesAgreeOnEveryForm)
+{
+    TestSupport::TempDir dir;
+    const char* const values[] = {
+        "0",           "7",           "-12",        "2147483647", "2147483648",
+        "-2147483648", "-2147483649", "4294967295", "4294967296", "18446744073709551615",
+        "12.5",        "-0.5",        "1e3",        " 7",         "7 ",
+        "+7",          "0x10",        "",           "#TRUE#",     "#FALSE#",
+        "true",        "false",       "!0",         "1",          "yes",
+        "next",        "\"Group 7\"", "\"a,b\"",    "\"a\"\"b\"", "\"\"",
+        "\"12\"",      "-",           "--1",        "Happening"};
+    std::mt19937 rng(4109);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(values)) - 1), sep(0, 5);
+    for (int round = 0; round < 12; ++round)
+    {
+        std::string data;
+        while (data.size() < (round % 3 == 0 ? 7000u : 600u))
+        {
+            data += values[pick(rng)];
+            const int s = sep(rng);
+            data += s == 0 ? "," : (s == 1 ? "\n" : "\r\n");
+        }
+
+        auto reads = [&](Form form)
+        {
+            Opened o = openInput(form, data, dir);
+            FileFormats::Ruvo64ValueReader r(*o.in);
+            std::vector<std::string> got;
+            for (int i = 0; i < 3000 && !o.in->eof(); ++i)
+            {
+                std::string v;
+                try
+                {
+                    switch (i % 8)
+                    {
+                    case 0:
+                        v = std::to_string(r.coordinate());
+                        break;
+                    case 1:
+                        v = std::to_string(r.uintLong());
+                        break;
+                    case 2:
+                        v = std::to_string(r.uintULong());
+                        break;
+                    case 3:
+                        v = std::to_string(r.sintInt());
+                        break;
+                    case 4:
+                        v = std::to_string(r.sintLong());
+                        break;
+                    case 5:
+                        v = std::to_string(r.uint64());
+                        break;
+                    case 6:
+                        v = r.boolean() ? "true" : "false";
+                        break;
+                    default:
+                        v = "[" + r.string() + "]";
+                        break;
+                    }
+                }
+                catch (const std::exception& e)
+                {
+                    v = std::string("error ") + e.what();
+                }
+                v += r.isTerminator() ? " next " : " ";
+                v += r.text() + " " + std::to_string(o.in->getCurrentLineNumber());
+                got.push_back(v);
+            }
+            return got;
+        };
+        const std::vector<std::string> want = reads(Form::Raw);
+        for (Form form : s_allForms)
+        {
+            std::vector<std::string> got = reads(form);
+            // the file input learns of its end one read later
+            if (form == Form::File && got.size() == want.size() + 1)
                 got.pop_back();
             ASSERT_EQ(got, want) << formName(form) << " round " << round;
         }
