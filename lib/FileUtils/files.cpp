@@ -3,6 +3,8 @@
 #include "Logger/logger.h"
 #include "Platform/fs_platform.h"
 
+#include <SDL2/SDL_rwops.h>
+
 #include <cstring>
 #include <new>
 #include <vector>

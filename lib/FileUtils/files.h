@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <string>
 
-#include <SDL2/SDL_rwops.h>
-
 #include "IniProcessing/ini_processing.h"
+
+// SDL's stream, which these helpers open and read; its functions come with
+// <SDL2/SDL_rwops.h>.
+struct SDL_RWops;
 
 namespace Files
 {

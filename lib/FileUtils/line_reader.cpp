@@ -1,5 +1,7 @@
 #include "FileUtils/line_reader.h"
 
+#include <SDL2/SDL_rwops.h>
+
 #include <cstring>
 
 namespace Files

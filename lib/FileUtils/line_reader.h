@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL_rwops.h>
+struct SDL_RWops;
 
 namespace Files
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Image sizes read from file headers, without decoding any pixel.
 
+#include <SDL2/SDL_rwops.h>
+
 #include <cstdint>
 #include <string>
 

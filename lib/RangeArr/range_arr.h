@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 
 #if defined(__GNUC__) || defined(__clang__)
 #define VELTRANE_UNLIKELY(x) __builtin_expect(!!(x), 0)
@@ -28,13 +28,12 @@ fatal_assert_rangearr_real(long lo, long hi, long index, const char* file, const
 
     // The crash reporter's assertion handler logs the text with a stack trace and
     // shows it; whatever it answers, the program does not go on with a bad index.
-    static SDL_AssertData data = {0, 0, nullptr, nullptr, 0, nullptr, nullptr};
-    data.always_ignore = 0;
-    data.trigger_count = 0;
-    data.condition = message;
-    SDL_AssertState state = SDL_ReportAssertion(&data, func, file, line);
-    if (state == SDL_ASSERTION_BREAK)
-        SDL_TriggerBreakpoint();
+    static AssertSite_t site{nullptr, nullptr, nullptr, 0};
+    site.condition = message;
+    site.function = func;
+    site.file = file;
+    site.line = line;
+    reportFatalAssertion(site);
 
     std::abort();
 }

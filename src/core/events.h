@@ -26,8 +26,13 @@ public:
  */
 struct EventHooks_t
 {
-    //! A quit request (the game's KillIt); null: GameIsActive is cleared.
+    //! A quit request (the game's KillIt); null: the request is dropped.
     void (*quit)() = nullptr;
+    //! The game runs: pictures and shaders load only then, not while it shuts
+    //! down; null: it runs.
+    bool (*gameActive)() = nullptr;
+    //! The assets load, so focus changes leave the audio running; null: they do not.
+    bool (*assetsLoading)() = nullptr;
     //! After the renderer's buffer was cleared on a resize (render size, touch screen).
     void (*resized)() = nullptr;
     //! 1 pauses, 0 resumes the audio engine.

@@ -1,5 +1,7 @@
 // Pictures are registered with their file bytes and probed size; the first
 // draw decodes, masks, scales and uploads them.
+#include <SDL2/SDL_rwops.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -10,8 +12,8 @@
 #include "Logger/logger.h"
 #include "Utils/strings.h"
 #include "config/config.h"
+#include "core/events.h"
 #include "core/render.h"
-#include "globals/globals.h"
 
 uint32_t AbstractRender_t::m_frameCount = 0;
 
@@ -145,6 +147,11 @@ void loadSource(Files::Data& out, const std::string& path)
     out = Files::load_file(path.c_str());
 }
 
+bool gameActive()
+{
+    return !g_eventHooks.gameActive || g_eventHooks.gameActive();
+}
+
 void setBlankGif(StdPicture_Sub& target)
 {
     target.inited = true;
@@ -158,7 +165,7 @@ void setBlankGif(StdPicture_Sub& target)
 void AbstractRender_t::lazyLoadPicture(StdPicture_Sub& target, const std::string& path, int scaleFactor,
                                        const std::string& maskPath, const std::string& maskFallbackPath)
 {
-    if (!GameIsActive || path.empty())
+    if (!gameActive() || path.empty())
         return;
 
     const bool isPng = Files::hasSuffix(path, ".png");
@@ -463,7 +470,7 @@ void AbstractRender_t::setTransparentColor(StdPicture& target, uint32_t rgb)
 
 void AbstractRender_t::LoadPictureShader(StdPicture& target, const std::string& path)
 {
-    if (!GameIsActive || path.empty())
+    if (!gameActive() || path.empty())
         return;
     target.reset();
     if (!Files::fileExists(path))
@@ -480,7 +487,7 @@ void AbstractRender_t::LoadPictureParticleSystem(StdPicture& target, const std::
                                                  const std::string& fragmentPath,
                                                  const std::string& imagePath)
 {
-    if (!GameIsActive || vertexPath.empty())
+    if (!gameActive() || vertexPath.empty())
         return;
     target.reset();
     if (!Files::fileExists(vertexPath) || (!fragmentPath.empty() && !Files::fileExists(fragmentPath)) ||

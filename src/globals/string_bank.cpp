@@ -1,6 +1,6 @@
 #include "globals/string_bank.h"
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 
 std::vector<std::string> g_LevelString;
 std::vector<int32_t> g_LevelStringUsages;
@@ -25,11 +25,11 @@ void setStringBankCursorClearHook(void (*hook)())
 // handler lets it.
 static void reportBankFault(const char* func, const char* condition, int line)
 {
-    static SDL_AssertData data = {0, 0, nullptr, nullptr, 0, nullptr, nullptr};
-    data.condition = condition;
-    SDL_AssertState state = SDL_ReportAssertion(&data, func, __FILE__, line);
-    if (state == SDL_ASSERTION_BREAK)
-        SDL_TriggerBreakpoint();
+    static AssertSite_t site{nullptr, nullptr, __FILE__, 0};
+    site.condition = condition;
+    site.function = func;
+    site.line = line;
+    reportAssertion(site);
 }
 
 static bool validIndex(uint16_t index)

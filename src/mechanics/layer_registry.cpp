@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 
 #include "gameplay/scene.h"
 #include "globals/globals.h"
@@ -516,7 +516,7 @@ void syncLayers_Warp(int w)
 
 void syncLayers_NPC(int n)
 {
-    SDL_assert_release(n > 0);
+    VELTRANE_ASSERT(n > 0);
     if (n <= 0)
         return;
 
@@ -602,7 +602,7 @@ void fileNewBGOs()
 
 void fileNewNPC(int n)
 {
-    SDL_assert_release(n > 0);
+    VELTRANE_ASSERT(n > 0);
     if (n <= 0)
         return;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 
 #include "config/config.h"
 #include "gameplay/scene.h"
@@ -46,7 +46,7 @@ Location_t s_grown(const Location_t& l, double by)
 // Wakes B as part of A's chain, with the time and section of `from`.
 void s_wake(int A, int B, const NPC_t& from, int& numAct, int player)
 {
-    SDL_assert_release(numAct < maxNPCs);
+    VELTRANE_ASSERT(numAct < maxNPCs);
     if (numAct >= maxNPCs)
         return;
     s_chain[++numAct] = B;

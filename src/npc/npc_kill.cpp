@@ -1,7 +1,7 @@
 // An NPC's death: the frozen block's release, the star burst, the switch
 // colours, the death events, the sword's gem, and the removal that moves the
 // last NPC into the freed slot with every reference to it renumbered.
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
@@ -212,7 +212,7 @@ void removeNPC(int A)
             pl.HoldingNPC = 0;
     }
 
-    SDL_assert_release(A > 0);
+    VELTRANE_ASSERT(A > 0);
     NPC[A] = NPC[last];
     NPC[last] = NPC_t();
     numNPCs--;

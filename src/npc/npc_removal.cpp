@@ -2,8 +2,6 @@
 // The per-type death looks come with the NPC behaviours.
 #include "npc/npc_rules.h"
 
-#include <SDL2/SDL_assert.h>
-
 #include "config/config.h"
 #include "globals/npc_predicates.h"
 #include "globals/physics.h"

@@ -5,6 +5,8 @@
  * the main thread, and carry the play number so that a notice of an older
  * play never removes the record of a newer one on the same channel.
  */
+#include <SDL2/SDL_rwops.h>
+
 #include <filesystem>
 #include <iterator>
 #include <map>

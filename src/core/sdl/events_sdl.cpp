@@ -4,7 +4,6 @@
 
 #include "config/config.h"
 #include "core/window.h"
-#include "globals/globals.h"
 
 bool (*EventsSDL::s_processEvent)(const SDL_Event& event) = nullptr;
 
@@ -28,7 +27,7 @@ void EventsSDL::waitEvents()
 
 static bool audioFollowsFocus()
 {
-    return !g_config.background_work && !LoadingInProcess;
+    return !g_config.background_work && !(g_eventHooks.assetsLoading && g_eventHooks.assetsLoading());
 }
 
 void EventsSDL::processEvent(const SDL_Event& event)
@@ -43,8 +42,6 @@ void EventsSDL::processEvent(const SDL_Event& event)
             g_window->showCursor(1);
         if (g_eventHooks.quit)
             g_eventHooks.quit();
-        else
-            GameIsActive = false;
         break;
 
     case SDL_WINDOWEVENT:

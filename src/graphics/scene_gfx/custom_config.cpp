@@ -14,6 +14,8 @@
 #include "globals/physics.h"
 #include "npc_config_file.h"
 
+#include <SDL2/SDL_rwops.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "main/level_save_info/level_save_info.h"
 
+#include <SDL2/SDL_rwops.h>
+
 #include <unordered_map>
 
 #include "FileUtils/files.h"

@@ -107,6 +107,8 @@ void installPlatform()
     g_eventHooks.quit = KillIt;
     g_eventHooks.resized = Controls::UpdateTouchScreenSize;
     g_renderOverlay = Controls::RenderTouchControls;
+    g_eventHooks.gameActive = [] { return GameIsActive; };
+    g_eventHooks.assetsLoading = [] { return LoadingInProcess; };
     g_renderMenuSound = [](int sound) { PlaySoundMenu(sound); };
     g_renderText.print = [](const char* text, int font, int x, int y, QzColor color)
     { SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y), color); };

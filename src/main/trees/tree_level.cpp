@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 
 #include "globals/vb6_round.h"
 #include "layers/layers.h"
@@ -540,13 +540,9 @@ void treeNPCUpdate(NPCRef_t obj)
 {
     while ((int)obj <= 0)
     {
-        static SDL_AssertData s_data = {
-            0, 0, "(int)obj > 0", "src/main/block_table", 611, "treeNPCUpdate", nullptr};
-        const SDL_AssertState st = SDL_ReportAssertion(&s_data, "treeNPCUpdate", "src/main/block_table", 611);
-        if (st == SDL_ASSERTION_RETRY)
+        static AssertSite_t s_site{"(int)obj > 0", "treeNPCUpdate", "src/main/block_table", 611};
+        if (reportAssertion(s_site))
             continue;
-        if (st == SDL_ASSERTION_BREAK)
-            SDL_TriggerBreakpoint();
         break;
     }
     s_npc_table.update(obj);

@@ -1,6 +1,6 @@
 #include "main/trees/tree_result.h"
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 
 std::vector<BaseRef_t> treeresult_vec[4];
 int cur_treeresult_vec = 0;
@@ -31,13 +31,9 @@ std::vector<BaseRef_t>* lendResultList()
     while (cur_treeresult_vec >= 4)
     {
         // the text and place are what crash reports have always shown for this
-        static SDL_AssertData s_data = {
-            0, 0, "cur_treeresult_vec < 4", "src/main/trees", 134, "TreeResult_Sentinel", nullptr};
-        const SDL_AssertState st = SDL_ReportAssertion(&s_data, "TreeResult_Sentinel", "src/main/trees", 134);
-        if (st == SDL_ASSERTION_RETRY)
+        static AssertSite_t s_site{"cur_treeresult_vec < 4", "TreeResult_Sentinel", "src/main/trees", 134};
+        if (reportAssertion(s_site))
             continue;
-        if (st == SDL_ASSERTION_BREAK)
-            SDL_TriggerBreakpoint();
         return nullptr;
     }
 
@@ -56,11 +52,8 @@ void returnResultList(std::vector<BaseRef_t>* list)
     const long i = list - treeresult_vec;
     if (i < 0 || i >= 4 || !(s_lent & (1u << i)))
     {
-        static SDL_AssertData s_data = {
-            0, 0, "result list is lent out", "src/main/trees", 0, "returnResultList", nullptr};
-        const SDL_AssertState st = SDL_ReportAssertion(&s_data, "returnResultList", "src/main/trees", 0);
-        if (st == SDL_ASSERTION_BREAK)
-            SDL_TriggerBreakpoint();
+        static AssertSite_t s_site{"result list is lent out", "returnResultList", "src/main/trees", 0};
+        reportAssertion(s_site);
         return;
     }
     s_lent &= ~(1u << i);

@@ -9,6 +9,8 @@
 #ifndef SOUND_MIXER_RECORDING_H
 #define SOUND_MIXER_RECORDING_H
 
+#include <SDL2/SDL_rwops.h>
+
 #include <map>
 #include <set>
 #include <string>

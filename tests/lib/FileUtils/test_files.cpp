@@ -4,6 +4,8 @@
 #include "Logger/logger_sets.h"
 #include "support/temp_dir.h"
 
+#include <SDL2/SDL_rwops.h>
+
 #include <algorithm>
 #include <cstring>
 #include <tuple>

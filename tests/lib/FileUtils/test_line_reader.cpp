@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_rwops.h>
+
 #include <string>
 #include <vector>
 

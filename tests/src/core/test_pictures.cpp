@@ -257,9 +257,10 @@ TEST_F(Pictures, FailuresLeaveThePictureDrawableAsNothing)
     EXPECT_FALSE(over.inited);
 
     // nothing while shutting down
-    GameIsActive = false;
+    g_eventHooks.gameActive = [] { return false; };
     StdPicture late;
     AbstractRender_t::lazyLoadPicture(late, ok, 1);
+    g_eventHooks.gameActive = nullptr;
     EXPECT_FALSE(late.inited);
 }
 

@@ -267,7 +267,7 @@ TEST_F(WindowTest, EventPumpQuitAndFocus)
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EventsSDL::processEvent(quit);
-    EXPECT_FALSE(GameIsActive) << "without a quit hook the game just stops";
+    EXPECT_TRUE(GameIsActive) << "without a quit hook the pump sets no game flag";
 
     g_eventHooks.quit = [] { s_quits++; };
     g_eventHooks.soundPause = [](int p) { s_pauses.push_back(p); };
@@ -278,9 +278,9 @@ TEST_F(WindowTest, EventPumpQuitAndFocus)
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     EventsSDL::processEvent(focus);
-    LoadingInProcess = true;
+    g_eventHooks.assetsLoading = [] { return true; };
     EventsSDL::processEvent(focus);
-    LoadingInProcess = false;
+    g_eventHooks.assetsLoading = nullptr;
     g_config.background_work = true;
     EventsSDL::processEvent(focus);
     g_config.background_work = false;
