@@ -20,6 +20,7 @@
 #include "core/render.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_run.h"
+#include "main/level_frame/level_frame.h"
 #include "main/game_main/asset_loading.h"
 #include "globals/globals.h"
 #include "globals/physics.h"

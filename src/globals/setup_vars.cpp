@@ -580,3 +580,12 @@ void SetupVars()
         s_pictures->savePlayerDefaults();
     }
 }
+
+void SizableBlocks()
+{
+    static const int types[] = {25,  26,  27,  28,  38,  79,  108, 130, 161, 240, 241,
+                                242, 243, 244, 245, 259, 260, 261, 287, 288, 437, 438,
+                                439, 440, 441, 442, 443, 444, 445, 568, 575, 579};
+    for (int t : types)
+        BlockIsSizable[t] = true;
+}

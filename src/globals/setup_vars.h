@@ -30,6 +30,8 @@ public:
 void setTypePictureSizes(TypePictureSizes* sizes);
 
 void SetupVars();
+// Marks the block types drawn as resizable nine-part frames.
+void SizableBlocks();
 
 void ResetWorldTileSize();
 void CalcWorldTileSize();

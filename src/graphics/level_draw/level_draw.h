@@ -10,11 +10,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "graphics/scene_logic/screen_shake.h"
+
 struct Screen_t;
 
 // One level frame: the graphics logic pass, then (unless frame skipping
 // catches up) the drawing.
 void UpdateGraphics(bool skipRepaint = false);
+// Counts the frame and decides whether it is drawn: with frame skip on, a
+// frame is left undrawn while the drawing is in debt, unless a screenshot
+// waits for it.
+bool frameIsDrawn();
 // Draws the level frame into the render target; presents unless skipRepaint.
 void UpdateGraphicsDraw(bool skipRepaint = false);
 void GraphicsClearScreen();
@@ -42,28 +48,6 @@ Location_t backdropShare(const Screen_t& screen, int slot, int nVis);
 
 // The one-shot request to clear the whole target before the next drawn frame.
 extern bool ClearBuffer;
-
-struct ScreenShake_t
-{
-    double forceX = 0;
-    double forceY = 0;
-    int offsetX = 0;
-    int offsetY = 0;
-    double forceDecay = 1.0;
-    int type = 0;
-    double duration = 0;
-    double sign = 1.0;
-    bool active = false;
-
-    void setup(int forceX, int forceY, int type, int duration, double decay);
-    // one step of the shake (run by the graphics logic pass)
-    void update();
-    // offsets the current viewport
-    void apply();
-};
-
-ScreenShake_t& screenShake();
-void doShakeScreenClear();
 
 // The NPC planes' colour of an NPC (the caller starts from white).
 void s_get_NPC_tint(int npc, QzColor& colour);

@@ -7,6 +7,7 @@
 #include "graphics/scene_logic/npc_present.h"
 #include "graphics/scene_logic/scene_hooks.h"
 #include "graphics/scene_logic/screen_layout.h"
+#include "graphics/scene_logic/screen_shake.h"
 
 #include "config/config.h"
 #include "gameplay/scene.h"
@@ -33,8 +34,7 @@ class SceneLogicBackend_t : public SceneBackend_t
 public:
     void shakeScreen(int forceX, int forceY, int type, int duration, double decay) override
     {
-        if (g_sceneHooks.shakeRequest)
-            g_sceneHooks.shakeRequest(forceX, forceY, type, duration, decay);
+        screenShake().setup(forceX, forceY, type, duration, decay);
     }
     void invalidateDrawBlocks() override
     {
@@ -363,9 +363,8 @@ void UpdateGraphicsLogic(bool skipRepaint)
                     NPCScreenLogic(screenIdx, i, Z, activeCount, fill);
             }
 
-            const bool shaking = g_sceneHooks.shakeActive && g_sceneHooks.shakeActive();
-            if (shaking && !GameMenu && g_sceneHooks.shakeStep)
-                g_sceneHooks.shakeStep();
+            if (screenShake().active && !GameMenu)
+                screenShake().update();
         }
     }
 
@@ -387,8 +386,7 @@ void UpdateGraphicsLogic(bool skipRepaint)
         const bool anyTransition = mainTransition || canonicalTransition;
         if (anyTransition && !drawnTransition)
         {
-            const bool shaking = g_sceneHooks.shakeActive && g_sceneHooks.shakeActive();
-            if (!shaking)
+            if (!screenShake().active)
             {
                 doShakeScreen(1, 1, 0, 0, 0);
                 s_forcedShakeScreen = true;

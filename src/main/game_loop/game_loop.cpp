@@ -13,6 +13,7 @@
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw.h"
 #include "main/game_loop/pause_loop.h"
+#include "main/level_frame/level_frame.h"
 #include "main/level_save_info/level_save_info.h"
 #include "script/vesk/vesk_hooks.h"
 #include "main/status_screens/quick_reconnect.h"
@@ -37,6 +38,18 @@ LevelFlow_t* s_flow = &s_defaultFlow;
 
 constexpr int c_pauseMenu = 1;
 constexpr int c_pauseDropAdd = 3;
+
+// The level frame's drawing, sounds, editor and speed-run timer around its rules.
+const LevelFrameSteps_t s_frameSteps = []
+{
+    LevelFrameSteps_t steps;
+    steps.editorFrame = [] { levelFlow().editorFrame(); };
+    steps.speedRunTick = [] { levelFlow().speedRunTick(); };
+    steps.drawsThisFrame = frameIsDrawn;
+    steps.draw = [] { UpdateGraphicsDraw(false); };
+    steps.sound = UpdateSound;
+    return steps;
+}();
 
 // kept: the battle outro fades from its 195th frame and ends the level at its 260th
 constexpr int c_battleOutroFade = 195;
@@ -247,62 +260,14 @@ void GameLoop()
 
     if (EndLevel)
         endOfLevel(flow);
-    else if (qScreen || (g_config.allow_multires && qScreen_canonical))
-    {
-        g_microStats.start_task(MicroStats::Effects);
-        UpdateEffects();
-        if (!g_config.modern_section_change)
-            flow.speedRunTick();
-        UpdateGraphics(false);
-        updateScreenFaders();
-    }
-    else if (BattleIntro > 0)
-    {
-        UpdateGraphics(false);
-        BlockFrames();
-        g_microStats.start_task(MicroStats::Sound);
-        UpdateSound();
-        g_microStats.start_task(MicroStats::NPCs);
-        for (int i = 1; i <= numNPCs; i++)
-            NPCFrames(i);
-        BattleIntro--;
-        if (BattleIntro == 1)
-            PlaySound(58);
-        updateScreenFaders();
-    }
     else
     {
-        if (MagicHand)
-            flow.editorFrame();
-
-        ClearTriggeredEvents();
-        UpdateLayers();
-
-        g_microStats.start_task(MicroStats::NPCs);
-        UpdateNPCs();
+        const LevelFrameKind kind = LevelFrameRules(s_frameSteps);
         // the keyhole exit starts: the rest of this frame waits for the next one
-        if (LevelMacro == 3)
+        if (kind == LevelFrameKind::Stopped)
             return;
-
-        g_microStats.start_task(MicroStats::Blocks);
-        UpdateBlocks();
-        g_microStats.start_task(MicroStats::Effects);
-        UpdateEffects();
-
-        g_microStats.start_task(MicroStats::Player);
-        UpdatePlayer();
-        flow.speedRunTick();
-
-        if (LivingPlayers() || BattleMode)
-            UpdateGraphics(false);
-
-        g_microStats.start_task(MicroStats::Sound);
-        UpdateSound();
-        g_microStats.start_task(MicroStats::Events);
-        UpdateEvents();
         updateScreenFaders();
-
-        if (LevelMacro == 0 && CheckLiving())
+        if (kind == LevelFrameKind::Normal && LevelMacro == 0 && CheckLiving())
             pauseRequest();
     }
 

@@ -9,9 +9,7 @@
 // set, when the level cannot be loaded.
 bool startLevelRun(const std::string& path, int players);
 
-// The part of a level run after the level was opened: recording, exit state,
-// screens for the players 1..numPlayers, start points and music.
+// The part of a level run after the level was opened: recording, the faders,
+// the rules' start (exit state, screens for the players 1..numPlayers, start
+// points), the speed-run timer, the level's scripts and music.
 void enterLoadedLevel();
-
-// The level mode of a level run goes on: the level is not left and a player lives.
-bool levelRunContinues();

@@ -24,13 +24,13 @@
 #include "player/player.h"
 #include "main/recording/record.h"
 #include "main/level_file/level_load.h"
+#include "main/level_frame/level_frame.h"
 #include "graphics/screen_fader/screen_fader.h"
 
 namespace
 {
 constexpr int c_pauseMenu = 1;
 constexpr int c_pauseMessage = 2;
-constexpr int c_restartTest = -2;
 
 // the battle intro of a test level, in frames
 constexpr int c_battleIntroFrames = 150;
@@ -148,14 +148,6 @@ void startWorldTest(const CmdLineSetup_t& setup)
     ErrorQuit = true;
 }
 } // namespace
-
-void levelEveryonesDead()
-{
-    if (TestLevel)
-        LevelBeatCode = c_restartTest;
-    else
-        EveryonesDead();
-}
 
 void zTestLevel(bool magicHand, bool interprocess)
 {

@@ -7,11 +7,6 @@
 
 struct CmdLineSetup_t;
 
-// The level mode's answer when no player lives: a level maker's test restarts,
-// in an episode the death rules take a life and reload the level or go back
-// to the map.
-void levelEveryonesDead();
-
 // The test set-up: starting flags, players and the test play of the level,
 // or the editor opening the file.
 void setupTestRun(const CmdLineSetup_t& setup);

@@ -14,8 +14,6 @@ extern bool g_AssetsLoaded;
 
 // Loads everything of the current asset pack; returns when all is loaded.
 void MainLoadAll();
-// Marks the block types drawn as resizable nine-part frames.
-void SizableBlocks();
 
 // The loading screen's caption: the one text both threads touch, under a lock.
 void setLoaderCaption(const std::string& text);

@@ -22,6 +22,7 @@
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/test_run.h"
+#include "main/level_frame/level_frame.h"
 #include "main/game_main/asset_packs.h"
 #include "main/game_main/game_main.h"
 #include "main/outro/outro.h"

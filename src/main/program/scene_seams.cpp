@@ -11,17 +11,13 @@
 #include "main/frame_timer/frame_stats.h"
 
 // The gameplay core sees the viewports through the scene logic; the scene
-// logic's shake, cache and statistics requests reach the level drawing.
+// logic's cache and statistics requests reach the level drawing.
 void installSceneSeams()
 {
     setSceneBackend(&sceneLogicBackend());
     setInitAllScreensHook(resetSceneViewports, resetSceneScreens);
 
     SceneLogicHooks_t& s = g_sceneHooks;
-    s.shakeRequest = [](int fx, int fy, int type, int duration, double decay)
-    { screenShake().setup(fx, fy, type, duration, decay); };
-    s.shakeStep = [] { screenShake().update(); };
-    s.shakeActive = [] { return screenShake().active; };
     s.invalidateDrawBlocks = clearDrawBlocksCache;
     s.invalidateDrawBGOs = clearDrawBGOsCache;
     s.requestClearBuffer = [] { ClearBuffer = true; };

@@ -19,6 +19,7 @@
 #include "core/render.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_run.h"
+#include "main/level_frame/level_frame.h"
 #include "main/game_loop/test_run.h"
 #include "main/frame_timer/frame_timer.h"
 #include "cmdline/cmdline.h"

@@ -7,6 +7,7 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "globals/physics.h"
+#include "globals/setup_vars.h"
 #include "globals/type_tables.h"
 
 using GameMainTest::Fixture;

@@ -1,6 +1,6 @@
 // Recorded runs as regression tests: each run below plays a level through the
-// real level frame on the null platform (no window, no audio device) with
-// scripted input, and its record is checked in under data/replays/. The test
+// level frame's rules headless (no drawing, no window, audio or input device)
+// with scripted input, and its record is checked in under data/replays/. The test
 // replays the checked-in record and fails on any divergence.
 //
 // When a deliberate rule change makes a record diverge, regenerate them all:
@@ -25,24 +25,17 @@
 #include "control/controls_hooks.h"
 #include "core/null_platform.h"
 #include "core/render.h"
-#include "main/game_loop/game_loop.h"
-#include "main/game_loop/level_run.h"
-#include "main/game_loop/level_player_flow.h"
-#include "main/game_loop/test_run.h"
-#include "main/game_main/game_services.h"
-#include "cmdline/cmdline.h"
+#include "gameplay/scene.h"
+#include "gameplay/sound.h"
+#include "main/level_file/level_load.h"
+#include "main/level_frame/level_frame.h"
 #include "player/player.h"
-#include "player/player_flow.h"
-#include "main/game_main/asset_loading.h"
 #include "gameplay/recording.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
-#include "graphics/level_draw/level_draw.h"
 #include "main/recording/record.h"
 #include "graphics/scene_logic/graphics_logic.h"
-#include "graphics/level_draw/draw_queues.h"
-#include "main/program/seams.h"
 #include "graphics/screens/screens.h"
 #include "config/config_hooks.h"
 #include "config/config_update.h"
@@ -142,6 +135,28 @@ void syncFrame()
     Record::Sync();
 }
 
+// A level run as the level loop starts it, without what is drawn or heard.
+bool startHeadlessRun(const std::string& path, int players)
+{
+    levelRunPlayers(players);
+    if (!OpenLevel(path))
+        return false;
+    Record::InitRecording();
+    levelRunStart();
+    StartMusic(Player[1].Section);
+    return true;
+}
+
+// One frame of the level loop without its drawing and sound: the controls
+// (the recorded or scripted buttons arrive through their record hook) and
+// the rules.
+void headlessFrame()
+{
+    Controls::Update(true);
+    if (!EndLevel)
+        LevelFrameRules(LevelFrameSteps_t());
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -181,13 +196,13 @@ protected:
         AppPath = c_sourceRoot + "/";
         Record::reset();
 
+        setSceneBackend(&sceneLogicBackend());
+        setInitAllScreensHook(resetSceneViewports, resetSceneScreens);
         initAll();
         XRender::TargetW = 800;
         XRender::TargetH = 600;
         resetScreensForTesting();
         InitScreens();
-        resetDrawCaches();
-        installSceneSeams();
         setSoundBackend(&sound);
         setModalBackend(&modal);
         Controls::g_hooks.recordSync = syncFrame;
@@ -230,6 +245,8 @@ protected:
         Controls::g_hooks.replayPlaying = nullptr;
         setModalBackend(nullptr);
         setSoundBackend(nullptr);
+        setInitAllScreensHook(nullptr, nullptr);
+        setSceneBackend(nullptr);
         GameIsActive = false;
         AppPathManager::resetForTesting();
         CloseLog();
@@ -243,12 +260,12 @@ protected:
     {
         s_input = input;
         const std::string level = c_sourceRoot + "/" + run.level;
-        EXPECT_TRUE(startLevelRun(level, run.players)) << MessageText;
+        EXPECT_TRUE(startHeadlessRun(level, run.players)) << MessageText;
         int f = 0;
         for (; f < run.frames && GameIsActive && levelRunContinues(); f++)
         {
             s_frame = f;
-            GameLoop();
+            headlessFrame();
         }
         if (everyoneDead && GameIsActive && !LivingPlayers())
             everyoneDead();
@@ -373,7 +390,6 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
 {
     // a level maker's test from the command line: the unprotected player runs
     // into the first pit, and the level's death rules of a test end it
-    setPlayerFlowBackend(&levelPlayerFlow());
     const Run_t& run = c_runs[0];
     auto playToTheDeath = [&](Input_t input) { play(run, input, [] { levelEveryonesDead(); }); };
 
@@ -394,7 +410,6 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
     EXPECT_FALSE(Record::replayDiverged());
     EXPECT_EQ(LevelBeatCode, -2);
 
-    setPlayerFlowBackend(nullptr);
     TestLevel = false;
 }
 

@@ -1,0 +1,115 @@
+#include "main/level_frame/level_frame.h"
+
+#include "config/config.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "graphics/scene_logic/graphics_logic.h"
+#include "main/frame_timer/frame_stats.h"
+#include "mechanics/blocks.h"
+#include "mechanics/effect.h"
+#include "mechanics/events.h"
+#include "mechanics/layer_motion.h"
+#include "npc/npc_rules.h"
+#include "npc/npc_update.h"
+#include "player/player.h"
+#include "player/player_update.h"
+
+namespace
+{
+template <class F> void step(F f)
+{
+    if (f)
+        f();
+}
+
+// The graphics logic pass (screens, cameras, the NPC screen rules), and the
+// drawing right after it when the frame is drawn.
+void graphicsPass(const LevelFrameSteps_t& steps)
+{
+    if (!GameIsActive)
+        return;
+    const bool drawn = !steps.drawsThisFrame || steps.drawsThisFrame();
+    g_microStats.start_task(MicroStats::Camera);
+    UpdateGraphicsLogic(!drawn);
+    if (drawn && steps.draw)
+    {
+        g_microStats.start_task(MicroStats::Graphics);
+        steps.draw();
+    }
+}
+
+void sound(const LevelFrameSteps_t& steps)
+{
+    g_microStats.start_task(MicroStats::Sound);
+    step(steps.sound);
+}
+
+void cameraTransition(const LevelFrameSteps_t& steps)
+{
+    g_microStats.start_task(MicroStats::Effects);
+    UpdateEffects();
+    if (!g_config.modern_section_change)
+        step(steps.speedRunTick);
+    graphicsPass(steps);
+}
+
+void battleIntro(const LevelFrameSteps_t& steps)
+{
+    graphicsPass(steps);
+    BlockFrames();
+    sound(steps);
+    g_microStats.start_task(MicroStats::NPCs);
+    for (int i = 1; i <= numNPCs; i++)
+        NPCFrames(i);
+    BattleIntro--;
+    if (BattleIntro == 1)
+        PlaySound(58);
+}
+
+// False when the keyhole exit started during the NPC pass.
+bool normalFrame(const LevelFrameSteps_t& steps)
+{
+    if (MagicHand)
+        step(steps.editorFrame);
+
+    ClearTriggeredEvents();
+    UpdateLayers();
+
+    g_microStats.start_task(MicroStats::NPCs);
+    UpdateNPCs();
+    if (LevelMacro == 3)
+        return false;
+
+    g_microStats.start_task(MicroStats::Blocks);
+    UpdateBlocks();
+    g_microStats.start_task(MicroStats::Effects);
+    UpdateEffects();
+
+    g_microStats.start_task(MicroStats::Player);
+    UpdatePlayer();
+    step(steps.speedRunTick);
+
+    if (LivingPlayers() || BattleMode)
+        graphicsPass(steps);
+
+    sound(steps);
+    g_microStats.start_task(MicroStats::Events);
+    UpdateEvents();
+    return true;
+}
+} // namespace
+
+LevelFrameKind LevelFrameRules(const LevelFrameSteps_t& steps)
+{
+    if (qScreen || (g_config.allow_multires && qScreen_canonical))
+    {
+        cameraTransition(steps);
+        return LevelFrameKind::CameraTransition;
+    }
+    if (BattleIntro > 0)
+    {
+        battleIntro(steps);
+        return LevelFrameKind::BattleIntro;
+    }
+    return normalFrame(steps) ? LevelFrameKind::Normal : LevelFrameKind::Stopped;
+}
