@@ -13,7 +13,7 @@
 #include "config/config_update.h"
 #include "globals/globals.h"
 #include "FileUtils/folder_lists.h"
-#include "sound/mixer/mixer_recording.h"
+#include "support/recording_mixer.h"
 #include "sound/sound.h"
 #include "sound/sound_private.h"
 

@@ -2,7 +2,7 @@
  * The audio mixer as the sound code sees it: one device, numbered channels
  * for samples, any number of music streams, post-mix effects and a
  * channel-finished notice. The sound code reaches it only through g_mixer,
- * so tests run it on the recording mixer (mixer_recording.h) and the game on
+ * so tests run it on the recording mixer (tests/support/recording_mixer.h) and the game on
  * the SDL_mixer one (mixer_sdl.h).
  *
  * What the layer adds to a plain single-music mixer:

@@ -13,7 +13,7 @@
 #include "editor/editor.h"
 #include "editor/editor_save.h"
 #include "file_formats_dispatch.h"
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/string_bank.h"
 #include "layers/events.h"
 #include "layers/layers.h"

@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "config/config_update.h"
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/globals.h"
 #include "globals/setup_vars.h"
 #include "layers/events.h"

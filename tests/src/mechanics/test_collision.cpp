@@ -1,7 +1,7 @@
 // The box predicates: their exact operators, margins, order and precision.
 #include <gtest/gtest.h>
 
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "npc/npc_special2.h"

@@ -2,7 +2,7 @@
 // first per-type routine.
 #include "npc_fixture.h"
 
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "npc/npc_behaviour.h"

@@ -2,7 +2,7 @@
 // A small world for the player tests: the arrays emptied, the physics and the
 // settings at their defaults, one big section, recording back ends installed.
 
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/globals.h"
 
 #include <gtest/gtest.h>

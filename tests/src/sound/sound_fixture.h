@@ -17,7 +17,7 @@
 #include "config/config_update.h"
 #include "FileUtils/folder_lists.h"
 #include "globals/globals.h"
-#include "sound/mixer/mixer_recording.h"
+#include "support/recording_mixer.h"
 #include "sound/sound.h"
 #include "sound/sound_private.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include "graphics/scene_logic/scene_hooks.h"
 
 #include "config/config.h"
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"

@@ -12,7 +12,7 @@
 #include "config/config_update.h"
 #include "control/controls.h"
 #include "core/render.h"
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/rand.h"

@@ -23,7 +23,7 @@
 #include "main/game_loop/test_run.h"
 #include "main/frame_timer/frame_timer.h"
 #include "cmdline/cmdline.h"
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "main/game_main/asset_loading.h"
 #include "globals/globals.h"
 #include "globals/physics.h"

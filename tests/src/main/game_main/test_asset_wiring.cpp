@@ -30,7 +30,7 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/scene_gfx/load_gfx.h"
 #include "sound/mixer/mixer.h"
-#include "sound/mixer/mixer_recording.h"
+#include "support/recording_mixer.h"
 #include "sound/sound.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "core/null_platform.h"
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"

@@ -30,7 +30,7 @@
 #include "main/level_file/level_load.h"
 #include "main/level_frame/level_frame.h"
 #include "player/player.h"
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"

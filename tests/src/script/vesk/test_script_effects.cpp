@@ -1,7 +1,7 @@
 // The object helpers and the commands that change the game directly.
 #include "script_fixture.h"
 
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "globals/type_tables.h"
 #include "main/game_flow/fail_counter.h"
 #include "script/vesk/helpers.h"

@@ -2,7 +2,7 @@
 // frame runs, the typed words and the input taps.
 #include "script_fixture.h"
 
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 #include "main/game_flow/fail_counter.h"
 
 namespace

@@ -1,10 +1,10 @@
 /*
- * The recording mixer (see mixer_recording.h).
+ * The recording mixer (see recording_mixer.h).
  */
 #include <algorithm>
 #include <cstring>
 
-#include "sound/mixer/mixer_recording.h"
+#include "support/recording_mixer.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "gameplay/recording.h"
+#include "support/recording_backends.h"
 
 #include "globals/globals.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Recording back ends for tests and replays: each keeps every call in order and
+// Recording back ends for tests and replay checks: each keeps every call in order and
 // answers queries from fields the test sets. Install with the matching
 // set...Backend call and uninstall (nullptr) when done; RecordingInstall does
 // both for the scope of a test.
