@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 
 #include "AppPath/app_path.h"
+#include "support/test_folders.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -62,9 +63,7 @@ protected:
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0)
             << SDL_GetError();
-        AppPathManager::resetForTesting();
-        AppPathManager::setUserDirectory(tmp.join("user"));
-        AppPathManager::initAppPath();
+        TestSupport::useTestUserFolder(tmp);
 
         resetScreensForTesting();
         InitScreens();

@@ -8,6 +8,7 @@
 #include "core/null_platform.h"
 #include "core/screenshot.h"
 #include "support/temp_dir.h"
+#include "support/test_folders.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,9 +72,7 @@ protected:
 
     void SetUp() override
     {
-        AppPathManager::resetForTesting();
-        AppPathManager::setUserDirectory(tmp.join("user"));
-        AppPathManager::initAppPath();
+        TestSupport::useTestUserFolder(tmp);
         Screenshots::s_localTime = fixedTime;
         Screenshots::s_runJob = runAtOnce;
         savedRender = g_render;

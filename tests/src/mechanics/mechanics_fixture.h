@@ -1,6 +1,7 @@
 #pragma once
-// A clean level for the mechanics tests: empty arrays, fresh tables, the
-// recording back ends installed and the settings at their defaults.
+// A clean level for the mechanics tests: the level's world emptied (with no
+// events counted), fresh tables, the recording back ends installed and the
+// settings at their defaults.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "layers/events.h"
 #include "layers/layers.h"
 #include "mechanics/layer_registry.h"
+#include "mechanics/level_world.h"
 #include "npc/npc_queues.h"
 #include "main/trees/trees.h"
 
@@ -34,40 +36,17 @@ protected:
 
     void SetUp() override
     {
+        ConfigResetAll();
         static bool once = false;
         if (!once)
         {
-            UpdateConfig();
             SetupVars();
             once = true;
         }
-        treeLevelCleanAll();
-        NPCQueues::clear();
-        for (int i = 1; i <= 1000; ++i)
-            Effect[i] = Effect_t();
-        numEffects = 0;
-        for (int i = 1; i <= numNPCs; ++i)
-            NPC[i] = NPC_t();
-        numNPCs = 0;
-        for (int i = 1; i <= numBlock; ++i)
-            Block[i] = Block_t();
-        numBlock = 0;
-        for (int i = 1; i <= numBackground + numLocked; ++i)
-            Background[i] = Background_t();
-        numBackground = numLocked = 0;
-        numWater = 0;
-        numWarps = 0;
-        for (int i = 0; i <= maxLayers; ++i)
-            Layer[i] = Layer_t();
-        numLayers = 3;
-        Layer[0].Name = "Default";
-        Layer[1].Name = "Destroyed Blocks";
-        Layer[2].Name = "Spawned NPCs";
-        Layer[1].Hidden = true;
-        for (int i = 0; i <= maxEvents; ++i)
-            InitializeEvent(Events[i]);
+        resetLevelWorld();
+        // the reset's own requests are not the test's
+        rec.scene.blockInvalidations = rec.scene.bgoInvalidations = 0;
         numEvents = 0;
-        newEventNum = 0;
         recentlyTriggeredEvents.clear();
         numPlayers = 0;
         for (int p = 0; p <= 4; ++p)
@@ -76,7 +55,6 @@ protected:
         GameMenu = LevelEditor = BattleMode = GameOutro = false;
         Score = 0;
         Lives = 3;
-        LAYER_USED_VORN_SWITCH = LAYER_NONE;
     }
 
     static int addBlock(double x, double y, uint8_t layer = 0, int type = 1)

@@ -6,6 +6,7 @@
 #include "globals/type_tables.h"
 #include "mechanics/blocks.h"
 #include "mechanics/events.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -146,8 +147,7 @@ TEST_F(Blocks, PowerUpFollowsTheHittersSize)
 
 TEST_F(Blocks, NPCContentShrinksAFullWidthBlock)
 {
-    const bool fix = g_config.fix_restored_block_move;
-    g_config.fix_restored_block_move = true;
+    const TestSupport::ScopedOption fix(g_config.fix_restored_block_move, true);
     players(1, 1, 2);
     const int b = addBlock(100, 0, 0, 4);
     Block[b].Special = 1009;
@@ -164,7 +164,6 @@ TEST_F(Blocks, NPCContentShrinksAFullWidthBlock)
     BlockHit(c, false, 1);
     EXPECT_FALSE(Block[c].Shrunk);
     EXPECT_EQ(NPC[2].Direction, -1);
-    g_config.fix_restored_block_move = fix;
 }
 
 TEST_F(Blocks, ContentsTakenFromTheFileAreChecked)

@@ -5,6 +5,7 @@
 #include "globals/type_tables.h"
 #include "mechanics/effect.h"
 #include "mechanics/score.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -311,8 +312,7 @@ TEST_F(Effects, StarBurstPiecesShowOneAfterAnother)
 
 TEST_F(Effects, CoinsEndingTogetherClimbTheLadder)
 {
-    const bool modernLives = g_config.modern_lives_system;
-    g_config.modern_lives_system = false;
+    const TestSupport::ScopedOption modernLives(g_config.modern_lives_system, false);
     for (int i = 0; i < 15; ++i)
     {
         NewEffect(11, testBox(0, 0, 32, 32));
@@ -336,7 +336,6 @@ TEST_F(Effects, CoinsEndingTogetherClimbTheLadder)
     for (const auto& c : rec.sound.calls)
         lifeSounds += c.value == 15;
     EXPECT_EQ(lifeSounds, 6);
-    g_config.modern_lives_system = modernLives;
 }
 
 TEST_F(Effects, FrozenNPCsFreezeEffects)

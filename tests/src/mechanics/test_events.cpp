@@ -4,6 +4,7 @@
 #include "globals/string_bank.h"
 #include "mechanics/events.h"
 #include "mechanics/layer_motion.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -134,17 +135,13 @@ TEST_F(EventRuns, FullQueueDropsFurtherEntries)
 
 TEST_F(EventRuns, SpeedRunStopsOnTheNamedEventIgnoringCase)
 {
-    const int by = g_config.stop_timer_by;
-    const std::string at = g_config.stop_timer_at;
-    g_config.stop_timer_by = 1;
-    g_config.stop_timer_at = std::string("boss dead");
+    const TestSupport::ScopedOption by(g_config.stop_timer_by, 1);
+    const TestSupport::ScopedOption at(g_config.stop_timer_at, std::string("boss dead"));
     Events[3].Name = "Boss Dead";
     ProcEvent(2, 1);
     EXPECT_EQ(rec.host.bossDead, 0);
     ProcEvent(3, 1);
     EXPECT_EQ(rec.host.bossDead, 1);
-    g_config.stop_timer_by = by;
-    g_config.stop_timer_at = at;
 }
 
 TEST_F(EventRuns, EveryEventSetsOrReleasesForcedControls)
@@ -178,7 +175,7 @@ TEST_F(EventRuns, EventSoundHonoursAShortReplayDelay)
 
 TEST_F(EventRuns, LegacyAutoscrollCopiesTheEventNumberedLikeTheSection)
 {
-    const bool fix = g_config.fix_autoscroll_speed;
+    const TestSupport::ScopedOption fix(g_config.fix_autoscroll_speed);
     AutoUseModern = false;
     numSections = 3;
     Events[7].AutoSection = 2;
@@ -190,7 +187,6 @@ TEST_F(EventRuns, LegacyAutoscrollCopiesTheEventNumberedLikeTheSection)
     g_config.fix_autoscroll_speed = true;
     ProcEvent(7, 1);
     EXPECT_EQ(AutoX[2], 1);
-    g_config.fix_autoscroll_speed = fix;
     AutoX[2] = 0;
 }
 
@@ -212,8 +208,7 @@ TEST_F(EventRuns, AutoscrollMovesAndClampsTheBounds)
 
 TEST_F(EventRuns, MessageOpensTheScreenWithMacrosForTheCause)
 {
-    const bool pause = g_config.multiplayer_pause_controls;
-    g_config.multiplayer_pause_controls = false;
+    const TestSupport::ScopedOption pause(g_config.multiplayer_pause_controls, false);
     numPlayers = 4;
     for (int p = 1; p <= 4; ++p)
         Player[p].Character = p;
@@ -230,7 +225,6 @@ TEST_F(EventRuns, MessageOpensTheScreenWithMacrosForTheCause)
     g_config.multiplayer_pause_controls = true;
     ProcEvent(1, 3);
     EXPECT_EQ(rec.modal.pauses[2].player, 3);
-    g_config.multiplayer_pause_controls = pause;
 }
 
 TEST_F(EventRuns, MovingALayerSplitsOnlyLongLists)
@@ -278,8 +272,7 @@ TEST_F(EventRuns, NothingRunsInTheEditor)
 
 TEST_F(EventRuns, ClassicBoundsChangeGivesEveryPlayerTheSection)
 {
-    const bool modern = g_config.modern_section_change;
-    g_config.modern_section_change = false;
+    const TestSupport::ScopedOption modern(g_config.modern_section_change, false);
     numSections = 4;
     numPlayers = 2;
     Player[1].Location = testBox(100, 100, 24, 30);
@@ -294,13 +287,11 @@ TEST_F(EventRuns, ClassicBoundsChangeGivesEveryPlayerTheSection)
     ASSERT_EQ(rec.scene.cameraChanges.size(), 1u);
     EXPECT_EQ(rec.scene.cameraChanges[0].lastInside, 1);
     EXPECT_EQ(rec.host.frameTimerResets, 1);
-    g_config.modern_section_change = modern;
 }
 
 TEST_F(EventRuns, PlayerLeftOutsideJoinsAPartnerInside)
 {
-    const bool modern = g_config.modern_section_change;
-    g_config.modern_section_change = true;
+    const TestSupport::ScopedOption modern(g_config.modern_section_change, true);
     numSections = 2;
     numPlayers = 2;
     Player[1].Location = testBox(100, 100, 24, 30);
@@ -333,5 +324,4 @@ TEST_F(EventRuns, PlayerLeftOutsideJoinsAPartnerInside)
     ProcEvent(5, 1);
     EXPECT_EQ(level[1].X, -100);
     EXPECT_EQ(Player[1].Section, 0);
-    g_config.modern_section_change = modern;
 }

@@ -3,6 +3,7 @@
 
 #include "mechanics/blocks.h"
 #include "mechanics/layer_motion.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -104,7 +105,7 @@ TEST_F(LayerMotion, ALayerWithoutANameNeverMoves)
 
 TEST_F(LayerMotion, AttachedLayerResetFollowsTheSetting)
 {
-    const bool fix = g_config.fix_attlayer_reset;
+    const TestSupport::ScopedOption fix(g_config.fix_attlayer_reset);
     for (bool on : {false, true})
     {
         SetUp();
@@ -123,7 +124,6 @@ TEST_F(LayerMotion, AttachedLayerResetFollowsTheSetting)
         EXPECT_EQ(Block[1].Location.SpeedX, on ? 0 : 4) << on;
         EXPECT_EQ(Layer[M].SpeedX, on ? 0 : 1) << on;
     }
-    g_config.fix_attlayer_reset = fix;
 }
 
 TEST_F(LayerMotion, EventLayersWaitWhileAPlayerIsInAnEffect)

@@ -1,9 +1,7 @@
 // The NPC frame pass allocates nothing once its lists have their capacity.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/alloc_counter.h"
 
 #include "config/config_update.h"
 #include "globals/globals.h"
@@ -14,26 +12,6 @@
 #include "npc/npc_queues.h"
 #include "npc/npc_update.h"
 #include "main/trees/trees.h"
-
-static std::atomic<long> s_allocs{0};
-
-void* operator new(std::size_t n)
-{
-    s_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 TEST(NPCPassAllocations, SteadyStateFramesAllocateNothing)
 {
@@ -84,9 +62,9 @@ TEST(NPCPassAllocations, SteadyStateFramesAllocateNothing)
     for (int f = 0; f < 20; ++f)
         UpdateNPCs();
 
-    const long before = s_allocs.load();
+    const long before = TestSupport::allocationCount();
     for (int f = 0; f < 100; ++f)
         UpdateNPCs();
-    EXPECT_EQ(s_allocs.load() - before, 0);
+    EXPECT_EQ(TestSupport::allocationCount() - before, 0);
     NPCTraits[150] = NPCTraits_t();
 }

@@ -3,6 +3,7 @@
 
 #include "globals/physics.h"
 #include "npc/npc_rules.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -55,8 +56,7 @@ protected:
 
 TEST_F(NPCConversion, DeactivationResetsExactlyTheSpawnState)
 {
-    const bool savedDespawn = g_config.fix_frame_perfect_despawn;
-    g_config.fix_frame_perfect_despawn = false;
+    const TestSupport::ScopedOption savedDespawn(g_config.fix_frame_perfect_despawn, false);
     const int n = addNPC(100, 200, 0, 1);
     NPC_t& npc = NPC[n];
     npc.LoadedDirection = -1;
@@ -133,7 +133,6 @@ TEST_F(NPCConversion, DeactivationResetsExactlyTheSpawnState)
     EXPECT_EQ(npc.Text, 5);
     EXPECT_EQ(npc.DeathEvent, 3);
     EXPECT_FALSE(queuedKill(n));
-    g_config.fix_frame_perfect_despawn = savedDespawn;
 }
 
 TEST_F(NPCConversion, FramePerfectDespawnFixAllowsWakingOffScreen)
@@ -186,10 +185,8 @@ TEST_F(NPCConversion, DeactivatedRunTimeNPCsGoExceptExits)
 
 TEST_F(NPCConversion, CameraFixKeepsRespawnFlagsWithinAPixel)
 {
-    const bool saved = g_config.fix_npc_camera_logic;
-    const bool savedDespawn = g_config.fix_frame_perfect_despawn;
-    g_config.fix_npc_camera_logic = true;
-    g_config.fix_frame_perfect_despawn = false;
+    const TestSupport::ScopedOption saved(g_config.fix_npc_camera_logic, true);
+    const TestSupport::ScopedOption savedDespawn(g_config.fix_frame_perfect_despawn, false);
     const int n = addNPC(100, 100, 0, 1);
     const uint8_t savedMode = NPCTraits[1].InactiveRender;
     NPCTraits[1].InactiveRender = 1;
@@ -202,8 +199,6 @@ TEST_F(NPCConversion, CameraFixKeepsRespawnFlagsWithinAPixel)
         EXPECT_EQ(NPC[n].RespawnAllowed[0], keeps) << dx;
     }
     NPCTraits[1].InactiveRender = savedMode;
-    g_config.fix_npc_camera_logic = saved;
-    g_config.fix_frame_perfect_despawn = savedDespawn;
 }
 
 TEST_F(NPCConversion, CharacterConversionByParty)

@@ -9,6 +9,7 @@
 #include "npc/npc_queues.h"
 #include "mechanics/events.h"
 #include "npc/npc_update.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -218,7 +219,7 @@ TEST_F(NPCPass, ActivationWakesTouchingNPCsInAChain)
 
 TEST_F(NPCPass, ChainedNPCsTakeTheViewportUnderTheCameraFix)
 {
-    const bool fix = g_config.fix_npc_camera_logic;
+    const TestSupport::ScopedOption fix(g_config.fix_npc_camera_logic);
     for (bool on : {false, true})
     {
         SetUp();
@@ -247,7 +248,6 @@ TEST_F(NPCPass, ChainedNPCsTakeTheViewportUnderTheCameraFix)
         EXPECT_EQ(seen, on ? 5 : 1) << on;
         EXPECT_TRUE(EventWasTriggered(1)) << on;
     }
-    g_config.fix_npc_camera_logic = fix;
 }
 
 TEST_F(NPCPass, GeneratorPeriodAndBlocking)

@@ -15,9 +15,8 @@ class PlayerWorld : public ::testing::Test
 protected:
     RecordingInstall rec;
 
-    PlayerWorld();
-    ~PlayerWorld() override;
-    // Also called inside tests to start afresh.
+    // Also called inside tests to start afresh (the settings back at their
+    // defaults too).
     void SetUp() override;
     void TearDown() override;
 

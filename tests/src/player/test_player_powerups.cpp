@@ -8,6 +8,7 @@
 #include "npc/npc_queues.h"
 #include "player/player.h"
 #include "player/player_update.h"
+#include "support/scoped_option.h"
 
 #include <vector>
 
@@ -327,8 +328,7 @@ TEST_F(PlayerPowerUps, TheBeamOfEachState)
 
 TEST_F(PlayerPowerUps, ThePoundStartsOnAFreshPressAndEndsInABounce)
 {
-    const bool saved = g_config.pound_by_alt_run;
-    g_config.pound_by_alt_run = true;
+    const TestSupport::ScopedOption saved(g_config.pound_by_alt_run, true);
     Player_t& p = addPlayer(1, 2, 100, -200);
     p.Mount = 3;
     p.MountType = 6;
@@ -361,7 +361,6 @@ TEST_F(PlayerPowerUps, ThePoundStartsOnAFreshPressAndEndsInABounce)
     PlayerPoundLogic(1);
     EXPECT_DOUBLE_EQ(p.Location.SpeedY, -4);
     EXPECT_FALSE(p.PoundFlags.GroundPound2);
-    g_config.pound_by_alt_run = saved;
 }
 
 TEST_F(PlayerPowerUps, TheStatueSlowsWhenPressedDownAndTimesOut)

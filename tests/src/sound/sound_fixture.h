@@ -73,7 +73,7 @@ protected:
 
     void SetUp() override
     {
-        UpdateConfig();
+        ConfigResetAll();
         pack = tmp.path() + "/pack/";
         tmp.mkdirs("pack/sound");
         tmp.mkdirs("pack/music");

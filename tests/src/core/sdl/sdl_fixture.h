@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
+#include "config/config_update.h"
 #include "core/sdl/render_sdl.h"
 
 class SdlRenderTest : public ::testing::Test
@@ -19,6 +20,7 @@ protected:
 
     void SetUp() override
     {
+        ConfigResetAll();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         XRender::TargetW = 64;
         XRender::TargetH = 48;

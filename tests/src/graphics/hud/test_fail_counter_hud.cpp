@@ -14,7 +14,7 @@
 #include "graphics/screens/screens.h"
 #include "main/game_flow/fail_counter.h"
 #include "main/game_info/game_info.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 
 namespace
 {
@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override
     {
-        configTestReset();
+        ConfigResetAll();
         FontManager::initFallback();
         InitScreens();
         gDeathCounter.quit();
@@ -42,7 +42,7 @@ protected:
     {
         gDeathCounter.quit();
         gEnableDemoCounterByVC = false;
-        configTestReset();
+        ConfigResetAll();
     }
 
     // the first glyph of each of the two texts

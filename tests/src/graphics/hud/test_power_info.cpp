@@ -9,7 +9,7 @@
 #include "graphics/hud/power_info.h"
 #include "graphics/scene_logic/scene_hooks.h"
 #include "graphics/screens/screens.h"
-#include "src/config/config_test_reset.h"
+#include "config/config_update.h"
 
 #include <vector>
 
@@ -38,7 +38,7 @@ protected:
 
     void SetUp() override
     {
-        configTestReset();
+        ConfigResetAll();
         XRender::TargetW = 800;
         XRender::TargetH = 600;
         GameMenu = false;
@@ -59,7 +59,7 @@ protected:
         XPower::s_last_power_check = -1000;
         g_sceneHooks = SceneLogicHooks_t();
         GameMenu = false;
-        configTestReset();
+        ConfigResetAll();
     }
 
     // a new platform report, read at the next draw

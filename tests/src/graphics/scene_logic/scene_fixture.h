@@ -11,6 +11,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
+#include "mechanics/level_world.h"
 #include "config/config_update.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,10 @@ protected:
         GameMenu = GameOutro = LevelEditor = WorldEditor = LevelSelect = BattleMode = MagicHand = false;
         g_ClonedPlayerMode = false;
         SingleCoop = 0;
-        qScreen = qScreen_canonical = false;
+        resetLevelWorld();
         FreezeNPCs = false;
-        NoTurnBack.fill(false);
         for (int s = 0; s <= 2; s++)
-        {
-            level[s] = SpeedlessLocation_t();
             LevelChop[s] = 0;
-        }
         section(0, 0, 0, 8000, 600);
     }
 

@@ -8,6 +8,7 @@
 #include "graphics/scene_logic/cameras.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/scene_logic/screen_layout.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -57,8 +58,7 @@ TEST_F(GameplayScene, ScreensAreReportedWithTheirPlayers)
 
 TEST_F(GameplayScene, ScreenHitUsesTheFirstScreensViewports)
 {
-    const bool multires = g_config.allow_multires;
-    g_config.allow_multires = false;
+    const TestSupport::ScopedOption multires(g_config.allow_multires, false);
     addPlayer(100, 300);
     addPlayer(900, 300);
     Screens[0].twoScreenMode = 1; // left and right
@@ -76,7 +76,6 @@ TEST_F(GameplayScene, ScreenHitUsesTheFirstScreensViewports)
     sceneBackend().thrumViewports(views);
     EXPECT_EQ(views.size(), 1u);
     LevelEditor = false;
-    g_config.allow_multires = multires;
 }
 
 TEST_F(GameplayScene, ActivatingPlayerIsTheViewportsPlayer)
@@ -89,8 +88,7 @@ TEST_F(GameplayScene, ActivatingPlayerIsTheViewportsPlayer)
 
 TEST_F(GameplayScene, ClassicSplitChangeStartsATransitionInsideTheOldBounds)
 {
-    const bool modern = g_config.modern_section_change;
-    g_config.modern_section_change = false;
+    const TestSupport::ScopedOption modern(g_config.modern_section_change, false);
     addPlayer(100, 300);
     addPlayer(3000, 300);
     SetupScreens(Screens[0], true);
@@ -105,13 +103,11 @@ TEST_F(GameplayScene, ClassicSplitChangeStartsATransitionInsideTheOldBounds)
     const qScreen_t& start = qScreenLoc[Screens[0].vScreenIdx[0]];
     EXPECT_GE(-start.X, 0);
     EXPECT_LE(std::min(8000.0, double(Screens[0].W)) - start.X, 8000.0);
-    g_config.modern_section_change = modern;
 }
 
 TEST_F(GameplayScene, ModernChangeSkipsTheTransitionWhenTheCameraStays)
 {
-    const bool modern = g_config.modern_section_change;
-    g_config.modern_section_change = true;
+    const TestSupport::ScopedOption modern(g_config.modern_section_change, true);
     addPlayer(1000, 300);
     SetupScreens(Screens[0], true);
     GetvScreenAuto(Screens[0].vScreen(1));
@@ -125,5 +121,4 @@ TEST_F(GameplayScene, ModernChangeSkipsTheTransitionWhenTheCameraStays)
     boundsEvent(900, 0, 2000, 600);
     ProcEvent(1, 1);
     EXPECT_TRUE(qScreen);
-    g_config.modern_section_change = modern;
 }

@@ -11,6 +11,7 @@
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
 #include "support/temp_dir.h"
+#include "support/test_folders.h"
 
 #include <filesystem>
 
@@ -31,9 +32,7 @@ protected:
     void SetUp() override
     {
         FrontEndFixture::SetUp();
-        AppPathManager::resetForTesting();
-        AppPathManager::setUserDirectory(tmp.join("user"));
-        AppPathManager::initAppPath();
+        TestSupport::useTestUserFolder(tmp);
         g_CheatEditYourFriends = 0;
         GameMenu = BattleMode = NoMap = false;
     }

@@ -14,6 +14,7 @@
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "support/temp_dir.h"
+#include "support/test_folders.h"
 
 namespace
 {
@@ -443,9 +444,7 @@ TEST_F(Pause, CharacterSwitchingOnTheMapAndItsRefusals)
 TEST_F(Pause, SaveAndContinueSaysSavedOnlyWhenTheSlotWasWritten)
 {
     TestSupport::TempDir tmp;
-    AppPathManager::resetForTesting();
-    AppPathManager::setUserDirectory(tmp.join("user"));
-    AppPathManager::initAppPath();
+    TestSupport::useTestUserFolder(tmp);
     LevelSelect = true;
 
     auto saveAndContinue = [&]

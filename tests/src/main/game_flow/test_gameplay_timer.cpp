@@ -10,6 +10,7 @@
 #include "main/game_flow/episode_select.h"
 #include "main/game_flow/gameplay_timer.h"
 #include "support/temp_dir.h"
+#include "support/test_folders.h"
 
 namespace
 {
@@ -294,9 +295,7 @@ TEST_F(GameplayTimerTest, LoadWithoutASlotActsAsReset)
 TEST_F(GameplayTimerTest, SaveOfTheSlotKeepsOtherKeysAndReadsBack)
 {
     TestSupport::TempDir dir;
-    AppPathManager::resetForTesting();
-    AppPathManager::setUserDirectory(dir.join("user"));
-    AppPathManager::initAppPath();
+    TestSupport::useTestUserFolder(dir);
 
     SelectWorld.assign(2, SelectWorld_t());
     SelectWorld[1].WorldPath = dir.join("worlds/My Episode/");

@@ -37,6 +37,7 @@
 #include "graphics/screens/screens.h"
 #include "config/config_update.h"
 #include "support/temp_dir.h"
+#include "support/test_log.h"
 
 namespace
 {
@@ -86,12 +87,7 @@ protected:
 
     void SetUp() override
     {
-        g_pLogGlobalSetup = LogGlobalSetup_t();
-        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
-        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
-        g_pLogGlobalSetup.logsDirFallback = dir.path();
-        LoadLogSettings(true, false);
-        logFile = getLogFilePath();
+        logFile = TestSupport::openTestLog(dir);
 
         ConfigResetAll();
         // no input device is bound here: a lost device would open the connection screen every frame

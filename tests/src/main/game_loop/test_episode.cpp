@@ -17,6 +17,7 @@
 #include "save_filedata.h"
 #include "savx_file.h"
 #include "main/world_file/world_load.h"
+#include "support/test_folders.h"
 
 namespace
 {
@@ -44,9 +45,7 @@ protected:
     void SetUp() override
     {
         GameLoopTest::SetUp();
-        AppPathManager::resetForTesting();
-        AppPathManager::setUserDirectory(dir.join("user"));
-        AppPathManager::initAppPath();
+        TestSupport::useTestUserFolder(dir);
         TestLevel = false;
         ClearLevel();
 

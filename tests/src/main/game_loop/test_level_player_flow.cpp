@@ -14,6 +14,7 @@
 #include "player/player_flow.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screen_fader/screen_fader.h"
+#include "support/test_folders.h"
 
 namespace
 {
@@ -27,9 +28,7 @@ protected:
     void SetUp() override
     {
         GameLoopTest::SetUp();
-        AppPathManager::resetForTesting();
-        AppPathManager::setUserDirectory(dir.join("user"));
-        AppPathManager::initAppPath();
+        TestSupport::useTestUserFolder(dir);
         setPlayerFlowBackend(&levelPlayerFlow());
         TestLevel = false;
         for (int A = 1; A <= 4; A++)

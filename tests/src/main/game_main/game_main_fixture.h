@@ -12,6 +12,7 @@
 #include "AppPath/app_path.h"
 #include "cmdline/cmdline.h"
 #include "config/config.h"
+#include "config/config_update.h"
 #include "core/events.h"
 #include "core/null_platform.h"
 #include "core/render.h"
@@ -22,6 +23,7 @@
 #include "main/game_main/game_services.h"
 #include "globals/globals.h"
 #include "support/temp_dir.h"
+#include "support/test_folders.h"
 
 namespace GameMainTest
 {
@@ -111,10 +113,9 @@ protected:
 
     void SetUp() override
     {
+        ConfigResetAll();
         // a private user folder and an (empty) asset pack
-        AppPathManager::resetForTesting();
-        AppPathManager::setUserDirectory(home.join("user"));
-        AppPathManager::initAppPath();
+        TestSupport::useTestUserFolder(home);
         AppPathManager::setCurrentAssetPack("test", home.mkdirs("pack") + "/");
         setFrameClock(&clock);
         frameTimerResetForTesting();

@@ -9,6 +9,7 @@
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 #include "globals/type_tables.h"
+#include "support/test_log.h"
 
 using GameMainTest::Fixture;
 
@@ -24,12 +25,7 @@ protected:
     void SetUp() override
     {
         Fixture::SetUp();
-        g_pLogGlobalSetup = LogGlobalSetup_t();
-        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
-        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
-        g_pLogGlobalSetup.logsDirFallback = dir.path();
-        LoadLogSettings(true, false);
-        logFile = getLogFilePath();
+        logFile = TestSupport::openTestLog(dir);
     }
     void TearDown() override
     {

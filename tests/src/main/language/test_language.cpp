@@ -13,6 +13,7 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "support/temp_dir.h"
+#include "support/test_log.h"
 
 namespace
 {
@@ -145,11 +146,7 @@ TEST(Language, CodesThatAreNoPlainCodesLeaveAWarning)
         setLocale(tmp, {{"LANG", c.lang}});
         tmp.write("languages/veltrane_en.json", c_json);
         AppPathManager::setCurrentAssetPack("", tmp.path() + "/");
-        g_pLogGlobalSetup = LogGlobalSetup_t();
-        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
-        g_pLogGlobalSetup.logsDirDefault = tmp.join("logs");
-        g_pLogGlobalSetup.logsDirFallback = tmp.path();
-        LoadLogSettings(true, false);
+        TestSupport::openTestLog(tmp, Qel_LogLevel::Warning);
 
         XLanguage::resolveLanguage(c.setting);
         const std::string logFile = getLogFilePath();

@@ -16,6 +16,8 @@
 #include "main/level_file/level_services.h"
 #include "main/level_save_info/level_save_info.h"
 #include "support/temp_dir.h"
+#include "config/config_update.h"
+#include "support/test_log.h"
 
 namespace LevelTest
 {
@@ -48,12 +50,7 @@ protected:
 
     void SetUp() override
     {
-        g_pLogGlobalSetup = LogGlobalSetup_t();
-        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
-        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
-        g_pLogGlobalSetup.logsDirFallback = dir.path();
-        LoadLogSettings(true, false);
-        logFile = getLogFilePath();
+        logFile = TestSupport::openTestLog(dir);
         // the settings' first rebuild happens here, not in a level load, so its
         // "log-level" hook keeps the debug level chosen above
         ConfigResetAll();

@@ -22,6 +22,8 @@
 #include "main/recording/record.h"
 #include "config/config_update.h"
 #include "support/temp_dir.h"
+#include "support/test_log.h"
+#include "support/test_folders.h"
 
 namespace
 {
@@ -77,17 +79,10 @@ protected:
 
     void SetUp() override
     {
-        g_pLogGlobalSetup = LogGlobalSetup_t();
-        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
-        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
-        g_pLogGlobalSetup.logsDirFallback = dir.path();
-        LoadLogSettings(true, false);
-        logFile = getLogFilePath();
+        logFile = TestSupport::openTestLog(dir);
 
         ConfigResetAll();
-        AppPathManager::resetForTesting();
-        AppPathManager::setUserDirectory(dir.join("user"));
-        AppPathManager::initAppPath();
+        TestSupport::useTestUserFolder(dir);
         Record::reset();
 
         AppPath = dir.join("app/");

@@ -41,6 +41,8 @@
 #include "config/config_update.h"
 #include "graphics/scene_logic/render_res.h"
 #include "support/temp_dir.h"
+#include "support/test_log.h"
+#include "support/test_folders.h"
 
 namespace
 {
@@ -181,17 +183,10 @@ protected:
 
     void SetUp() override
     {
-        g_pLogGlobalSetup = LogGlobalSetup_t();
-        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
-        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
-        g_pLogGlobalSetup.logsDirFallback = dir.path();
-        LoadLogSettings(true, false);
-        logFile = getLogFilePath();
+        logFile = TestSupport::openTestLog(dir);
 
         ConfigResetAll();
-        AppPathManager::resetForTesting();
-        AppPathManager::setUserDirectory(dir.join("user"));
-        AppPathManager::initAppPath();
+        TestSupport::useTestUserFolder(dir);
         // records name their level below the program folder
         AppPath = c_sourceRoot + "/";
         Record::reset();

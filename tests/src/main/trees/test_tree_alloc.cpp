@@ -1,33 +1,11 @@
 // Queries allocate nothing once the pooled lists have their capacity.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/alloc_counter.h"
 
 #include "layers/layers.h"
 #include "main/trees/tree_world.h"
 #include "main/trees/trees.h"
-
-static std::atomic<long> s_allocs{0};
-
-void* operator new(std::size_t n)
-{
-    s_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 TEST(TreeAllocations, SteadyStateQueriesAllocateNothing)
 {
@@ -84,9 +62,9 @@ TEST(TreeAllocations, SteadyStateQueriesAllocateNothing)
     };
 
     run(); // the pooled lists grow to what these queries need
-    const long before = s_allocs.load();
+    const long before = TestSupport::allocationCount();
     const size_t found = run();
     EXPECT_GT(found, 0u);
-    EXPECT_EQ(s_allocs.load() - before, 0);
+    EXPECT_EQ(TestSupport::allocationCount() - before, 0);
     treeLevelCleanAll();
 }

@@ -11,6 +11,7 @@
 #include "Logger/logger_sets.h"
 #include "support/temp_dir.h"
 #include "main/trees/tree_table.h"
+#include "support/test_log.h"
 
 using namespace trees;
 
@@ -341,11 +342,7 @@ TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
 {
     // each clamped or refused box leaves a warning in the log
     TestSupport::TempDir logs;
-    g_pLogGlobalSetup = LogGlobalSetup_t();
-    g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
-    g_pLogGlobalSetup.logsDirDefault = logs.join("logs");
-    g_pLogGlobalSetup.logsDirFallback = logs.path();
-    LoadLogSettings(true, false);
+    TestSupport::openTestLog(logs, Qel_LogLevel::Warning);
 
     const int64_t before = treeScreensAlive();
     Table t;
@@ -429,11 +426,7 @@ TEST_F(TreeGrid, HostileCoordinatesAreClampedOrRefused)
 TEST_F(TreeGrid, ScreenBudgetIsSharedAndRefusesOnlyNewScreens)
 {
     TestSupport::TempDir logs;
-    g_pLogGlobalSetup = LogGlobalSetup_t();
-    g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
-    g_pLogGlobalSetup.logsDirDefault = logs.join("logs");
-    g_pLogGlobalSetup.logsDirFallback = logs.path();
-    LoadLogSettings(true, false);
+    TestSupport::openTestLog(logs, Qel_LogLevel::Warning);
 
     const int64_t before = treeScreensAlive();
     ASSERT_LT(before, SCREEN_BUDGET);

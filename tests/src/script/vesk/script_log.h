@@ -7,18 +7,12 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "support/temp_dir.h"
+#include "support/test_log.h"
 
 class ScriptLog
 {
 public:
-    ScriptLog()
-    {
-        g_pLogGlobalSetup = LogGlobalSetup_t();
-        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Warning;
-        g_pLogGlobalSetup.logsDirDefault = m_dir.join("logs");
-        g_pLogGlobalSetup.logsDirFallback = m_dir.path();
-        LoadLogSettings(true, false);
-    }
+    ScriptLog() { TestSupport::openTestLog(m_dir, Qel_LogLevel::Warning); }
 
     ~ScriptLog()
     {
