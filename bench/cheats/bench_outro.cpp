@@ -6,7 +6,7 @@
 #include <string>
 
 #include "control/controls.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "globals/globals.h"
 #include "globals/physics.h"

@@ -6,7 +6,7 @@
 
 #include "control/controls.h"
 #include "control/input_touchscreen.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "globals/globals.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 
 #include "config/config.h"
 #include "config/config_update.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "core/sdl/render_sdl.h"
 #include "editor/editor.h"

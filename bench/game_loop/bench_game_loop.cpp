@@ -16,7 +16,7 @@
 
 #include "control/controls.h"
 #include "control/controls_hooks.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_run.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/config_update.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "globals/globals.h"
 #include "globals/setup_vars.h"
 #include "graphics/screens/screens.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "fontman/font_manager.h"
 #include "globals/globals.h"

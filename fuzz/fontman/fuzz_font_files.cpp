@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "FileUtils/files.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "fontman/raster_font.h"
 #include "fontman/utf8.h"

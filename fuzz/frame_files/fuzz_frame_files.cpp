@@ -13,7 +13,7 @@
 #include <FreeImage.h>
 
 #include "IniProcessing/ini_processing.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "globals/globals.h"
 #include "graphics/scene_gfx/frame_border.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "globals/globals.h"
 #include "globals/string_bank.h"
 #include "graphics/screens/screens.h"

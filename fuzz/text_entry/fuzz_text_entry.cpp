@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "graphics/screens/screens.h"
 #include "main/front_end/text_entry.h"

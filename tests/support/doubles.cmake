@@ -14,3 +14,10 @@ add_library(TestRecordingMixer STATIC "${CMAKE_CURRENT_LIST_DIR}/recording_mixer
 target_include_directories(TestRecordingMixer PUBLIC "${CMAKE_CURRENT_LIST_DIR}/..")
 target_link_libraries(TestRecordingMixer PUBLIC SoundMixer)
 veltrane_warnings(TestRecordingMixer)
+
+# The platform objects without a window system (renderer, window, events,
+# message box): they draw nothing and remember what they were asked.
+add_library(TestNullPlatform STATIC "${CMAKE_CURRENT_LIST_DIR}/null_platform.cpp")
+target_include_directories(TestNullPlatform PUBLIC "${CMAKE_CURRENT_LIST_DIR}/..")
+target_link_libraries(TestNullPlatform PUBLIC Core PRIVATE Graphics)
+veltrane_warnings(TestNullPlatform)

@@ -7,7 +7,7 @@
 #include "control/controls_strings.h"
 #include "control/input_touchscreen.h"
 #include "control/touch_key_map.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "globals/globals.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/msgbox.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 
 TEST(QzColorMath, ChannelsAndProducts)
 {

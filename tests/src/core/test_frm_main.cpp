@@ -9,7 +9,7 @@
 #include "config/config.h"
 #include "config/config_hooks.h"
 #include "core/frm_main.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/power.h"
 
 namespace

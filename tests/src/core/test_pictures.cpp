@@ -10,7 +10,7 @@
 #include "../../lib/Graphics/image_helpers.h"
 #include "Graphics/graphics_funcs.h"
 #include "config/config.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "globals/globals.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include "AppPath/app_path.h"
 #include "Graphics/graphics_funcs.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/screenshot.h"
 #include "support/temp_dir.h"
 #include "support/test_folders.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "editor/editor_strings.h"
 #include "editor/editor_view.h"

@@ -15,7 +15,7 @@
 
 #include "FileUtils/files.h"
 #include "Graphics/graphics_funcs.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "font_fixtures.h"
 #include "fontman/font_manager.h"
 #include "fontman/legacy_font.h"

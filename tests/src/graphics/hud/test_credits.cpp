@@ -2,7 +2,7 @@
 // the scrolling lines.
 #include <gtest/gtest.h>
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "main/game_info/game_info.h"
 #include "globals/globals.h"

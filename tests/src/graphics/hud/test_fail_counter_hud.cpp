@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"

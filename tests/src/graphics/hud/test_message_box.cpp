@@ -2,7 +2,7 @@
 // the picture box and a picture too small to slice.
 #include <gtest/gtest.h>
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "globals/globals.h"
 #include "graphics/hud/message_box.h"

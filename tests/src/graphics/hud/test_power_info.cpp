@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/power.h"
 #include "globals/globals.h"
 #include "graphics/hud/power_info.h"

@@ -4,7 +4,7 @@
 
 #include "src/mechanics/mechanics_fixture.h"
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "graphics/level_draw/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"

@@ -4,7 +4,7 @@
 
 #include "support/temp_dir.h"
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 
 #include <gtest/gtest.h>
 

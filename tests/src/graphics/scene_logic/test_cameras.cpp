@@ -5,7 +5,7 @@
 #include "graphics/scene_logic/cameras.h"
 #include "graphics/scene_logic/screen_layout.h"
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "graphics/scene_logic/render_res.h"
 
 #include "config/config_hooks.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 
 namespace

@@ -2,7 +2,7 @@
 // what they should.
 #include <gtest/gtest.h>
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "graphics/screen_fader/screen_fader.h"
 #include "graphics/screens/screens.h"
 

@@ -13,7 +13,7 @@
 #include "config/config_update.h"
 #include "control/controls.h"
 #include "control/controls_hooks.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "globals/controls_t.h"
 #include "globals/globals.h"

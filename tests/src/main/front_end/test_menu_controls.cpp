@@ -8,7 +8,7 @@
 #include "src/control/fake_input.h"
 
 #include "control/controls_hooks.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "globals/controls_t.h"
 #include "globals/globals.h"

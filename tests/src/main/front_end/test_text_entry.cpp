@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "control/controls.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
 #include "globals/controls_t.h"

@@ -15,7 +15,7 @@
 #include "config/config.h"
 #include "control/controls.h"
 #include "control/controls_hooks.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_run.h"

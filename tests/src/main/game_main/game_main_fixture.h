@@ -14,7 +14,7 @@
 #include "config/config.h"
 #include "config/config_update.h"
 #include "core/events.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "core/window.h"
 #include "main/frame_timer/frame_timer.h"

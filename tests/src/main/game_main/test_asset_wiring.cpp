@@ -12,7 +12,7 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "config/config_update.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "fontman/legacy_font.h"
 #include "main/game_main/asset_loading.h"

@@ -5,7 +5,7 @@
 #include "config/config_update.h"
 #include "control/controls.h"
 #include "control/controls_hooks.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
 #include "support/recording_backends.h"

@@ -12,7 +12,7 @@
 #include "cmdline/cmdline.h"
 #include "config/config.h"
 #include "config/config_update.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
 #include "main/game_flow/episode_select.h"

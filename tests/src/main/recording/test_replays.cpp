@@ -23,7 +23,7 @@
 #include "config/config.h"
 #include "control/controls.h"
 #include "control/controls_hooks.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"

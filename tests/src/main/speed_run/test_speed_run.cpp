@@ -11,7 +11,7 @@
 #include "config/config.h"
 #include "config/config_update.h"
 #include "control/controls.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "core/render.h"
 #include "fontman/font_manager.h"
 #include "globals/globals.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "gameplay/host.h"
 #include "graphics/scene_gfx/loading_screen.h"
 #include "main/status_screens/progress_screen.h"

@@ -12,7 +12,7 @@
 
 #include "AppPath/app_path.h"
 #include "FileUtils/folder_lists.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "globals/string_bank.h"
 #include "main/game_flow/episode_select.h"
 #include "graphics/screens/screens.h"

@@ -1,4 +1,4 @@
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 
 #include "Graphics/graphics_funcs.h"
 
