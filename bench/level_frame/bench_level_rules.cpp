@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/render.h"
 #include "gameplay/scene.h"
 #include "globals/globals.h"
 #include "globals/physics.h"

@@ -1,7 +1,7 @@
 // The NPC frame pass allocates nothing once its lists have their capacity.
 #include <gtest/gtest.h>
 
-#include "support/alloc_counter.h"
+#include "support/test_alloc_counter.h"
 
 #include "config/config_update.h"
 #include "globals/globals.h"

@@ -1,7 +1,7 @@
 // Queries allocate nothing once the pooled lists have their capacity.
 #include <gtest/gtest.h>
 
-#include "support/alloc_counter.h"
+#include "support/test_alloc_counter.h"
 
 #include "layers/layers.h"
 #include "main/trees/tree_world.h"

@@ -1,4 +1,4 @@
-#include "support/alloc_counter.h"
+#include "support/test_alloc_counter.h"
 
 #include <atomic>
 #include <cstdlib>
