@@ -1,4 +1,4 @@
-// The rules of the level frame headless, as a replay check runs them: the
+// The rules of the level frame headless, with nothing of the drawing: the
 // demo level with a scripted player, no drawing, window, audio or input
 // device. "x_realtime" is the speed as a multiple of real time (64.1 frames
 // a second).

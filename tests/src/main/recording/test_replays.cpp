@@ -1,6 +1,6 @@
 // Recorded runs as regression tests: each run below plays a level through the
-// level frame's rules headless (no drawing, no window, audio or input device)
-// with scripted input, and its record is checked in under data/replays/. The test
+// real level frame on the null platform (no window, no audio device) with
+// scripted input, and its record is checked in under data/replays/. The test
 // replays the checked-in record and fails on any divergence.
 //
 // When a deliberate rule change makes a record diverge, regenerate them all:
@@ -25,24 +25,30 @@
 #include "control/controls_hooks.h"
 #include "support/null_platform.h"
 #include "core/render.h"
-#include "gameplay/scene.h"
-#include "gameplay/sound.h"
-#include "main/level_file/level_load.h"
+#include "main/game_loop/game_loop.h"
+#include "main/game_loop/level_run.h"
+#include "main/game_loop/level_player_flow.h"
+#include "main/game_loop/test_run.h"
 #include "main/level_frame/level_frame.h"
+#include "main/game_main/game_services.h"
+#include "cmdline/cmdline.h"
 #include "player/player.h"
+#include "player/player_flow.h"
+#include "main/game_main/asset_loading.h"
 #include "support/recording_backends.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
+#include "graphics/level_draw/level_draw.h"
 #include "main/recording/record.h"
 #include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/level_draw/draw_queues.h"
+#include "main/program/seams.h"
 #include "graphics/screens/screens.h"
 #include "config/config_hooks.h"
 #include "config/config_update.h"
 #include "graphics/scene_logic/render_res.h"
 #include "support/temp_dir.h"
-#include "support/test_log.h"
-#include "support/test_folders.h"
 
 namespace
 {
@@ -137,28 +143,6 @@ void syncFrame()
     Record::Sync();
 }
 
-// A level run as the level loop starts it, without what is drawn or heard.
-bool startHeadlessRun(const std::string& path, int players)
-{
-    levelRunPlayers(players);
-    if (!OpenLevel(path))
-        return false;
-    Record::InitRecording();
-    levelRunStart();
-    StartMusic(Player[1].Section);
-    return true;
-}
-
-// One frame of the level loop without its drawing and sound: the controls
-// (the recorded or scripted buttons arrive through their record hook) and
-// the rules.
-void headlessFrame()
-{
-    Controls::Update(true);
-    if (!EndLevel)
-        LevelFrameRules(LevelFrameSteps_t());
-}
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -183,21 +167,28 @@ protected:
 
     void SetUp() override
     {
-        logFile = TestSupport::openTestLog(dir);
+        g_pLogGlobalSetup = LogGlobalSetup_t();
+        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
+        g_pLogGlobalSetup.logsDirDefault = dir.join("logs");
+        g_pLogGlobalSetup.logsDirFallback = dir.path();
+        LoadLogSettings(true, false);
+        logFile = getLogFilePath();
 
         ConfigResetAll();
-        TestSupport::useTestUserFolder(dir);
+        AppPathManager::resetForTesting();
+        AppPathManager::setUserDirectory(dir.join("user"));
+        AppPathManager::initAppPath();
         // records name their level below the program folder
         AppPath = c_sourceRoot + "/";
         Record::reset();
 
-        setSceneBackend(&sceneLogicBackend());
-        setInitAllScreensHook(resetSceneViewports, resetSceneScreens);
         initAll();
         XRender::TargetW = 800;
         XRender::TargetH = 600;
         resetScreensForTesting();
         InitScreens();
+        resetDrawCaches();
+        installSceneSeams();
         setSoundBackend(&sound);
         setModalBackend(&modal);
         Controls::g_hooks.recordSync = syncFrame;
@@ -240,8 +231,6 @@ protected:
         Controls::g_hooks.replayPlaying = nullptr;
         setModalBackend(nullptr);
         setSoundBackend(nullptr);
-        setInitAllScreensHook(nullptr, nullptr);
-        setSceneBackend(nullptr);
         GameIsActive = false;
         AppPathManager::resetForTesting();
         CloseLog();
@@ -255,12 +244,12 @@ protected:
     {
         s_input = input;
         const std::string level = c_sourceRoot + "/" + run.level;
-        EXPECT_TRUE(startHeadlessRun(level, run.players)) << MessageText;
+        EXPECT_TRUE(startLevelRun(level, run.players)) << MessageText;
         int f = 0;
         for (; f < run.frames && GameIsActive && levelRunContinues(); f++)
         {
             s_frame = f;
-            headlessFrame();
+            GameLoop();
         }
         if (everyoneDead && GameIsActive && !LivingPlayers())
             everyoneDead();
@@ -385,6 +374,7 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
 {
     // a level maker's test from the command line: the unprotected player runs
     // into the first pit, and the level's death rules of a test end it
+    setPlayerFlowBackend(&levelPlayerFlow());
     const Run_t& run = c_runs[0];
     auto playToTheDeath = [&](Input_t input) { play(run, input, [] { levelEveryonesDead(); }); };
 
@@ -405,6 +395,7 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
     EXPECT_FALSE(Record::replayDiverged());
     EXPECT_EQ(LevelBeatCode, -2);
 
+    setPlayerFlowBackend(nullptr);
     TestLevel = false;
 }
 
