@@ -97,6 +97,27 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_lock);
         m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_out.size() >= n; });
+        return decodedLocked();
+    }
+
+    // waits until `n` pongs have come back: every message sent before the
+    // n-th ping has then been handled
+    bool pongs(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&]
+                                  {
+                                      size_t count = 0;
+                                      for (const std::string& d : decodedLocked())
+                                          count += d == "PONG\n\n" ? 1 : 0;
+                                      return count >= n;
+                                  });
+    }
+
+private:
+    std::vector<std::string> decodedLocked() const
+    {
         std::vector<std::string> out;
         for (const std::string& line : m_out)
         {
@@ -125,12 +146,20 @@ protected:
         IntProc::quitForTesting();
     }
 
-    // a message's effects, once the reader has handled every byte before it and a ping after it
+    size_t m_pings = 0;
+
+    // a ping the test expects an answer to
+    void ping()
+    {
+        m_pings++;
+        peer.send("PING");
+    }
+
+    // every message sent so far has been handled: a ping after them was answered
     void settle()
     {
-        const size_t before = peer.replies(0).size();
-        peer.send("PING");
-        ASSERT_GT(peer.replies(before + 1).size(), before);
+        ping();
+        ASSERT_TRUE(peer.pongs(m_pings));
     }
 };
 
@@ -188,7 +217,7 @@ TEST(CommandQueue, SendingWithoutAChannelFails)
 
 TEST_F(Channel, AnswersPingsAndQueuesCommandsWithTheirBytes)
 {
-    peer.send("PING");
+    ping();
     peer.send("MSGBOX: two\\nlines");
     peer.send("CHEAT: ");
     peer.send("SET_NUMSTARS: 12");
@@ -198,8 +227,8 @@ TEST_F(Channel, AnswersPingsAndQueuesCommandsWithTheirBytes)
     settle();
 
     auto out = peer.replies(2);
+    ASSERT_EQ(out.size(), 2u) << "unknown messages get no reply";
     EXPECT_EQ(out[0], "PONG\n\n");
-    EXPECT_EQ(out.size(), 2u) << "unknown messages get no reply";
 
     const std::pair<IntProc::ExternalCommands, std::string> expected[] = {
         {IntProc::MsgBox, "two\nlines"},     {IntProc::Cheat, ""},       {IntProc::SetNumStars, "12"},
