@@ -132,5 +132,5 @@ private:
     bool m_writeFailed = false;
 };
 
-//! A GIF recording of the spec, without audio (a GIF has no sound).
+//! A GIF recording with the given video settings, without audio (a GIF has no sound).
 std::unique_ptr<Qel_VideoRecording> Qel_new_recording_GIF(const Qel_VideoSpec& spec);
