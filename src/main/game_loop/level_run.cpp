@@ -9,12 +9,17 @@
 #include "main/speed_run/speed_run.h"
 #include "script/vesk/vesk_hooks.h"
 
-bool startLevelRun(const std::string& path, int players)
+void prepareRunPlayers(int players)
 {
     levelRunPlayers(players);
 
     // the script layer (and the fail counter) of an earlier level run end with it
     veskReset();
+}
+
+bool startLevelRun(const std::string& path, int players)
+{
+    prepareRunPlayers(players);
     if (!OpenLevel(path))
         return false;
     enterLoadedLevel();

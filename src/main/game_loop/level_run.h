@@ -9,6 +9,10 @@
 // set, when the level cannot be loaded.
 bool startLevelRun(const std::string& path, int players);
 
+// The part of a level run before the level is opened: `players` players (1 to
+// 4) fresh from the test-run players, the scripts of an earlier run ended.
+void prepareRunPlayers(int players);
+
 // The part of a level run after the level was opened: recording, the faders,
 // the rules' start (exit state, screens for the players 1..numPlayers, start
 // points), the speed-run timer, the level's scripts and music.
