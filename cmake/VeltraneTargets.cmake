@@ -147,7 +147,7 @@ endfunction()
 # veltrane_fuzzer(NAME SOURCES ... LIBS ...)
 # A libFuzzer target; its seed corpus lives in fuzz/corpus/NAME. Its seed test
 # (CTest "FuzzSeeds.NAME") runs every seed once and fails when no seed reached
-# the reader under test (fuzz/support/fuzz_reached.h).
+# the reader under test (fuzz/fuzz_reached.h).
 function(veltrane_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})

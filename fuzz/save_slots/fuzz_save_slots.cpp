@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include "AppPath/app_path.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_flow/save_slot_files.h"
 
+#include "fuzz_files.h"
 #include "fuzz_reached.h"
 
 namespace
@@ -23,9 +23,9 @@ std::string s_root()
 {
     static const std::string root = []
     {
-        char tmpl[] = "/dev/shm/veltrane-fuzz-slots-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        const std::string r = made ? made : "/tmp";
+        // the run's own folder, removed at exit
+        std::string r = FuzzFiles::folder();
+        r.pop_back();
         AppPathManager::setUserDirectory(r + "/user");
         AppPathManager::initAppPath();
         const std::string episode = r + "/episode";
