@@ -49,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setMixer(mixer);
         InitSondrel();
         EndSfxThread(); // requests reach the mixer at once
-        // the last input's sounds are freed before the leak check at exit
-        std::atexit([] { UnloadSound(); });
         return mixer;
     }();
 
@@ -60,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzFiles::write("ep/music.ini", parts[2]);
     FuzzFiles::write("ep/level/sounds.ini", parts[3]);
 
-    UnloadSound();
     InitSound();
     if (g_totalSounds > 0 || !music.empty())
         FuzzReached::mark();
@@ -94,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UnloadCustomSound();
     g_dirEpisode.setCurDir(std::string());
     g_dirCustom.setCurDir(std::string());
+    // every sound and music the tables loaded is freed with them (also
+    // nothing stays in the tables for the leak check at exit, after their
+    // destruction, to count)
+    UnloadSound();
+    if (s_mixer->liveChunks != 0 || !s_mixer->liveMusic.empty())
+        std::abort();
     s_mixer->clearCalls();
     return 0;
 }
