@@ -23,19 +23,33 @@
 #include "graphics/level_draw/draw_queues.h"
 #include "graphics/scene_logic/render_res.h"
 #include "main/game_loop/test_run.h"
+#include "main/game_info/game_info.h"
 #include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
 #include "main/program/seams.h"
 #include "main/recording/record.h"
+#include "main/translate/translate.h"
 #include "sound/sound.h"
 
-// The language-file tools belong to the translator of the front end, which
-// this build does not have yet: say so and end as a failure, since nothing
-// was written.
-static int languageToolUnavailable(const char* what)
+// The language-file tools: the asset pack is chosen without its graphics,
+// its game information read, and the template printed or the language files
+// updated; the program then ends.
+static int runLanguageTool(const CmdLineArgs_t& args)
 {
-    std::fprintf(stderr, "Error: %s is not available in this build yet\n", what);
-    std::fflush(stderr);
-    return 1;
+    gameMainServices().initUIAssetsFrom(args.assetPack, true);
+    std::printf(args.exportLang ? "== Language template for [%s] ==\n"
+                                : "== Updating language files at [%s] ==\n",
+                AppPath.c_str());
+    std::fflush(stdout);
+    initGameInfo();
+
+    QuenzaTranslate tr;
+    tr.reset();
+    if (args.exportLang)
+        tr.exportTemplate();
+    else
+        tr.updateLanguages(args.langOutput, args.langNoBlank);
+    return 0;
 }
 
 // The seams stay installed until everything else of the start-up is undone.
@@ -81,10 +95,8 @@ int main(int argc, char* argv[])
 
     OpenConfig();
 
-    if (args.exportLang)
-        return languageToolUnavailable("exporting the language template");
-    else if (args.langUpdate)
-        return languageToolUnavailable("updating the language files");
+    if (args.exportLang || args.langUpdate)
+        return runLanguageTool(args);
 
     code = applyCmdLineSettings(args, setup);
     if (code != c_cmdLineContinue)

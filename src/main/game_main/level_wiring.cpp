@@ -13,6 +13,8 @@
 #include "graphics/scene_gfx/custom_gfx.h"
 #include "sound/sound.h"
 
+LevelTranslationHooks_t g_levelTranslationHooks;
+
 namespace
 {
 class LevelWiring : public LevelServices_t
@@ -35,6 +37,17 @@ public:
         FontManager::loadCustomFonts(episode, g_dirCustom.getCurDir());
     }
     void clearLevelFonts() override { FontManager::clearLevelFonts(); }
+
+    void loadLevelTranslation(const std::string& levelFile) override
+    {
+        if (g_levelTranslationHooks.level)
+            g_levelTranslationHooks.level(levelFile);
+    }
+    void loadWorldTranslation(const std::string& worldFile) override
+    {
+        if (g_levelTranslationHooks.world)
+            g_levelTranslationHooks.world(worldFile);
+    }
 
     void constructCanonicalNPCSet() override { NPC_ConstructCanonicalSet(); }
     // every section unlit again (effects and particles have no records yet)

@@ -5,3 +5,14 @@
 
 class LevelServices_t;
 LevelServices_t& levelWiring();
+
+#include <string>
+
+// The episode's translation of a loaded level or world map by its file name;
+// the program installs it (null: nothing is translated).
+struct LevelTranslationHooks_t
+{
+    void (*level)(const std::string& levelFile) = nullptr;
+    void (*world)(const std::string& worldFile) = nullptr;
+};
+extern LevelTranslationHooks_t g_levelTranslationHooks;

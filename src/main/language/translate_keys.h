@@ -9,9 +9,10 @@
 #define TRANSLATE_KEYS_H
 
 #include <string>
-#include <unordered_map>
+#include <map>
 
-using TranslationKeyMap = std::unordered_map<std::string, std::string*>;
+// ordered: files are read and templates written in ascending key order
+using TranslationKeyMap = std::map<std::string, std::string*>;
 
 // Adds the key mapped to the text unless the key is already there: the first
 // registration wins. A null text is not registered.
@@ -20,5 +21,7 @@ void translationKeyInsert(TranslationKeyMap& map, const std::string& key, std::s
 // Name of the interface language in force, shown by the language option;
 // the translation replaces it (English by default).
 extern std::string g_languageName;
+// The plural rule's name in the language file ("one-is-singular" by default).
+extern std::string g_pluralRulesName;
 
 #endif // TRANSLATE_KEYS_H

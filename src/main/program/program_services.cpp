@@ -26,6 +26,7 @@
 #include "main/game_main/asset_packs.h"
 #include "main/game_main/game_main.h"
 #include "main/outro/outro.h"
+#include "main/translate/translate.h"
 #include "main/recording/record.h"
 #include "main/speed_run/speed_run.h"
 #include "main/status_screens/quick_reconnect.h"
@@ -203,4 +204,9 @@ void ProgramServices_t::quitIntegrations()
 void ProgramServices_t::setGameName(const std::string& title, const std::string& icon)
 {
     Integrator::setGameName(title, icon);
+}
+
+void ProgramServices_t::reloadTranslations()
+{
+    ReloadTranslations();
 }

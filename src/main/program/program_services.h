@@ -36,6 +36,7 @@ public:
     void initIntegrations() override;
     void quitIntegrations() override;
     void setGameName(const std::string& title, const std::string& icon) override;
+    void reloadTranslations() override;
 };
 
 class ProgramModes_t final : public GameModes_t

@@ -198,10 +198,12 @@ void installSeams(const CmdLineSetup_t& setup)
     installGame(setup);
     installFrontEndSeams();
     installEditorSeams();
+    installTranslationSeams();
 }
 
 void removeSeams()
 {
+    removeTranslationSeams();
     removeEditorSeams();
     removeFrontEndSeams();
     g_scriptServices = ScriptServices_t();

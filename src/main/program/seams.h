@@ -43,3 +43,8 @@ void removeFrontEndSeams();
 // the editor cursor, the edited section for the scene and the input polling.
 void installEditorSeams();
 void removeEditorSeams();
+
+// The translations' part: the episode's translation of loaded levels, world
+// maps and script lines, and the star words of the warp check.
+void installTranslationSeams();
+void removeTranslationSeams();

@@ -348,7 +348,7 @@ bool OpenWorld_Post(const WorldLoad& load)
 {
     LevelServices_t& services = levelServices();
     if (!LevelEditor)
-        services.loadLevelTranslation(FileNameFull);
+        services.loadWorldTranslation(FileNameFullWorld);
 
     services.loadCustomSound();
     CalcWorldTileSize();

@@ -206,8 +206,6 @@ TEST_F(VeltraneRun, RefusedCommandLinesEndWithTheirCodes)
         {{"--compat-level", "ruvo99"}, 2, "Error: Invalid value for the --compat-level argument: ruvo99\n"},
         {{"--speed-run-blink-mode", "x"}, 2, "Error: Invalid value for the --speed-run-blink argument: x\n"},
         {{"--speed-run-mode", "9"}, 2, "Error: Invalid value for the --speed-run-mode argument: 9\n"},
-        {{"--export-lang"}, 1, "not available in this build yet"},
-        {{"--lang-update", "--lang-output", "langs"}, 1, "not available in this build yet"},
     };
 
     for (const auto& c : cases)
@@ -220,6 +218,33 @@ TEST_F(VeltraneRun, RefusedCommandLinesEndWithTheirCodes)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("not built yet"), std::string::npos) << "refused runs do not go on";
     }
+}
+
+TEST_F(VeltraneRun, LanguageToolsPrintOrUpdateAndEnd)
+{
+    const RunResult exported = run({"--user-directory", userDir().string(), "--export-lang"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("== Language template for ["), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find("Lang file data (Engine): \n\n{"), std::string::npos);
+    EXPECT_NE(exported.out.find("\"mainOptions\": \"Options\""), std::string::npos);
+    EXPECT_NE(exported.out.find("Lang file data (Assets): \n\n{"), std::string::npos);
+    EXPECT_EQ(exported.out.find("not built yet"), std::string::npos) << "the tool ends the program";
+
+    const fs::path langs = m_dir / "langs";
+    fs::create_directories(langs);
+    {
+        std::ofstream f(langs / "veltrane_xx.json", std::ios::binary);
+        f << R"({"menu": {"wordYes": "Oui"}})";
+    }
+    const RunResult updated =
+        run({"--user-directory", userDir().string(), "--lang-update", "--lang-output", langs.string()});
+    EXPECT_EQ(updated.status, 0) << updated.err;
+    EXPECT_NE(updated.out.find("== Updating language files at ["), std::string::npos) << updated.out;
+    EXPECT_NE(updated.out.find("Lang file has been updated!"), std::string::npos) << updated.out;
+    const auto doc =
+        nlohmann::json::parse(TestSupport::TempDir::read((langs / "veltrane_xx.json").u8string()));
+    EXPECT_EQ(doc.at("menu").at("wordYes"), "Oui");
+    EXPECT_EQ(doc.at("menu").at("wordNo"), "");
 }
 
 TEST_F(VeltraneRun, GameFolderNameThatIsAPathIsRefusedBeforeAnyFolderIsMade)
