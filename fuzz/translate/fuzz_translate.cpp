@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QuenzaTranslate tr;
     tr.reset();
-    if (tr.translateFile(FuzzFiles::folder() + "pack/languages/veltrane_xx.json",
-                         tr.engineMap(), "engine"))
+    if (tr.translateFile(FuzzFiles::folder() + "pack/languages/veltrane_xx.json", tr.engineMap(), "engine"))
         FuzzReached::mark();
     tr.reset();
 

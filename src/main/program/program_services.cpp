@@ -14,8 +14,6 @@
 #include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
 #include "core/render.h"
-#include "editor/editor_custom.h"
-#include "editor/editor_strings.h"
 #include "globals/globals.h"
 #include "main/cheats/cheats.h"
 #include "main/frame_timer/frame_timer.h"
@@ -68,13 +66,6 @@ bool ProgramServices_t::windowCanGetFocus()
 void ProgramServices_t::speedRunSaveStats()
 {
     speedRun_saveStats();
-}
-
-void ProgramServices_t::reloadTranslations()
-{
-    initEditorStrings();
-    // the palettes carry texts of their own: they are read with the texts
-    EditorCustom::Load();
 }
 
 void ProgramServices_t::setupTestRun()

@@ -24,8 +24,8 @@ public:
     bool initUIAssetsFrom(const std::string& pack, bool skipGraphics) override;
     bool windowCanGetFocus() override;
     void speedRunSaveStats() override;
-    // the editor's texts back to English (no language is applied yet) and
-    // its palettes read again
+    // the translation of the language in force over every text record (the
+    // translator also reads the editor's palettes again)
     void reloadTranslations() override;
     void setupTestRun() override;
     // the script layer's reset when the program ends (KillIt)
@@ -36,7 +36,6 @@ public:
     void initIntegrations() override;
     void quitIntegrations() override;
     void setGameName(const std::string& title, const std::string& icon) override;
-    void reloadTranslations() override;
 };
 
 class ProgramModes_t final : public GameModes_t

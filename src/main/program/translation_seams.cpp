@@ -16,9 +16,12 @@ TranslateEpisode s_scriptTranslation;
 
 void installTranslationSeams()
 {
-    g_levelTranslationHooks.level = [](const std::string& file) { TranslateEpisode().loadLevelTranslation(file); };
-    g_levelTranslationHooks.world = [](const std::string& file) { TranslateEpisode().loadWorldTranslation(file); };
-    g_scriptServices.loadVeskScript = [](const std::string& name) { s_scriptTranslation.loadVeskScript(name); };
+    g_levelTranslationHooks.level = [](const std::string& file)
+    { TranslateEpisode().loadLevelTranslation(file); };
+    g_levelTranslationHooks.world = [](const std::string& file)
+    { TranslateEpisode().loadWorldTranslation(file); };
+    g_scriptServices.loadVeskScript = [](const std::string& name)
+    { s_scriptTranslation.loadVeskScript(name); };
     g_scriptServices.trScriptLine = [](std::string& text, int line)
     { return s_scriptTranslation.trScriptLine(text, line); };
 }

@@ -8,6 +8,7 @@
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "config/config.h"
+#include "editor/editor_custom.h"
 #include "fontman/font_manager.h"
 #include "main/front_end/hints.h"
 #include "main/language/language.h"
@@ -35,7 +36,8 @@ bool fontsAllowTranslation()
 TranslationFontCheck s_fontCheck = fontsAllowTranslation;
 
 // The warp check's star message takes its words and number rule from here.
-std::string formatStarWord(int n, const std::string& singular, const std::string& dual, const std::string& plural)
+std::string formatStarWord(int n, const std::string& singular, const std::string& dual,
+                           const std::string& plural)
 {
     return LanguageFormatNumber(n, singular, dual, plural);
 }
@@ -74,6 +76,11 @@ QuenzaTranslate::QuenzaTranslate()
     // the settings' texts are English again, then registered
     g_options.reset_options();
     g_options.make_translation(m_engineMap);
+
+    // the editor palettes' texts come from the pack's "editor.ini"
+    EditorCustom::Load();
+    EditorCustom::forEachTranslatable([this](const std::string& key, std::string* text)
+                                      { translationKeyInsert(m_engineMap, key, text); });
 
     XHints::InitTranslations(m_engineMap);
 }

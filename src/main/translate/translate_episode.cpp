@@ -127,8 +127,8 @@ public:
     bool parse_error(std::size_t position, const std::string& last_token,
                      const nlohmann::detail::exception& ex) override
     {
-        pLogWarning("JSON parsing error: pos: %zu, last token: %s, exception: %s", position, last_token.c_str(),
-                    ex.what());
+        pLogWarning("JSON parsing error: pos: %zu, last token: %s, exception: %s", position,
+                    last_token.c_str(), ex.what());
         return false;
     }
 
@@ -144,8 +144,8 @@ bool readWith(const std::string& path, SaxBase& sax)
     if (!f)
         return false;
     rwops_input_adapter in(f);
-    const bool result = json::sax_parse(RwopsIterator(&in), RwopsIterator(), &sax, nlohmann::json::input_format_t::json,
-                                        true, false);
+    const bool result = json::sax_parse(RwopsIterator(&in), RwopsIterator(), &sax,
+                                        nlohmann::json::input_format_t::json, true, false);
     pLogDebug("JSON SaX returned %s", result ? "TRUE" : "FALSE");
     SDL_RWclose(f);
     return true;
@@ -264,7 +264,8 @@ public:
 protected:
     bool onIndex(int32_t index) override
     {
-        if ((m_state == LVL_NPC_ENTRY || m_state == LVL_EVENT_ENTRY || m_state == LVL_WARP_ENTRY) && m_key == "i")
+        if ((m_state == LVL_NPC_ENTRY || m_state == LVL_EVENT_ENTRY || m_state == LVL_WARP_ENTRY) &&
+            m_key == "i")
             m_index = index;
         return true;
     }
@@ -416,7 +417,8 @@ private:
         while (line < 100)
         {
             const size_t cut = text.find('\n', from);
-            WorldCredits[++line] = text.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
+            WorldCredits[++line] =
+                text.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
             if (cut == std::string::npos)
                 break;
             from = cut + 1;
@@ -567,7 +569,9 @@ private:
 class TrTitleParser : public SaxBase
 {
 public:
-    TrTitleParser(const std::string& worldFile, std::string& title) : m_wantedWorld(worldFile), m_title(title) {}
+    TrTitleParser(const std::string& worldFile, std::string& title) : m_wantedWorld(worldFile), m_title(title)
+    {
+    }
 
     bool start_object(std::size_t) override { return ++m_depth <= 1; }
     bool end_object() override
@@ -630,8 +634,8 @@ private:
 };
 } // namespace
 
-std::string getTrFileLang(const std::string& language, const std::string& region, const std::string& subFolder,
-                          const std::string& base)
+std::string getTrFileLang(const std::string& language, const std::string& region,
+                          const std::string& subFolder, const std::string& base)
 {
     std::string root = base.empty() ? FileNamePath : base;
     if (!root.empty() && root.back() != '/')
@@ -657,8 +661,8 @@ std::string getTrFile(const std::string& subFolder, const std::string& base)
 {
     std::string path;
     // language codes become part of the path only when they are plain
-    if (XLanguage::isPlainCode(XLanguage::CurrentLanguage) && XLanguage::isPlainCode(XLanguage::CurrentLangDialect) &&
-        !XLanguage::CurrentLanguage.empty())
+    if (XLanguage::isPlainCode(XLanguage::CurrentLanguage) &&
+        XLanguage::isPlainCode(XLanguage::CurrentLangDialect) && !XLanguage::CurrentLanguage.empty())
         path = getTrFileLang(XLanguage::CurrentLanguage, XLanguage::CurrentLangDialect, subFolder, base);
     if (path.empty())
         path = getTrFileLang("en", "gb", subFolder, base);

@@ -37,6 +37,6 @@ private:
 // The translation file of the language in force (or of British English) in
 // base (the loaded file's folder when empty), looked for in the sub-folder's
 // "i18n" first; empty when there is none.
-std::string getTrFileLang(const std::string& language, const std::string& region, const std::string& subFolder,
-                          const std::string& base);
+std::string getTrFileLang(const std::string& language, const std::string& region,
+                          const std::string& subFolder, const std::string& base);
 std::string getTrFile(const std::string& subFolder, const std::string& base = std::string());

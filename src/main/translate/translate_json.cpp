@@ -37,8 +37,7 @@ void checkDepth(const char* begin, const char* end)
     }
 }
 
-template <class Json>
-Json parseChecked(const char* begin, const char* end)
+template <class Json> Json parseChecked(const char* begin, const char* end)
 {
     checkDepth(begin, end);
     // strict: exceptions on, no comments

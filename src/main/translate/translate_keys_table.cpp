@@ -5,6 +5,7 @@
 
 #include "control/controls.h"
 #include "control/controls_strings.h"
+#include "editor/editor_strings.h"
 #include "globals/game_strings.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_info/game_info.h"
@@ -83,8 +84,8 @@ namespace EC = Controls::EditorControls;
 namespace HK = Controls::Hotkeys;
 
 // in the order of each set's buttons
-const char* const s_playerButtonKeys[PC::n_buttons] = {"up",     "down",    "left", "right", "jump",
-                                                       "altJump", "run",    "altRun", "drop", "start"};
+const char* const s_playerButtonKeys[PC::n_buttons] = {"up",      "down", "left",   "right", "jump",
+                                                       "altJump", "run",  "altRun", "drop",  "start"};
 const char* const s_cursorButtonKeys[CC::n_buttons] = {"up",      "down",      "left",    "right",
                                                        "primary", "secondary", "tertiary"};
 const char* const s_editorButtonKeys[EC::n_buttons] = {
@@ -114,14 +115,12 @@ const KeyText_t s_outroKeys[] = {
     {"outro.specialThanks", &g_outroScreen.specialThanks},
 };
 
-template <size_t N>
-void registerAll(TranslationKeyMap& map, const KeyText_t (&table)[N])
+template <size_t N> void registerAll(TranslationKeyMap& map, const KeyText_t (&table)[N])
 {
     for (const KeyText_t& e : table)
         translationKeyInsert(map, e.key, e.text);
 }
 } // namespace
-
 
 void registerEngineKeys(TranslationKeyMap& map)
 {
@@ -133,6 +132,13 @@ void registerEngineKeys(TranslationKeyMap& map)
             translationKeyInsert(map, std::string(set.prefix) + set.keys[i], &set.names[i]);
     }
     registerAll(map, s_outroKeys);
+
+    size_t editorKeys = 0;
+    const EditorStringKey_t* editor = editorStringKeys(editorKeys);
+    for (size_t i = 0; i < editorKeys; i++)
+        translationKeyInsert(map, editor[i].key, &(g_editorStrings.*editor[i].member));
+    for (size_t n = 0; n < g_editorStrings.warpTransitNames.size(); n++)
+        translationKeyInsert(map, warpTransitKey(static_cast<int>(n)), &g_editorStrings.warpTransitNames[n]);
     for (const GameStringKey_t& e : g_gameStringKeys)
         translationKeyInsert(map, e.key, &(g_gameStrings.*e.text));
 }
@@ -156,5 +162,6 @@ void resetEngineTexts()
     g_languageName = "English";
     g_pluralRulesName = "one-is-singular";
     initGameStrings();
+    initEditorStrings();
     Controls::InitStrings();
 }

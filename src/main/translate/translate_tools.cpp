@@ -76,7 +76,8 @@ void updateFile(const std::string& folder, const std::string& name, const Transl
 
         bool changed = false;
         for (const auto& entry : map)
-            changed |= setJsonValueIfNotExist(doc, entry.first, english ? *entry.second : std::string(), noBlank);
+            changed |=
+                setJsonValueIfNotExist(doc, entry.first, english ? *entry.second : std::string(), noBlank);
 
         if (changed)
         {

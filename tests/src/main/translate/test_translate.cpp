@@ -161,7 +161,8 @@ TEST_F(Translation, RejectedFilesLeaveEnglish)
     const Case cases[] = {
         {"empty and null keep English", R"({"game": {"pause": {"quit": "", "continue": null}}})", "Quit"},
         {"a number at a text", R"({"game": {"pause": {"quit": "Beenden", "continue": 5}}})", "Quit"},
-        {"a text where a group belongs", R"({"game": {"pause": "Pause"}, "menu": {"wordYes": "Ja"}})", "Quit"},
+        {"a text where a group belongs", R"({"game": {"pause": "Pause"}, "menu": {"wordYes": "Ja"}})",
+         "Quit"},
         {"an object where a text belongs", R"({"game": {"pause": {"quit": {"x": "y"}}}})", "Quit"},
         {"malformed", R"({"game": {"pause": {"quit": "Beenden"})", "Quit"},
         {"comments", "{\"game\": {\"pause\": {\"quit\": \"Beenden\"}}} // no", "Quit"},
@@ -305,7 +306,8 @@ TEST_F(Translation, ExportedTemplateHoldsEveryKeyWithItsEnglishText)
     const size_t e = printed.find(engineHead), a = printed.find(assetsHead);
     ASSERT_NE(e, std::string::npos);
     ASSERT_NE(a, std::string::npos);
-    const auto engine = nlohmann::json::parse(printed.substr(e + engineHead.size(), a - e - engineHead.size()));
+    const auto engine =
+        nlohmann::json::parse(printed.substr(e + engineHead.size(), a - e - engineHead.size()));
     const auto assets = nlohmann::json::parse(printed.substr(a + assetsHead.size()));
 
     QuenzaTranslate tr;
@@ -314,7 +316,8 @@ TEST_F(Translation, ExportedTemplateHoldsEveryKeyWithItsEnglishText)
         size_t leaves = 0;
         for (const auto& entry : map)
         {
-            const nlohmann::json::json_pointer at("/" + [&]
+            const nlohmann::json::json_pointer at("/" +
+                                                  [&]
                                                   {
                                                       std::string p = entry.first;
                                                       for (char& ch : p)
@@ -418,7 +421,8 @@ TEST_F(Translation, UpdateMissingOrUnwritableFolders)
         tr.updateLanguages(m_dir.join("nowhere"), false);
         printed = capture.text();
     }
-    EXPECT_NE(printed.find("Can't open the languages directory: " + m_dir.join("nowhere")), std::string::npos);
+    EXPECT_NE(printed.find("Can't open the languages directory: " + m_dir.join("nowhere")),
+              std::string::npos);
 
     m_dir.mkdirs("langs");
     const std::string original = R"({"menu": {"wordYes": "Ja"}})";
@@ -433,8 +437,9 @@ TEST_F(Translation, UpdateMissingOrUnwritableFolders)
         tr.updateLanguages(m_dir.join("langs"), false);
         printed = capture.text();
     }
-    EXPECT_NE(printed.find("Error: Failed to write out the file " + m_dir.join("langs") + "/veltrane_de.json!"),
-              std::string::npos);
+    EXPECT_NE(
+        printed.find("Error: Failed to write out the file " + m_dir.join("langs") + "/veltrane_de.json!"),
+        std::string::npos);
     EXPECT_EQ(readFile(m_dir.join("langs/veltrane_de.json")), original);
 }
 

@@ -74,10 +74,8 @@ TEST_F(EpisodeTranslation, LevelMemberByName)
         bool applies;
     };
     const Case cases[] = {
-        {"forest.lvlx", "forest.lvl", true},
-        {"forest.lvl", "forest.lvlx", true},
-        {"forest.lvlx", "forest.lvlx", true},
-        {"forest", "forest.lvl", false},
+        {"forest.lvlx", "forest.lvl", true},  {"forest.lvl", "forest.lvlx", true},
+        {"forest.lvlx", "forest.lvlx", true}, {"forest", "forest.lvl", false},
         {"Forest.lvl", "forest.lvl", false},
     };
     for (const Case& c : cases)
@@ -144,7 +142,8 @@ TEST_F(EpisodeTranslation, FileChoiceAndFallback)
 
 TEST_F(EpisodeTranslation, ParseErrorKeepsWhatWasApplied)
 {
-    writeTr("i18n/translation_de.json", R"({"forest.lvl": {"npc": [{"i": 1, "talk": "Tschuess"}, {"i": 0 "talk"]}})");
+    writeTr("i18n/translation_de.json",
+            R"({"forest.lvl": {"npc": [{"i": 1, "talk": "Tschuess"}, {"i": 0 "talk"]}})");
     TestSupport::LogCapture log(Qel_LogLevel::Warning);
     TranslateEpisode().loadLevelTranslation("forest.lvl");
     EXPECT_EQ(GetS(NPC[2].Text), "Tschuess");
@@ -216,10 +215,13 @@ TEST_F(EpisodeTranslation, EpisodeTitle)
         const char* expect;
     };
     const Case cases[] = {
-        {"matching world", R"({" episode_title": "Laternental", " episode_world": "map.wldx"})", "Laternental"},
+        {"matching world", R"({" episode_title": "Laternental", " episode_world": "map.wldx"})",
+         "Laternental"},
         {"world first", R"({" episode_world": "map.wldx", " episode_title": "Laternental"})", "Laternental"},
-        {"another world", R"({" episode_title": "Laternental", " episode_world": "other.wldx"})", "Lantern Vale"},
-        {"no extension rule", R"({" episode_title": "Laternental", " episode_world": "map.wld"})", "Lantern Vale"},
+        {"another world", R"({" episode_title": "Laternental", " episode_world": "other.wldx"})",
+         "Lantern Vale"},
+        {"no extension rule", R"({" episode_title": "Laternental", " episode_world": "map.wld"})",
+         "Lantern Vale"},
         {"after a level's object",
          R"({"forest.lvl": {"title": "Wald"}, " episode_title": "Laternental", " episode_world": "map.wldx"})",
          "Lantern Vale"},
