@@ -1,6 +1,7 @@
 #include "control/input_joystick.h"
 #include "control/controls_hooks.h"
 #include "control/controls_platform.h"
+#include "control/key_assignment.h"
 #include "control/controls_strings.h"
 #include "control/input_keyboard.h"
 
@@ -183,6 +184,11 @@ KM_Key* InputMethodProfile_Joystick::secondaryKeys(ControlsClass c)
     }
 }
 
+static bool isNoKey(const KM_Key& k)
+{
+    return k.type == KM_Key::NoControl;
+}
+
 KM_Key InputMethodProfile_Joystick::pollInput()
 {
     auto* type = dynamic_cast<InputMethodType_Joystick*>(Type);
@@ -205,32 +211,9 @@ bool InputMethodProfile_Joystick::PollPrimaryButton(ControlsClass c, size_t i)
         return true;
 
     const KM_Key key = pollInput();
-    if (key.type == KM_Key::NoControl)
-    {
-        m_canPoll = true;
+    if (!KeyAssignment::takePress(m_canPoll, key.type != KM_Key::NoControl))
         return false;
-    }
-    if (!m_canPoll)
-        return false;
-    m_canPoll = false;
-
-    for (size_t j = 0; j < n; j++)
-    {
-        if (keys2[j] == key)
-            keys2[j] = KM_Key();
-        else if (j != i && keys[j] == key)
-        {
-            if (keys2[j].type == KM_Key::NoControl)
-                keys[j] = keys[i];
-            else
-            {
-                keys[j] = keys2[j];
-                keys2[j] = KM_Key();
-            }
-        }
-    }
-
-    keys[i] = key;
+    KeyAssignment::assignPrimary(keys, keys2, n, i, key, KM_Key(), isNoKey);
     return true;
 }
 
@@ -243,52 +226,9 @@ bool InputMethodProfile_Joystick::PollSecondaryButton(ControlsClass c, size_t i)
         return true;
 
     const KM_Key key = pollInput();
-    if (key.type == KM_Key::NoControl)
-    {
-        m_canPoll = true;
+    if (!KeyAssignment::takePress(m_canPoll, key.type != KM_Key::NoControl))
         return false;
-    }
-    if (!m_canPoll)
-        return false;
-    m_canPoll = false;
-
-    if (keys[i] == key)
-    {
-        keys2[i] = KM_Key();
-        return true;
-    }
-
-    bool toPrimary = false;
-    for (size_t j = 0; j < n; j++)
-    {
-        if (j == i)
-            continue;
-        if (keys2[j] == key)
-            keys2[j] = KM_Key();
-        else if (keys[j] == key)
-        {
-            if (keys2[j].type == KM_Key::NoControl)
-            {
-                if (keys2[i].type == KM_Key::NoControl)
-                {
-                    keys[j] = keys[i];
-                    toPrimary = true;
-                }
-                else
-                    keys[j] = keys2[i];
-            }
-            else
-            {
-                keys[j] = keys2[j];
-                keys2[j] = KM_Key();
-            }
-        }
-    }
-
-    if (toPrimary)
-        keys[i] = key;
-    else
-        keys2[i] = key;
+    KeyAssignment::assignSecondary(keys, keys2, n, i, key, KM_Key(), isNoKey);
     return true;
 }
 
@@ -298,23 +238,7 @@ bool InputMethodProfile_Joystick::DeletePrimaryButton(ControlsClass c, size_t i)
     KM_Key* keys2 = secondaryKeys(c);
     if (!keys || i >= ButtonCount(c) || simpleEditorActive(c))
         return false;
-
-    if (keys2[i].type != KM_Key::NoControl)
-    {
-        keys[i] = keys2[i];
-        keys2[i] = KM_Key();
-        return true;
-    }
-
-    if (c == ControlsClass::Player)
-        return false;
-
-    if (keys[i].type != KM_Key::NoControl)
-    {
-        keys[i] = KM_Key();
-        return true;
-    }
-    return false;
+    return KeyAssignment::deletePrimary(keys, keys2, i, c == ControlsClass::Player, KM_Key(), isNoKey);
 }
 
 bool InputMethodProfile_Joystick::DeleteSecondaryButton(ControlsClass c, size_t i)

@@ -1,6 +1,7 @@
 #include "control/input_keyboard.h"
 #include "control/controls_hooks.h"
 #include "control/controls_platform.h"
+#include "control/key_assignment.h"
 #include "control/controls_strings.h"
 
 #include "IniProcessing/ini_processing.h"
@@ -132,6 +133,11 @@ static InputMethodType_Keyboard* keyboardType(InputMethodType* t)
     return dynamic_cast<InputMethodType_Keyboard*>(t);
 }
 
+static bool isNoKey(int k)
+{
+    return k == -1;
+}
+
 bool InputMethodProfile_Keyboard::PollPrimaryButton(ControlsClass c, size_t i)
 {
     if (c == ControlsClass::Cursor)
@@ -145,33 +151,9 @@ bool InputMethodProfile_Keyboard::PollPrimaryButton(ControlsClass c, size_t i)
         return true;
 
     const int key = type->lowestHeldKey();
-    if (key < 0)
-    {
-        m_canPoll = true;
+    if (!KeyAssignment::takePress(m_canPoll, key >= 0))
         return false;
-    }
-    if (!m_canPoll)
-        return false;
-    m_canPoll = false;
-
-    for (size_t j = 0; j < n; j++)
-    {
-        if (keys2[j] == key)
-            keys2[j] = -1;
-        else if (j != i && keys[j] == key)
-        {
-            // the other button keeps a key: button i's old one, or its own second one
-            if (keys2[j] == -1)
-                keys[j] = keys[i];
-            else
-            {
-                keys[j] = keys2[j];
-                keys2[j] = -1;
-            }
-        }
-    }
-
-    keys[i] = key;
+    KeyAssignment::assignPrimary(keys, keys2, n, i, key, -1, isNoKey);
     return true;
 }
 
@@ -185,54 +167,10 @@ bool InputMethodProfile_Keyboard::PollSecondaryButton(ControlsClass c, size_t i)
         return true;
 
     const int key = type->lowestHeldKey();
-    if (key < 0)
-    {
-        m_canPoll = true;
+    if (!KeyAssignment::takePress(m_canPoll, key >= 0))
         return false;
-    }
-    if (!m_canPoll)
-        return false;
-    m_canPoll = false;
-
-    // the cursor set has only secondary keys
-    if (keys && keys[i] == key)
-    {
-        keys2[i] = -1;
-        return true;
-    }
-
-    bool toPrimary = false;
-    for (size_t j = 0; j < n; j++)
-    {
-        if (j == i)
-            continue;
-
-        if (keys2[j] == key)
-            keys2[j] = -1;
-        else if (keys && keys[j] == key)
-        {
-            if (keys2[j] == -1)
-            {
-                if (keys2[i] == -1)
-                {
-                    keys[j] = keys[i];
-                    toPrimary = true;
-                }
-                else
-                    keys[j] = keys2[i];
-            }
-            else
-            {
-                keys[j] = keys2[j];
-                keys2[j] = -1;
-            }
-        }
-    }
-
-    if (toPrimary)
-        keys[i] = key;
-    else
-        keys2[i] = key;
+    // the cursor set has only second keys: `keys` is null there
+    KeyAssignment::assignSecondary(keys, keys2, n, i, key, -1, isNoKey);
     return true;
 }
 
@@ -242,24 +180,7 @@ bool InputMethodProfile_Keyboard::DeletePrimaryButton(ControlsClass c, size_t i)
     int* keys2 = secondaryKeys(c);
     if (!keys || i >= ButtonCount(c))
         return false;
-
-    if (keys2[i] != -1)
-    {
-        keys[i] = keys2[i];
-        keys2[i] = -1;
-        return true;
-    }
-
-    // a player button never loses its last key
-    if (c == ControlsClass::Player)
-        return false;
-
-    if (keys[i] != -1)
-    {
-        keys[i] = -1;
-        return true;
-    }
-    return false;
+    return KeyAssignment::deletePrimary(keys, keys2, i, c == ControlsClass::Player, -1, isNoKey);
 }
 
 bool InputMethodProfile_Keyboard::DeleteSecondaryButton(ControlsClass c, size_t i)
@@ -594,16 +515,8 @@ InputMethod* InputMethodType_Keyboard::Poll(const std::vector<InputMethod*>& act
         }
     }
 
-    if (!accepted)
-    {
-        m_canPoll = true;
+    if (!KeyAssignment::takePress(m_canPoll, accepted))
         return nullptr;
-    }
-
-    if (!m_canPoll)
-        return nullptr;
-
-    m_canPoll = false;
 
     InputMethod_Keyboard* method = new (std::nothrow) InputMethod_Keyboard();
     if (!method)

@@ -3,6 +3,7 @@
 
 #include "control/controls_hooks.h"
 #include "control/controls_platform.h"
+#include "control/key_assignment.h"
 #include "control/controls_strings.h"
 #include "control/touch_source.h"
 
@@ -1058,14 +1059,8 @@ InputMethod* InputMethodType_TouchScreen::Poll(const std::vector<InputMethod*>&)
     }
 
     // a finger that was already down when polling began does not join
-    if (!m_controller.touchOn())
-    {
-        m_canPoll = true;
+    if (!KeyAssignment::takePress(m_canPoll, m_controller.touchOn()))
         return nullptr;
-    }
-    if (!m_canPoll)
-        return nullptr;
-    m_canPoll = false;
 
     auto* dev = new (std::nothrow) InputMethod_TouchScreen();
     if (!dev)
