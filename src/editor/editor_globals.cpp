@@ -9,6 +9,13 @@
 EditorCursor_t EditorCursor;
 EditorHooks_t g_editorHooks;
 
+std::string editor_detail::askText(const std::string& prompt, const std::string& initial)
+{
+    if (!g_editorHooks.textEntry)
+        return std::string();
+    return g_editorHooks.textEntry(prompt, initial);
+}
+
 int curSection = 0;
 bool MouseCancel = false;
 bool HasCursor = false;

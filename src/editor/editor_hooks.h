@@ -1,6 +1,12 @@
 #pragma once
-// What the editor asks of the subsystems above it: the input devices and the
-// world map's music. The program installs them; a null hook does nothing.
+// What the editor asks of the subsystems above it: the input devices, the
+// world map's music, the text-entry screen, test play and the texts of the
+// controls the panel names. The program installs them; a null hook does
+// nothing (a text prompt answers with an empty line, a name is its English
+// default).
+
+#include <cstddef>
+#include <string>
 
 struct WorldMusic_t;
 
@@ -11,6 +17,24 @@ struct EditorHooks_t
     // the music box's music differs from what plays, and playing it
     bool (*worldMusicDiffers)(const WorldMusic_t& box) = nullptr;
     void (*playWorldMusic)(const WorldMusic_t& box) = nullptr;
+    // the modal text-entry screen: the line typed for `prompt`
+    std::string (*textEntry)(const std::string& prompt, const std::string& initial) = nullptr;
+    // starts test play of the edited level from the panel (the editor is
+    // backed up first); with `magicHand` editing goes on during play
+    void (*startTestPlay)(bool magicHand) = nullptr;
+    // the display names of the player's buttons (Up, Down, Left, Right, ...)
+    // and of the editor's buttons, in the input layer's order
+    const std::string* playerButtonNames = nullptr;
+    const std::string* editorButtonNames = nullptr;
+    // "<None>" and "Player" as the menus show them
+    const std::string* caseNone = nullptr;
+    const std::string* wordPlayer = nullptr;
 };
 
 extern EditorHooks_t g_editorHooks;
+
+namespace editor_detail
+{
+// The text-entry hook, or an empty line without it.
+std::string askText(const std::string& prompt, const std::string& initial);
+} // namespace editor_detail

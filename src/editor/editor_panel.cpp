@@ -4,6 +4,7 @@
 #include "core/picture.h"
 #include "core/render.h"
 #include "editor/editor.h"
+#include "editor/editor_lists.h"
 #include "editor/editor_pickers.h"
 #include "editor/editor_private.h"
 #include "editor/editor_screen.h"
@@ -89,34 +90,42 @@ int editedFormat()
     return WorldEditor ? FileFormatWorld : FileFormat;
 }
 
-// Runs the screen chosen by `screen` and the cursor mode. The lists, layers,
-// events, files, settings and object screens come with their own parts;
-// until then their numbers run nothing.
+// Runs the screen chosen by `screen` and the cursor mode. The file, event
+// settings and object screens come with their own parts; until then their
+// numbers run nothing.
 void runScreen(const EditorScreen& s, CallMode mode)
 {
     switch (s.screen)
     {
-    case 2:
-    case 3:
     case 4:
-    case 5:
     case 6:
+        UpdateEventsScreen(mode);
+        return;
     case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 14:
-    case 15:
     case 16:
     case 17:
     case 18:
+        UpdateLayersScreen(mode);
+        return;
+    case 9:
+    case 10:
+    case 12:
+    case 14:
+    case 15:
+    case 22:
+        UpdateSelectListScreen(mode);
+        return;
+    case 24:
+        UpdateEditorSettingsScreen(mode);
+        return;
+    case 2:
+    case 3:
+    case 5:
+    case 8:
+    case 11:
     case 19:
     case 20:
-    case 22:
     case 23:
-    case 24:
     case 25:
     case 26:
     case 27:
@@ -128,7 +137,10 @@ void runScreen(const EditorScreen& s, CallMode mode)
 
     const int32_t m = EditorCursor.Mode;
     if (s.screen == 21 || m == CursorMode::Music)
+    {
+        UpdateSelectListScreen(mode);
         return;
+    }
     switch (m)
     {
     case CursorMode::Blocks:

@@ -2,6 +2,7 @@
 
 #include "control/controls.h"
 #include "control/controls_hooks.h"
+#include "control/controls_strings.h"
 #include "editor/editor.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_screen.h"
@@ -9,12 +10,14 @@
 #include "globals/string_bank.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/scene_logic/scene_hooks.h"
+#include "main/front_end/front_end.h"
 #include "mechanics/layer_registry.h"
 
 // The string bank releases the cursor's texts before it is emptied, the
 // layer registry keeps the cursor's layer through swaps and deletions, the
 // scene shows the edited section, the level drawing draws the editor's
-// overlay and panel, and the editor notices the device in use.
+// overlay and panel, and the editor notices the device in use, asks for
+// names on the text-entry screen and shows the controls' names.
 void installEditorSeams()
 {
     g_levelDrawHooks.drawEditorLevel = DrawEditorLevel;
@@ -24,6 +27,10 @@ void installEditorSeams()
     g_sceneHooks.editorSection = [] { return curSection; };
     g_editorHooks.pollInputMethod = [] { Controls::PollInputMethod(); };
     Controls::g_hooks.editorPanelShown = [] { return editorScreen.active; };
+    g_editorHooks.textEntry = runTextEntry;
+    g_editorHooks.playerButtonNames = Controls::PlayerControls::g_button_name_UI;
+    g_editorHooks.editorButtonNames = Controls::EditorControls::g_button_name_UI;
+    g_editorHooks.caseNone = &g_controlsMenuWords.caseNone;
 }
 
 void removeEditorSeams()

@@ -1,0 +1,51 @@
+#pragma once
+// Small pieces the panel's screens share: icon buttons, page arrows and the
+// names printed in one or two lines.
+
+#include <string>
+
+#include "editor/editor_screen.h"
+
+namespace editor_widgets
+{
+// The icons of the "EditorIcons" column, by the y of their top edge.
+enum Icon : int
+{
+    IconEmpty = 0,
+    IconPrev = 32,
+    IconNext = 64,
+    IconUp = 96,
+    IconDown = 128,
+    IconCheck = 224,
+    IconClose = 256,
+    IconRename = 544,
+    IconShown = 576,
+    IconHidden = 608,
+    IconToggled = 640,
+    IconTestPlay = 672,
+    IconSettings = 800,
+    IconMoveLayer = 864,
+    IconChoose = 928,
+    IconConfirm = 992,
+};
+
+bool icon(EditorScreen::CallMode mode, int x, int y, int iconY, bool sel = false, const char* tip = nullptr);
+// An empty button (the unchecked box's face).
+bool emptyButton(EditorScreen::CallMode mode, int x, int y, bool sel);
+// The button that picks an entry of a list (the editor pointer picture).
+bool pickButton(EditorScreen::CallMode mode, int x, int y, bool sel);
+
+// "Page {0} of {1}" at (textX, textY) with previous and next arrows; the page
+// moves by one on a click. `last` is the highest page.
+void pageArrows(EditorScreen::CallMode mode, int& page, int last, int textX, int textY, int prevX, int nextX,
+                int buttonY);
+
+// A name of more than 19 characters in two lines (at y - 2 and y + 16), a
+// shorter one at y + 6; font 3.
+void printRowName(EditorScreen::CallMode mode, const std::string& name, int x, int y);
+
+// The first `count` characters of a UTF-8 text and the rest, cut between
+// characters.
+std::string utf8Head(const std::string& text, size_t count);
+std::string utf8Tail(const std::string& text, size_t count);
+} // namespace editor_widgets
