@@ -11,9 +11,9 @@ EditorHooks_t g_editorHooks;
 
 std::string editor_detail::askText(const std::string& prompt, const std::string& initial)
 {
-    if (!g_editorHooks.textEntry)
+    if (!g_editorHooks.askText)
         return std::string();
-    return g_editorHooks.textEntry(prompt, initial);
+    return g_editorHooks.askText(prompt, initial);
 }
 
 int curSection = 0;

@@ -17,11 +17,11 @@ struct EditorHooks_t
     // the music box's music differs from what plays, and playing it
     bool (*worldMusicDiffers)(const WorldMusic_t& box) = nullptr;
     void (*playWorldMusic)(const WorldMusic_t& box) = nullptr;
-    // the modal text-entry screen: the line typed for `prompt`
-    std::string (*textEntry)(const std::string& prompt, const std::string& initial) = nullptr;
-    // starts test play of the edited level from the panel (the editor is
-    // backed up first); with `magicHand` editing goes on during play
-    void (*startTestPlay)(bool magicHand) = nullptr;
+    // the text-entry screen: the committed answer (empty without the hook)
+    std::string (*askText)(const std::string& prompt, const std::string& initial) = nullptr;
+    // starts test play of the edited level (with `magicHand` editing goes on
+    // during play); false when it could not start
+    bool (*startTestPlay)(bool magicHand) = nullptr;
     // the display names of the player's buttons (Up, Down, Left, Right, ...)
     // and of the editor's buttons, in the input layer's order
     const std::string* playerButtonNames = nullptr;

@@ -27,7 +27,7 @@ void installEditorSeams()
     g_sceneHooks.editorSection = [] { return curSection; };
     g_editorHooks.pollInputMethod = [] { Controls::PollInputMethod(); };
     Controls::g_hooks.editorPanelShown = [] { return editorScreen.active; };
-    g_editorHooks.textEntry = runTextEntry;
+    g_editorHooks.askText = runTextEntry;
     g_editorHooks.playerButtonNames = Controls::PlayerControls::g_button_name_UI;
     g_editorHooks.editorButtonNames = Controls::EditorControls::g_button_name_UI;
     g_editorHooks.caseNone = &g_controlsMenuWords.caseNone;

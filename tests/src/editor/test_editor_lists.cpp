@@ -35,10 +35,11 @@ std::string scriptedEntry(const std::string& prompt, const std::string& initial)
 
 int s_testPlays = 0;
 bool s_testPlayHand = false;
-void countTestPlay(bool magicHand)
+bool countTestPlay(bool magicHand)
 {
     ++s_testPlays;
     s_testPlayHand = magicHand;
+    return true;
 }
 
 int rowY(int i)
@@ -56,7 +57,7 @@ protected:
         s_answers.clear();
         s_asked.clear();
         s_testPlays = 0;
-        g_editorHooks.textEntry = scriptedEntry;
+        g_editorHooks.askText = scriptedEntry;
         g_editorHooks.startTestPlay = countTestPlay;
         numLayers = 0;
         for (int L = 0; L <= maxLayers; ++L)
@@ -72,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        g_editorHooks.textEntry = nullptr;
+        g_editorHooks.askText = nullptr;
         g_editorHooks.startTestPlay = nullptr;
         EditorCustom::LoadFrom("", 0);
         EditorDrawTest::TearDown();
