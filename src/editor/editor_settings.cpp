@@ -66,9 +66,9 @@ void normaliseTestPlayers()
 void startPosition(CallMode mode)
 {
     const EditorStrings_t& t = g_editorStrings;
-    const std::string where = testStartWarp == 0
-                                  ? t.level_startPos
-                                  : Strings::fillPositional(t.phraseWarpIndex, {std::to_string(testStartWarp)});
+    const std::string where =
+        testStartWarp == 0 ? t.level_startPos
+                           : Strings::fillPositional(t.phraseWarpIndex, {std::to_string(testStartWarp)});
     SuperPrintR(mode, Strings::fillPositional(t.warp_to, {where}), 3, 46, 94);
     if (testStartWarp > 0 && icon(mode, 4, 84, IconPrev))
         --testStartWarp;
@@ -80,8 +80,8 @@ void startPosition(CallMode mode)
 void mountButton(CallMode mode, Player_t& p, int x, int y, int npcType, int mount, int type, bool pet)
 {
     const bool sel = p.Mount == mount && p.MountType == type;
-    const bool clicked = pet ? picture(mode, x, y, GFXNPCBMP[npcType], sel, 72, 56)
-                             : npcPicture(mode, x, y, npcType, sel);
+    const bool clicked =
+        pet ? picture(mode, x, y, GFXNPCBMP[npcType], sel, 72, 56) : npcPicture(mode, x, y, npcType, sel);
     if (!clicked)
         return;
     if (sel)
@@ -124,7 +124,8 @@ void playerSetup(CallMode mode, Player_t& p)
     SuperPrintR(mode, t.testPlay_pet, 3, 330, 394);
     static const int c_petNPCs[] = {95, 98, 99, 100, 148, 149, 150, 228};
     for (int k = 1; k <= 8; ++k)
-        mountButton(mode, p, 444 + 40 * ((k - 1) % 5), 384 + 40 * ((k - 1) / 5), c_petNPCs[k - 1], 3, k, true);
+        mountButton(mode, p, 444 + 40 * ((k - 1) % 5), 384 + 40 * ((k - 1) / 5), c_petNPCs[k - 1], 3, k,
+                    true);
 }
 } // namespace
 

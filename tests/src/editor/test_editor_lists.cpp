@@ -223,8 +223,8 @@ TEST_F(PanelScreens, DeletingALayerKeepsOrRemovesItsContents)
 
 TEST_F(PanelScreens, EventLayerChooserStatesAreExclusive)
 {
-    addLayer("Gate");          // 3
-    addLayer("Bridge");        // 4
+    addLayer("Gate");   // 3
+    addLayer("Bridge"); // 4
     Events[3].Name = "Open";
     numEvents = 4;
     Events[3].HideLayer = {4};
@@ -402,8 +402,8 @@ TEST_F(PanelScreens, TestPlayersAreNormalised)
         int players, page;
         int wantPlayers, wantPage;
     } cases[] = {
-        {false, 0, 0, 1, 1}, {false, 1, 3, 1, 1}, {false, 1, 2, 1, 2}, {false, 2, 9, 2, 2},
-        {true, 1, 4, 2, 2},  {true, 2, 2, 2, 2},
+        {false, 0, 0, 1, 1}, {false, 1, 3, 1, 1}, {false, 1, 2, 1, 2},
+        {false, 2, 9, 2, 2}, {true, 1, 4, 2, 2},  {true, 2, 2, 2, 2},
     };
     open(24);
     for (const auto& c : cases)
@@ -515,10 +515,7 @@ protected:
     }
 
     // the pick button of entry k of the first column when rows start at y0
-    static std::pair<int, int> entry(int k, int y0 = 80)
-    {
-        return {14, 40 * k + y0 + 4};
-    }
+    static std::pair<int, int> entry(int k, int y0 = 80) { return {14, 40 * k + y0 + 4}; }
 };
 
 TEST_F(SelectLists, AllSectionsOfAnEventTakeOneValue)
@@ -572,9 +569,9 @@ TEST_F(SelectLists, ChoicesArePreviewedUnlessAlreadyChosen)
     rec.sound.calls.clear();
     clickPanel(entry(3).first, entry(3).second);
     EXPECT_EQ(bgMusic[0], 3);
-    const bool restarted = std::any_of(rec.sound.calls.begin(), rec.sound.calls.end(),
-                                       [](const SoundCall_t& c)
-                                       { return c.kind == SoundCall_t::StartMusic && c.value == 0; });
+    const bool restarted =
+        std::any_of(rec.sound.calls.begin(), rec.sound.calls.end(),
+                    [](const SoundCall_t& c) { return c.kind == SoundCall_t::StartMusic && c.value == 0; });
     EXPECT_TRUE(restarted);
     clickPanel(604, 44);
     EXPECT_EQ(editorScreen.screen, 13u);
