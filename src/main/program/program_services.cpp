@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL_video.h>
 
-#include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
@@ -21,7 +20,8 @@
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/test_run.h"
 #include "main/level_frame/level_frame.h"
-#include "main/game_main/asset_packs.h"
+#include "main/asset_packs/asset_packs.h"
+#include "main/asset_packs/screen_asset_pack.h"
 #include "main/game_main/game_main.h"
 #include "main/outro/outro.h"
 #include "main/translate/translate.h"
@@ -49,13 +49,17 @@ bool unattendedDisplay()
 
 bool ProgramServices_t::initUIAssetsFrom(const std::string& pack, bool skipGraphics)
 {
-    std::string id;
-    const std::string folder = findAssetPack(pack, id);
-    if (folder.empty())
-        return false;
-    AppPathManager::setCurrentAssetPack(id, folder);
-    pLogInfo("Asset pack [%s] at %s", id.c_str(), folder.c_str());
-    return loadUIAssets(folder, skipGraphics);
+    return InitUIAssetsFrom(pack, skipGraphics);
+}
+
+int ProgramServices_t::assetPackCount()
+{
+    return static_cast<int>(GetAssetPacks().size());
+}
+
+void ProgramServices_t::findAssetPacks()
+{
+    GetAssetPacks();
 }
 
 bool ProgramServices_t::windowCanGetFocus()
@@ -100,6 +104,11 @@ void ProgramModes_t::menuLoop()
     // without a display there is no one to close the window
     if (unattended())
         KillIt();
+}
+
+void ProgramModes_t::assetPackLoop()
+{
+    ScreenAssetPack::Loop();
 }
 
 void ProgramModes_t::outroLoop()

@@ -22,6 +22,8 @@ public:
     const CmdLineSetup_t* setup = nullptr;
 
     bool initUIAssetsFrom(const std::string& pack, bool skipGraphics) override;
+    int assetPackCount() override;
+    void findAssetPacks() override;
     bool windowCanGetFocus() override;
     void speedRunSaveStats() override;
     // the translation of the language in force over every text record (the
@@ -50,6 +52,7 @@ public:
 
     void menuSetup() override;
     void menuLoop() override;
+    void assetPackLoop() override;
     void outroLoop() override;
     // an episode without a map (or a warp to another level) enters its level
     // at once; a map itself has no frame yet and goes back to the menu

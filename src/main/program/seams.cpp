@@ -199,10 +199,12 @@ void installSeams(const CmdLineSetup_t& setup)
     installFrontEndSeams();
     installEditorSeams();
     installTranslationSeams();
+    installAssetPackSeams();
 }
 
 void removeSeams()
 {
+    removeAssetPackSeams();
     removeTranslationSeams();
     removeEditorSeams();
     removeFrontEndSeams();

@@ -48,3 +48,8 @@ void removeEditorSeams();
 // maps and script lines, and the star words of the warp check.
 void installTranslationSeams();
 void removeTranslationSeams();
+
+// The asset packs' part: what a pack switch loads and frees (UI graphics,
+// texts, sounds, the full asset load).
+void installAssetPackSeams();
+void removeAssetPackSeams();

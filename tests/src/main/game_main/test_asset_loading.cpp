@@ -157,30 +157,3 @@ TEST(MissingAssetsDeathTest, StartWithoutAssetsReportsAndEndsWithStatusOne)
 }
 
 } // namespace
-
-#include "main/game_main/asset_packs.h"
-
-namespace
-{
-
-TEST_F(AssetLoadingTest, AssetPackIsFoundByFolderOrIdOnTheSearchPath)
-{
-    // the user folder is on the search path: its "assets/" holds packs
-    home.write("user/assets/beta/gameinfo.ini", "[game]\n");
-    home.write("user/assets/alpha/gameinfo.ini", "[game]\n");
-    home.mkdirs("user/assets/empty");
-    std::string id;
-    EXPECT_EQ(findAssetPack("", id), home.join("user/assets/alpha/"));
-    EXPECT_EQ(id, "alpha");
-    EXPECT_EQ(findAssetPack("beta", id), home.join("user/assets/beta/"));
-    EXPECT_EQ(id, "beta");
-    EXPECT_EQ(findAssetPack("empty", id), "");
-    EXPECT_EQ(findAssetPack("gamma", id), "");
-
-    const std::string own = home.write("elsewhere/mine/gameinfo.ini", "[game]\n");
-    EXPECT_EQ(findAssetPack(home.join("elsewhere/mine"), id), home.join("elsewhere/mine/"));
-    EXPECT_EQ(id, "mine");
-    (void)own;
-}
-
-} // namespace
