@@ -36,6 +36,9 @@
 // updated; the program then ends.
 static int runLanguageTool(const CmdLineArgs_t& args)
 {
+    // the pack search registers the packs' preview pictures, which only an
+    // active program does
+    GameIsActive = true;
     gameMainServices().initUIAssetsFrom(args.assetPack, true);
     std::printf(args.exportLang ? "== Language template for [%s] ==\n"
                                 : "== Updating language files at [%s] ==\n",
