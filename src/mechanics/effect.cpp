@@ -167,353 +167,425 @@ bool s_findSurface(const Location_t& splash, double& y)
     return false;
 }
 
-} // namespace
-
-int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool shadow, uint8_t newNpcExtra)
+// Four break pieces from the quarters of the box.
+int s_newBurst(int type, const Location_t& loc, bool shadow)
 {
-    s_initFamilies();
-    if (numEffects > 995 || type < 1 || type > 148)
-        return 0;
-
-    const Family fam = s_family[type];
-    if (fam == FAM_NONE)
-        return 0;
-
     int last = 0;
-
-    switch (fam)
+    for (int p = 1; p <= 4; ++p)
     {
-    case FAM_BURST:
-        for (int p = 1; p <= 4; ++p)
-        {
-            const int s = s_take();
-            if (!s)
-                break;
-            Effect_t& e = s_init(s, type, shadow);
-            s_sizeOf(e.Location, type);
-            e.Location.X = loc.X + ((p == 2 || p == 4) ? loc.Width / 2 : 0);
-            e.Location.Y = loc.Y + (p >= 3 ? loc.Height / 2 : 0);
-            e.Location.SpeedX = ((p == 1 || p == 3) ? -3 : 3) + 2 * dRand() - 1;
-            e.Location.SpeedY = (p <= 2 ? -11 : -7) + 4 * dRand() - 2;
-            e.Life = 200;
-            last = s;
-        }
-        return last;
-
-    case FAM_FLYING:
-    case FAM_FACING:
-    {
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
+        const int s = s_take();
+        if (!s)
+            break;
+        Effect_t& e = s_init(s, type, shadow);
         s_sizeOf(e.Location, type);
-        s_centreBottomOn(e.Location, loc);
-        if (s_speedIs(loc.SpeedY, 123000))
-        {
-            // a cause marked this way drops its body straight down
-            e.Location.SpeedX = 0;
-            e.Location.SpeedY = 1;
-        }
-        else if (fam == FAM_FLYING && s_speedIs(loc.SpeedY, -5100000))
-        {
-            e.Location.SpeedY = -5.1;
-            e.Location.SpeedX = 0.6 * loc.SpeedX;
-        }
-        else
-        {
-            e.Location.SpeedY = -11;
-            e.Location.SpeedX = loc.SpeedX;
-        }
-
-        if (fam == FAM_FLYING)
-        {
-            if (type == 29 && direction == -1)
-                e.Frame = 1;
-            else if ((type == 27 || type == 146) && direction == 1)
-                e.Frame = 2;
-            else if (type == 36 && direction == 1)
-                e.Frame = 1;
-            e.Life = 150;
-        }
-        else
-        {
-            const bool pairFrames = (type >= 85 && type <= 88) || type == 97 || type == 115 || type == 116 ||
-                                    (type >= 118 && type <= 120) || type == 122 || type == 137;
-            if (pairFrames)
-                e.Frame = direction == 1 ? 2 : 0;
-            else
-                e.Frame = direction == 1 ? 6 : 4;
-            e.Life = 120;
-        }
-        return last;
+        e.Location.X = loc.X + ((p == 2 || p == 4) ? loc.Width / 2 : 0);
+        e.Location.Y = loc.Y + (p >= 3 ? loc.Height / 2 : 0);
+        e.Location.SpeedX = ((p == 1 || p == 3) ? -3 : 3) + 2 * dRand() - 1;
+        e.Location.SpeedY = (p <= 2 ? -11 : -7) + 4 * dRand() - 2;
+        e.Life = 200;
+        last = s;
     }
+    return last;
+}
 
-    case FAM_SQUASHED:
+// A defeated body that jumps out, or one keeping its box, framed by facing.
+int s_newBody(int type, const Location_t& loc, int direction, bool shadow, Family fam)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    s_sizeOf(e.Location, type);
+    s_centreBottomOn(e.Location, loc);
+    if (s_speedIs(loc.SpeedY, 123000))
     {
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
-        e.Location.X = loc.X;
-        e.Location.Y = loc.Y;
-        e.Location.Width = type == 45 ? 48 : 32;
-        e.Location.Height = type == 45 ? 46 : 34;
-        if (type == 84 && direction == 1)
-            e.Frame = 1;
-        e.Life = 20;
-        PlaySoundSpatial(2, loc);
-        return last;
+        // a cause marked this way drops its body straight down
+        e.Location.SpeedX = 0;
+        e.Location.SpeedY = 1;
     }
-
-    case FAM_COPY:
+    else if (fam == FAM_FLYING && s_speedIs(loc.SpeedY, -5100000))
     {
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
-        if (type == 91)
-        {
-            s_sizeOf(e.Location, type);
-            s_centreOn(e.Location, loc);
-        }
-        else
-        {
-            e.Location.X = loc.X;
-            e.Location.Y = loc.Y;
-            e.Location.Width = loc.Width;
-            e.Location.Height = loc.Height;
-        }
-        e.Location.SpeedY = type == 61 ? -11 : loc.SpeedY;
-        e.Location.SpeedX = type == 16 ? loc.SpeedX : -loc.SpeedX;
-
-        const bool kicked = (type >= 90 && type <= 94) || type == 98 || type == 99;
-        const double sx = e.Location.SpeedX;
-        if (kicked && sx > -2 && sx < 2 && sx != 0)
-            e.Location.SpeedX = -2.0 * direction;
-
-        if (type == 15 || type == 16)
-            e.Frame = direction == -1 ? 0 : 1;
-        else if (type == 90 || type == 98 || type == 99)
-            e.Frame = 0;
-        else
-            e.Frame = direction == -1 ? 0 : 2;
-        e.Life = 120;
-        return last;
+        e.Location.SpeedY = -5.1;
+        e.Location.SpeedX = 0.6 * loc.SpeedX;
     }
-
-    case FAM_PUFF:
+    else
     {
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
-        s_sizeOf(e.Location, type);
-        e.Location.X = loc.X;
-        e.Location.Y = loc.Y;
-        e.Life = type == 147 ? 24 : 12;
-        if (type == 73 || type == 75)
-        {
-            e.Location.X += 16 * dRand() - 8;
-            e.Location.Y += 16 * dRand() - 8;
-        }
-        else if (type == 74)
-        {
-            e.Location.X += 4 * dRand() - 2;
-            e.Location.Y += 4 * dRand() - 2;
-        }
-        else if (type == 132)
-        {
-            e.Location.Y += 16 * dRand() - 8;
-            e.Location.X += 16 * dRand() - 8;
-        }
-        return last;
-    }
-
-    case FAM_SPARKLE:
-    {
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
-        if (type == 80)
-        {
-            e.Location.Width = 16;
-            e.Location.Height = 16;
-            e.Location.X = loc.X + loc.Width / 2 - 4;
-            e.Location.Y = loc.Y + loc.Height / 2 - 4;
-        }
-        else
-        {
-            s_sizeOf(e.Location, type);
-            s_centreOn(e.Location, loc);
-            // the colour set: direction 2..5, anything else the first
-            e.Frame = (direction >= 2 && direction <= 5) ? 3 * (direction - 1) : 0;
-        }
-        e.Location.X += 4 * dRand() - 2;
-        e.Location.Y += 4 * dRand() - 2;
-        e.Life = 60;
-        return last;
-    }
-
-    case FAM_RISING:
-    {
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
-        s_sizeOf(e.Location, type);
-        s_centreOn(e.Location, loc);
         e.Location.SpeedY = -11;
-        if (type == 134 && direction == 1)
+        e.Location.SpeedX = loc.SpeedX;
+    }
+
+    if (fam == FAM_FLYING)
+    {
+        if (type == 29 && direction == -1)
+            e.Frame = 1;
+        else if ((type == 27 || type == 146) && direction == 1)
+            e.Frame = 2;
+        else if (type == 36 && direction == 1)
             e.Frame = 1;
         e.Life = 150;
-        return last;
     }
-
-    case FAM_THROWN:
+    else
     {
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
-        s_sizeOf(e.Location, type);
-        e.Location.X = loc.X;
-        e.Location.Y = loc.Y;
-        e.Location.SpeedY = loc.SpeedY;
-        e.Location.SpeedX = -loc.SpeedX;
-        const double sx = e.Location.SpeedX;
-        if (sx != 0 && sx > -2 && sx < 2)
-            e.Location.SpeedX = -2.0 * direction;
-        e.Frame = direction == -1 ? 0 : 1;
+        const bool pairFrames = (type >= 85 && type <= 88) || type == 97 || type == 115 || type == 116 ||
+                                (type >= 118 && type <= 120) || type == 122 || type == 137;
+        if (pairFrames)
+            e.Frame = direction == 1 ? 2 : 0;
+        else
+            e.Frame = direction == 1 ? 6 : 4;
         e.Life = 120;
-        return last;
     }
+    return last;
+}
 
-    case FAM_STILL:
+// A flattened body.
+int s_newSquashed(int type, const Location_t& loc, int direction, bool shadow)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    e.Location.X = loc.X;
+    e.Location.Y = loc.Y;
+    e.Location.Width = type == 45 ? 48 : 32;
+    e.Location.Height = type == 45 ? 46 : 34;
+    if (type == 84 && direction == 1)
+        e.Frame = 1;
+    e.Life = 20;
+    PlaySoundSpatial(2, loc);
+    return last;
+}
+
+// A copy of the cause.
+int s_newCopy(int type, const Location_t& loc, int direction, bool shadow)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    if (type == 91)
     {
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
+        s_sizeOf(e.Location, type);
+        s_centreOn(e.Location, loc);
+    }
+    else
+    {
         e.Location.X = loc.X;
         e.Location.Y = loc.Y;
         e.Location.Width = loc.Width;
         e.Location.Height = loc.Height;
-        e.Life = 150;
-        return last;
     }
+    e.Location.SpeedY = type == 61 ? -11 : loc.SpeedY;
+    e.Location.SpeedX = type == 16 ? loc.SpeedX : -loc.SpeedX;
 
-    default:
-        break;
+    const bool kicked = (type >= 90 && type <= 94) || type == 98 || type == 99;
+    const double sx = e.Location.SpeedX;
+    if (kicked && sx > -2 && sx < 2 && sx != 0)
+        e.Location.SpeedX = -2.0 * direction;
+
+    if (type == 15 || type == 16)
+        e.Frame = direction == -1 ? 0 : 1;
+    else if (type == 90 || type == 98 || type == 99)
+        e.Frame = 0;
+    else
+        e.Frame = direction == -1 ? 0 : 2;
+    e.Life = 120;
+    return last;
+}
+
+// A puff at the point, scattered for some types.
+int s_newPuff(int type, const Location_t& loc, bool shadow)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    s_sizeOf(e.Location, type);
+    e.Location.X = loc.X;
+    e.Location.Y = loc.Y;
+    e.Life = type == 147 ? 24 : 12;
+    if (type == 73 || type == 75)
+    {
+        e.Location.X += 16 * dRand() - 8;
+        e.Location.Y += 16 * dRand() - 8;
     }
+    else if (type == 74)
+    {
+        e.Location.X += 4 * dRand() - 2;
+        e.Location.Y += 4 * dRand() - 2;
+    }
+    else if (type == 132)
+    {
+        e.Location.Y += 16 * dRand() - 8;
+        e.Location.X += 16 * dRand() - 8;
+    }
+    return last;
+}
 
-    // ---- types with their own construction ----
+int s_newSparkle(int type, const Location_t& loc, int direction, bool shadow)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    if (type == 80)
+    {
+        e.Location.Width = 16;
+        e.Location.Height = 16;
+        e.Location.X = loc.X + loc.Width / 2 - 4;
+        e.Location.Y = loc.Y + loc.Height / 2 - 4;
+    }
+    else
+    {
+        s_sizeOf(e.Location, type);
+        s_centreOn(e.Location, loc);
+        // the colour set: direction 2..5, anything else the first
+        e.Frame = (direction >= 2 && direction <= 5) ? 3 * (direction - 1) : 0;
+    }
+    e.Location.X += 4 * dRand() - 2;
+    e.Location.Y += 4 * dRand() - 2;
+    e.Life = 60;
+    return last;
+}
+
+int s_newRising(int type, const Location_t& loc, int direction, bool shadow)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    s_sizeOf(e.Location, type);
+    s_centreOn(e.Location, loc);
+    e.Location.SpeedY = -11;
+    if (type == 134 && direction == 1)
+        e.Frame = 1;
+    e.Life = 150;
+    return last;
+}
+
+int s_newThrown(int type, const Location_t& loc, int direction, bool shadow)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    s_sizeOf(e.Location, type);
+    e.Location.X = loc.X;
+    e.Location.Y = loc.Y;
+    e.Location.SpeedY = loc.SpeedY;
+    e.Location.SpeedX = -loc.SpeedX;
+    const double sx = e.Location.SpeedX;
+    if (sx != 0 && sx > -2 && sx < 2)
+        e.Location.SpeedX = -2.0 * direction;
+    e.Frame = direction == -1 ? 0 : 1;
+    e.Life = 120;
+    return last;
+}
+
+// A still copy of the box.
+int s_newStill(int type, const Location_t& loc, bool shadow)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    e.Location.X = loc.X;
+    e.Location.Y = loc.Y;
+    e.Location.Width = loc.Width;
+    e.Location.Height = loc.Height;
+    e.Life = 150;
+    return last;
+}
+
+int s_newSurfaceSplash(int type, const Location_t& loc, int newNpc, bool shadow)
+{
+    // only made where it sits on a water surface
+    Location_t box;
+    box.X = loc.X;
+    box.Y = loc.Y;
+    box.Width = s_w(type);
+    box.Height = s_w(type);
+    double y;
+    if (!s_findSurface(box, y))
+        return 0;
+    box.Y = y;
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    e.Location = box;
+    e.Life = 300;
+    e.ShownNPCType = newNpc;
+    return last;
+}
+
+int s_newSixPieces(int type, const Location_t& loc, int direction, bool shadow)
+{
+    int last = 0;
+    for (int p = 0; p < 6; ++p)
+    {
+        const int s = s_take();
+        if (!s)
+            continue;
+        Effect_t& e = s_init(s, type, shadow);
+        e.Location.X = loc.X;
+        e.Location.Y = loc.Y;
+        e.Location.Width = 16;
+        e.Location.Height = 16;
+        double sx = s_burst6[p][0], sy = s_burst6[p][1];
+        if (direction % 2 == 0)
+            std::swap(sx, sy);
+        const double scale = type == 71 ? 1.5 : 3.5 / 4.0 / 2.0;
+        e.Location.SpeedX = sx * scale;
+        e.Location.SpeedY = sy * scale;
+        if (type == 71)
+        {
+            e.Frame = direction;
+            e.Life = 13 + (p % 2);
+        }
+        else
+        {
+            e.Frame = iRand(4);
+            e.Life = 10 + (p % 2);
+        }
+        last = s;
+    }
+    return last;
+}
+
+// Four pieces flying out diagonally from the centre.
+int s_newDiagonalFour(int type, const Location_t& loc, bool shadow)
+{
+    int last = 0;
+    for (int p = 1; p <= 4; ++p)
+    {
+        const int s = s_take();
+        if (!s)
+            continue;
+        Effect_t& e = s_init(s, type, shadow);
+        s_sizeOf(e.Location, type);
+        s_centreOn(e.Location, loc);
+        const double sx = type == 76 ? 2.4 : 2;
+        const double sy = type == 76 ? 1.2 : 2;
+        e.Location.SpeedX = (p == 1 || p == 3) ? -sx : sx;
+        e.Location.SpeedY = p <= 2 ? -sy : sy;
+        e.Life = type == 76 ? 15 : 8;
+        last = s;
+    }
+    return last;
+}
+
+// Four break pieces with their own frames.
+int s_newFourPieces(int type, const Location_t& loc, bool shadow)
+{
+    int last = 0;
+    for (int p = 1; p <= 4; ++p)
+    {
+        const int s = s_take();
+        if (!s)
+            break;
+        Effect_t& e = s_init(s, type, shadow);
+        s_sizeOf(e.Location, type);
+        e.Location.X = loc.X + ((p == 2 || p == 4) ? loc.Width / 2 : 0);
+        e.Location.Y = loc.Y + (p >= 3 ? loc.Height / 2 : 0);
+        const double base = p <= 2 ? 2 : 1.5;
+        e.Location.SpeedX = ((p == 1 || p == 3) ? -base : base) + 0.5 * dRand() - 0.25;
+        e.Location.SpeedY = (p <= 2 ? -11 : -7) + dRand() - 0.5;
+        static constexpr int frames[4] = {0, 1, 3, 2};
+        e.Frame = frames[p - 1];
+        e.Life = 200;
+        last = s;
+    }
+    return last;
+}
+
+// Four pieces round the centre, each shown later than the one before.
+int s_newStaggeredFour(int type, const Location_t& loc, bool shadow)
+{
+    int last = 0;
+    static constexpr double dx[4] = {-10, 0, 10, 0};
+    static constexpr double dy[4] = {0, 16, 0, -16};
+    for (int p = 0; p < 4; ++p)
+    {
+        const int s = s_take();
+        if (!s)
+            break;
+        Effect_t& e = s_init(s, type, shadow);
+        s_sizeOf(e.Location, type);
+        s_centreOn(e.Location, loc);
+        e.Location.X += dx[p];
+        e.Location.Y += dy[p];
+        // negative frames hold each piece back 5 updates longer than the one before
+        e.Frame = -(p + 1);
+        e.Life = 20 * (p + 1);
+        last = s;
+    }
+    return last;
+}
+
+// The one-slot types that show an NPC; false for any other type.
+bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int direction, int newNpc,
+                       uint8_t newNpcExtra)
+{
+    Location_t& l = e.Location;
     switch (type)
     {
-    case 114:
-    {
-        // only made where it sits on a water surface
-        Location_t box;
-        box.X = loc.X;
-        box.Y = loc.Y;
-        box.Width = s_w(type);
-        box.Height = s_w(type);
-        double y;
-        if (!s_findSurface(box, y))
-            return 0;
-        box.Y = y;
-        last = s_take();
-        Effect_t& e = s_init(last, type, shadow);
-        e.Location = box;
+    case 14:
+        s_sizeOf(l, type);
+        s_centreOn(l, loc);
+        l.Y = loc.Y + 22;
+        e.Life = 120;
+        e.ShownNPCType = newNpc;
+        break;
+    case 56:
+    case 58:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X;
+        l.Y = loc.Y;
+        e.Life = 100;
+        e.ShownNPCType = newNpc == 96 ? 0 : newNpc;
+        e.NewNpcExtra = newNpcExtra;
+        if (type == 58)
+            PlaySoundSpatial(48, loc);
+        else
+            PlaySoundSpatial(e.ShownNPCType != 0 ? 51 : 36, loc);
+        break;
+    case 82:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X;
+        l.Y = loc.Y;
         e.Life = 300;
         e.ShownNPCType = newNpc;
-        return last;
-    }
-
-    case 71:
-    case 148:
-        for (int p = 0; p < 6; ++p)
-        {
-            const int s = s_take();
-            if (!s)
-                continue;
-            Effect_t& e = s_init(s, type, shadow);
-            e.Location.X = loc.X;
-            e.Location.Y = loc.Y;
-            e.Location.Width = 16;
-            e.Location.Height = 16;
-            double sx = s_burst6[p][0], sy = s_burst6[p][1];
-            if (direction % 2 == 0)
-                std::swap(sx, sy);
-            const double scale = type == 71 ? 1.5 : 3.5 / 4.0 / 2.0;
-            e.Location.SpeedX = sx * scale;
-            e.Location.SpeedY = sy * scale;
-            if (type == 71)
-            {
-                e.Frame = direction;
-                e.Life = 13 + (p % 2);
-            }
-            else
-            {
-                e.Frame = iRand(4);
-                e.Life = 10 + (p % 2);
-            }
-            last = s;
-        }
-        return last;
-
-    case 76:
-    case 133:
-        for (int p = 1; p <= 4; ++p)
-        {
-            const int s = s_take();
-            if (!s)
-                continue;
-            Effect_t& e = s_init(s, type, shadow);
-            s_sizeOf(e.Location, type);
-            s_centreOn(e.Location, loc);
-            const double sx = type == 76 ? 2.4 : 2;
-            const double sy = type == 76 ? 1.2 : 2;
-            e.Location.SpeedX = (p == 1 || p == 3) ? -sx : sx;
-            e.Location.SpeedY = p <= 2 ? -sy : sy;
-            e.Life = type == 76 ? 15 : 8;
-            last = s;
-        }
-        return last;
-
-    case 57:
-        for (int p = 1; p <= 4; ++p)
-        {
-            const int s = s_take();
-            if (!s)
-                break;
-            Effect_t& e = s_init(s, type, shadow);
-            s_sizeOf(e.Location, type);
-            e.Location.X = loc.X + ((p == 2 || p == 4) ? loc.Width / 2 : 0);
-            e.Location.Y = loc.Y + (p >= 3 ? loc.Height / 2 : 0);
-            const double base = p <= 2 ? 2 : 1.5;
-            e.Location.SpeedX = ((p == 1 || p == 3) ? -base : base) + 0.5 * dRand() - 0.25;
-            e.Location.SpeedY = (p <= 2 ? -11 : -7) + dRand() - 0.5;
-            static constexpr int frames[4] = {0, 1, 3, 2};
-            e.Frame = frames[p - 1];
-            e.Life = 200;
-            last = s;
-        }
-        return last;
-
-    case 78:
-    {
-        static constexpr double dx[4] = {-10, 0, 10, 0};
-        static constexpr double dy[4] = {0, 16, 0, -16};
-        for (int p = 0; p < 4; ++p)
-        {
-            const int s = s_take();
-            if (!s)
-                break;
-            Effect_t& e = s_init(s, type, shadow);
-            s_sizeOf(e.Location, type);
-            s_centreOn(e.Location, loc);
-            e.Location.X += dx[p];
-            e.Location.Y += dy[p];
-            // negative frames hold each piece back 5 updates longer than the one before
-            e.Frame = -(p + 1);
-            e.Life = 20 * (p + 1);
-            last = s;
-        }
-        return last;
-    }
-
-    default:
         break;
+    case 104:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X + loc.Width / 2 + (direction == -1 ? -32 : 16);
+        l.Y = loc.Y;
+        e.Life = 10;
+        e.ShownNPCType = newNpc;
+        break;
+    case 107:
+        l.Width = 32;
+        l.Height = 32;
+        l.X = loc.X;
+        l.Y = loc.Y;
+        e.Life = 100;
+        e.ShownNPCType = newNpc;
+        break;
+    case 113:
+        l.Width = s_w(type);
+        l.Height = s_w(type);
+        l.X = loc.X;
+        l.Y = loc.Y;
+        e.Life = 300;
+        e.ShownNPCType = newNpc;
+        break;
+    case 125:
+        s_sizeOf(l, type);
+        s_centreBottomOn(l, loc);
+        e.Life = 100;
+        e.ShownNPCType = newNpc;
+        break;
+    case 140:
+        s_sizeOf(l, type);
+        s_centreBottomOn(l, loc);
+        e.Life = 160;
+        e.ShownNPCType = newNpc;
+        PlaySoundSpatial(100, loc);
+        break;
+    default:
+        return false;
     }
+    return true;
+}
 
-    last = s_take();
-    Effect_t& e = s_init(last, type, shadow);
+// The other one-slot types; false for a type without a rule here.
+bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
+{
     Location_t& l = e.Location;
     switch (type)
     {
@@ -539,13 +611,6 @@ int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool s
         l.SpeedY = -8;
         e.Life = 100;
         break;
-    case 14:
-        s_sizeOf(l, type);
-        s_centreOn(l, loc);
-        l.Y = loc.Y + 22;
-        e.Life = 120;
-        e.ShownNPCType = newNpc;
-        break;
     case 48:
         l.Width = 32;
         l.Height = 32;
@@ -553,20 +618,6 @@ int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool s
         l.SpeedX = loc.SpeedX;
         l.SpeedY = -8;
         e.Life = 120;
-        break;
-    case 56:
-    case 58:
-        l.Width = 32;
-        l.Height = 32;
-        l.X = loc.X;
-        l.Y = loc.Y;
-        e.Life = 100;
-        e.ShownNPCType = newNpc == 96 ? 0 : newNpc;
-        e.NewNpcExtra = newNpcExtra;
-        if (type == 58)
-            PlaySoundSpatial(48, loc);
-        else
-            PlaySoundSpatial(e.ShownNPCType != 0 ? 51 : 36, loc);
         break;
     case 63:
         l.Width = 48;
@@ -600,30 +651,6 @@ int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool s
         s_sizeOf(l, type);
         s_centreBottomOn(l, loc);
         e.Life = 120;
-        break;
-    case 82:
-        l.Width = 32;
-        l.Height = 32;
-        l.X = loc.X;
-        l.Y = loc.Y;
-        e.Life = 300;
-        e.ShownNPCType = newNpc;
-        break;
-    case 104:
-        l.Width = 32;
-        l.Height = 32;
-        l.X = loc.X + loc.Width / 2 + (direction == -1 ? -32 : 16);
-        l.Y = loc.Y;
-        e.Life = 10;
-        e.ShownNPCType = newNpc;
-        break;
-    case 107:
-        l.Width = 32;
-        l.Height = 32;
-        l.X = loc.X;
-        l.Y = loc.Y;
-        e.Life = 100;
-        e.ShownNPCType = newNpc;
         break;
     case 108:
         l.Width = 64;
@@ -660,20 +687,6 @@ int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool s
         e.Frame = direction == 1 ? 1 : 0;
         e.Life = 360;
         break;
-    case 113:
-        l.Width = s_w(type);
-        l.Height = s_w(type);
-        l.X = loc.X;
-        l.Y = loc.Y;
-        e.Life = 300;
-        e.ShownNPCType = newNpc;
-        break;
-    case 125:
-        s_sizeOf(l, type);
-        s_centreBottomOn(l, loc);
-        e.Life = 100;
-        e.ShownNPCType = newNpc;
-        break;
     case 128:
         l.X = loc.X;
         l.Y = loc.Y;
@@ -687,13 +700,6 @@ int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool s
     case 136:
         l = loc;
         e.Life = 10;
-        break;
-    case 140:
-        s_sizeOf(l, type);
-        s_centreBottomOn(l, loc);
-        e.Life = 160;
-        e.ShownNPCType = newNpc;
-        PlaySoundSpatial(100, loc);
         break;
     case 143:
         s_sizeOf(l, type);
@@ -709,9 +715,77 @@ int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool s
         e.Life = 6;
         break;
     default:
+        return false;
+    }
+    return true;
+}
+
+// The types built by their own rule in one slot.
+int s_newOneSlot(int type, const Location_t& loc, int direction, int newNpc, bool shadow, uint8_t newNpcExtra)
+{
+    const int last = s_take();
+    Effect_t& e = s_init(last, type, shadow);
+    if (!s_placeShowingNPC(e, type, loc, direction, newNpc, newNpcExtra))
+        s_placeOwn(e, type, loc, direction);
+    return last;
+}
+
+} // namespace
+
+int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool shadow, uint8_t newNpcExtra)
+{
+    s_initFamilies();
+    if (numEffects > 995 || type < 1 || type > 148)
+        return 0;
+
+    const Family fam = s_family[type];
+    if (fam == FAM_NONE)
+        return 0;
+
+    switch (fam)
+    {
+    case FAM_BURST:
+        return s_newBurst(type, loc, shadow);
+    case FAM_FLYING:
+    case FAM_FACING:
+        return s_newBody(type, loc, direction, shadow, fam);
+    case FAM_SQUASHED:
+        return s_newSquashed(type, loc, direction, shadow);
+    case FAM_COPY:
+        return s_newCopy(type, loc, direction, shadow);
+    case FAM_PUFF:
+        return s_newPuff(type, loc, shadow);
+    case FAM_SPARKLE:
+        return s_newSparkle(type, loc, direction, shadow);
+    case FAM_RISING:
+        return s_newRising(type, loc, direction, shadow);
+    case FAM_THROWN:
+        return s_newThrown(type, loc, direction, shadow);
+    case FAM_STILL:
+        return s_newStill(type, loc, shadow);
+    default:
         break;
     }
-    return last;
+
+    // the types with their own construction
+    switch (type)
+    {
+    case 114:
+        return s_newSurfaceSplash(type, loc, newNpc, shadow);
+    case 71:
+    case 148:
+        return s_newSixPieces(type, loc, direction, shadow);
+    case 76:
+    case 133:
+        return s_newDiagonalFour(type, loc, shadow);
+    case 57:
+        return s_newFourPieces(type, loc, shadow);
+    case 78:
+        return s_newStaggeredFour(type, loc, shadow);
+    default:
+        break;
+    }
+    return s_newOneSlot(type, loc, direction, newNpc, shadow, newNpcExtra);
 }
 
 // ---- the per-frame pass ----
@@ -859,49 +933,11 @@ bool s_isOneOf(int t, std::initializer_list<int> list)
     return false;
 }
 
-// One effect's update; `coinCount` numbers the coins ending in this pass.
-void s_updateOne(int k, int& coinCount)
+// Falls, flights and still bodies.
+// False for a type without a rule here.
+bool s_updateMotion(Effect_t& e, int t)
 {
-    Effect_t& e = Effect[k];
     Location_t& l = e.Location;
-    const int t = e.Type;
-
-    e.Life--;
-    l.X += l.SpeedX;
-    l.Y += l.SpeedY;
-
-    if (s_isOneOf(t, {8,  9,  15, 16, 19, 25, 27, 28, 29, 32, 36, 47,  48,  49,  50,  60,  68,
-                      72, 89, 90, 91, 92, 93, 94, 95, 96, 98, 99, 105, 106, 109, 138, 141, 146}))
-    {
-        s_fall(l);
-        return;
-    }
-
-    if (s_isOneOf(t, {4, 7, 22, 31, 33, 34, 38, 40, 42, 44, 46, 53, 110, 117, 127, 142, 143, 145}))
-    {
-        s_fall(l);
-        e.FrameCount += (t == 110 || t == 143) ? 2 : 1;
-        if (e.FrameCount >= 8)
-        {
-            e.FrameCount = 0;
-            e.Frame = e.Frame == 0 ? 1 : 0;
-        }
-        return;
-    }
-
-    if (s_isOneOf(t, {17, 18, 20, 24,  64,  65,  66,  67,  83,  85,  86,
-                      87, 88, 97, 115, 116, 118, 119, 120, 121, 122, 137}))
-    {
-        s_fall(l);
-        e.FrameCount++;
-        if (e.FrameCount >= 8)
-        {
-            e.FrameCount = 0;
-            e.Frame ^= 1;
-        }
-        return;
-    }
-
     switch (t)
     {
     case 3:
@@ -1019,7 +1055,19 @@ void s_updateOne(int k, int& coinCount)
     case 79:
         l.SpeedY *= 0.97;
         break;
+    default:
+        return false;
+    }
+    return true;
+}
 
+// Frame cycles and fades.
+// False for a type without a rule here.
+bool s_updateFrames(Effect_t& e, int t)
+{
+    Location_t& l = e.Location;
+    switch (t)
+    {
     case 12:
         s_cycle(e, 4, 1 << 30);
         break;
@@ -1093,7 +1141,19 @@ void s_updateOne(int k, int& coinCount)
     case 108:
         s_animate(e, 4, 6);
         break;
+    default:
+        return false;
+    }
+    return true;
+}
 
+// The effects that score or spawn more effects.
+// False for a type without a rule here.
+bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
+{
+    Location_t& l = e.Location;
+    switch (t)
+    {
     case 11:
         if (e.Life > 6)
         {
@@ -1178,7 +1238,19 @@ void s_updateOne(int k, int& coinCount)
             NewEffect(10, at);
         }
         break;
+    default:
+        return false;
+    }
+    return true;
+}
 
+// The effects that hand over an NPC or show a block.
+// False for a type without a rule here.
+bool s_updateHandovers(Effect_t& e, int t)
+{
+    Location_t& l = e.Location;
+    switch (t)
+    {
     case 56:
     {
         // an empty egg goes straight to the hatching step
@@ -1250,7 +1322,19 @@ void s_updateOne(int k, int& coinCount)
             }
         }
         break;
+    default:
+        return false;
+    }
+    return true;
+}
 
+// The effects on timers of their own.
+// False for a type without a rule here.
+bool s_updateTimed(Effect_t& e, int t)
+{
+    Location_t& l = e.Location;
+    switch (t)
+    {
     case 113:
         if (e.ShownNPCType == 0 && !s_touchesWater(l))
             e.Life = 0;
@@ -1325,10 +1409,64 @@ void s_updateOne(int k, int& coinCount)
         if (e.FrameCount > 60)
             e.Life = 0;
         break;
-
     default:
-        break;
+        return false;
     }
+    return true;
+}
+
+// One effect's update; `coinCount` numbers the coins ending in this pass.
+void s_updateOne(int k, int& coinCount)
+{
+    Effect_t& e = Effect[k];
+    Location_t& l = e.Location;
+    const int t = e.Type;
+
+    e.Life--;
+    l.X += l.SpeedX;
+    l.Y += l.SpeedY;
+
+    if (s_isOneOf(t, {8,  9,  15, 16, 19, 25, 27, 28, 29, 32, 36, 47,  48,  49,  50,  60,  68,
+                      72, 89, 90, 91, 92, 93, 94, 95, 96, 98, 99, 105, 106, 109, 138, 141, 146}))
+    {
+        s_fall(l);
+        return;
+    }
+
+    if (s_isOneOf(t, {4, 7, 22, 31, 33, 34, 38, 40, 42, 44, 46, 53, 110, 117, 127, 142, 143, 145}))
+    {
+        s_fall(l);
+        e.FrameCount += (t == 110 || t == 143) ? 2 : 1;
+        if (e.FrameCount >= 8)
+        {
+            e.FrameCount = 0;
+            e.Frame = e.Frame == 0 ? 1 : 0;
+        }
+        return;
+    }
+
+    if (s_isOneOf(t, {17, 18, 20, 24,  64,  65,  66,  67,  83,  85,  86,
+                      87, 88, 97, 115, 116, 118, 119, 120, 121, 122, 137}))
+    {
+        s_fall(l);
+        e.FrameCount++;
+        if (e.FrameCount >= 8)
+        {
+            e.FrameCount = 0;
+            e.Frame ^= 1;
+        }
+        return;
+    }
+
+    if (s_updateMotion(e, t))
+        return;
+    if (s_updateFrames(e, t))
+        return;
+    if (s_updateSpawners(e, t, coinCount))
+        return;
+    if (s_updateHandovers(e, t))
+        return;
+    s_updateTimed(e, t);
 }
 
 } // namespace
