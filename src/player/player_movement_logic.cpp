@@ -163,16 +163,17 @@ void PlayerCockpitMovementX(int A)
     p.Location.SpeedX = 0;
 }
 
-void PlayerMovementX(int A, float& speedFactor)
+namespace
 {
-    tracePlayerPhase("PlayerMovementX", A);
 
-    Player_t& p = Player[A];
-    Location_t& loc = p.Location;
-    const Controls_t& keys = p.Controls;
+// How fast this player walks now: slower uphill, a little faster downhill;
+// statue form ignores the slope; characters 3 and 4 are slower and faster;
+// water slows.
+float walkSpeedVar(const Player_t& p)
+{
+    const Location_t& loc = p.Location;
     const int c = p.Character;
-
-    // 1. Slopes: slower uphill, a little faster downhill.
+    // Slopes: slower uphill, a little faster downhill.
     float speedVar = 1.0f;
     if (p.SlopeBlock > 0)
     {
@@ -192,7 +193,7 @@ void PlayerMovementX(int A, float& speedFactor)
         }
     }
 
-    // 2. Statue form ignores the slope; characters 3 and 4 are slower and faster.
+    // Statue form ignores the slope; characters 3 and 4 are slower and faster.
     if (p.Statue)
         speedVar = 1.0f;
     if (c == 3)
@@ -200,7 +201,7 @@ void PlayerMovementX(int A, float& speedFactor)
     else if (c == 4)
         speedVar *= 1.07f;
 
-    // 3. Water.
+    // Water.
     if (p.Wet > 0)
     {
         if (onGround(p))
@@ -208,12 +209,20 @@ void PlayerMovementX(int A, float& speedFactor)
         else
             speedVar *= 0.5f;
     }
+    return speedVar;
+}
 
-    // 4. A ducking swimmer off the ground stands up.
+// A ducking swimmer off the ground stands up; then ducking by the button.
+void duckByInput(Player_t& p)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    const int c = p.Character;
+    // A ducking swimmer off the ground stands up.
     if (p.Ducking && p.Swimming && loc.SpeedY != 0 && p.SlopeBlock == 0 && p.StandingOnNPC == 0)
         UnDuck(p);
 
-    // 5. Ducking. Character 5 keeps its pose in the air and during a stab.
+    // Ducking. Character 5 keeps its pose in the air and during a stab.
     const bool airborne = loc.SpeedY != 0 && p.SlopeBlock == 0 && p.StandingOnNPC == 0;
     if (!(c == 5 && (airborne || p.ThrowCooldown != 0)))
     {
@@ -265,13 +274,15 @@ void PlayerMovementX(int A, float& speedFactor)
             }
         }
     }
+}
 
-    // 6. Top-speed factor, read by the block contact.
-    speedFactor = (c == 5) ? 0.95f : 1.0f;
-
-    // 7. Walking input.
+// Walking input.
+void walkInput(Player_t& p, float speedVar, float speedFactor)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    const int c = p.Character;
     const float walk = Physics.WalkSpeedLimit;
-    const float run = Physics.RunSpeedLimit;
     const double walkVar = static_cast<double>(walk * speedVar);
     const double walkVarTop = static_cast<double>(walk * speedVar * speedFactor);
     const double sv = static_cast<double>(speedVar);
@@ -360,14 +371,25 @@ void PlayerMovementX(int A, float& speedFactor)
             loc.SpeedX = 0;
         }
     }
+}
 
-    // 8. Hard limit.
+// The hard limit, then the walk and run caps.
+void capSpeed(Player_t& p, float speedVar)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    const int c = p.Character;
+    const float walk = Physics.WalkSpeedLimit;
+    const float run = Physics.RunSpeedLimit;
+    const double walkVar = static_cast<double>(walk * speedVar);
+    const double sv = static_cast<double>(speedVar);
+    // Hard limit.
     if (loc.SpeedX < -16)
         loc.SpeedX = -16;
     else if (loc.SpeedX > 16)
         loc.SpeedX = 16;
 
-    // 9. Speed caps. A cannon exit keeps its speed until it drops inside the run cap.
+    // Speed caps. A cannon exit keeps its speed until it drops inside the run cap.
     const double runVar = static_cast<double>(run * speedVar);
     if (p.MoveFlag != 0 && loc.SpeedX > -runVar && loc.SpeedX < runVar)
         p.MoveFlag = 0;
@@ -391,19 +413,23 @@ void PlayerMovementX(int A, float& speedFactor)
         else if (std::fabs(loc.SpeedX) > walkVar)
             loc.SpeedX = (loc.SpeedX > 0) ? walkVar : -walkVar;
     }
+}
 
-    // 10. The flying boot always flies.
+// The flying boot always flies; only the mount creature has wings; the
+// unlimited flight cheat.
+void flightStates(Player_t& p)
+{
+    // The flying boot always flies.
     if (flyingBoot(p))
     {
         p.Flying = true;
         p.FlightTimer = 1000;
     }
 
-    // 11.
     if (p.Mount != 3)
         p.MountHasWings = false;
 
-    // 12. Unlimited flight cheat.
+    // Unlimited flight cheat.
     if (FlyForever && !p.PoundFlags.GroundPound)
     {
         if (p.Mount == 3)
@@ -418,8 +444,14 @@ void PlayerMovementX(int A, float& speedFactor)
             p.MountHasWings = false;
         }
     }
+}
 
-    // 13. Run meter of the flying states.
+// Run meter of the flying states.
+void runMeter(Player_t& p)
+{
+    const Location_t& loc = p.Location;
+    const int c = p.Character;
+    const float run = Physics.RunSpeedLimit;
     if ((p.State == 4 || p.State == 5) && p.Wet == 0)
     {
         const double s = std::fabs(loc.SpeedX);
@@ -450,8 +482,12 @@ void PlayerMovementX(int A, float& speedFactor)
                 p.RunCharge = 0;
         }
     }
+}
 
-    // 14. Flight timer; landing ends a flight at once.
+// Flight timer; landing ends a flight at once.
+void flightTimer(Player_t& p)
+{
+    const Location_t& loc = p.Location;
     if (loc.SpeedY == 0 || p.StandingOnNPC != 0 || p.SlopeBlock > 0)
         p.FlightTimer = 1;
     if (p.FlightTimer >= 2)
@@ -461,6 +497,24 @@ void PlayerMovementX(int A, float& speedFactor)
         p.Flying = false;
         p.FlightTimer = 0;
     }
+}
+
+} // namespace
+
+void PlayerMovementX(int A, float& speedFactor)
+{
+    tracePlayerPhase("PlayerMovementX", A);
+
+    Player_t& p = Player[A];
+    const float speedVar = walkSpeedVar(p);
+    duckByInput(p);
+    // Top-speed factor, read by the block contact.
+    speedFactor = (p.Character == 5) ? 0.95f : 1.0f;
+    walkInput(p, speedVar, speedFactor);
+    capSpeed(p, speedVar);
+    flightStates(p);
+    runMeter(p);
+    flightTimer(p);
 }
 
 namespace
@@ -506,20 +560,11 @@ void jumpOffNPC(Player_t& p)
         p.Location.SpeedX -= NPC[p.StandingOnNPC].Location.SpeedX;
 }
 
-} // namespace
-
-void PlayerMovementY(int A)
+// Boot hops.
+void bootHops(Player_t& p)
 {
-    tracePlayerPhase("PlayerMovementY", A);
-
-    Player_t& p = Player[A];
     Location_t& loc = p.Location;
     const Controls_t& keys = p.Controls;
-    const int c = p.Character;
-    const double jumpSpeed = Physics.JumpSpeed;
-    const double gravity = Physics.Gravity;
-
-    // 1. Boot hops.
     if (p.Mount == 1)
     {
         if (keys.Left || keys.Right)
@@ -552,19 +597,50 @@ void PlayerMovementY(int A)
             p.CharSwitchFlag = true;
         }
     }
+}
 
-    // 2. Leaving the boot or the mount creature.
-    if ((p.Mount == 1 || p.Mount == 3) && keys.AltJump && p.AltJumpReleased)
-        PlayerDismount(A);
-
-    // 3. Character 3's float is renewed on the ground, in a jump or on a vine.
+// Character 3's float is renewed on the ground, in a jump or on a vine.
+void renewChar3Float(Player_t& p)
+{
+    const Location_t& loc = p.Location;
     if ((loc.SpeedY == 0 || p.JumpForce > 0 || p.ClimbTimer > 0) && p.FloatTime == 0)
         p.CanFloat = true;
     if (p.Wet > 0 || p.Swimming)
         p.CanFloat = false;
+}
 
-    // 4. Jump button.
-    const bool spins = altJumpSpins(p);
+// Take-off with a full run meter.
+void takeOffWithFullMeter(Player_t& p)
+{
+    const int c = p.Character;
+    p.JumpForce = 30;
+    if (c == 2)
+        p.JumpForce += 3;
+    if (p.SpinJump)
+        p.JumpForce -= 6;
+    p.MayFly = false;
+    p.RunCharge = 0;
+    p.Flying = true;
+    p.FlightTimer = (c == 2) ? 300 : 320;
+    if (c == 3)
+    {
+        // character 3 floats instead of flying
+        p.FlightTimer = 0;
+        p.RunCharge = 80;
+        p.Flying = false;
+        p.JumpForce = 70;
+        p.CanFloat = true;
+        p.FloatJumpStart = true;
+    }
+}
+
+// The jump button (and AltJump when it does not spin).
+void jumpButton(Player_t& p, bool spins)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    const int c = p.Character;
+    const double jumpSpeed = Physics.JumpSpeed;
     if (keys.Jump || (keys.AltJump && p.AltJumpReleased && !spins))
     {
         const double s = std::fabs(loc.SpeedX);
@@ -601,29 +677,8 @@ void PlayerMovementY(int A)
                 jumpOffNPC(p);
                 p.StandingOnNPC = 0;
 
-                // Take-off with a full run meter.
                 if (p.MayFly)
-                {
-                    p.JumpForce = 30;
-                    if (c == 2)
-                        p.JumpForce += 3;
-                    if (p.SpinJump)
-                        p.JumpForce -= 6;
-                    p.MayFly = false;
-                    p.RunCharge = 0;
-                    p.Flying = true;
-                    p.FlightTimer = (c == 2) ? 300 : 320;
-                    if (c == 3)
-                    {
-                        // character 3 floats instead of flying
-                        p.FlightTimer = 0;
-                        p.RunCharge = 80;
-                        p.Flying = false;
-                        p.JumpForce = 70;
-                        p.CanFloat = true;
-                        p.FloatJumpStart = true;
-                    }
-                }
+                    takeOffWithFullMeter(p);
             }
             else if (p.JumpForce >= 1)
                 jumpHold(p, s, true);
@@ -640,17 +695,27 @@ void PlayerMovementY(int A)
     }
     else
         p.JumpReleased = true;
+}
 
-    // 5.
+// A jump leaves the slope; the double jump is only kept in the air.
+void jumpLeavesGround(Player_t& p)
+{
+    const Location_t& loc = p.Location;
     if (p.JumpForce > 0)
         p.SlopeBlock = 0;
 
-    // 6. The double jump is only kept in the air.
+    // The double jump is only kept in the air.
     if (p.SpinJump || (p.State != 4 && p.State != 5) || p.StandingOnNPC > 0 || p.SlopeBlock > 0 ||
         loc.SpeedY == 0)
         p.AirJumpReady = false;
+}
 
-    // 7. Character 4's double jump.
+// Character 4's double jump.
+void char4AirJump(Player_t& p)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    const double jumpSpeed = Physics.JumpSpeed;
     if (p.AirJumpReady && p.JumpForce == 0 && loc.SpeedY != 0 && p.SlopeBlock == 0 && p.StandingOnNPC == 0 &&
         p.Wet == 0 && p.ClimbTimer == 0 && !p.Swimming && !p.Fairy && !p.Flying && keys.Jump && p.JumpFlag)
     {
@@ -676,8 +741,12 @@ void PlayerMovementY(int A)
             }
         }
     }
+}
 
-    // 8. Riding a shell.
+// Riding a shell.
+void rideShell(Player_t& p)
+{
+    const Location_t& loc = p.Location;
     if (p.RidingShell)
     {
         if (p.Mount != 0)
@@ -705,8 +774,15 @@ void PlayerMovementY(int A)
             shell.Location.SpeedY += -Physics.NPCGravityNow * 1.5;
         }
     }
+}
 
-    // 9. Spin jump.
+// The spin jump.
+void spinJumpButton(Player_t& p, bool spins)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    const int c = p.Character;
+    const double jumpSpeed = Physics.JumpSpeed;
     if (!keys.AltJump || !spins)
         p.AltJumpReleased = true;
     else
@@ -767,8 +843,13 @@ void PlayerMovementY(int A)
         }
         p.AltJumpReleased = false;
     }
+}
 
-    // 10. Landing ends a spin; mounts never spin.
+// Landing ends a spin; mounts never spin. Jump force runs out, or ends when
+// both buttons are let go.
+void endSpinAndJumpForce(Player_t& p)
+{
+    const Controls_t& keys = p.Controls;
     if (onGround(p) && p.SpinJump)
     {
         p.SpinJump = false;
@@ -777,15 +858,19 @@ void PlayerMovementY(int A)
     if (p.Mount != 0)
         p.SpinJump = false;
 
-    // 11. Jump force runs out, or ends when both buttons are let go.
+    // Jump force runs out, or ends when both buttons are let go.
     if (!keys.Jump && !keys.AltJump)
         p.JumpForce = 0;
     if (p.JumpForce > 0)
         p.JumpForce -= 1;
     if (p.JumpForce > 0)
         p.ClimbTimer = 0;
+}
 
-    // 12. Quicksand: slow rise, slower sink.
+// Quicksand: slow rise, slower sink.
+void quicksand(Player_t& p)
+{
+    Location_t& loc = p.Location;
     if (p.SwimExitTimer > 1)
     {
         p.Sliding = false;
@@ -803,8 +888,15 @@ void PlayerMovementY(int A)
             loc.SpeedY = 0.1;
         loc.Y += loc.SpeedY;
     }
+}
 
-    // 13. Gravity.
+// Gravity.
+void fall(Player_t& p)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    const int c = p.Character;
+    const double gravity = Physics.Gravity;
     if (p.ClimbTimer == 0 && p.NoGravity == 0)
     {
         loc.SpeedY += (c == 2) ? gravity * 0.9 : gravity;
@@ -827,57 +919,67 @@ void PlayerMovementY(int A)
     }
     else if (p.NoGravity != 0)
         p.NoGravity -= 1;
+}
 
-    if (c == 3)
+// Character 3 starts a float with a fresh press in the air, and floats on a
+// wave while a button is held.
+void char3Float(Player_t& p)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    // Character 3 starts a float with a fresh press in the air.
+    if (p.Wet == 0 && !p.Swimming)
     {
-        // 14. Character 3 starts a float with a fresh press in the air.
-        if (p.Wet == 0 && !p.Swimming)
+        if (onGround(p) || p.Flying)
+            p.CanFloat = true;
+        else if (p.CanFloat && p.JumpForce == 0 &&
+                 ((keys.Jump && p.FloatButtonState) || (keys.AltJump && loc.SpeedY > 0)))
         {
-            if (onGround(p) || p.Flying)
-                p.CanFloat = true;
-            else if (p.CanFloat && p.JumpForce == 0 &&
-                     ((keys.Jump && p.FloatButtonState) || (keys.AltJump && loc.SpeedY > 0)))
+            if (p.State == 4 || p.State == 5)
             {
-                if (p.State == 4 || p.State == 5)
-                {
-                    p.FloatTime = 100;
-                    p.FloatJumpStart = true;
-                }
-                else
-                    p.FloatTime = 65;
-                p.FloatWobbleDir = 1;
-                p.FloatSpeed = (std::fabs(loc.SpeedY) > 0.5) ? 0.5f : static_cast<float>(loc.SpeedY);
-                p.CanFloat = false;
+                p.FloatTime = 100;
+                p.FloatJumpStart = true;
             }
-        }
-
-        // 15.
-        if (p.FloatJumpStart && p.FloatTime == 0 && loc.SpeedY >= 0)
-            p.FloatJumpStart = false;
-        if (p.CanFloat)
-            p.FloatTime = 0;
-
-        // 16. The float wave.
-        if (p.FloatTime > 0)
-        {
-            if ((!keys.Jump && !keys.AltJump) || p.ClimbTimer > 0)
-                p.FloatTime = 0;
             else
-            {
-                p.FloatTime -= 1;
-                p.FloatSpeed = static_cast<float>(p.FloatSpeed + p.FloatWobbleDir * 0.1);
-                if (p.FloatSpeed > 0.8f)
-                    p.FloatWobbleDir = -1;
-                if (p.FloatSpeed < -0.8f)
-                    p.FloatWobbleDir = 1;
-                loc.SpeedY = p.FloatSpeed;
-                if (p.FloatTime == 0 && loc.SpeedY == 0)
-                    loc.SpeedY = 0.1;
-            }
+                p.FloatTime = 65;
+            p.FloatWobbleDir = 1;
+            p.FloatSpeed = (std::fabs(loc.SpeedY) > 0.5) ? 0.5f : static_cast<float>(loc.SpeedY);
+            p.CanFloat = false;
         }
     }
 
-    // 17. Slow fall of the flying power-ups while a jump button is held.
+    if (p.FloatJumpStart && p.FloatTime == 0 && loc.SpeedY >= 0)
+        p.FloatJumpStart = false;
+    if (p.CanFloat)
+        p.FloatTime = 0;
+
+    // The float wave.
+    if (p.FloatTime > 0)
+    {
+        if ((!keys.Jump && !keys.AltJump) || p.ClimbTimer > 0)
+            p.FloatTime = 0;
+        else
+        {
+            p.FloatTime -= 1;
+            p.FloatSpeed = static_cast<float>(p.FloatSpeed + p.FloatWobbleDir * 0.1);
+            if (p.FloatSpeed > 0.8f)
+                p.FloatWobbleDir = -1;
+            if (p.FloatSpeed < -0.8f)
+                p.FloatWobbleDir = 1;
+            loc.SpeedY = p.FloatSpeed;
+            if (p.FloatTime == 0 && loc.SpeedY == 0)
+                loc.SpeedY = 0.1;
+        }
+    }
+}
+
+// Slow fall of the flying power-ups while a jump button is held.
+void slowFall(Player_t& p)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    const int c = p.Character;
+    const double gravity = Physics.Gravity;
     if ((p.State == 4 || p.State == 5 || p.MountHasWings || flyingBoot(p)) && (keys.Jump || keys.AltJump) &&
         c != 5 && !p.PoundFlags.GroundPound && p.SlopeBlock == 0)
     {
@@ -908,6 +1010,33 @@ void PlayerMovementY(int A)
             }
         }
     }
+}
+
+} // namespace
+
+void PlayerMovementY(int A)
+{
+    tracePlayerPhase("PlayerMovementY", A);
+
+    Player_t& p = Player[A];
+    bootHops(p);
+    // Leaving the boot or the mount creature.
+    if ((p.Mount == 1 || p.Mount == 3) && p.Controls.AltJump && p.AltJumpReleased)
+        PlayerDismount(A);
+    renewChar3Float(p);
+    // read once: riding a shell changes it, the spin jump button still goes by it
+    const bool spins = altJumpSpins(p);
+    jumpButton(p, spins);
+    jumpLeavesGround(p);
+    char4AirJump(p);
+    rideShell(p);
+    spinJumpButton(p, spins);
+    endSpinAndJumpForce(p);
+    quicksand(p);
+    fall(p);
+    if (p.Character == 3)
+        char3Float(p);
+    slowFall(p);
 }
 
 void PlayerSwimMovementY(int A)

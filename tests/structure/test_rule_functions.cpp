@@ -31,8 +31,6 @@ const std::set<std::pair<std::string, std::string>> c_notYetSplit = {
     {"src/npc/npc_frames.cpp", "tableOne"},
     {"src/npc/npc_frames.cpp", "tableThreeLateAndFour"},
     {"src/npc/npc_frames.cpp", "tableTwoLate"},
-    {"src/player/player_movement_logic.cpp", "PlayerMovementX"},
-    {"src/player/player_movement_logic.cpp", "PlayerMovementY"},
     {"src/player/player_npc_logic.cpp", "visit"},
     {"src/player/player_update.cpp", "updateLivePlayer"},
 };
