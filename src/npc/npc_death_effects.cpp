@@ -469,37 +469,16 @@ void bonusDeath(Death& d)
     }
 }
 
-} // namespace
-
-void iceSparkles(const NPC_t& npc, double spread, double inheritance)
+// The remains by type, tested in this order: the first third of the types;
+// false when the type is not among them.
+bool deathEffectsFirst(Death& d)
 {
-    NewEffect(10, npc.Location, 1, 0, false, 0);
-    const double x0 = npc.Location.X - EffectWidth[80] / 2;
-    const double y0 = npc.Location.Y - EffectHeight[80] / 2;
-    for (int i = 0; i < 50; ++i)
-    {
-        const double x = x0 + npc.Location.Width * dRand();
-        const double y = y0 + npc.Location.Height * dRand();
-        const int e = NewEffect(80, newLoc(x, y, EffectWidth[80], EffectHeight[80]), 1, 0, false, 0);
-        const double sx = (dRand() - 0.5) * spread - npc.Location.SpeedX * inheritance;
-        const double sy = (dRand() - 0.5) * spread + npc.Location.SpeedY * inheritance;
-        const int frame = iRand(3);
-        if (e)
-        {
-            Effect[e].Location.SpeedX = sx;
-            Effect[e].Location.SpeedY = sy;
-            Effect[e].Frame = frame;
-        }
-    }
-}
-
-void NPCDeathEffects(int A, int B, double cx, double cy, double bottom)
-{
-    NPC_t& n = NPC[A];
-    Death d{n, B, cx, cy, bottom};
-    Location_t& l = n.Location;
-    const int t = n.Type;
-
+    NPC_t& n = d.n;
+    Location_t& l = d.n.Location;
+    const int t = d.n.Type;
+    const int B = d.B;
+    const double cx = d.cx;
+    const double bottom = d.bottom;
     if (in(t, {1, 242, 243, 244, 263}) || (t >= 162 && t <= 167) || (t >= 229 && t <= 237))
         walkerDeath(d);
     else if (in(t, {203, 204, 205, 210}))
@@ -632,7 +611,19 @@ void NPCDeathEffects(int A, int B, double cx, double cy, double bottom)
     }
     else if (in(t, {59, 61, 63, 65}))
         stompLavaSquash(d, t - 22, t - 21, false);
-    else if (in(t, {267, 268, 280, 281}))
+    else
+        return false;
+    return true;
+}
+
+// The second third; false when the type is not among them.
+bool deathEffectsSecond(int A, Death& d)
+{
+    NPC_t& n = d.n;
+    Location_t& l = d.n.Location;
+    const int t = d.n.Type;
+    const int B = d.B;
+    if (in(t, {267, 268, 280, 281}))
     {
         if (B == 6)
             d.lava();
@@ -756,7 +747,19 @@ void NPCDeathEffects(int A, int B, double cx, double cy, double bottom)
             d.setFrame(d.effectDir(61), 4 * (t - 117) + (n.Direction == 1 ? 2 : 0));
         }
     }
-    else if (in(t, {4, 5, 76}))
+    else
+        return false;
+    return true;
+}
+
+// The last third, and what the editor and the magic hand remove.
+void deathEffectsLast(int A, Death& d)
+{
+    NPC_t& n = d.n;
+    Location_t& l = d.n.Location;
+    const int t = d.n.Type;
+    const int B = d.B;
+    if (in(t, {4, 5, 76}))
     {
         d.centreFor(8);
         stompLavaSquash(d, 0, 8, false);
@@ -892,4 +895,39 @@ void NPCDeathEffects(int A, int B, double cx, double cy, double bottom)
         bonusDeath(d);
     else if (LevelEditor || MagicHand)
         d.squash();
+}
+
+} // namespace
+
+void iceSparkles(const NPC_t& npc, double spread, double inheritance)
+{
+    NewEffect(10, npc.Location, 1, 0, false, 0);
+    const double x0 = npc.Location.X - EffectWidth[80] / 2;
+    const double y0 = npc.Location.Y - EffectHeight[80] / 2;
+    for (int i = 0; i < 50; ++i)
+    {
+        const double x = x0 + npc.Location.Width * dRand();
+        const double y = y0 + npc.Location.Height * dRand();
+        const int e = NewEffect(80, newLoc(x, y, EffectWidth[80], EffectHeight[80]), 1, 0, false, 0);
+        const double sx = (dRand() - 0.5) * spread - npc.Location.SpeedX * inheritance;
+        const double sy = (dRand() - 0.5) * spread + npc.Location.SpeedY * inheritance;
+        const int frame = iRand(3);
+        if (e)
+        {
+            Effect[e].Location.SpeedX = sx;
+            Effect[e].Location.SpeedY = sy;
+            Effect[e].Frame = frame;
+        }
+    }
+}
+
+void NPCDeathEffects(int A, int B, double cx, double cy, double bottom)
+{
+    NPC_t& n = NPC[A];
+    Death d{n, B, cx, cy, bottom};
+    if (deathEffectsFirst(d))
+        return;
+    if (deathEffectsSecond(A, d))
+        return;
+    deathEffectsLast(A, d);
 }
