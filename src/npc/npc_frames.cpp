@@ -179,13 +179,13 @@ void indexZeroRule(int A)
 }
 
 // The per-type rules of the first table; false when the type has none here.
-bool tableOne(NPC_t& n)
+// The first table in three parts, in the order its types are listed.
+bool tableOnePart1(NPC_t& n)
 {
     int& F = n.Frame;
     int& K = n.FrameCount;
     const int D = n.Direction;
     const Location_t& l = n.Location;
-
     switch (n.Type)
     {
     case 278:
@@ -316,6 +316,20 @@ bool tableOne(NPC_t& n)
         if (D == 1)
             F += 2;
         return true;
+    default:
+        return false;
+    }
+}
+
+// The second part of the first table.
+bool tableOnePart2(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+    const Location_t& l = n.Location;
+    switch (n.Type)
+    {
     case 269:
         F = n.Special == 0 ? 2 : n.Special == 1 ? 1 : 0;
         return true;
@@ -451,6 +465,19 @@ bool tableOne(NPC_t& n)
                 F = 0;
         }
         return true;
+    default:
+        return false;
+    }
+}
+
+// The third part of the first table.
+bool tableOnePart3(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+    switch (n.Type)
+    {
     case 241:
         K += 1;
         if (K > 7)
@@ -573,6 +600,11 @@ bool tableOne(NPC_t& n)
     default:
         return false;
     }
+}
+
+bool tableOne(NPC_t& n)
+{
+    return tableOnePart1(n) || tableOnePart2(n) || tableOnePart3(n);
 }
 
 void shellFrames(NPC_t& n)
@@ -758,13 +790,13 @@ bool tableTwo(NPC_t& n)
 }
 
 // The rules of the second table after the shell flag.
-bool tableTwoLate(NPC_t& n)
+// The second table after the shell flag, in two parts.
+bool tableTwoLatePart1(NPC_t& n)
 {
     int& F = n.Frame;
     int& K = n.FrameCount;
     const int D = n.Direction;
     const Location_t& l = n.Location;
-
     switch (n.Type)
     {
     case 77:
@@ -869,6 +901,19 @@ bool tableTwoLate(NPC_t& n)
         if (D == 1)
             F += 5;
         return true;
+    default:
+        return false;
+    }
+}
+
+// The second part of the second table after the shell flag.
+bool tableTwoLatePart2(NPC_t& n)
+{
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+    switch (n.Type)
+    {
     case 54:
         if (airborne(n))
         {
@@ -963,6 +1008,11 @@ bool tableTwoLate(NPC_t& n)
     default:
         return false;
     }
+}
+
+bool tableTwoLate(NPC_t& n)
+{
+    return tableTwoLatePart1(n) || tableTwoLatePart2(n);
 }
 
 bool isWalker(int t)
@@ -1107,15 +1157,14 @@ void partBaseFrames(NPC_t& n)
         F = 0;
 }
 
-// The rules of chain steps 13 to 17; false when the type has none there.
-bool tableThreeLateAndFour(int A)
+// The first switch of chain steps 13 to 17; false when the type has none there.
+bool tableThreeLate(int A)
 {
     NPC_t& n = NPC[A];
     int& F = n.Frame;
     int& K = n.FrameCount;
     const int D = n.Direction;
     const Location_t& l = n.Location;
-
     switch (n.Type)
     {
     case 11:
@@ -1190,7 +1239,17 @@ bool tableThreeLateAndFour(int A)
     default:
         break;
     }
+    return false;
+}
 
+// The rest of chain steps 13 to 17; false when the type has none there.
+bool tableFour(int A)
+{
+    NPC_t& n = NPC[A];
+    int& F = n.Frame;
+    int& K = n.FrameCount;
+    const int D = n.Direction;
+    const Location_t& l = n.Location;
     if (n.Type == 135 && n.Special2 == 1)
     {
         K += 1;
@@ -1373,6 +1432,12 @@ bool tableThreeLateAndFour(int A)
     default:
         return false;
     }
+}
+
+// The rules of chain steps 13 to 17; false when the type has none there.
+bool tableThreeLateAndFour(int A)
+{
+    return tableThreeLate(A) || tableFour(A);
 }
 
 void bonusFrames(int A)

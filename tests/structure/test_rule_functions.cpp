@@ -27,9 +27,6 @@ const char* const c_ruleFolders[] = {"src/npc", "src/player", "src/mechanics"};
 
 // file (from the source root), function
 const std::set<std::pair<std::string, std::string>> c_notYetSplit = {
-    {"src/npc/npc_frames.cpp", "tableOne"},
-    {"src/npc/npc_frames.cpp", "tableThreeLateAndFour"},
-    {"src/npc/npc_frames.cpp", "tableTwoLate"},
     {"src/player/player_npc_logic.cpp", "visit"},
     {"src/player/player_update.cpp", "updateLivePlayer"},
 };
