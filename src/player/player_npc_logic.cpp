@@ -503,17 +503,12 @@ void bootFireballs(const Player_t& p, int A)
     (void)A;
 }
 
-// Steps 3 to 15 of one visit; returns the contact code left for the outcome.
-int visit(Walk& w, int B)
+// The side the player meets the NPC from: mounts, spins and statues stomp.
+int contactSide(Walk& w, int B)
 {
     const int A = w.A;
     Player_t& p = Player[A];
     NPC_t& n = NPC[B];
-    const int t = n.Type;
-
-    if (isOneOf(t, {21, 58, 67, 68, 69, 70}) && n.Projectile)
-        PlayerHurt(A);
-
     int hitSpot;
     if ((p.Mount == 1 || p.Mount == 3 || p.SpinJump || (p.RidingShell && n->IsShell()) ||
          (p.Statue && !n->PlayerBlockTop)) &&
@@ -522,6 +517,16 @@ int visit(Walk& w, int B)
     else
         hitSpot = EasyModeCollision(p.Location, n.Location, n->PlayerBlockTop);
 
+    return hitSpot;
+}
+
+// What a hostile NPC does on touch: other players' projectiles and held NPCs
+// in battle mode.
+void hostileContacts(Walk& w, int B, int t, int& hitSpot)
+{
+    const int A = w.A;
+    Player_t& p = Player[A];
+    NPC_t& n = NPC[B];
     const bool byOther = n.SparedPlayer != A;
     if (!n.Friendly)
     {
@@ -599,7 +604,14 @@ int visit(Walk& w, int B)
             }
         }
     }
+}
 
+// Contacts that do nothing more; a friendly NPC may talk.
+void passThrough(Walk& w, int B, int t, int& hitSpot)
+{
+    const int A = w.A;
+    Player_t& p = Player[A];
+    NPC_t& n = NPC[B];
     if (t == 283)
     {
         NPCHit(B, 1, A);
@@ -618,8 +630,14 @@ int visit(Walk& w, int B)
             w.messageNPC = B;
         hitSpot = 0;
     }
+}
 
-    // Heavy contacts.
+// Heavy contacts: stomps by mounts, spins and statues, and the bounce off them.
+void heavyContact(Walk& w, int B, int t, int& hitSpot)
+{
+    const int A = w.A;
+    Player_t& p = Player[A];
+    NPC_t& n = NPC[B];
     if (p.Statue && hitSpot != 1 && std::fabs(p.Location.SpeedX) > 3)
         NPCHit(B, 3, B);
 
@@ -695,8 +713,14 @@ int visit(Walk& w, int B)
             }
         }
     }
+}
 
-    // Hostile projectiles a ducking hammer player or the hot boot destroys.
+// Hostile projectiles a ducking hammer player or the hot boot destroys.
+void destroyHostileProjectile(Walk& w, int B, int t, int& hitSpot)
+{
+    const int A = w.A;
+    Player_t& p = Player[A];
+    NPC_t& n = NPC[B];
     if (((p.State == 6 && p.Ducking && p.Mount == 0 && p.Character != 5) ||
          (p.Mount == 1 && p.MountType == 2)) &&
         isOneOf(t, {85, 87, 246, 276}))
@@ -723,8 +747,14 @@ int visit(Walk& w, int B)
         treeNPCUpdate(B);
         hitSpot = 0;
     }
+}
 
-    // Climbables.
+// Climbables.
+void climbOn(Walk& w, int B)
+{
+    const int A = w.A;
+    Player_t& p = Player[A];
+    NPC_t& n = NPC[B];
     if (n->IsVine())
     {
         if (p.Character == 5)
@@ -767,8 +797,14 @@ int visit(Walk& w, int B)
             }
         }
     }
+}
 
-    // A door into another section.
+// A door into another section.
+void sectionDoor(Walk& w, int B, int t, int hitSpot)
+{
+    const int A = w.A;
+    Player_t& p = Player[A];
+    NPC_t& n = NPC[B];
     if (t == 289 && hitSpot > 0 && p.Controls.Up && n.Special2 >= 0 && numWarps < maxWarps &&
         n.Special2 <= maxSections)
     {
@@ -792,6 +828,27 @@ int visit(Walk& w, int B)
         for (const SpeedlessLocation_t* box : {&wp.Entrance, &wp.Exit})
             NewEffect(54, newLoc(box->X, box->Y - 32, box->Width, 64), 1);
     }
+}
+
+// Steps 3 to 15 of one visit; returns the contact code left for the outcome.
+int visit(Walk& w, int B)
+{
+    const int A = w.A;
+    Player_t& p = Player[A];
+    NPC_t& n = NPC[B];
+    // read once: every step goes by the type the NPC had when touched
+    const int t = n.Type;
+
+    if (isOneOf(t, {21, 58, 67, 68, 69, 70}) && n.Projectile)
+        PlayerHurt(A);
+
+    int hitSpot = contactSide(w, B);
+    hostileContacts(w, B, t, hitSpot);
+    passThrough(w, B, t, hitSpot);
+    heavyContact(w, B, t, hitSpot);
+    destroyHostileProjectile(w, B, t, hitSpot);
+    climbOn(w, B);
+    sectionDoor(w, B, t, hitSpot);
 
     if ((t == 32 || t == 238 || t == 239) && hitSpot == 1 && n.Projectile)
         hitSpot = 0;

@@ -27,7 +27,6 @@ const char* const c_ruleFolders[] = {"src/npc", "src/player", "src/mechanics"};
 
 // file (from the source root), function
 const std::set<std::pair<std::string, std::string>> c_notYetSplit = {
-    {"src/player/player_npc_logic.cpp", "visit"},
     {"src/player/player_update.cpp", "updateLivePlayer"},
 };
 
