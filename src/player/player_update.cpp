@@ -29,12 +29,13 @@ struct FrameFlags
     bool tempHit3 = false;
 };
 
-void updateLivePlayer(int A, FrameFlags& frame, float& speedFactor)
+// Before moving: the pound, the size, statue form, sliding and ducking rules,
+// water and power-ups.
+void prepareMove(int A)
 {
     Player_t& p = Player[A];
     Location_t& loc = p.Location;
     Controls_t& keys = p.Controls;
-
     PlayerPoundLogic(A);
     SizeCheck(p);
 
@@ -81,10 +82,14 @@ void updateLivePlayer(int A, FrameFlags& frame, float& speedFactor)
 
     if (p.StandingOnNPC > 0 && NPC[p.StandingOnNPC].Type == 263 && NPC[p.StandingOnNPC].Location.SpeedX == 0)
         p.Slippery = true;
+}
 
-    const double oldSpeedX = loc.SpeedX;
-    const int oldStandingOnNPC = p.StandingOnNPC;
-
+// Horizontal movement by the mode the player is in, then what carries, slows
+// or blends it; the player moves by it.
+void moveHorizontally(int A, float& speedFactor, double oldSpeedX)
+{
+    Player_t& p = Player[A];
+    Location_t& loc = p.Location;
     // Horizontal movement.
     if (p.Sliding)
         PlayerSlideMovementX(A);
@@ -144,7 +149,14 @@ void updateLivePlayer(int A, FrameFlags& frame, float& speedFactor)
     loc.X += loc.SpeedX;
     if (p.SlopeBlock != 0 && Block[p.SlopeBlock].Location.SpeedY != 0)
         loc.Y += Block[p.SlopeBlock].Location.SpeedY;
+}
 
+// Vertical movement, then the per-character rules, bumps, bounds and trails.
+void moveVertically(int A)
+{
+    Player_t& p = Player[A];
+    Location_t& loc = p.Location;
+    Controls_t& keys = p.Controls;
     // Vertical movement.
     if (p.Fairy)
         PlayerFairyMovementY(A);
@@ -197,7 +209,15 @@ void updateLivePlayer(int A, FrameFlags& frame, float& speedFactor)
 
     Ostrel(A);
     PlayerPinchedTimerUpdate(A);
+}
 
+// Contact with blocks, climbables and NPCs, and what follows from it for the
+// frame.
+void touchTheLevel(int A, FrameFlags& frame, float& speedFactor, int oldStandingOnNPC)
+{
+    Player_t& p = Player[A];
+    Location_t& loc = p.Location;
+    Controls_t& keys = p.Controls;
     // Contact with blocks, climbables and NPCs.
     p.Slippery = false;
     int floorBlock = 0;
@@ -267,6 +287,17 @@ void updateLivePlayer(int A, FrameFlags& frame, float& speedFactor)
 
     if (p.ForcedHoldTimer > 0)
         p.ForcedHoldTimer -= 1;
+}
+
+void updateLivePlayer(int A, FrameFlags& frame, float& speedFactor)
+{
+    Player_t& p = Player[A];
+    prepareMove(A);
+    const double oldSpeedX = p.Location.SpeedX;
+    const int oldStandingOnNPC = p.StandingOnNPC;
+    moveHorizontally(A, speedFactor, oldSpeedX);
+    moveVertically(A);
+    touchTheLevel(A, frame, speedFactor, oldStandingOnNPC);
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 /*
  * No function of the rule folders (NPCs, players, level mechanics) runs over
- * 200 lines: a long rule is a list of named steps. The functions still over
- * the limit are listed below until they are split; a listed function that is
- * no longer long must leave the list, so it only shrinks.
+ * 200 lines: a long rule is a list of named steps.
  */
 #include "function_spans.h"
 
@@ -11,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,11 +21,6 @@ using RuleFunctions::functionSpans;
 
 constexpr int c_maxLines = 200;
 const char* const c_ruleFolders[] = {"src/npc", "src/player", "src/mechanics"};
-
-// file (from the source root), function
-const std::set<std::pair<std::string, std::string>> c_notYetSplit = {
-    {"src/player/player_update.cpp", "updateLivePlayer"},
-};
 
 struct SpanCase_t
 {
@@ -103,8 +95,7 @@ TEST(RuleFunctionLength, NoRuleFunctionRunsOverTheLimit)
 {
     namespace fs = std::filesystem;
     const fs::path root(VELTRANE_SOURCE_ROOT);
-    std::set<std::pair<std::string, std::string>> stillLong;
-    std::vector<std::string> newOffenders;
+    std::vector<std::string> offenders;
     size_t scanned = 0;
     for (const char* folder : c_ruleFolders)
     {
@@ -119,22 +110,14 @@ TEST(RuleFunctionLength, NoRuleFunctionRunsOverTheLimit)
             const std::string rel = fs::relative(p, root).generic_string();
             for (const FunctionSpan_t& s : functionSpans(readFile(p)))
             {
-                if (s.lines() <= c_maxLines)
-                    continue;
-                if (c_notYetSplit.count({rel, s.name}))
-                    stillLong.insert({rel, s.name});
-                else
-                    newOffenders.push_back(rel + ":" + std::to_string(s.firstLine) + " " + s.name + " (" +
-                                           std::to_string(s.lines()) + " lines)");
+                if (s.lines() > c_maxLines)
+                    offenders.push_back(rel + ":" + std::to_string(s.firstLine) + " " + s.name + " (" +
+                                        std::to_string(s.lines()) + " lines)");
             }
         }
     }
     ASSERT_GT(scanned, 0u) << "no rule sources under " << root;
-    for (const std::string& o : newOffenders)
+    for (const std::string& o : offenders)
         ADD_FAILURE() << o << ": split it into named steps of at most " << c_maxLines << " lines";
-    for (const auto& listed : c_notYetSplit)
-        if (!stillLong.count(listed))
-            ADD_FAILURE() << listed.first << " " << listed.second
-                          << " is no longer over the limit (or is gone): take it off the list";
 }
 } // namespace
