@@ -6,7 +6,8 @@
 // (dummy video driver). "of_period" holds a frame against the frame period
 // (goal: a third, 5.2 ms); BM_EditorOwnShare times the editor's own drawing
 // and both panel passes (goal: 1 ms); "allocs_per_frame" counts the heap
-// allocations of a steady frame.
+// allocations of a steady frame. BM_EditorPanelScreen times both passes of
+// one panel screen (goal: 0.1 ms each), by screen and cursor mode.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@
 #include "graphics/scene_gfx/load_gfx.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screens/screens.h"
+#include "layers/events.h"
 #include "layers/layers.h"
 #include "main/game_flow/episode_select.h"
 #include "mechanics/blocks.h"
@@ -197,6 +199,49 @@ void BM_EditorOwnShare(benchmark::State& state)
     g_render = saved;
 }
 
+// The screens of the panel by (screen, cursor mode): layers, events, event
+// settings, events sub-screen, select list, editor settings, warps, NPCs,
+// sections, world-map levels, world settings.
+const int32_t c_panelScreens[][2] = {
+    {16, CursorMode::Select}, {4, CursorMode::Select},  {5, CursorMode::Select}, {8, CursorMode::Select},
+    {14, CursorMode::Select}, {24, CursorMode::Select}, {0, CursorMode::Warps},  {0, CursorMode::NPCs},
+    {13, CursorMode::Select}, {0, CursorMode::Levels},  {23, CursorMode::Select}};
+
+void BM_EditorPanelScreen(benchmark::State& state)
+{
+    NullRender_t render;
+    AbstractRender_t* saved = g_render;
+    g_render = &render;
+    XRender::TargetW = 800;
+    XRender::TargetH = 600;
+    editedLevel();
+    const auto& which = c_panelScreens[state.range(0)];
+    const bool world = which[1] == CursorMode::Levels || which[0] == 23;
+    WorldEditor = world;
+    LevelEditor = !world;
+    for (int e = 0; e < numEvents; ++e)
+        Events[e].ShowLayer = {0, 1, 2};
+    EditorCursor.Mode = which[1];
+    editorScreen.last_mode = static_cast<uint32_t>(which[1]);
+    editorScreen.screen = static_cast<uint32_t>(which[0]);
+    editorScreen.current_event = 1;
+    editorScreen.active = true;
+    // the pointer over the panel but on no button
+    EditorCursor.X = 80 + 630;
+    EditorCursor.Y = 470;
+    for (auto _ : state)
+    {
+        render.draws.clear();
+        editorScreen.UpdateEditorScreen(EditorScreen::CallMode::Logic);
+        editorScreen.UpdateEditorScreen(EditorScreen::CallMode::Render);
+        ++CommonFrame;
+    }
+    state.counters["goal_ms"] = 0.1;
+    WorldEditor = false;
+    LevelEditor = false;
+    g_render = saved;
+}
+
 void BM_EditorFrameSoftware(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -237,4 +282,5 @@ void BM_EditorFrameSoftware(benchmark::State& state)
 
 BENCHMARK(BM_EditorFrameRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorOwnShare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorPanelScreen)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorFrameSoftware)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "core/render.h"
 #include "editor/editor.h"
 #include "editor/editor_lists.h"
+#include "editor/editor_panels.h"
 #include "editor/editor_pickers.h"
 #include "editor/editor_private.h"
 #include "editor/editor_screen.h"
@@ -118,15 +119,23 @@ void runScreen(const EditorScreen& s, CallMode mode)
     case 24:
         UpdateEditorSettingsScreen(mode);
         return;
+    case 5:
+    case 11:
+        UpdateEventSettingsScreen(mode);
+        return;
+    case 8:
+    case 19:
+        UpdateEventsSubScreen(mode);
+        return;
+    case 20:
+    case 25:
+        UpdateNPCScreen(mode);
+        return;
+    case 23:
+        UpdateWorldSettingsScreen(mode);
+        return;
     case 2:
     case 3:
-    case 5:
-    case 8:
-    case 11:
-    case 19:
-    case 20:
-    case 23:
-    case 25:
     case 26:
     case 27:
     case 28:
@@ -153,14 +162,22 @@ void runScreen(const EditorScreen& s, CallMode mode)
         UpdateWaterScreen(mode);
         return;
     case CursorMode::NPCs:
+        UpdateNPCScreen(mode);
+        return;
     case CursorMode::Warps:
+        UpdateWarpScreen(mode);
+        return;
     case CursorMode::PlayerStarts:
+        UpdateSectionsScreen(mode);
         return;
     default:
         break;
     }
     if (s.screen == 13)
+    {
+        UpdateSectionsScreen(mode);
         return;
+    }
     switch (m)
     {
     case CursorMode::Tiles:
@@ -168,6 +185,9 @@ void runScreen(const EditorScreen& s, CallMode mode)
         return;
     case CursorMode::Scenes:
         UpdateSceneScreen(mode);
+        return;
+    case CursorMode::Levels:
+        UpdateLevelScreen(mode);
         return;
     case CursorMode::Paths:
         UpdatePathScreen(mode);

@@ -656,8 +656,14 @@ const uint8_t s_cannon[] = {0, 1, 2};
 const uint8_t s_fallAlways[] = {0, 1};
 const uint8_t s_sectionExpand[] = {0, 1};
 const uint8_t s_platform[] = {2, 0, 1};
-const NPCVariantValues_t s_variants[] = {
-    {s_cannon, 3}, {s_fallAlways, 2}, {s_sectionExpand, 2}, {s_platform, 3}};
+// the stored values stay; the names are our own
+const char* const s_ageNames[] = {"Modern", "Classic", "Oldest"};
+const char* const s_fallAlwaysNames[] = {"Modern", "Fall\nAlways"};
+const char* const s_sectionExpandNames[] = {"Modern", "Section\nExpand"};
+const NPCVariantValues_t s_variants[] = {{s_cannon, 3, s_ageNames},
+                                         {s_fallAlways, 2, s_fallAlwaysNames},
+                                         {s_sectionExpand, 2, s_sectionExpandNames},
+                                         {s_platform, 3, s_ageNames}};
 } // namespace
 
 const NPCVariantValues_t* find_Variant_Data(int type)

@@ -42,10 +42,12 @@ bool AllowBubble();
 // The start event takes section 0's bounds, narrowed to one view where it scrolls.
 void UpdateStartLevelEventBounds();
 
-// The variant values an NPC type offers (null for none), first the default.
+// The variant values an NPC type offers (null for none), first the default,
+// with the names the panel shows for them.
 struct NPCVariantValues_t
 {
     const uint8_t* values;
     int count;
+    const char* const* names;
 };
 const NPCVariantValues_t* find_Variant_Data(int type);

@@ -36,6 +36,10 @@ public:
     int music_list_page = 0;
     int background_list_page = 0;
     int current_event = 0;
+    // the event settings' section (0 all, n section n - 1), the events
+    // sub-screen's slot, the world settings' credit line
+    int event_choice = 0;
+    int event_list_page = 0;
     // the panel is shown in place of the level view
     bool active = false;
     // the test-play set-up of the editor settings screen

@@ -98,8 +98,10 @@ protected:
     // last click was, so no click of it is pending.
     static void samePasses(const std::function<void(CallMode)>& run)
     {
+        const bool latch = MenuMouseRelease;
         MenuMouseRelease = false;
         expectPassesMatch(run);
+        MenuMouseRelease = latch;
     }
 
     void answer(const std::string& text) { s_answers.push_back(text); }
