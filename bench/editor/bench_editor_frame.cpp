@@ -28,6 +28,7 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
 #include "editor/editor_view.h"
+#include "fontman/font_manager.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
@@ -215,6 +216,8 @@ void BM_EditorPanelScreen(benchmark::State& state)
     XRender::TargetW = 800;
     XRender::TargetH = 600;
     editedLevel();
+    // the texts are laid out as with a real font
+    FontManager::initFallback();
     const auto& which = c_panelScreens[state.range(0)];
     const bool world = which[1] == CursorMode::Levels || which[0] == 23;
     WorldEditor = world;

@@ -79,7 +79,8 @@ std::string delayText(double delay)
     if (delay <= 0)
         return g_editorStrings.wordInstant;
     const double ms = std::trunc(delay) * 100.0;
-    return Strings::fillPositional(g_editorStrings.phraseDelayIsMs, {std::to_string(static_cast<long long>(ms))});
+    return Strings::fillPositional(g_editorStrings.phraseDelayIsMs,
+                                   {std::to_string(static_cast<long long>(ms))});
 }
 
 const std::string& eventNameOrNone(uint8_t e)
@@ -91,8 +92,8 @@ const std::string& eventNameOrNone(uint8_t e)
 
 bool& forcedControl(Controls_t& c, int k)
 {
-    bool* const fields[10] = {&c.Up,      &c.Down,   &c.Left,    &c.Right, &c.Jump,
-                              &c.AltJump, &c.Run,    &c.AltRun,  &c.Drop,  &c.Start};
+    bool* const fields[10] = {&c.Up,      &c.Down, &c.Left,   &c.Right, &c.Jump,
+                              &c.AltJump, &c.Run,  &c.AltRun, &c.Drop,  &c.Start};
     return *fields[k];
 }
 
@@ -106,17 +107,17 @@ bool anyForcedControl(Controls_t& c)
 
 const std::string& controlName(int k)
 {
-    static const std::string fallback[10] = {"Up",      "Down", "Left",    "Right", "Jump",
-                                             "AltJump", "Run",  "AltRun",  "Drop",  "Start"};
+    static const std::string fallback[10] = {"Up",      "Down", "Left",   "Right", "Jump",
+                                             "AltJump", "Run",  "AltRun", "Drop",  "Start"};
     return g_editorHooks.playerButtonNames ? g_editorHooks.playerButtonNames[k] : fallback[k];
 }
 
 void controlsPage(CallMode mode, Events_t& e)
 {
-    const int h = FontManager_printTextOptiPxR(
-                      mode, Strings::fillPositional(g_editorStrings.events_controlsForEventN, {e.Name}), 10,
-                      40, 590, 3)
-                      .h;
+    const int h =
+        FontManager_printTextOptiPxR(
+            mode, Strings::fillPositional(g_editorStrings.events_controlsForEventN, {e.Name}), 10, 40, 590, 3)
+            .h;
     int y0 = 80;
     while (y0 <= h + 40)
         y0 += 40;
@@ -166,9 +167,9 @@ void layerList(CallMode mode, const std::string& header, const std::vector<uint8
     }
     else if (list.size() >= 4)
     {
-        SuperPrintR(mode,
-                    Strings::fillPositional(g_editorStrings.phraseCountMore, {std::to_string(list.size() - 2)}),
-                    3, 420, 20 * n + 40);
+        SuperPrintR(
+            mode, Strings::fillPositional(g_editorStrings.phraseCountMore, {std::to_string(list.size() - 2)}),
+            3, 420, 20 * n + 40);
         n += 1;
     }
 }
@@ -267,9 +268,11 @@ void allSectionsRow(CallMode mode, Events_t& e, const SectionRow_t& row)
         allReset &= v == c_reset;
         allSet &= v >= 0 && v == first;
     }
-    for (const auto& [x, state, all] : {std::make_tuple(154, c_keep, allKeep), std::make_tuple(254, c_reset, allReset)})
+    for (const auto& [x, state, all] :
+         {std::make_tuple(154, c_keep, allKeep), std::make_tuple(254, c_reset, allReset)})
     {
-        const bool clicked = state == c_keep ? emptyButton(mode, x, row.y, all) : icon(mode, x, row.y, IconClose, all);
+        const bool clicked =
+            state == c_keep ? emptyButton(mode, x, row.y, all) : icon(mode, x, row.y, IconClose, all);
         if (clicked && !all)
             for (int s = 0; s < c_allSections; ++s)
                 setRowValue(e.Section[s], row, state);
@@ -324,8 +327,8 @@ void sectionChanges(CallMode mode, Events_t& e)
             allSectionsRow(mode, e, row);
         return;
     }
-    SuperPrintCenterR(mode, Strings::fillPositional(t.phraseSectionIndex, {std::to_string(ES.event_choice)}), 3,
-                      190, 306);
+    SuperPrintCenterR(mode, Strings::fillPositional(t.phraseSectionIndex, {std::to_string(ES.event_choice)}),
+                      3, 190, 306);
     for (const SectionRow_t& row : rows)
         oneSectionRow(mode, e, row, ES.event_choice - 1);
 }
@@ -373,8 +376,8 @@ void leftColumn(CallMode mode, Events_t& e)
 
 void mainPage(CallMode mode, Events_t& e)
 {
-    FontManager_printTextOptiPxR(mode, Strings::fillPositional(g_editorStrings.events_settingsForEvent, {e.Name}),
-                                 60, 40, 300, 3);
+    FontManager_printTextOptiPxR(
+        mode, Strings::fillPositional(g_editorStrings.events_settingsForEvent, {e.Name}), 60, 40, 300, 3);
     if (mode == CallMode::Render)
         XRender::renderRect(400, 40, 240, 440, c_columnFill, true);
     if (backButton(mode))
@@ -517,10 +520,10 @@ void UpdateEventsSubScreen(CallMode mode)
         if (mode == CallMode::Render)
             FontManager_printTextOptiPxR(
                 mode,
-                Strings::fillPositional(t.events_desc_phraseTriggersAfterTemplate,
-                                        {*caption,
-                                         std::to_string(static_cast<long long>(std::trunc(edited.TriggerDelay)) * 100),
-                                         edited.Name}),
+                Strings::fillPositional(
+                    t.events_desc_phraseTriggersAfterTemplate,
+                    {*caption, std::to_string(static_cast<long long>(std::trunc(edited.TriggerDelay)) * 100),
+                     edited.Name}),
                 404, 80, 230, 3);
     }
     else
@@ -531,9 +534,10 @@ void UpdateEventsSubScreen(CallMode mode)
         target = slot.event;
         caption = slot.caption;
         if (mode == CallMode::Render)
-            FontManager_printTextOptiPxR(
-                mode, Strings::fillPositional(t.events_desc_phraseTriggersWhenTemplate, {*caption, *slot.description}),
-                404, 80, 230, 3);
+            FontManager_printTextOptiPxR(mode,
+                                         Strings::fillPositional(t.events_desc_phraseTriggersWhenTemplate,
+                                                                 {*caption, *slot.description}),
+                                         404, 80, 230, 3);
     }
 
     SuperPrintR(mode, Strings::fillPositional(t.wordEvent_typeLabel, {*caption}), 3, 10, 40);

@@ -173,7 +173,8 @@ void UpdateSectionsScreen(CallMode mode)
     }
 
     const int s = std::clamp(curSection, 0, maxSections);
-    SuperPrintCenterR(mode, Strings::fillPositional(t.phraseSectionIndex, {std::to_string(s + 1)}), 3, 320, 166);
+    SuperPrintCenterR(mode, Strings::fillPositional(t.phraseSectionIndex, {std::to_string(s + 1)}), 3, 320,
+                      166);
     if (s > 0 && icon(mode, 164, 164, IconPrev))
     {
         SetSection(s - 1);
@@ -188,13 +189,14 @@ void UpdateSectionsScreen(CallMode mode)
     if (icon(mode, 14, 204, IconChoose))
         ES.screen = 15;
     if (mode == CallMode::Render)
-        SuperPrintR(mode, t.events_sections_propBackground + ": " + listName(EditorCustom::bg2_list, Background2[s]),
-                    3, 54, 206);
+        SuperPrintR(
+            mode, t.events_sections_propBackground + ": " + listName(EditorCustom::bg2_list, Background2[s]),
+            3, 54, 206);
     if (icon(mode, 14, 244, IconChoose))
         ES.screen = 14;
     if (mode == CallMode::Render)
-        SuperPrintR(mode, t.events_sections_propMusic + ": " + listName(EditorCustom::music_list, bgMusic[s]), 3,
-                    54, 246);
+        SuperPrintR(mode, t.events_sections_propMusic + ": " + listName(EditorCustom::music_list, bgMusic[s]),
+                    3, 54, 246);
     if (bgMusic[s] == c_customMusic)
         customMusicRow(mode, s);
 
@@ -236,8 +238,10 @@ void levelMapPosition(CallMode mode, WorldLevel_t& l)
         SuperPrintR(mode, noneText(), 3, 404, 330);
     else
     {
-        SuperPrintR(mode, t.letterCoordX + ": " + std::to_string(static_cast<long long>(l.JumpToX)), 3, 404, 320);
-        SuperPrintR(mode, t.letterCoordY + ": " + std::to_string(static_cast<long long>(l.JumpToY)), 3, 404, 340);
+        SuperPrintR(mode, t.letterCoordX + ": " + std::to_string(static_cast<long long>(l.JumpToX)), 3, 404,
+                    320);
+        SuperPrintR(mode, t.letterCoordY + ": " + std::to_string(static_cast<long long>(l.JumpToY)), 3, 404,
+                    340);
         if (icon(mode, 564, 324, IconClose))
             l.JumpToX = l.JumpToY = -1;
     }

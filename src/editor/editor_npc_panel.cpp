@@ -115,8 +115,8 @@ void palettePage(CallMode mode)
             const int x = left + w >= 441 ? 436 - w : left + 4;
             SuperPrintR(mode, f.name, 3, x, 20 * f.row + 40);
         }
-        UpdateNPCGrid(mode, left, 20 * f.row + 60, f.layout.cells.data(), static_cast<int>(f.layout.cells.size()),
-                      f.layout.cols);
+        UpdateNPCGrid(mode, left, 20 * f.row + 60, f.layout.cells.data(),
+                      static_cast<int>(f.layout.cells.size()), f.layout.cols);
     }
 }
 
@@ -212,7 +212,8 @@ void friendlyAndText(CallMode mode, NPC_t& n, int t)
         PrepareMessageDims();
         SuperPrintRightR(mode, s.wordText, 3, 510, 160);
         if (icon(mode, 484, 184, IconRename, n.Text != STRINGINDEX_NONE))
-            SetS(n.Text, askText(Strings::fillPositional(s.phraseTextOf, {s.wordNPC_genitive}), GetS(n.Text)));
+            SetS(n.Text,
+                 askText(Strings::fillPositional(s.phraseTextOf, {s.wordNPC_genitive}), GetS(n.Text)));
     }
 
     SuperPrintR(mode, s.npc_abbrevGen, 3, 530, 160);
@@ -272,7 +273,8 @@ void behaviour(CallMode mode, NPC_t& n, int t)
     }
     if (validType(n.Type) && NPCTraits[n.Type].IsSwimmer())
     {
-        const std::string* names[5] = {&s.npc_ai_swim, &s.npc_ai_jump, &s.npc_ai_leap, &s.npc_ai_LR, &s.npc_ai_UD};
+        const std::string* names[5] = {&s.npc_ai_swim, &s.npc_ai_jump, &s.npc_ai_leap, &s.npc_ai_LR,
+                                       &s.npc_ai_UD};
         static const ModeButton_t c_buttons[5] = {
             {444, 416, 0}, {484, 352, 1}, {524, 448, 2}, {564, 288, 3}, {604, 320, 4}};
         modeRow(mode, n, c_buttons, names, 5);
@@ -287,21 +289,24 @@ void behaviour(CallMode mode, NPC_t& n, int t)
     }
     if (n.Type == 260)
     {
-        SuperPrintR(mode, Strings::fillPositional(s.phraseRadiusIndex, {std::to_string(n.Special)}), 3, 440, 220);
+        SuperPrintR(mode, Strings::fillPositional(s.phraseRadiusIndex, {std::to_string(n.Special)}), 3, 440,
+                    220);
         stepper(mode, n.Special, 0, INT32_MAX, 484, 524);
     }
     if (n.Type == 288 || n.Type == 289 || (n.Type == 91 && n.Special == 288))
     {
         SuperPrintR(mode,
-                    Strings::fillPositional(s.phraseSectionIndex, {std::to_string(static_cast<long long>(n.Special2) + 1)}),
+                    Strings::fillPositional(s.phraseSectionIndex,
+                                            {std::to_string(static_cast<long long>(n.Special2) + 1)}),
                     3, 440, 220);
         stepper(mode, n.Special2, 0, c_maxSectionIndex, 484, 524);
     }
     if (modern && (t == 196 || t == 97 || t == 274))
     {
         SuperPrintCenterR(mode,
-                          n.Variant == 0 ? s.file_formatLegacy
-                                         : Strings::fillPositional(s.phraseGenericIndex, {std::to_string(n.Variant)}),
+                          n.Variant == 0
+                              ? s.file_formatLegacy
+                              : Strings::fillPositional(s.phraseGenericIndex, {std::to_string(n.Variant)}),
                           3, 520, 220);
         const int maximum = t == 274 ? 8 : 20;
         if (n.Variant == 0)

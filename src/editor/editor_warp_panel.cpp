@@ -220,11 +220,11 @@ void requirementsPage(CallMode mode, Warp_t& w)
 {
     const EditorStrings_t& t = g_editorStrings;
     if (mode == CallMode::Render)
-        SuperPrintR(mode,
-                    Strings::fillPositional(t.warp_needStarCount,
-                                            {std::to_string(w.Stars), starWord(w.Stars),
-                                             g_gameInfo.wordStarAccusativeDualOrCounter}),
-                    3, 6, 194);
+        SuperPrintR(
+            mode,
+            Strings::fillPositional(t.warp_needStarCount, {std::to_string(w.Stars), starWord(w.Stars),
+                                                           g_gameInfo.wordStarAccusativeDualOrCounter}),
+            3, 6, 194);
     if (w.Stars > 0 && icon(mode, 264, 184, IconPrev))
         --w.Stars;
     // kept: no upper limit but the counter's own
@@ -265,9 +265,9 @@ void targetLevelRows(CallMode mode, Warp_t& w)
     // the file browser that fills the target is opened here once it is built
     icon(mode, 364, 304, 736);
 
-    const std::string where = w.TargetWarp == 0
-                                  ? t.level_startPos
-                                  : Strings::fillPositional(t.phraseWarpIndex, {std::to_string(w.TargetWarp)});
+    const std::string where =
+        w.TargetWarp == 0 ? t.level_startPos
+                          : Strings::fillPositional(t.phraseWarpIndex, {std::to_string(w.TargetWarp)});
     SuperPrintR(mode, Strings::fillPositional(t.warp_to, {where}), 3, 46, 354);
     if (w.TargetWarp > 0 && icon(mode, 4, 344, IconPrev))
         --w.TargetWarp;

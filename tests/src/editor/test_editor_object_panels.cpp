@@ -119,8 +119,8 @@ TEST_F(ObjectPanels, WarpLegacyFormatHidesWhatItCannotStore)
     {
         int page;
         int x, y;
-    } modernOnly[] = {{0, 404, 124}, {0, 564, 324}, {0, 344, 184}, {0, 264, 224}, {0, 224, 344},
-                      {1, 304, 224}, {1, 224, 304}};
+    } modernOnly[] = {{0, 404, 124}, {0, 564, 324}, {0, 344, 184}, {0, 264, 224},
+                      {0, 224, 344}, {1, 304, 224}, {1, 224, 304}};
     for (const auto& c : modernOnly)
     {
         editorScreen.warp_tab = c.page;
@@ -367,15 +367,16 @@ TEST_F(EventPanels, LayerSummaryPlacesTheSmokeBoxBelowItsLines)
         size_t show, hide;
         bool move;
         int lines;
-    } cases[] = {{1, 0, false, 4}, {2, 0, false, 5}, {3, 0, false, 6}, {5, 0, false, 6},
-                 {1, 1, false, 7}, {0, 0, true, 5}};
+    } cases[] = {{1, 0, false, 4}, {2, 0, false, 5}, {3, 0, false, 6},
+                 {5, 0, false, 6}, {1, 1, false, 7}, {0, 0, true, 5}};
     Events_t& e = Events[3];
     for (const auto& c : cases)
     {
         e.ShowLayer.assign(c.show, 0);
         e.HideLayer.assign(c.hide, 0);
         e.MoveLayer = c.move ? 0 : 255;
-        EXPECT_TRUE(has(shown(UpdateEventSettingsScreen), 404, 20 * c.lines + 64)) << c.show << c.hide << c.move;
+        EXPECT_TRUE(has(shown(UpdateEventSettingsScreen), 404, 20 * c.lines + 64))
+            << c.show << c.hide << c.move;
     }
     // nothing to do with layers: no smoke box, and the smoke flag is cleared
     e.ShowLayer.clear();
@@ -434,7 +435,7 @@ TEST_F(EventPanels, DelayFloorForcedControlsAndText)
     {
         int x, row;
         bool Controls_t::*flag;
-    } boxes[] = {{14, 0, &Controls_t::Up},  {334, 0, &Controls_t::Down},   {334, 2, &Controls_t::Run},
+    } boxes[] = {{14, 0, &Controls_t::Up},      {334, 0, &Controls_t::Down}, {334, 2, &Controls_t::Run},
                  {14, 3, &Controls_t::AltJump}, {14, 4, &Controls_t::Start}, {334, 4, &Controls_t::Drop}};
     for (const auto& b : boxes)
     {
@@ -523,8 +524,8 @@ TEST_F(ObjectPanels, SectionsSwitchAndScroll)
     {
         int x;
         double left, top, bottom, right;
-    } dirs[] = {{364, 0, -600, 0, 800}, {324, 2200, -600, 0, 3000}, {284, 0, -600, 0, 3000},
-                {244, 0, -600, 0, 3000}};
+    } dirs[] = {
+        {364, 0, -600, 0, 800}, {324, 2200, -600, 0, 3000}, {284, 0, -600, 0, 3000}, {244, 0, -600, 0, 3000}};
     Events_t& e = Events[0];
     for (const auto& d : dirs)
     {
