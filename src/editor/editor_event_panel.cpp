@@ -48,24 +48,10 @@ enum PanelScreen : uint32_t
     ScreenEventSound = 12,
 };
 
-const std::string& noneText()
-{
-    static const std::string fallback = "<None>";
-    return g_editorHooks.caseNone ? *g_editorHooks.caseNone : fallback;
-}
-
 Events_t& editedEvent()
 {
     ES.current_event = std::clamp(ES.current_event, 0, maxEvents);
     return Events[ES.current_event];
-}
-
-std::string askText(const std::string& prompt, const std::string& initial)
-{
-    DisableCursorNew();
-    std::string answer = editor_detail::askText(prompt, initial);
-    MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
-    return answer;
 }
 
 bool backButton(CallMode mode)
@@ -76,11 +62,9 @@ bool backButton(CallMode mode)
 // "instant" for no delay, else the delay in milliseconds
 std::string delayText(double delay)
 {
-    if (delay <= 0)
+    if (!(delay > 0))
         return g_editorStrings.wordInstant;
-    const double ms = std::trunc(delay) * 100.0;
-    return Strings::fillPositional(g_editorStrings.phraseDelayIsMs,
-                                   {std::to_string(static_cast<long long>(ms))});
+    return Strings::fillPositional(g_editorStrings.phraseDelayIsMs, {std::to_string(delayMs(delay))});
 }
 
 const std::string& eventNameOrNone(uint8_t e)
@@ -174,15 +158,6 @@ void layerList(CallMode mode, const std::string& header, const std::vector<uint8
     }
 }
 
-std::string speedText(int v, const std::string& negative, const std::string& positive)
-{
-    if (v < 0)
-        return negative + std::to_string(-v);
-    if (v > 0)
-        return positive + std::to_string(v);
-    return "-";
-}
-
 void moveLayerRows(CallMode mode, Events_t& e, int& n)
 {
     const EditorStrings_t& t = g_editorStrings;
@@ -194,13 +169,13 @@ void moveLayerRows(CallMode mode, Events_t& e, int& n)
     SuperPrintR(mode, speedText(vy, t.letterUp, t.letterDown), 3, 400, b + 80);
     SuperPrintR(mode, speedText(vx, t.letterLeft, t.letterRight), 3, 400, b + 100);
     if (icon(mode, 484, b + 84, IconDown))
-        e.SpeedY = static_cast<float>((vy + 1) * 0.1);
+        e.SpeedY = speedStep(vy, 1);
     if (icon(mode, 524, b + 84, IconUp))
-        e.SpeedY = static_cast<float>((vy - 1) * 0.1);
+        e.SpeedY = speedStep(vy, -1);
     if (icon(mode, 564, b + 84, IconPrev))
-        e.SpeedX = static_cast<float>((vx - 1) * 0.1);
+        e.SpeedX = speedStep(vx, -1);
     if (icon(mode, 604, b + 84, IconNext))
-        e.SpeedX = static_cast<float>((vx + 1) * 0.1);
+        e.SpeedX = speedStep(vx, 1);
     n += 4;
 }
 
@@ -356,7 +331,7 @@ void leftColumn(CallMode mode, Events_t& e)
     }
     SuperPrintR(mode, t.wordText, 3, 54, 170);
     if (icon(mode, 14, 164, IconRename, e.Text != STRINGINDEX_NONE))
-        SetS(e.Text, askText(t.events_promptEventText, GetS(e.Text)));
+        SetS(e.Text, askPanelText(t.events_promptEventText, GetS(e.Text)));
 
     SuperPrintR(mode, t.events_headerTriggerEvent, 3, 54, 220);
     if (icon(mode, 14, 224, IconChoose))
@@ -522,8 +497,7 @@ void UpdateEventsSubScreen(CallMode mode)
                 mode,
                 Strings::fillPositional(
                     t.events_desc_phraseTriggersAfterTemplate,
-                    {*caption, std::to_string(static_cast<long long>(std::trunc(edited.TriggerDelay)) * 100),
-                     edited.Name}),
+                    {*caption, std::to_string(delayMs(edited.TriggerDelay)), edited.Name}),
                 404, 80, 230, 3);
     }
     else

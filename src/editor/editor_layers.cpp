@@ -45,12 +45,6 @@ enum PanelScreen : uint32_t
     ScreenItemLayer = 18,
 };
 
-const std::string& noneText()
-{
-    static const std::string fallback = "<None>";
-    return g_editorHooks.caseNone ? *g_editorHooks.caseNone : fallback;
-}
-
 // The event the event screens edit, kept within the array.
 Events_t& currentEvent()
 {
@@ -61,16 +55,6 @@ Events_t& currentEvent()
 int rowY(int i)
 {
     return c_rowTop + c_rowStep * i;
-}
-
-// Asks for a name with the pointer out of reach; afterwards the editor cursor
-// follows the pointer again.
-std::string askName(const std::string& prompt, const std::string& initial)
-{
-    DisableCursorNew();
-    std::string answer = editor_detail::askText(prompt, initial);
-    MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
-    return answer;
 }
 
 // ---- Layers ----
@@ -155,7 +139,7 @@ void newLayerRow(CallMode mode, int L, int y)
     SuperPrintR(mode, g_editorStrings.layers_itemNewLayer, 3, 54, y + 6);
     if (!icon(mode, 404, y, IconRename))
         return;
-    const std::string name = askName(g_editorStrings.layers_promptLayerName, std::string());
+    const std::string name = askPanelText(g_editorStrings.layers_promptLayerName, std::string());
     if (name.empty() || FindLayer(name) != LAYER_NONE)
         return;
     Layer[L] = Layer_t();
@@ -173,7 +157,7 @@ bool ownLayerButtons(CallMode mode, int L, int y)
     const uint8_t l = static_cast<uint8_t>(L);
     if (icon(mode, 404, y, IconRename))
     {
-        const std::string name = askName(g_editorStrings.layers_promptLayerName, Layer[L].Name);
+        const std::string name = askPanelText(g_editorStrings.layers_promptLayerName, Layer[L].Name);
         if (!name.empty())
             RenameLayer(l, name);
     }
@@ -337,7 +321,7 @@ void newEventRow(CallMode mode, int e, int y)
     SuperPrintR(mode, g_editorStrings.events_itemNewEvent, 3, 54, y + 6);
     if (!icon(mode, 404, y, IconRename))
         return;
-    const std::string name = askName(g_editorStrings.events_promptEventName, std::string());
+    const std::string name = askPanelText(g_editorStrings.events_promptEventName, std::string());
     if (name.empty() || FindEvent(name) != EVENT_NONE)
         return;
     InitializeEvent(Events[e]);
@@ -359,7 +343,7 @@ bool namedEventRow(CallMode mode, int e, int y)
     const uint8_t ev = static_cast<uint8_t>(e);
     if (icon(mode, 404, y, IconRename))
     {
-        const std::string name = askName(g_editorStrings.events_promptEventName, Events[e].Name);
+        const std::string name = askPanelText(g_editorStrings.events_promptEventName, Events[e].Name);
         if (!name.empty())
             RenameEvent(ev, name);
     }

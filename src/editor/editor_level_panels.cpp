@@ -11,6 +11,7 @@
 #include "editor/editor_hooks.h"
 #include "editor/editor_panels.h"
 #include "editor/editor_pickers.h"
+#include "editor/editor_private.h"
 #include "editor/editor_sections.h"
 #include "editor/editor_strings.h"
 #include "editor/editor_widgets.h"
@@ -33,20 +34,6 @@ constexpr int c_customMusic = 24;
 constexpr int c_maxStartWarp = 2000;
 constexpr int c_iconBrowse = 736;
 
-const std::string& noneText()
-{
-    static const std::string fallback = "<None>";
-    return g_editorHooks.caseNone ? *g_editorHooks.caseNone : fallback;
-}
-
-std::string askText(const std::string& prompt, const std::string& initial)
-{
-    DisableCursorNew();
-    std::string answer = editor_detail::askText(prompt, initial);
-    MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
-    return answer;
-}
-
 bool picture(CallMode mode, int x, int y, StdPicture& pic, bool sel)
 {
     return ES.UpdateButton(mode, x, y, pic, sel, 0, 0, 32, 32);
@@ -66,24 +53,6 @@ std::string listName(const EditorCustom::ItemList_t& list, int value)
         if (list.ids[i] == value)
             return list.labels[i];
     return std::to_string(value);
-}
-
-std::string speedText(int v, const std::string& negative, const std::string& positive)
-{
-    if (v < 0)
-        return negative + std::to_string(-v);
-    if (v > 0)
-        return positive + std::to_string(v);
-    return "-";
-}
-
-// A tile's move of a map coordinate (truncating toward zero); an unset other
-// coordinate becomes 0.
-template <class T> void moveTile(T& moved, T& other, int step)
-{
-    moved = static_cast<T>((static_cast<long long>(moved) / 32 + step) * 32);
-    if (other == -1)
-        other = 0;
 }
 
 // ---- Sections ----
@@ -129,22 +98,22 @@ void autoScrollRow(CallMode mode)
     bool changed = false;
     if (icon(mode, 244, 424, IconUp))
     {
-        e.AutoY = static_cast<float>((vy - 1) * 0.1);
+        e.AutoY = speedStep(vy, -1);
         changed = true;
     }
     if (icon(mode, 284, 424, IconDown))
     {
-        e.AutoY = static_cast<float>((vy + 1) * 0.1);
+        e.AutoY = speedStep(vy, 1);
         changed = true;
     }
     if (icon(mode, 324, 424, IconPrev))
     {
-        e.AutoX = static_cast<float>((vx - 1) * 0.1);
+        e.AutoX = speedStep(vx, -1);
         changed = true;
     }
     if (icon(mode, 364, 424, IconNext))
     {
-        e.AutoX = static_cast<float>((vx + 1) * 0.1);
+        e.AutoX = speedStep(vx, 1);
         changed = true;
     }
     if (changed)
@@ -156,7 +125,7 @@ void UpdateSectionsScreen(CallMode mode)
 {
     const EditorStrings_t& t = g_editorStrings;
     if (icon(mode, 14, 44, IconRename))
-        LevelName = askText(t.level_levelName, LevelName);
+        LevelName = askPanelText(t.level_levelName, LevelName);
     SuperPrintR(mode, t.level_levelName, 3, 54, 42);
     SuperPrintR(mode, LevelName.empty() ? noneText() : LevelName, 3, 54, 60);
 
@@ -238,21 +207,21 @@ void levelMapPosition(CallMode mode, WorldLevel_t& l)
         SuperPrintR(mode, noneText(), 3, 404, 330);
     else
     {
-        SuperPrintR(mode, t.letterCoordX + ": " + std::to_string(static_cast<long long>(l.JumpToX)), 3, 404,
+        SuperPrintR(mode, t.letterCoordX + ": " + std::to_string(editor_detail::toInt32(l.JumpToX)), 3, 404,
                     320);
-        SuperPrintR(mode, t.letterCoordY + ": " + std::to_string(static_cast<long long>(l.JumpToY)), 3, 404,
+        SuperPrintR(mode, t.letterCoordY + ": " + std::to_string(editor_detail::toInt32(l.JumpToY)), 3, 404,
                     340);
         if (icon(mode, 564, 324, IconClose))
             l.JumpToX = l.JumpToY = -1;
     }
     if (icon(mode, 404, 364, IconUp))
-        moveTile(l.JumpToY, l.JumpToX, -1);
+        moveMapTile(l.JumpToY, l.JumpToX, -1);
     if (icon(mode, 444, 364, IconDown))
-        moveTile(l.JumpToY, l.JumpToX, 1);
+        moveMapTile(l.JumpToY, l.JumpToX, 1);
     if (icon(mode, 484, 364, IconPrev))
-        moveTile(l.JumpToX, l.JumpToY, -1);
+        moveMapTile(l.JumpToX, l.JumpToY, -1);
     if (icon(mode, 524, 364, IconNext))
-        moveTile(l.JumpToX, l.JumpToY, 1);
+        moveMapTile(l.JumpToX, l.JumpToY, 1);
 }
 
 const std::string& buttonName(int k)
@@ -322,7 +291,7 @@ void UpdateLevelScreen(CallMode mode)
     if (utf8Head(l.LevelName, 19).size() != l.LevelName.size())
         SuperPrintR(mode, utf8Tail(l.LevelName, 19), 3, 72, 278);
     if (icon(mode, 14, 244, IconRename))
-        l.LevelName = askText(t.level_levelName, l.LevelName);
+        l.LevelName = askPanelText(t.level_levelName, l.LevelName);
 
     SuperPrintR(mode, t.warp_target, 3, 54, 302);
     SuperPrintR(mode, l.FileName.empty() ? noneText() : l.FileName, 3, 54, 320);
@@ -361,7 +330,7 @@ void creditLines(CallMode mode)
     const std::string title = Strings::fillPositional(t.world_phraseCreditIndex, {std::to_string(line)});
     if (icon(mode, 54, 344, IconRename))
     {
-        WorldCredits[line] = askText(title, WorldCredits[line]);
+        WorldCredits[line] = askPanelText(title, WorldCredits[line]);
         for (int i = std::clamp(std::max(line, numWorldCredits), 1, 100); i >= 1; --i)
             if (!WorldCredits[i].empty())
             {
@@ -380,7 +349,7 @@ void UpdateWorldSettingsScreen(CallMode mode)
 {
     const EditorStrings_t& t = g_editorStrings;
     if (icon(mode, 14, 44, IconRename))
-        WorldName = askText(t.world_name, WorldName);
+        WorldName = askPanelText(t.world_name, WorldName);
     SuperPrintR(mode, t.world_name, 3, 54, 42);
     SuperPrintR(mode, WorldName.empty() ? noneText() : WorldName, 3, 54, 60);
 

@@ -38,12 +38,6 @@ constexpr int c_coinsPage = -1;
 constexpr int c_generatorPage = -2;
 constexpr int c_maxSectionIndex = 20;
 
-const std::string& noneText()
-{
-    static const std::string fallback = "<None>";
-    return g_editorHooks.caseNone ? *g_editorHooks.caseNone : fallback;
-}
-
 bool isContainer(int type)
 {
     return type == 91 || type == 96 || type == 283 || type == 284;
@@ -74,14 +68,6 @@ bool npcButton(CallMode mode, int x, int y, int type, bool sel)
     if (validType(type))
         editor_detail::npcDrawSize(type, w, h);
     return npcButton(mode, x, y, type, sel, w, h);
-}
-
-std::string askText(const std::string& prompt, const std::string& initial)
-{
-    DisableCursorNew();
-    std::string answer = editor_detail::askText(prompt, initial);
-    MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
-    return answer;
 }
 
 // ---- The palette ----
@@ -213,7 +199,7 @@ void friendlyAndText(CallMode mode, NPC_t& n, int t)
         SuperPrintRightR(mode, s.wordText, 3, 510, 160);
         if (icon(mode, 484, 184, IconRename, n.Text != STRINGINDEX_NONE))
             SetS(n.Text,
-                 askText(Strings::fillPositional(s.phraseTextOf, {s.wordNPC_genitive}), GetS(n.Text)));
+                 askPanelText(Strings::fillPositional(s.phraseTextOf, {s.wordNPC_genitive}), GetS(n.Text)));
     }
 
     SuperPrintR(mode, s.npc_abbrevGen, 3, 530, 160);

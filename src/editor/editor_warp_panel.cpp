@@ -52,25 +52,11 @@ bool picture(CallMode mode, int x, int y, StdPicture& pic, bool sel)
     return ES.UpdateButton(mode, x, y, pic, sel, 0, 0, 32, 32);
 }
 
-const std::string& noneText()
-{
-    static const std::string fallback = "<None>";
-    return g_editorHooks.caseNone ? *g_editorHooks.caseNone : fallback;
-}
-
 // The star word for a count (one star, otherwise stars).
 const std::string& starWord(int32_t n)
 {
     const GameInfo& g = g_gameInfo;
     return n == 1 ? g.wordStarAccusativeSingular : g.wordStarAccusativePlural;
-}
-
-std::string askText(const std::string& prompt, const std::string& initial)
-{
-    DisableCursorNew();
-    std::string answer = editor_detail::askText(prompt, initial);
-    MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
-    return answer;
 }
 
 // Four direction buttons on one row; the exit's arrows point the other way.
@@ -235,7 +221,7 @@ void requirementsPage(CallMode mode, Warp_t& w)
     {
         SuperPrintR(mode, t.warp_starLockMessage, 3, 44, 234);
         if (icon(mode, 304, 224, IconRename, w.StarsMessage != STRINGINDEX_NONE))
-            SetS(w.StarsMessage, askText(t.warp_starLockMessage, GetS(w.StarsMessage)));
+            SetS(w.StarsMessage, askPanelText(t.warp_starLockMessage, GetS(w.StarsMessage)));
     }
 
     SuperPrintR(mode, t.warp_needKey, 3, 6, 274);
@@ -284,15 +270,6 @@ void targetLevelRows(CallMode mode, Warp_t& w)
         w.HideStars = !w.HideStars;
 }
 
-// One tile's move of a map coordinate (truncating toward zero); an unset
-// other coordinate becomes 0.
-void moveMap(int32_t& moved, int32_t& other, int step)
-{
-    moved = (moved / 32 + step) * 32;
-    if (other == -1)
-        other = 0;
-}
-
 void mapPositionRows(CallMode mode, Warp_t& w)
 {
     const EditorStrings_t& t = g_editorStrings;
@@ -305,13 +282,13 @@ void mapPositionRows(CallMode mode, Warp_t& w)
         SuperPrintR(mode, t.letterCoordY + ": " + std::to_string(w.WorldMapY), 3, 4, 340);
     }
     if (icon(mode, 4, 364, IconUp))
-        moveMap(w.WorldMapY, w.WorldMapX, -1);
+        moveMapTile(w.WorldMapY, w.WorldMapX, -1);
     if (icon(mode, 44, 364, IconDown))
-        moveMap(w.WorldMapY, w.WorldMapX, 1);
+        moveMapTile(w.WorldMapY, w.WorldMapX, 1);
     if (icon(mode, 84, 364, IconPrev))
-        moveMap(w.WorldMapX, w.WorldMapY, -1);
+        moveMapTile(w.WorldMapX, w.WorldMapY, -1);
     if (icon(mode, 124, 364, IconNext))
-        moveMap(w.WorldMapX, w.WorldMapY, 1);
+        moveMapTile(w.WorldMapX, w.WorldMapY, 1);
 }
 
 void destinationPage(CallMode mode, Warp_t& w)

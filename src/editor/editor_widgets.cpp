@@ -1,6 +1,12 @@
 // Icon buttons, page arrows and row names of the panel's screens.
 #include "editor/editor_widgets.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "editor/editor_cursor.h"
+#include "editor/editor_hooks.h"
+#include "editor/editor_private.h"
 #include "editor/editor_strings.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "Utils/strings.h"
@@ -34,6 +40,65 @@ void pageArrows(CallMode mode, int& page, int last, int textX, int textY, int pr
         --page;
     if (page < last && icon(mode, nextX, buttonY, IconNext))
         ++page;
+}
+
+const std::string& noneText()
+{
+    static const std::string fallback = "<None>";
+    return g_editorHooks.caseNone ? *g_editorHooks.caseNone : fallback;
+}
+
+std::string askPanelText(const std::string& prompt, const std::string& initial)
+{
+    DisableCursorNew();
+    std::string answer = editor_detail::askText(prompt, initial);
+    MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
+    return answer;
+}
+
+std::string speedText(int tenths, const std::string& negative, const std::string& positive)
+{
+    const long long v = tenths;
+    if (v < 0)
+        return negative + std::to_string(-v);
+    if (v > 0)
+        return positive + std::to_string(v);
+    return "-";
+}
+
+float speedStep(int tenths, int delta)
+{
+    return static_cast<float>((static_cast<double>(tenths) + delta) * 0.1);
+}
+
+long long delayMs(double tenths)
+{
+    if (!(tenths > 0))
+        return 0;
+    // far beyond any delay a level keeps; the product stays in range
+    return static_cast<long long>(std::min(std::trunc(tenths), 1e15)) * 100;
+}
+
+namespace
+{
+long long movedTile(long long v, int step)
+{
+    return (v / 32 + step) * 32;
+}
+} // namespace
+
+void moveMapTile(int32_t& moved, int32_t& other, int step)
+{
+    moved = static_cast<int32_t>(std::clamp<long long>(movedTile(moved, step), INT32_MIN, INT32_MAX));
+    if (other == -1)
+        other = 0;
+}
+
+void moveMapTile(double& moved, double& other, int step)
+{
+    moved = static_cast<double>(movedTile(editor_detail::toInt32(moved), step));
+    if (other == -1)
+        other = 0;
 }
 
 namespace

@@ -2,6 +2,7 @@
 // Small pieces the panel's screens share: icon buttons, page arrows and the
 // names printed in one or two lines.
 
+#include <cstdint>
 #include <string>
 
 #include "editor/editor_screen.h"
@@ -43,6 +44,25 @@ void pageArrows(EditorScreen::CallMode mode, int& page, int last, int textX, int
 // A name of more than 19 characters in two lines (at y - 2 and y + 16), a
 // shorter one at y + 6; font 3.
 void printRowName(EditorScreen::CallMode mode, const std::string& name, int x, int y);
+
+// "<None>" as the menus show it.
+const std::string& noneText();
+// A text asked on the text-entry screen with the pointer out of reach; the
+// editor cursor follows the pointer again afterwards.
+std::string askPanelText(const std::string& prompt, const std::string& initial);
+
+// A speed in tenths: "U"/"D" or "L"/"R" with its size, "-" for none; and the
+// speed one tenth further (a rounded value of any size).
+std::string speedText(int tenths, const std::string& negative, const std::string& positive);
+float speedStep(int tenths, int delta);
+// A delay in tenths of a second as whole milliseconds: 0 for none, a bad or
+// negative value, bounded above.
+long long delayMs(double tenths);
+
+// A world-map coordinate moved by one 32-pixel tile (truncating division);
+// an unset (-1) other coordinate becomes 0. The result stays in range.
+void moveMapTile(int32_t& moved, int32_t& other, int step);
+void moveMapTile(double& moved, double& other, int step);
 
 // The first `count` characters of a UTF-8 text and the rest, cut between
 // characters.

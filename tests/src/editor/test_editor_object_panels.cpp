@@ -4,6 +4,7 @@
 #include "editor_draw_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <string>
 
@@ -591,5 +592,67 @@ TEST_F(ObjectPanels, WorldLevelAndWorldSettings)
     clickPanel(54, 344);
     EXPECT_EQ(numWorldCredits, 3) << "every line empty leaves the count";
     samePasses(UpdateWorldSettingsScreen);
+    WorldEditor = false;
+}
+
+// ---- Values at their limits ----
+
+TEST_F(ObjectPanels, ValuesAtTheirLimitsStayInRange)
+{
+    // map positions at the ends of their range move without wrapping
+    show(CursorMode::Warps);
+    Warp_t& w = EC.HeldWarp;
+    w = Warp_t();
+    w.ToWorldMap = true;
+    editorScreen.warp_tab = 2;
+    const struct
+    {
+        int x;
+        int32_t start, want;
+        bool vertical;
+    } edges[] = {{124, INT32_MAX, INT32_MAX, false},
+                 {84, INT32_MIN, INT32_MIN, false},
+                 {44, INT32_MAX, INT32_MAX, true}};
+    for (const auto& e : edges)
+    {
+        (e.vertical ? w.WorldMapY : w.WorldMapX) = e.start;
+        clickPanel(e.x, 364);
+        EXPECT_EQ(e.vertical ? w.WorldMapY : w.WorldMapX, e.want) << e.x;
+    }
+    w.Stars = INT32_MAX;
+    editorScreen.warp_tab = 1;
+    EXPECT_FALSE(has(shown(UpdateWarpScreen), 304, 184)) << "no star past the counter's end";
+
+    // delays and speeds of any size are shown without overflow
+    Events[0].TriggerEvent = 0;
+    for (double delay : {1e300, -1e300, std::nan(""), 2147483647.0})
+    {
+        Events[0].TriggerDelay = delay;
+        Events[0].SpeedX = Events[0].SpeedY = delay > 0 ? 3e38f : -3e38f;
+        Events[0].MoveLayer = 0;
+        editorScreen.current_event = 0;
+        for (uint32_t screen : {5u, 8u})
+        {
+            show(CursorMode::Select, screen);
+            samePasses(UpdateEventSettingsScreen);
+            samePasses(UpdateEventsSubScreen);
+        }
+        show(CursorMode::Select, 5);
+        // the move layer's speed buttons from a huge speed
+        clickPanel(604, 20 * (1 + 1) + 84);
+        EXPECT_TRUE(std::isfinite(Events[0].SpeedX)) << delay;
+    }
+    Events[0] = Events_t();
+    InitializeEvent(Events[0]);
+
+    // a world-map level's jump position of any size
+    WorldEditor = true;
+    show(CursorMode::Levels);
+    EC.HeldLevel = WorldLevel_t();
+    EC.HeldLevel.JumpToX = 1e300;
+    EC.HeldLevel.JumpToY = std::nan("");
+    samePasses(UpdateLevelScreen);
+    clickPanel(524, 364);
+    EXPECT_TRUE(std::isfinite(EC.HeldLevel.JumpToX));
     WorldEditor = false;
 }
