@@ -10,7 +10,9 @@
 #include "globals/setup_vars.h"
 #include "graphics/scene_gfx/load_gfx.h"
 #include "graphics/scene_gfx/loading_screen.h"
+#include "main/asset_packs/screen_asset_pack.h"
 #include "main/game_main/asset_services.h"
+#include "main/game_main/game_main.h"
 #include "sound/sound.h"
 
 namespace
@@ -32,6 +34,9 @@ void installLoadingSeams()
         SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y),
                    QzColor(channel(r), channel(g), channel(b), channel(a)));
     };
+    // the load after a pack switch shows the chooser's carousel behind it
+    hooks.chooserActive = [] { return ScreenAssetPack::g_LoopActive; };
+    hooks.drawChooserBackground = [] { ScreenAssetPack::DrawBackground(1.0); };
     hooks.pumpEvents = []
     {
         if (g_events)
