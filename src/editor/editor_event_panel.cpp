@@ -30,29 +30,10 @@ namespace
 EditorScreen& ES = editorScreen;
 EditorCursor_t& EC = EditorCursor;
 
-constexpr QzColor c_columnFill{178, 178, 229, 191};
 constexpr QzColor c_sectionFill{153, 153, 204, 255};
 constexpr int c_allSections = maxSections + 1;
 constexpr int32_t c_keep = -1;
 constexpr int32_t c_reset = -2;
-
-enum PanelScreen : uint32_t
-{
-    ScreenEvents = 4,
-    ScreenEventSettings = 5,
-    ScreenEventLayers = 7,
-    ScreenNextEvent = 8,
-    ScreenEventMusic = 9,
-    ScreenEventBackground = 10,
-    ScreenEventControls = 11,
-    ScreenEventSound = 12,
-};
-
-Events_t& editedEvent()
-{
-    ES.current_event = std::clamp(ES.current_event, 0, maxEvents);
-    return Events[ES.current_event];
-}
 
 bool backButton(CallMode mode)
 {
@@ -168,14 +149,7 @@ void moveLayerRows(CallMode mode, Events_t& e, int& n)
     const int vx = vb6Round(e.SpeedX * 10.0);
     SuperPrintR(mode, speedText(vy, t.letterUp, t.letterDown), 3, 400, b + 80);
     SuperPrintR(mode, speedText(vx, t.letterLeft, t.letterRight), 3, 400, b + 100);
-    if (icon(mode, 484, b + 84, IconDown))
-        e.SpeedY = speedStep(vy, 1);
-    if (icon(mode, 524, b + 84, IconUp))
-        e.SpeedY = speedStep(vy, -1);
-    if (icon(mode, 564, b + 84, IconPrev))
-        e.SpeedX = speedStep(vx, -1);
-    if (icon(mode, 604, b + 84, IconNext))
-        e.SpeedX = speedStep(vx, 1);
+    speedArrows(mode, 484, b + 84, true, e.SpeedY, e.SpeedX);
     n += 4;
 }
 
@@ -354,7 +328,7 @@ void mainPage(CallMode mode, Events_t& e)
     FontManager_printTextOptiPxR(
         mode, Strings::fillPositional(g_editorStrings.events_settingsForEvent, {e.Name}), 60, 40, 300, 3);
     if (mode == CallMode::Render)
-        XRender::renderRect(400, 40, 240, 440, c_columnFill, true);
+        XRender::renderRect(400, 40, 240, 440, c_panelColumnFill, true);
     if (backButton(mode))
     {
         ES.screen = ScreenEvents;
@@ -369,7 +343,7 @@ void mainPage(CallMode mode, Events_t& e)
 
 void UpdateEventSettingsScreen(CallMode mode)
 {
-    Events_t& e = editedEvent();
+    Events_t& e = currentEvent();
     if (ES.screen == ScreenEventControls)
         controlsPage(mode, e);
     else
@@ -461,7 +435,7 @@ void UpdateEventsSubScreen(CallMode mode)
 {
     const EditorStrings_t& t = g_editorStrings;
     if (mode == CallMode::Render)
-        XRender::renderRect(400, 40, 240, 440, c_columnFill, true);
+        XRender::renderRect(400, 40, 240, 440, c_panelColumnFill, true);
     const bool nextEvent = ES.screen == ScreenNextEvent;
     if (backButton(mode))
     {
@@ -470,7 +444,7 @@ void UpdateEventsSubScreen(CallMode mode)
         return;
     }
 
-    Events_t& edited = editedEvent();
+    Events_t& edited = currentEvent();
     TriggerSlot_t slots[4];
     const int count = triggerSlots(slots);
     if (EC.Mode == CursorMode::Warps)

@@ -32,25 +32,6 @@ constexpr int c_rowStep = 40;
 constexpr int c_lastIndex = 254;
 // layers and events 0 to 2 are in every level: never renamed, moved or deleted
 constexpr int c_firstOwn = 3;
-constexpr QzColor c_columnFill{178, 178, 229, 191};
-
-enum PanelScreen : uint32_t
-{
-    ScreenEvents = 4,
-    ScreenEventSettings = 5,
-    ScreenEventDeletion = 6,
-    ScreenEventLayers = 7,
-    ScreenLayers = 16,
-    ScreenLayerDeletion = 17,
-    ScreenItemLayer = 18,
-};
-
-// The event the event screens edit, kept within the array.
-Events_t& currentEvent()
-{
-    ES.current_event = std::clamp(ES.current_event, 0, maxEvents);
-    return Events[ES.current_event];
-}
 
 int rowY(int i)
 {
@@ -231,7 +212,7 @@ void UpdateLayersScreen(CallMode mode)
     const bool eventChooser = screen == ScreenEventLayers;
     const bool list = screen == ScreenLayers;
     if (chooser && mode == CallMode::Render)
-        XRender::renderRect(400, 40, 240, 440, c_columnFill, true);
+        XRender::renderRect(400, 40, 240, 440, c_panelColumnFill, true);
     if (chooser && EditorCursor.Mode != CursorMode::NPCs)
         ES.page = 0;
 

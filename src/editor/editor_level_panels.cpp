@@ -28,7 +28,6 @@ namespace
 EditorScreen& ES = editorScreen;
 EditorCursor_t& EC = EditorCursor;
 
-constexpr QzColor c_columnFill{178, 178, 229, 191};
 constexpr QzColor c_lowerFill{153, 153, 204, 255};
 constexpr int c_customMusic = 24;
 constexpr int c_maxStartWarp = 2000;
@@ -53,6 +52,15 @@ std::string listName(const EditorCustom::ItemList_t& list, int value)
         if (list.ids[i] == value)
             return list.labels[i];
     return std::to_string(value);
+}
+
+// The name of the level or world at the top: asked on the text-entry screen.
+void nameRow(CallMode mode, const std::string& caption, std::string& name)
+{
+    if (icon(mode, 14, 44, IconRename))
+        name = askPanelText(caption, name);
+    SuperPrintR(mode, caption, 3, 54, 42);
+    SuperPrintR(mode, name.empty() ? noneText() : name, 3, 54, 60);
 }
 
 // ---- Sections ----
@@ -95,28 +103,7 @@ void autoScrollRow(CallMode mode)
     const int vx = vb6Round(e.AutoX * 10.0);
     SuperPrintR(mode, speedText(vy, t.letterUp, t.letterDown), 3, 180, 422);
     SuperPrintR(mode, speedText(vx, t.letterLeft, t.letterRight), 3, 180, 440);
-    bool changed = false;
-    if (icon(mode, 244, 424, IconUp))
-    {
-        e.AutoY = speedStep(vy, -1);
-        changed = true;
-    }
-    if (icon(mode, 284, 424, IconDown))
-    {
-        e.AutoY = speedStep(vy, 1);
-        changed = true;
-    }
-    if (icon(mode, 324, 424, IconPrev))
-    {
-        e.AutoX = speedStep(vx, -1);
-        changed = true;
-    }
-    if (icon(mode, 364, 424, IconNext))
-    {
-        e.AutoX = speedStep(vx, 1);
-        changed = true;
-    }
-    if (changed)
+    if (speedArrows(mode, 244, 424, false, e.AutoY, e.AutoX))
         UpdateStartLevelEventBounds();
 }
 } // namespace
@@ -124,10 +111,7 @@ void autoScrollRow(CallMode mode)
 void UpdateSectionsScreen(CallMode mode)
 {
     const EditorStrings_t& t = g_editorStrings;
-    if (icon(mode, 14, 44, IconRename))
-        LevelName = askPanelText(t.level_levelName, LevelName);
-    SuperPrintR(mode, t.level_levelName, 3, 54, 42);
-    SuperPrintR(mode, LevelName.empty() ? noneText() : LevelName, 3, 54, 60);
+    nameRow(mode, t.level_levelName, LevelName);
 
     SuperPrintR(mode, t.level_startPos, 3, 10, 90);
     for (int start = 0; start < 2; ++start)
@@ -201,27 +185,9 @@ void levelFlags(CallMode mode, WorldLevel_t& l)
 
 void levelMapPosition(CallMode mode, WorldLevel_t& l)
 {
-    const EditorStrings_t& t = g_editorStrings;
-    SuperPrintR(mode, t.mapPos, 3, 444, 302);
-    if (l.JumpToX == -1 && l.JumpToY == -1)
-        SuperPrintR(mode, noneText(), 3, 404, 330);
-    else
-    {
-        SuperPrintR(mode, t.letterCoordX + ": " + std::to_string(editor_detail::toInt32(l.JumpToX)), 3, 404,
-                    320);
-        SuperPrintR(mode, t.letterCoordY + ": " + std::to_string(editor_detail::toInt32(l.JumpToY)), 3, 404,
-                    340);
-        if (icon(mode, 564, 324, IconClose))
-            l.JumpToX = l.JumpToY = -1;
-    }
-    if (icon(mode, 404, 364, IconUp))
-        moveMapTile(l.JumpToY, l.JumpToX, -1);
-    if (icon(mode, 444, 364, IconDown))
-        moveMapTile(l.JumpToY, l.JumpToX, 1);
-    if (icon(mode, 484, 364, IconPrev))
-        moveMapTile(l.JumpToX, l.JumpToY, -1);
-    if (icon(mode, 524, 364, IconNext))
-        moveMapTile(l.JumpToX, l.JumpToY, 1);
+    if (!(l.JumpToX == -1 && l.JumpToY == -1) && icon(mode, 564, 324, IconClose))
+        l.JumpToX = l.JumpToY = -1;
+    mapPositionRows(mode, 404, l.JumpToX, l.JumpToY);
 }
 
 const std::string& buttonName(int k)
@@ -276,7 +242,7 @@ void UpdateLevelScreen(CallMode mode)
     const EditorStrings_t& t = g_editorStrings;
     WorldLevel_t& l = EC.HeldLevel;
     if (mode == CallMode::Render)
-        XRender::renderRect(400, 40, 240, 440, c_columnFill, true);
+        XRender::renderRect(400, 40, 240, 440, c_panelColumnFill, true);
     static const int32_t c_levels[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                          17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
     UpdateLevelGrid(mode, 0, 60, c_levels, 32, 8);
@@ -348,10 +314,7 @@ void creditLines(CallMode mode)
 void UpdateWorldSettingsScreen(CallMode mode)
 {
     const EditorStrings_t& t = g_editorStrings;
-    if (icon(mode, 14, 44, IconRename))
-        WorldName = askPanelText(t.world_name, WorldName);
-    SuperPrintR(mode, t.world_name, 3, 54, 42);
-    SuperPrintR(mode, WorldName.empty() ? noneText() : WorldName, 3, 54, 60);
+    nameRow(mode, t.world_name, WorldName);
 
     // the file browser that picks the intro level is opened here once it is built
     icon(mode, 14, 104, c_iconBrowse);

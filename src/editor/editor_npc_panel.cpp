@@ -31,7 +31,6 @@ namespace
 EditorScreen& ES = editorScreen;
 EditorCursor_t& EC = EditorCursor;
 
-constexpr QzColor c_columnFill{178, 178, 229, 191};
 constexpr QzColor c_separator{63, 0, 127, 255};
 constexpr uint32_t c_contentsScreen = 20;
 constexpr int c_coinsPage = -1;
@@ -456,8 +455,8 @@ void UpdateNPCScreen(CallMode mode)
     const bool contents = ES.screen == c_contentsScreen;
     if (mode == CallMode::Render)
     {
-        XRender::renderRect(440, 40, 200, 440, c_columnFill, true);
-        XRender::renderRect(0, 40, 40, 440, c_columnFill, true);
+        XRender::renderRect(440, 40, 200, 440, c_panelColumnFill, true);
+        XRender::renderRect(0, 40, 40, 440, c_panelColumnFill, true);
         XRender::renderRect(38, 40, 2, 440, c_separator, true);
     }
     if (contents && icon(mode, 604, 44, IconClose))

@@ -25,7 +25,6 @@ namespace
 EditorScreen& ES = editorScreen;
 EditorCursor_t& EC = EditorCursor;
 
-constexpr QzColor c_columnFill{178, 178, 229, 191};
 constexpr int c_maxTargetWarp = 2000;
 
 enum WarpStyle : int32_t
@@ -270,25 +269,12 @@ void targetLevelRows(CallMode mode, Warp_t& w)
         w.HideStars = !w.HideStars;
 }
 
-void mapPositionRows(CallMode mode, Warp_t& w)
+void warpMapPosition(CallMode mode, Warp_t& w)
 {
-    const EditorStrings_t& t = g_editorStrings;
-    SuperPrintR(mode, t.mapPos, 3, 44, 302);
-    if (w.WorldMapX == -1 && w.WorldMapY == -1)
-        SuperPrintR(mode, noneText(), 3, 4, 330);
-    else
-    {
-        SuperPrintR(mode, t.letterCoordX + ": " + std::to_string(w.WorldMapX), 3, 4, 320);
-        SuperPrintR(mode, t.letterCoordY + ": " + std::to_string(w.WorldMapY), 3, 4, 340);
-    }
-    if (icon(mode, 4, 364, IconUp))
-        moveMapTile(w.WorldMapY, w.WorldMapX, -1);
-    if (icon(mode, 44, 364, IconDown))
-        moveMapTile(w.WorldMapY, w.WorldMapX, 1);
-    if (icon(mode, 84, 364, IconPrev))
-        moveMapTile(w.WorldMapX, w.WorldMapY, -1);
-    if (icon(mode, 124, 364, IconNext))
-        moveMapTile(w.WorldMapX, w.WorldMapY, 1);
+    double x = w.WorldMapX, y = w.WorldMapY;
+    mapPositionRows(mode, 4, x, y);
+    w.WorldMapX = static_cast<int32_t>(x);
+    w.WorldMapY = static_cast<int32_t>(y);
 }
 
 void destinationPage(CallMode mode, Warp_t& w)
@@ -332,7 +318,7 @@ void destinationPage(CallMode mode, Warp_t& w)
     if (w.TargetLevel != STRINGINDEX_NONE)
         targetLevelRows(mode, w);
     if (w.ToWorldMap)
-        mapPositionRows(mode, w);
+        warpMapPosition(mode, w);
 }
 } // namespace
 
@@ -341,8 +327,8 @@ void UpdateWarpScreen(CallMode mode)
     Warp_t& w = EC.HeldWarp;
     if (mode == CallMode::Render)
     {
-        XRender::renderRect(0, 40, 400, 140, c_columnFill, true);
-        XRender::renderRect(400, 40, 240, 440, c_columnFill, true);
+        XRender::renderRect(0, 40, 400, 140, c_panelColumnFill, true);
+        XRender::renderRect(400, 40, 240, 440, c_panelColumnFill, true);
         SuperPrintR(mode, g_editorStrings.warp_title, 3, 200, 50);
     }
 

@@ -8,6 +8,8 @@
 #include "editor/editor_hooks.h"
 #include "editor/editor_private.h"
 #include "editor/editor_strings.h"
+#include "globals/vb6_round.h"
+#include "layers/events.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "Utils/strings.h"
 
@@ -40,6 +42,12 @@ void pageArrows(CallMode mode, int& page, int last, int textX, int textY, int pr
         --page;
     if (page < last && icon(mode, nextX, buttonY, IconNext))
         ++page;
+}
+
+Events_t& currentEvent()
+{
+    editorScreen.current_event = std::clamp(editorScreen.current_event, 0, maxEvents);
+    return Events[editorScreen.current_event];
 }
 
 const std::string& noneText()
@@ -87,18 +95,60 @@ long long movedTile(long long v, int step)
 }
 } // namespace
 
-void moveMapTile(int32_t& moved, int32_t& other, int step)
+void moveMapTile(double& moved, double& other, int step)
 {
-    moved = static_cast<int32_t>(std::clamp<long long>(movedTile(moved, step), INT32_MIN, INT32_MAX));
+    moved = static_cast<double>(
+        std::clamp<long long>(movedTile(editor_detail::toInt32(moved), step), INT32_MIN, INT32_MAX));
     if (other == -1)
         other = 0;
 }
 
-void moveMapTile(double& moved, double& other, int step)
+bool speedArrows(CallMode mode, int x, int y, bool downFirst, float& speedY, float& speedX)
 {
-    moved = static_cast<double>(movedTile(editor_detail::toInt32(moved), step));
-    if (other == -1)
-        other = 0;
+    const int vy = vb6Round(speedY * 10.0);
+    const int vx = vb6Round(speedX * 10.0);
+    bool changed = false;
+    for (int i = 0; i < 2; ++i)
+    {
+        const bool down = (i == 0) == downFirst;
+        if (icon(mode, x + 40 * i, y, down ? IconDown : IconUp))
+        {
+            speedY = speedStep(vy, down ? 1 : -1);
+            changed = true;
+        }
+    }
+    if (icon(mode, x + 80, y, IconPrev))
+    {
+        speedX = speedStep(vx, -1);
+        changed = true;
+    }
+    if (icon(mode, x + 120, y, IconNext))
+    {
+        speedX = speedStep(vx, 1);
+        changed = true;
+    }
+    return changed;
+}
+
+void mapPositionRows(CallMode mode, int left, double& x, double& y)
+{
+    const EditorStrings_t& t = g_editorStrings;
+    SuperPrintR(mode, t.mapPos, 3, left + 40, 302);
+    if (x == -1 && y == -1)
+        SuperPrintR(mode, noneText(), 3, left, 330);
+    else
+    {
+        SuperPrintR(mode, t.letterCoordX + ": " + std::to_string(editor_detail::toInt32(x)), 3, left, 320);
+        SuperPrintR(mode, t.letterCoordY + ": " + std::to_string(editor_detail::toInt32(y)), 3, left, 340);
+    }
+    if (icon(mode, left, 364, IconUp))
+        moveMapTile(y, x, -1);
+    if (icon(mode, left + 40, 364, IconDown))
+        moveMapTile(y, x, 1);
+    if (icon(mode, left + 80, 364, IconPrev))
+        moveMapTile(x, y, -1);
+    if (icon(mode, left + 120, 364, IconNext))
+        moveMapTile(x, y, 1);
 }
 
 namespace

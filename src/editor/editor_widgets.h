@@ -6,9 +6,35 @@
 #include <string>
 
 #include "editor/editor_screen.h"
+#include "globals/qz_color.h"
+
+struct Events_t;
 
 namespace editor_widgets
 {
+// The panel's screen numbers the screens lead to.
+enum PanelScreen : uint32_t
+{
+    ScreenEvents = 4,
+    ScreenEventSettings = 5,
+    ScreenEventDeletion = 6,
+    ScreenEventLayers = 7,
+    ScreenNextEvent = 8,
+    ScreenEventMusic = 9,
+    ScreenEventBackground = 10,
+    ScreenEventControls = 11,
+    ScreenEventSound = 12,
+    ScreenLayers = 16,
+    ScreenLayerDeletion = 17,
+    ScreenItemLayer = 18,
+};
+
+// The fill of a panel's settings column.
+constexpr QzColor c_panelColumnFill{178, 178, 229, 191};
+
+// The event the event screens edit, kept within the array.
+Events_t& currentEvent();
+
 // The icons of the "EditorIcons" column, by the y of their top edge.
 enum Icon : int
 {
@@ -59,9 +85,18 @@ float speedStep(int tenths, int delta);
 // negative value, bounded above.
 long long delayMs(double tenths);
 
+// Four arrows at x, x + 40, x + 80, x + 120 on row y that step a speed in
+// tenths: vertically first (up then down, or down then up), then left and
+// right. True when one was clicked.
+bool speedArrows(EditorScreen::CallMode mode, int x, int y, bool downFirst, float& speedY, float& speedX);
+
+// The map position rows of a warp or world-map level: the caption at
+// (left + 40, 302), the coordinates or "<None>" below it, the four tile
+// moves on row 364 from x = left.
+void mapPositionRows(EditorScreen::CallMode mode, int left, double& x, double& y);
+
 // A world-map coordinate moved by one 32-pixel tile (truncating division);
-// an unset (-1) other coordinate becomes 0. The result stays in range.
-void moveMapTile(int32_t& moved, int32_t& other, int step);
+// an unset (-1) other coordinate becomes 0. The result stays within 32 bits.
 void moveMapTile(double& moved, double& other, int step);
 
 // The first `count` characters of a UTF-8 text and the rest, cut between
