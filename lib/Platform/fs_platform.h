@@ -72,6 +72,11 @@ void removeStaleTemporaries(const std::string& target);
 void removeStaleTemporariesOf(const std::string& folder, const std::string& prefix,
                               const std::string& suffix);
 
+//! Makes a new folder only this user can enter, "<prefix>XXXXXX" in the
+//! system's temporary folder (TMPDIR when set); its path, or empty when none
+//! could be made.
+std::string makePrivateTempFolder(const std::string& prefix);
+
 //! A standard I/O stream for a UTF-8 path with an fopen-style mode.
 FILE* openStdFile(const char* path, const char* mode);
 

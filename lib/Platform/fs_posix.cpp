@@ -182,6 +182,23 @@ bool renamePath(const std::string& to, const std::string& from, bool replace)
     return replace ? (::rename(from.c_str(), to.c_str()) == 0) : s_placeNoReplace(to, from);
 }
 
+std::string makePrivateTempFolder(const std::string& prefix)
+{
+    const char* env = std::getenv("TMPDIR");
+    std::string base = (env && *env) ? env : "/tmp";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    // no separators in the prefix: the folder is made where asked, nowhere else
+    std::string name = prefix;
+    for (char& c : name)
+        if (c == '/')
+            c = '-';
+    std::string tmpl = base + "/" + name + "XXXXXX";
+    if (!::mkdtemp(&tmpl[0]))
+        return std::string();
+    return tmpl;
+}
+
 std::string temporaryNameBeside(const std::string& target)
 {
     static std::atomic<unsigned> s_counter{0};

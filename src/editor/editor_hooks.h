@@ -1,9 +1,9 @@
 #pragma once
 // What the editor asks of the subsystems above it: the input devices, the
-// world map's music, the text-entry screen, test play and the texts of the
-// controls the panel names. The program installs them; a null hook does
-// nothing (a text prompt answers with an empty line, a name is its English
-// default).
+// world map's music, the text-entry screen, the screen fades, test play, the
+// presence report and the texts of the controls the panel names. The program
+// installs them; a null hook does nothing (a text prompt answers with an
+// empty line, a name is its English default).
 
 #include <cstddef>
 #include <string>
@@ -20,7 +20,7 @@ struct EditorHooks_t
     // the text-entry screen: the committed answer (empty without the hook)
     std::string (*askText)(const std::string& prompt, const std::string& initial) = nullptr;
     // starts test play of the edited level (with `magicHand` editing goes on
-    // during play); false when it could not start
+    // during play; the editor's cameras are kept); false when it could not start
     bool (*startTestPlay)(bool magicHand) = nullptr;
     // the display names of the player's buttons (Up, Down, Left, Right, ...)
     // and of the editor's buttons, in the input layer's order
@@ -29,6 +29,14 @@ struct EditorHooks_t
     // "<None>" and "Player" as the menus show them
     const std::string* caseNone = nullptr;
     const std::string* wordPlayer = nullptr;
+    // both screens fade to black (at once when fades are off), then the editor
+    // draws frames until the fade is done
+    void (*fadeOutForExit)() = nullptr;
+    // the edited file's name for the presence report
+    void (*setEditorFile)(const std::string& name) = nullptr;
+    // the menu's "Yes" and "No", translated in place
+    const std::string* wordYes = nullptr;
+    const std::string* wordNo = nullptr;
 };
 
 extern EditorHooks_t g_editorHooks;

@@ -91,13 +91,20 @@ int editedFormat()
     return WorldEditor ? FileFormatWorld : FileFormat;
 }
 
-// Runs the screen chosen by `screen` and the cursor mode. The file, event
-// settings and object screens come with their own parts; until then their
-// numbers run nothing.
-void runScreen(const EditorScreen& s, CallMode mode)
+// Runs the screen chosen by `screen` and the cursor mode.
+void runScreen(EditorScreen& s, CallMode mode)
 {
     switch (s.screen)
     {
+    case 2:
+    case 3:
+        s.UpdateBrowserScreen(mode);
+        return;
+    case 26:
+    case 27:
+    case 28:
+        s.UpdateFileScreen(mode);
+        return;
     case 4:
     case 6:
         UpdateEventsScreen(mode);
@@ -133,12 +140,6 @@ void runScreen(const EditorScreen& s, CallMode mode)
         return;
     case 23:
         UpdateWorldSettingsScreen(mode);
-        return;
-    case 2:
-    case 3:
-    case 26:
-    case 27:
-    case 28:
         return;
     default:
         break;
@@ -477,6 +478,8 @@ void EditorScreen::UpdateSelectorBar(CallMode mode, bool select_bar_only)
     // back to the item screen of the mode
     if ((bar.modeClicked && bar.other) || static_cast<uint32_t>(EditorCursor.Mode) != last_mode)
     {
+        if (browser_mode != BROWSER_MODE_NONE)
+            FileBrowserCleanup();
         screen = 0;
         page = 0;
         last_mode = static_cast<uint32_t>(EditorCursor.Mode);

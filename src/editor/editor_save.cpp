@@ -401,8 +401,11 @@ void saveEvents(LevelData& data)
     }
 }
 
+std::string s_lastSaveError;
+
 bool reportSave(bool ok, const std::string& reason)
 {
+    s_lastSaveError = ok ? std::string() : reason;
     if (ok)
     {
         AppPathManager::syncFs();
@@ -414,6 +417,11 @@ bool reportSave(bool ok, const std::string& reason)
     return false;
 }
 } // namespace
+
+const std::string& lastSaveError()
+{
+    return s_lastSaveError;
+}
 
 void BuildLevelData(LevelData& data)
 {

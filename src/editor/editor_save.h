@@ -13,5 +13,8 @@ void BuildLevelData(LevelData& data);
 // refusal sound and logs the library's reason; the previous file is kept.
 bool SaveLevel(const std::string& path, int format, int version);
 
+// The library's reason for the last failed save; empty after a good one.
+const std::string& lastSaveError();
+
 void BuildWorldData(WorldData& data);
 bool SaveWorld(const std::string& path, int format, int version);

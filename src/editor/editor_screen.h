@@ -21,6 +21,28 @@ public:
         Render = 1,
     };
 
+    // What the file browser is for: its title and whether it offers "<New File>".
+    enum BrowserMode_t
+    {
+        BROWSER_MODE_NONE = 0,
+        BROWSER_MODE_NEW = 1,
+        BROWSER_MODE_SAVE = 2,
+        BROWSER_MODE_OPEN = 3,
+    };
+
+    // What runs once the browser has a name.
+    enum BrowserCallback_t
+    {
+        CALLBACK_NONE = 0,
+        CALLBACK_NEW_LEVEL = 1,
+        CALLBACK_SAVE_LEVEL = 2,
+        CALLBACK_OPEN_LEVEL = 3,
+        CALLBACK_NEW_WORLD = 4,
+        CALLBACK_SAVE_WORLD = 5,
+        CALLBACK_OPEN_WORLD = 6,
+        CALLBACK_MUSIC = 7,
+    };
+
     // the screen shown in the panel; 0 is the item screen of the cursor mode
     uint32_t screen = 0;
     int page = 0;
@@ -46,6 +68,21 @@ public:
     int test_players = 1;
     bool test_option = false;
 
+    // The file browser (screens 2 and 3): where the chosen name goes, the
+    // folder it lists (root + dir, each empty or ending in "/"), the accepted
+    // extensions, the folder's listing, read once per visit.
+    std::string* browser_result = nullptr;
+    std::string browser_root;
+    std::vector<std::string> browser_exts;
+    std::string browser_dir;
+    std::string browser_name;
+    std::vector<std::string> browser_dirs;
+    std::vector<std::string> browser_files;
+    bool browser_synced = false;
+    BrowserMode_t browser_mode = BROWSER_MODE_NONE;
+    BrowserCallback_t browser_callback = CALLBACK_NONE;
+    uint32_t browser_return_screen = 0;
+
     // One pass of the panel: the click of this frame, the background, the
     // selector bar, the screen of `screen` and the cursor mode, the pointer.
     void UpdateEditorScreen(CallMode mode, bool second_screen = false);
@@ -67,6 +104,23 @@ public:
     void FocusBGO();
     void FocusTile();
     void FocusNPC();
+
+    // The file browser: opened by the file screen and the screens that pick
+    // files and music; closed by its own buttons or a change of cursor mode.
+    void StartFileBrowser(std::string* result, const std::string& root, const std::string& dir,
+                          const std::vector<std::string>& exts, BrowserMode_t mode,
+                          BrowserCallback_t callback);
+    // Reads the folder's file and sub-folder names, once until the next start.
+    void SyncPath();
+    // Appends the first accepted extension unless the name ends in one (any case).
+    void ValidateExt(std::string& name) const;
+    // The listed file of that name, compared without regard to case; null when none.
+    const std::string* FileExists(const std::string& name) const;
+    void FileBrowserSuccess();
+    void FileBrowserCleanup();
+    void UpdateBrowserScreen(CallMode mode);
+    // The file menu (26), its confirmation (27) and the format conversion (28).
+    void UpdateFileScreen(CallMode mode);
 
     // The world (or level) is cleared when the editor turns to the other kind.
     static void EnsureLevel();

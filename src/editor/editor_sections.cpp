@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_cursor.h"
+#include "editor/editor_hooks.h"
 #include "editor/editor_private.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_small.h"
@@ -236,6 +237,10 @@ void GetEditorControls()
 
     if (MagicHand)
         return;
+
+    // the panel's magic-hand choice goes with the test
+    if (EditorControls.TestPlay && MouseRelease && !WorldEditor && g_editorHooks.startTestPlay)
+        g_editorHooks.startTestPlay(editorScreen.test_option);
 
     if (EditorControls.SwitchScreens && MouseRelease)
     {

@@ -19,6 +19,6 @@ void SetSection(int section);
 void ResetSectionScrolls();
 void EditorBackup();
 void EditorRestore();
-// The editor keys of one frame: pointer, select and eraser modes, the panel
-// toggle and the scroll buffers (test play is not started from here yet).
+// The editor keys of one frame: pointer, select and eraser modes, test play
+// (started through the program's hook), the panel toggle and the scroll buffers.
 void GetEditorControls();

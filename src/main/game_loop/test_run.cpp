@@ -2,7 +2,19 @@
 
 #include <utility>
 
+#include <algorithm>
+
 #include "DirManager/dirman.h"
+#include "Platform/fs_platform.h"
+#include "control/controls.h"
+#include "editor/editor.h"
+#include "editor/editor_cursor.h"
+#include "editor/editor_hooks.h"
+#include "editor/editor_save.h"
+#include "ff_textio.h"
+#include "gameplay/sound.h"
+#include "main/level_save_info/level_save_info.h"
+#include "script/vesk/vesk_hooks.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
@@ -13,6 +25,7 @@
 #include "config/config.h"
 #include "Utils/strings.h"
 #include "main/game_loop/level_run.h"
+#include "main/game_loop/pause_loop.h"
 #include "graphics/level_draw/enter_screen.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
@@ -38,12 +51,41 @@ constexpr int c_battleIntroFrames = 150;
 bool s_loadFailed = false;
 // the set-up of the running test (the restart reads its magic hand and channel)
 const CmdLineSetup_t* s_setup = nullptr;
+// the private folder of the running test's copy, and the magic-hand choice of
+// a test started in the editor
+std::string s_testCopyFolder;
+bool s_editorMagicHand = false;
+
+// The editor's copy of the level for a test, read under the edited level's own
+// path: its folder's graphics, sounds, music and scripts resolve as for the
+// original, and nothing is written beside it.
+bool openTestCopy(const std::string& copy, const std::string& asPath)
+{
+    Qel_FileFormats_misc::TextFileInput in;
+    if (!in.open(copy))
+        return false;
+    if (!OpenLevelData(in, asPath))
+        return false;
+    OpenLevelDataPost();
+    return true;
+}
 
 // kept: the test play of the level is the level run; a level that does not
 // open is reported and the run ends as an error exit of its first frame
 void testPlay()
 {
-    if (!startLevelRun(FullFileName, numPlayers))
+    bool ok;
+    if (g_editorTestCopyPath.empty())
+        ok = startLevelRun(FullFileName, numPlayers);
+    else
+    {
+        // the players were set up from the test set-up already
+        veskReset();
+        ok = openTestCopy(g_editorTestCopyPath, FullFileName);
+        if (ok)
+            enterLoadedLevel();
+    }
+    if (!ok)
     {
         // a level named on the command line
         if (s_setup && !s_setup->testLevelPath.empty())
@@ -53,6 +95,93 @@ void testPlay()
         EndLevel = false;
         ErrorQuit = true;
     }
+}
+
+SavedChar_t savedCharOf(const Player_t& p)
+{
+    SavedChar_t c;
+    c.HeldBonus = p.HeldBonus;
+    c.State = static_cast<uint8_t>(p.State);
+    c.Mount = static_cast<uint8_t>(p.Mount);
+    c.MountType = static_cast<uint8_t>(p.MountType);
+    c.Hearts = static_cast<uint8_t>(p.Hearts);
+    c.Character = static_cast<uint8_t>(p.Character);
+    return c;
+}
+
+// The players of a test from the test set-up: a character 0 plays as the
+// player's own number; in cloned-player mode everyone is player 1's copy.
+void playersFromTestSetup()
+{
+    const bool cloned = g_ClonedPlayerMode;
+    for (int A = numPlayers; A >= 1; --A)
+    {
+        const Player_t& from = testPlayer[cloned ? 1 : A];
+        Player_t& p = Player[A];
+        p = Player_t();
+        p.Hearts = from.Hearts;
+        p.State = from.State;
+        p.HeldBonus = from.HeldBonus;
+        p.Mount = from.Mount;
+        p.MountType = from.MountType;
+        p.Character = from.Character != 0 ? from.Character : (cloned ? 1 : A);
+        p.Dead = false;
+        PlayerClampToTables(p);
+        if (!cloned)
+            SavedChar[p.Character] = savedCharOf(p);
+    }
+    StartWarp = testStartWarp;
+}
+
+// What every test start resets before the level is loaded.
+void testPlaySetup(bool magicHand)
+{
+    const Player_t plain;
+    for (int c = 1; c <= 5; ++c)
+    {
+        SavedChar[c] = savedCharOf(plain);
+        SavedChar[c].Character = static_cast<uint8_t>(c);
+        SavedChar[c].State = 1;
+    }
+
+    if (numPlayers == 0)
+        numPlayers = editorScreen.test_players;
+    if (BattleMode && numPlayers < 2)
+        numPlayers = 2;
+    // the player arrays of a test hold four
+    numPlayers = std::clamp(numPlayers, 1, 4);
+
+    for (int i = 1; i <= numNPCs; ++i)
+    {
+        NPC[i].TimeLeft = 0;
+        NPC[i].Active = false;
+    }
+    GamePaused = 0;
+    MessageText.clear();
+    for (int A = 1; A <= numPlayers; ++A)
+    {
+        BattleLives[A] = 3;
+        Player[A].Hearts = 1;
+    }
+
+    // kept: the battle intro runs whenever it is set, so a test outside
+    // battle mode starts without one
+    BattleIntro = BattleMode ? c_battleIntroFrames : 0;
+    BattleWinner = 0;
+    BattleOutro = 0;
+    StopMusic();
+    Score = 0;
+    Coins = 0;
+    Lives = 3;
+    g_100s = 3;
+
+    if (Checkpoint.empty())
+        playersFromTestSetup();
+
+    LevelEditor = false;
+    TestLevel = true;
+    MagicHand = magicHand;
+    clearLevelSaveEntries();
 }
 
 // The editor cannot run without its icons and the palettes of "editor.ini".
@@ -151,8 +280,7 @@ void startWorldTest(const CmdLineSetup_t& setup)
 
 void zTestLevel(bool magicHand, bool interprocess)
 {
-    MagicHand = magicHand;
-    TestLevel = true;
+    testPlaySetup(magicHand);
     if (interprocess)
     {
         // the editor channel is not built: no level data can arrive (the exit
@@ -166,6 +294,12 @@ void zTestLevel(bool magicHand, bool interprocess)
         return;
     }
     testPlay();
+
+    editorScreen.active = false;
+    EditorCursor.Mode = CursorMode::Select;
+    EndLevel = false;
+    LevelSelect = false;
+    ReturnWarp = 0;
 }
 
 void setupTestRun(const CmdLineSetup_t& setup)
@@ -239,7 +373,8 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         LevelSelect = false;
         GameMenu = false;
         GameThing(0, 0);
-        zTestLevel(setup.testMagicHand, setup.interprocess);
+        // a test started in the editor keeps the editor's magic-hand choice
+        zTestLevel(Backup_FullFileName.empty() ? setup.testMagicHand : s_editorMagicHand, setup.interprocess);
         return;
     }
 
@@ -258,25 +393,103 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
 std::string Backup_FullFileName;
 std::string g_editorTestCopyPath;
 
+namespace
+{
+// The copy goes by its remembered path, then the folder made for it.
+void removeTestCopy()
+{
+    if (!g_editorTestCopyPath.empty())
+    {
+        Files::deleteFile(g_editorTestCopyPath);
+        Files::deleteFile(g_editorTestCopyPath + ".meta");
+    }
+    if (!s_testCopyFolder.empty())
+        DirMan::rmAbsPath(s_testCopyFolder);
+    g_editorTestCopyPath.clear();
+    s_testCopyFolder.clear();
+}
+} // namespace
+
 static void returnToEditor()
 {
     TestLevel = false;
     LevelEditor = true;
     GameMenu = false;
     SetupPlayers();
-    const std::string played = FullFileName;
-    OpenLevel(played);
-    // Only the copy the editor made for this test goes: a test of the level
-    // file itself (or of a path that changed since) must not lose the file.
-    if (!g_editorTestCopyPath.empty() && played == g_editorTestCopyPath)
-        Files::deleteFile(played);
-    g_editorTestCopyPath.clear();
+    // The level comes back as saved before the test: from the copy when the
+    // editor made one, read under the edited path again.
+    const bool ok = g_editorTestCopyPath.empty() ? OpenLevel(FullFileName)
+                                                 : openTestCopy(g_editorTestCopyPath, Backup_FullFileName);
+    if (!ok)
+        pLogWarning("Editor: the level of the test could not be opened again: %s", FullFileName.c_str());
+    removeTestCopy();
     FullFileName = Backup_FullFileName;
     if (FileNameFull.size() > 3 && FileNameFull.compare(FileNameFull.size() - 3, 3, "tst") == 0)
         FileNameFull.erase(FileNameFull.size() - 3);
     Backup_FullFileName.clear();
+    if (g_editorHooks.setEditorFile)
+        g_editorHooks.setEditorFile(FileName);
+    editorScreen.active = false;
+    MouseRelease = false;
     if (g_config.enable_inter_level_fade_effect)
         g_levelScreenFader.setupFader(3, 65, 0, 0, false, -1, -1, -1);
+}
+
+bool editorStartTestPlay(bool magicHand)
+{
+    EditorBackup();
+
+    // the copy goes into a folder of its own made for this test, in the
+    // level's own format
+    const std::string folder = PlatformFs::makePrivateTempFolder("veltrane-test-play-");
+    std::string reason;
+    if (folder.empty())
+        reason = "No temporary folder could be made";
+    else
+    {
+        std::string name = FileNameFull.empty() ? std::string("level") : Files::basename(FileNameFull);
+        if (!Files::hasSuffix(name, ".lvl") && !Files::hasSuffix(name, ".lvlx"))
+            name += (FileFormat == 1 || FileFormat == 2) ? ".lvl" : ".lvlx";
+        const std::string copy = folder + "/" + name;
+        if (SaveLevel(copy, FileFormat, 64))
+        {
+            s_testCopyFolder = folder;
+            g_editorTestCopyPath = copy;
+        }
+        else
+        {
+            reason = lastSaveError();
+            DirMan::rmAbsPath(folder);
+        }
+    }
+    if (g_editorTestCopyPath.empty())
+    {
+        // the editor stays, and says why
+        MessageText = "Error while saving the level file: " + reason;
+        pLogWarning("Editor: test play not started: %s", reason.c_str());
+        g_MessageType = 2;
+        PauseGame(c_pauseMessage, 0);
+        MouseRelease = false;
+        return false;
+    }
+
+    Backup_FullFileName = FullFileName;
+    s_editorMagicHand = magicHand;
+    g_levelScreenFader.setupFader(g_config.enable_inter_level_fade_effect ? 4 : 65, 0, 65, 0, false, -1, -1,
+                                  -1);
+    editorWaitForFade();
+    Controls::ClearInputMethods();
+    HasCursor = false;
+    zTestLevel(magicHand, false);
+    return true;
+}
+
+void editorFadeOutForExit()
+{
+    const int step = g_config.enable_inter_level_fade_effect ? 4 : 65;
+    g_levelScreenFader.setupFader(step, 0, 65, 0, false, -1, -1, -1);
+    g_worldScreenFader.setupFader(step, 0, 65, 0, false, -1, -1, -1);
+    editorWaitForFade();
 }
 
 bool testRunLoadFailed()

@@ -21,15 +21,25 @@ void zTestLevel(bool magicHand, bool interprocess);
 // editor, or in a test run the end of the program.
 void testRunLevelEnd(const CmdLineSetup_t& setup);
 
+// Test play from the editor: the cameras kept, the level saved as it is into
+// a private temporary folder, the screen faded out and the test started on
+// that copy (read under the edited level's path). False when the copy could
+// not be written: the editor stays and the reason is shown.
+bool editorStartTestPlay(bool magicHand);
+
 // Set by the editor when it starts a test: the file it was editing, and the
-// temporary copy it wrote for the test. Returning to the editor deletes that
-// copy only, and only when it is still the level that was played.
+// temporary copy it wrote for the test. Returning to the editor reads that
+// copy again and then deletes it, by this path, with its folder.
 extern std::string Backup_FullFileName;
 extern std::string g_editorTestCopyPath;
 
 // A level (or world) of the test run could not be opened: the program's
 // exit status is then 1, not the 0 of a test run that ended normally.
 bool testRunLoadFailed();
+
+// Leaving the editor: both screens fade to black (at once with fades off)
+// and the editor draws until the fade is done.
+void editorFadeOutForExit();
 
 // Shows why a level could not be opened in the message screen.
 void ReportLoadFailure(const std::string& path, bool fromEditorChannel);

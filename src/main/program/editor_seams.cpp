@@ -7,6 +7,9 @@
 #include "editor/editor_hooks.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_view.h"
+#include "editor/interprocess/integrator.h"
+#include "main/front_end/menu_words.h"
+#include "main/game_loop/test_run.h"
 #include "globals/string_bank.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/scene_logic/scene_hooks.h"
@@ -26,6 +29,11 @@ void installEditorSeams()
     setEditorCursorLayerRef(&EditorCursor.Layer);
     g_sceneHooks.editorSection = [] { return curSection; };
     g_editorHooks.pollInputMethod = [] { Controls::PollInputMethod(); };
+    g_editorHooks.fadeOutForExit = editorFadeOutForExit;
+    g_editorHooks.startTestPlay = editorStartTestPlay;
+    g_editorHooks.setEditorFile = [](const std::string& name) { Integrator::setEditorFile(name); };
+    g_editorHooks.wordYes = &g_menuWords.wordYes;
+    g_editorHooks.wordNo = &g_menuWords.wordNo;
     Controls::g_hooks.editorPanelShown = [] { return editorScreen.active; };
     g_editorHooks.askText = runTextEntry;
     g_editorHooks.playerButtonNames = Controls::PlayerControls::g_button_name_UI;

@@ -1,0 +1,843 @@
+// The panel's file menu (new, open, save, save as, revert, exit, format
+// conversion) and its file browser. Every action that replaces the live level
+// or world goes on only after the save it depends on has succeeded, so a
+// failed write never costs the level being edited.
+#include "editor/editor_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "DirManager/dirman.h"
+#include "FileUtils/files.h"
+#include "Logger/logger.h"
+#include "Utils/strings.h"
+#include "editor/editor.h"
+#include "editor/editor_cursor.h"
+#include "editor/editor_hooks.h"
+#include "editor/editor_private.h"
+#include "editor/editor_save.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_strings.h"
+#include "fontman/utf8.h"
+#include "gameplay/sound.h"
+#include "globals/globals.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "main/game_flow/episode_select.h"
+#include "main/level_file/level_load.h"
+#include "main/world_file/world_load.h"
+
+using CallMode = EditorScreen::CallMode;
+
+namespace
+{
+// the version every editor save writes
+constexpr int c_saveVersion = 64;
+// the main menu's first page, where leaving the editor goes
+constexpr int c_mainMenuMode = 0;
+// entries of one browser page, in two columns of ten
+constexpr int c_browserPage = 20;
+constexpr int c_browserColumn = 10;
+// the folder line shows at most this many characters of the folder's end
+constexpr size_t c_folderShown = 27;
+// a file name longer than this is shown on two lines of this many characters
+constexpr size_t c_nameLine = 14;
+
+// the actions of the confirmation screen (its `page`)
+enum FileAction : int
+{
+    ActionNone = 0,
+    ActionClearLevel = 1,
+    ActionOpenLevel = 2,
+    ActionRevertLevel = 3,
+    ActionExit = 4,
+    ActionClearWorld = 11,
+    ActionOpenWorld = 12,
+    ActionRevertWorld = 13,
+};
+
+// the icons of "EditorIcons" by the y of their top edge
+enum Icon : int
+{
+    IconPrevious = 32,
+    IconNext = 64,
+    IconClose = 256,
+    IconRevert = 352,
+    IconNewFile = 544,
+    IconSave = 704,
+    IconOpen = 736,
+    IconNew = 768,
+    IconModern = 896,
+    IconConfirm = 992,
+};
+
+// Set while a conversion waits in the save-as browser: the format to go back
+// to when the browser closes without saving.
+struct PendingFormat_t
+{
+    bool active = false;
+    int format = 0;
+    int formatWorld = 0;
+};
+PendingFormat_t s_pendingFormat;
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool endsWithNoCase(const std::string& name, const std::string& ext)
+{
+    return name.size() >= ext.size() && lower(name.substr(name.size() - ext.size())) == lower(ext);
+}
+
+bool icon(EditorScreen& s, CallMode mode, int x, int y, int iconY, bool sel = false,
+          const char* tooltip = nullptr)
+{
+    return s.UpdateButton(mode, x, y, GFX.EditorIcons, sel, 0, iconY, 32, 32, tooltip);
+}
+
+// Names as the panel shows them: no control character moves the print to
+// another line, and the text is cut by characters, never inside one.
+std::string shown(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return out;
+}
+
+std::string levelExt()
+{
+    return (FileFormat == 1 || FileFormat == 2) ? ".lvl" : ".lvlx";
+}
+
+std::string worldExt()
+{
+    return (FileFormat == 1 || FileFormat == 2) ? ".wld" : ".wldx";
+}
+
+const std::string& yesWord()
+{
+    static const std::string fallback = "Yes";
+    return g_editorHooks.wordYes ? *g_editorHooks.wordYes : fallback;
+}
+
+const std::string& noWord()
+{
+    static const std::string fallback = "No";
+    return g_editorHooks.wordNo ? *g_editorHooks.wordNo : fallback;
+}
+
+void reportEditorFile()
+{
+    if (g_editorHooks.setEditorFile)
+        g_editorHooks.setEditorFile(FileName);
+}
+
+bool saveEdited()
+{
+    if (WorldEditor)
+        return SaveWorld(FullFileName, FileFormat, c_saveVersion);
+    return SaveLevel(FullFileName, FileFormat, c_saveVersion);
+}
+
+// The names and format of the edited file, put back after a failed save.
+struct FileNames_t
+{
+    std::string full, nameFull, name, path;
+    std::string nameFullWorld, nameWorld, pathWorld;
+    int format, formatWorld;
+
+    static FileNames_t current()
+    {
+        return FileNames_t{FullFileName,  FileNameFull,      FileName,   FileNamePath,   FileNameFullWorld,
+                           FileNameWorld, FileNamePathWorld, FileFormat, FileFormatWorld};
+    }
+
+    void restore() const
+    {
+        FullFileName = full;
+        FileNameFull = nameFull;
+        FileName = name;
+        FileNamePath = path;
+        FileNameFullWorld = nameFullWorld;
+        FileNameWorld = nameWorld;
+        FileNamePathWorld = pathWorld;
+        FileFormat = format;
+        FileFormatWorld = formatWorld;
+    }
+};
+
+// A new file is written from a cleared level or world: that clearing happens
+// only once a file can be made there, so an unwritable folder leaves the live
+// level as it was.
+bool canWriteTo(const std::string& path)
+{
+    std::string reason;
+    if (editorFileWritable(path, reason))
+        return true;
+    pLogWarning("Error while saving the level file: %s", reason.c_str());
+    PlaySound(EditorSfx::Smash);
+    return false;
+}
+
+void openEdited(bool world)
+{
+    const bool ok = world ? OpenWorld(FullFileName) : OpenLevel(FullFileName);
+    if (!ok)
+    {
+        pLogWarning("Editor: could not open %s", FullFileName.c_str());
+        PlaySound(EditorSfx::Refused);
+    }
+}
+
+// Callbacks 1 and 4: an empty level or world saved under the new name and
+// opened; the old names come back when it cannot be written.
+void newFile(EditorScreen& s, const FileNames_t& before, bool world)
+{
+    const int format = (FileFormat >= 0 && FileFormat <= 2) ? FileFormat : 0;
+    if (!canWriteTo(FullFileName))
+    {
+        before.restore();
+        return;
+    }
+    bool ok;
+    if (world)
+    {
+        EditorScreen::EnsureWorld();
+        ClearWorld();
+        ok = SaveWorld(FullFileName, format, c_saveVersion);
+    }
+    else
+    {
+        EditorScreen::EnsureLevel();
+        ClearLevel();
+        ok = SaveLevel(FullFileName, format, c_saveVersion);
+    }
+    if (!ok)
+    {
+        before.restore();
+        return;
+    }
+    openEdited(world);
+    s.ResetCursor();
+    reportEditorFile();
+}
+
+// Callbacks 2 and 5: the live level written under the new name, then opened
+// from there.
+void saveAs(const FileNames_t& before, bool world)
+{
+    const bool ok = world ? SaveWorld(FullFileName, FileFormat, c_saveVersion)
+                          : SaveLevel(FullFileName, FileFormat, c_saveVersion);
+    if (!ok)
+    {
+        before.restore();
+        return;
+    }
+    s_pendingFormat.active = false;
+    openEdited(world);
+    reportEditorFile();
+}
+
+void openFile(EditorScreen& s, bool world)
+{
+    if (world)
+        EditorScreen::EnsureWorld();
+    else
+        EditorScreen::EnsureLevel();
+    openEdited(world);
+    s.ResetCursor();
+    reportEditorFile();
+}
+
+// A file of that path exists, its name compared without regard to case.
+bool existsAnyCase(const std::string& path)
+{
+    if (Files::fileExists(path))
+        return true;
+    const std::string folder = Files::dirname(path);
+    const std::string name = lower(Files::basename(path));
+    std::vector<std::string> files;
+    DirMan dir(folder);
+    if (!dir.getListOfFiles(files))
+        return false;
+    for (const std::string& f : files)
+        if (lower(f) == name)
+            return true;
+    return false;
+}
+
+void exitEditor(EditorScreen& s)
+{
+    if (g_editorHooks.fadeOutForExit)
+        g_editorHooks.fadeOutForExit();
+    ClearLevel();
+    ClearWorld(false);
+    s.screen = 0;
+    s.page = 0;
+    GameMenu = true;
+    MenuMode = c_mainMenuMode;
+    MenuCursor = 0;
+    LevelEditor = false;
+    WorldEditor = false;
+    TestLevel = false;
+    testStartWarp = 0;
+}
+
+const std::string* actionVerb(int action)
+{
+    const EditorStrings_t& t = g_editorStrings;
+    switch (action)
+    {
+    case ActionClearLevel:
+        return &t.file_actionClearLevel;
+    case ActionOpenLevel:
+    case ActionOpenWorld:
+        return &t.file_actionOpen;
+    case ActionRevertLevel:
+    case ActionRevertWorld:
+        return &t.file_actionRevert;
+    case ActionExit:
+        return &t.file_actionExit;
+    case ActionClearWorld:
+        return &t.file_actionClearWorld;
+    default:
+        return nullptr;
+    }
+}
+
+void act(EditorScreen& s, int action)
+{
+    using ES = EditorScreen;
+    switch (action)
+    {
+    case ActionClearLevel:
+        s.StartFileBrowser(&FullFileName, std::string(), FileNamePath, {levelExt()}, ES::BROWSER_MODE_NEW,
+                           ES::CALLBACK_NEW_LEVEL);
+        return;
+    case ActionOpenLevel:
+        s.StartFileBrowser(&FullFileName, std::string(), FileNamePath, {".lvlx", ".lvl"},
+                           ES::BROWSER_MODE_OPEN, ES::CALLBACK_OPEN_LEVEL);
+        return;
+    case ActionClearWorld:
+        s.StartFileBrowser(&FullFileName, std::string(), FileNamePath, {worldExt()}, ES::BROWSER_MODE_NEW,
+                           ES::CALLBACK_NEW_WORLD);
+        return;
+    case ActionOpenWorld:
+        s.StartFileBrowser(&FullFileName, std::string(), FileNamePath, {".wldx", ".wld"},
+                           ES::BROWSER_MODE_OPEN, ES::CALLBACK_OPEN_WORLD);
+        return;
+    case ActionRevertLevel:
+        openEdited(false);
+        s.screen = 26;
+        return;
+    case ActionRevertWorld:
+        openEdited(true);
+        s.screen = 26;
+        return;
+    case ActionExit:
+        exitEditor(s);
+        return;
+    default:
+        return;
+    }
+}
+
+// The name the conversion gives the file: an "x" added for the extended
+// format, taken off for the legacy ones.
+std::string convertedName(std::string name, int target)
+{
+    const bool hasX = !name.empty() && name.back() == 'x';
+    if (target == 0 && !hasX)
+        name += 'x';
+    else if (target != 0 && hasX)
+        name.pop_back();
+    return name;
+}
+
+void convert(EditorScreen& s, int target)
+{
+    const bool world = WorldEditor;
+    const FileNames_t before = FileNames_t::current();
+    const std::string path = convertedName(FullFileName, target);
+
+    // The old file must stay on disk: when the new name is the same file
+    // (both legacy formats share an extension) or another existing one, the
+    // user chooses a name instead.
+    if (lower(path) == lower(FullFileName) || existsAnyCase(path))
+    {
+        s_pendingFormat = PendingFormat_t{true, FileFormat, FileFormatWorld};
+        FileFormat = target;
+        const std::string ext = world ? worldExt() : levelExt();
+        s.StartFileBrowser(&FullFileName, std::string(), FileNamePath, {ext}, EditorScreen::BROWSER_MODE_SAVE,
+                           world ? EditorScreen::CALLBACK_SAVE_WORLD : EditorScreen::CALLBACK_SAVE_LEVEL);
+        return;
+    }
+
+    FileFormat = target;
+    FullFileName = path;
+    FileNameFull = convertedName(FileNameFull, target);
+    if (!saveEdited())
+    {
+        before.restore();
+        s.screen = 26;
+        return;
+    }
+    openEdited(world);
+    reportEditorFile();
+    s.screen = 26;
+}
+
+void printName(CallMode mode, const std::string& name, int x, int y)
+{
+    const std::string text = shown(name);
+    if (FontManager::utf8_strlen(text) <= c_nameLine)
+    {
+        SuperPrintR(mode, text, 3, x, y + 6);
+        return;
+    }
+    SuperPrintR(mode, FontManager::utf8_substr(text, 0, c_nameLine), 3, x, y - 2);
+    SuperPrintR(mode, FontManager::utf8_substr(text, c_nameLine, c_nameLine), 3, x, y + 16);
+}
+
+// "<name>.lvlx" typed as ".lvlx": nothing to name the file by.
+bool isBareExtension(const std::string& name, const std::vector<std::string>& exts)
+{
+    for (const std::string& e : exts)
+        if (lower(name) == lower(e))
+            return true;
+    return false;
+}
+} // namespace
+
+bool editorFileWritable(const std::string& path, std::string& reason)
+{
+    const std::string folder = Files::dirname(path);
+    if (!DirMan::exists(folder))
+    {
+        reason = "The folder does not exist";
+        return false;
+    }
+    if (DirMan::exists(path))
+    {
+        reason = "A folder has that name";
+        return false;
+    }
+    // a file of our own beside the target, made and removed at once
+    const std::string probe = folder + "/." + Files::basename(path) + ".probe";
+    FILE* f = Files::utf8_fopen(probe.c_str(), "wb");
+    if (!f)
+    {
+        reason = "Failed to open file for write";
+        return false;
+    }
+    std::fclose(f);
+    Files::deleteFile(probe);
+    return true;
+}
+
+// ---- The browser ----
+
+void EditorScreen::StartFileBrowser(std::string* result, const std::string& root, const std::string& dir,
+                                    const std::vector<std::string>& exts, BrowserMode_t mode,
+                                    BrowserCallback_t callback)
+{
+    browser_result = result;
+    browser_root = root;
+    browser_dir = dir;
+    browser_exts = exts;
+    browser_mode = mode;
+    browser_callback = callback;
+    browser_name.clear();
+    browser_synced = false;
+    browser_return_screen = screen;
+    screen = 2;
+    page = 0;
+}
+
+void EditorScreen::SyncPath()
+{
+    if (browser_synced)
+        return;
+    browser_files.clear();
+    browser_dirs.clear();
+    DirMan lister(browser_root + browser_dir);
+    std::vector<std::string> all;
+    if (lister.getListOfFiles(all))
+    {
+        for (std::string& name : all)
+        {
+            const bool accepted = browser_exts.empty() ||
+                                  std::any_of(browser_exts.begin(), browser_exts.end(),
+                                              [&](const std::string& e) { return endsWithNoCase(name, e); });
+            if (accepted)
+                browser_files.push_back(std::move(name));
+        }
+    }
+    lister.getListOfFolders(browser_dirs);
+    std::sort(browser_files.begin(), browser_files.end());
+    std::sort(browser_dirs.begin(), browser_dirs.end());
+    browser_synced = true;
+}
+
+void EditorScreen::ValidateExt(std::string& name) const
+{
+    if (browser_exts.empty())
+        return;
+    for (const std::string& e : browser_exts)
+        if (endsWithNoCase(name, e))
+            return;
+    name += browser_exts.front();
+}
+
+const std::string* EditorScreen::FileExists(const std::string& name) const
+{
+    const std::string wanted = lower(name);
+    for (const std::string& f : browser_files)
+        if (f == name)
+            return &f;
+    for (const std::string& f : browser_files)
+        if (lower(f) == wanted)
+            return &f;
+    return nullptr;
+}
+
+void EditorScreen::FileBrowserSuccess()
+{
+    const FileNames_t before = FileNames_t::current();
+    if (browser_result)
+        *browser_result = browser_name;
+
+    switch (browser_callback)
+    {
+    case CALLBACK_NEW_LEVEL:
+        newFile(*this, before, false);
+        break;
+    case CALLBACK_SAVE_LEVEL:
+        saveAs(before, false);
+        break;
+    case CALLBACK_OPEN_LEVEL:
+        openFile(*this, false);
+        break;
+    case CALLBACK_NEW_WORLD:
+        newFile(*this, before, true);
+        break;
+    case CALLBACK_SAVE_WORLD:
+        saveAs(before, true);
+        break;
+    case CALLBACK_OPEN_WORLD:
+        openFile(*this, true);
+        break;
+    case CALLBACK_MUSIC:
+        StartMusic(curSection, 0);
+        break;
+    default:
+        break;
+    }
+    FileBrowserCleanup();
+}
+
+void EditorScreen::FileBrowserCleanup()
+{
+    // a conversion given up in the browser keeps the file's format
+    if (s_pendingFormat.active)
+    {
+        FileFormat = s_pendingFormat.format;
+        FileFormatWorld = s_pendingFormat.formatWorld;
+        s_pendingFormat.active = false;
+    }
+    browser_name.clear();
+    browser_result = nullptr;
+    page = 0;
+    browser_mode = BROWSER_MODE_NONE;
+    browser_callback = CALLBACK_NONE;
+    screen = browser_return_screen;
+}
+
+void EditorScreen::UpdateBrowserScreen(CallMode mode)
+{
+    const EditorStrings_t& t = g_editorStrings;
+    if (icon(*this, mode, 604, 44, IconClose))
+    {
+        FileBrowserCleanup();
+        return;
+    }
+
+    if (screen == 3)
+    {
+        SuperPrintR(mode, t.phraseAreYouSure, 3, 60, 40);
+        SuperPrintR(mode, shown(Strings::fillPositional(t.browser_askOverwriteFile, {browser_name})), 3, 10,
+                    60);
+        SuperPrintR(mode, yesWord(), 3, 60, 110);
+        if (icon(*this, mode, 14, 104, IconConfirm))
+        {
+            FileBrowserSuccess();
+            return;
+        }
+        SuperPrintR(mode, noWord(), 3, 60, 150);
+        if (icon(*this, mode, 14, 144, IconClose))
+        {
+            screen = 2;
+            browser_name.clear();
+        }
+        return;
+    }
+
+    SyncPath();
+    const bool newRow = browser_mode == BROWSER_MODE_NEW || browser_mode == BROWSER_MODE_SAVE;
+    const int count = static_cast<int>(browser_files.size()) + (newRow ? 1 : 0);
+
+    const std::string* title = nullptr;
+    if (browser_mode == BROWSER_MODE_NEW)
+        title = &t.browser_newFile;
+    else if (browser_mode == BROWSER_MODE_SAVE)
+        title = &t.browser_saveFile;
+    else if (browser_mode == BROWSER_MODE_OPEN)
+        title = &t.browser_openFile;
+    if (title)
+        SuperPrintR(mode, *title, 3, 60, 40);
+
+    const int lastPage = (count - 1) / c_browserPage;
+    if (lastPage != 0 || page != 0)
+    {
+        SuperPrintR(mode,
+                    Strings::fillPositional(t.pageBlankOfBlank,
+                                            {std::to_string(page + 1), std::to_string(lastPage + 1)}),
+                    3, 320, 40);
+        if (page > 0 && icon(*this, mode, 524, 44, IconPrevious))
+            --page;
+        if (page < lastPage && icon(*this, mode, 564, 44, IconNext))
+            ++page;
+    }
+
+    if (!browser_dir.empty())
+    {
+        const std::string folder = shown(browser_dir);
+        const size_t len = FontManager::utf8_strlen(folder);
+        if (len > c_folderShown)
+            SuperPrintR(mode,
+                        t.npc_inContainer + " ..." +
+                            FontManager::utf8_substr(folder, len - c_folderShown, c_folderShown),
+                        3, 10, 60);
+        else
+            SuperPrintR(mode, t.npc_inContainer + " " + folder, 3, 10, 60);
+    }
+
+    for (int i = 0; i < c_browserPage; ++i)
+    {
+        const int c = i / c_browserColumn;
+        const int r = i % c_browserColumn;
+        const int x = 320 * c + 14;
+        const int y = 40 * r + 84;
+        const int k = c_browserPage * page + i;
+
+        if (newRow && k == 0)
+        {
+            SuperPrintR(mode, t.browser_itemNewFile, 3, x + 40, y + 8);
+            if (!icon(*this, mode, x, y, IconNewFile))
+                continue;
+            DisableCursorNew();
+            std::string answer = g_editorHooks.askText
+                                     ? g_editorHooks.askText(t.file_commandSaveAs, std::string())
+                                     : std::string();
+            MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
+            if (answer.empty())
+                return;
+            ValidateExt(answer);
+            if (isBareExtension(answer, browser_exts))
+            {
+                PlaySound(EditorSfx::Refused);
+                return;
+            }
+            // a differently cased spelling of a listed file names that file
+            if (const std::string* existing = FileExists(answer))
+            {
+                browser_name = browser_dir + *existing;
+                screen = 3;
+                return;
+            }
+            browser_name = browser_dir + answer;
+            FileBrowserSuccess();
+            return;
+        }
+
+        const int f = newRow ? k - 1 : k;
+        if (f < 0 || f >= static_cast<int>(browser_files.size()))
+            continue;
+        const std::string& name = browser_files[static_cast<size_t>(f)];
+        printName(mode, name, x + 40, y);
+        StdPicture& pick = GFX.ECursor[2];
+        if (!UpdateButton(mode, x, y, pick, false, 0, 0, pick.w, pick.h))
+            continue;
+        browser_name = browser_dir + name;
+        if (browser_mode == BROWSER_MODE_OPEN)
+            FileBrowserSuccess();
+        else
+            screen = 3;
+        return;
+    }
+}
+
+// ---- The file menu ----
+
+void EditorScreen::UpdateFileScreen(CallMode mode)
+{
+    const EditorStrings_t& t = g_editorStrings;
+
+    if (screen == 27)
+    {
+        const int action = page;
+        if (action == ActionNone)
+        {
+            screen = 26;
+            return;
+        }
+        const std::string* verb = actionVerb(action);
+        if (!verb)
+            return;
+        const bool revert = action == ActionRevertLevel || action == ActionRevertWorld;
+        bool saveThen = false;
+        if (revert)
+            SuperPrintR(mode, Strings::fillPositional(t.file_confirmConfirmAction, {*verb}), 3, 10, 50);
+        else
+        {
+            SuperPrintR(mode, Strings::fillPositional(t.file_confirmSaveBeforeAction, {*verb}), 3, 10, 50);
+            SuperPrintR(mode, Strings::fillPositional(t.file_optionYesSaveThenAction, {*verb}), 3, 60, 110);
+            saveThen = icon(*this, mode, 24, 104, IconConfirm);
+        }
+        SuperPrintR(mode, Strings::fillPositional(t.file_optionActionWithoutSave, {*verb}), 3, 60, 150);
+        const bool without = icon(*this, mode, 24, 144, IconConfirm);
+        SuperPrintR(mode, Strings::fillPositional(t.file_optionCancelAction, {*verb}), 3, 60, 190);
+        const bool cancel = icon(*this, mode, 24, 184, IconConfirm);
+
+        if (cancel)
+        {
+            screen = 26;
+            return;
+        }
+        // the action waits for its save: a failed one drops it
+        if (saveThen && saveEdited())
+            act(*this, action);
+        else if (without)
+            act(*this, action);
+        return;
+    }
+
+    if (screen == 28)
+    {
+        const int target = page;
+        SuperPrintR(mode,
+                    Strings::fillPositional(t.file_confirmConvertFormatTo,
+                                            {target != 0 ? t.file_formatLegacy : t.file_formatModern}),
+                    3, 10, 50);
+        FontManager_printTextOptiPxR(mode, t.file_convert_descNew, 20, 90, 606, 4, QzColor(), 14);
+        SuperPrintR(mode, t.file_optionProceedWithConversion, 3, 60, 390);
+        if (icon(*this, mode, 24, 384, IconConfirm))
+        {
+            convert(*this, target);
+            return;
+        }
+        SuperPrintR(mode, t.file_optionCancelConversion, 3, 60, 430);
+        if (icon(*this, mode, 24, 424, IconConfirm))
+            screen = 26;
+        return;
+    }
+
+    // a browser left through the selector bar gives up what it was for
+    if (browser_mode != BROWSER_MODE_NONE)
+    {
+        FileBrowserCleanup();
+        screen = 26;
+    }
+
+    SuperPrintR(mode, t.file_labelCurrentFile + shown(FileNameFull), 3, 10, 50);
+
+    if (selWorld == 0)
+    {
+        SuperPrintR(mode, t.file_labelFormat, 3, 150, 90);
+        if (UpdateButton(mode, 324, 84, GFXNPCBMP[10], FileFormat == 1, 0, 0, 32, 32,
+                         t.file_formatLegacy.c_str()) &&
+            FileFormat != 1)
+        {
+            screen = 28;
+            page = 1;
+            return;
+        }
+        if (icon(*this, mode, 364, 84, IconModern, FileFormat == 0, t.file_formatModern.c_str()) &&
+            FileFormat != 0)
+        {
+            screen = 28;
+            page = 0;
+            return;
+        }
+    }
+
+    const auto confirm = [this](int action)
+    {
+        screen = 27;
+        page = action;
+    };
+
+    SuperPrintR(mode, t.file_sectionLevel, 3, 110, 140);
+    SuperPrintR(mode, t.file_commandNew, 3, 54, 170);
+    if (icon(*this, mode, 14, 164, IconNew))
+        return confirm(ActionClearLevel);
+    SuperPrintR(mode, t.file_commandOpen, 3, 54, 210);
+    if (icon(*this, mode, 14, 204, IconOpen))
+        return confirm(ActionOpenLevel);
+    if (!WorldEditor)
+    {
+        SuperPrintR(mode, t.file_commandSave, 3, 54, 250);
+        if (icon(*this, mode, 14, 244, IconSave))
+        {
+            SaveLevel(FullFileName, FileFormat, c_saveVersion);
+            return;
+        }
+        SuperPrintR(mode, t.file_commandSaveAs, 3, 54, 290);
+        if (icon(*this, mode, 14, 284, IconSave))
+        {
+            StartFileBrowser(&FullFileName, std::string(), FileNamePath, {levelExt()}, BROWSER_MODE_SAVE,
+                             CALLBACK_SAVE_LEVEL);
+            return;
+        }
+        SuperPrintR(mode, t.file_actionRevert, 3, 54, 330);
+        if (icon(*this, mode, 14, 324, IconRevert))
+            return confirm(ActionRevertLevel);
+    }
+
+    SuperPrintR(mode, t.file_sectionWorld, 3, 430, 140);
+    SuperPrintR(mode, t.file_commandNew, 3, 374, 170);
+    if (icon(*this, mode, 334, 164, IconNew))
+        return confirm(ActionClearWorld);
+    SuperPrintR(mode, t.file_commandOpen, 3, 374, 210);
+    if (icon(*this, mode, 334, 204, IconOpen))
+        return confirm(ActionOpenWorld);
+    if (WorldEditor)
+    {
+        SuperPrintR(mode, t.file_commandSave, 3, 374, 250);
+        if (icon(*this, mode, 334, 244, IconSave))
+        {
+            SaveWorld(FullFileName, FileFormat, c_saveVersion);
+            return;
+        }
+        SuperPrintR(mode, t.file_commandSaveAs, 3, 374, 290);
+        if (icon(*this, mode, 334, 284, IconSave))
+        {
+            StartFileBrowser(&FullFileName, std::string(), FileNamePath, {worldExt()}, BROWSER_MODE_SAVE,
+                             CALLBACK_SAVE_WORLD);
+            return;
+        }
+        SuperPrintR(mode, t.file_actionRevert, 3, 374, 330);
+        if (icon(*this, mode, 334, 324, IconRevert))
+            return confirm(ActionRevertWorld);
+    }
+
+    SuperPrintR(mode, t.file_actionExit, 3, 54, 410);
+    if (icon(*this, mode, 14, 404, IconClose))
+        return confirm(ActionExit);
+}

@@ -1,0 +1,494 @@
+// The file menu and browser on real folders: the listing (sorted by bytes,
+// filtered in any case, read once per visit), paging, typed names with the
+// default extension and the overwrite question for any spelling, the
+// confirmation and conversion flows, and failed saves that lose nothing.
+#include "../main/level_file/level_test_support.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "core/render.h"
+#include "editor/editor.h"
+#include "editor/editor_hooks.h"
+#include "editor/editor_save.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_strings.h"
+#include "main/game_flow/episode_select.h"
+#include "main/world_file/world_load.h"
+#include "support/null_platform.h"
+#include "support/read_only_folder.h"
+#include "support/recording_backends.h"
+
+namespace
+{
+using CallMode = EditorScreen::CallMode;
+using ES = EditorScreen;
+
+std::deque<std::string> s_answers;
+int s_exitFades = 0;
+
+std::string bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// the file screen's buttons (x, y of the top left)
+constexpr int c_newLevel[] = {14, 164};
+constexpr int c_openLevel[] = {14, 204};
+constexpr int c_saveAsLevel[] = {14, 284};
+constexpr int c_exit[] = {14, 404};
+constexpr int c_legacy[] = {324, 84};
+constexpr int c_modern[] = {364, 84};
+// confirmation: save then act, act without saving, cancel
+constexpr int c_saveThen[] = {24, 104};
+constexpr int c_without[] = {24, 144};
+constexpr int c_cancel[] = {24, 184};
+constexpr int c_proceed[] = {24, 384};
+// browser
+constexpr int c_close[] = {604, 44};
+constexpr int c_next[] = {564, 44};
+constexpr int c_firstEntry[] = {14, 84};
+constexpr int c_yes[] = {14, 104};
+constexpr int c_no[] = {14, 144};
+} // namespace
+
+class EditorFile : public LevelTest::LevelFixture
+{
+protected:
+    RecordingInstall rec;
+    NullRender_t render;
+    AbstractRender_t* savedRender = nullptr;
+    std::string folder;
+
+    void SetUp() override
+    {
+        LevelTest::LevelFixture::SetUp();
+        savedRender = g_render;
+        g_render = &render;
+        XRender::TargetW = 800;
+        XRender::TargetH = 600;
+        initEditorStrings();
+        editorScreen = EditorScreen();
+        LevelEditor = true;
+        WorldEditor = false;
+        selWorld = 0;
+        s_answers.clear();
+        s_exitFades = 0;
+        g_editorHooks.askText = [](const std::string&, const std::string&)
+        {
+            std::string a;
+            if (!s_answers.empty())
+            {
+                a = s_answers.front();
+                s_answers.pop_front();
+            }
+            return a;
+        };
+        g_editorHooks.fadeOutForExit = [] { ++s_exitFades; };
+        folder = dir.join("ep/");
+        std::filesystem::create_directories(folder);
+    }
+
+    void TearDown() override
+    {
+        g_editorHooks = EditorHooks_t();
+        g_render = savedRender;
+        LevelEditor = false;
+        WorldEditor = false;
+        GameMenu = false;
+        LevelTest::LevelFixture::TearDown();
+    }
+
+    // A small level written and opened as the edited file.
+    std::string openEdited(const std::string& name, int blocks = 2, int format = 0)
+    {
+        ClearLevel();
+        numBlock = blocks;
+        for (int i = 1; i <= blocks; ++i)
+        {
+            Block[i] = Block_t();
+            Block[i].Type = 1;
+            Block[i].Location.X = 32.0 * i;
+            Block[i].Location.Y = 64;
+            Block[i].Location.Width = 32;
+            Block[i].Location.Height = 32;
+        }
+        const std::string path = folder + name;
+        EXPECT_TRUE(SaveLevel(path, format, 64));
+        EXPECT_TRUE(OpenLevel(path));
+        editorScreen.screen = 26;
+        return path;
+    }
+
+    static void pass(CallMode mode)
+    {
+        if (editorScreen.screen == 2 || editorScreen.screen == 3)
+            editorScreen.UpdateBrowserScreen(mode);
+        else
+            editorScreen.UpdateFileScreen(mode);
+    }
+
+    // A click on the button at (x, y) of the shown screen.
+    static void click(const int (&at)[2])
+    {
+        e_CursorX = at[0] + 1;
+        e_CursorY = at[1] + 1;
+        MenuMouseRelease = true;
+        pass(CallMode::Logic);
+        MenuMouseRelease = false;
+        e_CursorX = e_CursorY = -50;
+    }
+
+    static std::vector<std::pair<int, int>> buttons(CallMode mode)
+    {
+        std::vector<EditorButtonCall_t> trace;
+        g_editorButtonTrace = &trace;
+        e_CursorX = e_CursorY = -50;
+        pass(mode);
+        g_editorButtonTrace = nullptr;
+        std::vector<std::pair<int, int>> out;
+        for (const EditorButtonCall_t& c : trace)
+            out.emplace_back(c.x, c.y);
+        return out;
+    }
+
+    static bool hasButton(int x, int y)
+    {
+        const auto b = buttons(CallMode::Logic);
+        return std::find(b.begin(), b.end(), std::make_pair(x, y)) != b.end();
+    }
+
+    static void expectPassesMatch() { EXPECT_EQ(buttons(CallMode::Logic), buttons(CallMode::Render)); }
+
+    void touch(const std::string& name) const { std::ofstream(folder + name) << "x"; }
+};
+
+TEST_F(EditorFile, ListingIsSortedByBytesFilteredInAnyCaseAndReadOncePerVisit)
+{
+    for (const char* n : {"b.lvlx", "Z.lvlx", "A.LVLX", "c.lvl", "note.txt", "d.lvlx.bak"})
+        touch(n);
+    std::filesystem::create_directories(folder + "sub.lvlx");
+
+    editorScreen.StartFileBrowser(&FullFileName, "", folder, {".lvlx"}, ES::BROWSER_MODE_OPEN,
+                                  ES::CALLBACK_OPEN_LEVEL);
+    pass(CallMode::Logic);
+    EXPECT_EQ(editorScreen.browser_files, (std::vector<std::string>{"A.LVLX", "Z.lvlx", "b.lvlx"}));
+    EXPECT_EQ(editorScreen.browser_dirs, (std::vector<std::string>{"sub.lvlx"}));
+
+    // later frames of the same visit do not read the folder again
+    touch("e.lvlx");
+    pass(CallMode::Render);
+    pass(CallMode::Logic);
+    EXPECT_EQ(editorScreen.browser_files.size(), 3u);
+
+    editorScreen.StartFileBrowser(&FullFileName, "", folder, {".lvlx"}, ES::BROWSER_MODE_OPEN,
+                                  ES::CALLBACK_OPEN_LEVEL);
+    pass(CallMode::Logic);
+    EXPECT_EQ(editorScreen.browser_files.size(), 4u);
+    expectPassesMatch();
+}
+
+TEST_F(EditorFile, PagingWithAndWithoutTheNewFileRow)
+{
+    const struct
+    {
+        int files;
+        ES::BrowserMode_t mode;
+        bool paged;
+    } cases[] = {
+        {20, ES::BROWSER_MODE_NEW, true},   // 21 entries with "<New File>"
+        {19, ES::BROWSER_MODE_SAVE, false}, // exactly one page
+        {20, ES::BROWSER_MODE_OPEN, false}, {21, ES::BROWSER_MODE_OPEN, true},
+        {0, ES::BROWSER_MODE_OPEN, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.files) + " files, mode " + std::to_string(c.mode));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < c.files; ++i)
+            touch("f" + std::to_string(100 + i) + ".lvlx");
+        editorScreen = EditorScreen();
+        editorScreen.StartFileBrowser(&FullFileName, "", folder, {".lvlx"}, c.mode, ES::CALLBACK_NONE);
+        EXPECT_EQ(hasButton(c_next[0], c_next[1]), c.paged);
+        if (!c.paged)
+            continue;
+        click(c_next);
+        EXPECT_EQ(editorScreen.page, 1);
+        // the last page holds the one entry left over, in the first place
+        EXPECT_TRUE(hasButton(c_firstEntry[0], c_firstEntry[1]));
+        EXPECT_FALSE(hasButton(c_firstEntry[0], c_firstEntry[1] + 40));
+        expectPassesMatch();
+    }
+}
+
+TEST_F(EditorFile, ValidateExtAppendsTheFirstExtensionUnlessOneEndsTheName)
+{
+    editorScreen.browser_exts = {".lvlx", ".lvl"};
+    const std::pair<std::string, std::string> cases[] = {
+        {"name", "name.lvlx"},   {"NAME.LVLX", "NAME.LVLX"},
+        {"old.Lvl", "old.Lvl"},  {"a.lvlx.txt", "a.lvlx.txt.lvlx"},
+        {"dots.", "dots..lvlx"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string n = c.first;
+        editorScreen.ValidateExt(n);
+        EXPECT_EQ(n, c.second) << c.first;
+    }
+    editorScreen.browser_exts.clear();
+    std::string n = "plain";
+    editorScreen.ValidateExt(n);
+    EXPECT_EQ(n, "plain");
+}
+
+TEST_F(EditorFile, TypedNameSavesAsWithTheDefaultExtension)
+{
+    const std::string old = openEdited("first.lvlx");
+    click(c_saveAsLevel);
+    ASSERT_EQ(editorScreen.screen, 2u);
+    EXPECT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_SAVE);
+
+    s_answers = {"second"};
+    click(c_firstEntry);
+    EXPECT_EQ(editorScreen.screen, 26u);
+    EXPECT_EQ(FullFileName, folder + "second.lvlx");
+    EXPECT_EQ(FileNameFull, "second.lvlx");
+    EXPECT_EQ(numBlock, 2);
+    EXPECT_TRUE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(folder + "second.lvlx"));
+
+    // an empty answer and a bare extension name nothing
+    click(c_saveAsLevel);
+    s_answers = {""};
+    click(c_firstEntry);
+    EXPECT_EQ(editorScreen.screen, 2u);
+    s_answers = {".LVLX"};
+    click(c_firstEntry);
+    EXPECT_EQ(editorScreen.screen, 2u);
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"first.lvlx", "second.lvlx"}));
+}
+
+TEST_F(EditorFile, ADifferentlyCasedNameAsksToOverwriteTheExistingFile)
+{
+    openEdited("level.lvlx", 3);
+    const std::string other = folder + "other.lvlx";
+    std::filesystem::copy_file(folder + "level.lvlx", other);
+    ASSERT_TRUE(OpenLevel(other));
+    numBlock = 1;
+
+    click(c_saveAsLevel);
+    s_answers = {"Level.LVLX"};
+    click(c_firstEntry);
+    ASSERT_EQ(editorScreen.screen, 3u);
+    EXPECT_EQ(editorScreen.browser_name, folder + "level.lvlx");
+
+    click(c_no);
+    EXPECT_EQ(editorScreen.screen, 2u);
+    EXPECT_TRUE(editorScreen.browser_name.empty());
+
+    s_answers = {"Level.LVLX"};
+    click(c_firstEntry);
+    click(c_yes);
+    EXPECT_EQ(editorScreen.screen, 26u);
+    EXPECT_EQ(FullFileName, folder + "level.lvlx");
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"level.lvlx", "other.lvlx"}));
+    ASSERT_TRUE(OpenLevel(folder + "level.lvlx"));
+    EXPECT_EQ(numBlock, 1);
+}
+
+TEST_F(EditorFile, PickingAListedFileToSaveOverAsksFirst)
+{
+    openEdited("a.lvlx");
+    openEdited("b.lvlx");
+    click(c_saveAsLevel);
+    // entry 0 is "<New File>", then a.lvlx, b.lvlx
+    click({c_firstEntry[0], c_firstEntry[1] + 40});
+    ASSERT_EQ(editorScreen.screen, 3u);
+    EXPECT_EQ(editorScreen.browser_name, folder + "a.lvlx");
+    click(c_close);
+    EXPECT_EQ(editorScreen.screen, 26u);
+    EXPECT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_NONE);
+    EXPECT_EQ(FullFileName, folder + "b.lvlx");
+}
+
+TEST_F(EditorFile, AFailedSaveAsKeepsTheLiveLevelTheNamesAndTheOldFile)
+{
+    openEdited("keep.lvlx", 4);
+    const std::string before = bytes(folder + "keep.lvlx");
+    numBlock = 3; // an unsaved edit
+    const std::string full = FullFileName, nameFull = FileNameFull;
+
+    std::filesystem::create_directories(dir.join("ro"));
+    const std::string target = dir.join("ro/keep.lvlx");
+    std::ofstream(target) << "the old file\n";
+    TestSupport::ReadOnlyFolder ro(dir.join("ro"));
+    if (!ro.ok())
+        GTEST_SKIP() << "this file system lets us write to a read-only folder";
+
+    editorScreen.StartFileBrowser(&FullFileName, "", dir.join("ro/"), {".lvlx"}, ES::BROWSER_MODE_SAVE,
+                                  ES::CALLBACK_SAVE_LEVEL);
+    editorScreen.browser_return_screen = 26;
+    click({c_firstEntry[0], c_firstEntry[1] + 40});
+    ASSERT_EQ(editorScreen.screen, 3u);
+    rec.sound.calls.clear();
+    click(c_yes);
+
+    EXPECT_EQ(numBlock, 3);
+    EXPECT_EQ(FullFileName, full);
+    EXPECT_EQ(FileNameFull, nameFull);
+    EXPECT_EQ(bytes(target), "the old file\n");
+    EXPECT_EQ(bytes(folder + "keep.lvlx"), before);
+    EXPECT_TRUE(logHas("Error while saving the level file: "));
+
+    // a new level in that folder cannot be written: nothing is cleared
+    editorScreen.StartFileBrowser(&FullFileName, "", dir.join("ro/"), {".lvlx"}, ES::BROWSER_MODE_NEW,
+                                  ES::CALLBACK_NEW_LEVEL);
+    s_answers = {"fresh"};
+    click(c_firstEntry);
+    EXPECT_EQ(numBlock, 3);
+    EXPECT_EQ(FullFileName, full);
+    EXPECT_FALSE(std::filesystem::exists(dir.join("ro/fresh.lvlx")));
+}
+
+TEST_F(EditorFile, ConfirmationFlows)
+{
+    const std::string path = openEdited("edit.lvlx", 2);
+    const std::string saved = bytes(path);
+
+    // cancel: back to the menu, nothing changed
+    click(c_newLevel);
+    ASSERT_EQ(editorScreen.screen, 27u);
+    EXPECT_EQ(editorScreen.page, 1);
+    expectPassesMatch();
+    numBlock = 1;
+    click(c_cancel);
+    EXPECT_EQ(editorScreen.screen, 26u);
+    EXPECT_EQ(numBlock, 1);
+    EXPECT_EQ(bytes(path), saved);
+
+    // save then open: the level is written, then the open browser shows
+    click(c_openLevel);
+    click(c_saveThen);
+    EXPECT_EQ(editorScreen.screen, 2u);
+    EXPECT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_OPEN);
+    EXPECT_EQ(editorScreen.browser_exts, (std::vector<std::string>{".lvlx", ".lvl"}));
+    ASSERT_TRUE(OpenLevel(path));
+    EXPECT_EQ(numBlock, 1);
+
+    // a failed save drops the action
+    click(c_close);
+    pass(CallMode::Logic); // the confirmation without an action shows the menu
+    numBlock = 2;
+    std::filesystem::remove_all(folder);
+    click(c_openLevel);
+    click(c_saveThen);
+    EXPECT_EQ(editorScreen.screen, 27u);
+    EXPECT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_NONE);
+    EXPECT_EQ(numBlock, 2);
+
+    // new without saving: a new file named in the browser, the level cleared
+    std::filesystem::create_directories(folder);
+    click(c_cancel);
+    click(c_newLevel);
+    click(c_without);
+    ASSERT_EQ(editorScreen.screen, 2u);
+    EXPECT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_NEW);
+    s_answers = {"blank"};
+    click(c_firstEntry);
+    EXPECT_EQ(FullFileName, folder + "blank.lvlx");
+    EXPECT_EQ(numBlock, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "blank.lvlx"));
+}
+
+TEST_F(EditorFile, ConversionKeepsTheOldFileOrAsksForAName)
+{
+    const std::string modern = openEdited("conv.lvlx", 2);
+    const std::string modernBytes = bytes(modern);
+
+    click(c_legacy);
+    ASSERT_EQ(editorScreen.screen, 28u);
+    expectPassesMatch();
+    click(c_proceed);
+    EXPECT_EQ(editorScreen.screen, 26u);
+    EXPECT_EQ(FullFileName, folder + "conv.lvl");
+    EXPECT_EQ(FileFormat, 1);
+    EXPECT_EQ(bytes(modern), modernBytes);
+    ASSERT_TRUE(std::filesystem::exists(folder + "conv.lvl"));
+
+    // back to the extended format: "conv.lvlx" exists, so a name is asked for
+    const std::string legacyBytes = bytes(folder + "conv.lvl");
+    click(c_modern);
+    click(c_proceed);
+    ASSERT_EQ(editorScreen.screen, 2u);
+    EXPECT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_SAVE);
+    EXPECT_EQ(editorScreen.browser_exts, (std::vector<std::string>{".lvlx"}));
+    EXPECT_EQ(bytes(modern), modernBytes);
+    // given up: the format stays
+    click(c_close);
+    EXPECT_EQ(FileFormat, 1);
+    EXPECT_EQ(FullFileName, folder + "conv.lvl");
+
+    // named: saved in the new format under the new name
+    click(c_modern);
+    click(c_proceed);
+    s_answers = {"Conv2"};
+    click(c_firstEntry);
+    EXPECT_EQ(FullFileName, folder + "Conv2.lvlx");
+    EXPECT_EQ(FileFormat, 0);
+    EXPECT_EQ(bytes(modern), modernBytes);
+    EXPECT_EQ(bytes(folder + "conv.lvl"), legacyBytes);
+}
+
+TEST_F(EditorFile, ConversionBetweenTheLegacyFormatsNeverWritesOverTheFile)
+{
+    const std::string path = openEdited("fork.lvl", 2, 2);
+    FileFormat = 2;
+    const std::string before = bytes(path);
+    click(c_legacy);
+    click(c_proceed);
+    EXPECT_EQ(editorScreen.screen, 2u);
+    EXPECT_EQ(bytes(path), before);
+}
+
+TEST_F(EditorFile, ExitFadesClearsAndGoesToTheMainMenu)
+{
+    openEdited("exit.lvlx");
+    click(c_exit);
+    ASSERT_EQ(editorScreen.screen, 27u);
+    click(c_without);
+    EXPECT_EQ(s_exitFades, 1);
+    EXPECT_TRUE(GameMenu);
+    EXPECT_FALSE(LevelEditor);
+    EXPECT_FALSE(WorldEditor);
+    EXPECT_EQ(MenuMode, 0);
+    EXPECT_EQ(numBlock, 0);
+    EXPECT_EQ(editorScreen.screen, 0u);
+}
+
+TEST_F(EditorFile, NamesOfAnyLengthAndBytesAreListedAndDrawn)
+{
+    editorScreen.StartFileBrowser(&FullFileName, "", folder, {".lvlx"}, ES::BROWSER_MODE_OPEN,
+                                  ES::CALLBACK_NONE);
+    editorScreen.browser_dir = std::string(300, 'd') + "/";
+    editorScreen.browser_root = "";
+    editorScreen.browser_synced = true;
+    editorScreen.browser_files = {std::string(4000, 'n') + ".lvlx", "bad\xff\xfe.lvlx", "line\nbreak.lvlx"};
+    pass(CallMode::Render);
+    expectPassesMatch();
+}
