@@ -283,8 +283,9 @@ void zTestLevel(bool magicHand, bool interprocess)
     testPlaySetup(magicHand);
     if (interprocess)
     {
-        // the editor channel is not built: no level data can arrive (the exit
-        // status tells of levels named on the command line only)
+        // The external editor's handshake goes here once the channel has it:
+        // until then no level data can arrive (the exit status tells of
+        // levels named on the command line only)
         if (s_setup && !s_setup->testLevelPath.empty())
             s_loadFailed = true;
         ReportLoadFailure(FullFileName, true);
