@@ -18,6 +18,8 @@
 #include "layers/events.h"
 #include "layers/layers.h"
 #include "main/game_info/game_info.h"
+#include "main/level_file/level_carry.h"
+#include "main/world_file/world_carry.h"
 #include "main/world_file/world_load.h"
 #include "main/sorting/sorting.h"
 #include "main/trees/trees.h"
@@ -403,6 +405,15 @@ void saveEvents(LevelData& data)
 
 std::string s_lastSaveError;
 
+// A sibling-fork file is not written at an older version than it was opened
+// with: the older versions have no place for what the newer ones hold.
+int keptVersion(int format, int version, const FileFormatMeta& opened)
+{
+    if (format == 2 && opened.last_format == 2 && opened.last_format_version > static_cast<unsigned>(version))
+        return static_cast<int>(opened.last_format_version);
+    return version;
+}
+
 bool reportSave(bool ok, const std::string& reason)
 {
     s_lastSaveError = ok ? std::string() : reason;
@@ -426,6 +437,8 @@ const std::string& lastSaveError()
 void BuildLevelData(LevelData& data)
 {
     FileFormats::CreateLevelData(data);
+    // what the arrays do not hold comes from the opened file
+    applyLevelCarry(data);
     reorderLevel();
     data.title = LevelName;
     data.meta.config_pack_id = "Veltrane";
@@ -445,6 +458,7 @@ bool SaveLevel(const std::string& path, int format, int version)
 {
     LevelData data;
     BuildLevelData(data);
+    version = keptVersion(format, version, g_levelCarry.meta);
     const bool ok = FileFormats::SaveLevelFile(data, path, static_cast<FileFormats::LevelFileFormat>(format),
                                                static_cast<unsigned>(version));
     return reportSave(ok, data.meta.error_message);
@@ -472,6 +486,7 @@ std::string joinCredits()
 void BuildWorldData(WorldData& data)
 {
     FileFormats::CreateWorldData(data);
+    applyWorldCarry(data);
     data.meta.config_pack_id = "Veltrane";
     data.meta.engine_feature_level = g_gameInfo.featureLevelSupported;
     data.episode_title = WorldName;
@@ -562,6 +577,7 @@ bool SaveWorld(const std::string& path, int format, int version)
 {
     WorldData data;
     BuildWorldData(data);
+    version = keptVersion(format, version, g_worldCarry.meta);
     const bool ok = FileFormats::SaveWorldFile(data, path, static_cast<FileFormats::WorldFileFormat>(format),
                                                static_cast<unsigned>(version));
     return reportSave(ok, data.meta.error_message);

@@ -17,6 +17,7 @@
 #include "layers/layers.h"
 #include "main/game_info/game_info.h"
 #include "globals/game_strings.h"
+#include "main/level_file/level_carry.h"
 #include "main/level_file/coordinate_range.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
@@ -132,6 +133,7 @@ bool OpenLevel_Head(void* userdata, LevelHead& head)
                                clampToInt(g_gameInfo.featureLevelSupported));
 
     load.saveInfo.check_head(head);
+    carryLevelHead(head);
     return true;
 }
 
@@ -678,5 +680,6 @@ LevelLoadCallbacks OpenLevel_SetupCallbacks(LevelLoad& load)
     c.load_warp = OpenLevel_Warp;
     c.load_layer = OpenLevel_Layer;
     c.load_event = OpenLevel_Event;
+    addLevelCarryCallbacks(c);
     return c;
 }

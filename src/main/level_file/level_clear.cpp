@@ -13,6 +13,7 @@
 #include "layers/layers.h"
 #include "lvl_filedata.h"
 #include "globals/game_strings.h"
+#include "main/level_file/level_carry.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
 #include "main/level_save_info/level_save_info.h"
@@ -26,6 +27,7 @@
 void ClearLevel()
 {
     LevelServices_t& services = levelServices();
+    clearLevelCarry();
 
     NPCTraits[274].Score = 6;
     RestoreWorldStrings();

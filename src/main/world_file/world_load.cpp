@@ -1,4 +1,5 @@
 #include "main/world_file/world_load.h"
+#include "main/world_file/world_carry.h"
 
 #include <SDL2/SDL_rwops.h>
 
@@ -140,6 +141,7 @@ bool OpenWorld(std::string path)
 
     if (!OpenWorld_Unpack(load, data))
         return false;
+    keepWorldCarry(data);
 
     FileFormatWorld = FileFormat;
     return OpenWorld_Post(load);
@@ -395,6 +397,7 @@ bool OpenWorld_Post(const WorldLoad& load)
 
 void ClearWorld(bool keepResources)
 {
+    clearWorldCarry();
     for (int i = 1; i <= 5; i++)
         blockCharacter[i] = false;
     treeWorldCleanAll();

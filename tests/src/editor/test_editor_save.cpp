@@ -336,3 +336,140 @@ TEST_F(EditorSave, WorldHeaderRules)
     for (const WorldAreaRect& a : data.area_rects)
         EXPECT_EQ(a.flags, WorldAreaRect::SETUP_WORLD_AREA);
 }
+
+namespace
+{
+// A level whose file holds what the arrays do not.
+LevelData levelWithExtras()
+{
+    LevelData d;
+    FileFormats::CreateLevelData(d);
+    d.title = "Extras";
+    d.custom_params = "{\"a\":1}";
+    d.variables.push_back(FileFormats::CreateLvlVariable("counter"));
+    d.variables.back().value = "3";
+    d.scripts.push_back(FileFormats::CreateLvlScript("start", 0));
+    d.scripts.back().script = "print(1)";
+    d.meta_data.bookmarks.push_back(Bookmark{"spawn", 64.0, -128.0});
+    LevelHead::MusicOverrider m;
+    m.type = 0;
+    m.id = 3;
+    m.file_name = "tune.ogg";
+    d.music_overrides.push_back(m);
+    LevelItemSetupK7R item;
+    item.type = LevelItemSetupK7R::ITEM_BLOCK;
+    item.id = 5;
+    d.custom_items_k7r.push_back(item);
+    return d;
+}
+
+void expectSameExtras(const LevelData& a, const LevelData& b)
+{
+    EXPECT_EQ(a.custom_params, b.custom_params);
+    ASSERT_EQ(a.variables.size(), b.variables.size());
+    for (size_t i = 0; i < a.variables.size(); ++i)
+        EXPECT_TRUE(a.variables[i].name == b.variables[i].name &&
+                    a.variables[i].value == b.variables[i].value);
+    ASSERT_EQ(a.scripts.size(), b.scripts.size());
+    for (size_t i = 0; i < a.scripts.size(); ++i)
+        EXPECT_TRUE(a.scripts[i].name == b.scripts[i].name && a.scripts[i].script == b.scripts[i].script);
+    ASSERT_EQ(a.meta_data.bookmarks.size(), b.meta_data.bookmarks.size());
+    for (size_t i = 0; i < a.meta_data.bookmarks.size(); ++i)
+        EXPECT_EQ(a.meta_data.bookmarks[i].bookmark_name, b.meta_data.bookmarks[i].bookmark_name);
+    ASSERT_EQ(a.music_overrides.size(), b.music_overrides.size());
+    for (size_t i = 0; i < a.music_overrides.size(); ++i)
+        EXPECT_EQ(a.music_overrides[i].file_name, b.music_overrides[i].file_name);
+    EXPECT_EQ(a.custom_items_k7r.size(), b.custom_items_k7r.size());
+    EXPECT_EQ(a.junk_lines, b.junk_lines);
+}
+} // namespace
+
+TEST_F(EditorSave, WhatTheArraysDoNotHoldIsKeptFromTheOpenedLevel)
+{
+    const struct
+    {
+        int format;
+        const char* ext;
+    } formats[] = {{0, ".lvlx"}, {1, ".lvl"}, {2, ".lvl"}};
+    for (const auto& f : formats)
+    {
+        SCOPED_TRACE(f.format);
+        LevelData source = levelWithExtras();
+        const std::string path = dir.join("extras" + std::to_string(f.format) + f.ext);
+        ASSERT_TRUE(FileFormats::SaveLevelFile(source, path,
+                                               static_cast<FileFormats::LevelFileFormat>(f.format),
+                                               FileFormats::c_formatDefaultVersion));
+        const LevelData kept = readLevel(path);
+        if (f.format == 0)
+        {
+            // the fixture means something: the extended format holds all of it
+            EXPECT_FALSE(kept.variables.empty());
+            EXPECT_FALSE(kept.scripts.empty());
+            EXPECT_FALSE(kept.meta_data.bookmarks.empty());
+        }
+
+        ASSERT_TRUE(OpenLevel(path));
+        const std::string out = dir.join("saved" + std::to_string(f.format) + f.ext);
+        ASSERT_TRUE(SaveLevel(out, f.format, 64));
+        expectSameExtras(kept, readLevel(out));
+
+        // a cleared level carries nothing
+        ClearLevel();
+        ASSERT_TRUE(SaveLevel(out, f.format, 64));
+        const LevelData empty = readLevel(out);
+        EXPECT_TRUE(empty.variables.empty());
+        EXPECT_TRUE(empty.scripts.empty());
+        EXPECT_TRUE(empty.meta_data.bookmarks.empty());
+        EXPECT_TRUE(empty.music_overrides.empty());
+    }
+}
+
+TEST_F(EditorSave, WhatTheWorldArraysDoNotHoldIsKeptFromTheOpenedWorld)
+{
+    WorldEditor = true;
+    for (int format : {0, 1, 2})
+    {
+        SCOPED_TRACE(format);
+        WorldData source;
+        FileFormats::CreateWorldData(source);
+        source.episode_title = "Kept";
+        source.head_k7r.game_over_level = "over.lvlx";
+        source.credits_line1 = "Author One";
+        source.cm_value = "credits.ogg";
+        WorldLayer layer;
+        layer.name = "Bridges";
+        source.layers.push_back(layer);
+        WorldEventK7R ev;
+        ev.name = "Open";
+        source.events.push_back(ev);
+        source.meta_data.bookmarks.push_back(Bookmark{"castle", 32.0, 32.0});
+        const std::string path = dir.join("kept" + std::to_string(format) + (format == 0 ? ".wldx" : ".wld"));
+        ASSERT_TRUE(FileFormats::SaveWorldFile(source, path,
+                                               static_cast<FileFormats::WorldFileFormat>(format),
+                                               FileFormats::c_formatDefaultVersion));
+        const WorldData kept = readWorld(path);
+
+        ASSERT_TRUE(OpenWorld(path));
+        const std::string out = dir.join("out" + std::to_string(format) + (format == 0 ? ".wldx" : ".wld"));
+        ASSERT_TRUE(SaveWorld(out, format, 64));
+        const WorldData saved = readWorld(out);
+        EXPECT_EQ(saved.head_k7r.game_over_level, kept.head_k7r.game_over_level);
+        EXPECT_EQ(saved.credits_line1, kept.credits_line1);
+        EXPECT_EQ(saved.cm_value, kept.cm_value);
+        EXPECT_EQ(saved.layers.size(), kept.layers.size());
+        EXPECT_EQ(saved.events.size(), kept.events.size());
+        EXPECT_EQ(saved.meta_data.bookmarks.size(), kept.meta_data.bookmarks.size());
+        EXPECT_EQ(saved.junk_lines, kept.junk_lines);
+        if (format == 0)
+        {
+            EXPECT_EQ(kept.head_k7r.game_over_level, "over.lvlx");
+        }
+
+        ClearWorld();
+        ASSERT_TRUE(SaveWorld(out, format, 64));
+        const WorldData empty = readWorld(out);
+        EXPECT_TRUE(empty.head_k7r.game_over_level.empty());
+        EXPECT_TRUE(empty.layers.empty());
+        EXPECT_TRUE(empty.meta_data.bookmarks.empty());
+    }
+}
