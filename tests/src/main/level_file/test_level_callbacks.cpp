@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ff_callbacks.h"
+#include "main/level_file/level_carry.h"
 #include "globals/folder_lists.h"
 #include <memory>
 #include "globals/physics.h"
@@ -75,18 +76,36 @@ protected:
     }
 };
 
+// The game's kinds go into the arrays; what the arrays do not hold is kept
+// aside for a save to write back; crash data is not read at all.
 TEST_F(CallbackTest, OnlyTheGameElementKindsAreTaken)
 {
     EXPECT_EQ(cb.userdata, &load);
     EXPECT_NE(cb.on_error, nullptr);
-    EXPECT_EQ(cb.load_bookmark, nullptr);
     EXPECT_EQ(cb.load_crash_data, nullptr);
-    EXPECT_EQ(cb.load_var, nullptr);
-    EXPECT_EQ(cb.load_arr, nullptr);
-    EXPECT_EQ(cb.load_script, nullptr);
-    EXPECT_EQ(cb.load_levelitemK7R, nullptr);
-    EXPECT_EQ(cb.load_music_override, nullptr);
-    EXPECT_EQ(cb.load_junk_line, nullptr);
+
+    clearLevelCarry();
+    LevelVariable v = FileFormats::CreateLvlVariable("counter");
+    ASSERT_NE(cb.load_var, nullptr);
+    EXPECT_TRUE(cb.load_var(cb.userdata, v));
+    Bookmark b{"spawn", 1.0, 2.0};
+    ASSERT_NE(cb.load_bookmark, nullptr);
+    EXPECT_TRUE(cb.load_bookmark(cb.userdata, b));
+    std::string line = "XX|unknown";
+    ASSERT_NE(cb.load_junk_line, nullptr);
+    EXPECT_TRUE(cb.load_junk_line(cb.userdata, line));
+    for (bool missing : {cb.load_arr == nullptr, cb.load_script == nullptr, cb.load_levelitemK7R == nullptr,
+                         cb.load_music_override == nullptr})
+        EXPECT_FALSE(missing);
+    ASSERT_EQ(g_levelCarry.variables.size(), 1u);
+    EXPECT_EQ(g_levelCarry.variables[0].name, "counter");
+    ASSERT_EQ(g_levelCarry.meta_data.bookmarks.size(), 1u);
+    EXPECT_EQ(g_levelCarry.junk_lines, std::vector<std::string>{"XX|unknown"});
+
+    // clearing the level drops what was kept
+    ClearLevel();
+    EXPECT_TRUE(g_levelCarry.variables.empty());
+    EXPECT_TRUE(g_levelCarry.junk_lines.empty());
 }
 
 TEST_F(CallbackTest, BlockContentsAndTypesAreConverted)
