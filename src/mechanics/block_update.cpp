@@ -14,6 +14,7 @@
 #include "mechanics/layer_registry.h"
 #include "npc/npc_rules.h"
 #include "main/trees/trees.h"
+#include "mechanics/block_types.h"
 
 namespace
 {
@@ -153,7 +154,7 @@ void s_strike(int b)
     for (int p = 1; p <= numPlayers; ++p)
     {
         Player_t& pl = Player[p];
-        if (pl.Dead || pl.Effect != 0 || blk.Type == 55)
+        if (pl.Dead || pl.Effect != 0 || blk.Type == BlockType::Note)
             continue;
         if (!ShakeCollision(pl.Location, blk))
             continue;
@@ -186,7 +187,7 @@ void s_animate(int b)
     else if (now.Type == 283)
         now.Type = 282;
 
-    if (now.Type == 90 && (now.ShakeCounter == 38 || now.Special == 0) && !now.ExtraFlag)
+    if (now.Type == BlockType::Brick && (now.ShakeCounter == 38 || now.Special == 0) && !now.ExtraFlag)
     {
         now.Hidden = true;
         invalidateDrawBlocks();

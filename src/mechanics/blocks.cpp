@@ -20,6 +20,7 @@
 #include "npc/npc_rules.h"
 #include "player/player.h"
 #include "main/trees/trees.h"
+#include "mechanics/block_types.h"
 
 namespace
 {
@@ -261,7 +262,7 @@ void s_releaseCoins(int A, bool down, int whatPlayer, int u)
         blk.Special--;
     }
 
-    if (blk.Special == 0 && blk.Type != 55)
+    if (blk.Special == 0 && blk.Type != BlockType::Note)
     {
         blk.Type = u;
         blk.Location.Height = BlockHeight[u];
@@ -315,7 +316,7 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
 
     s_bump(A, down);
     blk.Special = 0;
-    if (blk.Type != 55)
+    if (blk.Type != BlockType::Note)
     {
         blk.Type = u;
         blk.Location.Height = BlockHeight[u];
@@ -524,7 +525,7 @@ void BlockShakeUpPow(int A)
 void BlockHitHard(int A)
 {
     Block_t& b = Block[A];
-    if (b.Hidden || (b.Type == 90 && !b.ExtraFlag))
+    if (b.Hidden || (b.Type == BlockType::Brick && !b.ExtraFlag))
         return;
     b.BreakAfterShake = true;
     queueBlockUpdate(A);
@@ -679,7 +680,7 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
         }
     }
 
-    if (Block[A].Type == 90)
+    if (Block[A].Type == BlockType::Brick)
         BlockHitHard(A);
 }
 
@@ -694,7 +695,7 @@ void KillBlock(int A, bool makeEffects)
 
     if (makeEffects)
     {
-        const int sound = blk.Type == 526 ? 64 : (blk.Type == 186 ? 43 : 4);
+        const int sound = blk.Type == BlockType::BrickAlt ? 64 : (blk.Type == 186 ? 43 : 4);
         PlaySoundSpatial(sound, blk.Location);
         int effect = 1;
         switch (blk.Type)

@@ -25,6 +25,7 @@
 #include "npc/npc_update.h"
 #include "main/trees/trees.h"
 #include "Utils/maths.h"
+#include "mechanics/block_types.h"
 
 using npcphys::isOneOf;
 using npcphys::requestKill;
@@ -85,9 +86,9 @@ void s_melt(int A, int B)
 {
     NPCHit(A, 3, A);
     Block_t& b = Block[B];
-    if (b.Type == 621)
+    if (b.Type == BlockType::FireMeltsToHurt)
     {
-        b.Type = 109;
+        b.Type = BlockType::HurtAnySide;
         return;
     }
     b.Layer = 1;
@@ -160,12 +161,13 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
     if (t == 13 || t == 265)
     {
         const int owner = g_config.fix_char_pass_balls ? n.Variant : n.Special;
-        if (b.Type >= 626 && b.Type <= 629 && owner == b.Type - 625)
+        if (b.Type >= BlockType::CharacterFilter1 && b.Type <= BlockType::CharacterFilter4 &&
+            owner == b.Type - BlockType::CharacterFilter1 + 1)
             side = 0;
-        if (b.Type == 632 && g_config.fix_char_pass_balls && owner == 5)
+        if (b.Type == BlockType::CharacterFilter5 && g_config.fix_char_pass_balls && owner == 5)
             side = 0;
     }
-    if ((t == 13 || t == 108) && (b.Type == 620 || b.Type == 621))
+    if ((t == 13 || t == 108) && (b.Type == BlockType::FireMelts || b.Type == BlockType::FireMeltsToHurt))
         s_melt(A, B);
     if (t != 37 && t != 180 && b.TempNPCType == 57 && side == 5)
         side = s_cx(b.Location) > s_cx(n.Location) ? 4 : 2;
@@ -191,7 +193,7 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
 
     if (t == 171 || t == 266 || t == 292)
     {
-        if (b.Type == 457)
+        if (b.Type == BlockType::StatueBreakable)
             KillBlock(B, true);
         side = 0;
     }

@@ -13,6 +13,7 @@
 #include "npc/npc_rules.h"
 #include "player/player.h"
 #include "main/trees/trees.h"
+#include "mechanics/block_types.h"
 
 namespace
 {
@@ -109,7 +110,7 @@ void Bomb(Location_t loc, int kind, int player)
             continue;
         BlockHit(b, false, 0);
         BlockHitHard(b);
-        if (kind == 0 && Block[b].Type == 457)
+        if (kind == 0 && Block[b].Type == BlockType::StatueBreakable)
             KillBlock(b, true);
     }
 

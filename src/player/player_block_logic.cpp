@@ -17,6 +17,7 @@
 #include "player/player.h"
 #include "main/trees/trees.h"
 #include "Utils/maths.h"
+#include "mechanics/block_types.h"
 
 #include <cmath>
 
@@ -133,13 +134,15 @@ bool isHurtingSide(int type, int side, int mount)
     switch (side)
     {
     case 1:
-        return mount == 0 && (type == 110 || type == 408 || type == 430 || type == 511);
+        return mount == 0 && (type == BlockType::HurtTop1 || type == BlockType::HurtTop2 ||
+                              type == BlockType::HurtTop3 || type == BlockType::HurtTop4);
     case 4:
-        return type == 269 || type == 429;
+        return type == BlockType::HurtLeft1 || type == BlockType::HurtLeft2;
     case 3:
-        return type == 268 || type == 407 || type == 431;
+        return type == BlockType::HurtBottom1 || type == BlockType::HurtBottom2 ||
+               type == BlockType::HurtBottom3;
     case 2:
-        return type == 267 || type == 428;
+        return type == BlockType::HurtRight1 || type == BlockType::HurtRight2;
     default:
         return false;
     }
@@ -241,11 +244,11 @@ WalkNext hurtingBlock(BlockWalk_t& w, const Touch_t& t)
     const bool mountedLanding = t.side == 1 && p.Mount != 0;
     if (isHurtingSide(t.type, t.side, p.Mount))
         PlayerHurt(w.A);
-    else if (!(mountedLanding && t.type != 598))
+    else if (!(mountedLanding && t.type != BlockType::HurtMountLands))
     {
-        if (t.type == 109)
+        if (t.type == BlockType::HurtAnySide)
             PlayerHurt(w.A);
-        else if (t.type == 598)
+        else if (t.type == BlockType::HurtMountLands)
         {
             if (!mountedLanding)
                 PlayerHurt(w.A);
@@ -282,7 +285,7 @@ void dropPassedSides(BlockWalk_t& w, Touch_t& t)
     if (t.side != 0 && heldNPCBecameBlock(p, t.B))
         t.side = 0;
 
-    if (t.type == 457 && p.Statue)
+    if (t.type == BlockType::StatueBreakable && p.Statue)
     {
         w.work.killBlock(t.Bi);
         t.side = 0;
@@ -886,7 +889,7 @@ void landedOnFloor(BlockWalk_t& w, Block_t& F)
 {
     Player_t& p = w.p;
     Location_t& loc = w.loc;
-    if (F.Type == 55 && !FreezeNPCs)
+    if (F.Type == BlockType::Note && !FreezeNPCs)
     {
         BlockHit(w.floorBlock, true, 0);
         if (!p.Sliding)
@@ -904,8 +907,8 @@ void landedOnFloor(BlockWalk_t& w, Block_t& F)
         }
     }
 
-    if (p.SpinJump && p.State >= 2 && F.Special == 0 && (F.Type == 90 || F.Type == 526) &&
-        iBlocks < maxBlocks)
+    if (p.SpinJump && p.State >= 2 && F.Special == 0 &&
+        (F.Type == BlockType::Brick || F.Type == BlockType::BrickAlt) && iBlocks < maxBlocks)
     {
         loc.SpeedY = Physics.JumpSpeed;
         F.BreakAfterShake = true;
@@ -938,7 +941,7 @@ void standOnFloor(BlockWalk_t& w)
         p.StandingOnNPC = 0;
     }
 
-    if (F.Type == 370)
+    if (F.Type == BlockType::Dirt)
         digDirt(w, F);
 
     if (landOnFloor(w, carrier))
@@ -1019,7 +1022,7 @@ void hitTheCeiling(BlockWalk_t& w)
     const int hType = H.Type;
     if (p.Mount != 2)
         BlockHit(hit, false, w.A);
-    if (hType == 55)
+    if (hType == BlockType::Note)
         loc.SpeedY = 3;
     if (p.State >= 2 && p.Character != 5 && p.Mount != 2 && hType != 293)
         BlockHitHard(hit);

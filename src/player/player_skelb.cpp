@@ -19,6 +19,7 @@
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
 #include "main/trees/trees.h"
+#include "mechanics/block_types.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -627,7 +628,8 @@ void SkelbPound(int A, int mountKind, bool breakBlocks)
                 !CheckCollision(l, blk.Location))
                 continue;
             if (g_config.fix_vehicle_char_switch && mountKind == 2 &&
-                ((blk.Type >= 622 && blk.Type <= 625) || blk.Type == 631))
+                ((blk.Type >= BlockType::CharacterSwitch1 && blk.Type <= BlockType::CharacterSwitch4) ||
+                 blk.Type == BlockType::CharacterSwitch5))
                 continue;
             BlockHit(b, true, A);
             BlockHitHard(b);

@@ -15,6 +15,7 @@
 #include "npc/npc_rules.h"
 #include "player/player_update.h"
 #include "main/trees/trees.h"
+#include "mechanics/block_types.h"
 
 namespace
 {
@@ -99,7 +100,8 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
                 blk.ShakeCounter != 0 || !CheckCollision(box, blk.Location) || (blk.Type == 293 && !stab))
                 continue;
 
-            if (blk.Special > 0 || blk.Type == 159 || blk.Type == 55 || blk.Type == 90)
+            if (blk.Special > 0 || blk.Type == 159 || blk.Type == BlockType::Note ||
+                blk.Type == BlockType::Brick)
                 PlaySoundSpatial(3, blk.Location);
             BlockHit(b, stabDir == 2, A);
             BlockHitHard(b);
@@ -114,15 +116,15 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
                 continue;
             }
 
-            if (stabDir == 2 && (blk.Type == 293 || blk.Type == 370 || blk.ShakeCounter != 0 || blk.Hidden ||
-                                 BlockHurts[blk.Type]))
+            if (stabDir == 2 && (blk.Type == 293 || blk.Type == BlockType::Dirt || blk.ShakeCounter != 0 ||
+                                 blk.Hidden || BlockHurts[blk.Type]))
             {
                 if (BlockHurts[blk.Type])
                     PlaySoundSpatial(24, p.Location);
                 p.Location.Y -= 0.1;
                 stabBounce(p);
             }
-            if (blk.Type == 370)
+            if (blk.Type == BlockType::Dirt)
             {
                 PlaySoundSpatial(88, blk.Location);
                 blk.Hidden = true;
@@ -132,7 +134,7 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
                 if (e > 0)
                     Effect[e].Location.SpeedY = -2;
             }
-            if (p.State == 6 && blk.Type == 457)
+            if (p.State == 6 && blk.Type == BlockType::StatueBreakable)
                 KillBlock(b, true);
         }
     }
