@@ -1,9 +1,9 @@
 #pragma once
 // What the editor asks of the subsystems above it: the input devices, the
 // world map's music, the text-entry screen, the screen fades, test play, the
-// presence report and the texts of the controls the panel names. The program
-// installs them; a null hook does nothing (a text prompt answers with an
-// empty line, a name is its English default).
+// presence report, the texts of the controls the panel names and the cheat
+// buffer. The program installs them; a null hook does nothing (a text prompt
+// answers with an empty line, a name is its English default).
 
 #include <cstddef>
 #include <string>
@@ -37,6 +37,8 @@ struct EditorHooks_t
     // the menu's "Yes" and "No", translated in place
     const std::string* wordYes = nullptr;
     const std::string* wordNo = nullptr;
+    // a cheat code the external editor sent, fed to the cheat buffer as typed
+    void (*cheatsSetBuffer)(const std::string& text) = nullptr;
 };
 
 extern EditorHooks_t g_editorHooks;

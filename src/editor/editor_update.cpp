@@ -9,10 +9,12 @@
 #include "editor/editor.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_cursor.h"
+#include "editor/editor_interprocess.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_private.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
+#include "editor/interprocess/intproc.h"
 #include "main/game_flow/episode_select.h"
 #include "npc/npc_rules.h"
 
@@ -173,6 +175,8 @@ void UpdateEditor()
     }
 
     SetCursor();
+    if (IntProc::isEnabled())
+        UpdateInterprocess();
     UpdateInteract();
 
     if (armed && !editorScreen.active && EC.Y > c_toolBarHeight)

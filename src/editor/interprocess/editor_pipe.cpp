@@ -5,6 +5,7 @@
 #include "editor/interprocess/intproc.h"
 
 #include "Logger/logger.h"
+#include "Platform/std_output.h"
 #include "Utils/base64.h"
 #include "Utils/strings.h"
 #include "globals/game_strings.h"
@@ -29,12 +30,18 @@ public:
         return c == std::char_traits<char>::eof() ? -1 : static_cast<unsigned char>(c);
     }
 
+    // standard output carries the protocol only: everything else printed
+    // from now on goes to standard error
+    StandardTransport()
+    {
+        if (!Platform::takeStandardOutput())
+            pLogWarning("Interprocess: standard output could not be kept for the editor's messages");
+    }
+
     bool writeLine(const std::string& line) override
     {
-        std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
-        std::cout.put('\n');
-        std::cout.flush();
-        return static_cast<bool>(std::cout);
+        const std::string out = line + '\n';
+        return Platform::writeTakenOutput(out.data(), out.size());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "main/game_loop/test_run.h"
 #include "globals/string_bank.h"
 #include "graphics/level_draw/level_draw_hooks.h"
+#include "main/cheats/cheats.h"
 #include "graphics/scene_logic/scene_hooks.h"
 #include "main/front_end/front_end.h"
 #include "mechanics/layer_registry.h"
@@ -34,6 +35,7 @@ void installEditorSeams()
     g_editorHooks.setEditorFile = [](const std::string& name) { Integrator::setEditorFile(name); };
     g_editorHooks.wordYes = &g_menuWords.wordYes;
     g_editorHooks.wordNo = &g_menuWords.wordNo;
+    g_editorHooks.cheatsSetBuffer = cheats_setBuffer;
     Controls::g_hooks.editorPanelShown = [] { return editorScreen.active; };
     g_editorHooks.askText = runTextEntry;
     g_editorHooks.playerButtonNames = Controls::PlayerControls::g_button_name_UI;

@@ -10,6 +10,7 @@
 #include "control/controls.h"
 #include "config/config.h"
 #include "editor/interprocess/integrator.h"
+#include "editor/interprocess/intproc.h"
 #include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
 #include "core/render.h"
@@ -189,6 +190,12 @@ void ProgramServices_t::cheatsReset()
 void ProgramServices_t::loadTouchScreenGFX()
 {
     Controls::LoadTouchScreenGFX();
+}
+
+void ProgramServices_t::initInterprocess()
+{
+    if (!IntProc::isWorking())
+        IntProc::init();
 }
 
 void ProgramServices_t::initIntegrations()

@@ -35,6 +35,7 @@ public:
     void cheatsReset() override;
     void loadTouchScreenGFX() override;
     // rich presence (a null client here: no chat service's client is packaged)
+    void initInterprocess() override;
     void initIntegrations() override;
     void quitIntegrations() override;
     void setGameName(const std::string& title, const std::string& icon) override;

@@ -4,6 +4,7 @@
 // peer's level path, the engine's messages, and rich presence over a
 // recording client.
 #include "editor/interprocess/editor_pipe.h"
+#include "editor/interprocess/handshake.h"
 #include "editor/interprocess/integrator.h"
 #include "editor/interprocess/intproc.h"
 
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -309,6 +311,122 @@ TEST_F(Channel, JunkAndOversizedWordsAreDroppedAndTheEndIsNoticed)
 
     peer.close();
     EXPECT_TRUE(waitPeerGone());
+}
+
+// The wait for the editor's level with a fake clock: each turn's sleep moves
+// it on, and `onTurn` plays the editor's part.
+class Handshake : public Channel
+{
+protected:
+    uint64_t now = 100000;
+    int turns = 0;
+    bool active = true;
+    std::function<void()> onTurn;
+
+    IntProc::HandshakeHooks_t hooks()
+    {
+        IntProc::HandshakeHooks_t h;
+        h.nowMs = [this] { return now; };
+        h.sleepMs = [this](int ms)
+        {
+            now += static_cast<uint64_t>(ms);
+            if (onTurn)
+                onTurn();
+            ++turns;
+        };
+        h.redraw = [] {};
+        h.gameActive = [this] { return active; };
+        return h;
+    }
+
+    size_t requests(size_t atLeast)
+    {
+        size_t n = 0;
+        for (const std::string& r : peer.replies(atLeast))
+            n += r == "CMD:CONNECT_TO_ENGINE" ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Handshake, ASilentEditorIsAskedSixTimesThenTheWaitGivesUp)
+{
+    std::vector<uint64_t> askedAt;
+    size_t seen = 0;
+    onTurn = [&]
+    {
+        // a request goes out on the turn before this sleep
+        const size_t n = requests(seen);
+        if (n > seen)
+            askedAt.push_back(now);
+        seen = n;
+    };
+    std::string text;
+    AcceptedPath_t path;
+    EXPECT_EQ(IntProc::requestLevel(hooks(), text, path), IntProc::HandshakeResult::TimedOut);
+    EXPECT_EQ(requests(6), 6u);
+    EXPECT_EQ(IntProc::getState(), "ERROR: Wait time out.");
+    ASSERT_EQ(askedAt.size(), 5u) << "the first request and four resends; the fifth ends the wait";
+    for (size_t i = 1; i < askedAt.size(); ++i)
+    {
+        EXPECT_GT(askedAt[i] - askedAt[i - 1], IntProc::c_handshakeResendMs);
+        EXPECT_LE(askedAt[i] - askedAt[i - 1], IntProc::c_handshakeResendMs + 4);
+    }
+}
+
+TEST_F(Handshake, TheLevelThatArrivesIsTakenWithItsPath)
+{
+    onTurn = [&]
+    {
+        if (turns != 3)
+            return;
+        peer.send("SEND_LVLX: level.lvlx");
+        peer.send("HEAD\nHEAD_END\n");
+        peer.send("PARSE_LVLX");
+        settle();
+    };
+    std::string text;
+    AcceptedPath_t path;
+    EXPECT_EQ(IntProc::requestLevel(hooks(), text, path), IntProc::HandshakeResult::Received);
+    EXPECT_EQ(text, "HEAD\nHEAD_END\n");
+    EXPECT_EQ(path.name, "level.lvlx");
+    EXPECT_EQ(requests(1), 1u);
+}
+
+TEST_F(Handshake, NoRequestIsRepeatedWhileATransferRuns)
+{
+    onTurn = [&]
+    {
+        if (turns == 0)
+        {
+            peer.send("SEND_LVLX_PARTS: level.lvlx");
+            // a ping would be level text now: the transfer's own reply tells it started
+            ASSERT_EQ(peer.replies(2).back(), "READY_PARTS\n\n");
+        }
+        // long past every resend, yet the transfer is still under way
+        if (turns == 5000)
+            peer.close();
+        if (turns > 5000)
+            waitPeerGone();
+    };
+    std::string text;
+    AcceptedPath_t path;
+    EXPECT_EQ(IntProc::requestLevel(hooks(), text, path), IntProc::HandshakeResult::PeerGone);
+    EXPECT_EQ(requests(1), 1u);
+}
+
+TEST_F(Handshake, AClosedGameOrAVanishedEditorEndsTheWaitAtOnce)
+{
+    std::string text;
+    AcceptedPath_t path;
+    active = false;
+    EXPECT_EQ(IntProc::requestLevel(hooks(), text, path), IntProc::HandshakeResult::Closed);
+    EXPECT_EQ(turns, 0);
+
+    active = true;
+    peer.close();
+    ASSERT_TRUE(waitPeerGone());
+    EXPECT_EQ(IntProc::requestLevel(hooks(), text, path), IntProc::HandshakeResult::PeerGone);
+    EXPECT_EQ(turns, 0);
 }
 
 TEST(AcceptedPath, OnlyPlainLevelFilesInExistingFoldersAreTrusted)
