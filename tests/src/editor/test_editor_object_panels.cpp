@@ -227,6 +227,13 @@ TEST_F(ObjectPanels, NPCContainersKeepAndRestoreTheirContents)
     EXPECT_EQ(n.Type, 1);
     EXPECT_EQ(n.Special, 0);
     samePasses(UpdateNPCScreen);
+
+    // the bubble is offered only for what fits in it
+    EXPECT_TRUE(has(shown(UpdateNPCScreen), 604, 184));
+    const NPCTraits_t saved = NPCTraits[1];
+    NPCTraits[1].Width = NPCTraits[1].GfxWidth = 128;
+    EXPECT_FALSE(has(shown(UpdateNPCScreen), 604, 184));
+    NPCTraits[1] = saved;
 }
 
 TEST_F(ObjectPanels, NPCFacingGeneratorAndCounters)
