@@ -31,7 +31,6 @@ EditorCursor_t& EC = EditorCursor;
 constexpr QzColor c_lowerFill{153, 153, 204, 255};
 constexpr int c_customMusic = 24;
 constexpr int c_maxStartWarp = 2000;
-constexpr int c_iconBrowse = 736;
 
 bool picture(CallMode mode, int x, int y, StdPicture& pic, bool sel)
 {
@@ -75,8 +74,9 @@ void customMusicRow(CallMode mode, int s)
         SuperPrintR(mode, utf8Head(name, 14), 3, 374, 242);
         SuperPrintR(mode, utf8Head(utf8Tail(name, 14), 14), 3, 374, 260);
     }
-    // the file browser that picks the file is opened here once it is built
-    icon(mode, 334, 244, c_iconBrowse);
+    if (icon(mode, 334, 244, IconOpen))
+        ES.StartFileBrowser(&CustomMusic[s], FileNamePath, std::string(), c_musicFormats,
+                            EditorScreen::BROWSER_MODE_OPEN, EditorScreen::CALLBACK_MUSIC);
 }
 
 void sectionFlags(CallMode mode, int s)
@@ -261,8 +261,8 @@ void UpdateLevelScreen(CallMode mode)
 
     SuperPrintR(mode, t.warp_target, 3, 54, 302);
     SuperPrintR(mode, l.FileName.empty() ? noneText() : l.FileName, 3, 54, 320);
-    // the file browser that picks the level is opened here once it is built
-    icon(mode, 14, 304, c_iconBrowse);
+    if (icon(mode, 14, 304, IconOpen))
+        browseLevelFile(&l.FileName);
 
     if (!l.FileName.empty())
         levelExits(mode, l);
@@ -316,8 +316,8 @@ void UpdateWorldSettingsScreen(CallMode mode)
     const EditorStrings_t& t = g_editorStrings;
     nameRow(mode, t.world_name, WorldName);
 
-    // the file browser that picks the intro level is opened here once it is built
-    icon(mode, 14, 104, c_iconBrowse);
+    if (icon(mode, 14, 104, IconOpen))
+        browseLevelFile(&StartLevel);
     SuperPrintR(mode, t.world_introLevel, 3, 54, 102);
     SuperPrintR(mode, StartLevel.empty() ? noneText() : StartLevel, 3, 54, 120);
 

@@ -247,8 +247,8 @@ void targetLevelRows(CallMode mode, Warp_t& w)
         SuperPrintR(mode, t.warp_target + utf8Head(name, c_lineChars), 3, 6, 302);
         SuperPrintR(mode, utf8Tail(name, c_lineChars), 3, 24, 322);
     }
-    // the file browser that fills the target is opened here once it is built
-    icon(mode, 364, 304, 736);
+    if (icon(mode, 364, 304, IconOpen))
+        browseLevelFile(PtrS(w.TargetLevel));
 
     const std::string where =
         w.TargetWarp == 0 ? t.level_startPos

@@ -8,6 +8,7 @@
 #include "editor/editor_hooks.h"
 #include "editor/editor_private.h"
 #include "editor/editor_strings.h"
+#include "globals/globals.h"
 #include "globals/vb6_round.h"
 #include "layers/events.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -85,6 +86,20 @@ long long delayMs(double tenths)
         return 0;
     // far beyond any delay a level keeps; the product stays in range
     return static_cast<long long>(std::min(std::trunc(tenths), 1e15)) * 100;
+}
+
+const std::vector<std::string> c_musicFormats = {
+    ".mp3", ".ogg", ".flac", ".opus", ".wav", ".aiff", ".mid", ".midi", ".rmi",    ".mus",  ".kar",  ".xmi",
+    ".cmf", ".imf", ".wlf",  ".mod",  ".it",  ".s3m",  ".669", ".med",  ".xm",     ".amf",  ".apun", ".dsm",
+    ".far", ".gdm", ".mtm",  ".okt",  ".stm", ".stx",  ".ult", ".uni",  ".mptm",   ".ay",   ".gbs",  ".gym",
+    ".hes", ".kss", ".nsf",  ".nsfe", ".sap", ".spc",  ".vgm", ".vgz",  ".pttune", ".ptcop"};
+
+void browseLevelFile(std::string* result)
+{
+    if (!result)
+        return;
+    editorScreen.StartFileBrowser(result, FileNamePath, std::string(), {".lvl", ".lvlx"},
+                                  EditorScreen::BROWSER_MODE_OPEN, EditorScreen::CALLBACK_NONE);
 }
 
 namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/editor_screen.h"
 #include "globals/qz_color.h"
@@ -50,6 +51,7 @@ enum Icon : int
     IconHidden = 608,
     IconToggled = 640,
     IconTestPlay = 672,
+    IconOpen = 736,
     IconSettings = 800,
     IconMoveLayer = 864,
     IconChoose = 928,
@@ -94,6 +96,12 @@ bool speedArrows(EditorScreen::CallMode mode, int x, int y, bool downFirst, floa
 // (left + 40, 302), the coordinates or "<None>" below it, the four tile
 // moves on row 364 from x = left.
 void mapPositionRows(EditorScreen::CallMode mode, int left, double& x, double& y);
+
+// Opens the file browser on a level file name (".lvl", ".lvlx") in the
+// edited file's folder; the chosen name goes into `result`.
+void browseLevelFile(std::string* result);
+// The music files a section's custom music may be.
+extern const std::vector<std::string> c_musicFormats;
 
 // A world-map coordinate moved by one 32-pixel tile (truncating division);
 // an unset (-1) other coordinate becomes 0. The result stays within 32 bits.

@@ -663,3 +663,41 @@ TEST_F(ObjectPanels, ValuesAtTheirLimitsStayInRange)
     EXPECT_TRUE(std::isfinite(EC.HeldLevel.JumpToX));
     WorldEditor = false;
 }
+
+TEST_F(ObjectPanels, BrowseButtonsOpenTheFileBrowserOnTheirField)
+{
+    const struct
+    {
+        int32_t mode;
+        uint32_t screen;
+        bool world;
+        int x, y;
+        EditorScreen::BrowserCallback_t callback;
+        size_t numExts;
+    } cases[] = {
+        {CursorMode::Warps, 0, false, 364, 304, EditorScreen::CALLBACK_NONE, 2},
+        {CursorMode::Select, 13, false, 334, 244, EditorScreen::CALLBACK_MUSIC, 46},
+        {CursorMode::Levels, 0, true, 14, 304, EditorScreen::CALLBACK_NONE, 2},
+        {CursorMode::Select, 23, true, 14, 104, EditorScreen::CALLBACK_NONE, 2},
+    };
+    EC.HeldWarp = Warp_t();
+    SetS(EC.HeldWarp.TargetLevel, "next.lvlx");
+    editorScreen.warp_tab = 2;
+    bgMusic[0] = 24;
+    curSection = 0;
+    for (const auto& c : cases)
+    {
+        WorldEditor = c.world;
+        show(c.mode, c.screen);
+        clickPanel(c.x, c.y);
+        EXPECT_EQ(editorScreen.screen, 2u) << c.x << "," << c.y;
+        EXPECT_EQ(editorScreen.browser_mode, EditorScreen::BROWSER_MODE_OPEN);
+        EXPECT_EQ(editorScreen.browser_callback, c.callback);
+        EXPECT_EQ(editorScreen.browser_exts.size(), c.numExts);
+        EXPECT_NE(editorScreen.browser_result, nullptr);
+        editorScreen.FileBrowserCleanup();
+    }
+    WorldEditor = false;
+    bgMusic[0] = 0;
+    FreeS(EC.HeldWarp.TargetLevel);
+}
