@@ -28,6 +28,9 @@ struct EditorHooks_t
     const std::string* editorButtonNames = nullptr;
     // "<None>" and "Player" as the menus show them
     const std::string* caseNone = nullptr;
+    // the form of a word for a number by the language's plural rule
+    const std::string& (*formatNumber)(int number, const std::string& singular, const std::string& dual,
+                                       const std::string& plural) = nullptr;
     const std::string* wordPlayer = nullptr;
     // both screens fade to black (at once when fades are off), then the editor
     // draws frames until the fade is done

@@ -51,10 +51,14 @@ bool picture(CallMode mode, int x, int y, StdPicture& pic, bool sel)
     return ES.UpdateButton(mode, x, y, pic, sel, 0, 0, 32, 32);
 }
 
-// The star word for a count (one star, otherwise stars).
+// The star word for a count by the language's rule (without one: one star,
+// otherwise stars).
 const std::string& starWord(int32_t n)
 {
     const GameInfo& g = g_gameInfo;
+    if (g_editorHooks.formatNumber)
+        return g_editorHooks.formatNumber(n, g.wordStarAccusativeSingular, g.wordStarAccusativeDualOrCounter,
+                                          g.wordStarAccusativePlural);
     return n == 1 ? g.wordStarAccusativeSingular : g.wordStarAccusativePlural;
 }
 

@@ -15,6 +15,7 @@
 #include "main/cheats/cheats.h"
 #include "graphics/scene_logic/scene_hooks.h"
 #include "main/front_end/front_end.h"
+#include "main/translate/translate.h"
 #include "mechanics/layer_registry.h"
 
 // The string bank releases the cursor's texts before it is emptied, the
@@ -38,6 +39,7 @@ void installEditorSeams()
     g_editorHooks.cheatsSetBuffer = cheats_setBuffer;
     Controls::g_hooks.editorPanelShown = [] { return editorScreen.active; };
     g_editorHooks.askText = runTextEntry;
+    g_editorHooks.formatNumber = LanguageFormatNumber;
     g_editorHooks.playerButtonNames = Controls::PlayerControls::g_button_name_UI;
     g_editorHooks.editorButtonNames = Controls::EditorControls::g_button_name_UI;
     g_editorHooks.caseNone = &g_controlsMenuWords.caseNone;

@@ -629,6 +629,18 @@ TEST_F(ObjectPanels, ValuesAtTheirLimitsStayInRange)
     w.Stars = INT32_MAX;
     editorScreen.warp_tab = 1;
     EXPECT_FALSE(has(shown(UpdateWarpScreen), 304, 184)) << "no star past the counter's end";
+    // the star word follows the language's rule for the count shown
+    static int s_counted = -1;
+    g_editorHooks.formatNumber = [](int number, const std::string& singular, const std::string&,
+                                    const std::string&) -> const std::string&
+    {
+        s_counted = number;
+        return singular;
+    };
+    w.Stars = 21;
+    UpdateWarpScreen(CallMode::Render);
+    EXPECT_EQ(s_counted, 21);
+    g_editorHooks.formatNumber = nullptr;
 
     // delays and speeds of any size are shown without overflow
     Events[0].TriggerEvent = 0;
