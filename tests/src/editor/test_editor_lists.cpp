@@ -628,3 +628,44 @@ TEST_F(SelectLists, PlainListsStoreThePosition)
     EXPECT_EQ(EC.HeldLevel.ExitPaths[0], 0);
     samePasses([](CallMode m) { UpdateSelectListScreen(m); });
 }
+
+TEST_F(PanelScreens, LongNamesAreCutBetweenCharactersIntoTwoLines)
+{
+    FontManager::initFallback();
+    // the rows of text drawn in row 3 of the layers list, left of the buttons
+    auto textRows = [this]
+    {
+        render.draws.clear();
+        UpdateLayersScreen(CallMode::Render);
+        std::vector<double> ys;
+        for (const RecordedDraw_t& d : render.draws)
+            if (d.kind == RecordedDraw_t::Picture && d.picture != &GFX.EditorIcons &&
+                d.picture != &GFX.ECursor[2] && d.x >= 54 && d.x < 400 && d.y >= rowY(3) - 10 &&
+                d.y < rowY(3) + 40 && std::find(ys.begin(), ys.end(), d.y) == ys.end())
+                ys.push_back(d.y);
+        std::sort(ys.begin(), ys.end());
+        return ys;
+    };
+    open(16);
+    // names of n characters of one or of two bytes each
+    const struct
+    {
+        int chars;
+        const char* character;
+        size_t lines;
+    } cases[] = {{19, "a", 1}, {20, "a", 2}, {19, "\xc3\xa9", 1}, {20, "\xc3\xa9", 2}};
+    for (const auto& c : cases)
+    {
+        std::string name;
+        for (int i = 0; i < c.chars; ++i)
+            name += c.character;
+        Layer[3].Name = name;
+        numLayers = 4;
+        const std::vector<double> ys = textRows();
+        ASSERT_EQ(ys.size(), c.lines) << c.chars << " of " << c.character;
+        if (c.lines == 2)
+        {
+            EXPECT_EQ(ys[1] - ys[0], 18) << c.chars;
+        }
+    }
+}
