@@ -5,13 +5,11 @@
 #include <algorithm>
 
 #include "DirManager/dirman.h"
-#include "Platform/fs_platform.h"
 #include "control/controls.h"
 #include "editor/editor.h"
 #include "editor/editor_cursor.h"
 #include "editor/editor_hooks.h"
-#include "editor/editor_save.h"
-#include "ff_textio.h"
+#include "editor/editor_test_copy.h"
 #include "gameplay/sound.h"
 #include "main/level_save_info/level_save_info.h"
 #include "script/vesk/vesk_hooks.h"
@@ -56,20 +54,6 @@ const CmdLineSetup_t* s_setup = nullptr;
 std::string s_testCopyFolder;
 bool s_editorMagicHand = false;
 
-// The editor's copy of the level for a test, read under the edited level's own
-// path: its folder's graphics, sounds, music and scripts resolve as for the
-// original, and nothing is written beside it.
-bool openTestCopy(const std::string& copy, const std::string& asPath)
-{
-    Qel_FileFormats_misc::TextFileInput in;
-    if (!in.open(copy))
-        return false;
-    if (!OpenLevelData(in, asPath))
-        return false;
-    OpenLevelDataPost();
-    return true;
-}
-
 // kept: the test play of the level is the level run; a level that does not
 // open is reported and the run ends as an error exit of its first frame
 void testPlay()
@@ -81,7 +65,7 @@ void testPlay()
     {
         // the players were set up from the test set-up already
         veskReset();
-        ok = openTestCopy(g_editorTestCopyPath, FullFileName);
+        ok = readEditorTestCopy(g_editorTestCopyPath, FullFileName);
         if (ok)
             enterLoadedLevel();
     }
@@ -399,13 +383,8 @@ namespace
 // The copy goes by its remembered path, then the folder made for it.
 void removeTestCopy()
 {
-    if (!g_editorTestCopyPath.empty())
-    {
-        Files::deleteFile(g_editorTestCopyPath);
-        Files::deleteFile(g_editorTestCopyPath + ".meta");
-    }
-    if (!s_testCopyFolder.empty())
-        DirMan::rmAbsPath(s_testCopyFolder);
+    EditorTestCopy_t copy{s_testCopyFolder, g_editorTestCopyPath};
+    removeEditorTestCopy(copy);
     g_editorTestCopyPath.clear();
     s_testCopyFolder.clear();
 }
@@ -419,8 +398,9 @@ static void returnToEditor()
     SetupPlayers();
     // The level comes back as saved before the test: from the copy when the
     // editor made one, read under the edited path again.
-    const bool ok = g_editorTestCopyPath.empty() ? OpenLevel(FullFileName)
-                                                 : openTestCopy(g_editorTestCopyPath, Backup_FullFileName);
+    const bool ok = g_editorTestCopyPath.empty()
+                        ? OpenLevel(FullFileName)
+                        : readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
     if (!ok)
         pLogWarning("Editor: the level of the test could not be opened again: %s", FullFileName.c_str());
     removeTestCopy();
@@ -440,28 +420,12 @@ bool editorStartTestPlay(bool magicHand)
 {
     EditorBackup();
 
-    // the copy goes into a folder of its own made for this test, in the
-    // level's own format
-    const std::string folder = PlatformFs::makePrivateTempFolder("veltrane-test-play-");
+    EditorTestCopy_t copy;
     std::string reason;
-    if (folder.empty())
-        reason = "No temporary folder could be made";
-    else
+    if (writeEditorTestCopy(copy, reason))
     {
-        std::string name = FileNameFull.empty() ? std::string("level") : Files::basename(FileNameFull);
-        if (!Files::hasSuffix(name, ".lvl") && !Files::hasSuffix(name, ".lvlx"))
-            name += (FileFormat == 1 || FileFormat == 2) ? ".lvl" : ".lvlx";
-        const std::string copy = folder + "/" + name;
-        if (SaveLevel(copy, FileFormat, 64))
-        {
-            s_testCopyFolder = folder;
-            g_editorTestCopyPath = copy;
-        }
-        else
-        {
-            reason = lastSaveError();
-            DirMan::rmAbsPath(folder);
-        }
+        s_testCopyFolder = copy.folder;
+        g_editorTestCopyPath = copy.path;
     }
     if (g_editorTestCopyPath.empty())
     {

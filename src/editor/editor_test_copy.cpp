@@ -1,0 +1,57 @@
+#include "editor/editor_test_copy.h"
+
+#include "DirManager/dirman.h"
+#include "FileUtils/files.h"
+#include "Platform/fs_platform.h"
+#include "editor/editor_save.h"
+#include "ff_textio.h"
+#include "globals/globals.h"
+#include "main/level_file/level_load.h"
+
+bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason)
+{
+    copy = EditorTestCopy_t();
+    const std::string folder = PlatformFs::makePrivateTempFolder("veltrane-test-play-");
+    if (folder.empty())
+    {
+        reason = "No temporary folder could be made";
+        return false;
+    }
+    std::string name = FileNameFull.empty() ? std::string("level") : Files::basename(FileNameFull);
+    if (!Files::hasSuffix(name, ".lvl") && !Files::hasSuffix(name, ".lvlx"))
+        name += (FileFormat == 1 || FileFormat == 2) ? ".lvl" : ".lvlx";
+    const std::string path = folder + "/" + name;
+    if (!SaveLevel(path, FileFormat, 64))
+    {
+        reason = lastSaveError();
+        DirMan::rmAbsPath(folder);
+        return false;
+    }
+    copy.folder = folder;
+    copy.path = path;
+    return true;
+}
+
+bool readEditorTestCopy(const std::string& copyPath, const std::string& asPath)
+{
+    Qel_FileFormats_misc::TextFileInput in;
+    if (!in.open(copyPath))
+        return false;
+    if (!OpenLevelData(in, asPath))
+        return false;
+    OpenLevelDataPost();
+    return true;
+}
+
+void removeEditorTestCopy(EditorTestCopy_t& copy)
+{
+    if (!copy.path.empty())
+    {
+        Files::deleteFile(copy.path);
+        // a legacy copy's bookmarks went to a sidecar
+        Files::deleteFile(copy.path + ".meta");
+    }
+    if (!copy.folder.empty())
+        DirMan::rmAbsPath(copy.folder);
+    copy = EditorTestCopy_t();
+}

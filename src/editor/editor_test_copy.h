@@ -1,0 +1,22 @@
+#pragma once
+// The copy of the edited level that a test plays: written into a folder of
+// its own made for the test in the system's temporary folder, in the level's
+// own format, and read under the edited level's own path so that its folder's
+// custom graphics, sounds, music and scripts resolve as for the original.
+// Nothing is written beside the level.
+
+#include <string>
+
+struct EditorTestCopy_t
+{
+    std::string folder;
+    std::string path;
+};
+
+// Writes the live level; false with `reason` when no folder could be made or
+// the save failed (nothing is left behind then).
+bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason);
+// Opens the copy into the arrays as the level at `asPath`.
+bool readEditorTestCopy(const std::string& copyPath, const std::string& asPath);
+// Deletes the copy by its path, then the folder made for it.
+void removeEditorTestCopy(EditorTestCopy_t& copy);
