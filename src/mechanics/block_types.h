@@ -12,10 +12,10 @@ enum : int
     Dirt = 370,            // dug through from above, and by a downward stab
     StatueBreakable = 457, // broken by a statue, a hammer stab and a few NPCs
 
-    // Hurting blocks by the side that hurts.
+    // Hurting blocks by the side that hurts; a hurting top spares a mounted player.
     HurtAnySide = 109,
     HurtMountLands = 598, // hurts; a mounted player landing on it is stood on it first
-    HurtTop1 = 110,       // not while mounted
+    HurtTop1 = 110,
     HurtTop2 = 408,
     HurtTop3 = 430,
     HurtTop4 = 511,

@@ -56,9 +56,9 @@ void s_smokeAt(const Location_t& b)
 {
     Location_t at;
     // kept: the halves of the effect size are whole numbers here
-    at.X = b.X + b.Width * 0.5 - EffectWidth[10] / 2;
-    at.Y = b.Y + b.Height * 0.5 - EffectHeight[10] / 2;
-    NewEffect(10, at, 1);
+    at.X = b.X + b.Width * 0.5 - EffectWidth[EffectType::Smoke] / 2;
+    at.Y = b.Y + b.Height * 0.5 - EffectHeight[EffectType::Smoke] / 2;
+    NewEffect(EffectType::Smoke, at, 1);
 }
 
 void s_battleRespawn()
@@ -191,7 +191,7 @@ void s_animate(int b)
     {
         now.Hidden = true;
         invalidateDrawBlocks();
-        NewEffect(82, now.Location, 1, b);
+        NewEffect(EffectType::SpinBlock, now.Location, 1, b);
         now.ShakeCounter = 0;
         now.ShakeOffset = 0;
     }

@@ -164,7 +164,7 @@ void s_collectCoin(int A)
     if (Coins > 99)
         Got100Coins();
     PlaySoundSpatial(14, Block[A].Location);
-    NewEffect(11, Block[A].Location, 1);
+    NewEffect(EffectType::BlockCoin, Block[A].Location, 1);
 }
 
 // A coin NPC jumping out of the block (falling out of it when `down`).

@@ -294,18 +294,18 @@ int s_newPuff(int type, const Location_t& loc, bool shadow)
     s_sizeOf(e.Location, type);
     e.Location.X = loc.X;
     e.Location.Y = loc.Y;
-    e.Life = type == 147 ? 24 : 12;
-    if (type == 73 || type == 75)
+    e.Life = type == EffectType::DoorPuff ? 24 : 12;
+    if (type == EffectType::HitPuff || type == EffectType::Stomp)
     {
         e.Location.X += 16 * dRand() - 8;
         e.Location.Y += 16 * dRand() - 8;
     }
-    else if (type == 74)
+    else if (type == EffectType::LavaBootSpark)
     {
         e.Location.X += 4 * dRand() - 2;
         e.Location.Y += 4 * dRand() - 2;
     }
-    else if (type == 132)
+    else if (type == EffectType::ShellKick)
     {
         e.Location.Y += 16 * dRand() - 8;
         e.Location.X += 16 * dRand() - 8;
@@ -317,7 +317,7 @@ int s_newSparkle(int type, const Location_t& loc, int direction, bool shadow)
 {
     const int last = s_take();
     Effect_t& e = s_init(last, type, shadow);
-    if (type == 80)
+    if (type == EffectType::Sparkle)
     {
         e.Location.Width = 16;
         e.Location.Height = 16;
@@ -527,7 +527,7 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         e.Life = 100;
         e.ShownNPCType = newNpc == 96 ? 0 : newNpc;
         e.NewNpcExtra = newNpcExtra;
-        if (type == 58)
+        if (type == EffectType::MountHatch)
             PlaySoundSpatial(48, loc);
         else
             PlaySoundSpatial(e.ShownNPCType != 0 ? 51 : 36, loc);
@@ -857,7 +857,7 @@ void s_hatch(const Effect_t& egg)
 
     if (NPCIsSkelb(content))
     {
-        NewEffect(58, egg.Location, 1, content);
+        NewEffect(EffectType::MountHatch, egg.Location, 1, content);
         return;
     }
 
@@ -1219,7 +1219,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
             e.Frame = 0;
         if (iRand(10) >= 8)
         {
-            if (const int s = NewEffect(77, l, 3))
+            if (const int s = NewEffect(EffectType::Spark, l, 3))
             {
                 Effect[s].Location.SpeedX = dRand() * 3 - 1.5;
                 Effect[s].Location.SpeedY = dRand() * 3 - 1.5;
@@ -1233,9 +1233,9 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
         if (e.Life == 1)
         {
             Location_t at;
-            at.X = l.X + l.Width / 2 - EffectWidth[10] / 2.0;
-            at.Y = l.Y + l.Height / 2 - EffectHeight[10] / 2.0;
-            NewEffect(10, at);
+            at.X = l.X + l.Width / 2 - EffectWidth[EffectType::Smoke] / 2.0;
+            at.Y = l.Y + l.Height / 2 - EffectHeight[EffectType::Smoke] / 2.0;
+            NewEffect(EffectType::Smoke, at);
         }
         break;
     default:
@@ -1263,7 +1263,7 @@ bool s_updateHandovers(Effect_t& e, int t)
         {
             e.Frame = 2;
             const Location_t at = l;
-            NewEffect(57, at);
+            NewEffect(EffectType::EggShell, at);
         }
         else if (e.FrameCount >= 29)
         {

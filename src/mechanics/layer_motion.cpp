@@ -24,11 +24,11 @@ namespace
 template <class Box> void s_smoke(const Box& obj)
 {
     Location_t at;
-    at.Width = EffectWidth[10];
-    at.Height = EffectHeight[10];
-    at.X = obj.X + obj.Width / 2 - EffectWidth[10] / 2.0;
-    at.Y = obj.Y + obj.Height / 2 - EffectHeight[10] / 2.0;
-    NewEffect(10, at, 1, 0, false, 0);
+    at.Width = EffectWidth[EffectType::Smoke];
+    at.Height = EffectHeight[EffectType::Smoke];
+    at.X = obj.X + obj.Width / 2 - EffectWidth[EffectType::Smoke] / 2.0;
+    at.Y = obj.Y + obj.Height / 2 - EffectHeight[EffectType::Smoke] / 2.0;
+    NewEffect(EffectType::Smoke, at, 1, 0, false, 0);
 }
 
 bool s_climbType(const NPC_t& n)

@@ -34,7 +34,7 @@ void MoreScore(int step, const Location_t& box, int& multiplier)
         PlaySound(15, value - 1);
     }
 
-    if (const int e = NewEffect(79, box))
+    if (const int e = NewEffect(EffectType::Score, box))
         Effect[e].Frame = index - 1;
 }
 

@@ -905,7 +905,7 @@ void s_inside(BlockStep_t& st, int B)
             NPCHit(A, 3, A);
         else
         {
-            NewEffect(75, l);
+            NewEffect(EffectType::Stomp, l);
             requestKill(A, 3);
         }
         st.sideHit = true;

@@ -159,7 +159,7 @@ void s_collectCoin(int B)
         CollectMedal(n);
     else
         MoreScore(1, n.Location);
-    NewEffect(78, n.Location);
+    NewEffect(EffectType::CoinCollect, n.Location);
 }
 
 void s_takeExit(int A, int B)
@@ -346,7 +346,7 @@ bool s_collect(int A, int B)
             p.Effect2 = 4;
             p.Fairy = true;
             SizeCheck(p);
-            NewEffect(63, p.Location);
+            NewEffect(EffectType::BigPuff, p.Location);
         }
         PlaySoundSpatial(87, n.Location);
         p.FairyTime = -1;

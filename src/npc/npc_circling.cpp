@@ -98,13 +98,13 @@ void s_circleBySpeed(NPC_t& n)
 int s_sparkle(const NPC_t& n)
 {
     Location_t at;
-    at.Width = EffectWidth[80];
-    at.Height = EffectHeight[80];
+    at.Width = EffectWidth[EffectType::Sparkle];
+    at.Height = EffectHeight[EffectType::Sparkle];
     const double rx = dRand();
     at.X = n.Location.X + 16 * rx - at.Width / 2 - 4;
     const double ry = dRand();
     at.Y = n.Location.Y + 4 * ry - at.Height / 2 - 2;
-    return NewEffect(80, at);
+    return NewEffect(EffectType::Sparkle, at);
 }
 
 void s_sparklingShot(int A)

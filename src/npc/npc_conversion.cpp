@@ -181,7 +181,7 @@ void TurnNPCsIntoCoins()
         if (!noCoin(n))
         {
             n.Location.Y += 32;
-            NewEffect(11, n.Location, 1, 0, false, 0);
+            NewEffect(EffectType::BlockCoin, n.Location, 1, 0, false, 0);
             PlaySoundSpatial(14, n.Location, 0, 128);
             Coins += 1;
             if (Coins > 99)

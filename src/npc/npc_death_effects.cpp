@@ -31,7 +31,7 @@ struct Death
     // integer halves for effect 10, exact halves for the others
     void centreFor(int e)
     {
-        if (e == 10)
+        if (e == EffectType::Smoke)
         {
             n.Location.X = cx - EffectWidth[e] / 2;
             n.Location.Y = cy - EffectHeight[e] / 2;
@@ -51,7 +51,7 @@ struct Death
     }
     void floorLava()
     {
-        n.Location.X = cx - EffectWidth[10] / 2;
+        n.Location.X = cx - EffectWidth[EffectType::Smoke] / 2;
         n.Location.Y = bottom - 32;
         n.Location.Width = n.Location.Height = 32;
         lava();
@@ -143,9 +143,9 @@ void walkerDeath(Death& d)
         n.Location.Width = 32;
         n.Location.Y = d.bottom - 32;
         n.Location.Height = 32;
-        d.effect(10);
+        d.effect(EffectType::Smoke);
         if (!n.Flags.DeathByBlockKills2)
-            d.effect(13);
+            d.effect(EffectType::LavaSplash);
         return;
     }
     if (d.B == 8)
@@ -207,7 +207,7 @@ void hatch(int A)
         n.Special = RandomBonus();
     // contents outside the type range (a broken level) hatch nothing
     const int hatched = (n.Special >= 1 && n.Special <= maxNPCTypes) ? n.Special : 0;
-    const int e = NewEffect(56, n.Location, 1, hatched, false, n.Variant);
+    const int e = NewEffect(EffectType::Egg, n.Location, 1, hatched, false, n.Variant);
     static const std::pair<int, int> raise[] = {{98, 3},   {99, 5},   {100, 7}, {148, 9},
                                                 {149, 11}, {150, 13}, {228, 15}};
     for (auto [type, r] : raise)
@@ -409,10 +409,10 @@ void fireballDeath(Death& d)
         d.centreFor(9);
         l.Width = 32;
         d.sound(16);
-        NewEffect(10, l, 1, 0, n.Shadow, 0);
+        NewEffect(EffectType::Smoke, l, 1, 0, n.Shadow, 0);
         l.X += 2;
         if (!n.Flags.DeathByBlockKills2)
-            d.effect(13);
+            d.effect(EffectType::LavaSplash);
         return;
     }
     const int piece = n.Type == 265 ? 139 : 77;
@@ -427,7 +427,7 @@ void fireballDeath(Death& d)
             Effect[e].Location.SpeedY = sy;
         }
     }
-    d.centreFor(10);
+    d.centreFor(EffectType::Smoke);
     const bool puff = (n.Type == 13 && n.Special == 5) || n.Type == 108;
     NewEffect(puff ? 10 : 131, l, 1, 0, n.Shadow, 0);
 }
@@ -436,7 +436,7 @@ void pillarPuffs(Death& d)
 {
     NPC_t& n = d.n;
     Location_t& l = n.Location;
-    l.X = d.cx - EffectWidth[10] / 2;
+    l.X = d.cx - EffectWidth[EffectType::Smoke] / 2;
     const int h = static_cast<int>(l.Height);
     for (int off = 0; off <= h; off += 32)
     {
@@ -444,7 +444,7 @@ void pillarPuffs(Death& d)
             continue;
         Location_t p = l;
         p.Y = n.Type == 256 ? l.Y + off : l.Y + l.Height - 32 - off;
-        NewEffect(10, p, 1, 0, false, 0);
+        NewEffect(EffectType::Smoke, p, 1, 0, false, 0);
     }
     d.sound(9);
 }
@@ -455,17 +455,17 @@ void bonusDeath(Death& d)
     if (d.B == 6)
     {
         d.sound(16);
-        d.centreFor(10);
-        d.effect(10);
+        d.centreFor(EffectType::Smoke);
+        d.effect(EffectType::Smoke);
         if (!n.Flags.DeathByBlockKills2)
-            d.effect(13);
+            d.effect(EffectType::LavaSplash);
     }
     else if (d.B >= 3 && d.B <= 5)
     {
         if (!(n->IsCoin() && !LevelEditor && !TestLevel))
             d.sound(9);
-        d.centreFor(10);
-        d.effect(10);
+        d.centreFor(EffectType::Smoke);
+        d.effect(EffectType::Smoke);
     }
 }
 
@@ -526,12 +526,12 @@ bool deathEffectsFirst(Death& d)
         if (B == 6)
         {
             d.sound(16);
-            l.X = cx - EffectWidth[10] / 2;
-            l.Y = bottom - EffectHeight[10];
+            l.X = cx - EffectWidth[EffectType::Smoke] / 2;
+            l.Y = bottom - EffectHeight[EffectType::Smoke];
             l.Width = l.Height = 32;
-            d.effect(10);
+            d.effect(EffectType::Smoke);
             if (!n.Flags.DeathByBlockKills2)
-                d.effect(13);
+                d.effect(EffectType::LavaSplash);
         }
         else if (B == 8)
             d.squash();
@@ -542,8 +542,8 @@ bool deathEffectsFirst(Death& d)
     {
         const double h = l.Height;
         l.Y = bottom - 32;
-        l.X = cx - EffectWidth[10] / 2;
-        l.Y += h / 2 - EffectHeight[10] / 2;
+        l.X = cx - EffectWidth[EffectType::Smoke] / 2;
+        l.Y += h / 2 - EffectHeight[EffectType::Smoke] / 2;
         l.Width = l.Height = 32;
         if (n.Killed == 6)
             d.lava();
@@ -558,7 +558,7 @@ bool deathEffectsFirst(Death& d)
         else if (B == 2)
         {
             d.sound(9);
-            d.effect(10);
+            d.effect(EffectType::Smoke);
         }
     }
     else if ((t == 84 || t == 181) && B == 6)
@@ -602,7 +602,7 @@ bool deathEffectsFirst(Death& d)
     else if (in(t, {125, 126, 127, 128, 255}))
     {
         d.sound(53);
-        d.effect(63);
+        d.effect(EffectType::BigPuff);
     }
     else if (t == 133)
     {
@@ -824,7 +824,7 @@ void deathEffectsLast(int A, Death& d)
             d.lava();
         else if (B == 8)
         {
-            d.effect(10);
+            d.effect(EffectType::Smoke);
             d.sound(36);
         }
         else
@@ -857,15 +857,15 @@ void deathEffectsLast(int A, Death& d)
         if (B == 3)
         {
             d.sound(9);
-            d.effect(10);
+            d.effect(EffectType::Smoke);
         }
     }
     else if (t == 256 || t == 257)
         pillarPuffs(d);
     else if (in(t, {8, 12, 51, 52, 74, 93, 245, 270, 275}))
     {
-        d.centreFor(10);
-        d.effect(10);
+        d.centreFor(EffectType::Smoke);
+        d.effect(EffectType::Smoke);
         d.sound(B == 8 ? 36 : 9);
     }
     else if (in(t, {13, 108, 265}))
@@ -880,9 +880,9 @@ void deathEffectsLast(int A, Death& d)
     {
         if (B == 6)
         {
-            d.effect(10);
+            d.effect(EffectType::Smoke);
             if (!n.Flags.DeathByBlockKills2)
-                d.effect(13);
+                d.effect(EffectType::LavaSplash);
             d.sound(16);
         }
         else
@@ -901,14 +901,17 @@ void deathEffectsLast(int A, Death& d)
 
 void iceSparkles(const NPC_t& npc, double spread, double inheritance)
 {
-    NewEffect(10, npc.Location, 1, 0, false, 0);
-    const double x0 = npc.Location.X - EffectWidth[80] / 2;
-    const double y0 = npc.Location.Y - EffectHeight[80] / 2;
+    NewEffect(EffectType::Smoke, npc.Location, 1, 0, false, 0);
+    const double x0 = npc.Location.X - EffectWidth[EffectType::Sparkle] / 2;
+    const double y0 = npc.Location.Y - EffectHeight[EffectType::Sparkle] / 2;
     for (int i = 0; i < 50; ++i)
     {
         const double x = x0 + npc.Location.Width * dRand();
         const double y = y0 + npc.Location.Height * dRand();
-        const int e = NewEffect(80, newLoc(x, y, EffectWidth[80], EffectHeight[80]), 1, 0, false, 0);
+        const int e =
+            NewEffect(EffectType::Sparkle,
+                      newLoc(x, y, EffectWidth[EffectType::Sparkle], EffectHeight[EffectType::Sparkle]), 1, 0,
+                      false, 0);
         const double sx = (dRand() - 0.5) * spread - npc.Location.SpeedX * inheritance;
         const double sy = (dRand() - 0.5) * spread + npc.Location.SpeedY * inheritance;
         const int frame = iRand(3);

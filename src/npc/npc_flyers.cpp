@@ -314,7 +314,7 @@ void sparklerBobbing(int A)
         n.Special4 = 0;
         const double y = l.Y + dRand() * l.Height;
         const double x = l.X + dRand() * l.Width - 2;
-        const int e = NewEffect(80, newLoc(x, y, 0, 0));
+        const int e = NewEffect(EffectType::Sparkle, newLoc(x, y, 0, 0));
         if (e > 0)
         {
             Effect[e].Location.SpeedX = dRand() - 0.5;

@@ -25,7 +25,7 @@ double cy(const Location_t& l)
 
 void sparkle(const NPC_t& n, double x, double y)
 {
-    const int e = NewEffect(80, newLoc(x, y, 0, 0), 1, 0, n.Shadow, 0);
+    const int e = NewEffect(EffectType::Sparkle, newLoc(x, y, 0, 0), 1, 0, n.Shadow, 0);
     const double sx = dRand() - 0.5;
     const double sy = dRand() - 0.5;
     if (e)
@@ -38,8 +38,8 @@ void sparkle(const NPC_t& n, double x, double y)
 // A spark of effect 80 with a share of the fireball's speed and a random frame.
 void spark(const NPC_t& n, double x, double y, double share, bool shadow)
 {
-    Location_t box = newLoc(x, y, EffectWidth[80], EffectHeight[80]);
-    const int e = NewEffect(80, box, 1, 0, shadow, 0);
+    Location_t box = newLoc(x, y, EffectWidth[EffectType::Sparkle], EffectHeight[EffectType::Sparkle]);
+    const int e = NewEffect(EffectType::Sparkle, box, 1, 0, shadow, 0);
     const int frame = iRand(3);
     if (e)
     {
@@ -52,10 +52,10 @@ void spark(const NPC_t& n, double x, double y, double share, bool shadow)
 void trailStep(const NPC_t& n)
 {
     const Location_t& l = n.Location;
-    const double w = EffectWidth[80];
-    const double h = EffectHeight[80];
+    const double w = EffectWidth[EffectType::Sparkle];
+    const double h = EffectHeight[EffectType::Sparkle];
     if (n.Type == 13)
-        NewEffect(77, l, n.Special, 0, n.Shadow, 0);
+        NewEffect(EffectType::Spark, l, n.Special, 0, n.Shadow, 0);
     else if (n.Special == 5)
     {
         NewEffect(139, l, 1, 0, n.Shadow, 0);
@@ -110,7 +110,7 @@ void lookingFrames(int A)
     if (n.Frame != r)
     {
         if (n.FrameCount > 0)
-            NewEffect(131, n.Location, 1, 0, false, 0);
+            NewEffect(EffectType::RespawnPuff, n.Location, 1, 0, false, 0);
         n.Frame = r;
     }
     n.FrameCount = 1;
@@ -261,7 +261,8 @@ void fireballFrames(int A)
             if (iRand(20) == 0)
             {
                 const Location_t& l = n.Location;
-                NewEffect(113, newLoc(l.X + 4, l.Y + 4, 8, 8), 1, UnderWater[n.Section] ? 1 : 0, n.Shadow, 0);
+                NewEffect(EffectType::Splash, newLoc(l.X + 4, l.Y + 4, 8, 8), 1,
+                          UnderWater[n.Section] ? 1 : 0, n.Shadow, 0);
             }
             if (iRand(100) > 84)
                 trailStep(n);

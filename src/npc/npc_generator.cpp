@@ -75,7 +75,7 @@ void s_puff(double x, double y)
     at.Y = y;
     at.Width = 32;
     at.Height = 32;
-    NewEffect(10, at, 1, 0, false, 0);
+    NewEffect(EffectType::Smoke, at, 1, 0, false, 0);
 }
 
 void s_spawn(int A)

@@ -179,7 +179,7 @@ void scoreBump(NPCHitCtx_t& c)
         at.Y = n.Location.Y + n.Location.Height - 16;
         at.Width = 0;
         at.Height = 0;
-        NewEffect(75, at, 1, 0, false, 0);
+        NewEffect(EffectType::Stomp, at, 1, 0, false, 0);
     }
 }
 
@@ -264,7 +264,7 @@ void hitSpark(NPCHitCtx_t& c)
         at.X = ((al.X + al.Width / 2) + (sl.X + sl.Width / 2)) / 2 - 16;
         at.Y = ((al.Y + al.Height / 2) + (sl.Y + sl.Height / 2)) / 2 - 16;
     }
-    NewEffect(75, at, 1, 0, false, 0);
+    NewEffect(EffectType::Stomp, at, 1, 0, false, 0);
 }
 
 void finish(NPCHitCtx_t& c)
@@ -462,5 +462,5 @@ void hitLavaSplash(const NPCHitCtx_t& c)
     Location_t at;
     at.X = n.Location.X - 8 + dRand() * (n.Location.Width + 8);
     at.Y = n.Location.Y + n.Location.Height - 2;
-    NewEffect(74, at, 1, 0, false, 0);
+    NewEffect(EffectType::LavaBootSpark, at, 1, 0, false, 0);
 }

@@ -324,7 +324,7 @@ void walkerRule(NPCHitCtx_t& c)
             pLogDebug("Shell stomp, X distance: [%g], Y=[%g]", std::abs(last.Location.X - n.Location.X),
                       last.Location.Y);
             if (n.Type >= 109 && n.Type <= 120)
-                NewEffect(10, n.Location);
+                NewEffect(EffectType::Smoke, n.Location);
         }
         else
         {

@@ -62,7 +62,7 @@ int s_frozenAs(int type)
 // array is full, so the random stream does not depend on it.
 void s_freezeSparkles(const NPC_t& n)
 {
-    const double w = EffectWidth[80], h = EffectHeight[80];
+    const double w = EffectWidth[EffectType::Sparkle], h = EffectHeight[EffectType::Sparkle];
     for (int i = 0; i < 20; ++i)
     {
         Location_t at;
@@ -70,7 +70,7 @@ void s_freezeSparkles(const NPC_t& n)
         at.Height = h;
         at.X = n.Location.X - w / 2 + dRand() * n.Location.Width - 4;
         at.Y = n.Location.Y - h / 2 + dRand() * n.Location.Height - 4;
-        const int e = NewEffect(80, at, 1, 0, false, 0);
+        const int e = NewEffect(EffectType::Sparkle, at, 1, 0, false, 0);
         const double sx = 2 * dRand() - 1;
         const double sy = 2 * dRand() - 1;
         const int frame = iRand(3);
@@ -144,7 +144,7 @@ bool npcHitFreeze(NPCHitCtx_t& c)
     n.UnscaledSpeedX = 0;
     NPCQueues::update(c.A);
 
-    NewEffect(10, n.Location, 1, 0, false, 0);
+    NewEffect(EffectType::Smoke, n.Location, 1, 0, false, 0);
     s_freezeSparkles(n);
     hitSound(c, 95);
     treeNPCUpdate(c.A);

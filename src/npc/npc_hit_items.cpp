@@ -57,9 +57,9 @@ bool typeFlag(int t, bool (NPCTraits_t::*test)() const)
 void sendHome(NPCHitCtx_t& c, bool smoke)
 {
     NPC_t& n = c.npc();
-    NewEffect(10, n.Location);
+    NewEffect(EffectType::Smoke, n.Location);
     if (smoke)
-        NewEffect(13, n.Location);
+        NewEffect(EffectType::LavaSplash, n.Location);
     hitSound(c, 16);
     n.ResetLocation();
 }
@@ -153,12 +153,12 @@ void coinRule(NPCHitCtx_t& c)
         if (t == 251 || t == 252 || t == 253 || t == 258 || t == 103)
         {
             hitSound(c, t == 258 || t == 103 ? 14 : 81);
-            NewEffect(78, n.Location);
+            NewEffect(EffectType::CoinCollect, n.Location);
             MoreScore(1, n.Location);
         }
         else if (t == 274 && g_config.fix_medal_kill)
         {
-            NewEffect(78, n.Location);
+            NewEffect(EffectType::CoinCollect, n.Location);
             CollectMedal(n);
         }
         else
@@ -166,7 +166,7 @@ void coinRule(NPCHitCtx_t& c)
             n.Location.Y += n.Location.Height;
             n.Location.Height = 0;
             hitSound(c, 14);
-            NewEffect(11, n.Location);
+            NewEffect(EffectType::BlockCoin, n.Location);
         }
         n.Killed = 9;
         Coins += (t == 252 || t == 258) ? 5 : (t == 253 ? 20 : 1);

@@ -407,7 +407,7 @@ void rule45(NPCHitCtx_t& c)
         if (c.selfHit())
         {
             hitKill(c, 4);
-            NewEffect(75, n.Location);
+            NewEffect(EffectType::Stomp, n.Location);
         }
         break;
     case 2:

@@ -92,7 +92,7 @@ void s_pullOut(NPCHitCtx_t& c, Player_t& p)
         n.Type = n.Special;
     }
     hitSound(c, 88);
-    NewEffect(63, n.Location, 1, 0, false, 0);
+    NewEffect(EffectType::BigPuff, n.Location, 1, 0, false, 0);
     if (n.Type == 17)
     {
         hitSound(c, 22);

@@ -175,7 +175,7 @@ void leaperFromBelow(int A)
         PlaySoundSpatial(16, l);
         Location_t up = l;
         up.Y -= 32;
-        NewEffect(13, up);
+        NewEffect(EffectType::LavaSplash, up);
         break;
     }
     case 1:
@@ -195,7 +195,7 @@ void leaperFromBelow(int A)
         {
             Location_t down = l;
             down.Y += 2;
-            NewEffect(13, down);
+            NewEffect(EffectType::LavaSplash, down);
             PlaySoundSpatial(16, l);
         }
         if (n.Special > 149)
@@ -246,11 +246,11 @@ void crusherFalling(int A)
             puff.Width = puff.Height = 32;
             puff.Y = l.Y + l.Height - 16;
             puff.X = l.X + l.Width * 0.125;
-            const int e1 = NewEffect(10, puff);
+            const int e1 = NewEffect(EffectType::Smoke, puff);
             if (e1 > 0)
                 Effect[e1].Location.SpeedX = -1.5;
-            puff.X = l.X + l.Width - EffectWidth[10] - l.Width * 0.125;
-            const int e2 = NewEffect(10, puff);
+            puff.X = l.X + l.Width - EffectWidth[EffectType::Smoke] - l.Width * 0.125;
+            const int e2 = NewEffect(EffectType::Smoke, puff);
             if (e2 > 0)
                 Effect[e2].Location.SpeedX = 1.5;
         }

@@ -289,7 +289,7 @@ void KillNPC(int A, int killType)
     if (npc.Killed == 10 && !swordSpares(npc.Type))
     {
         PlaySoundSpatial(53, npc.Location, 0, 128);
-        NewEffect(63, npc.Location, 1, 0, false, 0);
+        NewEffect(EffectType::BigPuff, npc.Location, 1, 0, false, 0);
         swordGem(A, cx, cy, bottom);
         deathStep = false;
     }

@@ -178,7 +178,7 @@ void s_barrier(int A)
         if (c.Type != 31 || !c.Active || c.CarrierPlayer == 0 || !CheckCollision(box, c.Location))
             continue;
         npcphys::requestKill(k, 9);
-        NewEffect(10, c.Location);
+        NewEffect(EffectType::Smoke, c.Location);
         npcphys::requestKill(A, 3);
     }
 }
@@ -276,7 +276,7 @@ void s_charge(int A)
     debris.Width = debris.Height = 0;
     for (int i = 0; i < 5; ++i)
     {
-        const int e = NewEffect(80, debris, 1, 0, shadow);
+        const int e = NewEffect(EffectType::Sparkle, debris, 1, 0, shadow);
         const double sx = 6 * dRand() - 3;
         const double sy = 6 * dRand() - 3;
         const int frame = iRand(3);

@@ -239,8 +239,8 @@ void launcher(int A)
 
     Location_t flash = NPC[n].Location;
     flash.X = NPC[n].Location.X + (NPC[n].Location.Width / 2) * NPC[n].Direction;
-    flash.Y = NPC[n].Location.Y + NPC[n].Location.Height / 2 - EffectHeight[10] / 2.0;
-    NewEffect(10, flash, 1, 0, false, 0);
+    flash.Y = NPC[n].Location.Y + NPC[n].Location.Height / 2 - EffectHeight[EffectType::Smoke] / 2.0;
+    NewEffect(EffectType::Smoke, flash, 1, 0, false, 0);
     PlaySoundSpatial(22, NPC[A].Location, 0, 128);
 }
 

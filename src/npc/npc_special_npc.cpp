@@ -28,11 +28,11 @@ namespace
 void s_sparkle(const NPC_t& n)
 {
     Location_t at;
-    at.Width = EffectWidth[80];
-    at.Height = EffectHeight[80];
+    at.Width = EffectWidth[EffectType::Sparkle];
+    at.Height = EffectHeight[EffectType::Sparkle];
     at.X = n.Location.X - at.Width / 2 + dRand() * n.Location.Width - 4;
     at.Y = n.Location.Y - at.Height / 2 + dRand() * n.Location.Height - 4;
-    NewEffect(80, at);
+    NewEffect(EffectType::Sparkle, at);
 }
 
 void s_sparklingBlock(int A)
@@ -59,10 +59,10 @@ void s_becomesDoor(int A)
     NPC_t& n = NPC[A];
     if (n.Special3 != 1)
         return;
-    NewEffect(147, n.Location);
+    NewEffect(EffectType::DoorPuff, n.Location);
     Location_t above = n.Location;
     above.Y -= 32;
-    NewEffect(147, above);
+    NewEffect(EffectType::DoorPuff, above);
     n.Frame = 0;
     n.Location.SpeedX = n.Location.SpeedY = 0;
     n.Special3 = 0;
@@ -115,7 +115,7 @@ void s_shieldStage(int A)
         {
             for (int i = 0; i < 10; ++i)
             {
-                const int e = NewEffect(77, n.Location, n.Special);
+                const int e = NewEffect(EffectType::Spark, n.Location, n.Special);
                 if (e == 0)
                     continue;
                 Effect[e].Location.SpeedX = dRand() * 3 - 1.5 + n.Location.SpeedX * 0.1;
@@ -125,9 +125,9 @@ void s_shieldStage(int A)
         }
         if (t != 13 && t != 265)
         {
-            n.Location.X += n.Location.Width / 2 - EffectWidth[10] / 2.0;
-            n.Location.Y += n.Location.Height / 2 - EffectHeight[10] / 2.0;
-            NewEffect(10, n.Location);
+            n.Location.X += n.Location.Width / 2 - EffectWidth[EffectType::Smoke] / 2.0;
+            n.Location.Y += n.Location.Height / 2 - EffectHeight[EffectType::Smoke] / 2.0;
+            NewEffect(EffectType::Smoke, n.Location);
         }
     }
 }

@@ -49,7 +49,7 @@ void s_splash(const NPC_t& n)
     at.Height = 32;
     at.X = n.Location.X + n.Location.Width / 2 - 16;
     at.Y = n.Location.Y + n.Location.Height - 32;
-    NewEffect(114, at);
+    NewEffect(EffectType::SurfaceSplash, at);
 }
 
 bool s_noWaterType(const NPC_t& n)
@@ -241,7 +241,7 @@ void s_heldRules(int A)
         n.CarrierPlayer = 0;
         n.Killed = 9;
         NPCQueues::Killed.push_back(A);
-        NewEffect(10, n.Location);
+        NewEffect(EffectType::Smoke, n.Location);
         return;
     }
     if (NPCIsSkelb(n.Type))
@@ -300,9 +300,9 @@ void s_heldRules(int A)
     if ((m.Type == 237 || m.Type == 263) && iRand(100) > 92)
     {
         Location_t at;
-        at.X = m.Location.X - EffectWidth[80] / 2.0 + dRand() * m.Location.Width - 4;
-        at.Y = m.Location.Y - EffectHeight[80] / 2.0 + dRand() * m.Location.Height - 4;
-        NewEffect(80, at);
+        at.X = m.Location.X - EffectWidth[EffectType::Sparkle] / 2.0 + dRand() * m.Location.Width - 4;
+        at.Y = m.Location.Y - EffectHeight[EffectType::Sparkle] / 2.0 + dRand() * m.Location.Height - 4;
+        NewEffect(EffectType::Sparkle, at);
     }
 }
 
@@ -373,7 +373,7 @@ void s_freeChain(int A, float& speed, int numTemp)
             at.Y = c.Location.Y + c.Location.Height / 2 - 16;
             at.Width = 32;
             at.Height = 32;
-            NewEffect(132, at);
+            NewEffect(EffectType::ShellKick, at);
         }
         else if (t == 179)
             c.SpecialX = -c.SpecialX;

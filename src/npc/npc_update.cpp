@@ -276,7 +276,7 @@ void s_activationWalk(int& numTemp)
                 m.Special2 = 0;
             else if (++m.Special2 > 449)
             {
-                NewEffect(10, m.Location);
+                NewEffect(EffectType::Smoke, m.Location);
                 m.Killed = 9;
                 NPCQueues::Killed.push_back(A);
             }

@@ -466,7 +466,8 @@ WalkNext killingBlock(BlockWalk_t& w, Touch_t& t)
         t.side = 0; // only a brush of it
     else if (lavaBoot && (t.side == 1 || t.slope != 0))
     {
-        NewEffect(74, newLoc(loc.X - 4 + (loc.Width + 8) * dRand() - 4, loc.Y + loc.Height - 2), 1, 0,
+        NewEffect(EffectType::LavaBootSpark,
+                  newLoc(loc.X - 4 + (loc.Width + 8) * dRand() - 4, loc.Y + loc.Height - 2), 1, 0,
                   ShadowMode);
     }
     else
@@ -813,7 +814,7 @@ void digDirt(BlockWalk_t& w, Block_t& F)
         F.Hidden = true;
         F.Layer = 1;
         syncLayersTrees_Block(w.floorBlock);
-        const int e = NewEffect(10, F.Location, 1, 0, ShadowMode);
+        const int e = NewEffect(EffectType::Smoke, F.Location, 1, 0, ShadowMode);
         if (e > 0)
             Effect[e].Location.SpeedY = -2;
         p.GrabTime = 0;

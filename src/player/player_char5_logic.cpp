@@ -104,7 +104,7 @@ void PlayerChar5Logic(int A)
             p.ImmuneTimer = 10;
             p.Effect = 8;
             p.Effect2 = 4;
-            NewEffect(63, p.Location, 1);
+            NewEffect(EffectType::BigPuff, p.Location, 1);
         }
     }
 

@@ -43,8 +43,8 @@ void headBounce(int top, int under, int jumpFrames)
     if (u.Location.SpeedY <= 0)
         u.Location.SpeedY = 0.1;
     u.JumpReleased = false;
-    NewEffect(75, newLoc(t.Location.X + t.Location.Width * 0.5 - 16, t.Location.Y + t.Location.Height - 16),
-              1);
+    NewEffect(EffectType::Stomp,
+              newLoc(t.Location.X + t.Location.Width * 0.5 - 16, t.Location.Y + t.Location.Height - 16), 1);
     if (BattleMode && t.Mount == 1)
         PlayerHurt(under);
 }

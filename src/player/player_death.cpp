@@ -72,7 +72,7 @@ void PlayerHurt(int A)
         p.Effect2 = 4;
         p.FairyTime = 0;
         SizeCheck(p);
-        NewEffect(63, p.Location, 1, 0, ShadowMode);
+        NewEffect(EffectType::BigPuff, p.Location, 1, 0, ShadowMode);
         if (p.Character == 5)
         {
             knockBack(p, 20);
@@ -423,7 +423,7 @@ void KillPlayer(int A)
     if (p.Location.X + p.Location.Width / 2 > sec.X + (sec.Width - sec.X) / 2)
         p.Direction = -1;
     p.ImmuneTimer = 300;
-    NewEffect(131, centredBox(p.Location, 32), 1, 0, ShadowMode);
+    NewEffect(EffectType::RespawnPuff, centredBox(p.Location, 32), 1, 0, ShadowMode);
     UpdateSkelbMusic();
 }
 

@@ -238,7 +238,7 @@ void effectInstantPower(int A, int target)
         else if (p.Mount == 3)
             SkelbHeight(A);
         p.State = target;
-        NewEffect(131, centred32(p.Location), 1, 0, ShadowMode);
+        NewEffect(EffectType::RespawnPuff, centred32(p.Location), 1, 0, ShadowMode);
     }
     p.Effect2 += 1;
     if (p.Effect2 == 14)
@@ -254,7 +254,7 @@ void effectStatueToggle(int A)
         const double r2 = dRand();
         const Location_t at = newLoc(p.Location.X + (p.Location.Width + 8) * r2 - 8,
                                      p.Location.Y + (p.Location.Height + 8) * r1 - 4);
-        const int e = NewEffect(80, at, 1, 0, ShadowMode);
+        const int e = NewEffect(EffectType::Sparkle, at, 1, 0, ShadowMode);
         const double sx = 2 * dRand() - 1;
         const double sy = 2 * dRand() - 1;
         if (e > 0)
@@ -268,7 +268,7 @@ void effectStatueToggle(int A)
     {
         UnDuck(p);
         PlaySoundSpatial(34, p.Location);
-        NewEffect(10, centred32(p.Location), 1, 0, ShadowMode);
+        NewEffect(EffectType::Smoke, centred32(p.Location), 1, 0, ShadowMode);
         if (!p.Statue)
         {
             p.Statue = true;

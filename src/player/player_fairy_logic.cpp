@@ -99,7 +99,7 @@ void PlayerFairyTimerUpdate(int A)
         {
             const double x = l.X - 8 + (l.Width + 16) * dRand() - 4;
             const double y = l.Y - 8 + (l.Height + 16) * dRand();
-            const int e = NewEffect(80, newLoc(x, y), 1, 0, ShadowMode);
+            const int e = NewEffect(EffectType::Sparkle, newLoc(x, y), 1, 0, ShadowMode);
             const double sx = dRand() * 0.5 - 0.25;
             const double sy = dRand() * 0.5 - 0.25;
             if (e > 0)
@@ -126,7 +126,7 @@ void PlayerFairyTimerUpdate(int A)
         p.Effect2 = 4;
         p.Fairy = false;
         SizeCheck(p);
-        NewEffect(63, p.Location, 1);
+        NewEffect(EffectType::BigPuff, p.Location, 1);
         PlayerPush(A, 3);
     }
     else if (!p.Fairy)

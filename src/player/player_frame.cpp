@@ -29,7 +29,7 @@ void dust(Player_t& p, double x, double y)
 {
     if (p.AnimHoldTimer > 0)
         return;
-    NewEffect(74, newLoc(x, y), 1, 0, ShadowMode);
+    NewEffect(EffectType::LavaBootSpark, newLoc(x, y), 1, 0, ShadowMode);
     p.AnimHoldTimer = iRand_round(2) + 2;
 }
 

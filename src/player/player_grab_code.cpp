@@ -53,7 +53,8 @@ int pullLength(int character)
 
 void kickEffect(const Player_t& p, const NPC_t& n)
 {
-    NewEffect(132, newLoc((p.Location.X + 4 * n.Location.X) / 5, (p.Location.Y + 4 * n.Location.Y) / 5), 1);
+    NewEffect(EffectType::ShellKick,
+              newLoc((p.Location.X + 4 * n.Location.X) / 5, (p.Location.Y + 4 * n.Location.Y) / 5), 1);
 }
 
 int throwSound(int t, bool forward)
@@ -337,7 +338,7 @@ void release(int A, int n)
     if (t == 29)
         NPCHit(n, 3, n);
     if (coin && !p.Controls.Down)
-        NewEffect(10, npc.Location, 1);
+        NewEffect(EffectType::Smoke, npc.Location, 1);
 
     const bool sideways = p.Controls.Left || p.Controls.Right;
     if (p.Controls.Up && !coin && t != 17)
@@ -386,7 +387,8 @@ void release(int A, int n)
             npc.SparedPlayer = 0;
             npc.CarrierPlayer = 0;
             PlaySoundSpatial(9, pl);
-            NewEffect(73, newLoc(npc.Location.X, npc.Location.Y + npc.Location.Height - 16), 1);
+            NewEffect(EffectType::HitPuff, newLoc(npc.Location.X, npc.Location.Y + npc.Location.Height - 16),
+                      1);
             npc.Location.X = pl.X + pl.Width / 2 - npc.Location.Width / 2;
             npc.Location.Y = pl.Y + pl.Height - npc.Location.Height;
             p.Location.Y = npc.Location.Y - p.Location.Height;

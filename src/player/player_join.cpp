@@ -213,7 +213,7 @@ void SwapCharacter(int A, int character, bool fromBlock)
         Location_t box = p.Location;
         box.X += box.Width / 2 - 16;
         box.Y += box.Height / 2 - 16;
-        NewEffect(10, box, 1);
+        NewEffect(EffectType::Smoke, box, 1);
     }
     UpdateSkelbMusic();
 }

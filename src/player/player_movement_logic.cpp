@@ -73,7 +73,7 @@ void sparkleAround(const Player_t& p)
 {
     const double y = (p.Location.Y - 8) + (p.Location.Height + 16) * dRand();
     const double x = (p.Location.X - 8) + (p.Location.Width + 16) * dRand() - 4;
-    const int e = NewEffect(80, newLoc(x, y), 1, 0, ShadowMode);
+    const int e = NewEffect(EffectType::Sparkle, newLoc(x, y), 1, 0, ShadowMode);
     const double sx = dRand() * 0.5 - 0.25;
     const double sy = dRand() * 0.5 - 0.25;
     if (e > 0)
@@ -725,13 +725,13 @@ void char4AirJump(Player_t& p)
         p.AirJumpReady = false;
 
         Location_t box;
-        box.Width = EffectWidth[80];
-        box.Height = EffectHeight[80];
+        box.Width = EffectWidth[EffectType::Sparkle];
+        box.Height = EffectHeight[EffectType::Sparkle];
         box.X = loc.X;
-        box.Y = loc.Y + loc.Height - EffectHeight[80] * 0.5 + loc.SpeedY;
+        box.Y = loc.Y + loc.Height - EffectHeight[EffectType::Sparkle] * 0.5 + loc.SpeedY;
         for (int i = 0; i < 10; i++)
         {
-            const int e = NewEffect(80, box, 1, 0, ShadowMode);
+            const int e = NewEffect(EffectType::Sparkle, box, 1, 0, ShadowMode);
             const double sx = dRand() * 3 - 1.5;
             const double sy = dRand() * 0.5 + (1.5 - std::fabs(sx)) * 0.5;
             if (e > 0)
@@ -758,7 +758,7 @@ void rideShell(Player_t& p)
             const double bottom = loc.Y + loc.Height;
             const double y = bottom - 2 + (shell.Location.Height - 8) * dRand() + 4;
             const double x = loc.X - 4 + (loc.Width - 8) * dRand() + 4 - p.Direction * 8;
-            const int e = NewEffect(80, newLoc(x, y), 1, 0, ShadowMode);
+            const int e = NewEffect(EffectType::Sparkle, newLoc(x, y), 1, 0, ShadowMode);
             const int frame = iRand(3);
             if (e > 0)
             {

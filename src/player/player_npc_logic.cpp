@@ -432,7 +432,7 @@ void sideContact(Walk& w, int B, int hitSpot)
             {
                 const Location_t at =
                     newLoc((p.Location.X + 4 * n.Location.X) / 5, (p.Location.Y + 4 * n.Location.Y) / 5);
-                NewEffect(132, at, 1);
+                NewEffect(EffectType::ShellKick, at, 1);
                 n.SpareTimer = 0;
                 n.SparedPlayer = 0;
                 NPCHit(B, 1, A);
@@ -729,7 +729,7 @@ void destroyHostileProjectile(Walk& w, int B, int t, int& hitSpot)
         queueKill(B, 9);
         for (int i = 0; i < 10; i++)
         {
-            const int e = NewEffect(77, n.Location, n.Special);
+            const int e = NewEffect(EffectType::Spark, n.Location, n.Special);
             const double sx = 3 * dRand() - 1.5 + n.Location.SpeedX * 0.1;
             const double sy = 3 * dRand() - 1.5 - n.Location.SpeedY * 0.1;
             const int frame = iRand(3);
@@ -741,9 +741,9 @@ void destroyHostileProjectile(Walk& w, int B, int t, int& hitSpot)
                 fx.Frame = (fx.Frame == 0) ? -frame : frame + 5;
             }
         }
-        n.Location.X += n.Location.Width / 2 - EffectWidth[10] / 2.0;
-        n.Location.Y += n.Location.Height / 2 - EffectHeight[10] / 2.0;
-        NewEffect(10, n.Location, 1);
+        n.Location.X += n.Location.Width / 2 - EffectWidth[EffectType::Smoke] / 2.0;
+        n.Location.Y += n.Location.Height / 2 - EffectHeight[EffectType::Smoke] / 2.0;
+        NewEffect(EffectType::Smoke, n.Location, 1);
         treeNPCUpdate(B);
         hitSpot = 0;
     }
@@ -770,7 +770,7 @@ void climbOn(Walk& w, int B)
                     p.ImmuneTimer = 10;
                     p.Effect = 8;
                     p.Effect2 = 4;
-                    NewEffect(63, p.Location, 1);
+                    NewEffect(EffectType::BigPuff, p.Location, 1);
                 }
                 if (p.FairyTime != -1 && p.FairyTime < 20)
                     p.FairyTime = 20;
@@ -892,13 +892,14 @@ void bounce(Walk& w)
 
     const Location_t& l = p.Location;
     if (w.tempShell)
-        NewEffect(
-            132, newLoc(l.X + l.Width / 2 - EffectWidth[132] / 2.0, l.Y + l.Height - EffectHeight[132] / 2.0),
-            1);
+        NewEffect(132,
+                  newLoc(l.X + l.Width / 2 - EffectWidth[EffectType::ShellKick] / 2.0,
+                         l.Y + l.Height - EffectHeight[EffectType::ShellKick] / 2.0),
+                  1);
     else if (w.tempSpring)
         w.tempSpring = false;
     else
-        NewEffect(75, newLoc(l.X + l.Width / 2 - 16, l.Y + l.Height - 16), 1);
+        NewEffect(EffectType::Stomp, newLoc(l.X + l.Width / 2 - 16, l.Y + l.Height - 16), 1);
 
     PlayerPush(w.A, 3);
     if (p.MountHasWings)
@@ -1036,7 +1037,7 @@ void land(Walk& w, int F)
         {
             p.Fairy = false;
             sound(p, 87);
-            NewEffect(63, p.Location, 1);
+            NewEffect(EffectType::BigPuff, p.Location, 1);
         }
         if (g_config.fix_vehicle_altjump_bug)
             p.SpinJump = false;

@@ -638,10 +638,10 @@ void SkelbPound(int A, int mountKind, bool breakBlocks)
 
     const double cx = l.X + l.Width / 2;
     const double y = l.Y + l.Height - 16;
-    int e = NewEffect(10, newLoc(cx - 32, y, 32, 32), 1, 0, false);
+    int e = NewEffect(EffectType::Smoke, newLoc(cx - 32, y, 32, 32), 1, 0, false);
     if (e > 0)
         Effect[e].Location.SpeedX = -2;
-    e = NewEffect(10, newLoc(cx, y, 32, 32), 1, 0, false);
+    e = NewEffect(EffectType::Smoke, newLoc(cx, y, 32, 32), 1, 0, false);
     if (e > 0)
         Effect[e].Location.SpeedX = 2;
     PlaySoundSpatial(37, l);

@@ -110,7 +110,7 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
             {
                 if (Block[b].ShakeCounter != 0)
                 {
-                    NewEffect(73, between(Block[b].Location, box), 1);
+                    NewEffect(EffectType::HitPuff, between(Block[b].Location, box), 1);
                     break; // one block a frame
                 }
                 continue;
@@ -130,7 +130,7 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
                 blk.Hidden = true;
                 blk.Layer = 1;
                 syncLayersTrees_Block(b);
-                const int e = NewEffect(10, blk.Location, 1);
+                const int e = NewEffect(EffectType::Smoke, blk.Location, 1);
                 if (e > 0)
                     Effect[e].Location.SpeedY = -2;
             }
@@ -177,7 +177,7 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
             if (npc.Killed != 0 || npc.Type != oldType || npc.Projectile != oldProjectile ||
                 npc.Location.SpeedY != oldSpeedY)
             {
-                NewEffect(73, between(npc.Location, box), 1);
+                NewEffect(EffectType::HitPuff, between(npc.Location, box), 1);
                 npc.OwnerPlayer = static_cast<uint8_t>(A);
             }
         }
@@ -248,7 +248,7 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
         {
             const double x = box.X + box.Width * dRand() - 4;
             const double y = box.Y + box.Height * dRand();
-            const int e = NewEffect(80, newLoc(x, y), 1, 0, ShadowMode);
+            const int e = NewEffect(EffectType::Sparkle, newLoc(x, y), 1, 0, ShadowMode);
             const double sx = (dRand() + 0.5) * p.Direction;
             const double sy = dRand() - 0.5;
             if (e > 0)

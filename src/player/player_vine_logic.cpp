@@ -25,7 +25,7 @@ void becomeFairyOnClimbable(Player_t& p)
         p.ImmuneTimer = 10;
         p.Effect = 8;
         p.Effect2 = 4;
-        NewEffect(63, p.Location, 1);
+        NewEffect(EffectType::BigPuff, p.Location, 1);
     }
     if (p.FairyTime != -1 && p.FairyTime < 20)
         p.FairyTime = 20;

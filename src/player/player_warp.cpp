@@ -148,7 +148,7 @@ void killKey(int n, bool smoke)
     k.Killed = 9;
     NPCQueues::Killed.push_back(n);
     if (smoke)
-        NewEffect(10, k.Location);
+        NewEffect(EffectType::Smoke, k.Location);
 }
 
 // One key opens a locked warp for good; false when the player has none.

@@ -381,7 +381,7 @@ void phaseFinish(const Warp_t& w, int A, const WarpTrip_t& t, bool cannon)
         Location_t box = boxOf(O);
         if (dx == 2 || dx == 4)
             box.Y = O.Y + O.Height / 2 - p.Location.Height / 2;
-        NewEffect(132, box, p.Direction, 0, false, 0);
+        NewEffect(EffectType::ShellKick, box, p.Direction, 0, false, 0);
     }
 
     if (p.HoldingNPC > 0 && (dx == 2 || dx == 4))

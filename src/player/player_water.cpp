@@ -15,7 +15,7 @@ namespace
 void splash(const Player_t& p)
 {
     const Location_t& l = p.Location;
-    NewEffect(114, newLoc(l.X + l.Width * 0.5 - 16, l.Y + l.Height - 32, 32, 32), 1);
+    NewEffect(EffectType::SurfaceSplash, newLoc(l.X + l.Width * 0.5 - 16, l.Y + l.Height - 32, 32, 32), 1);
 }
 
 void bubble(const Player_t& p)
@@ -32,7 +32,7 @@ void bubble(const Player_t& p)
 
     if (UnderWater[p.Section])
     {
-        NewEffect(113, box, 1, 1, ShadowMode);
+        NewEffect(EffectType::Splash, box, 1, 1, ShadowMode);
         return;
     }
 
@@ -41,7 +41,7 @@ void bubble(const Player_t& p)
     {
         if (CheckCollision(box, w->Location))
         {
-            NewEffect(113, box, 1, 0, ShadowMode);
+            NewEffect(EffectType::Splash, box, 1, 0, ShadowMode);
             return;
         }
     }
