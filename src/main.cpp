@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 // where the platform needs it, the platform library calls this main as SDL_main
 #include <SDL2/SDL.h>
@@ -40,6 +41,15 @@ static int runLanguageTool(const CmdLineArgs_t& args)
     // active program does
     GameIsActive = true;
     gameMainServices().initUIAssetsFrom(args.assetPack, true);
+    if (AppPath.empty())
+    {
+        const std::string text = args.assetPack.empty()
+                                     ? std::string("Could not find any asset packs.")
+                                     : "Could not load cmdline-requested assets: " + args.assetPack;
+        std::fprintf(stderr, "Error: %s\n", text.c_str());
+        std::fflush(stderr);
+        return 1;
+    }
     std::printf(args.exportLang ? "== Language template for [%s] ==\n"
                                 : "== Updating language files at [%s] ==\n",
                 AppPath.c_str());

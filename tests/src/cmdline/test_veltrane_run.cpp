@@ -206,6 +206,9 @@ TEST_F(VeltraneRun, RefusedCommandLinesEndWithTheirCodes)
         {{"--compat-level", "ruvo99"}, 2, "Error: Invalid value for the --compat-level argument: ruvo99\n"},
         {{"--speed-run-blink-mode", "x"}, 2, "Error: Invalid value for the --speed-run-blink argument: x\n"},
         {{"--speed-run-mode", "9"}, 2, "Error: Invalid value for the --speed-run-mode argument: 9\n"},
+        {{"--export-lang", "--asset-pack", "/no/such/pack"},
+         1,
+         "Error: Could not load cmdline-requested assets: /no/such/pack\n"},
     };
 
     for (const auto& c : cases)
