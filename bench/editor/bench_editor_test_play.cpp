@@ -34,9 +34,7 @@ std::string scratch(const std::string& name)
     return "/tmp/veltrane-bench-test-play-" + std::to_string(getpid()) + "-" + name;
 }
 
-// The objects of the save benchmark's capacity level; 200 layers and events
-// (saved with 254 events, the level is refused as having too many events
-// when it is opened again; that limit is the loader's to mend).
+// The save benchmark's capacity level, opened from a file as the editor has it.
 void capacityLevel(const std::string& path)
 {
     UpdateConfig();
@@ -46,7 +44,7 @@ void capacityLevel(const std::string& path)
     numSections = 21;
     for (int s = 0; s < numSections; ++s)
         level[s] = SpeedlessLocation_t{s * 20000.0, 0, 6400, s * 20000.0 + 12800};
-    numLayers = 200;
+    numLayers = 254;
     for (int l = 0; l < numLayers; ++l)
     {
         Layer[l] = Layer_t();
@@ -54,20 +52,21 @@ void capacityLevel(const std::string& path)
         const char* own[] = {"Default", "Destroyed Blocks", "Spawned NPCs"};
         Layer[l].Name = l < 3 ? std::string(own[l]) : "Layer " + std::to_string(l);
     }
-    numEvents = 200;
+    numEvents = 254;
     for (int e = 0; e < numEvents; ++e)
     {
+        // the first three are the cleared level's own events
+        if (e < 3)
+            continue;
         InitializeEvent(Events[e]);
-        // and the loader's own events
-        const char* own[] = {"Level - Start", "P Switch - Start", "P Switch - End"};
-        Events[e].Name = e < 3 ? std::string(own[e]) : "Event " + std::to_string(e);
+        Events[e].Name = "Event " + std::to_string(e);
     }
     numBlock = maxBlocks;
     for (int i = 1; i <= numBlock; ++i)
     {
         Block[i] = Block_t();
         Block[i].Type = 1 + i % 600;
-        Block[i].Layer = static_cast<uint8_t>(i % 255);
+        Block[i].Layer = static_cast<uint8_t>(i % numLayers);
         Block[i].Location = newLoc((i * 7919) % 12800, (i * 104729) % 6400, 32, 32);
     }
     numBackground = 8000;

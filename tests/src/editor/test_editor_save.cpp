@@ -473,3 +473,26 @@ TEST_F(EditorSave, WhatTheWorldArraysDoNotHoldIsKeptFromTheOpenedWorld)
         EXPECT_TRUE(empty.meta_data.bookmarks.empty());
     }
 }
+
+TEST_F(EditorSave, ALevelWithEveryLayerAndEventSlotUsedOpensAgain)
+{
+    ClearLevel();
+    numLayers = 254;
+    for (int l = 3; l < numLayers; ++l)
+    {
+        Layer[l] = Layer_t();
+        Layer[l].Name = "Layer " + std::to_string(l);
+    }
+    numEvents = 254;
+    // the first three are the cleared level's own events
+    for (int e = 3; e < numEvents; ++e)
+    {
+        InitializeEvent(Events[e]);
+        Events[e].Name = "Event " + std::to_string(e);
+    }
+    const std::string path = dir.join("events.lvlx");
+    ASSERT_TRUE(SaveLevel(path, 0, 64));
+    ASSERT_TRUE(OpenLevel(path)) << MessageText;
+    EXPECT_EQ(numEvents, 254);
+    EXPECT_EQ(numLayers, 254);
+}
