@@ -4,6 +4,7 @@
 
 #include "Logger/logger.h"
 #include "config/config.h"
+#include "editor/interprocess/intproc.h"
 #include "gameplay/host.h"
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"
@@ -132,6 +133,7 @@ void s_registerStar(const NPC_t& n)
         pLogDebug("Got a star with UID=%d", int(n.Variant));
     Star.push_back(Star_t{FileNameFull, number});
     numStars = int(Star.size());
+    IntProc::sendStarsNumber(numStars);
     CheckAfterStarTake(false);
 }
 

@@ -8,6 +8,7 @@
 #include "control/controls_hooks.h"
 #include "core/events.h"
 #include "core/render.h"
+#include "editor/interprocess/intproc.h"
 #include "fontman/super_print.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
@@ -143,6 +144,7 @@ bool s_ResetCheckpoints()
     g_curLevelMedals.reset_checkpoint();
     Star.clear();
     numStars = 0;
+    IntProc::sendStarsNumber(numStars);
     FrontSound::game(FrontSound::CheckpointsCleared);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "control/controls.h"
 #include "core/events.h"
 #include "core/render.h"
+#include "editor/interprocess/intproc.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/game_loop.h"
@@ -209,11 +210,25 @@ void goalExit()
     if (LevelMacroCounter >= t.endAt)
         endExit(7);
 }
+
+// The external editor learns each player's set-up as an exit begins.
+void reportPlayersToEditor()
+{
+    for (int A = 1; A <= numPlayers; A++)
+    {
+        const Player_t& p = Player[A];
+        IntProc::sendPlayerSettings(A - 1, p.Character, p.State, p.Mount, p.MountType);
+        IntProc::sendPlayerSettings2(A - 1, p.Hearts, p.HeldBonus);
+    }
+}
 } // namespace
 
 void UpdateMacro()
 {
-    // the external editor's channel, which reports the players here, is not built
+    // kept: the counter stays 0 while a walk-off waits for its players, and
+    // the report goes out on each of those frames
+    if (LevelMacroCounter == 0 && IntProc::isEnabled())
+        reportPlayersToEditor();
     switch (LevelMacro)
     {
     case 1:

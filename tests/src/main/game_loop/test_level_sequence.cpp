@@ -8,6 +8,14 @@
 #include "AppPath/app_path.h"
 #include "main/game_flow/gameplay_timer.h"
 #include "main/speed_run/speed_run.h"
+#include "editor/interprocess/editor_pipe.h"
+#include "editor/interprocess/intproc.h"
+#include "Utils/base64.h"
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -119,6 +127,55 @@ TEST_F(LevelSequenceTest, TheWalkOffWaitsForTheLastLivingPlayer)
         UpdateMacro();
     EXPECT_EQ(frames, 100);
     EXPECT_EQ(LevelBeatCode, 1);
+}
+
+// The external editor's end of the channel: no input, the lines it is sent.
+class EditorEnd : public PipeTransport
+{
+public:
+    std::mutex lock;
+    std::vector<std::string> lines;
+
+    int get() override { return -1; }
+    bool writeLine(const std::string& line) override
+    {
+        std::string decoded;
+        util::base64_decode(decoded, line);
+        std::lock_guard<std::mutex> guard(lock);
+        lines.push_back(decoded);
+        return true;
+    }
+};
+
+TEST_F(LevelSequenceTest, TheExternalEditorLearnsThePlayersAsAnExitBegins)
+{
+    EditorEnd editor;
+    IntProc::initForTesting(&editor, 4096, 4096);
+    numPlayers = 2;
+    SetupPlayers();
+    Player[1].Character = 2;
+    Player[1].State = 3;
+    Player[1].Hearts = 2;
+    Player[1].HeldBonus = 9;
+    Player[2].Character = 4;
+    Player[2].Mount = 1;
+    Player[2].MountType = 2;
+    startExit(2);
+    UpdateMacro();
+    UpdateMacro(); // the counter runs: no second report
+    // the reader has seen the end of its input before the transport goes
+    while (!IntProc::peerGone())
+        std::this_thread::yield();
+    IntProc::quitForTesting();
+
+    const std::vector<std::string> want = {
+        "CMD:PLAYER_SETUP_UPDATE 0 2 3 0 0",
+        "CMD:PLAYER_SETUP_UPDATE2 0 2 9",
+        "CMD:PLAYER_SETUP_UPDATE 1 4 " + std::to_string(Player[2].State) + " 1 2",
+        "CMD:PLAYER_SETUP_UPDATE2 1 " + std::to_string(Player[2].Hearts) + " " +
+            std::to_string(Player[2].HeldBonus),
+    };
+    EXPECT_EQ(editor.lines, want);
 }
 
 TEST_F(LevelSequenceTest, TheFinalExitBeatsTheGame)
