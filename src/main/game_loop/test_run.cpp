@@ -24,6 +24,7 @@
 #include "Utils/strings.h"
 #include "main/game_loop/level_run.h"
 #include "main/game_loop/pause_loop.h"
+#include "main/game_loop/test_run_channel.h"
 #include "graphics/level_draw/enter_screen.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
@@ -267,18 +268,18 @@ void zTestLevel(bool magicHand, bool interprocess)
     testPlaySetup(magicHand);
     if (interprocess)
     {
-        // The external editor's handshake goes here once the channel has it:
-        // until then no level data can arrive (the exit status tells of
-        // levels named on the command line only)
-        if (s_setup && !s_setup->testLevelPath.empty())
-            s_loadFailed = true;
-        ReportLoadFailure(FullFileName, true);
-        LevelSelect = false;
-        EndLevel = false;
-        ErrorQuit = true;
-        return;
+        prepareRunPlayers(numPlayers);
+        if (!openLevelFromEditorChannel())
+        {
+            LevelSelect = false;
+            EndLevel = false;
+            ErrorQuit = true;
+            return;
+        }
+        enterLoadedLevel();
     }
-    testPlay();
+    else
+        testPlay();
 
     editorScreen.active = false;
     EditorCursor.Mode = CursorMode::Select;

@@ -402,7 +402,7 @@ TEST_F(GameLoopTest, TheEditorStartSetsItsFlagsAndOpensTheFile)
     EditorCustom::loaded = 0;
 }
 
-TEST_F(GameLoopTest, TestPlayTakesTheMagicHandAndAnEditorChannelStartFailsAsReceivedData)
+TEST_F(GameLoopTest, TestPlayTakesTheMagicHandAndAnEditorChannelStartWithoutAnEditorEndsTheGame)
 {
     CmdLineSetup_t setup;
     setup.testLevelMode = true;
@@ -415,16 +415,19 @@ TEST_F(GameLoopTest, TestPlayTakesTheMagicHandAndAnEditorChannelStartFailsAsRece
     EXPECT_FALSE(testRunLoadFailed());
     MagicHand = false;
 
-    // the channel sends nothing yet: its start is a failed load of received data
+    // without an editor on the channel nothing can answer: the wait ends at
+    // once with the no-answer message and the game closes
     CmdLineSetup_t channel;
     channel.interprocess = true;
     channel.testNumPlayers = 1;
+    GameIsActive = true;
     setupTestRun(channel);
     ASSERT_EQ(modal.pauses.size(), 1u);
-    EXPECT_EQ(modal.pauses[0].message,
-              "Can't proceed received file data because of corruption or other errors.");
+    EXPECT_EQ(modal.pauses[0].message, "No responce from the connected Editor. Game will be closed.");
     EXPECT_FALSE(testRunLoadFailed()) << "no file of the command line failed";
     EXPECT_TRUE(ErrorQuit);
+    EXPECT_FALSE(GameIsActive);
+    GameIsActive = true;
 }
 
 TEST_F(GameLoopTest, AWonTestLevelOpensThePauseMenuAndRestartsUnlessNobodyCanAnswer)
