@@ -7,6 +7,9 @@
 // Mesa's software GL in the test set-up), with its draw calls per frame. The
 // goal is at most a third of the frame period; "of_period" is the time of a
 // frame over the period (15.6 ms), to hold against "goal_of_period".
+// The demo level with its section's effects on OpenGL: lit (32 lights each
+// frame, without and with ray shadows) or under a frame-reading shader, with
+// 256 particles in each of the background and foreground layers.
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +17,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
+#include "core/gl_light.h"
+#include "core/gl_program_bank.h"
 #include "core/gif_encoder.h"
 #include "core/opengl/render_gl.h"
 #include "core/sdl/render_sdl.h"
@@ -31,6 +38,7 @@
 #include "graphics/scene_gfx/load_gfx.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/level_draw/draw_queues.h"
+#include "graphics/level_draw/level_draw_hooks.h"
 #include "main/program/seams.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screens/screens.h"
@@ -270,6 +278,133 @@ void BM_GifEncodeDemoLevel(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["goal_frames_per_s"] = 25;
 }
+const char* const c_benchEffect = R"(#version 100
+precision mediump float;
+varying vec2 v_fbcoord;
+uniform sampler2D u_framebuffer;
+uniform float u_clock;
+void main()
+{
+    vec3 l_frame = texture2D(u_framebuffer, v_fbcoord + vec2(sin(v_fbcoord.y * 40.0 + u_clock) * 0.002, 0.0)).rgb;
+    gl_FragColor = vec4(l_frame * vec3(0.9, 0.95, 1.0), 1.0);
+}
+)";
+
+const char* const c_benchParticleVertex = R"(#version 100
+uniform mat4 u_transform;
+uniform float u_particle_z;
+uniform vec2 u_camera_pos;
+uniform float u_clock;
+attribute float a_index;
+attribute vec2 a_texcoord;
+attribute vec2 a_position;
+attribute float a_spawn_time;
+attribute vec4 a_attribs;
+varying vec2 v_texcoord;
+varying vec4 v_color;
+void main()
+{
+    float l_age = u_clock - a_spawn_time;
+    vec2 l_pos = a_position + u_camera_pos + vec2(0.0, l_age * 20.0) + a_texcoord * 6.0;
+    vec4 l_out = u_transform * vec4(l_pos, 0.0, 1.0);
+    l_out.z = u_particle_z;
+    gl_Position = l_out;
+    v_texcoord = a_texcoord;
+    v_color = vec4(a_attribs.rgb, 1.0 + a_index * 0.0);
+}
+)";
+
+const char* const c_benchParticleFragment = R"(#version 100
+precision mediump float;
+varying vec2 v_texcoord;
+varying vec4 v_color;
+void main()
+{
+    gl_FragColor = v_color;
+}
+)";
+
+std::string writeBenchFile(const std::string& name, const char* text)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::ofstream(path) << text;
+    return path;
+}
+
+GLProgramRef_t benchProgram(std::unique_ptr<StdPicture> p)
+{
+    LoadedGLProgram.push_back(std::move(p));
+    return static_cast<GLProgramRef_t>(LoadedGLProgram.size() - 1);
+}
+
+// the script layer's drawing at plane 144 comes right before the section's
+// lighting: the lights it adds are the frame's
+void addBenchLights(int)
+{
+    for (int i = 0; i < 32; i++)
+    {
+        GLLight l;
+        l.type = i % 4 == 3 ? GL_LIGHT_BOX : GL_LIGHT_POINT;
+        l.color[0] = static_cast<uint8_t>(64 + i * 6);
+        l.color[1] = 200;
+        l.color[2] = static_cast<uint8_t>(255 - i * 6);
+        l.radius = 120.0f;
+        const float x = static_cast<float>(50 + (i % 8) * 100), y = static_cast<float>(75 + (i / 8) * 150);
+        l.pos[0] = x, l.pos[1] = y, l.pos[2] = x + 40, l.pos[3] = y + 20;
+        l.depth = static_cast<float>(RenderPlanes_t::startDepth(80));
+        g_render->addLight(l);
+    }
+}
+
+// arguments: target size, OpenGL, and the section's effect: 1 lit, 2 lit with ray shadows, 3 a frame-reading
+// shader
+void BM_EffectsLevelFrame(benchmark::State& state)
+{
+    std::unique_ptr<Session> s;
+    if (!openSession(state, s))
+        return;
+    if (!OpenLevel(std::string(VELTRANE_PACK_DIR) + "/intro.lvlx"))
+    {
+        state.SkipWithError("the demo level did not load");
+        return;
+    }
+    placePlayers();
+
+    const std::string vert = writeBenchFile("veltrane-bench-particles.vert", c_benchParticleVertex);
+    const std::string frag = writeBenchFile("veltrane-bench-particles.frag", c_benchParticleFragment);
+    const std::string effect = writeBenchFile("veltrane-bench-effect.frag", c_benchEffect);
+    for (GLProgramRef_t* layer : {&SectionParticlesBG[0], &SectionParticlesFG[0]})
+    {
+        std::unique_ptr<StdPicture> p(new StdPicture());
+        AbstractRender_t::LoadPictureParticleSystem(*p, vert, frag, std::string());
+        for (int i = 0; i < 256; i++)
+            s->render->spawnParticle(*p, (i % 32) * 25.0, (i / 32) * 70.0,
+                                     {static_cast<uint8_t>(i), 128, static_cast<uint8_t>(255 - i), 255});
+        *layer = benchProgram(std::move(p));
+    }
+
+    const int64_t mode = state.range(3);
+    if (mode == 3)
+    {
+        std::unique_ptr<StdPicture> p(new StdPicture());
+        AbstractRender_t::LoadPictureShader(*p, effect);
+        SectionEffect[0] = benchProgram(std::move(p));
+    }
+    else
+    {
+        SectionLighting[0].system_type = mode == 2 ? GL_LIGHTING_RAY_SHADOWS : GL_LIGHTING_NO_SHADOWS;
+        SectionLighting[0].ambient[0] = SectionLighting[0].ambient[1] = SectionLighting[0].ambient[2] = 60;
+        g_levelDrawHooks.veskRender = addBenchLights;
+    }
+
+    runFrames(state, *s);
+
+    g_levelDrawHooks.veskRender = nullptr;
+    ClearAllGLPrograms();
+    GLLighting::resetSectionLighting();
+    for (const std::string& f : {vert, frag, effect})
+        std::filesystem::remove(f);
+}
 } // namespace
 
 // arguments: the target's (and window's) width and height, and 1 for the OpenGL renderer
@@ -277,6 +412,11 @@ BENCHMARK(BM_DemoLevelFrame)
     ->Args({800, 600, 0})
     ->Args({1280, 720, 0})
     ->Args({800, 600, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectsLevelFrame)
+    ->Args({800, 600, 1, 1})
+    ->Args({800, 600, 1, 2})
+    ->Args({800, 600, 1, 3})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifEncodeDemoLevel)->Args({800, 600, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CapacityLevelFrame)

@@ -46,6 +46,7 @@ _Config_t<false>::_Config_t() :
     fullscreen{this, CONFIG_SCOPE_USER, "fullscreen", false, {}, "Fullscreen", "", config_fullscreen_set},
     internal_res{this, CONFIG_SCOPE_USER, "internal-res", ConfigPair_t{0, 0}, {}, {{{480, 320}, "gba", "480x320 (GBA)"}, {{512, 384}, "nds", "512x384 (NDS)"}, {{512, 448}, "snes", "512x448 (SNES)"}, {{640, 480}, "vga", "640x480 (VGA)"}, {{768, 432}, "hello", "768x432 (HELLO)"}, {{800, 480}, "3ds", "800x480 (3DS)"}, {{800, 600}, "ruvo", "800x600 (Ruvo)"}, {{0, 600}, "ruvo-wide", "Ruvo (wide)"}, {{1280, 720}, "hd", "1280x720 (HD)"}, {{0, 0}, "dynamic", "Dynamic"}}, "Screen size", "Resolution of gameplay field", config_res_set},
     scale_mode{this, CONFIG_SCOPE_USER, "scale-mode", -2, {}, {{-3, "integer", "Integer"}, {-2, "nearest", "Nearest"}, {-1, "linear", "Smooth"}, {0, "0_5x", "0.5x"}, {1, "1x", "1x"}, {2, "2x", "2x"}, {3, "3x", "3x"}}, "Scale mode", "", config_res_set},
+    user_shaders{this, CONFIG_SCOPE_USER, "user-shaders", false, {}, "Episode shaders", "Let episodes and levels bring their own shader effects (OpenGL)", nullptr},
     sub_info_meta{this, "info-meta", "Onscreen meta info"},
     display_controllers{this, CONFIG_SCOPE_USER, "display-controllers", false, {}, "Controls activity", "", nullptr},
     show_fps{this, CONFIG_SCOPE_USER, "show-fps", false, {}, "Framerate", "", nullptr},

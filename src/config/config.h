@@ -85,6 +85,8 @@ public:
     ConfigOption_t<writable, bool> fullscreen{this};
     ConfigEnumOption_t<writable, ConfigPair_t> internal_res{this};
     ConfigEnumOption_t<writable, int32_t> scale_mode{this};
+    //! episodes and levels may bring their own shader effects (OpenGL); off by default
+    ConfigOption_t<writable, bool> user_shaders{this};
     ConfigSubSection_t<writable> sub_info_meta{this};
     ConfigOption_t<writable, bool> display_controllers{this};
     ConfigOption_t<writable, bool> show_fps{this};

@@ -1,7 +1,9 @@
 #include "core/render.h"
 
 #include "core/events.h"
+#include "Logger/logger.h"
 #include "core/gif_recorder.h"
+#include "core/picture_limits.h"
 #include "core/window.h"
 #include "globals/globals.h"
 
@@ -50,6 +52,12 @@ int AbstractRender_t::registerUniform(StdPicture& target, const char* name)
             return static_cast<int>(i);
     }
 
+    if (names.size() >= c_maxPictureUniforms)
+    {
+        pLogWarning("Render: a picture has at most %d uniforms; %s is not registered",
+                    static_cast<int>(c_maxPictureUniforms), name);
+        return -1;
+    }
     names.emplace_back(name);
     target.l.uniformValues.emplace_back();
     return static_cast<int>(names.size() - 1);

@@ -142,9 +142,24 @@ void readLights(StdPicture_Sub& target, const std::string& iniPath)
     }
 }
 
+// Shaders are small texts; a bigger file is no shader a level should hand the driver.
+constexpr int64_t c_maxShaderBytes = 64 * 1024;
+
 void loadSource(Files::Data& out, const std::string& path)
 {
-    out = Files::load_file(path.c_str());
+    out = Files::Data();
+    SDL_RWops* f = Files::open_file(path.c_str(), "rb");
+    if (!f)
+        return;
+    if (SDL_RWsize(f) > c_maxShaderBytes)
+    {
+        pLogWarning("Shader file [%s] is larger than %d KiB and is not used", path.c_str(),
+                    static_cast<int>(c_maxShaderBytes / 1024));
+        SDL_RWclose(f);
+        return;
+    }
+    out = Files::load_file(f, path.c_str());
+    SDL_RWclose(f);
 }
 
 bool gameActive()

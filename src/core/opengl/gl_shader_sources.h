@@ -19,4 +19,15 @@ extern const char* const rect_filled_fragment;
 extern const char* const rect_unfilled_fragment;
 extern const char* const circle_fragment;
 extern const char* const circle_hole_fragment;
+
+//! legacy masked pictures onto the frame: (frame AND mask) OR picture, per 8-bit channel
+extern const char* const bitmask_fragment_es3;
+extern const char* const bitmask_fragment_es2;
+//! seeds, then one jump of `u_step_size` (built for effects; no drawing uses them yet)
+extern const char* const distance_field_1_fragment;
+extern const char* const distance_field_2_fragment;
+//! the light buffer from the "Lighting" block and the depth buffer
+extern const char* const lighting_calc_fragment;
+//! the frame times the light buffer
+extern const char* const lighting_apply_fragment;
 } // namespace GLShaders

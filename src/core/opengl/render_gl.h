@@ -7,6 +7,7 @@
  * frame buffers, straight into the window.
  */
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include <GL/glew.h>
 #include <SDL2/SDL_video.h>
 
+#include "core/gl_light.h"
 #include "core/opengl/gl_capabilities.h"
 #include "core/opengl/gl_draw_queue.h"
 #include "core/opengl/gl_planes.h"
@@ -58,6 +60,20 @@ public:
     static const char* get_profile_name(int profile) { return GLCaps::profileName(profile); }
 
     unsigned int SDL_InitFlags() override { return SDL_WINDOW_OPENGL; }
+    void compileShaders(StdPicture& target) override;
+    int registerUniform(StdPicture& target, const char* name) override;
+    //! Also reaches a built program: later draws use the value, queued ones keep theirs.
+    void assignUniform(StdPicture& target, int index, const UniformValue_t& value) override;
+
+    //! Pictures' own shaders run when the user lets them, on a context with shaders.
+    bool userShadersSupported() override;
+    void spawnParticle(StdPicture& target, double worldX, double worldY,
+                       std::array<uint8_t, 4> attributes) override;
+    void renderParticleSystem(StdPicture& tx, double camX, double camY) override;
+    void addLight(const GLLight& light) override;
+    void setupLighting(const GLLightSystem& system) override;
+    void renderLighting() override;
+
     bool isWorking() override { return m_gContext != nullptr; }
     bool hasFrameBuffer() override { return m_has_fbo; }
     bool initRender(SDL_Window* window) override;
@@ -124,6 +140,14 @@ public:
     bool linearPresent() const { return m_linear_present; }
     //! draw calls of the last presented frame
     uint32_t drawCallsLastFrame() const { return m_lastFrameDrawCalls; }
+    //! the built-in programs, in creation order (standard, bitmask, no-tint, ...)
+    static constexpr int c_builtinPrograms = 12;
+    const GLProgramObject& builtinProgram(int i) const;
+    bool hasLightBuffer() const { return m_light_ubo != 0; }
+    int32_t lightCount() const { return m_light_count; }
+    //! the clock of the particle and effect programs, in seconds (0 to 60)
+    float clock() const { return m_clock; }
+    void setClockForTests(float c) { m_clock = c; }
 
 private:
     /* start-up (render_gl_init.cpp) */
@@ -155,7 +179,30 @@ private:
     void clearDrawQueues();
     void cleanupDrawQueues();
     void drawArrays(GLenum mode, GLsizei count);
-    void prepareProgram(GLProgramObject& program);
+    //! Current program, transform and (step >= 0) the uniforms of that step.
+    void prepareProgram(GLProgramObject& program, int32_t step);
+    //! The context of a draw queued now with `program`.
+    DrawContext_t contextFor(GLProgramObject* program, StdPicture* picture);
+
+    /* reading the frame (render_gl_multipass.cpp) */
+    void bindCurrentBuffer();
+    RectSizeI currentViewportRect() const;
+    //! Where a list's vertices land in the target: their bounding box.
+    RectSizeI drawnRect(const VertexList& list) const;
+    void framebufferCopy(BufferIndex_t dest, BufferIndex_t source, RectSizeI region);
+    void depthbufferCopy();
+    void prepareMultipassState(int pass, int passes);
+
+    /* lighting (render_gl_lighting.cpp) */
+    void addPictureLights(const StdPicture& tx, const QuadI& quad, const RectF& src, unsigned flip,
+                          int16_t depth);
+    bool lightingReady() const;
+    void bindLightTexture(GLuint texture);
+    void calculateLighting();
+
+    /* particles (render_gl_particles.cpp) */
+    void makeParticleSystem(StdPicture& target);
+    void drawParticles(GLParticleSystem& system);
 
     /* viewport and targets (render_gl_viewport.cpp) */
     void applyViewport();
@@ -191,6 +238,8 @@ private:
     float m_render_scale_factor = 1.0f;
     float m_lighting_scale_factor = 0.5f;
 
+    //! the buffer drawing goes into (the first pass of two draws into a copy)
+    int m_cur_buffer_index = BUFFER_GAME;
     GLuint m_buffer_texture[BUFFER_MAX] = {0, 0, 0, 0, 0, 0};
     GLuint m_buffer_fb[BUFFER_MAX] = {0, 0, 0, 0, 0, 0};
     GLuint m_game_depth_texture = 0;
@@ -216,6 +265,15 @@ private:
     GLProgramObject m_distance_field_2_program;
     GLProgramObject m_lighting_calc_program;
     GLProgramObject m_lighting_apply_program;
+    //! what the second distance-field pass registers
+    StdPicture_Sub m_distance_field_2_uniforms;
+
+    // the frame's lights and the "Lighting" uniform block that mirrors them
+    static constexpr GLsizeiptr c_lightBlockBytes = sizeof(GLLightSystem) + sizeof(GLLight) * c_maxLights;
+    GLLightSystem m_light_system;
+    GLLight m_lights[c_maxLights];
+    int32_t m_light_count = 0;
+    GLuint m_light_ubo = 0;
 
     GLDrawQueues m_queues;
     RenderPlanes_t m_render_planes;

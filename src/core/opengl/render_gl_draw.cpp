@@ -16,6 +16,14 @@ void RenderGL::setDrawPlane(uint8_t plane)
     m_queues.planeChanged();
 }
 
+DrawContext_t RenderGL::contextFor(GLProgramObject* program, StdPicture* picture)
+{
+    // new draws start from the final uniform values, not a step a flush went back to
+    if (program->steps_activated())
+        program->m_clear_uniform_steps();
+    return DrawContext_t{program, program->get_uniform_step(), picture};
+}
+
 VertexList& RenderGL::listFor(const DrawContext_t& context, bool opaque, int16_t depth)
 {
     m_drawQueued = true;
@@ -66,8 +74,7 @@ void RenderGL::addShapeRect(int64_t x, int64_t y, int64_t w, int64_t h, QzColor 
         return;
     const int16_t depth = m_render_planes.next();
     const bool opaque = m_use_depth_buffer && color.a == 255;
-    addVertices(listFor(DrawContext_t{program, program->get_uniform_step(), nullptr}, opaque, depth), r, tex,
-                depth, color);
+    addVertices(listFor(contextFor(program, nullptr), opaque, depth), r, tex, depth, color);
 }
 
 void RenderGL::renderRect(int x, int y, int w, int h, QzColor color, bool filled)
@@ -120,8 +127,7 @@ void RenderGL::renderCircle(int cx, int cy, int radius, QzColor color, bool)
         return;
     const int16_t depth = m_render_planes.next();
     const bool opaque = m_use_depth_buffer && color.a == 255;
-    VertexList& list = listFor(DrawContext_t{&m_program_circle, m_program_circle.get_uniform_step(), nullptr},
-                               opaque, depth);
+    VertexList& list = listFor(contextFor(&m_program_circle, nullptr), opaque, depth);
 
     auto point = [&](int i)
     {
@@ -158,9 +164,7 @@ void RenderGL::renderCircleHole(int cx, int cy, int radius, QzColor color)
         return;
     const int16_t depth = m_render_planes.next();
     const bool opaque = m_use_depth_buffer && color.a == 255;
-    VertexList& list =
-        listFor(DrawContext_t{&m_program_circle_hole, m_program_circle_hole.get_uniform_step(), nullptr},
-                opaque, depth);
+    VertexList& list = listFor(contextFor(&m_program_circle_hole, nullptr), opaque, depth);
 
     // the square's edge point in direction theta, and the circle's
     auto at = [&](double theta, double reach) {
@@ -210,8 +214,10 @@ void RenderGL::queuePicture(StdPicture& tx, const RectI& dst, const QuadI* rotat
     GLProgramObject* program = tx.d.shaderProgram ? tx.d.shaderProgram.get() : &m_standard_program;
     const int16_t depth = m_render_planes.next();
     const bool opaque = m_use_depth_buffer && tx.d.depthTestable && color.a == 255 && !tx.d.shaderProgram;
-    VertexList& list = listFor(DrawContext_t{program, program->get_uniform_step(), &tx}, opaque, depth);
+    VertexList& list = listFor(contextFor(program, &tx), opaque, depth);
     addVertices(list, quad, t, depth, color);
+    if (tx.l.lightInfo)
+        addPictureLights(tx, quad, src, flip, depth);
 }
 
 namespace

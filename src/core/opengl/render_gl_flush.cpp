@@ -1,5 +1,8 @@
 // Executing the OpenGL renderer's queues: opaque batches first with depth
 // writes, then the order-dependent lists by depth with depth writes off.
+#include <algorithm>
+
+#include "core/opengl/gl_particle_system.h"
 #include "core/opengl/render_gl.h"
 
 namespace
@@ -18,10 +21,12 @@ void RenderGL::drawArrays(GLenum mode, GLsizei count)
     m_drawCalls++;
 }
 
-void RenderGL::prepareProgram(GLProgramObject& program)
+void RenderGL::prepareProgram(GLProgramObject& program, int32_t step)
 {
     program.use_program();
     program.update_transform(m_transform_tick, m_transform_matrix, m_read_viewport, m_clock);
+    if (step >= 0 && (program.get_uniform_step() > 0 || program.steps_activated()))
+        program.m_activate_uniform_step(static_cast<uint16_t>(step));
 }
 
 void RenderGL::fillVertexBuffer(const Vertex_t* vertices, size_t count)
@@ -74,7 +79,7 @@ void RenderGL::flushUnorderedDrawQueue()
 
         const DrawContext_t& context = entry.first;
         if (m_use_shaders)
-            prepareProgram(*context.program);
+            prepareProgram(*context.program, context.step);
 
         fillVertexBuffer(list.vertices.data(), list.vertices.size());
         glBindTexture(GL_TEXTURE_2D, context.texture ? context.texture->d.textureId : 0);
@@ -111,8 +116,31 @@ void RenderGL::executeOrderedDrawQueue(bool clear)
             program = &m_bitmask_program;
         }
 
+        const bool particles = program->get_flags() & GLProgramObject::particle;
+        if ((program->get_flags() & GLProgramObject::read_buffer) && !m_window_target)
+        {
+            if (particles || list.vertices.size() > 6)
+                framebufferCopy(BUFFER_FB_READ, static_cast<BufferIndex_t>(m_cur_buffer_index),
+                                currentViewportRect());
+            else if (list.vertices.size() == 6)
+                framebufferCopy(BUFFER_FB_READ, static_cast<BufferIndex_t>(m_cur_buffer_index),
+                                drawnRect(list));
+        }
+
         if (m_use_shaders)
-            prepareProgram(*program);
+            prepareProgram(*program, program == context.program ? context.step : -1);
+
+        if (particles)
+        {
+            if (program->inited() && picture && picture->d.particleSystem)
+            {
+                glBindTexture(GL_TEXTURE_2D, picture->d.textureId);
+                drawParticles(*picture->d.particleSystem);
+            }
+            if (clear)
+                list.vertices.clear();
+            continue;
+        }
 
         fillVertexBuffer(list.vertices.data(), list.vertices.size());
         const GLsizei count = static_cast<GLsizei>(list.vertices.size());
@@ -129,7 +157,7 @@ void RenderGL::executeOrderedDrawQueue(bool clear)
 
             glLogicOp(GL_OR);
             if (m_use_shaders)
-                prepareProgram(m_standard_program);
+                prepareProgram(m_standard_program, -1);
             else
                 glEnableClientState(GL_COLOR_ARRAY);
             glBindTexture(GL_TEXTURE_2D, picture->d.textureId);
@@ -155,21 +183,51 @@ void RenderGL::flushDrawQueues()
 
     flushUnorderedDrawQueue();
 
+    // what the queued programs read besides their pictures
     bool any = false;
+    int32_t reads = 0;
+    constexpr int32_t all =
+        GLProgramObject::multipass | GLProgramObject::read_depth | GLProgramObject::read_light;
     for (const auto& entry : m_queues.orderedQueue())
     {
-        if (!entry.second.vertices.empty())
-        {
-            any = true;
+        if (entry.second.vertices.empty())
+            continue;
+        any = true;
+        reads |= entry.first.context.program->get_flags() & all;
+        if (reads == all)
             break;
-        }
     }
-    if (!any)
-        return;
+    // drawing straight to the window has no buffers to read
+    if (m_window_target)
+        reads = 0;
+
+    if ((reads & GLProgramObject::read_light) && m_buffer_fb[BUFFER_LIGHTING])
+    {
+        if (!any)
+            return;
+        calculateLighting();
+    }
+    else
+    {
+        m_light_count = 0;
+        if (!any)
+            return;
+    }
+
+    const bool multipass = reads & GLProgramObject::multipass;
+    const int passes = (multipass && m_buffer_fb[BUFFER_MULTIPASS_1]) ? 2 : 1;
+
+    if ((reads & GLProgramObject::read_depth) && m_buffer_texture[BUFFER_DEPTH_READ])
+        depthbufferCopy();
 
     if (m_use_depth_buffer)
         glDepthMask(GL_FALSE);
-    executeOrderedDrawQueue(true);
+    for (int pass = 1; pass <= passes; pass++)
+    {
+        if (multipass)
+            prepareMultipassState(pass, passes);
+        executeOrderedDrawQueue(pass == passes);
+    }
     if (m_use_depth_buffer)
         glDepthMask(GL_TRUE);
 }

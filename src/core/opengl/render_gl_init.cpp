@@ -6,6 +6,9 @@
 
 #include "Logger/logger.h"
 #include "config/config.h"
+#include "core/gl_program_bank.h"
+#include "core/opengl/gl_particle_system.h"
+#include "core/opengl/gl_shader_translator.h"
 #include "core/opengl/render_gl.h"
 
 RenderGL::TestOverrides_t RenderGL::s_testOverrides;
@@ -18,6 +21,11 @@ constexpr const char* c_rendererFaultyDepth = "Intel(R) Iris(R) Xe Graphics";
 constexpr const char* c_rendererVirtualBlack = "SVGA3D; build: RELEASE;  ";
 
 void deleteProgram(GLProgramObject* p)
+{
+    delete p;
+}
+
+void deleteParticles(GLParticleSystem* p)
 {
     delete p;
 }
@@ -40,12 +48,24 @@ void drainErrors(const char* format)
 RenderGL::RenderGL()
 {
     g_glObjectDeleters.program = deleteProgram;
+    g_glObjectDeleters.particles = deleteParticles;
 }
 
 RenderGL::~RenderGL()
 {
     if (m_window)
         RenderGL::close();
+}
+
+const GLProgramObject& RenderGL::builtinProgram(int i) const
+{
+    const GLProgramObject* all[c_builtinPrograms] = {
+        &m_standard_program,         &m_bitmask_program,       &m_program_notint,
+        &m_program_rect_filled,      &m_program_rect_unfilled, &m_program_circle,
+        &m_program_circle_hole,      &m_output_program,        &m_distance_field_1_program,
+        &m_distance_field_2_program, &m_lighting_calc_program, &m_lighting_apply_program,
+    };
+    return *all[i < 0 || i >= c_builtinPrograms ? 0 : i];
 }
 
 GLint RenderGL::textureWrap() const
@@ -543,6 +563,9 @@ bool RenderGL::initRender(SDL_Window* window)
 
 void RenderGL::close()
 {
+    // the bank's programs are GL objects too, and may exist before their pictures are drawn
+    if (m_gContext)
+        ClearAllGLPrograms();
     if (m_gContext)
         RenderGL::clearAllTextures();
     AbstractRender_t::close();
@@ -556,6 +579,12 @@ void RenderGL::close()
               &m_lighting_apply_program})
             p->reset();
         GLProgramObject::s_last_program = 0;
+        QuenzaShaderTranslator::EnsureQuit();
+
+        if (m_light_ubo)
+            glDeleteBuffers(1, &m_light_ubo);
+        m_light_ubo = 0;
+        m_light_count = 0;
 
         for (int i = 0; i < BUFFER_MAX; i++)
             destroyFramebuffer(static_cast<BufferIndex_t>(i));

@@ -59,7 +59,7 @@ void RenderGL::repaint()
         strip[3] = {r, b, 0, QzColor(), {0, 0}, 1.0f, 1.0f};
 
         if (m_use_shaders)
-            prepareProgram(m_output_program);
+            prepareProgram(m_output_program, -1);
         fillVertexBuffer(strip, 4);
         glBindTexture(GL_TEXTURE_2D, m_buffer_texture[BUFFER_GAME]);
         drawArrays(GL_TRIANGLE_STRIP, 4);

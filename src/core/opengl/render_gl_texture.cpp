@@ -23,6 +23,9 @@ uint32_t pow2Ceil(uint32_t n)
 
 void RenderGL::releasePicture(StdPicture& tx)
 {
+    // queued draws of the picture's program must not outlive it
+    if ((tx.d.shaderProgram || tx.d.particleSystem) && m_drawQueued)
+        flushDrawQueues();
     if (m_gContext)
     {
         if (tx.d.textureId)

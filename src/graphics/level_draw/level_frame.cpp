@@ -8,6 +8,8 @@
 #include "graphics/hud/power_info.h"
 
 #include "config/config.h"
+#include "core/gl_program_bank.h"
+#include "core/picture.h"
 #include "core/render.h"
 #include "main/frame_timer/frame_stats.h"
 #include "main/frame_timer/frame_timer.h"
@@ -361,6 +363,11 @@ void UpdateGraphicsScreen(Screen_t& screen)
         v.H = static_cast<int>(vs.Height);
 
         DrawBackground(S, v.Z);
+        if (S >= 0 && S <= c_maxSections)
+        {
+            if (StdPicture* particles = LoadedGLProgramAt(SectionParticlesBG[S]))
+                XRender::renderParticleSystem(*particles, v.camX, v.camY);
+        }
 
         if (LevelEditor)
         {

@@ -7,6 +7,9 @@
 #include "graphics/level_draw/player_draw.h"
 
 #include "config/config.h"
+#include "core/gl_light.h"
+#include "core/gl_program_bank.h"
+#include "core/picture.h"
 #include "core/render.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
@@ -91,9 +94,23 @@ static void drawWarpCounts(int camX, int camY, const Player_t& p)
     }
 }
 
+//! The section's foreground particles, then its lighting or its full-screen shader.
+static void drawSectionEffects(int S, const vScreen_t& vs, int camX, int camY)
+{
+    if (S < 0 || S > c_maxSections)
+        return;
+    if (StdPicture* particles = LoadedGLProgramAt(SectionParticlesFG[S]))
+        XRender::renderParticleSystem(*particles, camX, camY);
+
+    g_render->setupLighting(SectionLighting[S]);
+    if (StdPicture* effect = LoadedGLProgramAt(SectionEffect[S]))
+        XRender::renderTextureScale(0, 0, vs.Width, vs.Height, *effect, QzColor(255, 255, 255, 255));
+    else if (SectionLighting[S].system_type != GL_LIGHTING_DISABLED)
+        g_render->renderLighting();
+}
+
 void drawViewportOverlays(Screen_t& screen, int Z, int slot, int nVis, int S)
 {
-    (void)S;
     vScreen_t& vs = vScreen[Z];
     const int camX = vs.CameraAddX(), camY = vs.CameraAddY();
 
@@ -121,6 +138,7 @@ void drawViewportOverlays(Screen_t& screen, int Z, int slot, int nVis, int S)
     }
 
     XRender::setDrawPlane(152);
+    drawSectionEffects(S, vs, camX, camY);
     XRender::splitFrame();
     XRender::offsetViewportIgnore(true);
 

@@ -1,14 +1,32 @@
 #include "graphics/screen_fader/screen_fader.h"
 
+#include "core/gl_program_bank.h"
+#include "core/picture.h"
 #include "core/render.h"
 #include "graphics/screens/screens.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 ScreenFader g_levelScreenFader;
 ScreenFader g_worldScreenFader;
 ScreenFader g_levelVScreenFader[65];
+
+namespace
+{
+// transition effect k (k >= 16) is entry k - 16
+std::vector<GLProgramRef_t> s_loaded_effects;
+
+//! The program picture of a transition shape, or null.
+StdPicture* effectProgram(int shape)
+{
+    if (shape < ScreenFader::S_CUSTOM ||
+        static_cast<size_t>(shape - ScreenFader::S_CUSTOM) >= s_loaded_effects.size())
+        return nullptr;
+    return LoadedGLProgramAt(s_loaded_effects[static_cast<size_t>(shape - ScreenFader::S_CUSTOM)]);
+}
+} // namespace
 
 void ScreenFader::setupFader(int step, int start, int target, int newShape, bool useFocus, int fx, int fy,
                              int fscreen)
@@ -30,8 +48,10 @@ void ScreenFader::setupFader(int step, int start, int target, int newShape, bool
     trackedX = trackedY = nullptr;
     offsetX = offsetY = 0;
 
-    // transition programs come with the shader renderer; none is loaded here
     focusUniform = -1;
+    StdPicture* program = effectProgram(shape);
+    if (program && g_render)
+        focusUniform = g_render->registerUniform(*program, "u_focus");
 }
 
 void ScreenFader::setTrackedFocus(double* x, double* y, double offX, double offY)
@@ -120,10 +140,31 @@ void ScreenFader::draw(bool targetCoords)
     }
 
     const QzColor cover(color.r, color.g, color.b, static_cast<uint8_t>(255 * ratio));
+    if ((shape > S_FLIP_V || shape < 0) && g_render && g_render->userShadersSupported())
+    {
+        StdPicture* program = effectProgram(shape);
+        if (program)
+        {
+            if (focusUniform >= 0)
+            {
+                UniformValue_t focus;
+                focus.type = 0x1406;
+                focus.count = 2;
+                focus.f[0] = static_cast<float>(cx);
+                focus.f[1] = static_cast<float>(cy);
+                g_render->assignUniform(*program, focusUniform, focus);
+            }
+            XRender::renderTextureScale(0, 0, w, h, *program,
+                                        QzColor(255, 255, 255, static_cast<uint8_t>(255 * ratio)));
+            // a program that did not build drew nothing: the plain fade stands in
+            if (program->inited && program->d.shaderProgram)
+                return;
+        }
+    }
+
     const bool plain = shape < S_RECT || shape > S_FLIP_V || ratio >= 1;
     if (plain)
     {
-        // loaded transition effects need the shader renderer: the plain fade stands in
         XRender::renderRect(0, 0, w, h, cover, true);
         return;
     }
@@ -176,10 +217,17 @@ void ScreenFader::draw(bool targetCoords)
 
 int ScreenFader::loadTransitEffect(const std::string& name)
 {
-    // the shader program bank is not part of this build: every name falls
-    // back to the plain fade
-    (void)name;
-    return S_FADE;
+    const GLProgramRef_t ref = ResolveGLProgram("transit-" + name);
+    if (ref < 0)
+        return S_FADE;
+
+    auto at = std::find(s_loaded_effects.begin(), s_loaded_effects.end(), ref);
+    if (at == s_loaded_effects.end())
+        at = s_loaded_effects.insert(s_loaded_effects.end(), ref);
+    return static_cast<int>(at - s_loaded_effects.begin()) + S_CUSTOM;
 }
 
-void ScreenFader::clearTransitEffects() {}
+void ScreenFader::clearTransitEffects()
+{
+    s_loaded_effects.clear();
+}

@@ -5,6 +5,8 @@
 #include "globals/globals.h"
 #include "FileUtils/folder_lists.h"
 #include "core/gl_light.h"
+#include "core/gl_program_bank.h"
+#include "graphics/screen_fader/screen_fader.h"
 #include "fontman/font_manager.h"
 #include "main/level_file/level_services.h"
 #include "main/status_screens/progress_screen.h"
@@ -50,8 +52,13 @@ public:
     }
 
     void constructCanonicalNPCSet() override { NPC_ConstructCanonicalSet(); }
-    // every section unlit again (effects and particles have no records yet)
-    void resetSectionEffects() override { GLLighting::resetSectionLighting(); }
+    // every section unlit, without effect and particles again
+    void resetSectionEffects() override
+    {
+        GLLighting::resetSectionLighting();
+        GLProgramBank::resetSectionReferences();
+    }
+    int loadTransitEffect(const std::string& name) override { return ScreenFader::loadTransitEffect(name); }
 
     // a level opened in the editor shows the section of its first start
     void editorLevelLoaded() override

@@ -52,6 +52,7 @@ const SchemaRow c_schema[] = {
     {"fullscreen", K::boolean, 1, "0", true},
     {"internal-res", K::enum_pair, 1, "dynamic", true},
     {"scale-mode", K::enum_int, 1, "nearest", true},
+    {"user-shaders", K::boolean, 1, "0", false},
     {"info-meta", K::subsection, 255, "", false},
     {"display-controllers", K::boolean, 1, "0", false},
     {"show-fps", K::boolean, 1, "0", false},

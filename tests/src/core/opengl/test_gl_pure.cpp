@@ -3,10 +3,13 @@
 // line, batching and the quad maths.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/opengl/gl_capabilities.h"
 #include "core/opengl/gl_draw_queue.h"
 #include "core/opengl/gl_planes.h"
 #include "core/opengl/gl_program_object.h"
+#include "core/opengl/gl_shader_translator.h"
 #include "core/picture.h"
 
 TEST(GLPlanes, StartDepthsFollowThePlaneLayout)
@@ -285,4 +288,30 @@ TEST(GLGeometry, QuadRotationAndClamping)
     EXPECT_TRUE(QuadI(RectI{40000, 0, 40010, 10}).outside16());
     EXPECT_TRUE(QuadI(RectI{0, -50000, 10, -40000}).outside16());
     EXPECT_FALSE(QuadI(RectI{-40000, 0, 10, 10}).outside16());
+}
+
+TEST(QuenzaShaderTranslator, OutputFormatFollowsTheContextVersion)
+{
+    const struct
+    {
+        int major, minor, format;
+    } cases[] = {
+        {1, 1, 0},   {2, 1, 0},   {3, 0, 130}, {3, 1, 140}, {3, 2, 150}, {3, 3, 330}, {3, 9, 330},
+        {4, 0, 400}, {4, 1, 410}, {4, 4, 440}, {4, 5, 450}, {4, 6, 450}, {5, 0, 450},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuenzaShaderTranslator::outputFormatFor(c.major, c.minor), c.format)
+            << c.major << "." << c.minor;
+}
+
+TEST(QuenzaShaderTranslator, AbsentLibraryLeavesSourcesToTheDriver)
+{
+    QuenzaShaderTranslator::EnsureInit();
+    QuenzaShaderTranslator::SetOpenGLVersion(4, 5);
+    EXPECT_FALSE(QuenzaShaderTranslator::Inited());
+    std::string out = "untouched";
+    EXPECT_FALSE(
+        QuenzaShaderTranslator::TranslateShader(out, "#version 100\nvoid main() {}\n", GL_VERTEX_SHADER));
+    EXPECT_EQ(out, "untouched");
+    QuenzaShaderTranslator::EnsureQuit();
 }

@@ -2,7 +2,13 @@
 // what they should.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/gl_program_bank.h"
+#include "core/picture.h"
+#include "globals/globals.h"
 #include "support/null_platform.h"
+#include "support/temp_dir.h"
 #include "graphics/screen_fader/screen_fader.h"
 #include "graphics/screens/screens.h"
 
@@ -149,5 +155,59 @@ TEST_F(FaderTest, TransitEffectsFallBackToThePlainFade)
     const auto d = drawn(f);
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].color.a, 127);
+}
+class ShaderRender : public NullRender_t
+{
+public:
+    bool shaders = true;
+    bool userShadersSupported() override { return shaders; }
+};
+
+TEST_F(FaderTest, TransitEffectDrawsItsProgramOverTheTarget)
+{
+    TestSupport::TempDir dir;
+    const std::string savedAppPath = AppPath;
+    AppPath = dir.join("pack/");
+    dir.write("pack/graphics/shaders/transit-swirl.frag", "#version 100\nvoid main() {}\n");
+    dir.write("pack/graphics/shaders/transit-wipe.frag", "#version 100\nvoid main() {}\n");
+    ShaderRender shaderRender;
+    g_render = &shaderRender;
+
+    const int swirl = ScreenFader::loadTransitEffect("swirl");
+    EXPECT_EQ(swirl, 16);
+    EXPECT_EQ(ScreenFader::loadTransitEffect("swirl"), 16) << "one name, one effect";
+    EXPECT_EQ(ScreenFader::loadTransitEffect("wipe"), 17);
+    EXPECT_EQ(ScreenFader::loadTransitEffect("../swirl"), 0);
+
+    ScreenFader f;
+    f.setupFader(1, 0, 65, swirl);
+    f.ratio = 0.5f;
+    StdPicture* program = LoadedGLProgramAt(0);
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(program->l.uniformNames.size(), 1u);
+    EXPECT_EQ(program->l.uniformNames[0], "u_focus");
+
+    shaderRender.draws.clear();
+    f.draw(true);
+    const auto& d = shaderRender.draws;
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].kind, RecordedDraw_t::Picture);
+    EXPECT_EQ(d[0].picture, program);
+    EXPECT_EQ(d[0].w, 800);
+    EXPECT_EQ(d[0].color.a, 127);
+    EXPECT_FLOAT_EQ(program->l.uniformValues[0].f[0], 400.0f) << "the focus: the middle";
+    // no program was built on this renderer: the plain fade covers as well
+    EXPECT_EQ(d[1].kind, RecordedDraw_t::Rect);
+
+    shaderRender.shaders = false;
+    shaderRender.draws.clear();
+    f.draw(true);
+    ASSERT_EQ(shaderRender.draws.size(), 1u);
+    EXPECT_EQ(shaderRender.draws[0].kind, RecordedDraw_t::Rect);
+
+    ScreenFader::clearTransitEffects();
+    ClearAllGLPrograms();
+    g_render = &render;
+    AppPath = savedAppPath;
 }
 } // namespace
