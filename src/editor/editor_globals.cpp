@@ -2,6 +2,7 @@
 #include "editor/editor_hooks.h"
 #include "editor/editor_sections.h"
 #include "editor/editor_small.h"
+#include "editor/interprocess/intproc.h"
 #include "globals/string_bank.h"
 #include "layers/events.h"
 #include "layers/layers.h"
@@ -68,4 +69,9 @@ const std::string& GetE(uint8_t index)
     return Events[index].Name;
 }
 
-void s_CloseProps() {}
+// the external editor closes its property boxes with the editor's own
+void s_CloseProps()
+{
+    if (IntProc::isWorking())
+        IntProc::sendCloseProperties();
+}

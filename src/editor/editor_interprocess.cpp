@@ -16,6 +16,7 @@
 #include "editor/editor_cursor.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_private.h"
+#include "editor/editor_small.h"
 #include "editor/interprocess/intproc.h"
 #include "ff_textio.h"
 #include "gameplay/modal.h"
@@ -30,6 +31,9 @@
 #include "main/level_file/coordinate_range.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_bonus.h"
+
+using editor_detail::toInt32;
+using editor_detail::validNPCType;
 
 namespace
 {
@@ -258,6 +262,100 @@ void showMessage(const std::string& text)
 }
 
 } // namespace
+
+LevelBlock takenBlockElement(const Block_t& b)
+{
+    LevelBlock e;
+    e.id = static_cast<uint32_t>(b.Type);
+    e.x = toInt32(b.Location.X);
+    e.y = toInt32(b.Location.Y);
+    e.w = toInt32(b.Location.Width);
+    e.h = toInt32(b.Location.Height);
+    if (b.Special >= 1000)
+        e.contents = b.Special - 1000;
+    else if (b.Special > 0)
+        e.contents = -b.Special;
+    e.invisible = b.Invis;
+    e.slippery = b.Slippery;
+    e.layer = GetL(b.Layer);
+    e.event_hit = GetE(b.HitEvent);
+    e.event_destroy = GetE(b.DeathEvent);
+    e.event_layer_empty = GetE(b.LayerEmptyEvent);
+    return e;
+}
+
+LevelBGO takenBackgroundElement(const Background_t& b)
+{
+    LevelBGO e;
+    e.id = static_cast<uint32_t>(b.Type);
+    e.x = toInt32(b.Location.X);
+    e.y = toInt32(b.Location.Y);
+    e.layer = GetL(b.Layer);
+    e.z_mode = b.GetCustomLayer();
+    e.z_offset = b.GetCustomOffset();
+    return e;
+}
+
+LevelNPC takenNPCElement(const NPC_t& n)
+{
+    LevelNPC e;
+    const int type = n.Type;
+    e.id = static_cast<unsigned long long>(type > 0 ? type : 0);
+    e.x = toInt32(n.Location.X);
+    e.y = toInt32(n.Location.Y);
+    e.direction = n.Direction;
+    e.generator = n.Generator;
+    if (n.Generator)
+    {
+        e.generator_direction = n.GeneratorDirection;
+        e.generator_type = n.GeneratorEffect;
+        e.generator_period = n.GeneratorPeriod;
+    }
+    e.message = GetS(n.Text);
+    e.friendly = n.Friendly;
+    e.no_move = n.DontMove;
+    e.legacy_boss = n.Flags.IsBoss;
+    e.layer = GetL(n.Layer);
+    e.event_activate = GetE(n.ActivateEvent);
+    e.event_die = GetE(n.DeathEvent);
+    e.event_talk = GetE(n.TalkEvent);
+    e.event_layer_empty = GetE(n.LayerEmptyEvent);
+    e.attach_layer = GetL(n.AttLayer);
+
+    if (type == 91)
+    {
+        e.contents = n.Special;
+        if (n.Special == 288)
+            e.special_data = n.Special2;
+    }
+    else if (type == 96 || type == 283 || type == 284)
+        e.contents = n.Special;
+    else if (type == 288 || type == 289)
+        e.special_data = n.Special2;
+    else if (validNPCType(type) && (NPCIsAFlindor(type) || NPCTraits[type].IsSwimmer() || type == 260))
+        e.special_data = n.Special;
+    else if (type == 86)
+        e.special_data = n.Variant;
+    return e;
+}
+
+void reportTakenBlock(const Block_t& b)
+{
+    if (IntProc::isEnabled())
+        IntProc::sendTakenBlock(takenBlockElement(b));
+}
+
+void reportTakenBackground(const Background_t& b)
+{
+    if (IntProc::isEnabled())
+        IntProc::sendTakenBGO(takenBackgroundElement(b));
+}
+
+void reportTakenNPC(const NPC_t& n)
+{
+    if (IntProc::isEnabled())
+        IntProc::sendTakenNPC(takenNPCElement(n));
+}
 
 void editorPlaceItem(const std::string& text)
 {

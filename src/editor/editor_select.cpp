@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_cursor.h"
+#include "editor/editor_interprocess.h"
 #include "editor/editor_npc.h"
 #include "editor/editor_private.h"
 #include "editor/editor_screen.h"
@@ -138,6 +139,7 @@ void pickNPC(int i)
     NPC[i].LoadedType = 0;
     KillNPC(i, 9);
     editorScreen.FocusNPC();
+    reportTakenNPC(EC.HeldNPC);
     SetCursor();
 }
 
@@ -152,6 +154,7 @@ void pickBlock(int i)
     KillBlock(i, false);
     MagicBlock::MagicBlock(type, box);
     editorScreen.FocusBlock();
+    reportTakenBlock(EC.HeldBlock);
     SetCursor();
 }
 
@@ -191,6 +194,7 @@ void pickBackground(int i)
     removeBackground(i);
     editorScreen.FocusBGO();
     MagicBlock::MagicBackground(type, box);
+    reportTakenBackground(EC.HeldBackground);
     SetCursor();
 }
 

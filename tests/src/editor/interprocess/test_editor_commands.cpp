@@ -387,4 +387,70 @@ TEST_F(EditorCommandsTest, APlaceItemCommandGoesThroughTheQueue)
     EXPECT_EQ(EC.HeldNPC.Type, 1);
 }
 
+TEST_F(EditorCommandsTest, APickedUpObjectGoesOutAsTheElementItCameFrom)
+{
+    const int layer = addLayer("Upper");
+    numEvents = 1;
+    Events[0] = Events_t();
+    Events[0].Name = "Boom";
+
+    Block_t b;
+    b.Type = 5;
+    b.Location = testBox(64, 96, 32, 32);
+    b.Special = 1007;
+    b.Invis = true;
+    b.Layer = static_cast<uint8_t>(layer);
+    b.HitEvent = 0;
+    LevelBlock e = takenBlockElement(b);
+    EXPECT_EQ(e.contents, 7);
+    EXPECT_EQ(e.layer, "Upper");
+    EXPECT_EQ(e.event_hit, "Boom");
+    EXPECT_EQ(e.event_destroy, "");
+    b.Special = 5;
+    EXPECT_EQ(takenBlockElement(b).contents, -5) << "five coins";
+
+    // what goes out comes back as the same held block
+    editorPlaceItem(blockText(takenBlockElement(b)));
+    EXPECT_EQ(EC.HeldBlock.Type, 5);
+    EXPECT_EQ(EC.HeldBlock.Special, 5);
+    EXPECT_TRUE(EC.HeldBlock.Invis);
+    EXPECT_EQ(EC.HeldBlock.HitEvent, 0);
+
+    // the special values each type keeps, out and back again
+    struct Case
+    {
+        int type, special, special2;
+        int32_t contents, specialData;
+        int32_t backSpecial2;
+    } cases[] = {
+        {91, 288, 4, 288, 4, 4}, // buried warp: its section too
+        {91, 10, 4, 10, 0, 0},   {96, 12, 0, 12, 0, 0},
+        {289, 0, 6, 0, 6, 6},    {76, 3, 0, 0, 3, 0}, // winged walker: its behaviour
+        {260, 48, 0, 0, 48, 0},                       // its radius
+    };
+    for (const Case& c : cases)
+    {
+        NPC_t n;
+        n.Type = c.type;
+        n.Special = c.special;
+        n.Special2 = c.special2;
+        n.Direction = 1;
+        const LevelNPC ne = takenNPCElement(n);
+        EXPECT_EQ(ne.contents, c.contents) << c.type;
+        EXPECT_EQ(ne.special_data, c.specialData) << c.type;
+        editorPlaceItem(npcText(ne));
+        EXPECT_EQ(EC.HeldNPC.Type, c.type);
+        EXPECT_EQ(EC.HeldNPC.Special, c.special) << c.type;
+        EXPECT_EQ(EC.HeldNPC.Special2, c.backSpecial2) << c.type;
+        EXPECT_EQ(EC.HeldNPC.Direction, 1);
+    }
+
+    Background_t g;
+    g.Type = 8;
+    g.SetSortPriority(1, 2);
+    const LevelBGO ge = takenBackgroundElement(g);
+    EXPECT_EQ(ge.z_mode, 1);
+    EXPECT_EQ(ge.z_offset, 2);
+}
+
 } // namespace
