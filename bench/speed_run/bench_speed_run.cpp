@@ -167,7 +167,7 @@ void BM_FindSavesCapacitySlots(benchmark::State& state)
     ::mkdir(episode.c_str(), 0755);
     if (FILE* f = std::fopen((episode + "world.wldx").c_str(), "wb"))
         std::fclose(f);
-    SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", true}};
+    SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", true)};
     selWorld = 1;
 
     GamesaveData save = FileFormats::CreateGameSaveData();

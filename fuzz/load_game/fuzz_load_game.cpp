@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         AppPathManager::setUserDirectory(FuzzFiles::folder() + "user");
         AppPathManager::initAppPath();
         FuzzFiles::write("episode/world.wldx", std::string("HEAD\nTL:\"Fuzz\";\nHEAD_END\n"));
-        SelectWorld = {SelectWorld_t(), SelectWorld_t{FuzzFiles::folder() + "episode/", "world.wldx", false}};
+        SelectWorld = {SelectWorld_t(), makeEpisodeEntry(FuzzFiles::folder() + "episode/", "world.wldx")};
         selWorld = 1;
         selSave = 1;
         return true;

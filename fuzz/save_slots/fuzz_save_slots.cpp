@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string root = s_root();
     const std::string episode = root + "/episode/";
-    SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", (size & 1) != 0}};
+    SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", (size & 1) != 0)};
     selWorld = 1;
 
     const uint8_t flags = size > 0 ? data[0] : 0;

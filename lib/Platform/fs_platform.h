@@ -33,6 +33,8 @@ bool pathExists(const std::string& path);
 bool isFolder(const std::string& path);
 //! The path itself is a symbolic link.
 bool isLink(const std::string& path);
+//! A regular file exists at the path (links followed): no folder, pipe or device.
+bool isRegularFile(const std::string& path);
 
 //! Creates one folder; true when it was created.
 bool makeFolder(const std::string& path);

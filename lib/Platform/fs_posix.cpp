@@ -160,6 +160,12 @@ bool isLink(const std::string& path)
     return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool makeFolder(const std::string& path)
 {
     return !path.empty() && ::mkdir(path.c_str(), 0755) == 0;

@@ -208,6 +208,12 @@ extern std::string Checkpoint;
 extern std::vector<int> CheckpointsList;
 extern int LevelBeatCode;
 extern int curWorldLevel;
+// The world's default for showing star counts on entrances; -1 after clearing.
+extern int WorldStarsShowPolicy;
+// The speed of the world camera's glide (1.5 when nothing hurries it), and
+// whether the glide plays its sound (an area change does, a reveal does not).
+extern double g_worldCamSpeed;
+extern bool g_worldPlayCamSound;
 extern int curWorldMusic;
 extern std::string curWorldMusicFile;
 extern std::string StartLevel;

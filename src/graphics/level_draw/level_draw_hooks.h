@@ -38,6 +38,8 @@ struct LevelDrawHooks_t
     void (*drawWarningNPC)(int Z, int npc) = nullptr;
     // the editor's cursor and selections
     void (*drawEditorLevel)(int Z) = nullptr;
+    // the world editor's cursor and selections over the map
+    void (*drawEditorWorld)() = nullptr;
     // the layers above the scene that other subsystems draw: the main menu, the
     // device battery, the speed-run timer, the editor's interface, and the modal
     // screens by pause code (1 pause menu, 3 connection, 4 text entry, 6 options)

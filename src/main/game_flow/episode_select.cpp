@@ -21,3 +21,12 @@ const SelectWorld_t* currentEpisode()
         return nullptr;
     return &SelectWorld[static_cast<size_t>(selWorld)];
 }
+
+SelectWorld_t makeEpisodeEntry(const std::string& path, const std::string& file, bool native)
+{
+    SelectWorld_t e;
+    e.WorldPath = path;
+    e.WorldFile = file;
+    e.native = native;
+    return e;
+}

@@ -7,13 +7,28 @@
 
 struct SelectWorld_t
 {
+    // the display name: the title, or the file name when the title is empty
+    std::string WorldName;
     // the episode folder, ending with "/"
     std::string WorldPath;
     // the world-map file inside it
     std::string WorldFile;
-    // the episode was made for this engine (its corrections on by default)
-    bool bugfixes_on_by_default = false;
+    // characters 1..5 (entries 0..4) blocked by the episode
+    bool blockChar[5] = {false, false, false, false, false};
+    // made for this engine: its corrections are on by default
+    bool native = false;
+    // found under a folder in which the editor may save
+    bool editable = false;
+    // the most recently played (or edited) entry of its list
+    bool highlight = false;
+    // a placeholder row that cannot be chosen
+    bool disabled = false;
+    // made for another branch of the engine family, or for a newer feature level
+    bool incompatible = false;
 };
+
+// An entry for the episode folder `path` (ends with "/") and its world file.
+SelectWorld_t makeEpisodeEntry(const std::string& path, const std::string& file, bool native = false);
 
 // Entry 0 is unused; selWorld indexes the entries from 1.
 extern std::vector<SelectWorld_t> SelectWorld;

@@ -124,7 +124,7 @@ int32_t slotMode(const GamesaveData& data, const SelectWorld_t& episode)
         return mode;
     if (data.meta.ruvo64_origin)
         return 3;
-    return episode.bugfixes_on_by_default ? 1 : 2;
+    return episode.native ? 1 : 2;
 }
 
 // -- staged replacement of files --

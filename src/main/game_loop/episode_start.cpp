@@ -27,6 +27,9 @@
 #include "graphics/screens/screens.h"
 #include "sound/sound.h"
 #include "main/world_file/world_load.h"
+#include "main/world_file/world_paths.h"
+#include "main/game_loop/level_pass.h"
+#include "main/game_loop/world_loop.h"
 
 int g_charSelect[8][4] = {};
 int NumSelectBattle = 0;
@@ -34,8 +37,6 @@ std::string g_textBattleNoLevels = "Can't start battle because of no levels avai
 
 namespace
 {
-// a level the episode flow opened, waiting for its level pass
-bool s_levelOpened = false;
 
 void pumpEvents()
 {
@@ -98,7 +99,7 @@ bool openEpisodeLevel(const std::string& path)
 {
     if (!OpenLevel(path))
         return false;
-    s_levelOpened = true;
+    levelPassExpect();
     return true;
 }
 
@@ -257,11 +258,16 @@ bool episodeWorldEntry()
     services.loadCustomSound();
     SetupPlayers();
     services.loadCustomFonts();
+    if (!NoMap)
+        FindWldStars();
 
     const bool direct =
         (!StartLevel.empty() && NoMap) || !GoToLevel.empty() || !FileRecentSubHubLevel.empty();
     if (!direct)
+    {
+        worldMapPrepare();
         return true;
+    }
 
     if (NoMap)
         SaveGame();
@@ -270,6 +276,7 @@ bool episodeWorldEntry()
     SoundPause[26] = 2000;
     LevelSelect = false;
     clearScreenNow();
+    levelFlow().scriptReset();
     ResetSoundFX();
     ClearLevel();
 
@@ -304,15 +311,6 @@ bool episodeWorldEntry()
     else
         clearScreenNow();
     return false;
-}
-
-void episodeLevelEntry()
-{
-    if (!s_levelOpened)
-        return;
-    s_levelOpened = false;
-    EndLevel = false;
-    enterLoadedLevel();
 }
 
 void StartBattleMode()

@@ -21,11 +21,8 @@ void StartEpisode();
 // Starts a battle on the level SelectBattle[selWorld] (entry 1: a random one).
 void StartBattleMode();
 
-// The world-map pass as far as it opens a level at once: an episode without a
-// map enters its start level, a warp's target level or the sub-hub level to
-// resume. True when the world map itself would run (no level was opened).
+// The world-map pass: back to the menu after a load error, owed mounts, the
+// episode's custom resources, then either a level opened at once (an episode
+// without a map enters its start level; a warp's target level or the
+// sub-hub level to resume) or the map prepared for its frames (true).
 bool episodeWorldEntry();
-
-// The level pass's preparation of a level the episode flow opened (nothing
-// for a level opened otherwise).
-void episodeLevelEntry();

@@ -4,6 +4,7 @@
 #include "main/game_flow/episode_select.h"
 #include "main/game_flow/fail_counter.h"
 #include "main/game_loop/game_loop.h"
+#include "main/game_loop/level_pass.h"
 #include "main/game_loop/pause_loop.h"
 #include "main/game_loop/test_run.h"
 #include "main/game_main/game_main.h"
@@ -30,7 +31,14 @@ public:
     // the level sequencing writes the slot
     void saveGame() override { levelFlow().saveGame(); }
     void clearLevel() override { ClearLevel(); }
-    bool openLevel(const std::string& path) override { return OpenLevel(path); }
+    // a level reloaded for a restart is entered again by the level pass
+    bool openLevel(const std::string& path) override
+    {
+        if (!OpenLevel(path))
+            return false;
+        levelPassExpect();
+        return true;
+    }
     void reportLoadFailure(const std::string& path, bool fatal) override { ReportLoadFailure(path, fatal); }
     void clearScreen() override { GraphicsClearScreen(); }
     void resetMainMenu() override

@@ -22,6 +22,7 @@
 #include "graphics/scene_logic/render_res.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screen_fader/screen_fader.h"
+#include "graphics/level_draw/world_map_draw.h"
 #include "sound/sound.h"
 
 namespace
@@ -48,7 +49,7 @@ void drawModalFrame(int code)
     if (code == PAUSE_PROMPT)
         s_screens->renderPrompt();
     else if ((LevelSelect && !GameMenu) || WorldEditor)
-        s_screens->drawWorld();
+        UpdateGraphics2(false);
     else
         UpdateGraphics(false);
 }
@@ -368,7 +369,7 @@ void editorWaitForFade()
             if (GamePaused == PAUSE_PROMPT)
                 s_screens->renderPrompt();
             else if (WorldEditor)
-                s_screens->drawWorld();
+                UpdateGraphics2(false);
             else
                 UpdateGraphics(false);
             UpdateSound();

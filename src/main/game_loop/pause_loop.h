@@ -22,8 +22,6 @@ public:
     }
     // the prompt screen draws itself instead of the level
     virtual void renderPrompt() {}
-    // the world map's drawing, for screens opened on the map or in the world editor
-    virtual void drawWorld() {}
     // the connection screen remembers the party (the characters players may
     // rejoin as); nothing without it
     virtual void saveChars() {}

@@ -26,7 +26,13 @@
 #include "main/game_loop/pause_loop.h"
 #include "main/game_loop/test_run_channel.h"
 #include "graphics/level_draw/enter_screen.h"
+#include <algorithm>
+#include "control/controls.h"
+#include "main/episode_list/episode_list.h"
 #include "main/game_flow/episode_select.h"
+#include "main/game_flow/save_slot_files.h"
+#include "main/game_loop/episode_start.h"
+#include "main/status_screens/quick_reconnect.h"
 #include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
 #include "main/world_file/world_load.h"
@@ -248,20 +254,80 @@ void startEditor(const CmdLineSetup_t& setup, bool world)
     EditorBackup();
 }
 
-// World play needs the world map's episode start: until then the test ends as
-// a failure to open the world.
+// The characters of the test players, each replaced by the first free one
+// when the episode blocks it (a character no player has yet).
+void chooseTestCharacters()
+{
+    bool chosen[6] = {};
+    for (int k = 1; k <= numPlayers && k <= 4; k++)
+    {
+        int c = testPlayer[k].Character != 0 ? static_cast<int>(testPlayer[k].Character) : k;
+        if (c >= 1 && c <= 5 && blockCharacter[c])
+        {
+            for (int f = 1; f <= 5; f++)
+            {
+                if (!blockCharacter[f] && !chosen[f])
+                {
+                    c = f;
+                    break;
+                }
+            }
+        }
+        if (c >= 1 && c <= 5)
+            chosen[c] = true;
+        g_charSelect[0][k - 1] = c;
+    }
+}
+
+// A world named on the command line is played as the only episode.
 void startWorldTest(const CmdLineSetup_t& setup)
 {
-    s_loadFailed = true;
-    pLogWarning("Testing a world is not supported yet: %s", setup.testLevelPath.c_str());
-    MessageText = "world tests are not supported yet";
-    LevelSelect = false;
-    TestLevel = true;
-    EndLevel = false;
-    ReportLoadFailure(setup.testLevelPath, false);
-    ErrorQuit = true;
+    LoadSingleWorld(setup.testLevelPath);
+    selWorld = 1;
+    if (SelectWorld.size() < 2 || SelectWorld[1].WorldFile.empty())
+    {
+        s_loadFailed = true;
+        LevelSelect = false;
+        TestLevel = true;
+        EndLevel = false;
+        ReportLoadFailure(setup.testLevelPath, false);
+        ErrorQuit = true;
+        return;
+    }
+
+    if (setup.testSaveSlot >= 0 && setup.testSaveSlot <= 3)
+    {
+        selSave = setup.testSaveSlot;
+        FindSaves();
+    }
+    if (numPlayers <= 0)
+        numPlayers = 1;
+
+    // (no character can be forced by a cheat yet)
+    for (int c = 1; c <= 5; c++)
+        blockCharacter[c] = SelectWorld[1].blockChar[c - 1];
+
+    for (auto& screen : g_charSelect)
+        for (int& c : screen)
+            c = 0;
+    chooseTestCharacters();
+    while (static_cast<int>(Controls::g_InputMethods.size()) < std::min(numPlayers, 4))
+        Controls::g_InputMethods.push_back(nullptr);
+    QuickReconnectScreen::g_active = true;
+    StartEpisode();
 }
 } // namespace
+
+bool commandLineTestRun()
+{
+    return s_setup && s_setup->testLevelMode;
+}
+
+void testRunResetForTesting()
+{
+    s_setup = nullptr;
+    s_loadFailed = false;
+}
 
 void zTestLevel(bool magicHand, bool interprocess)
 {

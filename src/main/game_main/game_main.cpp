@@ -153,16 +153,16 @@ bool modePass(const CmdLineSetup_t& setup, int& code)
         break;
 
     case GameMode::Level:
-        modes.levelEntry();
-        runFrameLoop(
-            nullptr, &levelFrame, [] { return !LevelSelect && !GameMenu; },
-            []
-            {
-                if (gameModes().livingPlayers())
-                    return false;
-                gameModes().everyonesDead();
-                return true;
-            });
+        if (modes.levelEntry())
+            runFrameLoop(
+                nullptr, &levelFrame, [] { return !LevelSelect && !GameMenu; },
+                []
+                {
+                    if (gameModes().livingPlayers())
+                        return false;
+                    gameModes().everyonesDead();
+                    return true;
+                });
         modes.levelEnd();
         if (!GameIsActive)
         {

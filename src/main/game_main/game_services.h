@@ -78,7 +78,8 @@ public:
     // the world-map entry; false when it opened a level instead of the map
     virtual bool worldEntry() { return true; }
     virtual void worldLoop() {}
-    virtual void levelEntry() {}
+    // false when the level does not run (its start failed)
+    virtual bool levelEntry() { return true; }
     virtual void levelLoop() {}
     virtual void levelEnd() {}
     // a player lives (the level runs while one does)

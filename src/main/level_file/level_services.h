@@ -27,6 +27,7 @@ public:
     virtual void loadCustomFonts() {}
     virtual void clearLevelFonts() {}
     virtual void loadLevelTranslation(const std::string& /*levelFile*/) {}
+    // the episode's translation of the world map (its texts and level names)
     virtual void loadWorldTranslation(const std::string& /*worldFile*/) {}
     // a loading screen once the work takes long; fraction 0..1
     virtual void indicateProgress(uint32_t /*startTicks*/, double /*fraction*/,

@@ -19,6 +19,8 @@
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/game_loop.h"
+#include "main/game_loop/level_pass.h"
+#include "main/game_loop/world_loop.h"
 #include "main/game_loop/test_run.h"
 #include "main/level_frame/level_frame.h"
 #include "main/asset_packs/asset_packs.h"
@@ -124,12 +126,12 @@ bool ProgramModes_t::worldEntry()
 
 void ProgramModes_t::worldLoop()
 {
-    GameMenu = true, LevelSelect = false;
+    WorldLoop();
 }
 
-void ProgramModes_t::levelEntry()
+bool ProgramModes_t::levelEntry()
 {
-    episodeLevelEntry();
+    return levelPassEntry();
 }
 
 void ProgramModes_t::levelLoop()
@@ -139,7 +141,7 @@ void ProgramModes_t::levelLoop()
 
 void ProgramModes_t::levelEnd()
 {
-    Record::EndRecording();
+    levelPassEnd();
     if (setup)
         testRunLevelEnd(*setup);
 }

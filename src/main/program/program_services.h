@@ -1,8 +1,8 @@
 #pragma once
-// What the program gives the mode loop while the front end, the world map and
-// the editor are still to come: the asset pack is chosen from the folder
-// layout, the level mode plays the levels (a level named on the command line
-// as a test run), the main menu is a placeholder that says so and shows the
+// What the program gives the mode loop while the front end and the editor are
+// still to come: the asset pack is chosen from the folder layout, the level
+// mode plays the levels (a level named on the command line as a test run),
+// the world mode the episode's map, the main menu is a placeholder that says so and shows the
 // empty window until it is closed, and the gameplay core's host reaches the
 // frame driver. The composition root installs them.
 
@@ -56,11 +56,12 @@ public:
     void assetPackLoop() override;
     void outroLoop() override;
     // an episode without a map (or a warp to another level) enters its level
-    // at once; a map itself has no frame yet and goes back to the menu
+    // at once; otherwise the map's frames run
     bool worldEntry() override;
     void worldLoop() override;
 
-    void levelEntry() override;
+    // the level pass around a level of the episode flow
+    bool levelEntry() override;
     void levelLoop() override;
     void levelEnd() override;
     bool livingPlayers() override;

@@ -6,9 +6,11 @@
 #include "graphics/level_draw/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
+#include "graphics/level_draw/world_map_draw.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/scene_logic/scene_hooks.h"
 #include "main/frame_timer/frame_stats.h"
+#include "main/trees/tree_kinds.h"
 
 // The gameplay core sees the viewports through the scene logic; the scene
 // logic's cache and statistics requests reach the level drawing.
@@ -30,10 +32,15 @@ void installSceneSeams()
     d.drawDeviceBattery = DrawDeviceBattery;
     d.drawMeta = UpdateGraphicsMeta;
     d.drawBackdrop = DrawBackdrop;
+    d.worldHasFrameAssets = worldHasFrameAssets;
+
+    // the world tables file each entrance by the box it is drawn in
+    trees::g_worldLevelBox = [](const WorldLevel_t& l) { return l.LocationOnscreen(); };
 }
 
 void removeSceneSeams()
 {
+    trees::g_worldLevelBox = trees::worldLevelOwnBox;
     g_levelDrawHooks = LevelDrawHooks_t();
     g_sceneHooks = SceneLogicHooks_t();
     setInitAllScreensHook(nullptr, nullptr);

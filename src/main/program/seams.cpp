@@ -24,6 +24,8 @@
 #include "main/front_end/options_screen.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/pause_loop.h"
+#include "main/game_loop/world_loop.h"
+#include "main/world_file/world_paths.h"
 #include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
 #include "main/game_main/level_wiring.h"
@@ -182,6 +184,10 @@ void installGame(const CmdLineSetup_t& setup)
     setModalBackend(&pauseLoopModal());
     setPlayerFlowBackend(&levelPlayerFlow());
     setLevelServices(&levelWiring());
+    // a visible reveal step on the map shows its frames
+    g_worldRevealHooks.pathWait = PathWait;
+    // the path-opening code opens the paths of the levels under the marker
+    g_cheatWorldHooks.levelPath = [](const WorldLevel_t& level, int dir) { LevelPath(level, dir, false); };
 }
 } // namespace
 
@@ -209,6 +215,8 @@ void removeSeams()
     removeEditorSeams();
     removeFrontEndSeams();
     g_scriptServices = ScriptServices_t();
+    g_cheatWorldHooks = CheatWorldHooks_t();
+    g_worldRevealHooks = WorldRevealHooks_t();
     setLevelServices(nullptr);
     setPlayerFlowBackend(nullptr);
     setModalBackend(nullptr);

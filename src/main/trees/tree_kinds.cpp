@@ -31,11 +31,11 @@ Location_t extract_loc(const NPC_t& n)
     return loc;
 }
 
-static Location_t s_worldLevelOwnBox(const WorldLevel_t& l)
+Location_t worldLevelOwnBox(const WorldLevel_t& l)
 {
     return l.Location;
 }
 
-WorldLevelBoxFn g_worldLevelBox = s_worldLevelOwnBox;
+WorldLevelBoxFn g_worldLevelBox = worldLevelOwnBox;
 
 } // namespace trees

@@ -39,6 +39,7 @@ Location_t extract_loc(const NPC_t& n);
 // installs its own (icon sizes), the entrance's own box.
 using WorldLevelBoxFn = Location_t (*)(const WorldLevel_t&);
 extern WorldLevelBoxFn g_worldLevelBox;
+Location_t worldLevelOwnBox(const WorldLevel_t& l);
 
 } // namespace trees
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FileUtils/files.h"
+#include "FileUtils/safe_path.h"
 #include "Logger/logger.h"
 #include "config/config_files.h"
 #include "ff_callbacks.h"
@@ -24,9 +25,9 @@
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
 #include "main/trees/tree_world.h"
+#include "main/world_file/world_paths.h"
 
 bool WorldTargetsEngine = true;
-int WorldStarsShowPolicy = -1;
 std::string g_recentWorldOutro;
 
 namespace
@@ -75,19 +76,24 @@ void readCustomParams(const std::string& text)
         if (j.contains("sub_hubs_list"))
         {
             for (const auto& e : j.at("sub_hubs_list"))
-                SubHubLevels.push_back(e.get<std::string>());
+            {
+                // a hub is a level of the episode: names that leave its folder are refused
+                const std::string name = e.get<std::string>();
+                if (Files::checkSafeRelativeName(name, FileNamePath))
+                    SubHubLevels.push_back(name);
+            }
         }
         if (j.contains("custom_intro"))
         {
             const std::string intro = j.at("custom_intro").value("intro_path", std::string());
             if (!intro.empty())
-                g_recentWorldIntro = FileNamePath + intro;
+                g_recentWorldIntro = Files::joinSafe(FileNamePath, intro);
         }
         if (j.contains("custom_outro"))
         {
             const nlohmann::json& o = j.at("custom_outro");
             if (o.contains("outro_path"))
-                g_recentWorldOutro = FileNamePath + o.at("outro_path").get<std::string>();
+                g_recentWorldOutro = Files::joinSafe(FileNamePath, o.at("outro_path").get<std::string>());
         }
     }
     catch (const std::exception& e)
@@ -382,11 +388,12 @@ bool OpenWorld_Post(const WorldLoad& load)
                 break;
             }
         }
-        // (Opening the paths beside each start entrance belongs to the map walker.)
         for (int i = 1; i <= numWorldLevels; i++)
         {
-            if (isStartEntrance(load, WorldLevel[i]))
-                WorldLevel[i].Active = true;
+            if (!isStartEntrance(load, WorldLevel[i]))
+                continue;
+            WorldLevel[i].Active = true;
+            LevelPath(WorldLevel[i], WORLD_DIR_ALL, true);
         }
     }
 

@@ -17,8 +17,6 @@ struct WorldLoad
 
 // The world header names this engine (or its predecessor).
 extern bool WorldTargetsEngine;
-// The world's default for showing star counts on entrances; -1 after clearing.
-extern int WorldStarsShowPolicy;
 // The episode's custom outro level (the intro is kept with the recent-episode settings).
 extern std::string g_recentWorldOutro;
 

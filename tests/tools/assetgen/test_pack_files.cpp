@@ -284,4 +284,36 @@ TEST(PackLevels, EpisodeMapReachesThreeLevelsOfItsFolder)
     EXPECT_FALSE(w.paths.empty());
 }
 
+TEST(PackLevels, TheValeEpisodeHasHubsJumpsAreasAndMusicOnItsMap)
+{
+    const std::string folder = packPath("worlds/lantern-vale/");
+    Qel_FileFormats_misc::TextFileInput in;
+    ASSERT_TRUE(in.open(folder + "world.wldx", true));
+    WorldData w;
+    ASSERT_TRUE(FileFormats::ReadExtendedWldFile(in, w)) << w.meta.error_message;
+    EXPECT_TRUE(w.junk_lines.empty());
+    int levels = 0, jumps = 0, twoExits = 0;
+    for (const WorldLevelTile& l : w.levels)
+    {
+        if (!l.level_file.empty())
+        {
+            levels++;
+            EXPECT_TRUE(fs::exists(folder + l.level_file)) << l.level_file;
+        }
+        else if (l.goto_x != -1 || l.goto_y != -1)
+            jumps++;
+        const int exits = (l.top_exit > 0) + (l.left_exit > 0) + (l.bottom_exit > 0) + (l.right_exit > 0);
+        twoExits += exits >= 2;
+    }
+    EXPECT_GE(levels, 5);
+    EXPECT_GE(jumps, 1);
+    EXPECT_GE(twoExits, 1);
+    EXPECT_GE(w.music_boxes.size(), 2u);
+    int viewAreas = 0;
+    for (const WorldAreaRect& a : w.area_rects)
+        viewAreas += (a.flags & 2) != 0;
+    EXPECT_GE(viewAreas, 2);
+    EXPECT_NE(w.custom_params.find("sub_hubs_list"), std::string::npos);
+}
+
 } // namespace

@@ -469,7 +469,7 @@ TEST_F(Pause, SaveAndContinueSaysSavedOnlyWhenTheSlotWasWritten)
     selSave = 1;
     EXPECT_EQ(saveAndContinue(), std::vector<int>{-FrontSound::Refused});
 
-    SelectWorld.push_back(SelectWorld_t{tmp.join("episode") + "/", "world.wldx", false});
+    SelectWorld.push_back(makeEpisodeEntry(tmp.join("episode") + "/", "world.wldx", false));
     const std::string slot = slotSavePath(1);
     EXPECT_EQ(saveAndContinue(), std::vector<int>{FrontSound::Saved});
     EXPECT_TRUE(Files::fileExists(slot));

@@ -107,7 +107,7 @@ protected:
         AppPathManager::initAppPath();
         episode = dir.join("worlds/lantern") + "/";
         dir.write("worlds/lantern/world.wldx", "HEAD\nTL:\"Lantern\";\nHEAD_END\n");
-        SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", true}};
+        SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", true)};
         selWorld = 1;
         selSave = 0;
     }
@@ -308,7 +308,7 @@ TEST_F(SaveSlotFilesTest, TheModeBadgeComesFromTheStoredOptionsInEntryOrder)
     };
     for (const Case& c : cases)
     {
-        SelectWorld[1].bugfixes_on_by_default = c.madeForEngine;
+        SelectWorld[1].native = c.madeForEngine;
         GamesaveData s = progressSave();
         if (!c.entries.empty())
             s.user_data.store.push_back(episodeOptions(c.entries));
@@ -472,7 +472,7 @@ TEST_F(SaveSlotFilesTest, EquallyNamedEpisodesKeepSlotsOfTheirOwn)
 {
     const std::string other = dir.join("more/lantern") + "/";
     dir.write("more/lantern/world.wldx", "HEAD\nHEAD_END\n");
-    SelectWorld.push_back(SelectWorld_t{other, "world.wldx", true});
+    SelectWorld.push_back(makeEpisodeEntry(other, "world.wldx", true));
 
     const std::string mine = slot(1, c_slotSaveFile);
     const std::string theirs = slotFilePath(SelectWorld[2], 1, c_slotSaveFile);
@@ -480,9 +480,9 @@ TEST_F(SaveSlotFilesTest, EquallyNamedEpisodesKeepSlotsOfTheirOwn)
     EXPECT_EQ(Files::basename(Files::dirname(mine)), "lantern");
     EXPECT_EQ(Files::basename(Files::dirname(theirs)), "lantern-2");
     // asked again, in any spelling, each episode finds its own folder
-    EXPECT_EQ(
-        slotFilePath(SelectWorld_t{dir.join("worlds/x/../lantern/"), "world.wldx", true}, 1, c_slotSaveFile),
-        mine);
+    EXPECT_EQ(slotFilePath(makeEpisodeEntry(dir.join("worlds/x/../lantern/"), "world.wldx", true), 1,
+                           c_slotSaveFile),
+              mine);
     EXPECT_EQ(slotFilePath(SelectWorld[2], 1, c_slotSaveFile), theirs);
 
     writeSave(1, progressSave());
@@ -505,6 +505,6 @@ TEST_F(SaveSlotFilesTest, AFolderWithoutOwnerOrWithAVanishedOneGoesToTheEpisodeT
     // the owning episode moved away: its folder follows the one that asks now
     std::filesystem::rename(std::filesystem::u8path(dir.join("worlds")),
                             std::filesystem::u8path(dir.join("moved")));
-    const SelectWorld_t moved{dir.join("moved/lantern") + "/", "world.wldx", true};
+    const SelectWorld_t moved = makeEpisodeEntry(dir.join("moved/lantern") + "/", "world.wldx", true);
     EXPECT_EQ(Files::dirname(slotFilePath(moved, 1, c_slotSaveFile)), root + "lantern");
 }

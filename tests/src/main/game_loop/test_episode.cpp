@@ -12,6 +12,7 @@
 #include "FileUtils/files.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/episode_start.h"
+#include "main/game_loop/level_pass.h"
 #include "main/game_loop/save_slots.h"
 #include "main/level_file/level_load.h"
 #include "save_filedata.h"
@@ -59,7 +60,7 @@ protected:
                 "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"second.lvlx\";\nDOORS_END\n");
         dir.write("episode/second.lvlx", withTitle(meadow, "Second Meadow"));
 
-        SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", false}};
+        SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", false)};
         selWorld = 1;
         selSave = 0;
         for (auto& screen : g_charSelect)
@@ -112,7 +113,7 @@ TEST_F(EpisodeTest, AnEpisodeWithoutAMapPlaysItsLevelsInTurn)
     EXPECT_FLOAT_EQ(Lives, 3.0f);
     EXPECT_EQ(g_100s, 3);
 
-    episodeLevelEntry();
+    ASSERT_TRUE(levelPassEntry());
     EXPECT_TRUE(LivingPlayers());
     playHoldingUpUntilLeft();
     ASSERT_TRUE(LevelSelect) << "the door did not end the level";
@@ -124,7 +125,7 @@ TEST_F(EpisodeTest, AnEpisodeWithoutAMapPlaysItsLevelsInTurn)
     EXPECT_FALSE(LevelSelect);
     EXPECT_TRUE(GoToLevel.empty());
     EXPECT_EQ(LevelName, "Second Meadow");
-    episodeLevelEntry();
+    ASSERT_TRUE(levelPassEntry());
     for (int f = 0; f < 20; f++)
         GameLoop();
     EXPECT_TRUE(LivingPlayers());
@@ -254,8 +255,8 @@ TEST_F(EpisodeTest, EachChosenCharacterBecomesAPlayerOnItsScreen)
 TEST_F(EpisodeTest, ABattleStartsOnTheChosenOrARandomLevel)
 {
     g_charSelect[0][1] = 3;
-    SelectBattle = {SelectWorld_t(), SelectWorld_t(), SelectWorld_t{episode, "first.lvlx", false},
-                    SelectWorld_t{episode, "second.lvlx", false}};
+    SelectBattle = {SelectWorld_t(), SelectWorld_t(), makeEpisodeEntry(episode, "first.lvlx", false),
+                    makeEpisodeEntry(episode, "second.lvlx", false)};
     NumSelectBattle = 3;
 
     selWorld = 3;

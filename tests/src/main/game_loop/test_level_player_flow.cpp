@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(DirMan::mkAbsPath(episode));
         levelPath = episode + "flags.lvlx";
         ASSERT_TRUE(Files::copyFile(levelPath, std::string(VELTRANE_TEST_DATA) + "/flags.lvlx"));
-        SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", false}};
+        SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", false)};
         selWorld = 1;
         selSave = 1;
         RestartLevel = true;

@@ -318,7 +318,7 @@ TEST_F(LevelSequenceTest, PlayTimeCountsThroughTheLevelAndItsExitWalkAndIsSavedA
     AppPathManager::setUserDirectory(dir.join("user"));
     AppPathManager::initAppPath();
     dir.write("episode/world.wldx", "HEAD\nHEAD_END\n");
-    SelectWorld = {SelectWorld_t(), SelectWorld_t{dir.join("episode") + "/", "world.wldx", true}};
+    SelectWorld = {SelectWorld_t(), makeEpisodeEntry(dir.join("episode") + "/", "world.wldx", true)};
     selWorld = 1;
     selSave = 1;
     g_config.enable_playtime_tracking = true;

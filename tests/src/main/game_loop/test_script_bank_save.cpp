@@ -32,7 +32,7 @@ protected:
         AppPathManager::initAppPath();
         const std::string episode = dir.join("episode") + "/";
         dir.write("episode/world.wldx", "HEAD\nTL:\"Banks\";HB:1;\nHEAD_END\n");
-        SelectWorld = {SelectWorld_t(), SelectWorld_t{episode, "world.wldx", false}};
+        SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", false)};
         selWorld = 1;
         selSave = 1;
         veskBankClearGame();

@@ -63,7 +63,11 @@ public:
         if (++frames == 6)
             LevelSelect = false;
     }
-    void levelEntry() override { seen.push_back("level"); }
+    bool levelEntry() override
+    {
+        seen.push_back("level");
+        return true;
+    }
     void levelLoop() override
     {
         if (++frames == 9)

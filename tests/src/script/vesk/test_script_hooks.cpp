@@ -46,7 +46,7 @@ TEST_F(ScriptHooks, WhatALevelLoadStartsInEachMode)
     };
     AppPathManager::setUserDirectory(dir.join("user"));
     AppPathManager::initAppPath();
-    SelectWorld = {SelectWorld_t(), SelectWorld_t{dir.path() + "/", "world.wldx", false}};
+    SelectWorld = {SelectWorld_t(), makeEpisodeEntry(dir.path() + "/", "world.wldx", false)};
     selWorld = 1;
     for (const Case& c : cases)
     {

@@ -1,0 +1,24 @@
+#pragma once
+// The mode loop's pass around a level of the episode flow (a level entered
+// from the world map, directly by the episode, a battle, or reloaded for a
+// restart): the recording and the players, the entrance and the players'
+// placement at its exit, the checks that the level can start at all, the
+// start itself, and afterwards the result's commit and the clearing.
+
+// The level just opened is entered by the next level pass. (A level opened
+// otherwise, as a command-line test play, is already entered.)
+void levelPassExpect();
+
+// The pass before the level's frames; false when the level does not run (a
+// failed start: the message, then the death rules decide what comes next).
+bool levelPassEntry();
+
+// The pass after the level's frames (or after a failed start).
+void levelPassEnd();
+
+// The start checks alone, for the first player's entrance warp: 0 the level
+// starts, else the failed start's message is in MessageText.
+int levelStartCheck();
+
+// Tests only: no level waits for its pass, no warp is remembered.
+void levelPassResetForTesting();
