@@ -35,6 +35,8 @@ extern std::string g_editorTestCopyPath;
 
 // The program runs as a test tool (a level or world named on the command line).
 bool commandLineTestRun();
+// Tests only: no test run set up.
+void testRunResetForTesting();
 
 // A level (or world) of the test run could not be opened: the program's
 // exit status is then 1, not the 0 of a test run that ended normally.

@@ -7,6 +7,7 @@
 
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/level_pass.h"
+#include "main/game_loop/test_run.h"
 #include "main/level_file/level_load.h"
 #include "main/level_save_info/level_save_info.h"
 
@@ -23,6 +24,7 @@ protected:
         GameLoopTest::SetUp();
         setLevelFlow(nullptr);
         levelPassResetForTesting();
+        testRunResetForTesting();
         TestLevel = false;
         StartWarp = ReturnWarp = ReturnWarpSaved = 0;
         LevelRestartRequested = false;

@@ -34,6 +34,7 @@ protected:
 
     void TearDown() override
     {
+        testRunResetForTesting();
         ErrorQuit = false;
         GoToLevel.clear();
         Controls::g_InputMethods.clear();
