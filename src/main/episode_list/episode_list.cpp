@@ -1,15 +1,20 @@
 #include "main/episode_list/episode_list.h"
 
 #include <SDL2/SDL_rwops.h>
+#include <SDL2/SDL_thread.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "AppPath/app_path.h"
+#include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "Platform/fs_platform.h"
 #include "config/config_files.h"
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
+#include "lvl_filedata.h"
 #include "main/game_info/game_info.h"
 #include "wld_filedata.h"
 
@@ -30,6 +35,47 @@ constexpr int c_pageEpisodes1p = 1;
 constexpr int c_pageEpisodes2p = 2;
 constexpr int c_pageEditor = 9;
 
+struct ScanRoot_t
+{
+    std::string path;
+    bool editable = false;
+};
+
+// What a scan needs of the program, taken on the menu's thread before it starts.
+struct ScanRequest_t
+{
+    bool worlds = true;
+    std::vector<ScanRoot_t> roots;
+    int page = 0;
+    // the recent entry's key of the page ("" none)
+    std::string recent;
+    bool battleShown = true;
+    uint32_t featureLevel = 0;
+    EpisodeListTexts_t texts;
+};
+
+// The lists a scan builds; the menu's become these when it takes them over.
+struct ScanResult_t
+{
+    bool worlds = true;
+    std::vector<SelectWorld_t> world;
+    std::vector<SelectWorld_t> editable;
+    std::vector<SelectWorld_t> battle;
+    int recentRow = -1;
+};
+
+// Written by the scan thread before it clears `loading`; read by the menu only after.
+ScanResult_t s_finished;
+bool s_finishedReady = false;
+
+SDL_Thread* s_thread = nullptr;
+
+// joins a scan still running when the program ends without the menu's exit
+struct ScanThreadGuard_t
+{
+    ~ScanThreadGuard_t() { joinListScan(); }
+} s_threadGuard;
+
 SelectWorld_t placeholder(const std::string& name)
 {
     SelectWorld_t e;
@@ -45,59 +91,64 @@ void sortByName(std::vector<SelectWorld_t>& list)
                   [](const SelectWorld_t& a, const SelectWorld_t& b) { return a.WorldName < b.WorldName; });
 }
 
-// The recent entry of the current page's list.
-void markRecent()
+std::string recentKeyOf(int page)
 {
-    menuRecentEpisode = -1;
-    std::vector<SelectWorld_t>& list = MenuMode == c_pageEditor ? SelectWorldEditable : SelectWorld;
-    const std::string* recent = MenuMode == c_pageEpisodes1p   ? &g_recentWorld1p
-                                : MenuMode == c_pageEpisodes2p ? &g_recentWorld2p
-                                : MenuMode == c_pageEditor     ? &g_recentWorldEditor
-                                                               : nullptr;
-    for (size_t i = 1; i < list.size(); i++)
+    switch (page)
     {
-        SelectWorld_t& e = list[i];
-        if (!recent)
-        {
-            e.highlight = false;
-            continue;
-        }
-        const std::string key = (MenuMode == c_pageEditor &&
-                                 e.WorldName == g_episodeListTexts.editorBattles && e.WorldPath.empty())
-                                    ? std::string("battle")
-                                    : e.WorldPath + e.WorldFile;
-        if (!recent->empty() && key == *recent)
-        {
-            e.highlight = true;
-            menuRecentEpisode = static_cast<int>(i) - 1;
-        }
+    case c_pageEpisodes1p:
+        return g_recentWorld1p;
+    case c_pageEpisodes2p:
+        return g_recentWorld2p;
+    case c_pageEditor:
+        return g_recentWorldEditor;
+    default:
+        return std::string();
     }
 }
-} // namespace
 
-void s_LoadSingleWorld(const std::string& folder, const std::string& file, bool editable)
+// The parts of a request every scan shares.
+ScanRequest_t makeRequest(bool worlds, int page)
+{
+    ScanRequest_t r;
+    r.worlds = worlds;
+    r.page = page;
+    r.recent = recentKeyOf(page);
+    r.battleShown = !g_gameInfo.disableBattleMode;
+    r.featureLevel = std::min(g_gameInfo.featureLevelSupported, c_engineFeatureLevel);
+    r.texts = g_episodeListTexts;
+
+    const bool user = AppPathManager::userDirIsAvailable();
+    if (AppPathManager::hasAssetsRoot())
+        r.roots.push_back({AppPathManager::assetsRoot() + (worlds ? "worlds/" : "battle/"), !user});
+    if (user)
+        r.roots.push_back(
+            {worlds ? AppPathManager::userWorldsRootDir() : AppPathManager::userBattleRootDir(), true});
+    return r;
+}
+
+bool readWorldEntry(const std::string& folder, const std::string& file, uint32_t featureLevel,
+                    SelectWorld_t& e)
 {
     const std::string path = folder + file;
     // a pipe or a device named like a world file would block the reader
     if (!PlatformFs::isRegularFile(path))
-        return;
+        return false;
 
     WorldData data;
     Qel_FileFormats_misc::RWopsTextInput in(Files::open_file(path.c_str(), "r"), path);
     if (!FileFormats::OpenWorldFileHeaderT(in, data) || !data.meta.read_valid)
-        return;
+        return false;
 
-    SelectWorld_t e;
+    e = SelectWorld_t();
     e.WorldName = data.episode_title.empty() ? file : data.episode_title;
     e.WorldPath = folder;
     e.WorldFile = file;
 
     const uint32_t format = data.meta.last_format;
     const std::string& engine = data.meta.config_pack_id;
-    const uint32_t supported = std::min(g_gameInfo.featureLevelSupported, c_engineFeatureLevel);
     if (format == 2)
         e.incompatible = true;
-    else if (format == 0 && (engine == "Ruvo2" || data.meta.engine_feature_level > supported))
+    else if (format == 0 && (engine == "Ruvo2" || data.meta.engine_feature_level > featureLevel))
         e.incompatible = true;
     else
         e.native = engine == "Veltrane" || engine == "RuvoT";
@@ -108,8 +159,222 @@ void s_LoadSingleWorld(const std::string& folder, const std::string& file, bool 
     e.blockChar[2] = data.blocked_character3;
     e.blockChar[3] = data.blocked_character4;
     e.blockChar[4] = data.blocked_character5;
-    e.editable = editable;
+    return true;
+}
 
+void addWorld(ScanResult_t& r, const std::string& folder, const std::string& file, bool editable,
+              uint32_t featureLevel)
+{
+    SelectWorld_t e;
+    if (!readWorldEntry(folder, file, featureLevel, e))
+        return;
+    e.editable = editable;
+    r.world.push_back(e);
+    if (editable)
+        r.editable.push_back(e);
+}
+
+// The placeholder row, the order, the editor's special rows and the recent entry.
+void finishWorlds(ScanResult_t& r, const ScanRequest_t& q)
+{
+    if (r.world.size() <= 1)
+    {
+        r.world.resize(1);
+        r.world.push_back(placeholder(q.texts.noEpisodes));
+    }
+
+    sortByName(r.world);
+    sortByName(r.editable);
+
+    if (q.battleShown)
+    {
+        SelectWorld_t battles;
+        battles.WorldName = q.texts.editorBattles;
+        r.editable.push_back(battles);
+    }
+    SelectWorld_t newWorld;
+    newWorld.WorldName = q.texts.editorNewWorld;
+    r.editable.push_back(newWorld);
+
+    r.recentRow = -1;
+    const bool marks = q.page == c_pageEpisodes1p || q.page == c_pageEpisodes2p || q.page == c_pageEditor;
+    std::vector<SelectWorld_t>& list = q.page == c_pageEditor ? r.editable : r.world;
+    for (size_t i = 1; i < list.size(); i++)
+    {
+        SelectWorld_t& e = list[i];
+        e.highlight = false;
+        if (!marks)
+            continue;
+        const bool battleRow =
+            q.page == c_pageEditor && e.WorldPath.empty() && e.WorldName == q.texts.editorBattles;
+        const std::string key = battleRow ? std::string("battle") : e.WorldPath + e.WorldFile;
+        if (!q.recent.empty() && key == q.recent)
+        {
+            e.highlight = true;
+            r.recentRow = static_cast<int>(i) - 1;
+        }
+    }
+}
+
+void publish(ScanResult_t&& r)
+{
+    s_finished = std::move(r);
+    s_finishedReady = true;
+    loading.store(0, std::memory_order_release);
+}
+
+void runFindWorlds(const ScanRequest_t& q)
+{
+    ScanResult_t r;
+    r.worlds = true;
+    r.world.assign(1, SelectWorld_t());
+    r.editable.assign(1, SelectWorld_t());
+
+    // every root's episode folders, in the order the listings give them
+    std::vector<std::vector<std::string>> folders(q.roots.size());
+    for (size_t i = 0; i < q.roots.size(); i++)
+        DirMan(q.roots[i].path).getListOfFolders(folders[i]);
+
+    if (loading.load(std::memory_order_relaxed))
+    {
+        int total = 0;
+        for (const auto& f : folders)
+            total += static_cast<int>(f.size());
+        loadingProgrss.store(0);
+        loadingProgrssMax.store(total);
+    }
+
+    std::vector<std::string> files;
+    for (size_t i = 0; i < q.roots.size(); i++)
+    {
+        for (const std::string& sub : folders[i])
+        {
+            const std::string folder = q.roots[i].path + sub + "/";
+            DirMan(folder).getListOfFiles(files, {".wld", ".wldx"});
+            for (const std::string& file : files)
+                addWorld(r, folder, file, q.roots[i].editable, q.featureLevel);
+            loadingProgrss.fetch_add(1);
+        }
+    }
+
+    finishWorlds(r, q);
+    publish(std::move(r));
+}
+
+void runFindLevels(const ScanRequest_t& q)
+{
+    ScanResult_t r;
+    r.worlds = false;
+    r.battle.assign(1, SelectWorld_t());
+    SelectWorld_t random;
+    random.WorldName = q.texts.battleRandom;
+    r.battle.push_back(random);
+
+    std::vector<std::vector<std::string>> files(q.roots.size());
+    for (size_t i = 0; i < q.roots.size(); i++)
+        DirMan(q.roots[i].path).getListOfFiles(files[i], {".lvl", ".lvlx"});
+
+    if (loading.load(std::memory_order_relaxed))
+    {
+        int total = 0;
+        for (const auto& f : files)
+            total += static_cast<int>(f.size());
+        loadingProgrss.store(0);
+        loadingProgrssMax.store(total);
+    }
+
+    for (size_t i = 0; i < q.roots.size(); i++)
+    {
+        for (const std::string& file : files[i])
+        {
+            const std::string path = q.roots[i].path + file;
+            LevelData head;
+            // a pipe or a device named like a level would block the reader
+            bool ok = PlatformFs::isRegularFile(path);
+            if (ok)
+            {
+                Qel_FileFormats_misc::RWopsTextInput in(Files::open_file(path.c_str(), "r"), path);
+                ok = FileFormats::OpenLevelFileHeaderT(in, head) && head.meta.read_valid;
+            }
+            if (ok)
+            {
+                SelectWorld_t e;
+                e.WorldName = head.title.empty() ? file : head.title;
+                e.WorldPath = q.roots[i].path;
+                e.WorldFile = file;
+                e.editable = q.roots[i].editable;
+                r.battle.push_back(e);
+            }
+            loadingProgrss.fetch_add(1);
+        }
+    }
+
+    if (r.battle.size() <= 2)
+    {
+        r.battle.resize(1);
+        r.battle.push_back(placeholder(q.texts.noBattleLevels));
+    }
+    publish(std::move(r));
+}
+
+int scanThread(void* data)
+{
+    ScanRequest_t* q = static_cast<ScanRequest_t*>(data);
+    if (q->worlds)
+        runFindWorlds(*q);
+    else
+        runFindLevels(*q);
+    delete q;
+    return 0;
+}
+
+void startScan(ScanRequest_t q)
+{
+    joinListScan();
+    s_finishedReady = false;
+    loading.store(1);
+    const char* name = q.worlds ? "FindWorlds" : "FindLevels";
+    ScanRequest_t* owned = new ScanRequest_t(std::move(q));
+    s_thread = SDL_CreateThread(scanThread, name, owned);
+    if (!s_thread)
+    {
+        pLogWarning("Can't start the thread %s (%s); scanning on the menu's thread", name, SDL_GetError());
+        scanThread(owned);
+    }
+}
+
+void adopt(ScanResult_t& r)
+{
+    if (r.worlds)
+    {
+        SelectWorld = std::move(r.world);
+        SelectWorldEditable = std::move(r.editable);
+        NumSelectWorld = static_cast<int>(SelectWorld.size()) - 1;
+        NumSelectWorldEditable = static_cast<int>(SelectWorldEditable.size()) - 1;
+        menuRecentEpisode = r.recentRow;
+        if (menuRecentEpisode >= 0)
+        {
+            worldCurs = menuRecentEpisode - 3;
+            MenuCursor = menuRecentEpisode;
+        }
+        else
+            MenuCursor = 0;
+    }
+    else
+    {
+        SelectBattle = std::move(r.battle);
+        NumSelectBattle = static_cast<int>(SelectBattle.size()) - 1;
+    }
+    r = ScanResult_t();
+}
+} // namespace
+
+void s_LoadSingleWorld(const std::string& folder, const std::string& file, bool editable)
+{
+    SelectWorld_t e;
+    if (!readWorldEntry(folder, file, std::min(g_gameInfo.featureLevelSupported, c_engineFeatureLevel), e))
+        return;
+    e.editable = editable;
     SelectWorld.push_back(e);
     if (editable)
         SelectWorldEditable.push_back(e);
@@ -117,36 +382,21 @@ void s_LoadSingleWorld(const std::string& folder, const std::string& file, bool 
 
 void s_FinishFindWorlds()
 {
-    if (SelectWorld.size() <= 1)
-    {
-        SelectWorld.resize(1);
-        SelectWorld.push_back(placeholder(g_episodeListTexts.noEpisodes));
-    }
-
-    sortByName(SelectWorld);
-    sortByName(SelectWorldEditable);
-    NumSelectWorld = static_cast<int>(SelectWorld.size()) - 1;
-
-    if (!g_gameInfo.disableBattleMode)
-    {
-        SelectWorld_t battles;
-        battles.WorldName = g_episodeListTexts.editorBattles;
-        SelectWorldEditable.push_back(battles);
-    }
-    SelectWorld_t newWorld;
-    newWorld.WorldName = g_episodeListTexts.editorNewWorld;
-    SelectWorldEditable.push_back(newWorld);
-    NumSelectWorldEditable = static_cast<int>(SelectWorldEditable.size()) - 1;
-
-    markRecent();
-    if (menuRecentEpisode >= 0)
-    {
-        worldCurs = menuRecentEpisode - 3;
-        MenuCursor = menuRecentEpisode;
-    }
-    else
-        MenuCursor = 0;
-
+    ScanResult_t r;
+    r.worlds = true;
+    r.world = std::move(SelectWorld);
+    r.editable = std::move(SelectWorldEditable);
+    if (r.world.empty())
+        r.world.assign(1, SelectWorld_t());
+    if (r.editable.empty())
+        r.editable.assign(1, SelectWorld_t());
+    ScanRequest_t q;
+    q.page = MenuMode;
+    q.recent = recentKeyOf(MenuMode);
+    q.battleShown = !g_gameInfo.disableBattleMode;
+    q.texts = g_episodeListTexts;
+    finishWorlds(r, q);
+    adopt(r);
     loading.store(0, std::memory_order_release);
 }
 
@@ -165,4 +415,42 @@ void LoadSingleWorld(const std::string& path)
 
     s_LoadSingleWorld(folder, file, true);
     s_FinishFindWorlds();
+}
+
+void FindWorlds()
+{
+    runFindWorlds(makeRequest(true, MenuMode));
+}
+
+void FindLevels()
+{
+    runFindLevels(makeRequest(false, MenuMode));
+}
+
+void startFindWorlds(int page)
+{
+    startScan(makeRequest(true, page));
+}
+
+void startFindLevels()
+{
+    startScan(makeRequest(false, MenuMode));
+}
+
+bool takeFinishedScan()
+{
+    if (loading.load(std::memory_order_acquire) != 0 || !s_finishedReady)
+        return false;
+    adopt(s_finished);
+    s_finishedReady = false;
+    return true;
+}
+
+void joinListScan()
+{
+    if (s_thread)
+    {
+        SDL_WaitThread(s_thread, nullptr);
+        s_thread = nullptr;
+    }
 }

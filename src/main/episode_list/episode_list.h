@@ -1,7 +1,9 @@
 #pragma once
 // The main menu's lists of episodes and battle levels. Entries come from the
 // world and level files' headers alone; index 0 of every list is a default
-// entry. The menu reads them only while no scan runs (`loading` is 0).
+// entry. The scans run on a thread of their own and fill lists of their own;
+// the menu takes them over (takeFinishedScan) once `loading` is 0, and reads
+// the lists only then.
 
 #include <atomic>
 #include <string>
@@ -42,13 +44,33 @@ struct EpisodeListTexts_t
 extern EpisodeListTexts_t g_episodeListTexts;
 
 // Reads the header of the world file folder + file and adds its entry (to
-// the editor's list too when editable). A header that cannot be read adds
-// nothing.
+// the editor's list too when editable). A header that cannot be read, and
+// anything but a regular file, adds nothing.
 void s_LoadSingleWorld(const std::string& folder, const std::string& file, bool editable);
 
 // Completes the episode lists: the placeholder row, the order by name, the
-// editor's special rows, the recent entry; then `loading` becomes 0.
+// editor's special rows, the recent entry of the menu's page; then `loading`
+// becomes 0.
 void s_FinishFindWorlds();
 
 // The episode lists of one given world file (a world named at start).
 void LoadSingleWorld(const std::string& path);
+
+// The scans' bodies: every episode of the pack's "worlds/" and the user's
+// episode folder, and every battle level of the pack's "battle/" and the
+// user's battle folder. Each fills the lists of the scan and clears `loading`
+// as its last step; takeFinishedScan hands them to the menu.
+void FindWorlds();
+void FindLevels();
+
+// Start a scan on its thread "FindWorlds" or "FindLevels" (the one before is
+// joined first). `page` is the menu page whose recent entry is marked.
+void startFindWorlds(int page);
+void startFindLevels();
+
+// The lists of a finished scan become the menu's (with the recent row, the
+// scroll and the cursor); false while a scan runs or when none waits.
+bool takeFinishedScan();
+
+// Waits for the scan thread to end (before the program ends).
+void joinListScan();

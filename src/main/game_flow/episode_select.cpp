@@ -2,6 +2,7 @@
 
 std::vector<SelectWorld_t> SelectWorld;
 std::vector<SelectWorld_t> SelectBattle;
+int NumSelectBattle = 0;
 int selWorld = 0;
 int selSave = 0;
 int GamePaused = PAUSE_NONE;
@@ -12,6 +13,7 @@ int PlayerCharacter2 = 0;
 bool MenuCursorCanMove = false;
 bool MenuCursorCanMove_Back = false;
 bool MenuMouseRelease = false;
+bool MenuMouseClick = false;
 bool MouseRelease = false;
 bool ScrollRelease = false;
 

@@ -33,6 +33,9 @@ SelectWorld_t makeEpisodeEntry(const std::string& path, const std::string& file,
 // Entry 0 is unused; selWorld indexes the entries from 1.
 extern std::vector<SelectWorld_t> SelectWorld;
 extern std::vector<SelectWorld_t> SelectBattle;
+// Entries of SelectBattle in use, the random-level entry 1 included (the
+// battle scan fills both).
+extern int NumSelectBattle;
 extern int selWorld;
 // 0 none, 1..3 a save slot
 extern int selSave;
@@ -63,6 +66,8 @@ extern int PlayerCharacter2;
 extern bool MenuCursorCanMove;
 extern bool MenuCursorCanMove_Back;
 extern bool MenuMouseRelease;
+// a click on a menu row this frame (cleared at the end of the title-screen frame)
+extern bool MenuMouseClick;
 // the mouse button and the scroll wheel were released since the last click
 // (menus and the editor); every modal screen clears them when it closes
 extern bool MouseRelease;

@@ -32,7 +32,6 @@
 #include "main/game_loop/world_loop.h"
 
 int g_charSelect[8][4] = {};
-int NumSelectBattle = 0;
 std::string g_textBattleNoLevels = "Can't start battle because of no levels available";
 
 namespace

@@ -5,13 +5,12 @@
 
 #include <string>
 
+#include "main/game_flow/episode_select.h"
+
 // The character chosen in each of the four slots of each of the eight screens
 // (0: none). The character-choice screens fill it; StartEpisode reads it.
 extern int g_charSelect[8][4];
 
-// Entries of SelectBattle in use, the random-level entry 1 included (the
-// battle menu fills both).
-extern int NumSelectBattle;
 // The battle menu's "menu.battle.errorNoLevels" text.
 extern std::string g_textBattleNoLevels;
 

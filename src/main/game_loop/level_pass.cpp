@@ -236,16 +236,6 @@ void failedStart()
     }
 }
 
-void levelStartEvents()
-{
-    ProcEvent(0, 0, EVENT_CONTEXT_LEVEL_START);
-    for (int e = 2; e <= 254; e++)
-    {
-        if (Events[e].AutoStart)
-            ProcEvent(static_cast<uint8_t>(e), 0, EVENT_CONTEXT_LEVEL_START);
-    }
-}
-
 void runStart()
 {
     speedRun_resetCurrent();
@@ -382,5 +372,15 @@ void levelPassEnd()
         levelFlow().scriptReset();
         ResetSoundFX();
         ClearLevel();
+    }
+}
+
+void levelStartEvents()
+{
+    ProcEvent(0, 0, EVENT_CONTEXT_LEVEL_START);
+    for (int e = 2; e <= 254; e++)
+    {
+        if (Events[e].AutoStart)
+            ProcEvent(static_cast<uint8_t>(e), 0, EVENT_CONTEXT_LEVEL_START);
     }
 }

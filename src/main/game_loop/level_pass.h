@@ -20,5 +20,8 @@ void levelPassEnd();
 // starts, else the failed start's message is in MessageText.
 int levelStartCheck();
 
+// The level's start events: event 0, then every auto-start event.
+void levelStartEvents();
+
 // Tests only: no level waits for its pass, no warp is remembered.
 void levelPassResetForTesting();

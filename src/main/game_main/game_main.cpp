@@ -125,7 +125,11 @@ bool modePass(const CmdLineSetup_t& setup, int& code)
             code = 0;
             return false;
         }
-        modes.menuSetup();
+        if (!modes.menuSetup())
+        {
+            code = 1;
+            return false;
+        }
         runFrameLoop(&menuFrame, nullptr, [] { return GameMenu; });
         if (!GameIsActive)
         {

@@ -73,7 +73,8 @@ public:
     virtual void outroSetup() {}
     virtual void outroLoop() {}
     virtual void outroAfterTicks() {}
-    virtual void menuSetup() {}
+    // false: the menu cannot start (no intro level); the program ends with status 1
+    virtual bool menuSetup() { return true; }
     virtual void menuLoop() {}
     // the world-map entry; false when it opened a level instead of the map
     virtual bool worldEntry() { return true; }

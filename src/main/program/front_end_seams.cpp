@@ -5,10 +5,13 @@
 #include "globals/globals.h"
 #include "main/game_flow/episode_select.h"
 #include "graphics/level_draw/level_draw_hooks.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "editor/editor_custom.h"
 #include "main/cheats/cheats.h"
 #include "main/front_end/front_end.h"
 #include "main/front_end/front_end_services.h"
 #include "main/front_end/hints.h"
+#include "main/front_end/main_menu.h"
 #include "main/front_end/menu_controls.h"
 #include "main/front_end/text_entry.h"
 #include "main/game_loop/pause_loop.h"
@@ -24,6 +27,11 @@ void installFrontEndSeams()
     g_levelDrawHooks.selectHint = XHints::Select;
     g_levelDrawHooks.drawHint = XHints::Draw;
     g_frontEndServices.setupCredits = SetupCredits;
+    g_levelDrawHooks.drawMainMenu = mainMenuDraw;
+    initMainMenu();
+    g_mainMenuServices.editorIconsLoaded = [] { return GFX.EditorIcons.inited; };
+    g_mainMenuServices.editorConfigLoaded = [] { return EditorCustom::loaded != 0; };
+    g_mainMenuServices.cheatsClearBuffer = cheats_clearBuffer;
 
     Controls::Hooks_t& h = Controls::g_hooks;
     h.gamePaused = [] { return GamePaused; };
@@ -67,6 +75,8 @@ void removeFrontEndSeams()
     g_frontEndServices.setupCredits = nullptr;
     g_levelDrawHooks.drawHint = nullptr;
     g_levelDrawHooks.selectHint = nullptr;
+    g_mainMenuServices = MainMenuServices_t();
+    g_levelDrawHooks.drawMainMenu = nullptr;
     g_levelDrawHooks.drawModalScreen = nullptr;
     setModalScreens(nullptr);
 }

@@ -17,6 +17,8 @@
 #include "globals/globals.h"
 #include "main/cheats/cheats.h"
 #include "main/frame_timer/frame_timer.h"
+#include "main/front_end/main_menu.h"
+#include "main/front_end/menu_setup.h"
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_pass.h"
@@ -83,30 +85,25 @@ void ProgramServices_t::setupTestRun()
 
 // ---- Modes ----
 
-void ProgramModes_t::menuSetup()
+bool ProgramModes_t::menuSetup()
 {
-    QuickReconnectScreen::Deactivate();
-    speedRun_resetTotal();
-    const char* text = "the main menu is not built yet; showing the empty window";
-    pLogInfo("%s", text);
-    if (!setup || !setup->interprocess)
-    {
-        std::printf("%s\n", text);
-        std::fflush(stdout);
-    }
+    return mainMenuEntry();
+}
+
+void ProgramModes_t::outroSetup()
+{
+    outroEntry();
 }
 
 void ProgramModes_t::menuLoop()
 {
-    if (g_render)
+    MenuLoop();
+    // without a display nobody can work the menu: one frame shows it started
+    if (unattended() && GameMenu)
     {
-        g_render->setTargetTexture();
-        g_render->clearBuffer();
-        g_render->repaint();
-    }
-    // without a display there is no one to close the window
-    if (unattended())
+        pLogInfo("Main menu: no display to work it; ending");
         KillIt();
+    }
 }
 
 void ProgramModes_t::assetPackLoop()

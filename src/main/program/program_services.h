@@ -51,7 +51,8 @@ public:
     void editorUpdate() override;
     void editorDraw() override;
 
-    void menuSetup() override;
+    bool menuSetup() override;
+    void outroSetup() override;
     void menuLoop() override;
     void assetPackLoop() override;
     void outroLoop() override;

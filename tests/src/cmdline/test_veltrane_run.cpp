@@ -116,7 +116,6 @@ TEST_F(VeltraneRun, PlainStartSetsUpTheUserFolderAndStopsHonestly)
 {
     const RunResult r = run({"--user-directory", userDir().string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("not built yet"), std::string::npos) << r.out;
 
     const auto ini = find("veltrane.ini");
     ASSERT_EQ(ini.size(), 1u);
@@ -125,7 +124,7 @@ TEST_F(VeltraneRun, PlainStartSetsUpTheUserFolderAndStopsHonestly)
     const auto logs = logFiles(userDir());
     ASSERT_EQ(logs.size(), 1u);
     const std::string log = TestSupport::TempDir::read(logs[0].u8string());
-    EXPECT_NE(log.find("not built yet"), std::string::npos);
+    EXPECT_NE(log.find("Main menu over the intro level"), std::string::npos);
 
     // the platform started (the default asks for OpenGL, which falls back to
     // the SDL renderer) and was shut down again
@@ -176,11 +175,11 @@ TEST_F(VeltraneRun, InterprocessingKeepsStandardOutputForTheEditor)
 TEST_F(VeltraneRun, VerboseCopiesTheLogToTheTerminal)
 {
     const std::string quiet = run({"--user-directory", (m_dir / "quiet").string()}).err;
-    EXPECT_EQ(quiet.find("not built yet"), std::string::npos) << quiet;
+    EXPECT_EQ(quiet.find("Main menu over the intro level"), std::string::npos) << quiet;
 
     const RunResult r = run({"--user-directory", userDir().string(), "--verbose"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("not built yet"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Main menu over the intro level"), std::string::npos) << r.err;
     EXPECT_EQ(logFiles(userDir()).size(), 1u) << "the log file is written as well";
 }
 
@@ -221,7 +220,8 @@ TEST_F(VeltraneRun, RefusedCommandLinesEndWithTheirCodes)
         const RunResult r = run(args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find("not built yet"), std::string::npos) << "refused runs do not go on";
+        EXPECT_EQ(r.out.find("Main menu over the intro level"), std::string::npos)
+            << "refused runs do not go on";
     }
 }
 

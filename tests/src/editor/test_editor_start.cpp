@@ -61,7 +61,8 @@ TEST_F(EditorStart, ThePacksLevelOpensInTheEditor)
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string text = log();
     EXPECT_NE(text.find("Editor: editing " + level + ", section "), std::string::npos) << text;
-    EXPECT_EQ(text.find("not built yet"), std::string::npos) << "the editor, not the menu, ran";
+    EXPECT_EQ(text.find("Main menu over the intro level"), std::string::npos)
+        << "the editor, not the menu, ran";
 }
 
 TEST_F(EditorStart, AMissingFileOpensEmptyAndWritesNothing)

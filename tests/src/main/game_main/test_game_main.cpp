@@ -47,7 +47,11 @@ class ScriptedModes : public GameModes_t
 public:
     std::vector<std::string> seen;
     int frames = 0;
-    void menuSetup() override { seen.push_back("menu"); }
+    bool menuSetup() override
+    {
+        seen.push_back("menu");
+        return true;
+    }
     void menuLoop() override
     {
         if (++frames == 3)

@@ -1,0 +1,639 @@
+// The main menu over the intro level: the pages and their transitions from
+// scripted menu buttons, the lists the scans fill, the save slots, the
+// intro's set-up and frames, and the drawing's scroll and rows.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AppPath/app_path.h"
+#include "config/config.h"
+#include "config/config_files.h"
+#include "globals/block.h"
+#include "globals/npc.h"
+#include "main/episode_list/episode_list.h"
+#include "main/front_end/main_menu.h"
+#include "main/front_end/menu_setup.h"
+#include "main/game_flow/save_slot_files.h"
+#include "main/game_info/game_info.h"
+#include "main/game_main/game_main.h"
+
+#include "front_end_fixture.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+using FrontEndTest::FrontEndFixture;
+using FrontEndTest::s_sounds;
+
+// A level whose one section has a floor across its whole width.
+std::string floorLevel(const std::string& title, int width = 1600, int height = 600, int floorY = -200064)
+{
+    std::string s = "HEAD\nTL:\"" + title +
+                    "\";\nHEAD_END\nSECTION\nSC:0;L:-200000;T:" + std::to_string(-200000 - height) +
+                    ";R:" + std::to_string(-200000 + width) +
+                    ";B:-200000;MZ:1;BG:1;\nSECTION_END\nSTARTPOINT\nID:1;X:-199968;Y:-200118;D:1;\n"
+                    "STARTPOINT_END\nBLOCK\n";
+    for (int x = 0; x < width; x += 32)
+        s += "ID:1;X:" + std::to_string(-200000 + x) + ";Y:" + std::to_string(floorY) + ";W:32;H:32;\n";
+    s += "BLOCK_END\n";
+    return s;
+}
+
+std::string worldFile(const std::string& title, const std::string& engine = std::string())
+{
+    std::string s = "HEAD\nTL:\"" + title + "\";\n";
+    if (!engine.empty())
+        s += "CPID:\"" + engine + "\";\n";
+    return s + "HEAD_END\n";
+}
+
+class MainMenuTest : public FrontEndFixture
+{
+protected:
+    TestSupport::TempDir tmp;
+
+    void SetUp() override
+    {
+        FrontEndFixture::SetUp();
+        // a scan an earlier test left is over and taken
+        joinListScan();
+        takeFinishedScan();
+        MainMenuState::reset();
+        initMainMenu();
+        g_gameInfo = GameInfo();
+        AppPathManager::setCurrentAssetPack("test", tmp.mkdirs("pack") + "/");
+        MenuMode = MENU_MAIN;
+        MenuCursor = 0;
+        MenuCursorCanMove = true;
+        MenuMouseRelease = true;
+        MenuMouseClick = false;
+        SharedCursor = CursorControls_t();
+        g_recentWorld1p.clear();
+        g_recentWorldIntro.clear();
+    }
+
+    void TearDown() override
+    {
+        joinListScan();
+        press('.');
+        FrontEndFixture::TearDown();
+    }
+
+    // U D L R O(Do) B(Back) S(Select) '.' nothing
+    static void press(char c)
+    {
+        SharedControls.MenuUp = c == 'U';
+        SharedControls.MenuDown = c == 'D';
+        SharedControls.MenuLeft = c == 'L';
+        SharedControls.MenuRight = c == 'R';
+        SharedControls.MenuDo = c == 'O';
+        SharedControls.MenuBack = c == 'B';
+        SharedCursor.Tertiary = c == 'S';
+    }
+
+    // each letter one frame, then a frame with nothing held
+    bool frames(const std::string& keys)
+    {
+        bool stop = false;
+        for (char c : keys)
+        {
+            press(c);
+            stop = mainMenuUpdate() || stop;
+            press('.');
+            stop = mainMenuUpdate() || stop;
+        }
+        return stop;
+    }
+
+    // the scan the menu started ends and its lists are taken over
+    void finishScan()
+    {
+        joinListScan();
+        press('.');
+        mainMenuUpdate();
+    }
+
+    std::vector<int> menuSounds() const
+    {
+        std::vector<int> out;
+        for (int s : s_sounds)
+        {
+            if (s < 0)
+                out.push_back(-s);
+        }
+        return out;
+    }
+};
+
+// ---- the main page ----
+
+struct RowsCase
+{
+    const char* name;
+    int compat;
+    bool disableBattle;
+    bool disableTwo;
+    int battleRow; // -1: not offered
+    int editorRow;
+    int exitRow;
+};
+
+class MainPageRows : public MainMenuTest, public ::testing::WithParamInterface<RowsCase>
+{
+};
+
+TEST_P(MainPageRows, ItemsFollowTheTwoPlayerAndBattleFlags)
+{
+    const RowsCase& c = GetParam();
+    g_config.compatibility_mode.set_direct(c.compat, ConfigSetLevel::cmdline);
+    g_gameInfo.disableBattleMode = c.disableBattle;
+    g_gameInfo.disableTwoPlayer = c.disableTwo;
+
+    // Back jumps to "Exit"
+    frames("B");
+    EXPECT_EQ(MenuCursor, c.exitRow);
+    // Up from row 0 wraps to the last row
+    MenuCursor = 0;
+    frames("U");
+    EXPECT_EQ(MenuCursor, c.exitRow);
+
+    // Options opens page 8; backing out of it returns to its row
+    MenuCursor = c.exitRow - 1;
+    frames("O");
+    EXPECT_EQ(MenuMode, MENU_OPTIONS);
+    frames("B");
+    EXPECT_EQ(MenuMode, MENU_MAIN);
+    EXPECT_EQ(MenuCursor, c.exitRow - 1);
+
+    if (c.battleRow >= 0)
+    {
+        MenuCursor = c.battleRow;
+        frames("O");
+        EXPECT_EQ(MenuMode, MENU_BATTLE);
+        EXPECT_TRUE(MainMenuState::battleMode());
+    }
+    (void)c.editorRow;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, MainPageRows,
+    ::testing::Values(
+        RowsCase{"one_player_with_battle", Config_t::COMPATMODE_OFF, false, false, 1, 2, 4},
+        RowsCase{"one_player_no_battle", Config_t::COMPATMODE_OFF, true, false, -1, 1, 3},
+        RowsCase{"two_players_with_battle", Config_t::COMPATMODE_VANILLA, false, false, 2, 3, 5},
+        RowsCase{"two_players_refused_by_the_pack", Config_t::COMPATMODE_VANILLA, false, true, 1, 2, 4}),
+    [](const ::testing::TestParamInfo<RowsCase>& i) { return std::string(i.param.name); });
+
+TEST_F(MainMenuTest, PressStartIsLeftAtOnceOnATallTargetAndKeptOnASmallOne)
+{
+    MenuMode = MENU_PRESS_START;
+    frames(".");
+    EXPECT_EQ(MenuMode, MENU_MAIN);
+
+    XRender::TargetH = 360;
+    MenuMode = MENU_PRESS_START;
+    frames("..");
+    EXPECT_EQ(MenuMode, MENU_PRESS_START);
+    frames("B");
+    EXPECT_EQ(MenuMode, MENU_MAIN);
+    EXPECT_EQ(MenuCursor, 4) << "Back from Press Start lands on Exit";
+    // Back on the main page of a small target returns to Press Start
+    frames("B");
+    EXPECT_EQ(MenuMode, MENU_PRESS_START);
+}
+
+TEST_F(MainMenuTest, TheEditorWithoutItsResourcesShowsTheMissingFile)
+{
+    MenuCursor = 2;
+    g_mainMenuServices.editorIconsLoaded = [] { return true; };
+    // the modal loop closes the message box headless at once
+    frames("O");
+    EXPECT_EQ(MenuMode, MENU_MAIN);
+    EXPECT_NE(MessageText.find("editor.ini"), std::string::npos) << MessageText;
+    EXPECT_EQ(menuSounds().front(), 3);
+
+    g_mainMenuServices.editorIconsLoaded = nullptr;
+    frames("O");
+    EXPECT_NE(MessageText.find("EditorIcons.png"), std::string::npos) << MessageText;
+}
+
+TEST_F(MainMenuTest, HoldingSelectWithOnePackRefusesOnce)
+{
+    for (int i = 0; i < 60; i++)
+    {
+        press('S');
+        EXPECT_FALSE(mainMenuUpdate());
+    }
+    EXPECT_EQ(menuSounds(), std::vector<int>({3}));
+    EXPECT_FALSE(ScreenAssetPack::g_LoopActive);
+}
+
+TEST_F(MainMenuTest, ExitEndsTheProgram)
+{
+    MenuCursor = 4;
+    EXPECT_TRUE(frames("O"));
+    EXPECT_FALSE(GameIsActive);
+}
+
+// ---- the episode list ----
+
+class EpisodeListTest : public MainMenuTest
+{
+protected:
+    std::string worlds;
+
+    void SetUp() override
+    {
+        MainMenuTest::SetUp();
+        worlds = tmp.mkdirs("pack/worlds");
+    }
+
+    void addEpisode(const std::string& folder, const std::string& title, const std::string& engine = "")
+    {
+        tmp.write("pack/worlds/" + folder + "/world.wldx", worldFile(title, engine));
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (size_t i = 1; i < SelectWorld.size(); i++)
+            out.push_back(SelectWorld[i].WorldName);
+        return out;
+    }
+
+    void openList()
+    {
+        MenuMode = MENU_MAIN;
+        MenuCursor = 0;
+        frames("O");
+        ASSERT_EQ(MenuMode, MENU_1PLAYER);
+        finishScan();
+    }
+};
+
+TEST_F(EpisodeListTest, NoEpisodesGiveOneRowThatRefuses)
+{
+    openList();
+    ASSERT_EQ(NumSelectWorld, 1);
+    EXPECT_TRUE(SelectWorld[1].disabled);
+    EXPECT_EQ(SelectWorld[1].WorldName, "<No episodes to play>");
+    s_sounds.clear();
+    frames("O");
+    EXPECT_EQ(MenuMode, MENU_1PLAYER);
+    EXPECT_EQ(menuSounds(), std::vector<int>({3}));
+}
+
+TEST_F(EpisodeListTest, TitlesSortByteWiseAndFlagsComeFromTheHeader)
+{
+    addEpisode("b", "beta", "Veltrane");
+    addEpisode("a", "Alpha", "Ruvo2");
+    addEpisode("c", "Beta");
+    // a second map in one folder, without a title: named by its file
+    tmp.write("pack/worlds/c/second.wldx", worldFile(""));
+    tmp.write("pack/worlds/c/broken.wldx", "HEAD\nTL:\"unterminated;\n");
+    openList();
+    EXPECT_EQ(names(), std::vector<std::string>({"Alpha", "Beta", "beta", "second.wldx"}));
+    EXPECT_TRUE(SelectWorld[1].incompatible);
+    EXPECT_FALSE(SelectWorld[2].native);
+    EXPECT_TRUE(SelectWorld[3].native);
+    EXPECT_EQ(SelectWorld[3].WorldPath, worlds + "/b/");
+    EXPECT_EQ(SelectWorld[4].WorldPath, SelectWorld[2].WorldPath);
+}
+
+TEST_F(EpisodeListTest, ANamedPipeIsSkippedWithoutBlocking)
+{
+    addEpisode("a", "Alpha");
+    tmp.mkdirs("pack/worlds/p");
+    ASSERT_EQ(::mkfifo(tmp.join("pack/worlds/p/world.wldx").c_str(), 0600), 0);
+    openList();
+    EXPECT_EQ(names(), std::vector<std::string>({"Alpha"}));
+}
+
+TEST_F(EpisodeListTest, TheRecentEpisodeIsHighlightedAndScrolledTo)
+{
+    for (char c = 'a'; c <= 'h'; c++)
+        addEpisode(std::string(1, c), std::string("Episode ") + c);
+    g_recentWorld1p = worlds + "/f/world.wldx";
+    openList();
+    EXPECT_EQ(MenuCursor, 5);
+    EXPECT_EQ(worldCurs, 2);
+    EXPECT_TRUE(SelectWorld[6].highlight);
+    EXPECT_EQ(menuRecentEpisode, 5);
+}
+
+TEST_F(EpisodeListTest, WhileAScanRunsChoicesAreRefused)
+{
+    addEpisode("a", "Alpha");
+    loading = 1; // a scan that has not ended
+    MenuMode = MENU_1PLAYER;
+    MenuCursor = 3;
+    press('O');
+    mainMenuUpdate();
+    EXPECT_EQ(MenuCursor, 0);
+    EXPECT_EQ(menuSounds(), std::vector<int>({3}));
+    loading = 0;
+}
+
+struct PagingCase
+{
+    const char* name;
+    int entries;
+    std::string keys;
+    int cursor;
+};
+
+class ListPaging : public EpisodeListTest, public ::testing::WithParamInterface<PagingCase>
+{
+};
+
+TEST_P(ListPaging, PagingClampsAndSteppingWraps)
+{
+    const PagingCase& c = GetParam();
+    for (int i = 0; i < c.entries; i++)
+        addEpisode("e" + std::to_string(10 + i), "Episode " + std::to_string(10 + i));
+    openList();
+    ASSERT_EQ(NumSelectWorld, c.entries);
+    frames(c.keys);
+    EXPECT_EQ(MenuCursor, c.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ListPaging,
+    ::testing::Values(PagingCase{"page_down", 8, "R", 3}, PagingCase{"page_past_end", 8, "RRR", 7},
+                      PagingCase{"page_up_at_top", 8, "L", 0}, PagingCase{"down_wraps_at_end", 8, "RRRD", 0},
+                      PagingCase{"up_wraps_at_top", 5, "U", 4}),
+    [](const ::testing::TestParamInfo<PagingCase>& i) { return std::string(i.param.name); });
+
+TEST_F(EpisodeListTest, BackReturnsToTheItemThatLedThere)
+{
+    openList();
+    frames("B");
+    EXPECT_EQ(MenuMode, MENU_MAIN);
+    EXPECT_EQ(MenuCursor, 0);
+}
+
+// ---- drawing of the list ----
+
+struct ScrollCase
+{
+    int entries;
+    int cursor;
+    int first;
+    int last;
+};
+
+class ListScroll : public EpisodeListTest, public ::testing::WithParamInterface<ScrollCase>
+{
+};
+
+TEST_P(ListScroll, FiveRowsFollowTheCursor)
+{
+    const ScrollCase& c = GetParam();
+    for (int i = 0; i < c.entries; i++)
+        addEpisode("e" + std::to_string(10 + i), "Episode " + std::to_string(10 + i));
+    openList();
+    MenuCursor = c.cursor;
+    for (int i = 0; i < 20; i++)
+        mainMenuDraw();
+    EXPECT_EQ(MainMenuState::minShow(), c.first);
+    EXPECT_EQ(MainMenuState::maxShow(), c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ListScroll,
+                         ::testing::Values(ScrollCase{5, 4, 1, 5}, ScrollCase{6, 5, 2, 6},
+                                           ScrollCase{20, 10, 8, 12}, ScrollCase{20, 0, 1, 5}));
+
+// ---- the battle list ----
+
+TEST_F(MainMenuTest, TheBattleListStartsWithTheRandomLevel)
+{
+    tmp.write("pack/battle/arena.lvlx", floorLevel("Arena"));
+    tmp.write("pack/battle/broken.lvlx", "not a level");
+    MenuCursor = 1;
+    frames("O");
+    ASSERT_EQ(MenuMode, MENU_BATTLE);
+    finishScan();
+    ASSERT_EQ(NumSelectBattle, 2);
+    EXPECT_EQ(SelectBattle[1].WorldName, "Random Level");
+    EXPECT_EQ(SelectBattle[2].WorldName, "Arena");
+}
+
+TEST_F(MainMenuTest, AnEmptyBattleFolderShowsTheDisabledPlaceholder)
+{
+    MenuCursor = 1;
+    frames("O");
+    finishScan();
+    ASSERT_EQ(NumSelectBattle, 1);
+    EXPECT_TRUE(SelectBattle[1].disabled);
+    EXPECT_EQ(SelectBattle[1].WorldName, "<No battle levels>");
+}
+
+// ---- the save slots ----
+
+class SavePageTest : public EpisodeListTest
+{
+protected:
+    void SetUp() override
+    {
+        EpisodeListTest::SetUp();
+        addEpisode("a", "Alpha", "Veltrane");
+        openList();
+        frames("O");
+        ASSERT_EQ(MenuMode, MENU_SAVES_1P);
+        s_sounds.clear();
+    }
+};
+
+TEST_F(SavePageTest, LeftTogglesTheStyleOfAnEmptySlotAndSelectOpensThePicker)
+{
+    EXPECT_EQ(mainMenuPlaystyle(), 0) << "a native episode starts modern";
+    frames("L");
+    EXPECT_EQ(mainMenuPlaystyle(), 1);
+    frames("R");
+    EXPECT_EQ(mainMenuPlaystyle(), 0);
+
+    frames("S");
+    EXPECT_EQ(MenuMode, MENU_PICKER_1P);
+    EXPECT_EQ(selSave, 1);
+    // the picker's speed-run row 4: mode 2, classic
+    frames("DDDDO");
+    EXPECT_EQ(MenuMode, MENU_SAVES_1P);
+    EXPECT_EQ(MainMenuState::speedRunMode(), 2);
+    EXPECT_EQ(mainMenuPlaystyle(), 1);
+    EXPECT_EQ(MenuCursor, 0);
+    // with a speed-run mode chosen Left changes nothing
+    frames("L");
+    EXPECT_EQ(mainMenuPlaystyle(), 1);
+}
+
+TEST_F(SavePageTest, ASpeedRunModeFromTheCommandLineRefusesThePickerWhileSelectIsHeld)
+{
+    g_config.speedrun_mode.set_direct(2, ConfigSetLevel::cmdline);
+    press('S');
+    for (int i = 0; i < 3; i++)
+        mainMenuUpdate();
+    EXPECT_EQ(menuSounds(), std::vector<int>({3, 3, 3}));
+    EXPECT_EQ(MenuMode, MENU_SAVES_1P);
+}
+
+TEST_F(SavePageTest, CopyRefusesAnEmptySourceAndEraseReturnsToItsRow)
+{
+    frames("DDD");
+    ASSERT_EQ(MenuCursor, 3);
+    frames("O");
+    ASSERT_EQ(MenuMode, MENU_COPY_SRC_1P);
+    s_sounds.clear();
+    frames("O");
+    EXPECT_EQ(MenuMode, MENU_COPY_SRC_1P) << "slot 1 is empty";
+    EXPECT_EQ(menuSounds(), std::vector<int>({3}));
+    frames("B");
+    EXPECT_EQ(MenuMode, MENU_SAVES_1P);
+    EXPECT_EQ(MenuCursor, 3);
+
+    frames("DO");
+    ASSERT_EQ(MenuMode, MENU_ERASE_1P);
+    frames("O");
+    EXPECT_EQ(MenuMode, MENU_SAVES_1P);
+    EXPECT_EQ(MenuCursor, 4);
+}
+
+TEST_F(SavePageTest, BackReturnsToTheListWhereItWas)
+{
+    frames("B");
+    EXPECT_EQ(MenuMode, MENU_1PLAYER);
+    EXPECT_EQ(MenuCursor, 0);
+}
+
+// ---- the intro ----
+
+TEST_F(MainMenuTest, IntrosetCandidatesAreSortedLevelFiles)
+{
+    const std::string dir = tmp.mkdirs("intros") + "/";
+    tmp.write("intros/b.lvl", "");
+    tmp.write("intros/a.lvlx", "");
+    tmp.write("intros/notes.txt", "");
+    tmp.write("intros/clvlx", "");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 200; i++)
+    {
+        std::string r;
+        ASSERT_TRUE(choiceFromIntroset(r, dir, ""));
+        if (std::find(seen.begin(), seen.end(), r) == seen.end())
+            seen.push_back(r);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, std::vector<std::string>({dir + "a.lvlx", dir + "b.lvl", dir + "clvlx"}));
+
+    std::string r = "unchanged";
+    EXPECT_TRUE(choiceFromIntroset(r, tmp.join("none/"), "fallback.lvlx"));
+    EXPECT_EQ(r, "fallback.lvlx");
+    r = "unchanged";
+    EXPECT_FALSE(choiceFromIntroset(r, tmp.join("none/"), ""));
+    EXPECT_EQ(r, "unchanged");
+}
+
+TEST_F(MainMenuTest, WithoutAnIntroTheMenuDoesNotStart)
+{
+    EXPECT_FALSE(mainMenuEntry());
+}
+
+TEST_F(MainMenuTest, TheEntryPlacesTheDemoPlayersOnTheFloorAndResetsThePlay)
+{
+    // the floor reaches into the boxes the players are placed in
+    tmp.write("pack/intro.lvlx", floorLevel("Intro", 2400, 600, -200096));
+    Cheater = true;
+    Checkpoint = "x";
+    GameMenu = true;
+    ASSERT_TRUE(mainMenuEntry());
+    EXPECT_FALSE(Cheater);
+    EXPECT_TRUE(Checkpoint.empty());
+    EXPECT_EQ(numPlayers, 6);
+    for (int A = 1; A <= numPlayers; A++)
+    {
+        const Player_t& p = Player[A];
+        EXPECT_TRUE(p.Dead) << A;
+        EXPECT_GE(p.State, 2);
+        EXPECT_LE(p.State, 7);
+        EXPECT_NEAR(p.Location.Y + p.Location.Height, -200096 - 0.1, 1e-6) << A;
+    }
+    // a 600 tall section with an empty top grows to 2160
+    EXPECT_DOUBLE_EQ(level[0].Height - level[0].Y, 2160);
+}
+
+TEST_F(MainMenuTest, NoActivityMeansOneDemoPlayer)
+{
+    tmp.write("pack/intro.lvlx", floorLevel("Intro"));
+    g_gameInfo.introNoActivity = true;
+    ASSERT_TRUE(mainMenuEntry());
+    EXPECT_EQ(numPlayers, 1);
+    EXPECT_TRUE(Player[1].Dead);
+}
+
+TEST_F(MainMenuTest, IntroFramesReviveThePlayersAndKeepTheNpcArray)
+{
+    tmp.write("pack/intro.lvlx", floorLevel("Intro", 2400));
+    GameMenu = true;
+    ASSERT_TRUE(mainMenuEntry());
+    for (int f = 0; f < 300; f++)
+        MenuLoop();
+    int living = 0;
+    for (int A = 1; A <= numPlayers; A++)
+    {
+        living += Player[A].Dead ? 0 : 1;
+        EXPECT_GE(Player[A].Character, 1);
+        EXPECT_LE(Player[A].Character, 5);
+        if (Player[A].Mount != 0)
+        {
+            EXPECT_EQ(Player[A].HoldingNPC, 0) << "no item is handed while mounted";
+        }
+    }
+    EXPECT_GT(living, 0);
+
+    // a full NPC array hands out nothing: every revival finds it full
+    for (int f = 0; f < 10; f++)
+    {
+        numNPCs = maxNPCs;
+        for (int A = 1; A <= numPlayers; A++)
+            Player[A].Dead = true;
+        MenuLoop();
+        EXPECT_LE(numNPCs, maxNPCs);
+        for (int A = 1; A <= numPlayers; A++)
+            EXPECT_LE(Player[A].HoldingNPC, maxNPCs);
+    }
+    numNPCs = 0;
+}
+
+TEST_F(MainMenuTest, TheOutroFillsMissingStatesWithItsDefaults)
+{
+    tmp.write("pack/outro.lvlx", floorLevel("Outro"));
+    g_gameInfo.outroStates.clear();
+    g_gameInfo.outroMounts.clear();
+    g_gameInfo.outroMaxPlayersCount = 5;
+    outroEntry();
+    ASSERT_EQ(numPlayers, 5);
+    const int want[] = {4, 7, 5, 3, 6};
+    for (int A = 1; A <= 5; A++)
+        EXPECT_EQ(Player[A].State, want[A - 1]) << A;
+    EXPECT_EQ(Player[4].Mount, 1);
+    EXPECT_EQ(Player[2].Mount, 3);
+    EXPECT_EQ(Player[1].Mount, 0);
+}
+
+// ---- drawing ----
+
+TEST_F(MainMenuTest, EveryPageDrawsWithoutTheLists)
+{
+    const int pages[] = {-1, 0, 1, 2, 4, 8, 9, 10, 11, 12, 13, 14, 20, 24, 1000, 1001};
+    for (int p : pages)
+    {
+        MenuMode = p;
+        MenuCursor = 0;
+        mainMenuDraw();
+    }
+    SUCCEED();
+}
+} // namespace
