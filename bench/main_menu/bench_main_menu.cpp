@@ -16,7 +16,7 @@
 
 #include "AppPath/app_path.h"
 #include "config/config_update.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "fontman/font_manager.h"
 #include "globals/globals.h"
 #include "globals/physics.h"

@@ -14,7 +14,7 @@
 #include "config/config.h"
 #include "config/config_update.h"
 #include "control/controls_hooks.h"
-#include "core/null_platform.h"
+#include "support/null_platform.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
