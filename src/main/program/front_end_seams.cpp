@@ -7,6 +7,7 @@
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "editor/editor_custom.h"
+#include "main/asset_packs/asset_packs.h"
 #include "main/cheats/cheats.h"
 #include "main/front_end/front_end.h"
 #include "main/front_end/front_end_services.h"
@@ -32,6 +33,8 @@ void installFrontEndSeams()
     g_mainMenuServices.editorIconsLoaded = [] { return GFX.EditorIcons.inited; };
     g_mainMenuServices.editorConfigLoaded = [] { return EditorCustom::loaded != 0; };
     g_mainMenuServices.cheatsClearBuffer = cheats_clearBuffer;
+    // holding Select opens the chooser only when there is another pack to choose
+    g_mainMenuServices.assetPackCount = [] { return static_cast<int>(GetAssetPacks().size()); };
 
     Controls::Hooks_t& h = Controls::g_hooks;
     h.gamePaused = [] { return GamePaused; };
