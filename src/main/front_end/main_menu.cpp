@@ -19,6 +19,7 @@
 #include "main/episode_list/episode_list.h"
 #include "main/front_end/connect_screen.h"
 #include "main/front_end/menu_controls.h"
+#include "main/front_end/menu_setup.h"
 #include "main/front_end/menu_sound.h"
 #include "main/front_end/menu_words.h"
 #include "main/front_end/options_screen.h"
@@ -30,6 +31,7 @@
 #include "main/game_main/game_main.h"
 #include "main/level_file/level_load.h"
 #include "main/world_file/world_load.h"
+#include "editor/editor_save.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
 #include "player/player.h"
@@ -356,6 +358,16 @@ std::string worldFolderName(const std::string& name)
     return out;
 }
 
+// The format the editor page writes new files in, extended or old engine
+// (the level and world formats share the numbers).
+int editorTargetFormat()
+{
+    static_assert(FileFormats::LVL_QELX == FileFormats::WLD_QELX &&
+                      FileFormats::LVL_RUVO64 == FileFormats::WLD_RUVO64,
+                  "one format number for levels and worlds");
+    return s_editor_target_veltrane ? FileFormats::WLD_QELX : FileFormats::WLD_RUVO64;
+}
+
 void createNewWorld()
 {
     ClearWorld(true);
@@ -372,50 +384,116 @@ void createNewWorld()
     {
         pLogWarning("Main menu: the new world's folder %s could not be made", dir.c_str());
         playSound(FrontSound::Refused);
+        showMessage("Cannot make the folder " + dir + ".");
         return;
     }
 
+    // a failed save is shown and remembered nowhere: no recent entry, no
+    // rescan, and the empty folder made for it goes again
     const std::string path = dir + "/world.wld" + (s_editor_target_veltrane ? "x" : "");
-    WorldData data;
-    FileFormats::CreateWorldData(data);
-    data.episode_title = WorldName;
-    if (!FileFormats::SaveWorldFile(
-            data, path, s_editor_target_veltrane ? FileFormats::WLD_QELX : FileFormats::WLD_RUVO64, 64))
+    if (!SaveWorld(path, editorTargetFormat(), 64))
     {
-        pLogWarning("Main menu: the new world %s could not be saved", path.c_str());
-        playSound(FrontSound::Refused);
+        DirMan::rmAbsDir(dir);
+        showMessage(lastSaveError());
         return;
     }
     g_recentWorldEditor = path;
     startWorldScan(MENU_EDITOR);
 }
 
-// The user's battle level the editor opens: the first of the folder, else a
-// new empty "newbattle" level written there.
-std::string battleLevelToEdit()
+// The user's battle level the editor opens: the first of the folder, else
+// "newbattle" there (`create`: it is still to be written). False when the
+// folder cannot be made (`reason` says why).
+bool battleLevelToEdit(std::string& path, bool& create, std::string& reason)
 {
     const std::string dir = AppPathManager::userBattleRootDir();
     const char* suffix = s_editor_target_veltrane ? ".lvlx" : ".lvl";
     std::vector<std::string> files;
     DirMan(dir).getListOfFiles(files, {suffix});
+    create = false;
     if (!files.empty())
-        return dir + files.front();
+    {
+        path = dir + files.front();
+        return true;
+    }
 
-    std::string path = dir + "newbattle.lvl";
+    path = dir + "newbattle.lvl";
     if (Files::fileExists(path))
-        return path;
+        return true;
     if (s_editor_target_veltrane)
         path += "x";
-    if (!Files::fileExists(path))
+    create = !Files::fileExists(path);
+    if (create && !DirMan::mkAbsPath(dir))
     {
-        LevelData data;
-        FileFormats::CreateLevelData(data);
-        DirMan::mkAbsPath(dir);
-        if (!FileFormats::SaveLevelFile(
-                data, path, s_editor_target_veltrane ? FileFormats::LVL_QELX : FileFormats::LVL_RUVO64, 64))
-            pLogWarning("Main menu: the new battle level %s could not be saved", path.c_str());
+        reason = "Cannot make the folder " + dir + ".";
+        return false;
     }
-    return path;
+    return true;
+}
+
+// Back on the editor page over the intro level after the editor could not be
+// entered.
+void stayOnEditorPage(const std::string& reason)
+{
+    LevelEditor = false;
+    WorldEditor = false;
+    BattleMode = false;
+    GameMenu = true;
+    LevelSelect = false;
+    mainMenuEntry();
+    MenuMode = MENU_EDITOR;
+    showMessage(reason);
+}
+
+// Opens the chosen entry of the editor page in the editor; false (and the
+// page stays) when the battle level could not be written.
+bool enterEditor(const SelectWorld_t& e, bool battle)
+{
+    std::string battlePath;
+    bool createBattle = false;
+    std::string reason;
+    if (battle && !battleLevelToEdit(battlePath, createBattle, reason))
+    {
+        pLogWarning("Main menu: %s", reason.c_str());
+        playSound(FrontSound::Refused);
+        showMessage(reason);
+        return false;
+    }
+
+    GameMenu = false;
+    LevelSelect = false;
+    BattleMode = battle;
+    LevelEditor = true;
+    WorldEditor = !battle;
+    ClearLevel();
+    ClearGame(false);
+    SetupPlayers();
+    std::string recent;
+    if (WorldEditor)
+    {
+        OpenWorld(e.WorldPath + e.WorldFile);
+        recent = e.WorldPath + e.WorldFile;
+    }
+    else
+    {
+        // the cleared level is the new battle level's empty content
+        if (createBattle && !SaveLevel(battlePath, editorTargetFormat(), 64))
+        {
+            stayOnEditorPage(lastSaveError());
+            return false;
+        }
+        OpenLevel(battlePath);
+        EditorBackup();
+        recent = "battle";
+    }
+    if (g_recentWorldEditor != recent)
+    {
+        g_recentWorldEditor = recent;
+        SaveConfig();
+    }
+    editorScreen.ResetCursor();
+    MouseRelease = false;
+    return true;
 }
 
 void chooseListEntry(int page)
@@ -451,37 +529,7 @@ void chooseListEntry(int page)
     else if (selWorld == n)
         createNewWorld();
     else
-    {
-        // the editor's entries open in the editor; its screens are not there yet
-        GameMenu = false;
-        LevelSelect = false;
-        BattleMode = selWorld == n - 1 && battleShown();
-        LevelEditor = true;
-        WorldEditor = !BattleMode;
-        ClearLevel();
-        ClearGame(false);
-        SetupPlayers();
-        const SelectWorld_t& e = list[static_cast<size_t>(selWorld)];
-        std::string recent;
-        if (WorldEditor)
-        {
-            OpenWorld(e.WorldPath + e.WorldFile);
-            recent = e.WorldPath + e.WorldFile;
-        }
-        else
-        {
-            OpenLevel(battleLevelToEdit());
-            EditorBackup();
-            recent = "battle";
-        }
-        if (g_recentWorldEditor != recent)
-        {
-            g_recentWorldEditor = recent;
-            SaveConfig();
-        }
-        editorScreen.ResetCursor();
-        MouseRelease = false;
-    }
+        enterEditor(list[static_cast<size_t>(selWorld)], selWorld == n - 1 && battleShown());
     MenuCursorCanMove = false;
 }
 

@@ -6,22 +6,27 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AppPath/app_path.h"
+#include "DirManager/dirman.h"
+#include "FileUtils/files.h"
 #include "config/config.h"
 #include "config/config_files.h"
 #include "globals/block.h"
 #include "globals/npc.h"
 #include "main/episode_list/episode_list.h"
 #include "main/front_end/main_menu.h"
+#include "main/front_end/text_entry.h"
 #include "main/front_end/menu_setup.h"
 #include "main/game_flow/save_slot_files.h"
 #include "main/game_info/game_info.h"
 #include "main/game_main/game_main.h"
 
 #include "front_end_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -430,6 +435,147 @@ TEST_F(MainMenuTest, AnEmptyBattleFolderShowsTheDisabledPlaceholder)
     ASSERT_EQ(NumSelectBattle, 1);
     EXPECT_TRUE(SelectBattle[1].disabled);
     EXPECT_EQ(SelectBattle[1].WorldName, "<No battle levels>");
+}
+
+// ---- the editor page's new world and battle level ----
+
+class EditorPageTest : public MainMenuTest
+{
+protected:
+    std::string user;
+
+    void SetUp() override
+    {
+        MainMenuTest::SetUp();
+        user = tmp.mkdirs("user") + "/";
+        AppPathManager::resetForTesting();
+        AppPathManager::setUserDirectory(user);
+        AppPathManager::initAppPath();
+        AppPathManager::setCurrentAssetPack("test", tmp.join("pack") + "/");
+        tmp.write("pack/intro.lvlx", floorLevel("Intro"));
+        ASSERT_TRUE(mainMenuEntry());
+        GameMenu = true;
+        g_mainMenuServices.editorIconsLoaded = [] { return true; };
+        g_mainMenuServices.editorConfigLoaded = [] { return true; };
+        g_recentWorldEditor.clear();
+        // the new world's name, typed and committed
+        script.onFrame = [](size_t)
+        {
+            TextEntryScreen::Text = "Moss/Keep";
+            TextEntryScreen::Commit();
+        };
+    }
+
+    void TearDown() override
+    {
+        g_mainMenuServices.editorIconsLoaded = nullptr;
+        g_mainMenuServices.editorConfigLoaded = nullptr;
+        LevelEditor = false;
+        WorldEditor = false;
+        BattleMode = false;
+        MainMenuTest::TearDown();
+        AppPathManager::resetForTesting();
+    }
+
+    // the editor page opened, its list scanned and the cursor on `row`
+    void chooseRow(const std::string& row)
+    {
+        MenuMode = MENU_MAIN;
+        MenuCursor = 2;
+        frames("O");
+        ASSERT_EQ(MenuMode, MENU_EDITOR);
+        finishScan();
+        int at = -1;
+        for (size_t i = 1; i < SelectWorldEditable.size(); i++)
+        {
+            if (SelectWorldEditable[i].WorldName == row)
+                at = static_cast<int>(i) - 1;
+        }
+        ASSERT_GE(at, 0) << row;
+        MenuCursor = at;
+        MenuCursorCanMove = true;
+        frames("O");
+    }
+
+    bool editorListHas(const std::string& title)
+    {
+        for (const SelectWorld_t& e : SelectWorldEditable)
+        {
+            if (e.WorldName == title)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(EditorPageTest, ANewWorldIsWrittenInAFreeFolderAndListed)
+{
+    const std::string worlds = AppPathManager::userWorldsRootDir();
+    ASSERT_NO_FATAL_FAILURE(chooseRow("<New World>"));
+    EXPECT_EQ(MenuMode, MENU_EDITOR);
+    EXPECT_FALSE(LevelEditor);
+    EXPECT_EQ(g_recentWorldEditor, worlds + "Moss_Keep/world.wldx");
+    EXPECT_TRUE(Files::fileExists(worlds + "Moss_Keep/world.wldx"));
+    finishScan();
+    EXPECT_TRUE(editorListHas("Moss/Keep"));
+
+    // the same name again takes the next free folder
+    ASSERT_NO_FATAL_FAILURE(chooseRow("<New World>"));
+    EXPECT_EQ(g_recentWorldEditor, worlds + "Moss_Keep2/world.wldx");
+    EXPECT_TRUE(Files::fileExists(worlds + "Moss_Keep2/world.wldx"));
+}
+
+TEST_F(EditorPageTest, ANewWorldThatCannotBeWrittenIsShownAndLeavesNothing)
+{
+    const std::string worlds = AppPathManager::userWorldsRootDir();
+    {
+        // as a full disk would refuse it
+        TestSupport::FileSizeLimit full(16);
+        ASSERT_TRUE(full.ok());
+        ASSERT_NO_FATAL_FAILURE(chooseRow("<New World>"));
+    }
+    EXPECT_EQ(MenuMode, MENU_EDITOR);
+    EXPECT_NE(MessageText.find("Cannot save file"), std::string::npos) << MessageText;
+    EXPECT_TRUE(g_recentWorldEditor.empty());
+    EXPECT_FALSE(DirMan::exists(worlds + "Moss_Keep"));
+
+    // a folder that cannot be made is refused the same way
+    joinListScan();
+    std::filesystem::remove_all(tmp.join("user/worlds/test"));
+    tmp.write("user/worlds/test", "a file where the folder goes");
+    ASSERT_NO_FATAL_FAILURE(chooseRow("<New World>"));
+    EXPECT_NE(MessageText.find("Cannot make the folder"), std::string::npos) << MessageText;
+    EXPECT_TRUE(g_recentWorldEditor.empty());
+}
+
+TEST_F(EditorPageTest, TheFirstBattleLevelIsAnEmptyOneOpenedInTheEditor)
+{
+    const std::string path = AppPathManager::userBattleRootDir() + "newbattle.lvlx";
+    ASSERT_NO_FATAL_FAILURE(chooseRow("<Battle Levels>"));
+    EXPECT_TRUE(LevelEditor);
+    EXPECT_TRUE(BattleMode);
+    EXPECT_FALSE(GameMenu);
+    EXPECT_EQ(g_recentWorldEditor, "battle");
+    EXPECT_TRUE(Files::fileExists(path));
+    EXPECT_EQ(FullFileName, path);
+}
+
+TEST_F(EditorPageTest, ABattleLevelThatCannotBeWrittenKeepsTheMenuOverTheIntro)
+{
+    {
+        TestSupport::FileSizeLimit full(16);
+        ASSERT_TRUE(full.ok());
+        ASSERT_NO_FATAL_FAILURE(chooseRow("<Battle Levels>"));
+    }
+    EXPECT_FALSE(LevelEditor);
+    EXPECT_FALSE(BattleMode);
+    EXPECT_TRUE(GameMenu);
+    EXPECT_EQ(MenuMode, MENU_EDITOR);
+    EXPECT_NE(MessageText.find("Cannot save file"), std::string::npos) << MessageText;
+    EXPECT_TRUE(g_recentWorldEditor.empty());
+    EXPECT_FALSE(Files::fileExists(AppPathManager::userBattleRootDir() + "newbattle.lvlx"));
+    // the intro level plays behind the menu again
+    EXPECT_EQ(LevelName, "Intro");
 }
 
 // ---- the save slots ----
