@@ -16,8 +16,6 @@ struct MainMenu_t
     std::string mainEditor = "Editor";                 // "menu.main.mainEditor"
     std::string mainExit = "Exit";                     // "menu.main.mainExit"
     std::string loading = "Loading...";                // "menu.loading"
-    std::string languageName = "English";              // "languageName"
-    std::string pluralRules = "one-is-singular";       // "pluralRules"
     std::string editorMakeFor = "Make for:";           // "menu.editor.makeFor"
     // "menu.editor.errorMissingResources", {0}: the missing file
     std::string editorErrorMissingResources = "Sorry! You are missing {0}, required for the in-game editor.";
@@ -25,17 +23,15 @@ struct MainMenu_t
     // "menu.game.warnEpCompat"
     std::string warnEpCompat =
         "This episode was made for a different branch of Ruvo and may not work properly.";
-    std::string gameSlotContinue = "SLOT {0} ... {1}%";                       // "menu.game.gameSlotContinue"
-    std::string gameSlotNew = "SLOT {0} ... NEW GAME";                        // "menu.game.gameSlotNew"
-    std::string gameCopySave = "Copy save";                                   // "menu.game.gameCopySave"
-    std::string gameEraseSave = "Erase save";                                 // "menu.game.gameEraseSave"
-    std::string gameSourceSlot = "Select the source slot";                    // "menu.game.gameSourceSlot"
-    std::string gameTargetSlot = "Now select the target";                     // "menu.game.gameTargetSlot"
-    std::string gameEraseSlot = "Select the slot to erase";                   // "menu.game.gameEraseSlot"
-    std::string phraseScore = "Score: {0}";                                   // "menu.game.phraseScore"
-    std::string phraseTime = "Time: {0}";                                     // "menu.game.phraseTime"
-    std::string restartEngine = "Restart engine for changes to take effect."; // "menu.options.restartEngine"
-    std::string abbrevMilliseconds = "MS";                                    // "menu.abbrevMilliseconds"
+    std::string gameSlotContinue = "SLOT {0} ... {1}%";     // "menu.game.gameSlotContinue"
+    std::string gameSlotNew = "SLOT {0} ... NEW GAME";      // "menu.game.gameSlotNew"
+    std::string gameCopySave = "Copy save";                 // "menu.game.gameCopySave"
+    std::string gameEraseSave = "Erase save";               // "menu.game.gameEraseSave"
+    std::string gameSourceSlot = "Select the source slot";  // "menu.game.gameSourceSlot"
+    std::string gameTargetSlot = "Now select the target";   // "menu.game.gameTargetSlot"
+    std::string gameEraseSlot = "Select the slot to erase"; // "menu.game.gameEraseSlot"
+    std::string phraseScore = "Score: {0}";                 // "menu.game.phraseScore"
+    std::string phraseTime = "Time: {0}";                   // "menu.game.phraseTime"
 };
 
 extern MainMenu_t g_mainMenu;

@@ -7,6 +7,8 @@
 #include "control/controls_strings.h"
 #include "editor/editor_strings.h"
 #include "globals/game_strings.h"
+#include "main/episode_list/episode_list.h"
+#include "main/front_end/main_menu.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_info/game_info.h"
 #include "main/outro/outro.h"
@@ -53,6 +55,35 @@ const KeyText_t s_menuKeys[] = {
     {"menu.controls.options.rumble", &g_controlsMenuWords.optionRumble},
     {"menu.controls.options.batteryStatus", &g_controlsMenuWords.optionBatteryStatus},
     {"menu.controls.options.altMenuControls", &g_controlsMenuWords.optionAltMenuControls},
+};
+
+// The main menu's own texts and the rows its episode lists add.
+const KeyText_t s_mainMenuKeys[] = {
+    {"menu.main.mainPlayEpisode", &g_mainMenu.mainPlayEpisode},
+    {"menu.main.main1PlayerGame", &g_mainMenu.main1PlayerGame},
+    {"menu.main.mainMultiplayerGame", &g_mainMenu.mainMultiplayerGame},
+    {"menu.main.mainBattleGame", &g_mainMenu.mainBattleGame},
+    {"menu.main.mainEditor", &g_mainMenu.mainEditor},
+    {"menu.main.mainExit", &g_mainMenu.mainExit},
+    {"menu.loading", &g_mainMenu.loading},
+    {"menu.editor.makeFor", &g_mainMenu.editorMakeFor},
+    {"menu.editor.errorMissingResources", &g_mainMenu.editorErrorMissingResources},
+    {"menu.editor.promptNewWorldName", &g_mainMenu.editorPromptNewWorldName},
+    {"menu.editor.battles", &g_episodeListTexts.editorBattles},
+    {"menu.editor.newWorld", &g_episodeListTexts.editorNewWorld},
+    {"menu.game.warnEpCompat", &g_mainMenu.warnEpCompat},
+    {"menu.game.gameSlotContinue", &g_mainMenu.gameSlotContinue},
+    {"menu.game.gameSlotNew", &g_mainMenu.gameSlotNew},
+    {"menu.game.gameCopySave", &g_mainMenu.gameCopySave},
+    {"menu.game.gameEraseSave", &g_mainMenu.gameEraseSave},
+    {"menu.game.gameSourceSlot", &g_mainMenu.gameSourceSlot},
+    {"menu.game.gameTargetSlot", &g_mainMenu.gameTargetSlot},
+    {"menu.game.gameEraseSlot", &g_mainMenu.gameEraseSlot},
+    {"menu.game.phraseScore", &g_mainMenu.phraseScore},
+    {"menu.game.phraseTime", &g_mainMenu.phraseTime},
+    {"menu.game.gameNoEpisodesToPlay", &g_episodeListTexts.noEpisodes},
+    {"menu.game.gameNoBattleLevels", &g_episodeListTexts.noBattleLevels},
+    {"menu.game.gameBattleRandom", &g_episodeListTexts.battleRandom},
 };
 
 const KeyText_t s_controlsKeys[] = {
@@ -125,6 +156,7 @@ template <size_t N> void registerAll(TranslationKeyMap& map, const KeyText_t (&t
 void registerEngineKeys(TranslationKeyMap& map)
 {
     registerAll(map, s_menuKeys);
+    registerAll(map, s_mainMenuKeys);
     registerAll(map, s_controlsKeys);
     for (const ButtonKeys_t& set : s_buttonKeys)
     {
@@ -159,6 +191,8 @@ void resetEngineTexts()
 {
     initOutroContent();
     g_menuWords = MenuWords_t();
+    g_mainMenu = MainMenu_t();
+    g_episodeListTexts = EpisodeListTexts_t();
     g_languageName = "English";
     g_pluralRulesName = "one-is-singular";
     initGameStrings();

@@ -19,7 +19,9 @@
 #include "control/controls.h"
 #include "control/controls_strings.h"
 #include "globals/game_strings.h"
+#include "main/episode_list/episode_list.h"
 #include "main/front_end/hints.h"
+#include "main/front_end/main_menu.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_info/game_info.h"
 #include "main/language/language.h"
@@ -124,7 +126,8 @@ TEST_F(Translation, EveryRecordIsReached)
     writeLang("veltrane_de.json", R"({
         "languageName": "Deutsch",
         "menu": {"wordYes": "Ja", "controls": {"caseMouse": "[Maus]", "buttons": {"altJump": "Alt-Sprung"},
-                 "hotkeys": {"enterCheats": "Code eingeben"}}},
+                 "hotkeys": {"enterCheats": "Code eingeben"}},
+                 "main": {"mainExit": "Beenden"}, "editor": {"newWorld": "<Neue Welt>"}},
         "outro": {"portsBy": "Portiert von:"},
         "game": {"pause": {"quit": "Beenden"}, "hint": {}},
         "menu.options": "not read: keys are split at their dots"
@@ -134,6 +137,8 @@ TEST_F(Translation, EveryRecordIsReached)
     EXPECT_EQ(g_languageName, "Deutsch");
     EXPECT_EQ(g_menuWords.wordYes, "Ja");
     EXPECT_EQ(g_controlsStrings.caseMouse, "[Maus]");
+    EXPECT_EQ(g_mainMenu.mainExit, "Beenden");
+    EXPECT_EQ(g_episodeListTexts.editorNewWorld, "<Neue Welt>");
     EXPECT_EQ(Controls::PlayerControls::g_button_name_UI[Controls::PlayerControls::AltJump], "Alt-Sprung");
     EXPECT_EQ(Controls::Hotkeys::g_button_name_UI[Controls::Hotkeys::EnterCheats], "Code eingeben");
     EXPECT_EQ(g_outroScreen.portsBy, "Portiert von:");
@@ -146,6 +151,8 @@ TEST_F(Translation, EveryRecordIsReached)
     QuenzaTranslate().reset();
     EXPECT_EQ(g_menuWords.wordYes, "Yes");
     EXPECT_EQ(g_outroScreen.portsBy, "Ports By:");
+    EXPECT_EQ(g_mainMenu.mainExit, "Exit");
+    EXPECT_EQ(g_episodeListTexts.editorNewWorld, "<New World>");
     EXPECT_EQ(Controls::PlayerControls::g_button_name_UI[Controls::PlayerControls::AltJump], "Alt Jump");
 }
 
