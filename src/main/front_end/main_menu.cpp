@@ -362,8 +362,8 @@ std::string worldFolderName(const std::string& name)
 // (the level and world formats share the numbers).
 int editorTargetFormat()
 {
-    static_assert(FileFormats::LVL_QELX == FileFormats::WLD_QELX &&
-                      FileFormats::LVL_RUVO64 == FileFormats::WLD_RUVO64,
+    static_assert(int(FileFormats::LVL_QELX) == int(FileFormats::WLD_QELX) &&
+                      int(FileFormats::LVL_RUVO64) == int(FileFormats::WLD_RUVO64),
                   "one format number for levels and worlds");
     return s_editor_target_veltrane ? FileFormats::WLD_QELX : FileFormats::WLD_RUVO64;
 }
@@ -423,7 +423,8 @@ bool battleLevelToEdit(std::string& path, bool& create, std::string& reason)
     if (s_editor_target_veltrane)
         path += "x";
     create = !Files::fileExists(path);
-    if (create && !DirMan::mkAbsPath(dir))
+    // the user's battle folder usually exists already: only a missing one is made
+    if (create && !DirMan::exists(dir) && !DirMan::mkAbsPath(dir))
     {
         reason = "Cannot make the folder " + dir + ".";
         return false;

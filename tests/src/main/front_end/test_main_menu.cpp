@@ -482,6 +482,7 @@ protected:
     {
         MenuMode = MENU_MAIN;
         MenuCursor = 2;
+        MenuCursorCanMove = true;
         frames("O");
         ASSERT_EQ(MenuMode, MENU_EDITOR);
         finishScan();
