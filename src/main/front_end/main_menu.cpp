@@ -34,6 +34,7 @@
 #include "editor/editor_save.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
+#include "editor/interprocess/integrator.h"
 #include "player/player.h"
 #include "sound/sound.h"
 
@@ -492,6 +493,7 @@ bool enterEditor(const SelectWorld_t& e, bool battle)
         g_recentWorldEditor = recent;
         SaveConfig();
     }
+    Integrator::setEditorFile(FileName);
     editorScreen.ResetCursor();
     MouseRelease = false;
     return true;

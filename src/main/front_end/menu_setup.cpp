@@ -12,6 +12,7 @@
 #include "control/controls.h"
 #include "core/msgbox.h"
 #include "core/render.h"
+#include "editor/interprocess/integrator.h"
 #include "fontman/font_manager.h"
 #include "globals/block.h"
 #include "globals/globals.h"
@@ -219,6 +220,10 @@ bool mainMenuEntry()
     g_config.playstyle.set_direct(Config_t::PLAYSTYLE_MODERN, ConfigSetLevel::episode_save);
     if (g_config.speedrun_mode.level != ConfigSetLevel::cmdline)
         g_config.speedrun_mode.set_direct(0, g_config.speedrun_mode.level);
+    // the presence shows no episode, level or edited file on the menu
+    Integrator::clearEpisodeName();
+    Integrator::clearLevelName();
+    Integrator::clearEditorFile();
     FontManager::clearAllCustomFonts();
 
     // 3-4. battle state and menu input
