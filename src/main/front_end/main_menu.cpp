@@ -1065,6 +1065,10 @@ int startAssetPackTimer()
 {
     return s_startAssetPackTimer;
 }
+bool canEnterAssetPackScreen()
+{
+    return ::canEnterAssetPackScreen();
+}
 int scrollDelay()
 {
     return ScrollDelay;

@@ -90,6 +90,8 @@ struct MainMenuServices_t
     bool (*editorConfigLoaded)() = nullptr;
     // the typed-cheat buffer forgets what was typed
     void (*cheatsClearBuffer)() = nullptr;
+    // the asset-pack chooser's background at a fade from 0 to 1 (the hold gesture's look)
+    void (*drawAssetPackBackground)(double fade) = nullptr;
 };
 extern MainMenuServices_t g_mainMenuServices;
 
@@ -102,6 +104,8 @@ int copySaveSrc();
 uint8_t speedRunMode();
 bool editorTargetVeltrane();
 int startAssetPackTimer();
+// the hold gesture can open the asset-pack chooser on this page
+bool canEnterAssetPackScreen();
 int scrollDelay();
 int minShow();
 int maxShow();

@@ -16,6 +16,7 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "main/episode_list/episode_list.h"
 #include "main/front_end/connect_screen.h"
+#include "graphics/screen_fader/screen_fader.h"
 #include "main/front_end/main_menu.h"
 #include "main/front_end/menu_words.h"
 #include "main/front_end/options_screen.h"
@@ -405,6 +406,18 @@ void drawFrame(int W, int H)
     SuperPrintRightAlign(c_versionText, 5, static_cast<float>(W - 2), 2.0f, c_white);
 }
 
+// While Select is held (and as the hold runs down) the chooser's look fades
+// in over the menu, and no level fade covers it.
+void drawAssetPackFade()
+{
+    const int timer = MainMenuState::startAssetPackTimer();
+    if (timer <= 0 || !MainMenuState::canEnterAssetPackScreen() ||
+        !g_mainMenuServices.drawAssetPackBackground)
+        return;
+    g_mainMenuServices.drawAssetPackBackground(timer / 60.0);
+    g_levelScreenFader.clearFader();
+}
+
 void drawPointer()
 {
     StdPicture& p = GFX.ECursor[2];
@@ -444,6 +457,7 @@ void mainMenuDraw()
         else
             print(g_mainMenu.loading + " " + std::to_string(loadingProgrss.load() * 100 / max) + "%", 3, x,
                   y);
+        drawAssetPackFade();
         drawPointer();
         return;
     }
@@ -524,5 +538,6 @@ void mainMenuDraw()
         break;
     }
 
+    drawAssetPackFade();
     drawPointer();
 }

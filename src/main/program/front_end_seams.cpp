@@ -8,6 +8,7 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "editor/editor_custom.h"
 #include "main/asset_packs/asset_packs.h"
+#include "main/asset_packs/screen_asset_pack.h"
 #include "main/cheats/cheats.h"
 #include "main/front_end/front_end.h"
 #include "main/front_end/front_end_services.h"
@@ -35,6 +36,7 @@ void installFrontEndSeams()
     g_mainMenuServices.cheatsClearBuffer = cheats_clearBuffer;
     // holding Select opens the chooser only when there is another pack to choose
     g_mainMenuServices.assetPackCount = [] { return static_cast<int>(GetAssetPacks().size()); };
+    g_mainMenuServices.drawAssetPackBackground = ScreenAssetPack::DrawBackground;
 
     Controls::Hooks_t& h = Controls::g_hooks;
     h.gamePaused = [] { return GamePaused; };

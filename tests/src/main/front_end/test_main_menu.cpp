@@ -237,6 +237,33 @@ TEST_F(MainMenuTest, HoldingSelectWithOnePackRefusesOnce)
     EXPECT_FALSE(ScreenAssetPack::g_LoopActive);
 }
 
+// holding Select with another pack installed fades the chooser's look in
+// over the menu, one sixtieth a frame, until the chooser opens
+TEST_F(MainMenuTest, HoldingSelectWithTwoPacksFadesTheChooserInAndOpensIt)
+{
+    static std::vector<double> s_fades;
+    s_fades.clear();
+    g_mainMenuServices.assetPackCount = [] { return 2; };
+    g_mainMenuServices.drawAssetPackBackground = [](double fade) { s_fades.push_back(fade); };
+    bool opened = false;
+    for (int i = 0; i < 60 && !opened; i++)
+    {
+        press('S');
+        opened = mainMenuUpdate();
+        if (!opened)
+            mainMenuDraw();
+    }
+    g_mainMenuServices.assetPackCount = nullptr;
+    g_mainMenuServices.drawAssetPackBackground = nullptr;
+
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(ScreenAssetPack::g_LoopActive);
+    ASSERT_EQ(s_fades.size(), 59u);
+    EXPECT_DOUBLE_EQ(s_fades.front(), 1 / 60.0);
+    EXPECT_DOUBLE_EQ(s_fades.back(), 59 / 60.0);
+    ScreenAssetPack::g_LoopActive = false;
+}
+
 TEST_F(MainMenuTest, ExitEndsTheProgram)
 {
     MenuCursor = 4;
