@@ -15,6 +15,7 @@
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "main/asset_packs/asset_packs.h"
+#include "main/front_end/main_menu.h"
 #include "main/front_end/menu_sound.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/asset_loading.h"
@@ -352,6 +353,8 @@ void DrawBackground(double fade)
                                               -90.0);
         }
     }
+
+    drawGameVersion(true, false);
 
     if (f < 0.05f)
     {

@@ -80,6 +80,10 @@ void MenuLoop();
 // The intro level's step of MenuLoop (its demo players and the world).
 void updateIntroLevelActivity();
 
+// The version text at the top right (also drawn by the asset-pack chooser);
+// nothing when `skip`. The first flag is not used.
+void drawGameVersion(bool, bool skip);
+
 // What the menu needs of parts built elsewhere; a null entry does the least.
 struct MainMenuServices_t
 {

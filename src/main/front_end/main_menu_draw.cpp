@@ -403,8 +403,19 @@ void drawFrame(int W, int H)
             ly = H / 2 - 230;
         XRender::renderTexture(static_cast<float>(lx), static_cast<float>(ly), logo, tint);
     }
-    SuperPrintRightAlign(c_versionText, 5, static_cast<float>(W - 2), 2.0f, c_white);
+    drawGameVersion(false, false);
 }
+
+} // namespace
+
+void drawGameVersion(bool, bool skip)
+{
+    if (!skip)
+        SuperPrintRightAlign(c_versionText, 5, static_cast<float>(XRender::TargetW - 2), 2.0f, c_white);
+}
+
+namespace
+{
 
 // While Select is held (and as the hold runs down) the chooser's look fades
 // in over the menu, and no level fade covers it.
