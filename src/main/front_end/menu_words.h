@@ -11,6 +11,7 @@ struct MenuWords_t
     std::string wordBack = "Back";       // "menu.wordBack"
     std::string wordNo = "No";           // "menu.wordNo"
     std::string wordYes = "Yes";         // "menu.wordYes"
+    std::string wordPlayer = "Player";   // "menu.wordPlayer"
     // "menu.character.selectCharacter", {0}: the character's name
     std::string selectCharacter = "{0} game";
 

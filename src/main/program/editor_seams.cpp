@@ -36,6 +36,7 @@ void installEditorSeams()
     g_editorHooks.setEditorFile = [](const std::string& name) { Integrator::setEditorFile(name); };
     g_editorHooks.wordYes = &g_menuWords.wordYes;
     g_editorHooks.wordNo = &g_menuWords.wordNo;
+    g_editorHooks.wordPlayer = &g_menuWords.wordPlayer;
     g_editorHooks.cheatsSetBuffer = cheats_setBuffer;
     Controls::g_hooks.editorPanelShown = [] { return editorScreen.active; };
     g_editorHooks.askText = runTextEntry;

@@ -29,6 +29,7 @@ const KeyText_t s_menuKeys[] = {
     {"menu.wordNo", &g_menuWords.wordNo},
     {"menu.wordYes", &g_menuWords.wordYes},
     {"menu.wordBack", &g_menuWords.wordBack},
+    {"menu.wordPlayer", &g_menuWords.wordPlayer},
     {"menu.caseNone", &g_controlsMenuWords.caseNone},
     {"menu.wordOn", &g_controlsMenuWords.wordOn},
     {"menu.wordOff", &g_controlsMenuWords.wordOff},
