@@ -492,34 +492,33 @@ void blockQueueSetPosition(int index)
     s_queuePos[iBlock[index]] = index;
 }
 
-void BlockShakeUp(int A)
+namespace
+{
+// A shown block starts shaking; the counter's start value picks the shake.
+void shakeBlock(int A, int frames)
 {
     Block_t& b = Block[A];
     if (b.Hidden)
         return;
-    b.ShakeCounter = 16;
+    b.ShakeCounter = frames;
     b.ShakeOffset = 0;
     queueBlockUpdate(A);
+}
+} // namespace
+
+void BlockShakeUp(int A)
+{
+    shakeBlock(A, 16);
 }
 
 void BlockShakeDown(int A)
 {
-    Block_t& b = Block[A];
-    if (b.Hidden)
-        return;
-    b.ShakeCounter = 32;
-    b.ShakeOffset = 0;
-    queueBlockUpdate(A);
+    shakeBlock(A, 32);
 }
 
 void BlockShakeUpPow(int A)
 {
-    Block_t& b = Block[A];
-    if (b.Hidden)
-        return;
-    b.ShakeCounter = 48;
-    b.ShakeOffset = 0;
-    queueBlockUpdate(A);
+    shakeBlock(A, 48);
 }
 
 void BlockHitHard(int A)
