@@ -103,6 +103,22 @@ void releaseDuck(Player_t& p)
     p.Location.Y += D(p.Character, p.State) - H(p.Character, p.State);
 }
 
+// No other player, of those `skip` does not pass over, overlaps player A:
+// the spot where A comes out of an effect is free.
+template <class Skip> bool spotIsFree(int A, Skip skip)
+{
+    const Location_t& at = Player[A].Location;
+    for (int B = 1; B <= numPlayers; B++)
+    {
+        const Player_t& o = Player[B];
+        if (B == A || skip(B, o))
+            continue;
+        if (CheckCollision(at, o.Location))
+            return false;
+    }
+    return true;
+}
+
 void flicker(Player_t& p)
 {
     p.ImmuneTimer += 1;
@@ -306,20 +322,8 @@ void effectDropIn(int A)
     {
         p.Location.Y = p.Effect2;
         const bool lenient = g_config.allow_drop_add || (numPlayers > 2 && !g_ClonedPlayerMode);
-        bool free = true;
-        for (int B = 1; B <= numPlayers; B++)
-        {
-            const Player_t& o = Player[B];
-            if (B == A || o.Effect == 6)
-                continue;
-            if (lenient && (o.Dead || o.Effect == 10))
-                continue;
-            if (CheckCollision(p.Location, o.Location))
-            {
-                free = false;
-                break;
-            }
-        }
+        const bool free = spotIsFree(A, [lenient](int, const Player_t& o)
+                                     { return o.Effect == 6 || (lenient && (o.Dead || o.Effect == 10)); });
         if (free)
         {
             p.Effect2 = 0;
@@ -401,18 +405,8 @@ void effectReleased(int A)
     flicker(p);
 
     const int follow = static_cast<int>(p.Effect2);
-    bool free = true;
-    for (int B = 1; B <= numPlayers; B++)
-    {
-        const Player_t& o = Player[B];
-        if (B == A || o.Dead || o.TimeToLive != 0 || !(o.Effect == 0 || B == follow))
-            continue;
-        if (CheckCollision(p.Location, o.Location))
-        {
-            free = false;
-            break;
-        }
-    }
+    const bool free = spotIsFree(A, [follow](int B, const Player_t& o)
+                                 { return o.Dead || o.TimeToLive != 0 || !(o.Effect == 0 || B == follow); });
 
     if (free)
     {
