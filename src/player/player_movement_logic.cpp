@@ -560,6 +560,34 @@ void jumpOffNPC(Player_t& p)
         p.Location.SpeedX -= NPC[p.StandingOnNPC].Location.SpeedX;
 }
 
+// A walking player in a boot, resting on the ground (its vertical speed is
+// `restSpeed` there, or it stands on a slope or an NPC), hops `hopSpeed` up
+// from the ground's own speed when it walks with the ground's motion, and
+// bumps (sound 10) when it walks against it.
+void bootHop(Player_t& p, double restSpeed, double hopSpeed)
+{
+    Location_t& loc = p.Location;
+    const Controls_t& keys = p.Controls;
+    if (!keys.Left && !keys.Right)
+        return;
+    const NPC_t& n = npcUnderFeet(p);
+    const bool resting = loc.SpeedY == restSpeed || p.SlopeBlock > 0 ||
+                         (p.StandingOnNPC != 0 && loc.Y + loc.Height >= n.Location.Y - n.Location.SpeedY);
+    if (!resting)
+        return;
+    const double rel = loc.SpeedX - n.Location.SpeedX - n.ConveyorSpeed;
+    bool hop;
+    if (keys.Left)
+        hop = rel <= 0;
+    else
+        hop = rel >= 0;
+    if (hop)
+        loc.SpeedY = n.Location.SpeedY - hopSpeed;
+    else
+        PlaySoundSpatial(10, loc);
+    p.MountState = 1;
+}
+
 // Boot hops.
 void bootHops(Player_t& p)
 {
@@ -567,27 +595,7 @@ void bootHops(Player_t& p)
     const Controls_t& keys = p.Controls;
     if (p.Mount == 1)
     {
-        if (keys.Left || keys.Right)
-        {
-            const NPC_t& n = npcUnderFeet(p);
-            const bool resting =
-                loc.SpeedY == 0 || p.SlopeBlock > 0 ||
-                (p.StandingOnNPC != 0 && loc.Y + loc.Height >= n.Location.Y - n.Location.SpeedY);
-            if (resting)
-            {
-                const double rel = loc.SpeedX - n.Location.SpeedX - n.ConveyorSpeed;
-                bool hop;
-                if (keys.Left)
-                    hop = rel <= 0;
-                else
-                    hop = rel >= 0;
-                if (hop)
-                    loc.SpeedY = n.Location.SpeedY - 4.1;
-                else
-                    PlaySoundSpatial(10, loc);
-                p.MountState = 1;
-            }
-        }
+        bootHop(p, 0, 4.1);
 
         if (loc.SpeedY < -4.1 || loc.SpeedY > 4.1)
             p.MountState = 0;
@@ -1067,27 +1075,8 @@ void PlayerSwimMovementY(int A)
     // 4. Small boot hops on the bottom.
     if (p.Mount == 1)
     {
-        if (keys.Left || keys.Right)
-        {
-            const NPC_t& n = npcUnderFeet(p);
-            const bool resting =
-                loc.SpeedY == waterGravity || p.SlopeBlock > 0 ||
-                (p.StandingOnNPC != 0 && loc.Y + loc.Height >= n.Location.Y - n.Location.SpeedY);
-            if (resting)
-            {
-                const double rel = loc.SpeedX - n.Location.SpeedX - n.ConveyorSpeed;
-                bool hop;
-                if (keys.Left)
-                    hop = rel <= 0;
-                else
-                    hop = rel >= 0;
-                if (hop)
-                    loc.SpeedY = n.Location.SpeedY - 1.1;
-                else
-                    PlaySoundSpatial(10, loc);
-                p.MountState = 1;
-            }
-        }
+        bootHop(p, waterGravity, 1.1);
+        // kept: under water the hop's mount state is cleared at once
         p.MountState = 0;
     }
 
