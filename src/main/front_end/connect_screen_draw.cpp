@@ -21,6 +21,7 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/screens/screens.h"
 #include "main/front_end/front_end_services.h"
+#include "main/front_end/main_menu.h"
 #include "main/front_end/menu_sound.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_flow/episode_select.h"
@@ -38,24 +39,6 @@ namespace
 constexpr int c_previewPlayer = 197;
 constexpr int c_dropPX = 132;
 constexpr int c_testMeterFull = 792;
-
-// The main menu's text anchor: rows start at (x, y), 30 pixels apart.
-void menuPos(int* x, int* y)
-{
-    const int W = XRender::TargetW, H = XRender::TargetH;
-    int mx = W / 2 - 100;
-    if (W <= 599)
-        mx = std::max(W / 2 - 240, 24);
-    int my = H - 250;
-    if (H <= 399)
-        my = 100;
-    else if (H <= 499)
-        my = H - 220;
-    if (x)
-        *x = mx;
-    if (y)
-        *y = my;
-}
 
 QzColor charColor(int c, bool pale)
 {
@@ -321,7 +304,7 @@ int Mouse_Render_1P(int slot, bool mouse, bool render)
     }
 
     int mx = 0, my = 0;
-    menuPos(&mx, &my);
+    GetMenuPos(&mx, &my);
     int line = 0;
     for (int c = 1; c <= 5; c++)
     {
@@ -615,7 +598,7 @@ int Mouse_Render(bool mouse, bool render)
     const int W = XRender::TargetW, Ht = XRender::TargetH;
     const int n = BoxCount(false);
     int menuY = 0;
-    menuPos(nullptr, &menuY);
+    GetMenuPos(nullptr, &menuY);
     // at least a pixel high and wide, whatever the render size
     const int H = std::max(1, s_context == ContextDropAdd ? 240 : std::min(Ht - menuY, 248) - 8);
     const int header = s_context == ContextDropAdd ? 32 : 0;
