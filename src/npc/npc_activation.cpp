@@ -9,6 +9,7 @@
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "layers/events.h"
 #include "layers/layers.h"
@@ -68,7 +69,7 @@ void s_capture(int A)
     for (NPCRef_t ref : NPCQueues::Active)
     {
         NPC_t& k = ref.get();
-        if (k.Type == 208 || k.Effect != 0 || !k.Active || k->NoBlockCollision)
+        if (k.Type == NpcType::KeptAwake || k.Effect != 0 || !k.Active || k->NoBlockCollision)
             continue;
         if (k.Location.Y > a.Location.Y &&
             k.Location.Y + k.Location.Height < a.Location.Y + a.Location.Height)
@@ -129,7 +130,7 @@ void NPCActivationLogic(int A)
         {
             const int Q = s_chain[i];
             const NPC_t& q = NPC[Q];
-            if (q.Type == 57 || q.Type == 46 || q.Type == 212 || q.Type == 47 || q->IsCoin())
+            if (q.Type == NpcType::Conveyor || q.Type == NpcType::ShakingPlatform1 || q.Type == NpcType::ShakingPlatform2 || q.Type == NpcType::HoveringThrower || q->IsCoin())
                 continue;
             const Location_t qbox = s_grown(q.Location, 32);
             for (NPCRef_t ref : treeNPCQuery(qbox, SORTMODE_ID))
@@ -149,7 +150,7 @@ void NPCActivationLogic(int A)
         }
     }
 
-    if (NPC[A].Type == 208)
+    if (NPC[A].Type == NpcType::KeptAwake)
         s_capture(A);
 }
 
@@ -213,12 +214,12 @@ void NPCFirstFrame(int A)
     }
 
     NPC_t& n = NPC[A];
-    if (n.Type == 84 || n.Type == 181)
+    if (n.Type == NpcType::StationaryShooter1 || n.Type == NpcType::StationaryShooter2)
         n.Special = iRand(200);
     n.JustActivated = 0;
     n.SpareTimer = 0;
     n.SparedPlayer = 0;
-    if (n.Type == 21 || n.Type == 22)
+    if (n.Type == NpcType::Cannon || n.Type == NpcType::HeldCannon)
         n.Projectile = false;
     if (!NPCQueues::check_active(A))
         NPCQueues::Active.erase(A);
@@ -236,7 +237,7 @@ void NPC_ConstructCanonicalSet()
             marked = n.Generator || marked;
         else if (n.Generator || n->UseDefaultCam() || (n->IsSwimmer() && n.Special == 2) ||
                  n.AttLayer != LAYER_NONE ||
-                 (n.Flags.IsBoss && (n.Type == 15 || n.Type == 39 || n.Type == 86)))
+                 (n.Flags.IsBoss && (n.Type == NpcType::CrouchingBoss || n.Type == NpcType::SpittingBoss || n.Type == NpcType::LeapingBoss)))
             marked = true;
         else if (n.ActivateEvent != EVENT_NONE)
         {

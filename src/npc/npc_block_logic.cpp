@@ -9,6 +9,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 #include "globals/vb6_round.h"
@@ -98,7 +99,7 @@ void s_melt(int A, int B)
     if (C == 0)
         return; // the array is full: the block melts without its coin
     NPC_t& c = NPC[C];
-    c.Type = 10;
+    c.Type = NpcType::Coin;
     c.Location.Width = 28;
     c.Location.Height = 32;
     c.Location.X = b.Location.X + 2;
@@ -319,7 +320,7 @@ void s_ceilingSlope(BlockStep_t& st, int B, int& side)
     NPC_t& n = NPC[st.A];
     const Block_t& b = Block[B];
     const int slope = BlockSlope2[b.Type];
-    const bool crawler3 = (n.Type >= 205 && n.Type <= 207) && n.Special == 3;
+    const bool crawler3 = (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3) && n.Special == 3;
     if (!(b.Location.Y < n.Location.Y || crawler3))
         return;
     SlopePair_t pr = s_readPair(n);
@@ -338,7 +339,7 @@ void s_ceilingSlope(BlockStep_t& st, int B, int& side)
     const double surface = b.Location.Y + b.Location.Height - b.Location.Height * tt;
     if (surface - 0.1 > n.Location.Y)
     {
-        if (n.Type == 13 || n.Type == 17 || n.Type == 265 || (n.Type == 263 && n.Location.SpeedY < -2))
+        if (n.Type == NpcType::Fireball || n.Type == NpcType::Bullet || n.Type == NpcType::IceBall || (n.Type == NpcType::IceBlock && n.Location.SpeedY < -2))
             NPCHit(st.A, 3, st.A);
         const bool walking = Maths::lRound(n.Location.SpeedY * 1000000) ==
                                  Maths::lRound(double(Physics.NPCGravityNow) * 1000000) ||
@@ -361,7 +362,7 @@ void s_ceilingSlope(BlockStep_t& st, int B, int& side)
             return;
         }
         n.Location.Y = surface;
-        if (n.Type >= 205 && n.Type <= 207)
+        if (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3)
         {
             n.Location.Y += 1;
             st.ceiling1 = st.ceiling2 = 0;
@@ -407,14 +408,14 @@ void s_floorSlope(BlockStep_t& st, int B, int& side)
         side = 0;
         return;
     }
-    if (n.Type == 241 && l.SpeedY > 2)
+    if (n.Type == NpcType::QuakeBlock && l.SpeedY > 2)
         NPCHit(A, 4, A);
-    if (n.Type >= 205 && n.Type <= 207 && n.Special == 3)
+    if (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3 && n.Special == 3)
     {
         n.Special = 1;
         n.Special2 = -n.Special2;
     }
-    if (n.Type == 17 || n.Type == 40)
+    if (n.Type == NpcType::Bullet || n.Type == NpcType::SpatEgg)
     {
         n.SlopeBlock = 1;
         side = l.SpeedX < 0 ? 2 : 4;
@@ -428,9 +429,9 @@ void s_floorSlope(BlockStep_t& st, int B, int& side)
     const double steep = k.Height / k.Width;
     const bool uphill = (l.SpeedX > 0 && slope == -1) || (l.SpeedX < 0 && slope == 1);
     if (steep >= 1 && uphill &&
-        ((n.Type == 13 && n.Special != 2 && n.Special != 3) || (n.Type == 265 && n.Special == 5)))
+        ((n.Type == NpcType::Fireball && n.Special != 2 && n.Special != 3) || (n.Type == NpcType::IceBall && n.Special == 5)))
         side = l.SpeedX < 0 ? 2 : 4;
-    if (n->IsShell() || (n.Type == 45 && n.Special == 1) || n.Type == 263)
+    if (n->IsShell() || (n.Type == NpcType::ThrowableBlock && n.Special == 1) || n.Type == NpcType::IceBlock)
     {
         const double s = l.SpeedX * steep * slope;
         if (s < l.SpeedY)
@@ -452,7 +453,7 @@ void s_slopes(BlockStep_t& st, int B, int& side)
         s_floorSlope(st, B, side);
 
     NPC_t& n = NPC[st.A];
-    if (n.Type >= 205 && n.Type <= 207)
+    if (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3)
     {
         if (n.Special == 3 && (side == 2 || side == 4) &&
             n.Location.Y + 1 >= b.Location.Y + b.Location.Height)
@@ -460,7 +461,7 @@ void s_slopes(BlockStep_t& st, int B, int& side)
         if (st.phase2)
             side = 0;
     }
-    const bool exempt = (n.Type == 96 && side == 1) || (n.Type == 13 && b.TempNPCType == 263);
+    const bool exempt = (n.Type == NpcType::MountContainer && side == 1) || (n.Type == NpcType::Fireball && b.TempNPCType == 263);
     if (!exempt && side == 5 && n.SlopeBlock > 0 && n.Location.Y + 4 > b.Location.Y + b.Location.Height &&
         (n.Location.X + 4 > b.Location.X + b.Location.Width ||
          n.Location.X + n.Location.Width - 4 < b.Location.X))
@@ -593,10 +594,10 @@ void s_counters(BlockStep_t& st, int B, int& side)
     if (!runLandingHits)
         return;
     NPC_t& m = NPC[A];
-    if (side == 1 && m.Type == 241 && m.Location.SpeedY > 2)
+    if (side == 1 && m.Type == NpcType::QuakeBlock && m.Location.SpeedY > 2)
         NPCHit(A, 4, A);
-    if (side == 1 && m.Type == 247 && b.TempNPCType == 247 && b.TempNPC >= 1 && b.TempNPC <= numNPCs &&
-        NPC[b.TempNPC].Type == 247)
+    if (side == 1 && m.Type == NpcType::Stack && b.TempNPCType == 247 && b.TempNPC >= 1 && b.TempNPC <= numNPCs &&
+        NPC[b.TempNPC].Type == NpcType::Stack)
     {
         NPC[b.TempNPC].Special = -3;
         m.Special2 = 0;
@@ -865,9 +866,9 @@ void s_ceiling(BlockStep_t& st, int B)
     const int A = st.A;
     NPC_t& n = NPC[A];
     const Block_t& b = Block[B];
-    if (n.Type == 45 && n.Special == 1)
+    if (n.Type == NpcType::ThrowableBlock && n.Special == 1)
         NPCHit(A, 4, A);
-    if (n.Type == 15)
+    if (n.Type == NpcType::CrouchingBoss)
         n.Special3 = 0;
     if (st.ceiling1 == 0)
         st.ceiling1 = B;
@@ -954,14 +955,14 @@ bool s_sideBump(int A, int B, int side)
     BlockHit(B, false, 0);
     PlaySoundSpatial(3, NPC[A].Location);
     NPC_t& m = NPC[A];
-    if (m.Type == 17)
+    if (m.Type == NpcType::Bullet)
     {
         m.Location.SpeedX = -m.Location.SpeedX;
         NPCHit(A, 4, A);
         BlockHitHard(B);
         return true;
     }
-    if (m->IsShell() || (m.Type == 45 && m.Special == 1) || m.Type == 263)
+    if (m->IsShell() || (m.Type == NpcType::ThrowableBlock && m.Special == 1) || m.Type == NpcType::IceBlock)
     {
         BlockHitHard(B);
         if (isOneOf<4, 188, 60, 90>(Block[B].Type))
@@ -998,7 +999,7 @@ bool s_block(BlockStep_t& st, int B)
     if (BlockNoClipping[b.Type] || b.Hidden)
         return false;
 
-    if (b.TempNPCType == 78 && !n->NoBlockCollision && n.Type != 17)
+    if (b.TempNPCType == 78 && !n->NoBlockCollision && n.Type != NpcType::Bullet)
         NPCHitBy(A, 8, HitParty_t::none());
 
     int side;
@@ -1012,9 +1013,9 @@ bool s_block(BlockStep_t& st, int B)
 
     s_sideRules(st, B, side);
 
-    if (NPC[A].Type == 197 && st.phase2)
+    if (NPC[A].Type == NpcType::GoalTape && st.phase2)
         side = 0;
-    if (NPC[A].Type >= 205 && NPC[A].Type <= 207)
+    if (NPC[A].Type >= NpcType::SurfaceCrawler1 && NPC[A].Type <= NpcType::SurfaceCrawler3)
         s_crawlerRules(NPC[A], b, side);
 
     s_slopes(st, B, side);
@@ -1068,7 +1069,7 @@ void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
         C = d1 < d2 ? st.ceiling1 : st.ceiling2;
     }
     NPC_t& n = NPC[A];
-    if (n.Type == 13 || n.Type == 265)
+    if (n.Type == NpcType::Fireball || n.Type == NpcType::IceBall)
         NPCHit(A, 4, 0);
     else if ((n.Projectile || Block[C].Invis) && !isOneOf<58, 67, 68, 69, 70, 21>(n.Type))
     {
@@ -1076,7 +1077,7 @@ void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
         {
             BlockHit(C, false, 0);
             PlaySoundSpatial(3, NPC[A].Location);
-            if (NPC[A]->IsShell() || NPC[A].Type == 263)
+            if (NPC[A]->IsShell() || NPC[A].Type == NpcType::IceBlock)
                 BlockHitHard(C);
         }
         else
@@ -1155,7 +1156,7 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
         const Location_t kept = n.Location;
         n.ConveyorSpeed = n.ConveyorSpeed / st.weight * speedFactor;
         n.Location.X += double(n.ConveyorSpeed);
-        if (!(n.Type >= 78 && n.Type <= 83) && !n.Friendly)
+        if (!(n.Type >= NpcType::TankPart1 && n.Type <= NpcType::TankPart6) && !n.Friendly)
         {
             Location_t probe = n.Location;
             probe.Y += 1;
@@ -1205,7 +1206,7 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
     if (!m.Flags.Blocked)
         m.ConveyorSpeed += st.pushSum;
     m.ConveyorSpeed2 = st.pushSum;
-    if (st.sideHit || m.Type == 37 || m.Type == 180)
+    if (st.sideHit || m.Type == NpcType::FallingCrusher || m.Type == NpcType::WaitingCrusher)
         m.ConveyorSpeed = 0;
 }
 
@@ -1252,7 +1253,7 @@ void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, i
     NPC_t& m = NPC[A];
     if (!st.touched)
     {
-        if (m.Type == 86 && m.Special == 1)
+        if (m.Type == NpcType::LeapingBoss && m.Special == 1)
             m.Special = 0;
         if (st.oldBelt >= 1 || st.oldBelt <= -1)
         {

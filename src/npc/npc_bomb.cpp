@@ -6,6 +6,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/blocks.h"
@@ -84,8 +85,8 @@ void Bomb(Location_t loc, int kind, int player)
         if (N < 1 || N > numNPCs)
             continue;
         NPC_t& n = NPC[N];
-        if (n.Hidden || !n.Active || n.Friendly || n.Generator || n->IsBonus() || n.Type == 13 ||
-            n.Type == 291)
+        if (n.Hidden || !n.Active || n.Friendly || n.Generator || n->IsBonus() || n.Type == NpcType::Fireball ||
+            n.Type == NpcType::Charge)
             continue;
         const float d = static_cast<float>(centreDistance(n.Location, cx, cy));
         const float reach = static_cast<float>(n.Location.Width / 4 + n.Location.Height / 4) + r;
@@ -93,7 +94,7 @@ void Bomb(Location_t loc, int kind, int player)
             continue;
         NPC[0].Location = n.Location;
         NPCHit(N, 3, 0);
-        if (n.Type == 92 || (n.Type >= 139 && n.Type <= 147))
+        if (n.Type == NpcType::Vegetable || (n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom))
         {
             n.Projectile = true;
             n.Location.SpeedY = -5;

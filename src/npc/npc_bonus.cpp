@@ -10,6 +10,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "layers/layers.h"
 #include "mechanics/effect.h"
@@ -401,7 +402,7 @@ void TouchBonus(int A, int B)
     // these are collected as the growth item
     const int ownType = n.Type;
     if (NPCIsGumble(ownType))
-        n.Type = 9;
+        n.Type = NpcType::GrowItem;
     const bool collected = s_collect(A, B);
     n.Type = ownType;
     if (!collected)

@@ -8,6 +8,7 @@
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "mechanics/blocks.h"
 #include "mechanics/layer_registry.h"
@@ -296,7 +297,7 @@ void fireball(int A)
     f.TimeLeft = 100;
     f.Direction = boss.Direction;
     f.Section = boss.Section;
-    f.Type = 87;
+    f.Type = NpcType::BossFire;
     if (f.Direction > 0)
         f.Frame = 4;
     f.Location.Height = NPCTraits[87].Height;

@@ -5,6 +5,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 #include "mechanics/collision.h"
@@ -72,7 +73,7 @@ bool s_collideSkipsB(const NPC_t& a, const NPC_t& b)
     case 48:
         return !a.Projectile;
     case 195:
-        return a.Type == 13 || a.Type == 265;
+        return a.Type == NpcType::Fireball || a.Type == NpcType::IceBall;
     default:
         break;
     }
@@ -121,7 +122,7 @@ void s_walkingContact(int A, int B)
     }
     if (b.Projectile || a->NoBlockCollision || b->NoBlockCollision)
         return;
-    if ((a.Type == 55 || a.Type == 119) && b->IsShell())
+    if ((a.Type == NpcType::ShellKicker || a.Type == NpcType::BareWalker3) && b->IsShell())
     {
         if (a.Location.SpeedY != double(Physics.NPCGravityNow) && a.SlopeBlock < 1)
             return;
@@ -136,7 +137,7 @@ void s_walkingContact(int A, int B)
         }
         return;
     }
-    if ((side == 2 || side == 4) && a.Type != 179 && b.Type != 179)
+    if ((side == 2 || side == 4) && a.Type != NpcType::Saw && b.Type != NpcType::Saw)
     {
         a.Flags.Blocked = true;
         s_turnRule(A, B);
@@ -149,7 +150,7 @@ void s_shellMeetsKicker(int A, int B)
 {
     NPC_t& a = NPC[A];
     NPC_t& b = NPC[B];
-    b.Frame = a.Direction == -1 ? (b.Type == 119 ? 5 : 3) : 0;
+    b.Frame = a.Direction == -1 ? (b.Type == NpcType::BareWalker3 ? 5 : 3) : 0;
     b.FrameCount = 0;
     if (a.SpareTimer < 25)
         a.Special = 1;
@@ -216,32 +217,32 @@ void s_thrownContact(int A, int B)
 {
     NPC_t& a = NPC[A];
     NPC_t& b = NPC[B];
-    if (b.Projectile && a.Type == 17 && b.Type == 17 && a.SparedPlayer != b.SparedPlayer)
+    if (b.Projectile && a.Type == NpcType::Bullet && b.Type == NpcType::Bullet && a.SparedPlayer != b.SparedPlayer)
         return;
-    if (a.Type == 13 && b->IsBonus())
+    if (a.Type == NpcType::Fireball && b->IsBonus())
         return;
-    if (b.Type == 13 || b.Type == 87)
+    if (b.Type == NpcType::Fireball || b.Type == NpcType::BossFire)
         return;
-    if (a->IsShell() && (b.Type == 55 || b.Type == 119) && !b.Projectile &&
+    if (a->IsShell() && (b.Type == NpcType::ShellKicker || b.Type == NpcType::BareWalker3) && !b.Projectile &&
         (a.Direction != b.Direction || a.Special > 0))
     {
         s_shellMeetsKicker(A, B);
         return;
     }
-    if (a.Type == 78)
+    if (a.Type == NpcType::TankPart1)
     {
         NPCHitBy(B, 8, HitParty_t::npc(A));
         return;
     }
     if (b->IsBonus())
         return;
-    if (a.Type == 21 && b.Type == 17)
+    if (a.Type == NpcType::Cannon && b.Type == NpcType::Bullet)
     {
         b.Projectile = true;
         return;
     }
     const bool surf = s_surfProtected(a, A, b) || s_surfProtected(b, B, a);
-    if (a.Type == 17)
+    if (a.Type == NpcType::Bullet)
     {
         if (!surf)
             NPCHit(B, 3, A);
@@ -252,14 +253,14 @@ void s_thrownContact(int A, int B)
         NPCHit(B, 3, A);
     }
     NPC_t& a2 = NPC[A];
-    if (a2.Type == 17)
+    if (a2.Type == NpcType::Bullet)
     {
-        if (NPC[B].Type == 15)
+        if (NPC[B].Type == NpcType::CrouchingBoss)
         {
             a2.Location.SpeedX = -a2.Location.SpeedX;
             NPCHit(A, 4, B);
         }
-        else if (NPC[B].Type == 21)
+        else if (NPC[B].Type == NpcType::Cannon)
         {
             a2.Location.SpeedX = -a2.Location.SpeedX;
             PlaySoundSpatial(3, a2.Location);
@@ -281,8 +282,8 @@ void s_merge(int A, int B)
     if (!CheckCollision(la, lb))
         return;
     b.Type -= 4;
-    if (b.Type == 112)
-        b.Type = 194;
+    if (b.Type == NpcType::ShellWalker4)
+        b.Type = NpcType::TailTurnedShell;
     npcphys::requestKill(A, 9);
     b.Direction = a.Direction;
     b.Frame = EditorNPCFrame(b.Type, b.Direction);
@@ -309,27 +310,27 @@ void NPCCollide(int A)
         if (a.Killed != 0 || b.Killed != 0 || s_collideSkipsB(a, b))
             continue;
 
-        if (a.Type == 283)
+        if (a.Type == NpcType::Bubble)
             NPCHit(A, 3, B);
-        else if (b.Type == 283)
+        else if (b.Type == NpcType::Bubble)
             NPCHit(B, 3, A);
-        if (NPC[A].Type == 266 && !NPC[B]->IsBonus())
+        if (NPC[A].Type == NpcType::SparklingShot && !NPC[B]->IsBonus())
             NPCHit(B, 10, NPC[A].SparedPlayer);
         if (NPCIsGumble(NPC[A].Type) && (!NPC[B]->NoHurt || NPC[B].Projectile) && !NPC[B]->IsBonus() &&
-            NPC[B].Type != 13 && NPC[B].Type != 195)
+            NPC[B].Type != NpcType::Fireball && NPC[B].Type != NpcType::SurfShell)
             NPCHit(A, 3, B);
 
         NPC_t& a2 = NPC[A];
         NPC_t& b2 = NPC[B];
-        if ((a2.Type == 117 || a2.Type == 118 || a2.Type == 120) && !b2.Projectile && b2.Type >= 113 &&
-            b2.Type <= 116)
+        if ((a2.Type == NpcType::BareWalker1 || a2.Type == NpcType::BareWalker2 || a2.Type == NpcType::BareWalker4) && !b2.Projectile && b2.Type >= NpcType::Shell1 &&
+            b2.Type <= NpcType::Shell4)
         {
             s_merge(A, B);
             continue;
         }
-        if (!a2.Projectile || a2.Type == 266)
+        if (!a2.Projectile || a2.Type == NpcType::SparklingShot)
         {
-            if (b2.Type == 40 && !b2.Projectile)
+            if (b2.Type == NpcType::SpatEgg && !b2.Projectile)
                 continue;
             s_walkingContact(A, B);
         }
@@ -366,9 +367,9 @@ void NPCCollideHeld(int A)
         if (isOneOf(b.Type,
                     {21, 22, 26, 31, 32, 35, 37, 38, 39, 91, 159, 180, 191, 195, 238, 239, 241, 263, 291}))
             continue;
-        if ((b.Type == 45 && b.Special == 0) || (b.Type == 30 && b.Projectile))
+        if ((b.Type == NpcType::ThrowableBlock && b.Special == 0) || (b.Type == NpcType::Hammer && b.Projectile))
             continue;
-        if ((b.Type == 13 || b.Type == 265) && (!BattleMode || b.SparedPlayer == P))
+        if ((b.Type == NpcType::Fireball || b.Type == NpcType::IceBall) && (!BattleMode || b.SparedPlayer == P))
             continue;
         if (!CheckCollision(a.Location, b.Location))
             continue;

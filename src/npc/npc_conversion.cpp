@@ -3,6 +3,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "mechanics/effect.h"
 #include "mechanics/score.h"
 #include "npc/npc_queues.h"
@@ -32,11 +33,11 @@ void convertForChar5(int A)
     const double oldW = l.Width;
     const double oldH = l.Height;
     int to = 0;
-    if (n.Type == 9 || n.Type == 184 || n.Type == 185 || NPCIsBoot(n.Type))
+    if (n.Type == NpcType::GrowItem || n.Type == NpcType::GrowItem2 || n.Type == NpcType::GrowItem3 || NPCIsBoot(n.Type))
         to = 250;
-    else if (n.Type == 10 || n.Type == 33 || n.Type == 88 || n.Type == 138)
+    else if (n.Type == NpcType::Coin || n.Type == NpcType::Coin2 || n.Type == NpcType::Coin3 || n.Type == NpcType::ShotCoin)
         to = 251;
-    else if (n.Type == 258)
+    else if (n.Type == NpcType::BigCoin)
         to = 252;
     else
         return;
@@ -130,7 +131,7 @@ void CharStuff(int A, bool containers)
             return;
         for (int n = first; n <= last; ++n)
         {
-            if (NPC[n].Type == 96 && NPC[n].Special > 0 && NPCIsSkelb(NPC[n].Special))
+            if (NPC[n].Type == NpcType::MountContainer && NPC[n].Special > 0 && NPCIsSkelb(NPC[n].Special))
                 NPC[n].Special = 35;
         }
         return;
@@ -151,7 +152,7 @@ void CharStuff(int A, bool containers)
     for (int n = first; n <= last; ++n)
     {
         NPC_t& c = NPC[n];
-        if (c.Type != 96 || c.Special <= 0)
+        if (c.Type != NpcType::MountContainer || c.Special <= 0)
             continue;
         const int to = char5Content(c.Special);
         if (to != 0)
@@ -195,7 +196,7 @@ void TurnNPCsIntoCoins()
             if (n.TempBlock > 0)
                 treeNPCSplitTempBlock(A);
         }
-        else if (n.Type == 197 || n.Type == 259 || n.Type == 260)
+        else if (n.Type == NpcType::GoalTape || n.Type == NpcType::FixedCircler || n.Type == NpcType::Circler)
         {
             n.Active = false;
             NPCQueues::update(A);

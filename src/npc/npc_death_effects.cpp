@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "gameplay/host.h"
 #include "gameplay/sound.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/effect.h"
@@ -243,7 +244,7 @@ void thrownShotDeath(Death& d)
         if (d.B == 2 || d.B == 3)
             d.sound(9);
     }
-    d.effectDir(n.Type == 17 ? 15 : 16);
+    d.effectDir(n.Type == NpcType::Bullet ? 15 : 16);
 }
 
 // Row 47: the throwers, hoppers and their kin.
@@ -342,7 +343,7 @@ void boss39(int A, Death& d)
         {
             bool awake = false;
             for (int o : NPCQueues::Active)
-                awake = awake || (o != A && NPC[o].Type == 39 && NPC[o].Active);
+                awake = awake || (o != A && NPC[o].Type == NpcType::SpittingBoss && NPC[o].Active);
             if (!awake)
                 restoreMusic(n.Section, n.Section);
         }
@@ -352,7 +353,7 @@ void boss39(int A, Death& d)
             if (orb)
             {
                 NPC_t& o = NPC[orb];
-                o.Type = 41;
+                o.Type = NpcType::ExitOrb2;
                 o.Location.Height = NPCTraits[41].Height;
                 o.Location.Width = NPCTraits[41].Width;
                 o.Location.X = NPC[A].Location.X;
@@ -386,7 +387,7 @@ void boss15(int A, Death& d)
     }
     bool other = false;
     for (int o = 1; o <= numNPCs; ++o)
-        other = other || (o != A && NPC[o].Type == 15 && NPC[o].Killed == 0);
+        other = other || (o != A && NPC[o].Type == NpcType::CrouchingBoss && NPC[o].Killed == 0);
     if (!other && !LevelEditor)
     {
         NewEffect(14, n.Location, 1, 16, false, 0);
@@ -395,7 +396,7 @@ void boss15(int A, Death& d)
     d.effect(14);
     bool awake = false;
     for (int o : NPCQueues::Active)
-        awake = awake || (o != A && NPC[o].Type == 15 && NPC[o].Active && NPC[o].Killed == 0);
+        awake = awake || (o != A && NPC[o].Type == NpcType::CrouchingBoss && NPC[o].Active && NPC[o].Killed == 0);
     if (!awake)
         restoreMusic(n.Section, Player[1].Section);
 }
@@ -415,7 +416,7 @@ void fireballDeath(Death& d)
             d.effect(EffectType::LavaSplash);
         return;
     }
-    const int piece = n.Type == 265 ? 139 : 77;
+    const int piece = n.Type == NpcType::IceBall ? 139 : 77;
     for (int i = 0; i < 10; ++i)
     {
         const int e = NewEffect(piece, l, n.Special, 0, n.Shadow, 0);
@@ -428,7 +429,7 @@ void fireballDeath(Death& d)
         }
     }
     d.centreFor(EffectType::Smoke);
-    const bool puff = (n.Type == 13 && n.Special == 5) || n.Type == 108;
+    const bool puff = (n.Type == NpcType::Fireball && n.Special == 5) || n.Type == NpcType::MountFireball;
     NewEffect(puff ? 10 : 131, l, 1, 0, n.Shadow, 0);
 }
 
@@ -443,7 +444,7 @@ void pillarPuffs(Death& d)
         if (l.Height - off <= 16)
             continue;
         Location_t p = l;
-        p.Y = n.Type == 256 ? l.Y + off : l.Y + l.Height - 32 - off;
+        p.Y = n.Type == NpcType::PlantUp4 ? l.Y + off : l.Y + l.Height - 32 - off;
         NewEffect(EffectType::Smoke, p, 1, 0, false, 0);
     }
     d.sound(9);

@@ -1,6 +1,7 @@
 // Crawlers going round the edges of blocks: a state per surface (floor, wall
 // on the right, ceiling, wall on the left) and a sense along it; probes ahead
 // and along the surface decide when to turn a corner.
+#include "globals/npc_types.h"
 #include "npc/npc_special2.h"
 
 #include <algorithm>
@@ -172,7 +173,7 @@ void s_leftWall(NPC_t& n, double S, int d)
 void npcSpecialEdgeCrawler(int A)
 {
     NPC_t& n = NPC[A];
-    const double S = n.Type == 206 ? 2 : 1;
+    const double S = n.Type == NpcType::SurfaceCrawler2 ? 2 : 1;
 
     if (n.Special == Falling)
     {

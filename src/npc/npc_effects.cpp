@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "gameplay/scene.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 #include "mechanics/layer_registry.h"
@@ -63,7 +64,7 @@ void s_pulled(int A)
     for (NPCRef_t ref : treeNPCQuery(box, SORTMODE_NONE))
     {
         const int B = ref;
-        if (B >= 1 && B <= numNPCs && NPC[B].Type == 208 && CheckCollision(box, NPC[B].Location))
+        if (B >= 1 && B <= numNPCs && NPC[B].Type == NpcType::KeptAwake && CheckCollision(box, NPC[B].Location))
             return;
     }
     n.Effect = 0;
@@ -136,7 +137,7 @@ void s_reserveItem(NPC_t& n)
 
 void s_dropping(NPC_t& n)
 {
-    if (n.Type == 34)
+    if (n.Type == NpcType::SwingingFaller)
         n.Direction = 1;
     else
         s_faceAwayFromPlayer(n);
@@ -177,7 +178,7 @@ void s_generatorPush(int A)
         speed = Physics.NPCSpeed3;
     else if (n->PlayerBlockTop)
         speed = Physics.NPCSpeed2;
-    const double vstep = n.Type == 106 ? 2 : 1;
+    const double vstep = n.Type == NpcType::VerticalBody ? 2 : 1;
     bool ended = false;
     switch (n.EffectArg2)
     {
@@ -222,7 +223,7 @@ void s_generatorPush(int A)
         n.EffectArg2 = 0;
     }
     NPCFrames(A);
-    if (ended && NPC[A].Type != 91)
+    if (ended && NPC[A].Type != NpcType::BuriedItem)
     {
         NPC[A].Layer = 2;
         syncLayers_NPC(A);

@@ -1,5 +1,6 @@
 // Flyers, swimmers, shy chasers, sparklers and the swinging faller.
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "mechanics/effect.h"
@@ -269,7 +270,7 @@ void shyChaser(int A)
     if (looks)
     {
         n.Special = 0;
-        const double k = n.Type == 38 ? 0.9 : (n.Type == 43 ? 0.85 : 0.8);
+        const double k = n.Type == NpcType::ShyChaser1 ? 0.9 : (n.Type == NpcType::ShyChaser2 ? 0.85 : 0.8);
         l.SpeedX *= k;
         l.SpeedY *= k;
         if (l.SpeedX > -0.1 && l.SpeedX < 0.1)
@@ -280,7 +281,7 @@ void shyChaser(int A)
     }
     n.Special = 1;
     n.Direction = pl.Direction;
-    const double a = n.Type == 38 ? 0.03 : (n.Type == 43 ? 0.025 : 0.02);
+    const double a = n.Type == NpcType::ShyChaser1 ? 0.03 : (n.Type == NpcType::ShyChaser2 ? 0.025 : 0.02);
     if (px >= gx && l.SpeedX < 1.5)
         l.SpeedX += a;
     else if (l.SpeedX > -1.5)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -54,7 +55,7 @@ void trailStep(const NPC_t& n)
     const Location_t& l = n.Location;
     const double w = EffectWidth[EffectType::Sparkle];
     const double h = EffectHeight[EffectType::Sparkle];
-    if (n.Type == 13)
+    if (n.Type == NpcType::Fireball)
         NewEffect(EffectType::Spark, l, n.Special, 0, n.Shadow, 0);
     else if (n.Special == 5)
     {
@@ -165,7 +166,7 @@ void springFrames(int A)
 void rotatingFrames(int A)
 {
     NPC_t& n = NPC[A];
-    const bool small = n.Type == 292;
+    const bool small = n.Type == NpcType::Boomerang;
     const double a = small ? 4 : 8;
     const double b = small ? 4 : 12;
     const int period = small ? 6 : 4;
@@ -254,7 +255,7 @@ void sparklingFrames(int A)
 void fireballFrames(int A)
 {
     NPC_t& n = NPC[A];
-    if ((n.Type == 13 || n.Type == 265) && n.Quicksand == 0)
+    if ((n.Type == NpcType::Fireball || n.Type == NpcType::IceBall) && n.Quicksand == 0)
     {
         if (n.Wet != 0)
         {
@@ -279,7 +280,7 @@ void fireballFrames(int A)
         F -= n.Direction;
     }
 
-    const bool t265 = n.Type == 265;
+    const bool t265 = n.Type == NpcType::IceBall;
     int lo = 0, hi = 0;
     if (n.Special <= 1 || (t265 && n.Special != 5))
         lo = 0, hi = 3;

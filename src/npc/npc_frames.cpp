@@ -1,6 +1,7 @@
 // NPC animation frames: the generic rule of types whose traits give a frame
 // count, and the per-type chain of every other type.
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "npc/npc_frame_effects.h"
 #include "npc/npc_rules.h"
 
@@ -87,7 +88,7 @@ void walkerFrames(NPC_t& n)
     int& F = n.Frame;
     int& K = n.FrameCount;
     K += 1;
-    if (n.Type == 166 && n.Special > 360)
+    if (n.Type == NpcType::CarriableEnemy2 && n.Special > 360)
         K += 1;
     if (n.Direction == -1 && F > 1)
         F = 0;
@@ -166,7 +167,7 @@ bool noFrameRule(const NPC_t& n)
     default:
         break;
     }
-    if ((n.Type >= 139 && n.Type <= 147) || (n.Type >= 154 && n.Type <= 157))
+    if ((n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom) || (n.Type >= NpcType::CarriableItem1 && n.Type <= NpcType::CarriableItem4))
         return true;
     return n->IsVine();
 }
@@ -199,7 +200,7 @@ bool tableOnePart1(NPC_t& n)
         static const Step s[] = {{6, 0}, {12, 1}, {18, 2}, {24, 3}, {30, 2}, {36, 1}};
         if (!stepFrame(K, s, F))
             F = 0, K = 0;
-        if (n.Type == 279 && D == 1)
+        if (n.Type == NpcType::LiftingShooter && D == 1)
             F += 4;
         return true;
     }
@@ -631,13 +632,13 @@ void rollerFrames(NPC_t& n)
     n.Special5 += 1;
     if (n.Special5 == 16)
         n.Special5 = 0;
-    const int sign = n.Type == 194 ? 1 : -1;
+    const int sign = n.Type == NpcType::TailTurnedShell ? 1 : -1;
     if (n.Location.SpeedX > 0)
         K += sign;
     else if (n.Location.SpeedX < 0)
         K -= sign;
     else
-        K = n.Type == 194 ? 0 : 12;
+        K = n.Type == NpcType::TailTurnedShell ? 0 : 12;
     if (K < 0)
         K = 15;
     if (K > 15)
@@ -1250,7 +1251,7 @@ bool tableFour(int A)
     int& K = n.FrameCount;
     const int D = n.Direction;
     const Location_t& l = n.Location;
-    if (n.Type == 135 && n.Special2 == 1)
+    if (n.Type == NpcType::WalkingBomb && n.Special2 == 1)
     {
         K += 1;
         static const Step s[] = {{3, 8}, {7, 9}, {10, 10}};
@@ -1445,7 +1446,7 @@ void bonusFrames(int A)
     NPC_t& n = NPC[A];
     int& F = n.Frame;
     int& K = n.FrameCount;
-    if (n.Type == 183 || n.Type == 277)
+    if (n.Type == NpcType::FirePowerUp3 || n.Type == NpcType::IcePowerUp2)
     {
         K += 1;
         if (K >= 12)
@@ -1456,7 +1457,7 @@ void bonusFrames(int A)
                 F = 0;
         }
     }
-    else if (n.Type == 182)
+    else if (n.Type == NpcType::FirePowerUp2)
     {
         K += 1;
         if (K >= 4)
@@ -1474,7 +1475,7 @@ void bonusFrames(int A)
 void defaultFrames(NPC_t& n)
 {
     n.FrameCount += 1;
-    if (n.Type == 48 || n.Type == 206)
+    if (n.Type == NpcType::HoveringThrowerShot || n.Type == NpcType::SurfaceCrawler2)
         n.FrameCount += 1;
     if (n.FrameCount >= 8)
     {
@@ -1537,12 +1538,12 @@ void NPCFrames(int A)
         return;
     if (t.IsCoin())
     {
-        n.Frame = n.Type == 138 ? CoinFrame[1] : CoinFrame[2];
+        n.Frame = n.Type == NpcType::ShotCoin ? CoinFrame[1] : CoinFrame[2];
         return;
     }
     if (tableThreeLateAndFour(A))
         return;
-    if (t.IsBonus() || n.Type == 21 || n.Type == 32)
+    if (t.IsBonus() || n.Type == NpcType::Cannon || n.Type == NpcType::CoinSwitch)
     {
         bonusFrames(A);
         return;

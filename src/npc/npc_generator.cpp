@@ -4,6 +4,7 @@
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -32,7 +33,7 @@ bool s_blocked(int A)
     const NPC_t& g = NPC[A];
     const Location_t& box = g.Location;
 
-    if (g.Type != 91)
+    if (g.Type != NpcType::BuriedItem)
     {
         for (int p = 1; p <= numPlayers; ++p)
         {
@@ -62,7 +63,7 @@ bool s_blocked(int A)
         if (B == A || B < 1 || B > numNPCs)
             continue;
         const NPC_t& b = NPC[B];
-        if (b.Active && b.Type != 57 && CheckCollision(box, b.Location))
+        if (b.Active && b.Type != NpcType::Conveyor && CheckCollision(box, b.Location))
             return true;
     }
     return false;
@@ -126,16 +127,16 @@ void s_spawn(int A)
     {
         n.Layer = 2;
         PlaySoundSpatial(22, g.Location);
-        if (n.Type != 17)
+        if (n.Type != NpcType::Bullet)
             n.Projectile = true;
-        if (n.Type == 45)
+        if (n.Type == NpcType::ThrowableBlock)
             n.Special = 1;
         switch (g.GeneratorDirection)
         {
         case 1:
             n.Location.SpeedY = -10;
             n.Location.SpeedX = 0;
-            if ((n.Type >= 139 && n.Type <= 147) || n.Type == 92)
+            if ((n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom) || n.Type == NpcType::Vegetable)
                 n.Location.SpeedX = 2 * dRand() - 1;
             s_puff(g.Location.X, g.Location.Y + 16);
             break;
@@ -169,7 +170,7 @@ void s_spawn(int A)
     syncLayers_NPC(N);
     if (NPC[N].ActivateEvent != EVENT_NONE)
         ProcEvent(NPC[N].ActivateEvent, 0, EVENT_CONTEXT_NORMAL);
-    if (NPC[N].Type == 287)
+    if (NPC[N].Type == NpcType::RandomBonus)
         NPC[N].Type = RandomBonus();
 }
 

@@ -5,6 +5,7 @@
 
 #include "gameplay/sound.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/effect.h"
@@ -81,7 +82,7 @@ bool ignoredByChecks(const NPCHitCtx_t& c)
         return true;
     if ((B == 3 || B == 4) && st && st->Generator)
         return true;
-    if (B == 1 && pl && pl->Wet > 0 && (npc.Type == 231 || npc.Type == 235 || traitsOf(npc.Type).IsSwimmer()))
+    if (B == 1 && pl && pl->Wet > 0 && (npc.Type == NpcType::DashingSwimmer1 || npc.Type == NpcType::DashingSwimmer2 || traitsOf(npc.Type).IsSwimmer()))
         return true;
     if (npc.Friendly)
         return true;
@@ -95,9 +96,9 @@ bool ignoredByChecks(const NPCHitCtx_t& c)
         return true;
     if (npc.Generator)
         return true;
-    if ((B == 3 || B == 4 || B == 5) && st && st->Type == 13 && traitsOf(npc.Type).NoFireball)
+    if ((B == 3 || B == 4 || B == 5) && st && st->Type == NpcType::Fireball && traitsOf(npc.Type).NoFireball)
         return true;
-    if (B == 1 && traitsOf(npc.Type).JumpHurt && npc.Type != 283)
+    if (B == 1 && traitsOf(npc.Type).JumpHurt && npc.Type != NpcType::Bubble)
         return true;
     return false;
 }
@@ -139,26 +140,26 @@ void scoreStomp(NPCHitCtx_t& c)
     // last player, and a crushing NPC is not a player at all
     if (!pl || c.s() > numPlayers)
         return;
-    if (traitsOf(n.Type).IsBonus() || n.Type == 13 || n.Type == 32 || n.Type == 238 || n.Type == 239)
+    if (traitsOf(n.Type).IsBonus() || n.Type == NpcType::Fireball || n.Type == NpcType::CoinSwitch || n.Type == NpcType::StopWatch || n.Type == NpcType::Switch2)
         return;
 
     const auto raise = [&] { raiseChain(n.ScoreCombo, pl->ScoreCombo); };
     const int entryType = c.entry.Type;
-    if (entryType == 137 || entryType == 166 || n.Type == 45 || n.Type == 168)
+    if (entryType == 137 || entryType == 166 || n.Type == NpcType::ThrowableBlock || n.Type == NpcType::CarriableEnemy4)
     {
-        if (c.countsAs != 8 && n.Type != 195)
+        if (c.countsAs != 8 && n.Type != NpcType::SurfShell)
             raise();
         return;
     }
     if (traitsOf(entryType).IsShell() && c.countsAs == 1)
     {
-        if (n.Type != 195)
+        if (n.Type != NpcType::SurfShell)
             raise();
         return;
     }
     if (!changedByHit(c))
         return;
-    const int s = (n.Type == 15 && n.Killed == 0) ? 2 : scoreOf(n);
+    const int s = (n.Type == NpcType::CrouchingBoss && n.Killed == 0) ? 2 : scoreOf(n);
     MoreScore(s, n.Location, pl->ScoreCombo);
     raise();
 }
@@ -166,7 +167,7 @@ void scoreStomp(NPCHitCtx_t& c)
 void scoreBump(NPCHitCtx_t& c)
 {
     NPC_t& n = c.npc();
-    if (traitsOf(n.Type).IsBonus() || c.entry.Type == 194 || n.Type == 241)
+    if (traitsOf(n.Type).IsBonus() || c.entry.Type == NpcType::TailTurnedShell || n.Type == NpcType::QuakeBlock)
         return;
     const bool killedOrTurned = n.Killed != 0 || n.Type != c.entry.Type;
     if (killedOrTurned)
@@ -198,9 +199,9 @@ void scoreByHitType(NPCHitCtx_t& c)
         scoreBump(c);
         break;
     case 4:
-        if (n.Killed == 4 && st && !traitsOf(n.Type).IsCoin() && !c.selfHit() && n.Type != 13 &&
-            n.Type != 265 && n.Type != 108 && n.Type != 241 && st->Type != 208 &&
-            !(n.Type == 17 && n.SpareTimer >= 1))
+        if (n.Killed == 4 && st && !traitsOf(n.Type).IsCoin() && !c.selfHit() && n.Type != NpcType::Fireball &&
+            n.Type != NpcType::IceBall && n.Type != NpcType::MountFireball && n.Type != NpcType::QuakeBlock && st->Type != NpcType::KeptAwake &&
+            !(n.Type == NpcType::Bullet && n.SpareTimer >= 1))
         {
             raiseChain(st->ScoreCombo, n.ScoreCombo);
             MoreScore(scoreOf(n), n.Location, st->ScoreCombo);
@@ -216,7 +217,7 @@ void scoreByHitType(NPCHitCtx_t& c)
         break;
     case 6:
         if (n.Killed == 6 && !traitsOf(n.Type).NoHurt && !traitsOf(n.Type).IsBonus() &&
-            (n.Type == 209 || n.Type == 200 || n.Type == 201 || n.Type == 15 || n.Type == 39 || n.Type == 86))
+            (n.Type == NpcType::TremblingBody || n.Type == NpcType::PatrolBoss || n.Type == NpcType::BurstBoss || n.Type == NpcType::CrouchingBoss || n.Type == NpcType::SpittingBoss || n.Type == NpcType::LeapingBoss))
             MoreScore(scoreOf(n), n.Location);
         break;
     default:
@@ -232,7 +233,7 @@ void hitSpark(NPCHitCtx_t& c)
         return;
     if (n.Killed != 3 && n.Damage == c.entry.Damage)
         return;
-    if (n.Type == 13 || n.Type == 108 || n.Type == 45 || n.Type == 210 || n.Type == 241)
+    if (n.Type == NpcType::Fireball || n.Type == NpcType::MountFireball || n.Type == NpcType::ThrowableBlock || n.Type == NpcType::WaitingShot || n.Type == NpcType::QuakeBlock)
         return;
 
     // a hit that counts as a projectile's while coming from a player or a
@@ -247,7 +248,7 @@ void hitSpark(NPCHitCtx_t& c)
         raiseChain(chain, n.ScoreCombo);
         MoreScore(scoreOf(n), n.Location, chain);
     }
-    if (n.Type == 208 || n.Type == 209)
+    if (n.Type == NpcType::KeptAwake || n.Type == NpcType::TremblingBody)
         return;
 
     Location_t at;
@@ -277,7 +278,7 @@ void finish(NPCHitCtx_t& c)
     if (n.Killed == 10 && pl)
         n.Direction = pl->Direction;
 
-    if (n.Killed == 3 && st && st->Type == 13 && st->Special == 5 && n.Type != 13)
+    if (n.Killed == 3 && st && st->Type == NpcType::Fireball && st->Special == 5 && n.Type != NpcType::Fireball)
     {
         n.Direction = st->Direction;
         n.Killed = 10;
@@ -426,7 +427,7 @@ void NPCHitBy(int A, int B, HitParty_t by)
 
     NPC_t& npc = NPC[A];
 
-    if (B == 3 && npc.Type != 263 && npc.Type != 265 && c.strikerIs(265) && npcHitFreeze(c))
+    if (B == 3 && npc.Type != NpcType::IceBlock && npc.Type != NpcType::IceBall && c.strikerIs(265) && npcHitFreeze(c))
         return;
 
     if (ignoredByChecks(c))
@@ -434,7 +435,7 @@ void NPCHitBy(int A, int B, HitParty_t by)
 
     NPCQueues::Killed.push_back(A);
 
-    if (B == 10 && npc.Type == 31)
+    if (B == 10 && npc.Type == NpcType::Key)
     {
         Player_t* pl = c.player();
         if (pl && pl->Character == 5 && !pl->HasKey)

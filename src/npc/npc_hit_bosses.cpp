@@ -6,6 +6,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "npc/npc_hit.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_queues.h"
@@ -104,13 +105,13 @@ void s_firstForm(NPCHitCtx_t& c)
     default:
         break;
     }
-    if (n.Type == 267 && n.Damage - before == 5 && n.Damage <= 14)
+    if (n.Type == NpcType::ShellBossA && n.Damage - before == 5 && n.Damage <= 14)
         hitSound(c, 99);
 
     if (n.Damage > 14)
         hitKill(c, c.B);
     else if (n.Special == 5)
-        s_changeForm(c, n.Type == 267 ? 268 : 281);
+        s_changeForm(c, n.Type == NpcType::ShellBossA ? 268 : 281);
 }
 
 void s_secondForm(NPCHitCtx_t& c)
@@ -155,7 +156,7 @@ bool s_touches208(int A)
     for (NPCRef_t ref : treeNPCQuery(n.Location, SORTMODE_NONE))
     {
         const int B = ref;
-        if (B >= 1 && B <= numNPCs && B != A && NPC[B].Type == 208 && NPC[B].Active &&
+        if (B >= 1 && B <= numNPCs && B != A && NPC[B].Type == NpcType::KeptAwake && NPC[B].Active &&
             NPC[B].Section == n.Section && CheckCollision(n.Location, NPC[B].Location))
             return true;
     }

@@ -2,6 +2,7 @@
 // lose their wings, walkers that turn into shells (some releasing the walker
 // inside), the shells themselves, and a few enemies knocked about instead of
 // killed.
+#include "globals/npc_types.h"
 #include "npc/npc_hit.h"
 
 #include <cmath>
@@ -256,7 +257,7 @@ void simpleRule(NPCHitCtx_t& c)
             // the flattened form is 32 high, standing where the tall one stood
             n.Location.Y += n.Location.Height - 32;
             n.Location.Height = 32;
-            n.Type = 163;
+            n.Type = NpcType::ShortWalker;
             hitSound(c, 2);
         }
         else if (t != 234)
@@ -282,7 +283,8 @@ void wingedRule(NPCHitCtx_t& c)
         hitKill(c, c.B);
         return;
     }
-    n.Type = n.Type == 3 ? 2 : (n.Type == 243 ? 242 : 1);
+    n.Type = n.Type == NpcType::WingedWalker ? NpcType::Walker2
+             : (n.Type == NpcType::WingedWalker2 ? NpcType::Walker3 : NpcType::Walker);
     hitSound(c, 2);
     if (n.Location.SpeedY < 0)
         n.Location.SpeedY = 0;
@@ -323,7 +325,7 @@ void walkerRule(NPCHitCtx_t& c)
             const NPC_t& last = NPC[numNPCs];
             pLogDebug("Shell stomp, X distance: [%g], Y=[%g]", std::abs(last.Location.X - n.Location.X),
                       last.Location.Y);
-            if (n.Type >= 109 && n.Type <= 120)
+            if (n.Type >= NpcType::ShellWalker1 && n.Type <= NpcType::BareWalker4)
                 NewEffect(EffectType::Smoke, n.Location);
         }
         else
@@ -396,18 +398,18 @@ void shellRule(NPCHitCtx_t& c)
         n.Location.SpeedX = 0;
         break;
     case 3:
-        if (!(n.Type == 24 && strikerIsWeakShot(c)))
+        if (!(n.Type == NpcType::FireproofShell && strikerIsWeakShot(c)))
             hitKill(c, 3);
         break;
     case 4:
     {
         const NPC_t* st = c.striker();
-        if (st && st->Projectile && !(st->Type >= 117 && st->Type <= 120))
+        if (st && st->Projectile && !(st->Type >= NpcType::BareWalker1 && st->Type <= NpcType::BareWalker4))
             hitKill(c, 4);
         break;
     }
     case 6:
-        if (n.Type == 195)
+        if (n.Type == NpcType::SurfShell)
             hitLavaSplash(c);
         else
             hitKill(c, 6);
@@ -422,7 +424,7 @@ void shellRule(NPCHitCtx_t& c)
         break;
     }
 
-    if (n.Type != 195)
+    if (n.Type != NpcType::SurfShell)
         return;
     n.Killed = 0;
     if (c.B != 5)
@@ -457,7 +459,7 @@ void rule194(NPCHitCtx_t& c)
     case 7:
         hitSound(c, 9);
         n.Location.SpeedY = -5;
-        n.Type = 195;
+        n.Type = NpcType::SurfShell;
         n.Location.SpeedX = 0;
         MoreScore(6, n.Location, c.player() ? c.player()->ScoreCombo : Player[0].ScoreCombo);
         break;
@@ -476,7 +478,7 @@ void rule194(NPCHitCtx_t& c)
 void stunnedRule(NPCHitCtx_t& c)
 {
     NPC_t& n = c.npc();
-    const bool was136 = n.Type == 136;
+    const bool was136 = n.Type == NpcType::StunnableEnemy;
     const Player_t* pl = c.player();
     switch (c.B)
     {
@@ -484,7 +486,7 @@ void stunnedRule(NPCHitCtx_t& c)
         if (was136)
         {
             n.SpareTimer = 11;
-            n.Type = 137;
+            n.Type = NpcType::StunnedEnemy;
             n.Special = 0;
             hitSound(c, 2);
             n.Projectile = true;
@@ -505,7 +507,7 @@ void stunnedRule(NPCHitCtx_t& c)
             n.Projectile = true;
         if (was136)
         {
-            n.Type = 137;
+            n.Type = NpcType::StunnedEnemy;
             n.Special = 0;
         }
         break;
@@ -519,7 +521,7 @@ void stunnedRule(NPCHitCtx_t& c)
         break;
     case 7:
     case 10:
-        n.Type = 137;
+        n.Type = NpcType::StunnedEnemy;
         n.Special = 0;
         hitSound(c, 2);
         n.Location.SpeedY = -5;
@@ -533,7 +535,7 @@ void stunnedRule(NPCHitCtx_t& c)
         break;
     }
     // the common resize then takes the bottom as 28 below the top
-    if (was136 && n.Type == 137)
+    if (was136 && n.Type == NpcType::StunnedEnemy)
         n.Location.Height = 28;
 }
 
@@ -547,7 +549,7 @@ void carriableRule(NPCHitCtx_t& c)
     case 1:
         if (t == 167)
         {
-            n.Type = 165;
+            n.Type = NpcType::CarriableEnemy1;
             if (!n.Projectile)
             {
                 hitSound(c, 9);
@@ -568,7 +570,7 @@ void carriableRule(NPCHitCtx_t& c)
         {
             hitSound(c, 9);
             n.Projectile = true;
-            n.Type = 166;
+            n.Type = NpcType::CarriableEnemy2;
         }
         else if (n.SpareTimer == 0)
         {
@@ -584,7 +586,7 @@ void carriableRule(NPCHitCtx_t& c)
         break;
     case 2:
         if (t != 168)
-            n.Type = 166;
+            n.Type = NpcType::CarriableEnemy2;
         n.Special = 0;
         if (hitBumpUp(c))
         {
@@ -596,7 +598,7 @@ void carriableRule(NPCHitCtx_t& c)
         break;
     case 7:
         if (t != 168)
-            n.Type = 166;
+            n.Type = NpcType::CarriableEnemy2;
         n.Special = 0;
         hitSound(c, 2);
         n.Location.SpeedY = -5;

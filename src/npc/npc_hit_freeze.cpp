@@ -5,6 +5,7 @@
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/effect.h"
@@ -113,7 +114,7 @@ bool npcHitFreeze(NPCHitCtx_t& c)
         return false;
 
     // a bubble pops first, as by its own hand
-    if (n.Type == 283)
+    if (n.Type == NpcType::Bubble)
         NPCHitBy(c.A, 3, HitParty_t::npc(c.A));
 
     if (n->NoIceball || n.Location.Width > 128 || n.Location.Height > 128)
@@ -129,7 +130,7 @@ bool npcHitFreeze(NPCHitCtx_t& c)
     n.Special3 = 1;
     n.Location.SpeedY = 0;
     n.Location.SpeedX = 0;
-    if (n.Type == 52)
+    if (n.Type == NpcType::PlantSideways)
     {
         if (n.Direction == -1)
             n.Location.Width = std::floor(n.Location.Width) - 0.01;
@@ -138,7 +139,7 @@ bool npcHitFreeze(NPCHitCtx_t& c)
         NPCQueues::markUnchecked(c.A);
     }
     n.Location.Height = std::floor(n.Location.Height);
-    n.Type = 263;
+    n.Type = NpcType::IceBlock;
     n.ConveyorSpeed = 0;
     n.Projectile = false;
     n.UnscaledSpeedX = 0;

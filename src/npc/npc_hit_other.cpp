@@ -1,6 +1,7 @@
 // Hits on the remaining NPCs: projectiles, fragile objects, enemies only some
 // hits harm, vegetables, bombs, the throwable block and the ordinary enemies
 // that every hit kills.
+#include "globals/npc_types.h"
 #include "npc/npc_hit.h"
 
 #include <cmath>
@@ -214,7 +215,7 @@ void buriedRule(NPCHitCtx_t& c)
             kill(3, true);
         break;
     case 4:
-        if (c.strikerIs(13) || c.strikerIs(12) || n.Type == 18)
+        if (c.strikerIs(13) || c.strikerIs(12) || n.Type == NpcType::BigBullet)
             break;
         kill(4, true);
         break;
@@ -430,7 +431,7 @@ void ordinaryRule(NPCHitCtx_t& c)
         return;
     }
     const NPCTraits_t& tr = NPCTraits[n.Type];
-    if (n.Type == 28)
+    if (n.Type == NpcType::LeapingSwimmer)
     {
         hitKill(c, 1);
         n.Location.SpeedX = 0;
@@ -442,7 +443,7 @@ void ordinaryRule(NPCHitCtx_t& c)
         n.Location.SpeedY = 0.123;
         n.Location.SpeedX = 0;
     }
-    else if (n.Type == 47 || n.Type == 284)
+    else if (n.Type == NpcType::HoveringThrower || n.Type == NpcType::ContentThrower)
         hitKill(c, 1);
 }
 
@@ -475,7 +476,7 @@ void rule158(NPCHitCtx_t& c)
     case 3:
     {
         const NPC_t* st = c.striker();
-        if (!st || st->CarrierPlayer != 0 || st->Type == 158)
+        if (!st || st->CarrierPlayer != 0 || st->Type == NpcType::PushableEnemy)
             break;
         n.NoHitTimer = 30;
         n.Projectile = true;

@@ -3,6 +3,7 @@
 // opens locks with a key. Enemies struck by it follow their own family rules.
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "mechanics/effect.h"
@@ -41,7 +42,7 @@ void s_knock(NPCHitCtx_t& c, int dir)
     NPC_t& n = c.npc();
     hitSound(c, 9);
     n.Flags2.BounceOnLand = true;
-    if ((n.Type >= 154 && n.Type <= 157) || n.Type == 22)
+    if ((n.Type >= NpcType::CarriableItem1 && n.Type <= NpcType::CarriableItem4) || n.Type == NpcType::HeldCannon)
     {
         n.Location.SpeedY = -5;
         n.Location.SpeedX = 3 * dir;
@@ -55,7 +56,7 @@ void s_knock(NPCHitCtx_t& c, int dir)
     n.SpareTimer = 30;
     n.SparedPlayer = uint8_t(c.s());
     n.OwnerPlayer = uint8_t(c.s());
-    if (n.Type == 22)
+    if (n.Type == NpcType::HeldCannon)
         n.Direction = dir;
 }
 
@@ -83,7 +84,7 @@ void s_pullOut(NPCHitCtx_t& c, Player_t& p)
 {
     NPC_t& n = c.npc();
     const int dir = p.Direction;
-    if (n.Type == 91)
+    if (n.Type == NpcType::BuriedItem)
     {
         // what a buried item holds comes from the level file: nothing valid, nothing pulled
         if (n.Special < 1 || n.Special > maxNPCTypes)
@@ -93,7 +94,7 @@ void s_pullOut(NPCHitCtx_t& c, Player_t& p)
     }
     hitSound(c, 88);
     NewEffect(EffectType::BigPuff, n.Location, 1, 0, false, 0);
-    if (n.Type == 17)
+    if (n.Type == NpcType::Bullet)
     {
         hitSound(c, 22);
         n.Location.SpeedX = 5 * dir;
@@ -111,7 +112,7 @@ void s_pullOut(NPCHitCtx_t& c, Player_t& p)
     if (NPCIsSkelb(n.Type))
     {
         n.Special = n.Type;
-        n.Type = 96;
+        n.Type = NpcType::MountContainer;
     }
     if (!s_keepsSpawn(n.Type))
         n.LoadedType = 0;
@@ -119,23 +120,23 @@ void s_pullOut(NPCHitCtx_t& c, Player_t& p)
     n.Location.Width = n->Width;
     n.Location.Y -= n.Location.Height;
     n.Location.SpeedX = (3 + dRand()) * dir;
-    if (n.Type == 17)
+    if (n.Type == NpcType::Bullet)
         n.Location.SpeedX = 5 * dir;
     n.Location.SpeedY = -4;
     n.SparedPlayer = uint8_t(c.s());
     n.SpareTimer = 30;
 
-    if (NPCIsVeggie(n.Type) || n.Type == 29 || n.Type == 251 || n.Type == 252)
+    if (NPCIsVeggie(n.Type) || n.Type == NpcType::PacingThrower || n.Type == NpcType::GemCoin1 || n.Type == NpcType::GemCoin2)
     {
-        if (n.Type != 252)
-            n.Type = 251;
+        if (n.Type != NpcType::GemCoin2)
+            n.Type = NpcType::GemCoin1;
         n.Location.SpeedX = (1 + 0.5 * dRand()) * dir;
         n.Location.SpeedY = -5;
         // both draws are always taken
         if (iRand(20) <= 2)
-            n.Type = 252;
+            n.Type = NpcType::GemCoin2;
         if (iRand(40) <= 2)
-            n.Type = 253;
+            n.Type = NpcType::GemCoin3;
         npcphys::resizeKeepingBottomCentre(n);
     }
     if (n->IsShell())
@@ -147,7 +148,7 @@ void s_pullOut(NPCHitCtx_t& c, Player_t& p)
     else
         n.Projectile = true;
     n.NoHitTimer = 10;
-    if (n.Type == 134)
+    if (n.Type == NpcType::Bomb)
         n.Projectile = false;
     if (p.StandingOnNPC == c.A)
         p.StandingOnNPC = 0;
@@ -164,16 +165,16 @@ bool npcHitSword(NPCHitCtx_t& c)
 
     if (s_knockable(n))
         s_knock(c, p->Direction);
-    else if (n.Type == 134)
+    else if (n.Type == NpcType::Bomb)
     {
         if (p->Bombs <= 8)
             p->Bombs += 1;
         hitKill(c, 9);
         hitSound(c, 79);
     }
-    else if (n.Type == 91 || NPCIsVeggie(n.Type))
+    else if (n.Type == NpcType::BuriedItem || NPCIsVeggie(n.Type))
         s_pullOut(c, *p);
-    else if (n.Type == 255)
+    else if (n.Type == NpcType::LockedDoor)
     {
         if (p->HasKey)
         {

@@ -4,6 +4,7 @@
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 #include "mechanics/collision.h"
@@ -101,7 +102,7 @@ void walkerBecomes165(int A)
     if (n.Special > 399 && (n.SlopeBlock > 0 || s_standing(n) || n.Location.SpeedY == 0))
     {
         n.Location.SpeedY = -5;
-        n.Type = 165;
+        n.Type = NpcType::CarriableEnemy1;
         n.Special = 0;
         n.Location.Y -= 1;
     }
@@ -121,7 +122,7 @@ void walkerShellJumper(int A)
 {
     NPC_t& n = NPC[A];
     Location_t& l = n.Location;
-    if (n.Type == 119 && n.Special > 0)
+    if (n.Type == NpcType::BareWalker3 && n.Special > 0)
     {
         n.Special -= 1;
         l.SpeedX = 0;
@@ -138,7 +139,7 @@ void walkerShellJumper(int A)
         }
         return;
     }
-    if (n.Type == 119 || !fEqual(float(l.SpeedY), Physics.NPCGravityNow))
+    if (n.Type == NpcType::BareWalker3 || !fEqual(float(l.SpeedY), Physics.NPCGravityNow))
         return;
     Location_t box = l;
     box.X -= 16;
@@ -149,8 +150,8 @@ void walkerShellJumper(int A)
         if (B < 1 || B > numNPCs || B == A)
             continue;
         const NPC_t& s = NPC[B];
-        if (s.Active && s.Section == n.Section && !s.Hidden && s.CarrierPlayer == 0 && s.Type >= 113 &&
-            s.Type <= 116 && CheckCollision(box, s.Location))
+        if (s.Active && s.Section == n.Section && !s.Hidden && s.CarrierPlayer == 0 && s.Type >= NpcType::Shell1 &&
+            s.Type <= NpcType::Shell4 && CheckCollision(box, s.Location))
         {
             l.Y -= double(Physics.NPCGravityNow);
             l.SpeedY = -4;
@@ -310,7 +311,7 @@ void platformShaking(int A)
             n.Special3 -= 1;
         n.Location.X = n.LoadedX;
     }
-    if (n.Special3 > (n.Type == 46 ? 4 : 29))
+    if (n.Special3 > (n.Type == NpcType::ShakingPlatform1 ? 4 : 29))
     {
         n.Special = 1;
         n.Location.X = n.LoadedX;

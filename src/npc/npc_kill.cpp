@@ -6,6 +6,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -158,7 +159,7 @@ void swordGem(int A, double cx, double cy, double bottom)
     gem.Location.X = cx - gem.Location.Width / 2;
     if (dead.Location.Height >= 32)
         gem.Location.Y = cy - gem.Location.Height / 2;
-    else if (dead.Type == 51 || dead.Type == 257)
+    else if (dead.Type == NpcType::PlantDown1 || dead.Type == NpcType::PlantDown2)
         gem.Location.Y = dead.Location.Y + 1;
     else
         gem.Location.Y = bottom - gem.Location.Height - 1;
@@ -190,7 +191,7 @@ void removeNPC(int A)
         if (pl.StandingOnNPC == A)
         {
             pl.StandingOnNPC = 0;
-            if (npc.Type != 56)
+            if (npc.Type != NpcType::Vehicle)
                 pl.Location.SpeedY = npc.Location.SpeedY;
         }
         else if (pl.StandingOnNPC == last)
@@ -233,15 +234,15 @@ void removeNPC(int A)
     if ((moved.Effect == 5 || moved.Effect == 6) && validPlayer(moved.Effect2))
         Player[moved.Effect2].MouthNPC = A;
 
-    if (moved.Type == 49 && moved.Special == 1)
+    if (moved.Type == NpcType::CompanionCarrier && moved.Special == 1)
     {
         for (int n : NPCQueues::Active)
         {
-            if (NPC[n].Type == 50 && NPC[n].Special2 == last)
+            if (NPC[n].Type == NpcType::Companion && NPC[n].Special2 == last)
                 NPC[n].Special2 = A;
         }
     }
-    else if ((moved.Type == 49 || moved.Type == 50) && moved.Special2 >= 1 && moved.Special2 <= numNPCs)
+    else if ((moved.Type == NpcType::CompanionCarrier || moved.Type == NpcType::Companion) && moved.Special2 >= 1 && moved.Special2 <= numNPCs)
         NPC[moved.Special2].Special2 = A;
 }
 
@@ -251,7 +252,7 @@ void KillNPC(int A, int killType)
 {
     NPC_t& npc = NPC[A];
 
-    if (npc.Type == 263 && npc.Special > 0 && npc.Killed != 9)
+    if (npc.Type == NpcType::IceBlock && npc.Special > 0 && npc.Killed != 9)
         releaseFrozen(A, killType);
 
     switch (npc.Type)

@@ -7,6 +7,7 @@
 #include "gameplay/host.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/vb6_round.h"
 #include "mechanics/effect.h"
@@ -175,7 +176,7 @@ void s_barrier(int A)
     {
         const int k = ref;
         const NPC_t& c = NPC[k];
-        if (c.Type != 31 || !c.Active || c.CarrierPlayer == 0 || !CheckCollision(box, c.Location))
+        if (c.Type != NpcType::Key || !c.Active || c.CarrierPlayer == 0 || !CheckCollision(box, c.Location))
             continue;
         npcphys::requestKill(k, 9);
         NewEffect(EffectType::Smoke, c.Location);
@@ -240,7 +241,7 @@ void s_bubble(int A)
     if (n.Direction == 0)
         n.Direction = iRand(2) != 0 ? -1 : 1;
     n.Flags.TurnAround = false;
-    if (n.Type == 134)
+    if (n.Type == NpcType::Bomb)
         n.Projectile = true;
 }
 
@@ -248,7 +249,7 @@ void s_startsWalking(NPC_t& n)
 {
     if (n.Special == 0)
         return;
-    n.Type = 285;
+    n.Type = NpcType::ChasingWalker;
     n.Special = 0;
     if (const int t = npcSpecialNearestPlayer(n, true))
         npcSpecialFacePlayer(n, Player[t]);

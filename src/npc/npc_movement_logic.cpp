@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -30,7 +31,7 @@ namespace
 
 bool s_use_default_movement(const NPC_t& n)
 {
-    if ((n.Type == 55 || n.Type == 119) && n.Special > 0)
+    if ((n.Type == NpcType::ShellKicker || n.Type == NpcType::BareWalker3) && n.Special > 0)
         return false;
     return NPCDefaultMovement(n.Type) || (n->IsSwimmer() && n.Special != 2);
 }
@@ -389,7 +390,7 @@ void s_defaultSpeed(NPC_t& n)
     Location_t& l = n.Location;
     if (!s_use_default_movement(n) || n.Projectile || n->PlayerBlockTop)
         return;
-    l.SpeedX = n.Type == 125 ? s_f(2.0f, n.Direction) : s_f(Physics.NPCSpeed1, n.Direction);
+    l.SpeedX = n.Type == NpcType::Approacher ? s_f(2.0f, n.Direction) : s_f(Physics.NPCSpeed1, n.Direction);
     if (n->IsSwimmer() && n.Special != 1)
     {
         if (n.Wet != 0)
@@ -479,7 +480,7 @@ void s_afterSpecial(int A, float& speedFactor)
     if (t == 190)
         s_raft(A);
     NPC_t& m = NPC[A];
-    if (m.Type == 247 && !m.Projectile)
+    if (m.Type == NpcType::Stack && !m.Projectile)
     {
         speedFactor = float(double(speedFactor) * 0.7);
         if (m.Special2 < 2)
@@ -488,10 +489,10 @@ void s_afterSpecial(int A, float& speedFactor)
             m.Special2 += 1;
         }
     }
-    if (m.DontMove && !m.Projectile && m.Type != 34)
+    if (m.DontMove && !m.Projectile && m.Type != NpcType::SwingingFaller)
     {
         m.Location.SpeedX = 0;
-        if (!(m.Type == 189 && m.Special >= 1))
+        if (!(m.Type == NpcType::Sleeper && m.Special >= 1))
             s_facePlayer(m);
     }
 }
@@ -564,23 +565,23 @@ void NPCMovementLogic(int A, float& speedFactor)
 
         s_defaultSpeed(n);
 
-        if (n.Type == 135 && !n.Projectile && n.Special2 == 1)
+        if (n.Type == NpcType::WalkingBomb && !n.Projectile && n.Special2 == 1)
             l.SpeedX = 0;
 
         s_vertical(n, G);
 
-        if (l.SpeedY >= 8 && n.Type != 259 && n.Type != 260)
+        if (l.SpeedY >= 8 && n.Type != NpcType::FixedCircler && n.Type != NpcType::Circler)
             l.SpeedY = 8;
 
-        if (n.Type == 40 && !n.Projectile)
+        if (n.Type == NpcType::SpatEgg && !n.Projectile)
         {
             l.SpeedY = 0;
             if (l.SpeedX == 0)
                 n.Projectile = true;
         }
-        if ((n.Type == 45 || n.Type == 46 || n.Type == 212) && n.Special == 0)
+        if ((n.Type == NpcType::ThrowableBlock || n.Type == NpcType::ShakingPlatform1 || n.Type == NpcType::ShakingPlatform2) && n.Special == 0)
             l.SpeedY = 0;
-        if (n.Type == 50 || n.Type == 211)
+        if (n.Type == NpcType::Companion || n.Type == NpcType::WaitingShotSpawner)
             l.SpeedX = l.SpeedY = 0;
     }
 
@@ -590,6 +591,6 @@ void NPCMovementLogic(int A, float& speedFactor)
     s_afterMove(NPC[A], G);
     SpecialNPC(A);
 
-    if (NPC[A].Type == 179)
+    if (NPC[A].Type == NpcType::Saw)
         NPC[A].Location.Height = 24;
 }

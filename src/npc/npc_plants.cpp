@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/vb6_round.h"
 #include "mechanics/collision.h"
@@ -79,7 +80,7 @@ void s_spit(int A)
     NPC_t& p = NPC[A];
     NPC_t& c = NPC[C];
     c.Active = true;
-    c.Type = 246;
+    c.Type = NpcType::AimingPlantShot;
     c.Frame = 1;
     c.TimeLeft = 100;
     c.Direction = p.Direction;
@@ -246,7 +247,7 @@ void plantUpward(int A)
     if (s_offSpawnX(A))
         return;
     s_startHidden(n, full);
-    const bool stays = n.Type == 256;
+    const bool stays = n.Type == NpcType::PlantUp4;
     const PlantCycle_t c{s_growUp, s_settleUp, stays, 49, 74, true, stays, stays, nullptr};
     s_cycle(A, c, s_reach(full));
     s_upwardHeight(NPC[A], full);
@@ -271,7 +272,7 @@ void plantDownward(int A)
     }
     else
     {
-        const PlantCycle_t c{s_growDown, s_settleDown, n.Type == 257, 49, 109, false, false, false, nullptr};
+        const PlantCycle_t c{s_growDown, s_settleDown, n.Type == NpcType::PlantDown2, 49, 109, false, false, false, nullptr};
         s_cycle(A, c, s_reach(full));
     }
     s_immune(NPC[A], NPC[A].Location.Height);

@@ -1,5 +1,6 @@
 // Spawning, removal and deactivation: the shared frame of every NPC's life.
 // The per-type death looks come with the NPC behaviours.
+#include "globals/npc_types.h"
 #include "npc/npc_rules.h"
 
 #include "config/config.h"
@@ -71,7 +72,7 @@ void Deactivate(int A)
         return;
     }
 
-    if (npc.Type == 189 && npc.Special > 0)
+    if (npc.Type == NpcType::Sleeper && npc.Special > 0)
     {
         npc.Friendly = false;
         npc.DontMove = false;

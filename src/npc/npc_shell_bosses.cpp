@@ -2,6 +2,7 @@
 // 281, and the growing shot 269.
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_queues.h"
@@ -196,7 +197,7 @@ void s_shell(int A)
 {
     NPC_t& n = NPC[A];
     Location_t& l = n.Location;
-    const bool b = n.Type == 281;
+    const bool b = n.Type == NpcType::ShellBossBShell;
     s_targetAndFace(n);
 
     switch (n.Special)

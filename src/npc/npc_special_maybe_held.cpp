@@ -5,6 +5,7 @@
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/collision.h"
@@ -59,7 +60,7 @@ template <class Take> void nearestPlayerScan(const NPC_t& npc, Take take)
 void timedBomb(int A, int phase2, int explode, int kind, bool removed)
 {
     NPC_t& npc = NPC[A];
-    if (npc.Type != 137 || !npc.Friendly)
+    if (npc.Type != NpcType::StunnedEnemy || !npc.Friendly)
         npc.Special += 1;
     if (npc.Special > phase2)
         npc.Special2 = 1;
@@ -120,7 +121,7 @@ void heldThrower(int A)
     shot.Location.X = src.Location.X;
     shot.Location.Y = src.Location.Y;
     shot.Direction = src.Direction;
-    shot.Type = 30;
+    shot.Type = NpcType::Hammer;
     shot.Shadow = src.Shadow;
     shot.SpareTimer = 200;
     shot.SparedPlayer = src.CarrierPlayer;
@@ -139,7 +140,7 @@ void launcher(int A)
     const bool carried = npc.RiderPlayer != 0;
     Player_t& holder = Player[npc.CarrierPlayer];
 
-    if (npc.Type == 21)
+    if (npc.Type == NpcType::Cannon)
     {
         npc.Special += 1;
         if (held && holder.Effect == 0)
@@ -172,7 +173,7 @@ void launcher(int A)
         holder.SpinThrowDir = npc.Direction;
 
     double D = 0;
-    if (npc.Type == 21 && !held && !carried)
+    if (npc.Type == NpcType::Cannon && !held && !carried)
     {
         nearestPlayerScan(npc,
                           [&](int p, double d)
@@ -196,8 +197,8 @@ void launcher(int A)
 
     npc.Special = 0;
     // the type 22 case that gives its slot back is decided before spawning
-    const bool protectedShot = held || carried || (npc.Type == 22 && npc.Projectile);
-    if (!protectedShot && npc.SparedPlayer == 0 && npc.Type == 22)
+    const bool protectedShot = held || carried || (npc.Type == NpcType::HeldCannon && npc.Projectile);
+    if (!protectedShot && npc.SparedPlayer == 0 && npc.Type == NpcType::HeldCannon)
         return;
 
     const int n = spawnNPC();
@@ -226,7 +227,7 @@ void launcher(int A)
     shot.TimeLeft = 100;
     shot.JustActivated = 0;
     shot.Section = src.Section;
-    shot.Type = 17;
+    shot.Type = NpcType::Bullet;
     shot.Location.Width = NPCTraits[17].Width;
     shot.Location.Height = NPCTraits[17].Height;
     if (shot.Direction > 0)
@@ -255,7 +256,7 @@ void attachedPart(int A)
         if (npc.Special <= maxPlayers)
         {
             const int h = Player[npc.Special].HoldingNPC;
-            ok = h > 0 && validNPC(h) && NPC[h].Type == 49;
+            ok = h > 0 && validNPC(h) && NPC[h].Type == NpcType::CompanionCarrier;
         }
     }
     else if (validNPC(b) && NPC[b].Projectile && NPC[b].Active)
@@ -296,7 +297,7 @@ void partBase(int A)
         NPC[b].Direction = npc.Direction;
     if (Player[npc.CarrierPlayer].Effect != 0)
         npc.Special = 0;
-    if (validNPC(b) && NPC[b].Type == 50 && NPC[b].Special2 == A)
+    if (validNPC(b) && NPC[b].Type == NpcType::Companion && NPC[b].Special2 == A)
     {
         NPC_t& part = NPC[b];
         part.Projectile = true;

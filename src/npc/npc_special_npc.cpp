@@ -7,6 +7,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/blocks.h"
@@ -69,7 +70,7 @@ void s_becomesDoor(int A)
     n.Effect = 8;
     n.Effect2 = 16;
     n.Projectile = false;
-    n.Type = 289;
+    n.Type = NpcType::Door;
     PlaySoundSpatial(41, n.Location);
 }
 
@@ -243,7 +244,7 @@ void s_returningThrown(int A)
 // chain already decides which branch a type gets.
 void s_typeRules(int A)
 {
-    if (NPC[A].Type == 97 || NPC[A].Type == 196)
+    if (NPC[A].Type == NpcType::Star || NPC[A].Type == NpcType::Star2)
         sparklerSlowdown(A);
     NPC_t& n = NPC[A];
     const int t = n.Type;
@@ -321,13 +322,13 @@ void s_typeRules(int A)
 void s_commonTail(int A)
 {
     NPC_t& n = NPC[A];
-    if ((n->IsShell() || (n.Type == 45 && n.Special == 1)) && n.Location.SpeedX != 0)
+    if ((n->IsShell() || (n.Type == NpcType::ThrowableBlock && n.Special == 1)) && n.Location.SpeedX != 0)
         n.Projectile = true;
-    if (n.Type == 13 || (n.Type == 17 && n.SpareTimer > 0))
+    if (n.Type == NpcType::Fireball || (n.Type == NpcType::Bullet && n.SpareTimer > 0))
         n.Projectile = true;
-    else if (n.Type == 12)
+    else if (n.Type == NpcType::LavaLeaper)
         n.Projectile = false;
-    else if (n.Type == 50)
+    else if (n.Type == NpcType::Companion)
     {
         const Location_t box = n.Location;
         for (BlockRef_t ref : treeBlockQuery(box, SORTMODE_COMPAT))

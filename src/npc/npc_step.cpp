@@ -8,6 +8,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -91,10 +92,10 @@ void s_water(int A, float& speed)
                                     n.Location.Y + n.Location.Height <= w.Location.Y + w.Location.Height;
                 if (n.Location.SpeedY >= 1 && !(g_config.fix_submerged_splash_effect && inside))
                     s_splash(n);
-                const bool strong = (n->IsSwimmer() && n.Special == 1) || n.Type == 34 || n.Type == 13;
+                const bool strong = (n->IsSwimmer() && n.Special == 1) || n.Type == NpcType::SwingingFaller || n.Type == NpcType::Fireball;
                 const double lim = strong ? 2 : 0.5;
                 n.Location.SpeedY = s_clamp(n.Location.SpeedY, -lim, lim);
-                if (n.Type == 104)
+                if (n.Type == NpcType::LandingPlatform)
                     n.SpecialY = n.Location.SpeedY;
             }
             if (w.Quicksand)
@@ -109,10 +110,10 @@ void s_water(int A, float& speed)
     if (n.Wet != 0)
     {
         Physics.NPCGravityNow =
-            n.Type == 263 ? -0.2f * Physics.NPCGravityBase : 0.2f * Physics.NPCGravityBase;
-        if (n.Type == 263)
+            n.Type == NpcType::IceBlock ? -0.2f * Physics.NPCGravityBase : 0.2f * Physics.NPCGravityBase;
+        if (n.Type == NpcType::IceBlock)
             n.Projectile = true;
-        if (n.Type == 195 && n.Special4 == 1)
+        if (n.Type == NpcType::SurfShell && n.Special4 == 1)
             n.Special5 = 0;
         else
         {
@@ -120,13 +121,13 @@ void s_water(int A, float& speed)
             if (!swimmerLike || (s_swimmerSpecial2(n) && n.Location.SpeedY > 0))
                 speed *= 0.5f;
             n.Location.SpeedY = s_clamp(n.Location.SpeedY, -3, 3);
-            if (n.Type == 190)
+            if (n.Type == NpcType::Raft)
                 n.Special2 = 10;
         }
     }
-    else if (n.Type == 190 || n->IsSwimmer())
+    else if (n.Type == NpcType::Raft || n->IsSwimmer())
     {
-        if (n.Type == 190 && n.Special2 > 0)
+        if (n.Type == NpcType::Raft && n.Special2 > 0)
             n.Special2--;
         n.StateCode = uint8_t(std::min(10, n.StateCode + 2));
     }
@@ -143,9 +144,9 @@ void s_randomVeggie(int A)
 {
     NPC_t& n = NPC[A];
     const double cx = n.Location.X + n.Location.Width / 2, cy = n.Location.Y + n.Location.Height / 2;
-    n.Type = 139 + iRand(9);
-    if (n.Type == 147)
-        n.Type = 92;
+    n.Type = NpcType::Vegetable1 + iRand(9);
+    if (n.Type == NpcType::VegetableRandom)
+        n.Type = NpcType::Vegetable;
     n.Location.Width = n->Width;
     n.Location.Height = n->Height;
     n.Location.X = cx - n.Location.Width / 2;
@@ -155,8 +156,8 @@ void s_randomVeggie(int A)
 
 void s_sectionPresence(NPC_t& n)
 {
-    const bool keeper = n.Type >= 225 && n.Type <= 227;
-    if (n.Type == 13 && !keeper)
+    const bool keeper = n.Type >= NpcType::VineHead1 && n.Type <= NpcType::VineHead3;
+    if (n.Type == NpcType::Fireball && !keeper)
         return;
     if (!s_swimmerSpecial2(n) && !isOneOf<50, 56, 60, 62, 64, 66, 86>(n.Type) && !NPCIsSkelb(n.Type))
     {
@@ -186,17 +187,17 @@ void s_release(int A, int P)
     NPC_t& n = NPC[A];
     if (P >= 1 && P <= maxPlayers)
         Player[P].HoldingNPC = 0;
-    if (n.Type == 272)
+    if (n.Type == NpcType::Climber)
         n.Projectile = true;
     n.Location.SpeedX = 0;
     n.Location.SpeedY = 0;
-    if (n.Type == 29)
+    if (n.Type == NpcType::PacingThrower)
     {
         n.Killed = 3;
         NPCQueues::Killed.push_back(A);
         n.Direction = -n.Direction;
     }
-    if (n.Type == 17)
+    if (n.Type == NpcType::Bullet)
     {
         PlaySoundSpatial(22, n.Location);
         n.Location.SpeedX = 5.0 * n.Direction;
@@ -218,7 +219,7 @@ void s_heldRules(int A)
     const int P = n.CarrierPlayer;
     n.RiderPlayer = 0;
 
-    if (n.Type == 56)
+    if (n.Type == NpcType::Vehicle)
     {
         if (P >= 1 && P <= maxPlayers)
             Player[P].HoldingNPC = 0;
@@ -235,7 +236,7 @@ void s_heldRules(int A)
     }
 
     n.ScoreCombo = 0;
-    if (n.Type == 159)
+    if (n.Type == NpcType::VanishingItem)
     {
         Player[P].HoldingNPC = 0;
         n.CarrierPlayer = 0;
@@ -247,9 +248,9 @@ void s_heldRules(int A)
     if (NPCIsSkelb(n.Type))
     {
         n.Special = n.Type;
-        n.Type = 96;
+        n.Type = NpcType::MountContainer;
     }
-    if (n.Type == 91)
+    if (n.Type == NpcType::BuriedItem)
     {
         if (n.Special == 0)
             n.Special = 147;
@@ -266,22 +267,22 @@ void s_heldRules(int A)
         if (NPCIsSkelb(n.Type))
         {
             n.Special = n.Type;
-            n.Type = 96;
+            n.Type = NpcType::MountContainer;
         }
         if (!s_keepsLoadedType(n.Type))
             n.LoadedType = 0;
         n.Location.Height = n->Height;
         n.Location.Width = n->Width;
-        if (n.Type == 147)
+        if (n.Type == NpcType::VegetableRandom)
             s_randomVeggie(A);
         NPCQueues::markUnchecked(A);
     }
-    if (n.Type == 45)
+    if (n.Type == NpcType::ThrowableBlock)
         n.Special = 1;
-    if (n.Type == 133)
+    if (n.Type == NpcType::ShooterShot2)
     {
         const double cx = n.Location.X + n.Location.Width / 2, cy = n.Location.Y + n.Location.Height / 2;
-        n.Type = 138;
+        n.Type = NpcType::ShotCoin;
         n.Location.Width = n->Width;
         n.Location.Height = n->Height;
         n.Location.X = cx - n.Location.Width / 2;
@@ -297,7 +298,7 @@ void s_heldRules(int A)
     NPCCollideHeld(A);
 
     NPC_t& m = NPC[A];
-    if ((m.Type == 237 || m.Type == 263) && iRand(100) > 92)
+    if ((m.Type == NpcType::SparklingBlock || m.Type == NpcType::IceBlock) && iRand(100) > 92)
     {
         Location_t at;
         at.X = m.Location.X - EffectWidth[EffectType::Sparkle] / 2.0 + dRand() * m.Location.Width - 4;
@@ -313,7 +314,7 @@ void s_freeChain(int A, float& speed, int numTemp)
         n.SparedPlayer = 0;
 
     int s;
-    if (s_section(n, s) && (LevelWrap[s] || LevelVWrap[s]) && n.Type != 30 && n.Type != 108)
+    if (s_section(n, s) && (LevelWrap[s] || LevelVWrap[s]) && n.Type != NpcType::Hammer && n.Type != NpcType::MountFireball)
     {
         const SpeedlessLocation_t& b = level[s];
         if (LevelWrap[s])
@@ -338,7 +339,7 @@ void s_freeChain(int A, float& speed, int numTemp)
     NPC_t& c = NPC[A];
     if (c.SpareTimer < 1)
         c.SparedPlayer = 0;
-    else if (c.Type != 21)
+    else if (c.Type != NpcType::Cannon)
         c.SpareTimer--;
     if (!c.Projectile)
         c.OwnerPlayer = 0;
@@ -390,7 +391,7 @@ void s_freeChain(int A, float& speed, int numTemp)
         c.Flags.TurnAround = false;
     }
 
-    if (c.Type == 179)
+    if (c.Type == NpcType::Saw)
         PlaySoundSpatial(74, c.Location);
 
     NPCMovementLogic(A, speed);
@@ -441,11 +442,11 @@ void s_freeChain(int A, float& speed, int numTemp)
             k.Projectile = false;
         }
     }
-    if (k.Type == 78 && k.Location.SpeedX != 0)
+    if (k.Type == NpcType::TankPart1 && k.Location.SpeedX != 0)
         k.Location.SpeedX = k.LoadedDirection;
-    if (k.Type == 194)
+    if (k.Type == NpcType::TailTurnedShell)
         k.Projectile = true;
-    if (k.Type == 179)
+    if (k.Type == NpcType::Saw)
     {
         k.Location.Height = k->Height;
         k.Projectile = true;
@@ -464,10 +465,10 @@ void s_freeChain(int A, float& speed, int numTemp)
 void s_tempBlockUpdate(int A, double& lastX, double& lastY, double& lastW, double& lastH)
 {
     NPC_t& n = NPC[A];
-    if (n.TempBlock <= 0 || n.TempBlock > numBlock || n.Type == 57 || (n.Type >= 60 && n.Type <= 66))
+    if (n.TempBlock <= 0 || n.TempBlock > numBlock || n.Type == NpcType::Conveyor || (n.Type >= NpcType::TrackPlatform1 && n.Type <= NpcType::TrackPlatform4))
         return;
     Block_t& b = Block[n.TempBlock];
-    if (n.Type != 26 && !(n.Type >= 78 && n.Type <= 83))
+    if (n.Type != NpcType::Spring && !(n.Type >= NpcType::TankPart1 && n.Type <= NpcType::TankPart6))
     {
         b.Location = n.Location;
         const bool moved = n.Location.X != lastX || n.Location.Y != lastY || n.Location.Width != lastW ||
@@ -503,11 +504,11 @@ void NPCStep(int A, int numTemp)
         n.UnscaledSpeedX = 0;
     }
 
-    if (!(n.Projectile && n.Type != 50 && n.Type != 78))
+    if (!(n.Projectile && n.Type != NpcType::Companion && n.Type != NpcType::TankPart1))
         n.ScoreCombo = 0;
     if (n.NoHitTimer != 0)
         n.NoHitTimer--;
-    if (n.Type == 56 && n.TimeLeft > 1)
+    if (n.Type == NpcType::Vehicle && n.TimeLeft > 1)
         n.TimeLeft = 100;
 
     float speed = 1.0f;
@@ -517,7 +518,7 @@ void NPCStep(int A, int numTemp)
     s_water(A, speed);
 
     NPC_t& m = NPC[A];
-    if (m.Type == 147)
+    if (m.Type == NpcType::VegetableRandom)
         s_randomVeggie(A);
 
     if (m.Text != 0xFFFF)
@@ -538,13 +539,13 @@ void NPCStep(int A, int numTemp)
         }
     }
 
-    if ((m.Type == 17 || m.Type == 18) && m.SpareTimer > 0)
+    if ((m.Type == NpcType::Bullet || m.Type == NpcType::BigBullet) && m.SpareTimer > 0)
     {
         m.SpareTimer = 10000;
-        if (m.Type == 18)
+        if (m.Type == NpcType::BigBullet)
             m.Location.SpeedX = 4.0 * m.Direction;
     }
-    if ((m.Type == 17 || m.Type == 18) && !BattleMode && m.TimeLeft > 3)
+    if ((m.Type == NpcType::Bullet || m.Type == NpcType::BigBullet) && !BattleMode && m.TimeLeft > 3)
         m.TimeLeft = 3;
     if (isOneOf<267, 268, 280, 281>(m.Type) && m.TimeLeft > 1)
         m.TimeLeft = Physics.NPCActiveFrames;

@@ -7,6 +7,7 @@
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -153,7 +154,7 @@ void shooterFixed(int A)
         c.Friendly = n.Friendly;
         c.Location.Y = l.Y + 16;
         c.Location.X = l.X + 24 * c.Direction;
-        if (n.Type == 181)
+        if (n.Type == NpcType::StationaryShooter2)
         {
             c.Location.Y -= 5;
             c.Location.X = l.X + 6 + 30 * c.Direction;
@@ -486,7 +487,7 @@ void throwerHovering(int A)
     c.Active = true;
     c.Section = th.Section;
     c.TimeLeft = 100;
-    c.Type = 48;
+    c.Type = NpcType::HoveringThrowerShot;
     // kept: the thrown NPC takes the thrower's slot, so the rest of this frame
     // works on it and the thrower moves to the end
     std::swap(NPC[A], NPC[C]);

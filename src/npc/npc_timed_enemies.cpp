@@ -7,6 +7,7 @@
 #include "gameplay/sound.h"
 #include "globals/background.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "mechanics/effect.h"
@@ -59,7 +60,7 @@ void s_shooter(int A)
         n.Special = n.Special2 = 0;
     n.Special += 1;
 
-    if (n.Type != 132)
+    if (n.Type != NpcType::HoppingShooter)
     {
         if (n.Special <= 120)
             return;

@@ -1,6 +1,7 @@
 // Platforms and the saw riding lines of track pieces (background objects):
 // each frame a small probe picks the piece under the rider, which sets its
 // speed along the piece and pulls it onto the piece's line.
+#include "globals/npc_types.h"
 #include "npc/npc_special2.h"
 
 #include <cmath>
@@ -159,7 +160,7 @@ void npcSpecialTrackRider(int A)
 {
     NPC_t& n = NPC[A];
     Location_t& l = n.Location;
-    const bool isSaw = n.Type == 179;
+    const bool isSaw = n.Type == NpcType::Saw;
     const bool present = s_playerInSection(n.Section);
 
     if (isSaw && n.Variant != 2)
@@ -189,7 +190,7 @@ void npcSpecialTrackRider(int A)
             l.SpeedX += cx;
             l.SpeedY += cy;
         }
-        else if (n.Type == 104 && n.Wet == 2)
+        else if (n.Type == NpcType::LandingPlatform && n.Wet == 2)
             l.SpeedY -= 0.25 * double(Physics.NPCGravityNow);
         else
             l.SpeedY += double(Physics.NPCGravityNow);

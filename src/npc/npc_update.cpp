@@ -1,5 +1,6 @@
 // The NPC frame pass: timers, freeze and coin mode, the overflow kill, the
 // activation walk with temporary blocks, the main walk and the kill pass.
+#include "globals/npc_types.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_update.h"
 
@@ -169,9 +170,9 @@ bool s_wantsTempBlock(const NPC_t& npc)
         return true;
     if (npc.Projectile || npc.CarrierPlayer != 0 || npc.Effect != 0)
         return false;
-    if (npc.Type == 45 && npc.Special == 1)
+    if (npc.Type == NpcType::ThrowableBlock && npc.Special == 1)
         return false;
-    if ((npc.Type == 46 || npc.Type == 212) && npc.Special == 1)
+    if ((npc.Type == NpcType::ShakingPlatform1 || npc.Type == NpcType::ShakingPlatform2) && npc.Special == 1)
         return false;
     return true;
 }
@@ -190,11 +191,11 @@ void s_makeTempBlock(int A, int& numTemp)
     blk.TempPlayer = npc.RiderPlayer;
     blk.TempOffsetY = npc.RiderOffsetY;
     blk.TempNPC = A;
-    if (npc.Type == 56)
+    if (npc.Type == NpcType::Vehicle)
         blk.Type = 25;
     if (t.NpcBlockTop || (t.PlayerBlockTop && !t.NpcBlock))
         blk.Type = 26;
-    if (npc.Type == 26 && blk.Location.Height != 32)
+    if (npc.Type == NpcType::Spring && blk.Location.Height != 32)
     {
         blk.Location.Y -= 16;
         blk.Location.Height += 16;
@@ -233,7 +234,7 @@ void s_activationWalk(int& numTemp)
         }
 
         NPC_t& n = NPC[A];
-        if (n.Type == 57 && !n.Hidden)
+        if (n.Type == NpcType::Conveyor && !n.Hidden)
         {
             CheckSectionNPC(A);
             for (int p = 1; p <= numPlayers; ++p)
@@ -248,7 +249,7 @@ void s_activationWalk(int& numTemp)
             }
         }
 
-        if ((n.Type == 169 || n.Type == 170) && (n.TimeLeft == 1 || n.JustActivated != 0))
+        if ((n.Type == NpcType::StatuePowerUp || n.Type == NpcType::HammerPowerUp) && (n.TimeLeft == 1 || n.JustActivated != 0))
             n.Frame = EditorNPCFrame(n.Type, n.Direction, A);
 
         if (n.JustActivated != 0)
@@ -258,7 +259,7 @@ void s_activationWalk(int& numTemp)
         }
 
         NPC_t& m = NPC[A];
-        if (m.Type == 60 || m.Type == 62 || m.Type == 64 || m.Type == 66)
+        if (m.Type == NpcType::TrackPlatform1 || m.Type == NpcType::TrackPlatform2 || m.Type == NpcType::TrackPlatform3 || m.Type == NpcType::TrackPlatform4)
         {
             m.Active = true;
             m.TimeLeft = 100;
@@ -270,7 +271,7 @@ void s_activationWalk(int& numTemp)
         if (!m.Active || m.TimeLeft <= 1)
             continue;
 
-        if (m.Type == 45 && m.Special == 1)
+        if (m.Type == NpcType::ThrowableBlock && m.Special == 1)
         {
             if (m.Projectile)
                 m.Special2 = 0;
@@ -373,7 +374,7 @@ void s_mainWalk(int numTemp)
             NPCFirstFrame(A);
         }
         else if (npc.Section <= maxSections && npc.Location.Y > level[npc.Section].Height + 16 && !GameMenu &&
-                 !(npc->IsSwimmer() && npc.Special == 2) && npc.Type != 12)
+                 !(npc->IsSwimmer() && npc.Special == 2) && npc.Type != NpcType::LavaLeaper)
             NPCHit(A, 9, 0);
 
         const NPC_t& now = NPC[A];
@@ -469,7 +470,7 @@ void CheckNPCWidth(int A)
     const double w = npc.Location.Width;
     if (fEqual(w, 32.0))
     {
-        if (npc.Type != 84 && npc.Type != 57)
+        if (npc.Type != NpcType::StationaryShooter1 && npc.Type != NpcType::Conveyor)
         {
             npc.Location.Width = 31.97;
             if (!NPCIsAnExit(npc.Type) && !isOneOf<8, 51, 52, 74, 93, 245, 256, 257>(npc.Type))
@@ -491,7 +492,7 @@ void CheckNPCWidth(int A)
             npc.Location.SpeedX = npc.UnscaledSpeedX;
             npc.UnscaledSpeedX = 0;
         }
-        if (!(npc.Projectile && npc.Type != 50 && npc.Type != 78))
+        if (!(npc.Projectile && npc.Type != NpcType::Companion && npc.Type != NpcType::TankPart1))
             npc.ScoreCombo = 0;
     }
 }

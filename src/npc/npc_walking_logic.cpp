@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/type_tables.h"
 #include "npc/npc_physics.h"
 #include "npc/npc_physics_util.h"
@@ -67,7 +68,7 @@ void s_cliffTurn(NPC_t& n, bool floorSet, float floorSpeedY)
     probe.Height = n.SlopeBlock > 0 ? 32 : 16;
     probe.Y = n.Location.Y + n.Location.Height - 8;
     probe.X = n.Direction < 1 ? n.Location.X + 4 : n.Location.X + n.Location.Width - 20;
-    const bool collapse = n.Type == 247 && n.Special2 == 0;
+    const bool collapse = n.Type == NpcType::Stack && n.Special2 == 0;
     if (collapse)
         probe.X += n.Direction < 0 ? -16 : 16;
 

@@ -1,0 +1,180 @@
+// The NPC types the rules test or set by number, named by what the rules do
+// with them or what they are; each value is the type number, so a search for
+// the number finds it. Tables indexed by type stay tables.
+#pragma once
+
+namespace NpcType
+{
+enum : int
+{
+    // Walkers, their shells and what stomping turns them into.
+    Walker = 1,
+    Walker2 = 2,
+    Walker3 = 242,
+    WingedWalker = 3, // stomped, becomes 2
+    WingedWalker2 = 243, // stomped, becomes 242
+    FireproofShell = 24, // a shell that fireballs do not break
+    ShellKicker = 55, // kicks the shells it meets
+    ShellWalker1 = 109, // stomped, leaves a shell of type + 4
+    ShellWalker4 = 112,
+    Shell1 = 113,
+    Shell4 = 116,
+    BareWalker1 = 117, // out of its shell; merges back into one
+    BareWalker2 = 118,
+    BareWalker3 = 119, // also kicks shells
+    BareWalker4 = 120,
+    Approacher = 125, // walks at a player at its own speed
+    ShortWalker = 163,
+    TailTurnedShell = 194, // a shell-like enemy that only a tail turns
+    SurfShell = 195, // a shell a player can surf on
+    LeapingSwimmer = 28,
+    DashingSwimmer1 = 231, // dashes at a player and flops out of water
+    DashingSwimmer2 = 235,
+    Stack = 247, // a stack whose parts land on each other
+    Climber = 272, // moves up and down along vines
+    ChasingWalker = 285, // what 286 turns into
+
+    // Carried and stunned enemies.
+    StunnableEnemy = 136, // stunned, becomes 137
+    StunnedEnemy = 137, // carried or kicked
+    PushableEnemy = 158, // a carriable enemy a slow hit pushes
+    CarriableEnemy1 = 165,
+    CarriableEnemy2 = 166, // a walker that turns into 165
+    CarriableEnemy4 = 168,
+    Sleeper = 189, // wakes a while after it was triggered
+
+    // Plants anchored to their spawn point.
+    PlantUp4 = 256,
+    PlantDown1 = 51,
+    PlantDown2 = 257,
+    PlantSideways = 52,
+    AimingPlantShot = 246,
+
+    // Throwers, shooters and their shots.
+    PacingThrower = 29, // throws 30
+    Hammer = 30,
+    HoveringThrower = 47, // throws 48
+    HoveringThrowerShot = 48,
+    ContentThrower = 284, // a hovering thrower of the type in its Special
+    StationaryShooter1 = 84, // fires 85
+    StationaryShooter2 = 181,
+    HoppingShooter = 132,
+    ShooterShot2 = 133, // becomes the coin 138 when hit
+    Bullet = 17,
+    BigBullet = 18,
+    Cannon = 21, // stands and fires bullets
+    HeldCannon = 22, // fires bullets while carried
+    Bomb = 134,
+    WalkingBomb = 135,
+
+    // Bosses and their parts.
+    CrouchingBoss = 15,
+    SpittingBoss = 39, // spits 40
+    SpatEgg = 40,
+    LeapingBoss = 86, // breathes 87
+    BossFire = 87,
+    PatrolBoss = 200, // throws 30, breathes 87
+    BurstBoss = 201, // spits 202 in bursts
+    KeptAwake = 208, // only kept awake
+    TremblingBody = 209,
+    WaitingShot = 210, // waits, then flies at the nearest player
+    WaitingShotSpawner = 211,
+    ShellBossA = 267, // walks, jumps and fires three shots
+    ShellBossBShell = 281,
+
+    // Hazards that move on their own.
+    LavaLeaper = 12, // leaps up from below its spawn point
+    FallingCrusher = 37,
+    WaitingCrusher = 180, // falls when a player comes near
+    ShyChaser1 = 38, // chases a player who looks away
+    ShyChaser2 = 43,
+    Saw = 179, // rides tracks and restarts itself
+    SurfaceCrawler1 = 205, // goes around the edges of blocks
+    SurfaceCrawler2 = 206, // twice as fast
+    SurfaceCrawler3 = 207,
+    TankPart1 = 78, // the treads, which crush what they roll over
+    TankPart6 = 83,
+
+    // Platforms, carriers and vehicles.
+    ShakingPlatform1 = 46, // shakes while stood on, then falls
+    ShakingPlatform2 = 212,
+    Conveyor = 57, // pinned to its spawn point
+    TrackPlatform1 = 60, // rides tracks once started; switch blocks turn it
+    TrackPlatform2 = 62,
+    TrackPlatform3 = 64,
+    TrackPlatform4 = 66,
+    LandingPlatform = 104, // rides tracks once a player lands on it
+    VerticalBody = 106, // moves vertically by its direction
+    Raft = 190,
+    FixedCircler = 259, // circles at a fixed speed
+    Circler = 260, // circles at its DefaultSpecial speed
+    Vehicle = 56, // the vehicle's NPC form
+
+    // Items a player carries, throws or uses.
+    Spring = 26,
+    Key = 31,
+    CoinSwitch = 32,
+    ThrowableBlock = 45,
+    CompanionCarrier = 49, // carries the companion 50
+    Companion = 50,
+    CarriableItem1 = 154,
+    CarriableItem4 = 157,
+    VanishingItem = 159, // vanishes when let go
+    StopWatch = 238,
+    Switch2 = 239, // pressed like the coin switch
+    QuakeBlock = 241, // hit by itself when it lands hard
+    LockedDoor = 255, // removed by a carried key
+    SparklingBlock = 237, // what the mount spits; always thrown
+    IceBlock = 263, // what a freeze turns an NPC into
+    LiftingShooter = 279, // lifts and shoots
+    Charge = 291, // explodes once set off
+
+    // Vegetables pulled from the ground.
+    Vegetable = 92,
+    Vegetable1 = 139,
+    VegetableRandom = 147, // becomes one of 139 to 146, or 92
+
+    // Player projectiles.
+    Fireball = 13,
+    MountFireball = 108,
+    IceBall = 265,
+    SparklingShot = 266,
+    Boomerang = 292, // returns to the thrower, collecting coins
+
+    // Power-ups and bonuses.
+    GrowItem = 9,
+    SwingingFaller = 34, // the tail power-up, falling from side to side
+    StatuePowerUp = 169,
+    HammerPowerUp = 170,
+    FirePowerUp2 = 182,
+    FirePowerUp3 = 183,
+    GrowItem2 = 184,
+    GrowItem3 = 185,
+    IcePowerUp2 = 277,
+    RandomBonus = 287, // turns into a random bonus
+    Coin = 10,
+    Coin2 = 33,
+    Coin3 = 88,
+    ShotCoin = 138, // what the shot 133 turns into
+    GemCoin1 = 251, // slides with friction
+    GemCoin2 = 252,
+    GemCoin3 = 253,
+    BigCoin = 258, // worth five coins
+
+    // Containers: their Special holds the type that comes out.
+    BuriedItem = 91,
+    MountContainer = 96, // the container that carries a mount
+    Bubble = 283, // floats and releases what it holds
+
+    // Exits, goals and level objects.
+    ExitOrb2 = 41,
+    Star = 97,
+    Star2 = 196,
+    GoalTape = 197,
+    Door = 289, // leads to the section in its Special2
+
+    // Vines and the heads that grow them.
+    VineHead1 = 225,
+    VineHead3 = 227,
+};
+} // namespace NpcType
