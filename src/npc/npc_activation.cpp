@@ -27,7 +27,7 @@ RangeArrI<int, 0, maxNPCs, 0> s_chain;
 
 bool s_canActivate(int type)
 {
-    if (type == 57 || type == 46 || type == 212)
+    if (type == NpcType::Conveyor || type == NpcType::ShakingPlatform1 || type == NpcType::ShakingPlatform2)
         return false;
     if (type < 0 || type > maxNPCTypes)
         return false;
@@ -130,7 +130,8 @@ void NPCActivationLogic(int A)
         {
             const int Q = s_chain[i];
             const NPC_t& q = NPC[Q];
-            if (q.Type == NpcType::Conveyor || q.Type == NpcType::ShakingPlatform1 || q.Type == NpcType::ShakingPlatform2 || q.Type == NpcType::HoveringThrower || q->IsCoin())
+            if (q.Type == NpcType::Conveyor || q.Type == NpcType::ShakingPlatform1 ||
+                q.Type == NpcType::ShakingPlatform2 || q.Type == NpcType::HoveringThrower || q->IsCoin())
                 continue;
             const Location_t qbox = s_grown(q.Location, 32);
             for (NPCRef_t ref : treeNPCQuery(qbox, SORTMODE_ID))
@@ -160,7 +161,7 @@ void NPCFirstFrame(int A)
     if (npc.Active)
     {
         const int t = npc.Type;
-        if (t == 197)
+        if (t == NpcType::GoalTape)
         {
             Location_t probe = npc.Location;
             probe.Height = 8000;
@@ -181,12 +182,13 @@ void NPCFirstFrame(int A)
                 s_refile(A);
             }
         }
-        else if (t == 199)
+        else if (t == NpcType::Lurker)
         {
             npc.Location.Y = npc.LoadedY + npc.Location.Height + 36;
             s_refile(A);
         }
-        else if (t == 17 || t == 18 || t == 42 || (npc->IsSwimmer() && npc.Special == 2))
+        else if (t == NpcType::Bullet || t == NpcType::BigBullet || t == NpcType::Ghost ||
+                 (npc->IsSwimmer() && npc.Special == 2))
         {
             const int p = s_activatorPlayer(npc);
             const double px = p ? Player[p].Location.X : npc.Location.X;
@@ -206,10 +208,10 @@ void NPCFirstFrame(int A)
                 npc.Special5 = 1;
                 s_refile(A);
             }
-            else if (t != 42)
+            else if (t != NpcType::Ghost)
                 PlaySoundSpatial(22, npc.Location);
         }
-        else if (t == 21)
+        else if (t == NpcType::Cannon)
             npc.Special = 100;
     }
 
@@ -237,7 +239,8 @@ void NPC_ConstructCanonicalSet()
             marked = n.Generator || marked;
         else if (n.Generator || n->UseDefaultCam() || (n->IsSwimmer() && n.Special == 2) ||
                  n.AttLayer != LAYER_NONE ||
-                 (n.Flags.IsBoss && (n.Type == NpcType::CrouchingBoss || n.Type == NpcType::SpittingBoss || n.Type == NpcType::LeapingBoss)))
+                 (n.Flags.IsBoss && (n.Type == NpcType::CrouchingBoss || n.Type == NpcType::SpittingBoss ||
+                                     n.Type == NpcType::LeapingBoss)))
             marked = true;
         else if (n.ActivateEvent != EVENT_NONE)
         {

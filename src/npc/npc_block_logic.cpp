@@ -73,11 +73,13 @@ bool s_skipsBlockPass(const NPC_t& n)
     const int t = n.Type;
     if (n->NoBlockCollision && !n.Projectile)
         return true;
-    if ((t == 40 && n.Projectile) || t == 50 || n.RiderPlayer != 0)
+    if ((t == NpcType::SpatEgg && n.Projectile) || t == NpcType::Companion || n.RiderPlayer != 0)
         return true;
-    if ((t == 92 || (t >= 139 && t <= 147)) && n.Projectile)
+    if ((t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom)) &&
+        n.Projectile)
         return true;
-    if (t == 30 || t == 18 || t == 108 || t == 272)
+    if (t == NpcType::Hammer || t == NpcType::BigBullet || t == NpcType::MountFireball ||
+        t == NpcType::Climber)
         return true;
     return n->IsSwimmer() && n.Special == 2;
 }
@@ -105,7 +107,7 @@ void s_melt(int A, int B)
     c.Location.X = b.Location.X + 2;
     c.Location.Y = b.Location.Y;
     c.Active = true;
-    c.LoadedType = 10;
+    c.LoadedType = NpcType::Coin;
     c.LoadedX = c.Location.X;
     c.LoadedY = c.Location.Y;
     c.TimeLeft = 100;
@@ -120,25 +122,26 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
     NPC_t& n = NPC[A];
     Block_t& b = Block[B];
     const int t = n.Type;
-    if (isOneOf<58, 21, 67, 68, 69, 70>(t) && (b.TempPlayer != 0 || b.TempNPCType == 56))
+    if (isOneOf<58, 21, 67, 68, 69, 70>(t) && (b.TempPlayer != 0 || b.TempNPCType == NpcType::Vehicle))
     {
         n.Location.SpeedX = -n.Location.SpeedX;
         side = 0;
     }
-    if (t >= 78 && t <= 83 && side != 1)
+    if (t >= NpcType::TankPart1 && t <= NpcType::TankPart6 && side != 1)
         side = 0;
-    if (t == 48 && (b.TempNPCType == 22 || b.TempNPCType == 49))
+    if (t == NpcType::HoveringThrowerShot &&
+        (b.TempNPCType == NpcType::HeldCannon || b.TempNPCType == NpcType::CompanionCarrier))
         side = 0;
-    if (t == 190 && st.phase2)
+    if (t == NpcType::Raft && st.phase2)
         side = 0;
-    if (t == 190 && g_config.fix_skull_raft && !st.phase2 && n.Special == 1 && (side == 2 || side == 4) &&
-        !s_isSlopeType(b.Type) && !BlockOnlyHitspot1[b.Type] && !BlockIsSizable[b.Type] &&
-        (npcHasFloor(n) || n.Special2 >= 1))
+    if (t == NpcType::Raft && g_config.fix_skull_raft && !st.phase2 && n.Special == 1 &&
+        (side == 2 || side == 4) && !s_isSlopeType(b.Type) && !BlockOnlyHitspot1[b.Type] &&
+        !BlockIsSizable[b.Type] && (npcHasFloor(n) || n.Special2 >= 1))
     {
         SkullRideDone(A, b.Location);
         NPC[A].Special = 3;
     }
-    if (t == 86)
+    if (t == NpcType::LeapingBoss)
     {
         const int s = n.Section;
         if (side != 1 && n.Special > 0)
@@ -159,7 +162,7 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
             n.Location.SpeedX = 0;
         }
     }
-    if (t == 13 || t == 265)
+    if (t == NpcType::Fireball || t == NpcType::IceBall)
     {
         const int owner = g_config.fix_char_pass_balls ? n.Variant : n.Special;
         if (b.Type >= BlockType::CharacterFilter1 && b.Type <= BlockType::CharacterFilter4 &&
@@ -168,15 +171,18 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
         if (b.Type == BlockType::CharacterFilter5 && g_config.fix_char_pass_balls && owner == 5)
             side = 0;
     }
-    if ((t == 13 || t == 108) && (b.Type == BlockType::FireMelts || b.Type == BlockType::FireMeltsToHurt))
+    if ((t == NpcType::Fireball || t == NpcType::MountFireball) &&
+        (b.Type == BlockType::FireMelts || b.Type == BlockType::FireMeltsToHurt))
         s_melt(A, B);
-    if (t != 37 && t != 180 && b.TempNPCType == 57 && side == 5)
+    if (t != NpcType::FallingCrusher && t != NpcType::WaitingCrusher && b.TempNPCType == NpcType::Conveyor &&
+        side == 5)
         side = s_cx(b.Location) > s_cx(n.Location) ? 4 : 2;
-    if ((t == 37 || t == 180) && side != 1)
+    if ((t == NpcType::FallingCrusher || t == NpcType::WaitingCrusher) && side != 1)
         side = 0;
-    if ((t == 13 || t == 265) && b.TempNPCType > 0 && s_traits(b.TempNPCType).IsBonus())
+    if ((t == NpcType::Fireball || t == NpcType::IceBall) && b.TempNPCType > 0 &&
+        s_traits(b.TempNPCType).IsBonus())
         side = 0;
-    if (t == 15 && side == 5)
+    if (t == NpcType::CrouchingBoss && side == 5)
     {
         if (n.StateCode < 5)
             side = 3;
@@ -192,7 +198,7 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
     Block_t& b = Block[B];
     const int t = n.Type;
 
-    if (t == 171 || t == 266 || t == 292)
+    if (t == NpcType::PlayerHammer || t == NpcType::SparklingShot || t == NpcType::Boomerang)
     {
         if (b.Type == BlockType::StatueBreakable)
             KillBlock(B, true);
@@ -200,7 +206,7 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
     }
     if (b.TempPlayer != 0)
     {
-        if ((!n->VehicleTrait && t != 13) || n.Friendly)
+        if ((!n->VehicleTrait && t != NpcType::Fireball) || n.Friendly)
             side = 0;
     }
 
@@ -223,7 +229,7 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
     const bool topOnly = BlockOnlyHitspot1[b.Type];
     if (sizable && side != 1)
         side = 0;
-    if (!sizable && !topOnly && t == 133 && side > 0)
+    if (!sizable && !topOnly && t == NpcType::ShooterShot2 && side > 0)
         requestKill(A, 4);
     if (sizable || topOnly)
     {
@@ -231,14 +237,14 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
             side = 0;
         if (side == 1 && NPCIsAFlindor(t) && n.Special != 1)
             side = 0;
-        if (t == 133 && side == 1)
+        if (t == NpcType::ShooterShot2 && side == 1)
             requestKill(A, 4);
     }
-    if (t == 134 && n.Projectile && side != 0)
+    if (t == NpcType::Bomb && n.Projectile && side != 0)
         n.Special = 1000;
     if (n.Shadow && side != 1 && !(n.Projectile && b.Special > 0))
         side = 0;
-    if ((t == 225 || t == 226 || t == 227) && side == 3)
+    if ((t == NpcType::VineHead1 || t == NpcType::VineHead2 || t == NpcType::VineHead3) && side == 3)
         n.Special = 1;
 }
 
@@ -278,7 +284,7 @@ SlopePair_t s_readPair(const NPC_t& n)
     const int t = n.Type;
     if (isOneOf<60, 62, 64, 66, 104, 179>(t))
         return {n.SpecialY, n.SpecialX};
-    if (t == 211)
+    if (t == NpcType::WaitingShotSpawner)
         return {n.SpecialY, double(n.Special2)};
     if (isOneOf<86, 15, 197, 271>(t))
         return {double(n.Special), n.SpecialY};
@@ -293,7 +299,7 @@ void s_writePair(NPC_t& n, const SlopePair_t& p)
         n.SpecialY = p.a;
         n.SpecialX = p.b;
     }
-    else if (t == 211)
+    else if (t == NpcType::WaitingShotSpawner)
     {
         n.SpecialY = p.a;
         n.Special2 = int32_t(p.b);
@@ -320,7 +326,8 @@ void s_ceilingSlope(BlockStep_t& st, int B, int& side)
     NPC_t& n = NPC[st.A];
     const Block_t& b = Block[B];
     const int slope = BlockSlope2[b.Type];
-    const bool crawler3 = (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3) && n.Special == 3;
+    const bool crawler3 =
+        (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3) && n.Special == 3;
     if (!(b.Location.Y < n.Location.Y || crawler3))
         return;
     SlopePair_t pr = s_readPair(n);
@@ -339,7 +346,8 @@ void s_ceilingSlope(BlockStep_t& st, int B, int& side)
     const double surface = b.Location.Y + b.Location.Height - b.Location.Height * tt;
     if (surface - 0.1 > n.Location.Y)
     {
-        if (n.Type == NpcType::Fireball || n.Type == NpcType::Bullet || n.Type == NpcType::IceBall || (n.Type == NpcType::IceBlock && n.Location.SpeedY < -2))
+        if (n.Type == NpcType::Fireball || n.Type == NpcType::Bullet || n.Type == NpcType::IceBall ||
+            (n.Type == NpcType::IceBlock && n.Location.SpeedY < -2))
             NPCHit(st.A, 3, st.A);
         const bool walking = Maths::lRound(n.Location.SpeedY * 1000000) ==
                                  Maths::lRound(double(Physics.NPCGravityNow) * 1000000) ||
@@ -429,7 +437,8 @@ void s_floorSlope(BlockStep_t& st, int B, int& side)
     const double steep = k.Height / k.Width;
     const bool uphill = (l.SpeedX > 0 && slope == -1) || (l.SpeedX < 0 && slope == 1);
     if (steep >= 1 && uphill &&
-        ((n.Type == NpcType::Fireball && n.Special != 2 && n.Special != 3) || (n.Type == NpcType::IceBall && n.Special == 5)))
+        ((n.Type == NpcType::Fireball && n.Special != 2 && n.Special != 3) ||
+         (n.Type == NpcType::IceBall && n.Special == 5)))
         side = l.SpeedX < 0 ? 2 : 4;
     if (n->IsShell() || (n.Type == NpcType::ThrowableBlock && n.Special == 1) || n.Type == NpcType::IceBlock)
     {
@@ -461,7 +470,8 @@ void s_slopes(BlockStep_t& st, int B, int& side)
         if (st.phase2)
             side = 0;
     }
-    const bool exempt = (n.Type == NpcType::MountContainer && side == 1) || (n.Type == NpcType::Fireball && b.TempNPCType == 263);
+    const bool exempt = (n.Type == NpcType::MountContainer && side == 1) ||
+                        (n.Type == NpcType::Fireball && b.TempNPCType == NpcType::IceBlock);
     if (!exempt && side == 5 && n.SlopeBlock > 0 && n.Location.Y + 4 > b.Location.Y + b.Location.Height &&
         (n.Location.X + 4 > b.Location.X + b.Location.Width ||
          n.Location.X + n.Location.Width - 4 < b.Location.X))
@@ -495,26 +505,28 @@ void s_laterRules(BlockStep_t& st, int B, int& side)
     const int t = n.Type;
     const int C = b.TempNPC;
     const bool cValid = C >= 1 && C <= numNPCs;
-    if (t == 13 && b.TempNPCType == 263)
+    if (t == NpcType::Fireball && b.TempNPCType == NpcType::IceBlock)
         side = 0;
     else
     {
-        if (t == 96 && side == 1 && n.Location.SpeedY > 2)
+        if (t == NpcType::MountContainer && side == 1 && n.Location.SpeedY > 2)
             n.Special2 = 1;
-        if ((t == 119 || (t == 55 && g_config.fix_npc55_kick_ice_blocks)) && b.TempNPCType == 45 &&
-            (side == 2 || side == 4))
+        if ((t == NpcType::BareWalker3 ||
+             (t == NpcType::ShellKicker && g_config.fix_npc55_kick_ice_blocks)) &&
+            b.TempNPCType == NpcType::ThrowableBlock && (side == 2 || side == 4))
             s_kickIce(A, B, st.oldSlope, side);
     }
-    if (t == 179 && st.phase2)
+    if (t == NpcType::Saw && st.phase2)
         side = 0;
-    if (n.Projectile && (b.TempNPCType == 208 || b.TempNPCType == 209) && cValid)
+    if (n.Projectile && (b.TempNPCType == NpcType::KeptAwake || b.TempNPCType == NpcType::TremblingBody) &&
+        cValid)
     {
         NPCHit(C, 3, A);
         NPCHit(A, 4, C);
     }
-    if ((t == 237 || t == 263) && (side == 2 || side == 4 || side == 5))
+    if ((t == NpcType::SparklingBlock || t == NpcType::IceBlock) && (side == 2 || side == 4 || side == 5))
     {
-        if (b.TempNPCType == 263 && cValid)
+        if (b.TempNPCType == NpcType::IceBlock && cValid)
         {
             NPCHit(C, 3, C);
             NPC[C].Location.SpeedX = -n.Location.SpeedX;
@@ -523,7 +535,7 @@ void s_laterRules(BlockStep_t& st, int B, int& side)
         NPCHit(A, 3, A);
     }
     const double kick = double(Physics.ShellSpeed * 0.8f);
-    if (t == 263 && (side == 1 || side == 3 || side == 5) && n.Location.SpeedX > -kick &&
+    if (t == NpcType::IceBlock && (side == 1 || side == 3 || side == 5) && n.Location.SpeedX > -kick &&
         n.Location.SpeedX < kick && (n.Location.SpeedY > 5 || n.Location.SpeedY < -2))
         NPCHit(A, 3, A);
 }
@@ -596,8 +608,8 @@ void s_counters(BlockStep_t& st, int B, int& side)
     NPC_t& m = NPC[A];
     if (side == 1 && m.Type == NpcType::QuakeBlock && m.Location.SpeedY > 2)
         NPCHit(A, 4, A);
-    if (side == 1 && m.Type == NpcType::Stack && b.TempNPCType == 247 && b.TempNPC >= 1 && b.TempNPC <= numNPCs &&
-        NPC[b.TempNPC].Type == NpcType::Stack)
+    if (side == 1 && m.Type == NpcType::Stack && b.TempNPCType == NpcType::Stack && b.TempNPC >= 1 &&
+        b.TempNPC <= numNPCs && NPC[b.TempNPC].Type == NpcType::Stack)
     {
         NPC[b.TempNPC].Special = -3;
         m.Special2 = 0;
@@ -609,25 +621,25 @@ void s_projectileRules(int A, const Block_t& b, int& side, bool& skipHandlers)
     NPC_t& n = NPC[A];
     const int t = n.Type;
     bool skip265 = false;
-    if ((t == 13 || t == 265) && n.Special == 5)
+    if ((t == NpcType::Fireball || t == NpcType::IceBall) && n.Special == 5)
     {
         if (side >= 1)
             NPCHit(A, 3, A);
         else
             skip265 = true;
     }
-    if (t == 265 && !skip265 && side > 1)
+    if (t == NpcType::IceBall && !skip265 && side > 1)
         NPCHit(A, 3, A);
-    if (t == 283 && !BlockIsSizable[b.Type])
+    if (t == NpcType::Bubble && !BlockIsSizable[b.Type])
         NPCHit(A, 3, A);
-    if (t == 286 && side == 1)
+    if (t == NpcType::ChaserSpawn && side == 1)
         n.Special = 1;
-    if (t == 288 && side == 1)
+    if (t == NpcType::DoorMaker && side == 1)
     {
         n.Special3 = 1;
         n.Projectile = false;
     }
-    if (t == 291)
+    if (t == NpcType::Charge)
     {
         if (side == 0)
             skipHandlers = true;
@@ -640,7 +652,7 @@ void s_projectileRules(int A, const Block_t& b, int& side, bool& skipHandlers)
 void s_conveyorContribution(BlockStep_t& st, const Block_t& b)
 {
     NPC_t& n = NPC[st.A];
-    if (b.TempNPC > 0 && b.TempNPCType >= 60 && b.TempNPCType <= 66)
+    if (b.TempNPC > 0 && b.TempNPCType >= NpcType::TrackPlatform1 && b.TempNPCType <= NpcType::TrackPlatform4)
     {
         n.ConveyorSpeed = 0;
         st.weight = 0;
@@ -679,13 +691,13 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
         *st.floorY = 0;
         savedFloorY = 0;
     };
-    if (t == 13)
+    if (t == NpcType::Fireball)
     {
         l.SpeedY = b.Location.SpeedY - (n.Special == 4 ? 3 : 5);
         place();
         return;
     }
-    if (t == 265)
+    if (t == NpcType::IceBall)
     {
         l.SpeedY = b.Location.SpeedY - 7;
         place();
@@ -697,23 +709,24 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
         }
         return;
     }
-    if (t >= 117 && t <= 120)
+    if (t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4)
         return;
     const bool bounce = n.Flags2.BounceOnLand || l.SpeedY > 5.8 ||
-                        ((t == 22 || t == 49) && (l.SpeedY > 2 || l.SpeedX < -1 || l.SpeedX > 1));
+                        ((t == NpcType::HeldCannon || t == NpcType::CompanionCarrier) &&
+                         (l.SpeedY > 2 || l.SpeedX < -1 || l.SpeedX > 1));
     if (bounce)
     {
         n.Flags2.BounceOnLand = false;
-        if (n->IsShell() || (t == 45 && n.Special == 1) || t == 263)
+        if (n->IsShell() || (t == NpcType::ThrowableBlock && n.Special == 1) || t == NpcType::IceBlock)
         {
             if (!onSlope)
                 l.SpeedY = -0.5 * l.SpeedY;
             if (s_playerStandsOn(A))
                 l.SpeedY = 0;
         }
-        else if (isOneOf<58, 21, 67, 68, 69, 70>(t) || (t >= 78 && t <= 83))
+        else if (isOneOf<58, 21, 67, 68, 69, 70>(t) || (t >= NpcType::TankPart1 && t <= NpcType::TankPart6))
             l.SpeedY = 0;
-        else if (t == 86 || t == 96)
+        else if (t == NpcType::LeapingBoss || t == NpcType::MountContainer)
         {
             n.Projectile = false;
             l.SpeedY = 0;
@@ -723,7 +736,7 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
         place();
         return;
     }
-    if (t == 78 || t == 17)
+    if (t == NpcType::TankPart1 || t == NpcType::Bullet)
         return;
     if (n->PlayerBlock)
     {
@@ -740,13 +753,13 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
         n.Projectile = false;
         return;
     }
-    if (t == 168)
+    if (t == NpcType::CarriableEnemy4)
     {
         if (l.SpeedX > -0.1 && l.SpeedX < 0.1)
             n.Projectile = false;
         return;
     }
-    if (n->IsShell() || t == 48 || (t == 45 && n.Special == 1))
+    if (n->IsShell() || t == NpcType::HoveringThrowerShot || (t == NpcType::ThrowableBlock && n.Special == 1))
     {
         if (l.SpeedX == 0)
             n.Projectile = false;
@@ -763,11 +776,11 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
     Location_t& l = n.Location;
     const int t = n.Type;
 
-    if ((t == 13 || t == 265) && l.SpeedX == 0)
+    if ((t == NpcType::Fireball || t == NpcType::IceBall) && l.SpeedX == 0)
         NPCHit(A, 4, A);
-    if (t == 197)
+    if (t == NpcType::GoalTape)
         n.Special = 1;
-    if (t == 231 || t == 235)
+    if (t == NpcType::DashingSwimmer1 || t == NpcType::DashingSwimmer2)
         n.Special4 = 1;
 
     *st.floorSpeedY = float(b.Location.SpeedY);
@@ -783,20 +796,21 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
             n.TimeLeft = NPC[C].TimeLeft - 1;
     }
 
-    if (t == 45 && n.Special == 1 && l.SpeedX == 0 && l.SpeedY > 7.95)
+    if (t == NpcType::ThrowableBlock && n.Special == 1 && l.SpeedX == 0 && l.SpeedY > 7.95)
         NPCHit(A, 4, A);
-    if (t == 37 || t == 180)
+    if (t == NpcType::FallingCrusher || t == NpcType::WaitingCrusher)
         n.Special = 2;
     if (isOneOf<58, 21, 67, 68, 69, 70>(t) && l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
         PlaySoundSpatial(37, l);
-    if (t == 78 && l.SpeedY > double(Physics.NPCGravityNow * 10.0f))
+    if (t == NpcType::TankPart1 && l.SpeedY > double(Physics.NPCGravityNow * 10.0f))
         PlaySoundSpatial(37, l);
 
     if (!(WalkingCollision3(l, b.Location, st.oldBelt) || l.Width > 32))
         return;
     *st.floorBlock = B;
     *st.floorY = b.Location.Y - l.Height - 0.01;
-    if (b.TempNPCType >= 60 && b.TempNPCType <= 66 && b.Location.SpeedY > 0)
+    if (b.TempNPCType >= NpcType::TrackPlatform1 && b.TempNPCType <= NpcType::TrackPlatform4 &&
+        b.Location.SpeedY > 0)
         *st.floorY += b.Location.SpeedY;
 
     s_conveyorContribution(st, b);
@@ -804,7 +818,7 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
 
     if (*st.floorBlock != B)
         return;
-    if (t == 48 && l.SpeedY > 2)
+    if (t == NpcType::HoveringThrowerShot && l.SpeedY > 2)
     {
         l.SpeedY = -0.7 * l.SpeedY + b.Location.SpeedY;
         if (n.SlopeBlock == 0)
@@ -831,10 +845,10 @@ void s_wall(BlockStep_t& st, int B, int side)
     if (side == 2 && st.oldSlope > 0 && st.oldSlope <= numBlock && BlockSlope[Block[st.oldSlope].Type] == 1 &&
         Block[st.oldSlope].Location.Y == b.Location.Y)
         return;
-    if (t == 86)
+    if (t == NpcType::LeapingBoss)
         l.SpeedX = 0;
     const double before = l.X;
-    if (t == 13 && n.Special == 3)
+    if (t == NpcType::Fireball && n.Special == 3)
     {
         if (n.Special2 != 0)
             NPCHit(A, 4, A);
@@ -844,13 +858,13 @@ void s_wall(BlockStep_t& st, int B, int side)
             l.SpeedX = -l.SpeedX;
         }
     }
-    else if (t == 13 || t == 40)
+    else if (t == NpcType::Fireball || t == NpcType::SpatEgg)
         NPCHit(A, 4, A);
-    if (t == 45 && n.Special == 1)
+    if (t == NpcType::ThrowableBlock && n.Special == 1)
         NPCHit(A, 4, A);
     if (n.SlopeBlock == 0 && !st.ceilingSlope)
         l.X = side == 2 ? b.Location.X + b.Location.Width + 0.01 : b.Location.X - l.Width - 0.01;
-    if (t != 13 && t != 78 && t != 17)
+    if (t != NpcType::Fireball && t != NpcType::TankPart1 && t != NpcType::Bullet)
         n.Flags.TurnAround = true;
     if (NPCIsAFlindor(t))
         l.SpeedX += -b.Location.SpeedX * 1.2;
@@ -888,9 +902,9 @@ void s_inside(BlockStep_t& st, int B)
     const Block_t& b = Block[B];
     Location_t& l = n.Location;
     const int t = n.Type;
-    if (t == 13 || t == 40)
+    if (t == NpcType::Fireball || t == NpcType::SpatEgg)
         NPCHit(A, 4, A);
-    if (t == 86)
+    if (t == NpcType::LeapingBoss)
         l.SpeedX = 0;
     n.Flags.Blocked = true;
     if (n.StateCode > 4 && !n->IsBonus() &&
@@ -898,11 +912,11 @@ void s_inside(BlockStep_t& st, int B)
             t))
     {
         l.SpeedX = double(Physics.ShellSpeed * 0.5f) * n.Direction;
-        if (t == 92 || (t >= 139 && t <= 147))
+        if (t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom))
             n.Projectile = true;
-        else if (t == 135)
+        else if (t == NpcType::WalkingBomb)
             NPCHit(A, 4, A);
-        else if (t == 291)
+        else if (t == NpcType::Charge)
             NPCHit(A, 3, A);
         else
         {
@@ -912,14 +926,14 @@ void s_inside(BlockStep_t& st, int B)
         st.sideHit = true;
         return;
     }
-    if (t == 48)
+    if (t == NpcType::HoveringThrowerShot)
         return;
     if (n->NpcBlock && st.phase2)
     {
         st.sideHit = true;
         return;
     }
-    if (b.TempNPCType != 57)
+    if (b.TempNPCType != NpcType::Conveyor)
     {
         const double before = l.X;
         if (s_cx(b.Location) > s_cx(l))
@@ -927,12 +941,12 @@ void s_inside(BlockStep_t& st, int B)
         else
             l.X = b.Location.X + b.Location.Width + 0.01;
         st.pushSum = float(l.X - before);
-        if (t == 15)
+        if (t == NpcType::CrouchingBoss)
         {
             l.SpeedY = 0;
             l.Y = b.Location.Y - l.Height - 0.01;
         }
-        if (t != 13 && t != 78 && t != 265)
+        if (t != NpcType::Fireball && t != NpcType::TankPart1 && t != NpcType::IceBall)
             n.Flags.TurnAround = true;
         if (n->IsShell())
         {
@@ -999,12 +1013,13 @@ bool s_block(BlockStep_t& st, int B)
     if (BlockNoClipping[b.Type] || b.Hidden)
         return false;
 
-    if (b.TempNPCType == 78 && !n->NoBlockCollision && n.Type != NpcType::Bullet)
+    if (b.TempNPCType == NpcType::TankPart1 && !n->NoBlockCollision && n.Type != NpcType::Bullet)
         NPCHitBy(A, 8, HitParty_t::none());
 
     int side;
     const NPCTraits_t& bt = s_traits(b.TempNPCType);
-    if (b.TempNPCType > 0 && b.TempNPCType != 57 && (bt.NpcBlock || bt.NpcBlockTop || bt.PlayerBlockTop))
+    if (b.TempNPCType > 0 && b.TempNPCType != NpcType::Conveyor &&
+        (bt.NpcBlock || bt.NpcBlockTop || bt.PlayerBlockTop))
         side = NPCFindCollision(NPC[A].Location, b.Location);
     else
         side = FindCollisionBelt(NPC[A].Location, b.Location, st.oldBelt);

@@ -85,8 +85,8 @@ void Bomb(Location_t loc, int kind, int player)
         if (N < 1 || N > numNPCs)
             continue;
         NPC_t& n = NPC[N];
-        if (n.Hidden || !n.Active || n.Friendly || n.Generator || n->IsBonus() || n.Type == NpcType::Fireball ||
-            n.Type == NpcType::Charge)
+        if (n.Hidden || !n.Active || n.Friendly || n.Generator || n->IsBonus() ||
+            n.Type == NpcType::Fireball || n.Type == NpcType::Charge)
             continue;
         const float d = static_cast<float>(centreDistance(n.Location, cx, cy));
         const float reach = static_cast<float>(n.Location.Width / 4 + n.Location.Height / 4) + r;
@@ -94,7 +94,8 @@ void Bomb(Location_t loc, int kind, int player)
             continue;
         NPC[0].Location = n.Location;
         NPCHit(N, 3, 0);
-        if (n.Type == NpcType::Vegetable || (n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom))
+        if (n.Type == NpcType::Vegetable ||
+            (n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom))
         {
             n.Projectile = true;
             n.Location.SpeedY = -5;

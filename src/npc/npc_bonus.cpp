@@ -142,23 +142,23 @@ void s_collectCoin(int B)
 {
     const NPC_t& n = NPC[B];
     const int t = n.Type;
-    if (t == 152)
+    if (t == NpcType::Ring)
         PlaySoundSpatial(56, n.Location);
-    else if (t == 251 || t == 252 || t == 253)
+    else if (t == NpcType::GemCoin1 || t == NpcType::GemCoin2 || t == NpcType::GemCoin3)
         PlaySoundSpatial(81, n.Location);
-    else if (t != 274)
+    else if (t != NpcType::Medal)
         PlaySoundSpatial(14, n.Location);
 
-    if (t == 252 || t == 258)
+    if (t == NpcType::GemCoin2 || t == NpcType::BigCoin)
         Coins += 5;
-    else if (t == 253)
+    else if (t == NpcType::GemCoin3)
         Coins += 20;
     else
         Coins += 1;
     if (Coins > 99)
         Got100Coins();
 
-    if (t == 274)
+    if (t == NpcType::Medal)
         CollectMedal(n);
     else
         MoreScore(1, n.Location);
@@ -169,7 +169,7 @@ void s_takeExit(int A, int B)
 {
     const NPC_t& n = NPC[B];
     const int t = n.Type;
-    if (t != 196)
+    if (t != NpcType::Star2)
     {
         TurnNPCsIntoCoins();
         FreezeNPCs = false;
@@ -187,7 +187,7 @@ void s_takeExit(int A, int B)
         PlaySound(sound);
     };
 
-    if (t == 11)
+    if (t == NpcType::ExitCard)
     {
         if (n.Frame == 0)
             MoreScore(10, Player[A].Location);
@@ -197,14 +197,14 @@ void s_takeExit(int A, int B)
             MoreScore(8, Player[A].Location);
         walkToExit(1, 19);
     }
-    else if (t == 16)
+    else if (t == NpcType::ExitOrb)
         walkToExit(2, 21);
-    else if (t == 41)
+    else if (t == NpcType::ExitOrb2)
         walkToExit(4, 40);
     else
     {
         s_registerStar(n);
-        if (t == 196)
+        if (t == NpcType::Star2)
             PlaySoundSpatial(59, n.Location);
         else
             walkToExit(6, 52);
@@ -277,7 +277,8 @@ void s_powerUp(int A, int B, const PowerUp& u)
 {
     Player_t& p = Player[A];
     const NPC_t& n = NPC[B];
-    const bool suit = u.type == 34 || u.type == 169 || u.type == 170;
+    const bool suit = u.type == NpcType::SwingingFaller || u.type == NpcType::StatuePowerUp ||
+                      u.type == NpcType::HammerPowerUp;
     const int haveSound = p.Character == 5 ? 79 : 12;
     const int growSound = p.Character == 5 ? 83 : (suit ? 34 : 6);
 
@@ -336,9 +337,9 @@ bool s_collect(int A, int B)
     if (p.Character >= 3 && p.Character <= 5 && s_addsHeart(t) && p.Hearts < 3)
         p.Hearts += 1;
 
-    if (t == 273)
+    if (t == NpcType::SwapItem)
         s_swapWithPartner(A);
-    else if (t == 254)
+    else if (t == NpcType::FairyItem)
     {
         if (p.Mount == 2)
             return false;
@@ -354,29 +355,30 @@ bool s_collect(int A, int B)
         PlaySoundSpatial(87, n.Location);
         p.FairyTime = -1;
     }
-    else if (t == 90 || t == 186 || t == 187)
+    else if (t == NpcType::ExtraLife || t == NpcType::ExtraLife2 || t == NpcType::ExtraLife3)
         MoreScore(10, n.Location);
-    else if (t == 248 && n.Effect != 2 && (p.Character == 1 || p.Character == 2))
+    else if (t == NpcType::ReserveClock && n.Effect != 2 && (p.Character == 1 || p.Character == 2))
     {
-        p.HeldBonus = 248;
+        p.HeldBonus = NpcType::ReserveClock;
         PlaySoundSpatial(12, n.Location);
     }
-    else if (t == 240 || t == 248)
+    else if (t == NpcType::FreezeClock || t == NpcType::ReserveClock)
     {
         VornSwitchStop = Physics.VornSwitchDuration;
         FreezeNPCs = true;
         VornSwitchPlayer = A;
     }
-    else if (t == 192)
+    else if (t == NpcType::Checkpoint)
         s_checkpoint(A, B);
-    else if (t == 188)
+    else if (t == NpcType::ThreeLives)
         MoreScore(12, n.Location);
-    else if (t == 178)
+    else if (t == NpcType::EmptyBonus)
     {
     }
-    else if (t == 153)
+    else if (t == NpcType::HurtingItem)
         PlayerHurt(A);
-    else if (t == 9 || t == 184 || t == 185 || t == 249 || t == 250)
+    else if (t == NpcType::GrowItem || t == NpcType::GrowItem2 || t == NpcType::GrowItem3 ||
+             t == NpcType::GrowItem4 || t == NpcType::Heart)
         s_growth(A, B, t);
     else if (const PowerUp* u = s_powerUpOf(t))
         s_powerUp(A, B, *u);

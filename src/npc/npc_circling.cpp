@@ -2,6 +2,7 @@
 // 106, the circlers 259 and 260, the sparkling shot 266 and the steered body
 // 290. They set speeds only; the movement step moves them.
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -184,22 +185,22 @@ void npcSpecialCircling(int A)
     NPC_t& n = NPC[A];
     switch (n.Type)
     {
-    case 105:
+    case NpcType::FallingPlatform:
         s_sinkingPlatform(n);
         break;
-    case 106:
+    case NpcType::VerticalBody:
         n.Location.SpeedY = 2 * n.Direction;
         break;
-    case 259:
+    case NpcType::FixedCircler:
         s_circleFixed(n);
         break;
-    case 260:
+    case NpcType::Circler:
         s_circleBySpeed(n);
         break;
-    case 266:
+    case NpcType::SparklingShot:
         s_sparklingShot(A);
         break;
-    case 290:
+    case NpcType::SteerablePlatform:
         s_steered(n);
         break;
     default:

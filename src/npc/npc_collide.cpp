@@ -40,9 +40,9 @@ bool s_collideSkipsA(const NPC_t& a)
     if (!NPCIsGumble(t) && !a.Projectile && a.Location.SpeedX == 0 &&
         (sy == 0 || sy == double(Physics.NPCGravityNow)))
         return true;
-    if (t == 45 && a.Special == 0)
+    if (t == NpcType::ThrowableBlock && a.Special == 0)
         return true;
-    if (a.Projectile && t >= 117 && t <= 120)
+    if (a.Projectile && t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4)
         return true;
     return a->IsSwimmer() && a.Special == 2;
 }
@@ -217,7 +217,8 @@ void s_thrownContact(int A, int B)
 {
     NPC_t& a = NPC[A];
     NPC_t& b = NPC[B];
-    if (b.Projectile && a.Type == NpcType::Bullet && b.Type == NpcType::Bullet && a.SparedPlayer != b.SparedPlayer)
+    if (b.Projectile && a.Type == NpcType::Bullet && b.Type == NpcType::Bullet &&
+        a.SparedPlayer != b.SparedPlayer)
         return;
     if (a.Type == NpcType::Fireball && b->IsBonus())
         return;
@@ -322,8 +323,9 @@ void NPCCollide(int A)
 
         NPC_t& a2 = NPC[A];
         NPC_t& b2 = NPC[B];
-        if ((a2.Type == NpcType::BareWalker1 || a2.Type == NpcType::BareWalker2 || a2.Type == NpcType::BareWalker4) && !b2.Projectile && b2.Type >= NpcType::Shell1 &&
-            b2.Type <= NpcType::Shell4)
+        if ((a2.Type == NpcType::BareWalker1 || a2.Type == NpcType::BareWalker2 ||
+             a2.Type == NpcType::BareWalker4) &&
+            !b2.Projectile && b2.Type >= NpcType::Shell1 && b2.Type <= NpcType::Shell4)
         {
             s_merge(A, B);
             continue;
@@ -367,9 +369,11 @@ void NPCCollideHeld(int A)
         if (isOneOf(b.Type,
                     {21, 22, 26, 31, 32, 35, 37, 38, 39, 91, 159, 180, 191, 195, 238, 239, 241, 263, 291}))
             continue;
-        if ((b.Type == NpcType::ThrowableBlock && b.Special == 0) || (b.Type == NpcType::Hammer && b.Projectile))
+        if ((b.Type == NpcType::ThrowableBlock && b.Special == 0) ||
+            (b.Type == NpcType::Hammer && b.Projectile))
             continue;
-        if ((b.Type == NpcType::Fireball || b.Type == NpcType::IceBall) && (!BattleMode || b.SparedPlayer == P))
+        if ((b.Type == NpcType::Fireball || b.Type == NpcType::IceBall) &&
+            (!BattleMode || b.SparedPlayer == P))
             continue;
         if (!CheckCollision(a.Location, b.Location))
             continue;

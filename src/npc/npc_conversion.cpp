@@ -33,9 +33,11 @@ void convertForChar5(int A)
     const double oldW = l.Width;
     const double oldH = l.Height;
     int to = 0;
-    if (n.Type == NpcType::GrowItem || n.Type == NpcType::GrowItem2 || n.Type == NpcType::GrowItem3 || NPCIsBoot(n.Type))
+    if (n.Type == NpcType::GrowItem || n.Type == NpcType::GrowItem2 || n.Type == NpcType::GrowItem3 ||
+        NPCIsBoot(n.Type))
         to = 250;
-    else if (n.Type == NpcType::Coin || n.Type == NpcType::Coin2 || n.Type == NpcType::Coin3 || n.Type == NpcType::ShotCoin)
+    else if (n.Type == NpcType::Coin || n.Type == NpcType::Coin2 || n.Type == NpcType::Coin3 ||
+             n.Type == NpcType::ShotCoin)
         to = 251;
     else if (n.Type == NpcType::BigCoin)
         to = 252;
@@ -71,7 +73,8 @@ bool noCoin(const NPC_t& n)
     const int t = n.Type;
     if (NPCIsAnExit(t) || NPCIsSkelb(t) || NPCIsBoot(t) || n->IsBonus() || n->IsVine())
         return true;
-    if ((t >= 78 && t <= 83) || (t >= 139 && t <= 147))
+    if ((t >= NpcType::TankPart1 && t <= NpcType::TankPart6) ||
+        (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom))
         return true;
     switch (t)
     {

@@ -123,14 +123,14 @@ void walkerDeath(Death& d)
     const bool squidFix = g_config.fix_squid_stomp_effect;
     if (d.B == 1 && !in(t, {229, 230, 232, 233, 234, 236}))
     {
-        if (t == 1)
+        if (t == NpcType::Walker)
             d.effect(2);
-        else if (t == 242)
+        else if (t == NpcType::Walker3)
             d.effect(126);
-        else if ((t == 235 || t == 231) && squidFix)
+        else if ((t == NpcType::DashingSwimmer2 || t == NpcType::DashingSwimmer1) && squidFix)
         {
             n.Location.SpeedY = 0.123;
-            d.effectDir(t == 235 ? 121 : 117);
+            d.effectDir(t == NpcType::DashingSwimmer2 ? 121 : 117);
             d.sound(9);
         }
         else
@@ -154,20 +154,20 @@ void walkerDeath(Death& d)
         d.squash();
         return;
     }
-    d.sound(t == 237 ? 96 : 9);
-    if (t == 1 || t == 244)
+    d.sound(t == NpcType::SparklingBlock ? 96 : 9);
+    if (t == NpcType::Walker || t == NpcType::WingedWalker3)
         d.effect(4);
-    else if (t == 242 || t == 243)
+    else if (t == NpcType::Walker3 || t == NpcType::WingedWalker2)
         d.effect(127);
-    else if (t == 231)
+    else if (t == NpcType::DashingSwimmer1)
         d.effect(117);
-    else if (t == 235)
+    else if (t == NpcType::DashingSwimmer2)
         d.effect(121);
-    else if (t == 162)
+    else if (t == NpcType::TallWalker)
         d.effectDir(86);
-    else if (t == 164)
+    else if (t == NpcType::SlidingWalker)
         d.effectDir(87);
-    else if (t == 163)
+    else if (t == NpcType::ShortWalker)
         d.effectDir(85);
     else if (in(t, {229, 236, 230, 232, 233, 234}))
     {
@@ -180,9 +180,9 @@ void walkerDeath(Death& d)
                 d.effectDir(e);
         }
     }
-    else if (t == 237 || t == 263)
+    else if (t == NpcType::SparklingBlock || t == NpcType::IceBlock)
         iceSparkles(n, 2, 0.3);
-    else if (t >= 165 && t <= 167)
+    else if (t >= NpcType::CarriableEnemy1 && t <= NpcType::CarriableEnemy3)
         d.effectDir(88);
 }
 
@@ -264,9 +264,10 @@ void throwerDeath(Death& d)
         return;
     }
 
-    if (t == 77 || t == 29 || t == 47 || t == 284)
+    if (t == NpcType::GapJumper || t == NpcType::PacingThrower || t == NpcType::HoveringThrower ||
+        t == NpcType::ContentThrower)
     {
-        if (t == 47 || t == 284)
+        if (t == NpcType::HoveringThrower || t == NpcType::ContentThrower)
             l.SpeedX = std::clamp(l.SpeedX, -4.0, 4.0);
         if (d.B == 1)
         {
@@ -278,22 +279,22 @@ void throwerDeath(Death& d)
             l.SpeedY = -11;
             d.sound(9);
         }
-        if (t == 77)
+        if (t == NpcType::GapJumper)
             d.effectDir(49);
-        else if (t == 29)
+        else if (t == NpcType::PacingThrower)
             d.effectDir(25);
-        else if (t == 284)
+        else if (t == NpcType::ContentThrower)
             d.effectDir(145);
         else
         {
             l.Y -= 14;
             d.effect(32);
         }
-        if (t == 284)
+        if (t == NpcType::ContentThrower)
             d.sound(9);
         return;
     }
-    if (t == 271)
+    if (t == NpcType::Swooper)
     {
         if (d.B == 1)
             l.SpeedX = l.SpeedY = 0;
@@ -307,28 +308,28 @@ void throwerDeath(Death& d)
         return;
     }
 
-    if (t >= 129 && t <= 132)
+    if (t >= NpcType::ShooterWalker && t <= NpcType::HoppingShooter)
         d.effectDir(t - 65);
-    else if (t == 19)
+    else if (t == NpcType::OrdinaryWalker1)
         d.effectDir(17);
-    else if (t == 20)
+    else if (t == NpcType::OrdinaryWalker2)
         d.effectDir(18);
-    else if (t == 261)
+    else if (t == NpcType::LeapingPacer)
         d.effectDir(137);
-    else if (t == 25)
+    else if (t == NpcType::Hopper2)
         d.effectDir(20);
-    else if (t == 158)
+    else if (t == NpcType::PushableEnemy)
         d.effectDir(83);
-    else if (t == 247)
+    else if (t == NpcType::Stack)
         d.effect(128);
-    else if (t == 272)
+    else if (t == NpcType::Climber)
         d.effect(142);
-    else if (t == 28)
+    else if (t == NpcType::LeapingSwimmer)
     {
         l.SpeedY = n.Killed == 1 ? 0 : -11;
         d.effectDir(24);
     }
-    else if (t == 48)
+    else if (t == NpcType::HoveringThrowerShot)
         d.effect(31);
     d.sound(9);
 }
@@ -339,7 +340,7 @@ void boss39(int A, Death& d)
     d.sound(39);
     if (n.Flags.IsBoss && !LevelEditor)
     {
-        if (anotherOfType(A, 39))
+        if (anotherOfType(A, NpcType::SpittingBoss))
         {
             bool awake = false;
             for (int o : NPCQueues::Active)
@@ -396,7 +397,8 @@ void boss15(int A, Death& d)
     d.effect(14);
     bool awake = false;
     for (int o : NPCQueues::Active)
-        awake = awake || (o != A && NPC[o].Type == NpcType::CrouchingBoss && NPC[o].Active && NPC[o].Killed == 0);
+        awake =
+            awake || (o != A && NPC[o].Type == NpcType::CrouchingBoss && NPC[o].Active && NPC[o].Killed == 0);
     if (!awake)
         restoreMusic(n.Section, Player[1].Section);
 }
@@ -480,14 +482,15 @@ bool deathEffectsFirst(Death& d)
     const int B = d.B;
     const double cx = d.cx;
     const double bottom = d.bottom;
-    if (in(t, {1, 242, 243, 244, 263}) || (t >= 162 && t <= 167) || (t >= 229 && t <= 237))
+    if (in(t, {1, 242, 243, 244, 263}) || (t >= NpcType::TallWalker && t <= NpcType::CarriableEnemy3) ||
+        (t >= NpcType::Swimmer1 && t <= NpcType::SparklingBlock))
         walkerDeath(d);
     else if (in(t, {203, 204, 205, 210}))
     {
         d.sound(65);
         d.effect(108);
     }
-    else if (t == 208)
+    else if (t == NpcType::KeptAwake)
     {
         d.sound(67);
         for (int i = 0; i < 100; ++i)
@@ -497,7 +500,7 @@ bool deathEffectsFirst(Death& d)
             NewEffect(111, newLoc(x, y, 0, 0), 1, 0, false, 0);
         }
     }
-    else if (t == 209)
+    else if (t == NpcType::TremblingBody)
     {
         d.sound(69);
         d.sound(70);
@@ -507,7 +510,7 @@ bool deathEffectsFirst(Death& d)
     {
         d.sound(9);
         l.SpeedY = -10;
-        if (t == 259)
+        if (t == NpcType::FixedCircler)
         {
             const int e = d.effect(136);
             if (e)
@@ -516,12 +519,15 @@ bool deathEffectsFirst(Death& d)
                 Effect[e].Life = 100;
             }
         }
-        else if (t == 206)
+        else if (t == NpcType::SurfaceCrawler2)
             d.effect(110);
         else
-            d.effectDir(t == 38 ? 94 : t == 42 ? 93 : t == 43 ? 92 : 91);
+            d.effectDir(t == NpcType::ShyChaser1   ? 94
+                        : t == NpcType::Ghost      ? 93
+                        : t == NpcType::ShyChaser2 ? 92
+                                                   : 91);
     }
-    else if (t == 168)
+    else if (t == NpcType::CarriableEnemy4)
     {
         l.SpeedY = -8;
         if (B == 6)
@@ -539,7 +545,7 @@ bool deathEffectsFirst(Death& d)
         else
             d.knockOut(89, true);
     }
-    else if (t == 92 || (t >= 139 && t <= 147))
+    else if (t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom))
     {
         const double h = l.Height;
         l.Y = bottom - 32;
@@ -549,12 +555,12 @@ bool deathEffectsFirst(Death& d)
         if (n.Killed == 6)
             d.lava();
     }
-    else if (t == 32 || t == 238 || t == 239)
+    else if (t == NpcType::CoinSwitch || t == NpcType::StopWatch || t == NpcType::Switch2)
     {
         if (B == 1)
         {
             l.Y += 2;
-            d.effect(t == 32 ? 81 : t == 238 ? 123 : 124);
+            d.effect(t == NpcType::CoinSwitch ? 81 : t == NpcType::StopWatch ? 123 : 124);
         }
         else if (B == 2)
         {
@@ -562,19 +568,19 @@ bool deathEffectsFirst(Death& d)
             d.effect(EffectType::Smoke);
         }
     }
-    else if ((t == 84 || t == 181) && B == 6)
+    else if ((t == NpcType::StationaryShooter1 || t == NpcType::StationaryShooter2) && B == 6)
         d.floorLava();
     else if (in(t, {37, 179, 180}))
     {
         if (B == 6)
             d.floorLava();
-        else if (B == 2 || B == 3 || B == 4 || t == 179)
+        else if (B == 2 || B == 3 || B == 4 || t == NpcType::Saw)
         {
             d.sound(9);
             l.SpeedY = -10;
-            if (t == 37)
+            if (t == NpcType::FallingCrusher)
                 d.effect(90);
-            else if (t == 180)
+            else if (t == NpcType::WaitingCrusher)
                 d.effect(98);
             else
             {
@@ -585,7 +591,7 @@ bool deathEffectsFirst(Death& d)
             }
         }
     }
-    else if (t == 136 || t == 137)
+    else if (t == NpcType::StunnableEnemy || t == NpcType::StunnedEnemy)
     {
         if (B == 6)
             d.lava();
@@ -598,14 +604,14 @@ bool deathEffectsFirst(Death& d)
             d.effectDir(72);
         }
     }
-    else if (t == 89)
+    else if (t == NpcType::Walker5)
         stompLavaSquash(d, 52, 53, false);
     else if (in(t, {125, 126, 127, 128, 255}))
     {
         d.sound(53);
         d.effect(EffectType::BigPuff);
     }
-    else if (t == 133)
+    else if (t == NpcType::ShooterShot2)
     {
         l.SpeedX = -0.3 * l.SpeedX;
         d.effect(68);
@@ -629,18 +635,18 @@ bool deathEffectsSecond(int A, Death& d)
         if (B == 6)
             d.lava();
         else
-            d.effect(t >= 280 ? 143 : 140);
+            d.effect(t >= NpcType::ShellBossB ? 143 : 140);
     }
-    else if (t == 201 || t == 262)
+    else if (t == NpcType::BurstBoss || t == NpcType::ThrowingPacer)
     {
-        if (t == 262 && n.Killed != 3 && n.Killed != 6 && n.Killed != 10)
+        if (t == NpcType::ThrowingPacer && n.Killed != 3 && n.Killed != 6 && n.Killed != 10)
             d.sound(41);
         if (B == 6)
             d.raisedLava();
         else
         {
             l.SpeedY = -7;
-            if (t == 262)
+            if (t == NpcType::ThrowingPacer)
             {
                 const int e = d.effectDir(138);
                 if (e)
@@ -653,7 +659,7 @@ bool deathEffectsSecond(int A, Death& d)
                 d.effectDir(106);
         }
     }
-    else if (t == 200)
+    else if (t == NpcType::PatrolBoss)
     {
         if (B == 6)
             d.raisedLava();
@@ -661,7 +667,7 @@ bool deathEffectsSecond(int A, Death& d)
             d.effectDir(105);
         d.sound(44);
     }
-    else if (t == 86)
+    else if (t == NpcType::LeapingBoss)
     {
         if (B == 6)
             d.raisedLava();
@@ -672,14 +678,14 @@ bool deathEffectsSecond(int A, Death& d)
             d.effectDir(50);
         }
         d.sound(44);
-        if (n.Flags.IsBoss && !anotherOfType(A, 86))
+        if (n.Flags.IsBoss && !anotherOfType(A, NpcType::LeapingBoss))
         {
             speedRun_bossDeadEvent();
             LevelMacroCounter = 0;
             LevelMacro = 5;
         }
     }
-    else if (t == 2 || t == 3)
+    else if (t == NpcType::Walker2 || t == NpcType::WingedWalker)
         stompLavaSquash(d, 6, 7, false);
     else if (in(t, {75, 94, 101, 102, 107, 198}))
     {
@@ -688,9 +694,9 @@ bool deathEffectsSecond(int A, Death& d)
         else if (B != 2)
             d.knockOut(48, true);
     }
-    else if (t == 96)
+    else if (t == NpcType::MountContainer)
         hatch(A);
-    else if (t == 71)
+    else if (t == NpcType::BigWalker)
     {
         if (B == 1)
             d.effect(45);
@@ -701,10 +707,10 @@ bool deathEffectsSecond(int A, Death& d)
         else
             d.knockOut(46, false);
     }
-    else if (t == 27 || t == 55)
+    else if (t == NpcType::Walker4 || t == NpcType::ShellKicker)
     {
         if (B == 1)
-            d.effect(t == 27 ? 23 : 35);
+            d.effect(t == NpcType::Walker4 ? 23 : 35);
         else if (B == 6)
             d.lava();
         else if (B == 8)
@@ -714,13 +720,13 @@ bool deathEffectsSecond(int A, Death& d)
             d.sound(9);
             if (B != 5)
                 l.SpeedX = -l.SpeedX;
-            if (t == 27)
+            if (t == NpcType::Walker4)
                 d.effect(22);
             else
                 d.effectDir(36);
         }
     }
-    else if (t == 189)
+    else if (t == NpcType::Sleeper)
     {
         if (B == 6)
             d.floorLava();
@@ -732,7 +738,7 @@ bool deathEffectsSecond(int A, Death& d)
             d.effectDir(97);
         }
     }
-    else if (t >= 117 && t <= 120)
+    else if (t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4)
     {
         if (B == 1)
             d.setFrame(d.effect(62), t - 117);
@@ -765,7 +771,7 @@ void deathEffectsLast(int A, Death& d)
         d.centreFor(8);
         stompLavaSquash(d, 0, 8, false);
     }
-    else if (t == 207)
+    else if (t == NpcType::SurfaceCrawler3)
     {
         if (B == 6)
         {
@@ -785,7 +791,7 @@ void deathEffectsLast(int A, Death& d)
         d.centreFor(8);
         stompLavaSquash(d, 0, in(t, {172, 173, 176}) ? 95 : 96, false);
     }
-    else if (t == 241)
+    else if (t == NpcType::QuakeBlock)
     {
         for (int p = 1; p <= numPlayers; ++p)
             gameplayRumble(p, 200, 1.0f);
@@ -794,7 +800,7 @@ void deathEffectsLast(int A, Death& d)
         else
             d.effect(125);
     }
-    else if (t == 72 || t == 73)
+    else if (t == NpcType::BigShellWalker || t == NpcType::BigShell)
     {
         if (B == 6)
             d.floorLava();
@@ -806,9 +812,9 @@ void deathEffectsLast(int A, Death& d)
             d.knockOut(47, false);
         }
     }
-    else if (t == 39)
+    else if (t == NpcType::SpittingBoss)
         boss39(A, d);
-    else if (t == 40)
+    else if (t == NpcType::SpatEgg)
     {
         if (n.Special == 1)
             l.SpeedY = -5.1;
@@ -819,7 +825,8 @@ void deathEffectsLast(int A, Death& d)
         d.centreFor(9);
         stompLavaSquash(d, 0, 9, false);
     }
-    else if ((t >= 109 && t <= 116) || (t >= 121 && t <= 124))
+    else if ((t >= NpcType::ShellWalker1 && t <= NpcType::Shell4) ||
+             (t >= NpcType::WingedShellWalker1 && t <= NpcType::WingedShellWalker4))
     {
         if (B == 6)
             d.lava();
@@ -830,7 +837,7 @@ void deathEffectsLast(int A, Death& d)
         }
         else
         {
-            const int base = t <= 112 ? 109 : t <= 116 ? 113 : 121;
+            const int base = t <= NpcType::ShellWalker4 ? 109 : t <= NpcType::Shell4 ? 113 : 121;
             d.sound(9);
             d.setFrame(d.effect(60), t - base);
         }
@@ -845,15 +852,15 @@ void deathEffectsLast(int A, Death& d)
         else
         {
             d.sound(9);
-            if (t == 36)
+            if (t == NpcType::SpikedWalker)
                 d.effectDir(27);
-            else if (t == 285 || t == 286)
+            else if (t == NpcType::ChasingWalker || t == NpcType::ChaserSpawn)
                 d.effectDir(146);
             else
-                d.effect(t == 53 ? 33 : t == 54 ? 34 : 19);
+                d.effect(t == NpcType::Burrower ? 33 : t == NpcType::Hopper1 ? 34 : 19);
         }
     }
-    else if (t == 30)
+    else if (t == NpcType::Hammer)
     {
         if (B == 3)
         {
@@ -861,7 +868,7 @@ void deathEffectsLast(int A, Death& d)
             d.effect(EffectType::Smoke);
         }
     }
-    else if (t == 256 || t == 257)
+    else if (t == NpcType::PlantUp4 || t == NpcType::PlantDown2)
         pillarPuffs(d);
     else if (in(t, {8, 12, 51, 52, 74, 93, 245, 270, 275}))
     {
@@ -871,13 +878,14 @@ void deathEffectsLast(int A, Death& d)
     }
     else if (in(t, {13, 108, 265}))
         fireballDeath(d);
-    else if (t == 15)
+    else if (t == NpcType::CrouchingBoss)
         boss15(A, d);
-    else if (t == 17 || t == 18)
+    else if (t == NpcType::Bullet || t == NpcType::BigBullet)
         thrownShotDeath(d);
-    else if (in(t, {19, 20, 25, 28, 29, 47, 48, 77, 158, 247, 261, 271, 272, 284}) || (t >= 129 && t <= 132))
+    else if (in(t, {19, 20, 25, 28, 29, 47, 48, 77, 158, 247, 261, 271, 272, 284}) ||
+             (t >= NpcType::ShooterWalker && t <= NpcType::HoppingShooter))
         throwerDeath(d);
-    else if (t == 45)
+    else if (t == NpcType::ThrowableBlock)
     {
         if (B == 6)
         {

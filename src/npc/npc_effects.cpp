@@ -64,7 +64,8 @@ void s_pulled(int A)
     for (NPCRef_t ref : treeNPCQuery(box, SORTMODE_NONE))
     {
         const int B = ref;
-        if (B >= 1 && B <= numNPCs && NPC[B].Type == NpcType::KeptAwake && CheckCollision(box, NPC[B].Location))
+        if (B >= 1 && B <= numNPCs && NPC[B].Type == NpcType::KeptAwake &&
+            CheckCollision(box, NPC[B].Location))
             return;
     }
     n.Effect = 0;

@@ -167,7 +167,8 @@ bool noFrameRule(const NPC_t& n)
     default:
         break;
     }
-    if ((n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom) || (n.Type >= NpcType::CarriableItem1 && n.Type <= NpcType::CarriableItem4))
+    if ((n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom) ||
+        (n.Type >= NpcType::CarriableItem1 && n.Type <= NpcType::CarriableItem4))
         return true;
     return n->IsVine();
 }
@@ -175,7 +176,7 @@ bool noFrameRule(const NPC_t& n)
 void indexZeroRule(int A)
 {
     const int t = NPC[A].Type;
-    if (A == 0 && t != 86 && t != 284 && t != 47)
+    if (A == 0 && t != NpcType::LeapingBoss && t != NpcType::ContentThrower && t != NpcType::HoveringThrower)
         NPC[A].Frame = 0;
 }
 

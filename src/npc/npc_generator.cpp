@@ -136,7 +136,8 @@ void s_spawn(int A)
         case 1:
             n.Location.SpeedY = -10;
             n.Location.SpeedX = 0;
-            if ((n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom) || n.Type == NpcType::Vegetable)
+            if ((n.Type >= NpcType::Vegetable1 && n.Type <= NpcType::VegetableRandom) ||
+                n.Type == NpcType::Vegetable)
                 n.Location.SpeedX = 2 * dRand() - 1;
             s_puff(g.Location.X, g.Location.Y + 16);
             break;

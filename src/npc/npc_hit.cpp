@@ -82,7 +82,9 @@ bool ignoredByChecks(const NPCHitCtx_t& c)
         return true;
     if ((B == 3 || B == 4) && st && st->Generator)
         return true;
-    if (B == 1 && pl && pl->Wet > 0 && (npc.Type == NpcType::DashingSwimmer1 || npc.Type == NpcType::DashingSwimmer2 || traitsOf(npc.Type).IsSwimmer()))
+    if (B == 1 && pl && pl->Wet > 0 &&
+        (npc.Type == NpcType::DashingSwimmer1 || npc.Type == NpcType::DashingSwimmer2 ||
+         traitsOf(npc.Type).IsSwimmer()))
         return true;
     if (npc.Friendly)
         return true;
@@ -140,12 +142,14 @@ void scoreStomp(NPCHitCtx_t& c)
     // last player, and a crushing NPC is not a player at all
     if (!pl || c.s() > numPlayers)
         return;
-    if (traitsOf(n.Type).IsBonus() || n.Type == NpcType::Fireball || n.Type == NpcType::CoinSwitch || n.Type == NpcType::StopWatch || n.Type == NpcType::Switch2)
+    if (traitsOf(n.Type).IsBonus() || n.Type == NpcType::Fireball || n.Type == NpcType::CoinSwitch ||
+        n.Type == NpcType::StopWatch || n.Type == NpcType::Switch2)
         return;
 
     const auto raise = [&] { raiseChain(n.ScoreCombo, pl->ScoreCombo); };
     const int entryType = c.entry.Type;
-    if (entryType == 137 || entryType == 166 || n.Type == NpcType::ThrowableBlock || n.Type == NpcType::CarriableEnemy4)
+    if (entryType == NpcType::StunnedEnemy || entryType == NpcType::CarriableEnemy2 ||
+        n.Type == NpcType::ThrowableBlock || n.Type == NpcType::CarriableEnemy4)
     {
         if (c.countsAs != 8 && n.Type != NpcType::SurfShell)
             raise();
@@ -167,7 +171,8 @@ void scoreStomp(NPCHitCtx_t& c)
 void scoreBump(NPCHitCtx_t& c)
 {
     NPC_t& n = c.npc();
-    if (traitsOf(n.Type).IsBonus() || c.entry.Type == NpcType::TailTurnedShell || n.Type == NpcType::QuakeBlock)
+    if (traitsOf(n.Type).IsBonus() || c.entry.Type == NpcType::TailTurnedShell ||
+        n.Type == NpcType::QuakeBlock)
         return;
     const bool killedOrTurned = n.Killed != 0 || n.Type != c.entry.Type;
     if (killedOrTurned)
@@ -199,8 +204,9 @@ void scoreByHitType(NPCHitCtx_t& c)
         scoreBump(c);
         break;
     case 4:
-        if (n.Killed == 4 && st && !traitsOf(n.Type).IsCoin() && !c.selfHit() && n.Type != NpcType::Fireball &&
-            n.Type != NpcType::IceBall && n.Type != NpcType::MountFireball && n.Type != NpcType::QuakeBlock && st->Type != NpcType::KeptAwake &&
+        if (n.Killed == 4 && st && !traitsOf(n.Type).IsCoin() && !c.selfHit() &&
+            n.Type != NpcType::Fireball && n.Type != NpcType::IceBall && n.Type != NpcType::MountFireball &&
+            n.Type != NpcType::QuakeBlock && st->Type != NpcType::KeptAwake &&
             !(n.Type == NpcType::Bullet && n.SpareTimer >= 1))
         {
             raiseChain(st->ScoreCombo, n.ScoreCombo);
@@ -217,7 +223,9 @@ void scoreByHitType(NPCHitCtx_t& c)
         break;
     case 6:
         if (n.Killed == 6 && !traitsOf(n.Type).NoHurt && !traitsOf(n.Type).IsBonus() &&
-            (n.Type == NpcType::TremblingBody || n.Type == NpcType::PatrolBoss || n.Type == NpcType::BurstBoss || n.Type == NpcType::CrouchingBoss || n.Type == NpcType::SpittingBoss || n.Type == NpcType::LeapingBoss))
+            (n.Type == NpcType::TremblingBody || n.Type == NpcType::PatrolBoss ||
+             n.Type == NpcType::BurstBoss || n.Type == NpcType::CrouchingBoss ||
+             n.Type == NpcType::SpittingBoss || n.Type == NpcType::LeapingBoss))
             MoreScore(scoreOf(n), n.Location);
         break;
     default:
@@ -233,7 +241,8 @@ void hitSpark(NPCHitCtx_t& c)
         return;
     if (n.Killed != 3 && n.Damage == c.entry.Damage)
         return;
-    if (n.Type == NpcType::Fireball || n.Type == NpcType::MountFireball || n.Type == NpcType::ThrowableBlock || n.Type == NpcType::WaitingShot || n.Type == NpcType::QuakeBlock)
+    if (n.Type == NpcType::Fireball || n.Type == NpcType::MountFireball ||
+        n.Type == NpcType::ThrowableBlock || n.Type == NpcType::WaitingShot || n.Type == NpcType::QuakeBlock)
         return;
 
     // a hit that counts as a projectile's while coming from a player or a
@@ -278,7 +287,8 @@ void finish(NPCHitCtx_t& c)
     if (n.Killed == 10 && pl)
         n.Direction = pl->Direction;
 
-    if (n.Killed == 3 && st && st->Type == NpcType::Fireball && st->Special == 5 && n.Type != NpcType::Fireball)
+    if (n.Killed == 3 && st && st->Type == NpcType::Fireball && st->Special == 5 &&
+        n.Type != NpcType::Fireball)
     {
         n.Direction = st->Direction;
         n.Killed = 10;
@@ -427,7 +437,8 @@ void NPCHitBy(int A, int B, HitParty_t by)
 
     NPC_t& npc = NPC[A];
 
-    if (B == 3 && npc.Type != NpcType::IceBlock && npc.Type != NpcType::IceBall && c.strikerIs(265) && npcHitFreeze(c))
+    if (B == 3 && npc.Type != NpcType::IceBlock && npc.Type != NpcType::IceBall &&
+        c.strikerIs(NpcType::IceBall) && npcHitFreeze(c))
         return;
 
     if (ignoredByChecks(c))

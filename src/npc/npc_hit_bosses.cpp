@@ -18,13 +18,13 @@ namespace
 
 bool s_fireball(const NPCHitCtx_t& c)
 {
-    return c.strikerIs(13);
+    return c.strikerIs(NpcType::Fireball);
 }
 
 // A fireball or the other weak projectile.
 bool s_weak(const NPCHitCtx_t& c)
 {
-    return c.strikerIs(13) || c.strikerIs(108);
+    return c.strikerIs(NpcType::Fireball) || c.strikerIs(NpcType::MountFireball);
 }
 
 // The striking NPC is destroyed by a nested hit (no striker, nothing to destroy).
@@ -111,7 +111,7 @@ void s_firstForm(NPCHitCtx_t& c)
     if (n.Damage > 14)
         hitKill(c, c.B);
     else if (n.Special == 5)
-        s_changeForm(c, n.Type == NpcType::ShellBossA ? 268 : 281);
+        s_changeForm(c, n.Type == NpcType::ShellBossA ? NpcType::ShellBossAShell : NpcType::ShellBossBShell);
 }
 
 void s_secondForm(NPCHitCtx_t& c)
@@ -176,7 +176,7 @@ void s_209(NPCHitCtx_t& c)
     // a sword strike has no striking NPC: it counts as any heavy hit
     if (s_fireball(c))
         return;
-    n.NoHitTimer = c.strikerIs(171) ? 60 : 20;
+    n.NoHitTimer = c.strikerIs(NpcType::PlayerHammer) ? 60 : 20;
     n.Special = 1;
     hitSound(c, 68);
     n.Damage += 1;
@@ -192,7 +192,7 @@ void s_208(NPCHitCtx_t& c)
         hitSound(c, 64);
         if (!s_fireball(c))
         {
-            n.NoHitTimer = c.strikerIs(171) ? 60 : 20;
+            n.NoHitTimer = c.strikerIs(NpcType::PlayerHammer) ? 60 : 20;
             n.Damage += 3;
         }
     }
@@ -392,7 +392,7 @@ void s_44(NPCHitCtx_t& c)
             c.countsAs = 3;
             return;
         }
-        if (c.strikerIs(45) && c.s() >= 1)
+        if (c.strikerIs(NpcType::ThrowableBlock) && c.s() >= 1)
             NPCHit(c.s(), 3, c.s());
         c.countsAs = 4;
     }
@@ -504,11 +504,11 @@ void s_86(NPCHitCtx_t& c)
     {
     case 3:
     {
-        if (c.strikerIs(86))
+        if (c.strikerIs(NpcType::LeapingBoss))
             break;
         n.NoHitTimer = 10;
         const bool fireball = s_fireball(c);
-        if (c.strikerIs(17) && c.s() >= 1)
+        if (c.strikerIs(NpcType::Bullet) && c.s() >= 1)
         {
             NPC_t& s = *c.striker();
             s.Location.SpeedX = -s.Location.SpeedX;
@@ -593,66 +593,66 @@ void npcHitMultiHit(NPCHitCtx_t& c)
 {
     switch (c.npc().Type)
     {
-    case 267:
-    case 280:
+    case NpcType::ShellBossA:
+    case NpcType::ShellBossB:
         s_firstForm(c);
         break;
-    case 268:
-    case 281:
+    case NpcType::ShellBossAShell:
+    case NpcType::ShellBossBShell:
         s_secondForm(c);
         break;
-    case 209:
+    case NpcType::TremblingBody:
         s_209(c);
         break;
-    case 208:
+    case NpcType::KeptAwake:
         s_208(c);
         break;
-    case 210:
+    case NpcType::WaitingShot:
         if (c.B == 3 || c.B == 4 || c.B == 5 || c.B == 7 || c.B == 9 || c.B == 10)
             hitKill(c, c.B);
         break;
-    case 203:
-    case 204:
+    case NpcType::FastWalker1:
+    case NpcType::FastWalker2:
         if (c.B == 3)
             s_projectileKills(c);
         else if (c.B == 2 || c.B == 4 || c.B == 5 || c.B == 6 || c.B == 9 || c.B == 10)
             hitKill(c, c.B);
         break;
-    case 207:
+    case NpcType::SurfaceCrawler3:
         if (c.B == 3)
             s_projectileKills(c);
         else if (c.B != 1)
             hitKill(c, c.B);
         break;
-    case 205:
+    case NpcType::SurfaceCrawler1:
         s_205(c);
         break;
-    case 262:
+    case NpcType::ThrowingPacer:
         s_262(c);
         break;
-    case 201:
+    case NpcType::BurstBoss:
         s_201(c);
         break;
-    case 200:
+    case NpcType::PatrolBoss:
         s_200(c);
         break;
-    case 189:
+    case NpcType::Sleeper:
         s_189(c);
         break;
-    case 44:
+    case NpcType::ShyChaser3:
         s_44(c);
         break;
-    case 15:
+    case NpcType::CrouchingBoss:
         s_15(c);
         break;
-    case 39:
+    case NpcType::SpittingBoss:
         s_39(c);
         break;
-    case 86:
+    case NpcType::LeapingBoss:
         s_86(c);
         break;
-    case 256:
-    case 257:
+    case NpcType::PlantUp4:
+    case NpcType::PlantDown2:
         s_256(c);
         break;
     default:

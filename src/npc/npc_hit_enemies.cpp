@@ -125,7 +125,7 @@ Family familyOf(int t)
 
 bool strikerIsWeakShot(const NPCHitCtx_t& c)
 {
-    return c.strikerIs(13) || c.strikerIs(108);
+    return c.strikerIs(NpcType::Fireball) || c.strikerIs(NpcType::MountFireball);
 }
 
 // The kick speed in the direction given, computed in single precision.
@@ -252,7 +252,7 @@ void simpleRule(NPCHitCtx_t& c)
     const int t = n.Type;
     if (c.B == 1)
     {
-        if (t == 162)
+        if (t == NpcType::TallWalker)
         {
             // the flattened form is 32 high, standing where the tall one stood
             n.Location.Y += n.Location.Height - 32;
@@ -260,13 +260,13 @@ void simpleRule(NPCHitCtx_t& c)
             n.Type = NpcType::ShortWalker;
             hitSound(c, 2);
         }
-        else if (t != 234)
+        else if (t != NpcType::Swimmer2)
             hitKill(c, 1);
         return;
     }
-    if (c.B == 3 && t >= 117 && t <= 120 && n.SpareTimer > 0)
+    if (c.B == 3 && t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4 && n.SpareTimer > 0)
         return;
-    if (c.B == 3 && t == 234)
+    if (c.B == 3 && t == NpcType::Swimmer2)
     {
         if (!strikerIsWeakShot(c))
             hitKill(c, 3);
@@ -283,8 +283,9 @@ void wingedRule(NPCHitCtx_t& c)
         hitKill(c, c.B);
         return;
     }
-    n.Type = n.Type == NpcType::WingedWalker ? NpcType::Walker2
-             : (n.Type == NpcType::WingedWalker2 ? NpcType::Walker3 : NpcType::Walker);
+    n.Type = n.Type == NpcType::WingedWalker
+                 ? NpcType::Walker2
+                 : (n.Type == NpcType::WingedWalker2 ? NpcType::Walker3 : NpcType::Walker);
     hitSound(c, 2);
     if (n.Location.SpeedY < 0)
         n.Location.SpeedY = 0;
@@ -304,10 +305,10 @@ void walkerRule(NPCHitCtx_t& c)
             n.Projectile = true;
         toBottomCentre(n.Location);
         n.Type = B == 1 ? stompedWalkerType(old) : knockedWalkerType(old);
-        if (old >= 121 && old <= 124)
+        if (old >= NpcType::WingedShellWalker1 && old <= NpcType::WingedShellWalker4)
             n.Special = 0;
 
-        const bool emptied = old >= 109 && old <= 112;
+        const bool emptied = old >= NpcType::ShellWalker1 && old <= NpcType::ShellWalker4;
         if (emptied && B == 1)
             releaseWalker(c, n.Location, old + 8, true);
         else if (emptied && B == 7)
@@ -340,7 +341,7 @@ void walkerRule(NPCHitCtx_t& c)
     }
     else if (B == 3)
     {
-        if (!(old == 23 && strikerIsWeakShot(c)))
+        if (!(old == NpcType::FireproofWalker && strikerIsWeakShot(c)))
             hitKill(c, 3);
     }
     else
@@ -547,7 +548,7 @@ void carriableRule(NPCHitCtx_t& c)
     switch (c.B)
     {
     case 1:
-        if (t == 167)
+        if (t == NpcType::CarriableEnemy3)
         {
             n.Type = NpcType::CarriableEnemy1;
             if (!n.Projectile)
@@ -556,7 +557,7 @@ void carriableRule(NPCHitCtx_t& c)
                 n.Projectile = true;
             }
         }
-        else if (t == 168)
+        else if (t == NpcType::CarriableEnemy4)
         {
             hitSound(c, 2);
             if (n.Special2 == 0)
@@ -566,7 +567,7 @@ void carriableRule(NPCHitCtx_t& c)
                 n.Location.SpeedY = -2;
             }
         }
-        else if (t == 165)
+        else if (t == NpcType::CarriableEnemy1)
         {
             hitSound(c, 9);
             n.Projectile = true;
@@ -585,31 +586,31 @@ void carriableRule(NPCHitCtx_t& c)
         n.Special = 0;
         break;
     case 2:
-        if (t != 168)
+        if (t != NpcType::CarriableEnemy4)
             n.Type = NpcType::CarriableEnemy2;
         n.Special = 0;
         if (hitBumpUp(c))
         {
-            if (t == 168)
+            if (t == NpcType::CarriableEnemy4)
                 n.Special2 = 1;
             else
                 n.Projectile = true;
         }
         break;
     case 7:
-        if (t != 168)
+        if (t != NpcType::CarriableEnemy4)
             n.Type = NpcType::CarriableEnemy2;
         n.Special = 0;
         hitSound(c, 2);
         n.Location.SpeedY = -5;
         n.Location.SpeedX = 3 * c.playerDirection();
-        if (t == 168)
+        if (t == NpcType::CarriableEnemy4)
             n.Special2 = 1;
         else
             n.Projectile = true;
         break;
     default:
-        if (t != 168)
+        if (t != NpcType::CarriableEnemy4)
             hitKill(c, c.B);
         else if (c.B == 3)
         {
@@ -637,7 +638,7 @@ void rule164(NPCHitCtx_t& c)
         hitKill(c, c.B);
         break;
     case 3:
-        if (!c.strikerIs(13))
+        if (!c.strikerIs(NpcType::Fireball))
             hitKill(c, 3);
         break;
     default:

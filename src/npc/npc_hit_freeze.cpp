@@ -159,9 +159,9 @@ void npcHitIceBlock(NPCHitCtx_t& c)
     switch (c.B)
     {
     case 3:
-        if (c.strikerIs(13))
+        if (c.strikerIs(NpcType::Fireball))
             s_thaw(c);
-        else if (c.selfHit() || c.strikerIs(263))
+        else if (c.selfHit() || c.strikerIs(NpcType::IceBlock))
         {
             hitKill(c, 3);
             c.countsAs = 3;

@@ -1,6 +1,7 @@
 // Hits on the NPCs that are not enemies: carriable items and switches, mounts
 // and eggs, exits, coins and power-ups. Most are pushed about rather than
 // killed; lava sends items home and a bump collects coins.
+#include "globals/npc_types.h"
 #include "npc/npc_hit.h"
 
 #include <cmath>
@@ -70,14 +71,14 @@ void itemRule(NPCHitCtx_t& c)
     const int t = n.Type;
     const int B = c.B;
 
-    if (t == 241 && (B == 4 || B == 5))
+    if (t == NpcType::QuakeBlock && (B == 4 || B == 5))
     {
         hitKill(c, 4);
         ThrumBlock();
     }
-    if (t == 96 && (B == 4 || B == 5))
+    if (t == NpcType::MountContainer && (B == 4 || B == 5))
     {
-        if (!c.strikerIs(96))
+        if (!c.strikerIs(NpcType::MountContainer))
             hitKill(c, B);
         return;
     }
@@ -89,12 +90,12 @@ void itemRule(NPCHitCtx_t& c)
     }
     else if (B == 6)
     {
-        if (t == 191)
+        if (t == NpcType::Boot2)
         {
             hitLavaSplash(c);
             return;
         }
-        if (t == 26)
+        if (t == NpcType::Spring)
             n.Location.Y -= 16;
         sendHome(c, !n.Flags.DeathByBlockKills2);
         if (n.Active)
@@ -114,16 +115,16 @@ void itemRule(NPCHitCtx_t& c)
     }
     else if (B == 1)
     {
-        if (t == 26)
+        if (t == NpcType::Spring)
             hitSound(c, 24);
-        if (t == 32 || t == 238 || t == 239)
+        if (t == NpcType::CoinSwitch || t == NpcType::StopWatch || t == NpcType::Switch2)
             hitKill(c, 1);
-        if (t == 32)
+        if (t == NpcType::CoinSwitch)
         {
             VornSwitchTime = Physics.VornSwitchDuration;
             VornSwitchPlayer = c.playerIndex();
         }
-        else if (t == 238)
+        else if (t == NpcType::StopWatch)
         {
             VornSwitchStop = Physics.VornSwitchDuration;
             FreezeNPCs = true;
@@ -150,13 +151,14 @@ void coinRule(NPCHitCtx_t& c)
     switch (c.B)
     {
     case 2:
-        if (t == 251 || t == 252 || t == 253 || t == 258 || t == 103)
+        if (t == NpcType::GemCoin1 || t == NpcType::GemCoin2 || t == NpcType::GemCoin3 ||
+            t == NpcType::BigCoin || t == NpcType::ScoreCoin)
         {
-            hitSound(c, t == 258 || t == 103 ? 14 : 81);
+            hitSound(c, t == NpcType::BigCoin || t == NpcType::ScoreCoin ? 14 : 81);
             NewEffect(EffectType::CoinCollect, n.Location);
             MoreScore(1, n.Location);
         }
-        else if (t == 274 && g_config.fix_medal_kill)
+        else if (t == NpcType::Medal && g_config.fix_medal_kill)
         {
             NewEffect(EffectType::CoinCollect, n.Location);
             CollectMedal(n);
@@ -169,7 +171,7 @@ void coinRule(NPCHitCtx_t& c)
             NewEffect(EffectType::BlockCoin, n.Location);
         }
         n.Killed = 9;
-        Coins += (t == 252 || t == 258) ? 5 : (t == 253 ? 20 : 1);
+        Coins += (t == NpcType::GemCoin2 || t == NpcType::BigCoin) ? 5 : (t == NpcType::GemCoin3 ? 20 : 1);
         if (Coins > 99)
             Got100Coins();
         break;
@@ -245,7 +247,7 @@ void bonusRule(NPCHitCtx_t& c)
         }
         break;
     case 10:
-        if (t != 153 && c.byPlayer() && c.s() > 0 && c.s() <= numPlayers && n.Effect == 0)
+        if (t != NpcType::HurtingItem && c.byPlayer() && c.s() > 0 && c.s() <= numPlayers && n.Effect == 0)
             TouchBonus(c.s(), c.A);
         break;
     default:

@@ -149,7 +149,7 @@ void projectileRule(NPCHitCtx_t& c)
     const int B = c.B;
     if (B == 7 || B == 9 || B == 2)
         return;
-    if ((B == 3 || B == 4) && c.strikerIs(171))
+    if ((B == 3 || B == 4) && c.strikerIs(NpcType::PlayerHammer))
         return;
     hitKill(c, B);
     if (B != 6)
@@ -211,11 +211,13 @@ void buriedRule(NPCHitCtx_t& c)
         kill(1, true);
         break;
     case 3:
-        if (!(c.strikerIs(13) || c.strikerIs(12) || n.SpareTimer > 0 || c.strikerIs(108)))
+        if (!(c.strikerIs(NpcType::Fireball) || c.strikerIs(NpcType::LavaLeaper) || n.SpareTimer > 0 ||
+              c.strikerIs(NpcType::MountFireball)))
             kill(3, true);
         break;
     case 4:
-        if (c.strikerIs(13) || c.strikerIs(12) || n.Type == NpcType::BigBullet)
+        if (c.strikerIs(NpcType::Fireball) || c.strikerIs(NpcType::LavaLeaper) ||
+            n.Type == NpcType::BigBullet)
             break;
         kill(4, true);
         break;
@@ -248,19 +250,19 @@ void shotHurtRule(NPCHitCtx_t& c)
         hitKill(c, 6);
         break;
     case 10:
-        if (t == 206)
+        if (t == NpcType::SurfaceCrawler2)
             hitKill(c, 10);
         break;
     case 3:
     case 4:
     {
-        if (c.B == 3 && c.strikerIs(13))
+        if (c.B == 3 && c.strikerIs(NpcType::Fireball))
             break;
-        if (t == 259 || c.strikerIs(58) || t == 179)
+        if (t == NpcType::FixedCircler || c.strikerIs(NpcType::GroundCarrier) || t == NpcType::Saw)
             break;
         hitKill(c, c.B);
         const NPC_t* st = c.striker();
-        if (c.B == 3 && (t == 37 || t == 180) && st)
+        if (c.B == 3 && (t == NpcType::FallingCrusher || t == NpcType::WaitingCrusher) && st)
         {
             n.Direction = st->Location.SpeedX > 0 ? 1 : -1;
             n.Location.SpeedX = 2 * n.Direction;
@@ -293,7 +295,7 @@ void veggieRule(NPCHitCtx_t& c)
         const NPC_t* st = c.striker();
         if (st && st->Type == n.Type && !c.selfHit())
             break;
-        if (c.strikerIs(201) || c.strikerIs(202))
+        if (c.strikerIs(NpcType::BurstBoss) || c.strikerIs(NpcType::BurstBossShot))
             break;
         if (n.Location.SpeedY > -4)
             n.Location.SpeedY = -4;
@@ -319,13 +321,13 @@ void bombRule(NPCHitCtx_t& c)
         hitKill(c, 9);
         return;
     }
-    if (t == 134)
+    if (t == NpcType::Bomb)
     {
         // a sword strike on this bomb belongs to the sword's rule
         if (B != 7 && B != 8 && B != 10)
             n.Special = 10000;
     }
-    else if (t == 135)
+    else if (t == NpcType::WalkingBomb)
     {
         if (B == 7)
         {
@@ -350,7 +352,7 @@ void rule40(NPCHitCtx_t& c)
 {
     NPC_t& n = c.npc();
     const int B = c.B;
-    if (B == 3 && c.strikerIs(13))
+    if (B == 3 && c.strikerIs(NpcType::Fireball))
     {
         c.countsAs = 0;
         return;
@@ -397,7 +399,7 @@ void rule45(NPCHitCtx_t& c)
     case 3:
         if (n.Special == 1)
         {
-            if (!c.strikerIs(13))
+            if (!c.strikerIs(NpcType::Fireball))
                 hitKill(c, 3);
             const NPC_t* st = c.striker();
             if (st && st->Killed == 0)

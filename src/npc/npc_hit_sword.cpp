@@ -19,18 +19,18 @@ bool s_knockable(const NPC_t& n)
 {
     switch (n.Type)
     {
-    case 22:
-    case 26:
-    case 32:
-    case 96:
-    case 154:
-    case 155:
-    case 156:
-    case 157:
-    case 238:
-    case 241:
+    case NpcType::HeldCannon:
+    case NpcType::Spring:
+    case NpcType::CoinSwitch:
+    case NpcType::MountContainer:
+    case NpcType::CarriableItem1:
+    case NpcType::CarriableItem2:
+    case NpcType::CarriableItem3:
+    case NpcType::CarriableItem4:
+    case NpcType::StopWatch:
+    case NpcType::QuakeBlock:
         return true;
-    case 134:
+    case NpcType::Bomb:
         return n.SpareTimer != 0 || n.Projectile;
     default:
         return false;
@@ -42,7 +42,8 @@ void s_knock(NPCHitCtx_t& c, int dir)
     NPC_t& n = c.npc();
     hitSound(c, 9);
     n.Flags2.BounceOnLand = true;
-    if ((n.Type >= NpcType::CarriableItem1 && n.Type <= NpcType::CarriableItem4) || n.Type == NpcType::HeldCannon)
+    if ((n.Type >= NpcType::CarriableItem1 && n.Type <= NpcType::CarriableItem4) ||
+        n.Type == NpcType::HeldCannon)
     {
         n.Location.SpeedY = -5;
         n.Location.SpeedX = 3 * dir;
@@ -126,7 +127,8 @@ void s_pullOut(NPCHitCtx_t& c, Player_t& p)
     n.SparedPlayer = uint8_t(c.s());
     n.SpareTimer = 30;
 
-    if (NPCIsVeggie(n.Type) || n.Type == NpcType::PacingThrower || n.Type == NpcType::GemCoin1 || n.Type == NpcType::GemCoin2)
+    if (NPCIsVeggie(n.Type) || n.Type == NpcType::PacingThrower || n.Type == NpcType::GemCoin1 ||
+        n.Type == NpcType::GemCoin2)
     {
         if (n.Type != NpcType::GemCoin2)
             n.Type = NpcType::GemCoin1;

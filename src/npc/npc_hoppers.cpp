@@ -150,8 +150,8 @@ void walkerShellJumper(int A)
         if (B < 1 || B > numNPCs || B == A)
             continue;
         const NPC_t& s = NPC[B];
-        if (s.Active && s.Section == n.Section && !s.Hidden && s.CarrierPlayer == 0 && s.Type >= NpcType::Shell1 &&
-            s.Type <= NpcType::Shell4 && CheckCollision(box, s.Location))
+        if (s.Active && s.Section == n.Section && !s.Hidden && s.CarrierPlayer == 0 &&
+            s.Type >= NpcType::Shell1 && s.Type <= NpcType::Shell4 && CheckCollision(box, s.Location))
         {
             l.Y -= double(Physics.NPCGravityNow);
             l.SpeedY = -4;

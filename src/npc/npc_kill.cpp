@@ -141,11 +141,11 @@ void swordGem(int A, double cx, double cy, double bottom)
 {
     if (iRand(10) > 2)
         return;
-    int type = 251;
+    int type = NpcType::GemCoin1;
     if (iRand(5) == 0)
-        type = 252;
+        type = NpcType::GemCoin2;
     if (iRand(40) <= 2)
-        type = 253;
+        type = NpcType::GemCoin3;
 
     // a full array skips the gem
     const int g = spawnNPC();
@@ -242,7 +242,8 @@ void removeNPC(int A)
                 NPC[n].Special2 = A;
         }
     }
-    else if ((moved.Type == NpcType::CompanionCarrier || moved.Type == NpcType::Companion) && moved.Special2 >= 1 && moved.Special2 <= numNPCs)
+    else if ((moved.Type == NpcType::CompanionCarrier || moved.Type == NpcType::Companion) &&
+             moved.Special2 >= 1 && moved.Special2 <= numNPCs)
         NPC[moved.Special2].Special2 = A;
 }
 
@@ -257,15 +258,15 @@ void KillNPC(int A, int killType)
 
     switch (npc.Type)
     {
-    case 13:
-    case 125:
-    case 126:
-    case 127:
-    case 128:
-    case 203:
-    case 204:
-    case 205:
-    case 210:
+    case NpcType::Fireball:
+    case NpcType::Approacher:
+    case NpcType::WaitingHopper1:
+    case NpcType::WaitingHopper2:
+    case NpcType::WaitingHopper3:
+    case NpcType::FastWalker1:
+    case NpcType::FastWalker2:
+    case NpcType::SurfaceCrawler1:
+    case NpcType::WaitingShot:
         break;
     default:
         if (npc.Killed == 8)

@@ -297,27 +297,27 @@ void npcSpecialLevelObject(int A)
     NPC_t& n = NPC[A];
     switch (n.Type)
     {
-    case 197:
+    case NpcType::GoalTape:
         s_goalTape(A);
         break;
-    case 225:
-    case 226:
-    case 227:
+    case NpcType::VineHead1:
+    case NpcType::VineHead2:
+    case NpcType::VineHead3:
         s_vineHead(A);
         break;
-    case 255:
+    case NpcType::LockedDoor:
         s_barrier(A);
         break;
-    case 283:
+    case NpcType::Bubble:
         s_bubble(A);
         break;
-    case 286:
+    case NpcType::ChaserSpawn:
         s_startsWalking(n);
         break;
-    case 287:
+    case NpcType::RandomBonus:
         n.Type = RandomBonus();
         break;
-    case 291:
+    case NpcType::Charge:
         s_charge(A);
         break;
     default:

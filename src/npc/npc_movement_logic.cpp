@@ -91,9 +91,10 @@ bool s_frictionType(const NPC_t& n)
                 154, 155, 156, 157, 166, 169, 170, 181, 182, 183, 188, 191, 193, 196, 198, 238, 239, 240, 241,
                 249, 250, 254, 255, 264, 275, 277, 278, 279, 288>(t))
         return true;
-    if ((t == 39 || t == 40 || t == 29) && n.Projectile)
+    if ((t == NpcType::SpittingBoss || t == NpcType::SpatEgg || t == NpcType::PacingThrower) && n.Projectile)
         return true;
-    if ((t == 92 || (t >= 139 && t <= 147)) && !n.Projectile)
+    if ((t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom)) &&
+        !n.Projectile)
         return true;
     return NPCIsSkelb(t) && n.Special == 0;
 }
@@ -102,7 +103,7 @@ void s_horizontal(NPC_t& n, double G)
 {
     Location_t& l = n.Location;
     const int t = n.Type;
-    if (s_use_default_movement(n) && t != 91)
+    if (s_use_default_movement(n) && t != NpcType::BuriedItem)
     {
         if (n.Direction == 0)
             n.Direction = iRand(2) == 0 ? -1 : 1;
@@ -117,19 +118,19 @@ void s_horizontal(NPC_t& n, double G)
             else if (l.SpeedX < -v)
                 l.SpeedX += 0.05 + extra;
         }
-        else if (t == 125)
+        else if (t == NpcType::Approacher)
             s_approach(n, 2);
-        else if (!(t >= 117 && t <= 120 && n.Projectile))
+        else if (!(t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4 && n.Projectile))
             s_approach(n, Physics.NPCSpeed1);
         return;
     }
 
-    if (t == 203)
+    if (t == NpcType::FastWalker1)
     {
         if (l.SpeedX > -2 && l.SpeedX < 2)
             l.SpeedX = 2.0 * n.Direction;
     }
-    else if (t == 204)
+    else if (t == NpcType::FastWalker2)
     {
         if (l.SpeedX > -2.5 && l.SpeedX < 2.5)
             l.SpeedX = 2.5 * n.Direction;
@@ -142,7 +143,7 @@ void s_horizontal(NPC_t& n, double G)
             npcphys::forNearestPlayers(n, [&n](const Player_t& p) { n.Direction = -p.Direction; });
         s_approach(n, Physics.NPCSpeed3);
     }
-    else if (t == 194)
+    else if (t == NpcType::TailTurnedShell)
     {
         n.Projectile = true;
         s_facePlayer(n);
@@ -152,13 +153,13 @@ void s_horizontal(NPC_t& n, double G)
         else if (l.SpeedX < -4)
             l.SpeedX = -4;
     }
-    else if (t == 108)
+    else if (t == NpcType::MountFireball)
     {
         n.Projectile = true;
         if (l.SpeedX == 0)
             l.SpeedX = 5.0 * n.Direction;
     }
-    else if (t == 168)
+    else if (t == NpcType::CarriableEnemy4)
     {
         if (!n.Projectile && n.Special2 == 0)
         {
@@ -179,12 +180,12 @@ void s_horizontal(NPC_t& n, double G)
                 n.Special2 = 0;
         }
     }
-    else if (t == 190)
+    else if (t == NpcType::Raft)
     {
         if (n.Special == 1)
             l.SpeedX = 2.0 * n.Direction;
     }
-    else if (t == 15)
+    else if (t == NpcType::CrouchingBoss)
     {
         n.Direction = l.SpeedX >= 0 ? 1 : -1;
         if (n.Special == 0 || n.Special == 3)
@@ -210,7 +211,7 @@ void s_horizontal(NPC_t& n, double G)
                 l.SpeedX = 0.0001 * n.Direction;
         }
     }
-    else if (t == 48)
+    else if (t == NpcType::HoveringThrowerShot)
     {
         if (n.SpareTimer < 1)
         {
@@ -226,12 +227,12 @@ void s_horizontal(NPC_t& n, double G)
             n.SpareTimer = 100;
         }
     }
-    else if (t == 17 || t == 18)
+    else if (t == NpcType::Bullet || t == NpcType::BigBullet)
     {
         if (n.SpareTimer < 1000)
             l.SpeedX = 4.0 * n.Direction;
     }
-    else if (t == 42)
+    else if (t == NpcType::Ghost)
         l.SpeedX = 2.0 * n.Direction;
 }
 
@@ -311,7 +312,7 @@ void s_vertical(NPC_t& n, float G)
         return;
     }
 
-    if (t == 13 || t == 265)
+    if (t == NpcType::Fireball || t == NpcType::IceBall)
     {
         n.SpareTimer = 100;
         if (n.Special <= 1)
@@ -335,7 +336,7 @@ void s_vertical(NPC_t& n, float G)
         else if (n.Special != 5)
             l.SpeedY += double(G * 1.3f);
     }
-    else if (t == 17 || t == 18)
+    else if (t == NpcType::Bullet || t == NpcType::BigBullet)
         l.SpeedY = 0;
     else if (n->IsSwimmer() && n.Special == 2 && !n.Projectile)
     {
@@ -354,26 +355,27 @@ void s_vertical(NPC_t& n, float G)
         const bool swims = n->IsSwimmer() && !n.Projectile;
         if (swims && n.Special == 4)
             l.SpeedX = 0;
-        if (n.Wet == 2 && t == 190)
+        if (n.Wet == 2 && t == NpcType::Raft)
             l.SpeedY += double(G * -0.5f);
         else if (n.Wet == 2 && swims && n.Special != 2)
             s_swimming(n);
         else if (n->IsSwimmer() && n.Special == 1 && n.Special5 == 1)
             l.SpeedY += double(G * 0.6f);
-        else if (t == 278 || (t == 279 && g_config.fix_flamethrower_gravity))
+        else if (t == NpcType::LiftingItem ||
+                 (t == NpcType::LiftingShooter && g_config.fix_flamethrower_gravity))
         {
             l.SpeedY += double(G * 0.75f);
             if (l.SpeedY > double(G * 15.0f))
                 l.SpeedY = double(G * 15.0f);
         }
-        else if (t == 259 || t == 260)
+        else if (t == NpcType::FixedCircler || t == NpcType::Circler)
         {
         }
         else
             l.SpeedY += double(G);
     }
 
-    if (t == 291)
+    if (t == NpcType::Charge)
     {
         l.SpeedY += double(G * 0.8f);
         if (l.SpeedX < -0.005)
@@ -456,9 +458,9 @@ void s_afterSpecial(int A, float& speedFactor)
     NPC_t& n = NPC[A];
     Location_t& l = n.Location;
     const int t = n.Type;
-    if (t == 78 && !AllPlayersNormal())
+    if (t == NpcType::TankPart1 && !AllPlayersNormal())
         l.SpeedX = 0;
-    if (t == 263)
+    if (t == NpcType::IceBlock)
     {
         if (!n.Projectile && n.Wet == 0 && n.CarrierPlayer == 0)
         {
@@ -468,16 +470,17 @@ void s_afterSpecial(int A, float& speedFactor)
         else
             n.Special3 = 0;
     }
-    if ((t == 96 && n.Special2 == 1) || t == 151 || t == 159)
+    if ((t == NpcType::MountContainer && n.Special2 == 1) || t == NpcType::StillItem ||
+        t == NpcType::VanishingItem)
         l.SpeedX = l.SpeedY = 0;
-    else if (t == 160 || t == 188)
+    else if (t == NpcType::FloatingItem || t == NpcType::ThreeLives)
         l.SpeedY = 0;
-    if (t == 192)
+    if (t == NpcType::Checkpoint)
     {
         n.Projectile = false;
         l.SpeedX = l.SpeedY = 0;
     }
-    if (t == 190)
+    if (t == NpcType::Raft)
         s_raft(A);
     NPC_t& m = NPC[A];
     if (m.Type == NpcType::Stack && !m.Projectile)
@@ -503,7 +506,7 @@ void s_move(NPC_t& n, float speedFactor)
     const int t = n.Type;
     if (isOneOf<11, 16, 41, 14, 57>(t))
     {
-        if (l.X == n.LoadedX && l.Y == n.LoadedY && t != 14)
+        if (l.X == n.LoadedX && l.Y == n.LoadedY && t != NpcType::FirePowerUp)
             return;
         l.SpeedX *= 0.99;
         l.X += l.SpeedX;
@@ -512,7 +515,7 @@ void s_move(NPC_t& n, float speedFactor)
             l.SpeedX = 0;
         return;
     }
-    if (NPCIsAFlindor(t) || t == 91)
+    if (NPCIsAFlindor(t) || t == NpcType::BuriedItem)
         return;
     l.X += l.SpeedX * double(speedFactor);
     l.Y += l.SpeedY;
@@ -521,15 +524,15 @@ void s_move(NPC_t& n, float speedFactor)
 void s_afterMove(NPC_t& n, float G)
 {
     const int t = n.Type;
-    if (t == 263 && n.Special == 3)
+    if (t == NpcType::IceBlock && n.Special == 3)
         n.ConveyorSpeed = 0;
     if (isOneOf<13, 108, 171, 265, 266, 292>(t))
         n.Projectile = true;
-    if (isOneOf<21, 58, 67, 68, 69, 70>(t) || (t >= 78 && t <= 83))
+    if (isOneOf<21, 58, 67, 68, 69, 70>(t) || (t >= NpcType::TankPart1 && t <= NpcType::TankPart6))
         n.Projectile = n.Location.SpeedY > double(G * 20.0f);
-    if (t == 78)
+    if (t == NpcType::TankPart1)
         n.Projectile = true;
-    if (t == 241 && (n.Location.SpeedY > 2 || n.Location.SpeedY < -2))
+    if (t == NpcType::QuakeBlock && (n.Location.SpeedY > 2 || n.Location.SpeedY < -2))
         n.Projectile = true;
 }
 
@@ -579,7 +582,9 @@ void NPCMovementLogic(int A, float& speedFactor)
             if (l.SpeedX == 0)
                 n.Projectile = true;
         }
-        if ((n.Type == NpcType::ThrowableBlock || n.Type == NpcType::ShakingPlatform1 || n.Type == NpcType::ShakingPlatform2) && n.Special == 0)
+        if ((n.Type == NpcType::ThrowableBlock || n.Type == NpcType::ShakingPlatform1 ||
+             n.Type == NpcType::ShakingPlatform2) &&
+            n.Special == 0)
             l.SpeedY = 0;
         if (n.Type == NpcType::Companion || n.Type == NpcType::WaitingShotSpawner)
             l.SpeedX = l.SpeedY = 0;

@@ -272,7 +272,8 @@ void plantDownward(int A)
     }
     else
     {
-        const PlantCycle_t c{s_growDown, s_settleDown, n.Type == NpcType::PlantDown2, 49, 109, false, false, false, nullptr};
+        const PlantCycle_t c{s_growDown, s_settleDown, n.Type == NpcType::PlantDown2, 49, 109, false, false,
+                             false,      nullptr};
         s_cycle(A, c, s_reach(full));
     }
     s_immune(NPC[A], NPC[A].Location.Height);

@@ -88,7 +88,7 @@ int s_fire(const NPC_t& n, int type, double w, double h, double reach, double dy
 
 void s_fireShot(const NPC_t& n)
 {
-    if (const int C = s_fire(n, 269, 10, 8, 20, 47, 3, n.SpecialX, n.SpecialY, 3))
+    if (const int C = s_fire(n, NpcType::ShellBossAShot, 10, 8, 20, 47, 3, n.SpecialX, n.SpecialY, 3))
     {
         NPC[C].Frame = 3;
         NPC[C].Special2 = n.Special3;
@@ -100,7 +100,8 @@ void s_fireFlame(const NPC_t& n, const Player_t& t)
 {
     const NPCTraits_t& flame = NPCTraits[282];
     const Location_t& at = t.Location;
-    if (const int C = s_fire(n, 282, flame.Width, flame.Height, 24, 4, 4, centreX(at), centreY(at), 2))
+    if (const int C =
+            s_fire(n, NpcType::BossFlame, flame.Width, flame.Height, 24, 4, 4, centreX(at), centreY(at), 2))
         syncLayers_NPC(C);
 }
 
@@ -257,7 +258,7 @@ void s_shell(int A)
             n.Special = 0;
             n.Special3 = n.Special4 = n.Special5 = 0;
             n.Special2 = n.Direction;
-            s_changeForm(A, b ? 280 : 267);
+            s_changeForm(A, b ? NpcType::ShellBossB : NpcType::ShellBossA);
         }
         break;
     default:
@@ -345,7 +346,7 @@ void s_walkerB(int A)
             n.Special3 = n.Special4 = n.Special5 = 0;
             n.Special = 1;
             n.Special2 = 0;
-            s_changeForm(A, 281);
+            s_changeForm(A, NpcType::ShellBossBShell);
         }
         else
             l.SpeedX = npcs2::clampAbs(l.SpeedX + 0.2 * n.Special2, 5);
@@ -358,17 +359,17 @@ void npcSpecialShellBoss(int A)
 {
     switch (NPC[A].Type)
     {
-    case 267:
+    case NpcType::ShellBossA:
         s_walkerA(A);
         break;
-    case 268:
-    case 281:
+    case NpcType::ShellBossAShell:
+    case NpcType::ShellBossBShell:
         s_shell(A);
         break;
-    case 269:
+    case NpcType::ShellBossAShot:
         s_shot(A);
         break;
-    case 280:
+    case NpcType::ShellBossB:
         s_walkerB(A);
         break;
     default:

@@ -1,5 +1,6 @@
 // The second per-type routine: keeps a few bosses awake, then hands the NPC
 // to the family its type belongs to. Also the small rules the families share.
+#include "globals/npc_types.h"
 #include "npc/npc_behaviour.h"
 #include "npc/npc_special2.h"
 
@@ -99,7 +100,9 @@ void NPCSpecial(int A)
     const int type = n.Type;
 
     // kept: 0 and 1 stay, so a despawn already decided still happens
-    if ((type == 200 || type == 201 || type == 208 || type == 209 || type == 262) && n.TimeLeft > 1)
+    if ((type == NpcType::PatrolBoss || type == NpcType::BurstBoss || type == NpcType::KeptAwake ||
+         type == NpcType::TremblingBody || type == NpcType::ThrowingPacer) &&
+        n.TimeLeft > 1)
         n.TimeLeft = 100;
 
     switch (s_familyOf(type))

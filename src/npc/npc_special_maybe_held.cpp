@@ -398,42 +398,42 @@ void NPCSpecialMaybeHeld(int A)
 
     switch (npc.Type)
     {
-    case 134:
+    case NpcType::Bomb:
         timedBomb(A, 250, 349, 2, true);
         return;
-    case 135:
+    case NpcType::WalkingBomb:
         timedBomb(A, 450, 549, 2, true);
         return;
-    case 137:
+    case NpcType::StunnedEnemy:
         timedBomb(A, 250, 349, 3, false);
         return;
-    case 189:
+    case NpcType::Sleeper:
         sleeper(npc);
         return;
-    case 86:
+    case NpcType::LeapingBoss:
         SpecialBoss86(A);
         return;
-    case 29:
+    case NpcType::PacingThrower:
         if (npc.CarrierPlayer != 0)
             heldThrower(A);
         return;
-    case 21:
-    case 22:
+    case NpcType::Cannon:
+    case NpcType::HeldCannon:
         launcher(A);
         return;
-    case 50:
+    case NpcType::Companion:
         attachedPart(A);
         return;
-    case 49:
+    case NpcType::CompanionCarrier:
         partBase(A);
         return;
-    case 31:
+    case NpcType::Key:
         if (npc.CarrierPlayer != 0)
             KeyholeCheck(npc.CarrierPlayer, npc.Location);
         return;
-    case 126:
-    case 127:
-    case 128:
+    case NpcType::WaitingHopper1:
+    case NpcType::WaitingHopper2:
+    case NpcType::WaitingHopper3:
         hopper(npc);
         return;
     default:

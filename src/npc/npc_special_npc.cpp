@@ -89,7 +89,7 @@ Location_t s_shieldBox(const Player_t& p)
 void s_shieldStage(int A)
 {
     const int t = NPC[A].Type;
-    const bool battleOnly = t == 13 || t == 171 || t == 265;
+    const bool battleOnly = t == NpcType::Fireball || t == NpcType::PlayerHammer || t == NpcType::IceBall;
     if (!(isOneOf(t, {87, 276, 85, 133, 246, 30, 202, 210}) || (BattleMode && battleOnly)))
         return;
     for (int P = 1; P <= numPlayers; ++P)
@@ -99,17 +99,17 @@ void s_shieldStage(int A)
             p.Fairy)
             continue;
         NPC_t& n = NPC[A];
-        if ((t == 13 || t == 171) && n.SparedPlayer == P)
+        if ((t == NpcType::Fireball || t == NpcType::PlayerHammer) && n.SparedPlayer == P)
             continue;
         if (!CheckCollision(n.Location, s_shieldBox(p)))
             continue;
         PlaySoundSpatial(85, n.Location);
-        if (t == 133)
+        if (t == NpcType::ShooterShot2)
             npcphys::requestKill(A, 3);
         else
         {
             npcphys::requestKill(A, 9);
-            if (t == 13 || t == 265)
+            if (t == NpcType::Fireball || t == NpcType::IceBall)
                 n.Killed = 3;
         }
         if (!isOneOf(t, {30, 202, 210, 171, 13, 265}))
@@ -124,7 +124,7 @@ void s_shieldStage(int A)
                 Effect[e].Frame = Effect[e].Frame != 0 ? 5 + iRand(3) : -iRand(3);
             }
         }
-        if (t != 13 && t != 265)
+        if (t != NpcType::Fireball && t != NpcType::IceBall)
         {
             n.Location.X += n.Location.Width / 2 - EffectWidth[EffectType::Smoke] / 2.0;
             n.Location.Y += n.Location.Height / 2 - EffectHeight[EffectType::Smoke] / 2.0;
@@ -248,74 +248,74 @@ void s_typeRules(int A)
         sparklerSlowdown(A);
     NPC_t& n = NPC[A];
     const int t = n.Type;
-    if (t == 292)
+    if (t == NpcType::Boomerang)
         s_returningThrown(A);
-    else if (t == 96)
+    else if (t == NpcType::MountContainer)
     {
         if (n.Location.SpeedY > 2)
             n.Projectile = true;
         if (n.Special2 == 1)
             npcphys::requestKill(A, 1);
     }
-    else if (t == 251 || t == 252 || t == 253)
+    else if (t == NpcType::GemCoin1 || t == NpcType::GemCoin2 || t == NpcType::GemCoin3)
         s_slider(n);
-    else if (t == 237 || t == 263)
+    else if (t == NpcType::SparklingBlock || t == NpcType::IceBlock)
         s_sparklingBlock(A);
-    else if (t == 231 || t == 235)
+    else if (t == NpcType::DashingSwimmer1 || t == NpcType::DashingSwimmer2)
         swimmerDashing(A);
     else if (n->IsSwimmer() && n.Special == 1)
         swimmerLeaping(A);
-    else if (t == 288)
+    else if (t == NpcType::DoorMaker)
         s_becomesDoor(A);
-    else if (t == 245)
+    else if (t == NpcType::AimingPlant)
         plantSpitting(A);
-    else if (t == 270)
+    else if (t == NpcType::LeapingPlant)
         plantLeaping(A);
     else if (isOneOf(t, {8, 74, 93, 256}))
         plantUpward(A);
-    else if (t == 51 || t == 257)
+    else if (t == NpcType::PlantDown1 || t == NpcType::PlantDown2)
         plantDownward(A);
-    else if (t == 52)
+    else if (t == NpcType::PlantSideways)
         plantSideways(A);
-    else if (t == 57)
+    else if (t == NpcType::Conveyor)
         conveyorPinned(A);
-    else if (t == 75)
+    else if (t == NpcType::Hopper3)
         hopperFramed(A);
-    else if (t == 12)
+    else if (t == NpcType::LavaLeaper)
         leaperFromBelow(A);
-    else if ((t == 46 || t == 212) && LevelMacro == 0)
+    else if ((t == NpcType::ShakingPlatform1 || t == NpcType::ShakingPlatform2) && LevelMacro == 0)
         platformShaking(A);
-    else if (t == 15)
+    else if (t == NpcType::CrouchingBoss)
         bossCrouching(A);
     else if (NPCIsAFlindor(t))
         flyerFamily(A);
-    else if (t == 54)
+    else if (t == NpcType::Hopper1)
         hopperForward(A);
-    else if (t == 25)
+    else if (t == NpcType::Hopper2)
         hopperTowards(A);
-    else if (t == 84 || t == 181)
+    else if (t == NpcType::StationaryShooter1 || t == NpcType::StationaryShooter2)
         shooterFixed(A);
-    else if (t == 29 && !n.Projectile)
+    else if (t == NpcType::PacingThrower && !n.Projectile)
         throwerPacing(A);
-    else if (t == 34)
+    else if (t == NpcType::SwingingFaller)
         swingingFaller(A);
-    else if (t == 47)
+    else if (t == NpcType::HoveringThrower)
         throwerHovering(A);
-    else if (t == 166)
+    else if (t == NpcType::CarriableEnemy2)
         walkerBecomes165(A);
-    else if (t == 37 || t == 180)
+    else if (t == NpcType::FallingCrusher || t == NpcType::WaitingCrusher)
         crusherFalling(A);
-    else if (t == 38 || t == 43 || t == 44)
+    else if (t == NpcType::ShyChaser1 || t == NpcType::ShyChaser2 || t == NpcType::ShyChaser3)
         shyChaser(A);
-    else if (t == 97 || t == 196)
+    else if (t == NpcType::Star || t == NpcType::Star2)
         sparklerBobbing(A);
-    else if (t == 39 && !n.Projectile)
+    else if (t == NpcType::SpittingBoss && !n.Projectile)
         bossSpitting(A);
-    else if (t == 284)
+    else if (t == NpcType::ContentThrower)
         throwerHoveringAny(A);
-    else if (t == 55)
+    else if (t == NpcType::ShellKicker)
         walkerPauses(A);
-    else if (t >= 117 && t <= 120)
+    else if (t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4)
         walkerShellJumper(A);
 }
 

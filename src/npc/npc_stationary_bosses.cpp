@@ -4,6 +4,7 @@
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "mechanics/layer_registry.h"
@@ -36,7 +37,7 @@ int s_spawn(int type, double x, double y, double w, double h, int timeLeft)
 void s_throwHammer(const NPC_t& n)
 {
     PlaySoundSpatial(25, n.Location);
-    const int C = s_spawn(30, centreX(n.Location) - 16, n.Location.Y - 32, 32, 32, 50);
+    const int C = s_spawn(NpcType::Hammer, centreX(n.Location) - 16, n.Location.Y - 32, 32, 32, 50);
     if (C == 0)
         return;
     NPC_t& c = NPC[C];
@@ -51,7 +52,7 @@ void s_throwHammer(const NPC_t& n)
 void s_breatheFire(const NPC_t& n)
 {
     const Location_t& l = n.Location;
-    const int C = s_spawn(87, n.Direction == -1 ? l.X - 40 : l.X + 54, l.Y + 19, 48, 32, 100);
+    const int C = s_spawn(NpcType::BossFire, n.Direction == -1 ? l.X - 40 : l.X + 54, l.Y + 19, 48, 32, 100);
     if (C != 0)
     {
         NPC_t& c = NPC[C];
@@ -135,7 +136,7 @@ void s_hammerBoss(int A)
 void s_spitBubble(const NPC_t& n)
 {
     const Location_t& l = n.Location;
-    const int C = s_spawn(202, centreX(l) - 16 + 32 * n.Direction, l.Y + 18, 32, 32, 50);
+    const int C = s_spawn(NpcType::BurstBossShot, centreX(l) - 16 + 32 * n.Direction, l.Y + 18, 32, 32, 50);
     if (C == 0)
         return;
     NPC_t& c = NPC[C];
@@ -272,7 +273,7 @@ void s_shotSpawner(int A)
     if (200 + 200 * dRand() > n.SpecialY)
         return;
     n.SpecialY = 0;
-    const int C = s_spawn(210, n.Location.X + 2, n.Location.Y, 28, 32, 50);
+    const int C = s_spawn(NpcType::WaitingShot, n.Location.X + 2, n.Location.Y, 28, 32, 50);
     if (C == 0)
         return;
     NPC_t& c = NPC[C];
@@ -288,19 +289,19 @@ void npcSpecialStationaryBoss(int A)
 {
     switch (NPC[A].Type)
     {
-    case 200:
+    case NpcType::PatrolBoss:
         s_hammerBoss(A);
         break;
-    case 201:
+    case NpcType::BurstBoss:
         s_spitBoss(A);
         break;
-    case 209:
+    case NpcType::TremblingBody:
         s_trembler(A);
         break;
-    case 210:
+    case NpcType::WaitingShot:
         s_waitingShot(A);
         break;
-    case 211:
+    case NpcType::WaitingShotSpawner:
         s_shotSpawner(A);
         break;
     default: // 208 is only kept awake

@@ -92,7 +92,8 @@ void s_water(int A, float& speed)
                                     n.Location.Y + n.Location.Height <= w.Location.Y + w.Location.Height;
                 if (n.Location.SpeedY >= 1 && !(g_config.fix_submerged_splash_effect && inside))
                     s_splash(n);
-                const bool strong = (n->IsSwimmer() && n.Special == 1) || n.Type == NpcType::SwingingFaller || n.Type == NpcType::Fireball;
+                const bool strong = (n->IsSwimmer() && n.Special == 1) || n.Type == NpcType::SwingingFaller ||
+                                    n.Type == NpcType::Fireball;
                 const double lim = strong ? 2 : 0.5;
                 n.Location.SpeedY = s_clamp(n.Location.SpeedY, -lim, lim);
                 if (n.Type == NpcType::LandingPlatform)
@@ -314,7 +315,8 @@ void s_freeChain(int A, float& speed, int numTemp)
         n.SparedPlayer = 0;
 
     int s;
-    if (s_section(n, s) && (LevelWrap[s] || LevelVWrap[s]) && n.Type != NpcType::Hammer && n.Type != NpcType::MountFireball)
+    if (s_section(n, s) && (LevelWrap[s] || LevelVWrap[s]) && n.Type != NpcType::Hammer &&
+        n.Type != NpcType::MountFireball)
     {
         const SpeedlessLocation_t& b = level[s];
         if (LevelWrap[s])
@@ -351,7 +353,7 @@ void s_freeChain(int A, float& speed, int numTemp)
     if (c.Flags.TurnAround)
     {
         const int t = c.Type;
-        if ((t == 267 || t == 280) && c.Special == 0)
+        if ((t == NpcType::ShellBossA || t == NpcType::ShellBossB) && c.Special == 0)
         {
             const int p = c.Special5;
             if (p >= 1 && p <= numPlayers)
@@ -364,7 +366,7 @@ void s_freeChain(int A, float& speed, int numTemp)
                 c.Special2 = dir;
             }
         }
-        else if (t == 265)
+        else if (t == NpcType::IceBall)
             NPCHit(A, 3, A);
         else if (c->IsShell() && c.Location.SpeedX != 0 && c.Special4 == 0)
         {
@@ -376,7 +378,7 @@ void s_freeChain(int A, float& speed, int numTemp)
             at.Height = 32;
             NewEffect(EffectType::ShellKick, at);
         }
-        else if (t == 179)
+        else if (t == NpcType::Saw)
             c.SpecialX = -c.SpecialX;
 
         const bool keepsSpeed =
@@ -415,7 +417,7 @@ void s_freeChain(int A, float& speed, int numTemp)
     const bool exitOnSpawn =
         NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);
     const bool skipBlocks =
-        (m->IsCoin() && m.Special == 0) || (t == 45 && m.Special == 0) ||
+        (m->IsCoin() && m.Special == 0) || (t == NpcType::ThrowableBlock && m.Special == 0) ||
         isOneOf<57, 85, 91, 97, 104, 105, 106, 196, 159, 192, 202, 246, 255, 259, 260>(t) || exitOnSpawn;
     if (skipBlocks)
     {
@@ -465,7 +467,8 @@ void s_freeChain(int A, float& speed, int numTemp)
 void s_tempBlockUpdate(int A, double& lastX, double& lastY, double& lastW, double& lastH)
 {
     NPC_t& n = NPC[A];
-    if (n.TempBlock <= 0 || n.TempBlock > numBlock || n.Type == NpcType::Conveyor || (n.Type >= NpcType::TrackPlatform1 && n.Type <= NpcType::TrackPlatform4))
+    if (n.TempBlock <= 0 || n.TempBlock > numBlock || n.Type == NpcType::Conveyor ||
+        (n.Type >= NpcType::TrackPlatform1 && n.Type <= NpcType::TrackPlatform4))
         return;
     Block_t& b = Block[n.TempBlock];
     if (n.Type != NpcType::Spring && !(n.Type >= NpcType::TankPart1 && n.Type <= NpcType::TankPart6))

@@ -126,7 +126,7 @@ void throwerPacing(int A)
     }
     PlaySoundSpatial(25, l);
     n.SpecialX = -15;
-    const int C = s_spawn(n, 30, 50);
+    const int C = s_spawn(n, NpcType::Hammer, 50);
     if (C == 0)
         return;
     NPC_t& c = NPC[C];
@@ -146,7 +146,7 @@ void shooterFixed(int A)
     if (iRand(200) + 200 >= n.Special)
         return;
     n.Special = 0;
-    const int C = s_spawn(n, 85, 100);
+    const int C = s_spawn(n, NpcType::ShooterShot, 100);
     if (C != 0)
     {
         NPC_t& c = NPC[C];
@@ -195,7 +195,7 @@ void bossSpitting(int A)
         {
             if (n.Special2 == 260)
             {
-                const int C = s_spawn(n, 40, 100);
+                const int C = s_spawn(n, NpcType::SpatEgg, 100);
                 if (C != 0)
                 {
                     NPC_t& c = NPC[C];

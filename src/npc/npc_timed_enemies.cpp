@@ -37,7 +37,7 @@ void s_damp(double& v, double factor)
 
 void s_fireBall(const NPC_t& n)
 {
-    const int C = npcs2::spawnAwake(133, 100);
+    const int C = npcs2::spawnAwake(NpcType::ShooterShot2, 100);
     if (C == 0)
         return;
     NPC_t& c = NPC[C];
@@ -208,7 +208,7 @@ void s_leaper(int A)
 
 void s_throwObject(const NPC_t& n)
 {
-    const int C = npcs2::spawnAwake(134, 100);
+    const int C = npcs2::spawnAwake(NpcType::Bomb, 100);
     if (C == 0)
         return;
     NPC_t& c = NPC[C];
@@ -373,7 +373,7 @@ void s_releaseSpores(const NPC_t& n)
     static const double speeds[4][2] = {{-4.0, -2.4}, {-1.6, -3.2}, {1.6, -3.2}, {4.0, -2.4}};
     for (const auto& s : speeds)
     {
-        const int C = npcs2::spawnAwake(276, n.TimeLeft);
+        const int C = npcs2::spawnAwake(NpcType::Spore, n.TimeLeft);
         if (C == 0)
             return;
         NPC_t& c = NPC[C];
@@ -464,30 +464,30 @@ void npcSpecialTimedEnemy(int A)
 {
     switch (NPC[A].Type)
     {
-    case 130:
-    case 131:
-    case 132:
+    case NpcType::Shooter1:
+    case NpcType::Shooter2:
+    case NpcType::HoppingShooter:
         s_shooter(A);
         break;
-    case 199:
+    case NpcType::Lurker:
         s_lurker(A);
         break;
-    case 261:
+    case NpcType::LeapingPacer:
         s_leaper(A);
         break;
-    case 262:
+    case NpcType::ThrowingPacer:
         s_thrower(A);
         break;
-    case 271:
+    case NpcType::Swooper:
         s_swooper(A);
         break;
-    case 272:
+    case NpcType::Climber:
         s_climber(A);
         break;
-    case 275:
+    case NpcType::SporePlant:
         s_sporePlant(A);
         break;
-    case 276:
+    case NpcType::Spore:
         s_spore(A);
         break;
     default:

@@ -249,7 +249,8 @@ void s_activationWalk(int& numTemp)
             }
         }
 
-        if ((n.Type == NpcType::StatuePowerUp || n.Type == NpcType::HammerPowerUp) && (n.TimeLeft == 1 || n.JustActivated != 0))
+        if ((n.Type == NpcType::StatuePowerUp || n.Type == NpcType::HammerPowerUp) &&
+            (n.TimeLeft == 1 || n.JustActivated != 0))
             n.Frame = EditorNPCFrame(n.Type, n.Direction, A);
 
         if (n.JustActivated != 0)
@@ -259,7 +260,8 @@ void s_activationWalk(int& numTemp)
         }
 
         NPC_t& m = NPC[A];
-        if (m.Type == NpcType::TrackPlatform1 || m.Type == NpcType::TrackPlatform2 || m.Type == NpcType::TrackPlatform3 || m.Type == NpcType::TrackPlatform4)
+        if (m.Type == NpcType::TrackPlatform1 || m.Type == NpcType::TrackPlatform2 ||
+            m.Type == NpcType::TrackPlatform3 || m.Type == NpcType::TrackPlatform4)
         {
             m.Active = true;
             m.TimeLeft = 100;

@@ -92,7 +92,7 @@ void s_cliffTurn(NPC_t& n, bool floorSet, float floorSpeedY)
             const int B = ref;
             if (B < 1 || B > numBlock)
                 continue;
-            if (collapse && g_config.fix_npc247_collapse && Block[B].TempNPCType != 247)
+            if (collapse && g_config.fix_npc247_collapse && Block[B].TempNPCType != NpcType::Stack)
                 continue;
             if (s_isGround(n, Block[B], probe))
             {
@@ -189,13 +189,13 @@ void NPCWalkingLogic(int A, double floorY, int floorBlock, float floorSpeedY)
     const bool floorSet = floorSpeedY != 0;
     const int t = n.Type;
 
-    if (t == 3)
+    if (t == NpcType::WingedWalker)
         s_hopper(n, 30, -4, floorSet, floorSpeedY);
-    else if (t == 167)
+    else if (t == NpcType::CarriableEnemy3)
         s_hopper(n, 60, -3, floorSet, floorSpeedY);
     else if (n->CliffTurn && !n.Projectile)
         s_cliffTurn(n, floorSet, floorSpeedY);
-    else if (t == 77)
+    else if (t == NpcType::GapJumper)
         s_gapJumper(n, floorSet, floorSpeedY);
     else
     {
@@ -206,13 +206,13 @@ void NPCWalkingLogic(int A, double floorY, int floorBlock, float floorSpeedY)
             else if (n.Location.SpeedY > 0)
                 n.Location.SpeedY = -n.Location.SpeedY;
         }
-        else if (!n->IsShell() && t != 45)
+        else if (!n->IsShell() && t != NpcType::ThrowableBlock)
         {
             n.Location.SpeedY = 0;
             if (n.SlopeBlock > 0)
                 n.Location.SpeedY = s_slopeSpeed(n);
         }
-        if (t == 129)
+        if (t == NpcType::ShooterWalker)
         {
             n.Special += 1;
             if (n.Special > 3)
@@ -223,7 +223,7 @@ void NPCWalkingLogic(int A, double floorY, int floorBlock, float floorSpeedY)
             else
                 n.Location.SpeedY = -3.5;
         }
-        if (t == 125)
+        if (t == NpcType::Approacher)
         {
             n.FrameCount += 1;
             if (n.FrameCount > 1)
@@ -232,7 +232,7 @@ void NPCWalkingLogic(int A, double floorY, int floorBlock, float floorSpeedY)
         }
         if (floorSet)
             n.Location.SpeedY = floorSpeedY;
-        if (t == 179)
+        if (t == NpcType::Saw)
             n.SpecialY = n.Location.SpeedY;
     }
 
