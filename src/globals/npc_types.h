@@ -40,7 +40,8 @@ enum : int
     Swooper = 271,       // dives at a player in range
     ChaserSpawn = 286,   // turns into 285
     Swimmer1 = 229,
-    Swimmer2 = 234,
+    Swimmer2 = 230,
+    Swimmer3 = 234,
     FireproofShell = 24, // a shell that fireballs do not break
     ShellKicker = 55,    // kicks the shells it meets
     ShellWalker1 = 109,  // stomped, leaves a shell of type + 4
@@ -76,6 +77,7 @@ enum : int
     Sleeper = 189, // wakes a while after it was triggered
 
     // Plants anchored to their spawn point.
+    PlantUp1 = 8,
     PlantUp4 = 256,
     PlantDown1 = 51,
     PlantDown2 = 257,
@@ -164,6 +166,7 @@ enum : int
     Spring = 26,
     Key = 31,
     CoinSwitch = 32,
+    Boot1 = 35,
     Boot2 = 191,
     ThrowableBlock = 45,
     CompanionCarrier = 49, // carries the companion 50
@@ -221,6 +224,7 @@ enum : int
     FirePowerUp3 = 183,
     GrowItem2 = 184,
     GrowItem3 = 185,
+    IcePowerUp = 264,
     IcePowerUp2 = 277,
     RandomBonus = 287, // turns into a random bonus
     Coin = 10,

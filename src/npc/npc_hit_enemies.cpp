@@ -260,13 +260,13 @@ void simpleRule(NPCHitCtx_t& c)
             n.Type = NpcType::ShortWalker;
             hitSound(c, 2);
         }
-        else if (t != NpcType::Swimmer2)
+        else if (t != NpcType::Swimmer3)
             hitKill(c, 1);
         return;
     }
     if (c.B == 3 && t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4 && n.SpareTimer > 0)
         return;
-    if (c.B == 3 && t == NpcType::Swimmer2)
+    if (c.B == 3 && t == NpcType::Swimmer3)
     {
         if (!strikerIsWeakShot(c))
             hitKill(c, 3);

@@ -3,6 +3,7 @@
 
 #include "player/player.h"
 
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 
 namespace
@@ -206,22 +207,26 @@ void UpdatePlayerBonus(int A, int item)
                 break;
             case B_GROW:
                 if (p.HeldBonus == 0)
-                    p.HeldBonus = (variant == 184 || variant == 185) ? variant : 9;
+                    p.HeldBonus = (variant == NpcType::GrowItem2 || variant == NpcType::GrowItem3)
+                                      ? variant
+                                      : NpcType::GrowItem;
                 break;
             case B_FIRE:
-                p.HeldBonus = (variant == 182 || variant == 183) ? variant : 14;
+                p.HeldBonus = (variant == NpcType::FirePowerUp2 || variant == NpcType::FirePowerUp3)
+                                  ? variant
+                                  : NpcType::FirePowerUp;
                 break;
             case B_LEAF:
-                p.HeldBonus = 34;
+                p.HeldBonus = NpcType::SwingingFaller;
                 break;
             case B_STATUE:
-                p.HeldBonus = 169;
+                p.HeldBonus = NpcType::StatuePowerUp;
                 break;
             case B_HAMMER:
-                p.HeldBonus = 170;
+                p.HeldBonus = NpcType::HammerPowerUp;
                 break;
             case B_ICE:
-                p.HeldBonus = (variant == 277) ? 277 : 264;
+                p.HeldBonus = (variant == NpcType::IcePowerUp2) ? NpcType::IcePowerUp2 : NpcType::IcePowerUp;
                 break;
             }
         }

@@ -2,6 +2,7 @@
 // the player (sides, hurting and killing blocks, slopes, floor candidates),
 // then the landing, the wall push and the ceiling hit.
 
+#include "globals/npc_types.h"
 #include "player/player_update.h"
 
 #include "config/config.h"
@@ -47,7 +48,7 @@ void standOnCarrier(int A, const Location_t& box, int block, bool& movingBlock)
     Player_t& p = Player[A];
     NPC_t& c = NPC[slot];
     c = NPC_t();
-    c.Type = 58;
+    c.Type = NpcType::GroundCarrier;
     c.Location = box;
     c.Active = true;
     c.TimeLeft = 100;

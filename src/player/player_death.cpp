@@ -1,5 +1,6 @@
 // Damage, death and the questions about who is still alive.
 
+#include "globals/npc_types.h"
 #include "player/player.h"
 
 #include "config/config.h"
@@ -84,7 +85,7 @@ void PlayerHurt(int A)
 
     if (GameMenu)
         p.Hearts = p.State > 1 ? 2 : 1;
-    if (p.HoldingNPC > 0 && NPC[p.HoldingNPC].Type == 13)
+    if (p.HoldingNPC > 0 && NPC[p.HoldingNPC].Type == NpcType::Fireball)
         p.HoldingNPC = 0;
 
     if (LevelMacro != 0 || p.ImmuneTimer != 0)
@@ -278,7 +279,7 @@ void PlayerDead(int A)
         if (n > 0)
         {
             NPC_t& v = NPC[n];
-            v.Type = 56;
+            v.Type = NpcType::Vehicle;
             v.Direction = p.Direction;
             v.Frame = (p.Direction == 1 ? 4 : 0) + SpecialFrame[3];
             v.Active = true;
@@ -363,7 +364,7 @@ void KillPlayer(int A)
     p.Location.Width = Physics.HitboxWidth[p.Character][1];
     p.Location.Height = Physics.HitboxHeight[p.Character][1];
 
-    if (p.HoldingNPC > 0 && p.HoldingNPC <= numNPCs && NPC[p.HoldingNPC].Type == 272)
+    if (p.HoldingNPC > 0 && p.HoldingNPC <= numNPCs && NPC[p.HoldingNPC].Type == NpcType::Climber)
         NPC[p.HoldingNPC].Projectile = true;
     p.HoldingNPC = 0;
 

@@ -1,6 +1,7 @@
 // Leaving a mount: the boot, the flying vehicle or the mount creature stays
 // behind as an NPC that can be mounted again, and the player jumps away.
 
+#include "globals/npc_types.h"
 #include "player/player.h"
 #include "player/player_update.h"
 
@@ -150,9 +151,9 @@ void dismountVehicle(int A, double boost)
         if (g_config.fix_vehicle_item_loss && m->PlayerBlock)
             m.Projectile = true;
         m.RiderOffsetY = 0;
-        if (m.Type == 22 || m.Type == 49)
+        if (m.Type == NpcType::HeldCannon || m.Type == NpcType::CompanionCarrier)
             m.Special = 0;
-        else if (m.Type == 50)
+        else if (m.Type == NpcType::Companion)
         {
             m.Killed = 9;
             NPCQueues::Killed.push_back(k);

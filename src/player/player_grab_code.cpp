@@ -2,6 +2,7 @@
 // feet, carrying it, the few held types with their own behaviour, and letting
 // go of it (throwing up or forward, kicking, dropping, starting to surf).
 
+#include "globals/npc_types.h"
 #include "player/player_update.h"
 
 #include "config/config.h"
@@ -126,7 +127,7 @@ void pullUp(int A, bool dontResetGrabTime)
     npc.Direction = p.Direction;
     NPCFrames(n);
 
-    if (npc.Type == 91)
+    if (npc.Type == NpcType::BuriedItem)
     {
         // The buried item comes out.
         p.Location.SpeedX += npc.Location.SpeedX;
@@ -135,7 +136,7 @@ void pullUp(int A, bool dontResetGrabTime)
         npc.Frame = 0;
         npc.Frame = EditorNPCFrame(91, npc.Direction);
         npc.Type = npc.Special;
-        if (npc.Type == 287)
+        if (npc.Type == NpcType::RandomBonus)
         {
             npc.Type = RandomBonus();
             npc.LoadedSpecial = npc.Type;
@@ -148,17 +149,17 @@ void pullUp(int A, bool dontResetGrabTime)
         if (NPCIsSkelb(npc.Type))
         {
             npc.Special = npc.Type;
-            npc.Type = 96;
+            npc.Type = NpcType::MountContainer;
         }
         if (!(isOneOf(npc.Type, {21, 22, 26, 31, 32, 35, 191, 193, 49}) || NPCIsAnExit(npc.Type) ||
               BattleMode))
             npc.LoadedType = 0;
         npc.Location.Height = npc->Height;
         npc.Location.Width = npc->Width;
-        if (npc.Type == 147)
+        if (npc.Type == NpcType::VegetableRandom)
         {
             const int r = iRand(9);
-            npc.Type = (r == 8) ? 92 : 139 + r;
+            npc.Type = (r == 8) ? NpcType::Vegetable : NpcType::Vegetable1 + r;
             const double cx = npc.Location.X + npc.Location.Width / 2;
             const double cy = npc.Location.Y + npc.Location.Height / 2;
             npc.Location.Height = npc->Height;
@@ -219,7 +220,7 @@ void heldShoots(int A, int n)
     shot.SpareTimer = 10000;
     shot.SparedPlayer = static_cast<uint8_t>(A);
     shot.OwnerPlayer = static_cast<uint8_t>(A);
-    shot.Type = 108;
+    shot.Type = NpcType::MountFireball;
     shot.Location.Width = shot->Width;
     shot.Location.Height = shot->Height;
     shot.Active = true;
@@ -262,7 +263,7 @@ void carry(int A, int n)
             npc.Location.Y = pl.Y - npc.Location.Height + (p.State == 1 ? 0 : 6);
         else if (p.State == 1)
             npc.Location.Y = pl.Y - npc.Location.Height + 6;
-        else if (npc.Type == 13 || npc.Type == 265)
+        else if (npc.Type == NpcType::Fireball || npc.Type == NpcType::IceBall)
         {
             npc.Location.X = pl.X + pl.Width / 2 - w / 2 + 4 * dRand() - 2;
             npc.Location.Y = pl.Y - npc.Location.Height - 4 + 4 * dRand() - 2;
@@ -280,7 +281,7 @@ void carry(int A, int n)
         npc.Location.Y = pl.Y + Physics.GrabOffsetY[c][p.State] + 32 - npc.Location.Height;
     }
 
-    if (npc.Type == 49 && !FreezeNPCs)
+    if (npc.Type == NpcType::CompanionCarrier && !FreezeNPCs)
     {
         if (npc.Special == 0)
         {
@@ -293,7 +294,7 @@ void carry(int A, int n)
                 mate.Active = true;
                 mate.Section = static_cast<uint8_t>(p.Section);
                 mate.TimeLeft = 100;
-                mate.Type = 50;
+                mate.Type = NpcType::Companion;
                 mate.Location.Height = 32;
                 mate.Location.Width = 48;
                 mate.Special = A;
@@ -307,7 +308,7 @@ void carry(int A, int n)
         {
             const int k = *it;
             NPC_t& mate = NPC[k];
-            if (mate.Type != 50 || mate.Special != A)
+            if (mate.Type != NpcType::Companion || mate.Special != A)
                 continue;
             mate.SpareTimer = 10;
             mate.SparedPlayer = static_cast<uint8_t>(A);
@@ -330,18 +331,18 @@ void release(int A, int n)
     const int t = npc.Type;
     const bool shell = npc->IsShell();
     const bool coin = npc->IsCoin();
-    const bool kickable = shell || t == 45 || t == 263;
+    const bool kickable = shell || t == NpcType::ThrowableBlock || t == NpcType::IceBlock;
 
     npc.Location.SpeedX = 0;
     npc.Location.SpeedY = 0;
     npc.StateCode = 5;
-    if (t == 29)
+    if (t == NpcType::PacingThrower)
         NPCHit(n, 3, n);
     if (coin && !p.Controls.Down)
         NewEffect(EffectType::Smoke, npc.Location, 1);
 
     const bool sideways = p.Controls.Left || p.Controls.Right;
-    if (p.Controls.Up && !coin && t != 17)
+    if (p.Controls.Up && !coin && t != NpcType::Bullet)
     {
         if (kickable)
         {
@@ -353,7 +354,7 @@ void release(int A, int n)
             }
             else
                 npc.Location.SpeedY = -11;
-            if (t != 263)
+            if (t != NpcType::IceBlock)
                 kickEffect(p, npc);
         }
         else if (sideways)
@@ -374,10 +375,10 @@ void release(int A, int n)
         PlaySoundSpatial(throwSound(t, false), pl);
         npc.Projectile = true;
     }
-    else if (p.Controls.Down && t != 17)
+    else if (p.Controls.Down && t != NpcType::Bullet)
     {
         const bool fast = (p.Direction == 1 && pl.SpeedX > 3) || (p.Direction == -1 && pl.SpeedX < -3);
-        if (t == 195 && fast)
+        if (t == NpcType::SurfShell && fast)
         {
             // Jumping onto the shell to surf it.
             p.Location.SpeedX = 0;
@@ -400,7 +401,7 @@ void release(int A, int n)
             p.Location.SpeedY = 10;
             return;
         }
-        if (t == 13 || t == 265 || t == 291)
+        if (t == NpcType::Fireball || t == NpcType::IceBall || t == NpcType::Charge)
         {
             npc.Location.X = pl.X + pl.Width / 2 - npc.Location.Width / 2;
             npc.Location.Y = pl.Y - npc.Location.Height + (p.State == 1 ? 0 : 6);
@@ -414,7 +415,7 @@ void release(int A, int n)
                 npc.Location.X = pl.X + pl.Width + 0.1;
             else
                 npc.Location.X = pl.X - npc.Location.Width - 0.1;
-            if (t != 272)
+            if (t != NpcType::Climber)
                 npc.Projectile = false;
             if (p.StandingOnNPC != 0)
                 npc.Location.Y += NPC[p.StandingOnNPC].Location.SpeedY;
@@ -423,7 +424,7 @@ void release(int A, int n)
     else if (!kickable && !coin)
     {
         const bool airborne = pl.SpeedY != 0 && p.StandingOnNPC == 0 && p.SlopeBlock == 0;
-        const bool lobbed = t == 13 || t == 265 || airborne;
+        const bool lobbed = t == NpcType::Fireball || t == NpcType::IceBall || airborne;
         if (p.Character == 3)
         {
             npc.Location.SpeedX = 5 * p.Direction + pl.SpeedX * 0.3;
@@ -459,7 +460,7 @@ void release(int A, int n)
         NPCHit(n, 1, A);
         kickEffect(p, npc);
     }
-    else if (t == 263)
+    else if (t == NpcType::IceBlock)
     {
         PlaySoundSpatial(9, pl);
         npc.Location.SpeedX = static_cast<double>(Physics.ShellSpeed * static_cast<float>(p.Direction));
@@ -469,17 +470,17 @@ void release(int A, int n)
     }
     // type 45 and coins stay where they are
 
-    if (t == 134 && npc.Location.SpeedX != 0)
+    if (t == NpcType::Bomb && npc.Location.SpeedX != 0)
     {
         npc.Location.SpeedX += pl.SpeedX * 0.5;
         if (p.StandingOnNPC != 0)
             npc.Location.SpeedX += NPC[p.StandingOnNPC].Location.SpeedX;
     }
-    if (t == 13 && npc.Special == 4 && npc.Location.SpeedY < 0)
+    if (t == NpcType::Fireball && npc.Special == 4 && npc.Location.SpeedY < 0)
         npc.Location.SpeedY *= 1.1;
-    if (t == 291 && pl.SpeedX != 0 && npc.Location.SpeedX != 0)
+    if (t == NpcType::Charge && pl.SpeedX != 0 && npc.Location.SpeedX != 0)
         npc.Location.SpeedX += pl.SpeedX * 0.5;
-    if (t == 292)
+    if (t == NpcType::Boomerang)
     {
         npc.Special5 = A;
         npc.Special4 = p.Direction;
@@ -510,7 +511,7 @@ void PlayerGrabCode(int A, bool dontResetGrabTime)
     const double oldX = npc.Location.X;
     const double oldY = npc.Location.Y;
 
-    if (npc.Type == 278 || npc.Type == 279)
+    if (npc.Type == NpcType::LiftingItem || npc.Type == NpcType::LiftingShooter)
     {
         if (p.JumpForce == 0)
             npc.Special = 1;
@@ -520,9 +521,9 @@ void PlayerGrabCode(int A, bool dontResetGrabTime)
             npc.Special = 0;
         }
     }
-    if (npc.Type == 279)
+    if (npc.Type == NpcType::LiftingShooter)
         heldShoots(A, n);
-    if (npc.Type == 263)
+    if (npc.Type == NpcType::IceBlock)
         npc.Special3 = 0;
 
     NPC_t& held = npc;

@@ -6,6 +6,7 @@
 // product of them with the single-precision speed factor is formed in single
 // precision before it is widened and compared with a double speed.
 
+#include "globals/npc_types.h"
 #include "player/player_update.h"
 
 #include "config/config.h"
@@ -556,7 +557,7 @@ void jumpHold(Player_t& p, double s, bool extraCut)
 // is taken back out (not from type 91, nor while NPCs are frozen).
 void jumpOffNPC(Player_t& p)
 {
-    if (p.StandingOnNPC > 0 && !FreezeNPCs && NPC[p.StandingOnNPC].Type != 91)
+    if (p.StandingOnNPC > 0 && !FreezeNPCs && NPC[p.StandingOnNPC].Type != NpcType::BuriedItem)
         p.Location.SpeedX -= NPC[p.StandingOnNPC].Location.SpeedX;
 }
 
@@ -777,7 +778,7 @@ void rideShell(Player_t& p)
 
         if (shell.Wet == 2)
         {
-            if (shell.Type == 195)
+            if (shell.Type == NpcType::SurfShell)
                 shell.Special4 = 1;
             shell.Location.SpeedY += -Physics.NPCGravityNow * 1.5;
         }
@@ -909,7 +910,8 @@ void fall(Player_t& p)
     {
         loc.SpeedY += (c == 2) ? gravity * 0.9 : gravity;
 
-        if (p.HoldingNPC > 0 && (NPC[p.HoldingNPC].Type == 278 || NPC[p.HoldingNPC].Type == 279))
+        if (p.HoldingNPC > 0 && (NPC[p.HoldingNPC].Type == NpcType::LiftingItem ||
+                                 NPC[p.HoldingNPC].Type == NpcType::LiftingShooter))
         {
             if (!keys.Jump && !keys.AltJump)
                 NPC[p.HoldingNPC].Special = 0;

@@ -3,6 +3,7 @@
 // contacts (mounting, bonuses, grabbing, stomping, kicking, hurting), solid
 // NPCs and the NPC the player ends up standing on.
 
+#include "globals/npc_types.h"
 #include "player/player_update.h"
 
 #include "config/config.h"
@@ -116,7 +117,8 @@ void solidNPC(Walk& w, int B, int hitSpot)
     Location_t& loc = p.Location;
 
     if (!n->PlayerBlock || n.Projectile || B == p.HoldingNPC ||
-        (p.Mount == 2 && (n.Type == 31 || n.Type == 32)) || ShadowMode || n.Effect == 2)
+        (p.Mount == 2 && (n.Type == NpcType::Key || n.Type == NpcType::CoinSwitch)) || ShadowMode ||
+        n.Effect == 2)
         return;
 
     const bool fromBelow =
@@ -125,7 +127,7 @@ void solidNPC(Walk& w, int B, int hitSpot)
                              n.Location.Y + n.Location.Height);
     if (fromBelow)
     {
-        if (n.Type == 263 && p.Character != 5 && p.State > 1)
+        if (n.Type == NpcType::IceBlock && p.Character != 5 && p.State > 1)
             NPCHit(B, 3, B);
         const Location_t saved = loc;
         loc.SpeedY = n.Location.SpeedY + 0.1;
@@ -149,11 +151,12 @@ void solidNPC(Walk& w, int B, int hitSpot)
         return;
     }
 
-    const bool onType57 = p.StandingOnNPC != 0 && NPC[p.StandingOnNPC].Type == 57;
+    const bool onType57 = p.StandingOnNPC != 0 && NPC[p.StandingOnNPC].Type == NpcType::Conveyor;
     const double before = loc.X;
     const bool moves = n.Location.SpeedX != 0 || n.Location.SpeedY != 0 || n.ConveyorSpeed != 0;
     const bool movesH = n.Location.SpeedX != 0 || n.ConveyorSpeed != 0;
-    const bool pinchable = !(n.Type == 31 || n.Type == 32 || n.Type == 57);
+    const bool pinchable =
+        !(n.Type == NpcType::Key || n.Type == NpcType::CoinSwitch || n.Type == NpcType::Conveyor);
 
     if (n.Location.X + n.Location.Width / 2 > loc.X + loc.Width / 2)
     {
@@ -173,7 +176,7 @@ void solidNPC(Walk& w, int B, int hitSpot)
             loc.X = n.Location.X - loc.Width - 1;
             loc.SpeedY = w.oldSpeedY;
         }
-        if (!onType57 && n.Type != 168)
+        if (!onType57 && n.Type != NpcType::CarriableEnemy4)
             loc.SpeedX = 0.2 * p.Direction;
         if (onType57)
             loc.X -= 1;
@@ -206,7 +209,7 @@ void solidNPC(Walk& w, int B, int hitSpot)
                 loc.SpeedY = w.oldSpeedY;
             }
         }
-        if (!onType57 && n.Type != 168)
+        if (!onType57 && n.Type != NpcType::CarriableEnemy4)
             loc.SpeedX = 0.2 * p.Direction;
         const double nr = n.Location.X + n.Location.Width;
         auto rightOf = [](int c) { return NPC[c].Location.X + NPC[c].Location.Width; };
@@ -269,7 +272,7 @@ void topContact(Walk& w, int B)
                 p.Location.Y += Physics.HitboxHeight[p.Character][1] - Physics.HitboxHeight[1][2];
             }
             p.Mount = 1;
-            p.MountType = (t == 35) ? 1 : (t == 191 ? 2 : 3);
+            p.MountType = (t == NpcType::Boot1) ? 1 : (t == NpcType::Boot2 ? 2 : 3);
             sound(p, 2);
         }
         else if (p.Character == 1 || p.Character == 2)
@@ -293,7 +296,8 @@ void topContact(Walk& w, int B)
         return;
     }
 
-    if (t == 22 || t == 31 || t == 49 || t == 50)
+    if (t == NpcType::HeldCannon || t == NpcType::Key || t == NpcType::CompanionCarrier ||
+        t == NpcType::Companion)
         return;
     if (p.SlideAttack && !n->NoHurt)
         return;
@@ -314,7 +318,7 @@ void topContact(Walk& w, int B)
         const bool jumpHurt = n->JumpHurt || (n->IsSwimmer() && p.Swimming);
         if (!jumpHurt)
         {
-            if (t == 15)
+            if (t == NpcType::CrouchingBoss)
             {
                 if (n.Special != 0 && p.Mount != 1 && p.Mount != 3)
                 {
@@ -329,7 +333,7 @@ void topContact(Walk& w, int B)
                     w.tempHit = true;
                 }
             }
-            else if (t == 137 || t == 166)
+            else if (t == NpcType::StunnedEnemy || t == NpcType::CarriableEnemy2)
                 NPCHit(B, 1, A);
             else if (n.Killed == 10 || NPCIsBoot(t) || NPCIsSkelb(t) || (n->IsShell() && n.SparedPlayer == A))
             {
@@ -337,12 +341,12 @@ void topContact(Walk& w, int B)
             }
             else
             {
-                if (t == 26)
+                if (t == NpcType::Spring)
                     w.tempSpring = true;
                 if (n->IsShell() && n.Location.SpeedX == 0 && n.Location.SpeedY == 0)
                     w.tempShell = true;
                 w.bounceY = n.Location.Y - p.Location.Height;
-                if (t == 32 || t == 238 || t == 239)
+                if (t == NpcType::CoinSwitch || t == NpcType::StopWatch || t == NpcType::Switch2)
                 {
                     p.JumpForce = 0;
                     p.Location.SpeedY = -Physics.Gravity;
@@ -351,12 +355,12 @@ void topContact(Walk& w, int B)
                     w.tempHit = true;
             }
         }
-        else if (!(t == 8 && n.Special2 == 4) && !n->NoHurt && n.SparedPlayer != A)
+        else if (!(t == NpcType::PlantUp1 && n.Special2 == 4) && !n->NoHurt && n.SparedPlayer != A)
             hurtOnTouch(p, A, n);
     }
 
     // Ending the top contact.
-    if (p.Swimming && (t == 229 || t == 230))
+    if (p.Swimming && (t == NpcType::Swimmer1 || t == NpcType::Swimmer2))
         return;
     if (n->IsVine() || B == p.HoldingNPC)
         return;
@@ -378,7 +382,7 @@ void sideContact(Walk& w, int B, int hitSpot)
     const int t = n.Type;
     const bool thrownByMe = n.SparedPlayer == A;
 
-    if (t == 15 && n.Special == 4)
+    if (t == NpcType::CrouchingBoss && n.Special == 4)
         return;
 
     // Grabbing from the side.
@@ -388,7 +392,8 @@ void sideContact(Walk& w, int B, int hitSpot)
     if (grabbable && p.Controls.Run)
     {
         const bool facing = (hitSpot == 2 && p.Direction == -1) || (hitSpot == 4 && p.Direction == 1);
-        if ((facing || t == 22 || t == 49 || n.Effect == 2 || (NPCIsVeggie(t) && !thrownByMe)) &&
+        if ((facing || t == NpcType::HeldCannon || t == NpcType::CompanionCarrier || n.Effect == 2 ||
+             (NPCIsVeggie(t) && !thrownByMe)) &&
             p.HoldingNPC == 0)
         {
             if (NPCIsVeggie(t))
@@ -403,7 +408,7 @@ void sideContact(Walk& w, int B, int hitSpot)
         }
     }
 
-    if (n->IsShell() || (t == 45 && n.Special == 1))
+    if (n->IsShell() || (t == NpcType::ThrowableBlock && n.Special == 1))
     {
         if (n.Location.SpeedX == 0 && n.Location.SpeedY >= 0)
         {
@@ -419,9 +424,9 @@ void sideContact(Walk& w, int B, int hitSpot)
             {
                 // held by someone: nothing
             }
-            else if (p.Mount != 0 && t != 45)
+            else if (p.Mount != 0 && t != NpcType::ThrowableBlock)
             {
-                if (t != 195)
+                if (t != NpcType::SurfShell)
                 {
                     NPCHit(B, 8, A);
                     w.bounceY = p.Location.Y;
@@ -438,7 +443,7 @@ void sideContact(Walk& w, int B, int hitSpot)
                 NPCHit(B, 1, A);
             }
         }
-        else if (n.Location.SpeedX != 0 && !thrownByMe && !FreezeNPCs && t != 195)
+        else if (n.Location.SpeedX != 0 && !thrownByMe && !FreezeNPCs && t != NpcType::SurfShell)
             hurtOnTouch(p, A, n);
         return;
     }
@@ -449,7 +454,7 @@ void sideContact(Walk& w, int B, int hitSpot)
         return;
     }
 
-    if ((t == 137 || t == 166) && p.HoldingNPC != B)
+    if ((t == NpcType::StunnedEnemy || t == NpcType::CarriableEnemy2) && p.HoldingNPC != B)
     {
         if (n.KickDelay == 0)
         {
@@ -457,9 +462,9 @@ void sideContact(Walk& w, int B, int hitSpot)
             NPCHit(B, 1, A);
         }
     }
-    else if (!(thrownByMe || n->NoHurt || (t == 17 && n.Projectile) || n.Effect == 2))
+    else if (!(thrownByMe || n->NoHurt || (t == NpcType::Bullet && n.Projectile) || n.Effect == 2))
     {
-        if (t >= 117 && t <= 120 && n.Projectile)
+        if (t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4 && n.Projectile)
             NPCHit(B, 3, B);
         else
         {
@@ -490,7 +495,7 @@ void bootFireballs(const Player_t& p, int A)
         f.Active = true;
         f.TimeLeft = 100;
         f.Section = static_cast<uint8_t>(p.Section);
-        f.Type = 13;
+        f.Type = NpcType::Fireball;
         f.Special = p.Character;
         f.Location.Height = NPCTraits[13].Height;
         f.Location.Width = NPCTraits[13].Width;
@@ -850,17 +855,18 @@ int visit(Walk& w, int B)
     climbOn(w, B);
     sectionDoor(w, B, t, hitSpot);
 
-    if ((t == 32 || t == 238 || t == 239) && hitSpot == 1 && n.Projectile)
+    if ((t == NpcType::CoinSwitch || t == NpcType::StopWatch || t == NpcType::Switch2) && hitSpot == 1 &&
+        n.Projectile)
         hitSpot = 0;
 
-    if (t == 255 && p.HasKey)
+    if (t == NpcType::LockedDoor && p.HasKey)
     {
         p.HasKey = false;
         queueKill(B, 3);
         return -1;
     }
 
-    if (t == 45 && n.Projectile && hitSpot >= 2)
+    if (t == NpcType::ThrowableBlock && n.Projectile && hitSpot >= 2)
         hitSpot = 5;
 
     return hitSpot;
@@ -1003,33 +1009,33 @@ void land(Walk& w, int F)
 
     switch (f.Type)
     {
-    case 46:
-    case 212:
+    case NpcType::ShakingPlatform1:
+    case NpcType::ShakingPlatform2:
         f.Special2 = 1;
         break;
-    case 105:
+    case NpcType::FallingPlatform:
         f.Special = 1;
         break;
-    case 104:
+    case NpcType::LandingPlatform:
         if (p.Location.SpeedY > 0)
             f.Direction = 1;
         break;
-    case 190:
+    case NpcType::Raft:
         if (f.Special == 0)
         {
             f.Special = 1;
             SkullRide(F, false);
         }
         break;
-    case 57:
+    case NpcType::Conveyor:
         p.Location.SpeedY = 0;
         break;
     default:
         break;
     }
 
-    if (f.Type == 56 && p.Controls.Down && p.Mount == 0 && !f.Flags.PlayerTemp && p.PoundFlags.DuckReleased &&
-        (p.HoldingNPC <= 0 || p.Character == 5))
+    if (f.Type == NpcType::Vehicle && p.Controls.Down && p.Mount == 0 && !f.Flags.PlayerTemp &&
+        p.PoundFlags.DuckReleased && (p.HoldingNPC <= 0 || p.Character == 5))
     {
         // Boarding the flying vehicle.
         UnDuck(p);
@@ -1102,9 +1108,11 @@ void afterWalk(Walk& w)
             F = (da < db) ? w.floor1 : w.floor2;
         }
     }
-    if (w.floor1 && NPC[w.floor1].Type >= 60 && NPC[w.floor1].Type <= 66)
+    if (w.floor1 && NPC[w.floor1].Type >= NpcType::TrackPlatform1 &&
+        NPC[w.floor1].Type <= NpcType::TrackPlatform4)
         F = w.floor1;
-    else if (w.floor2 && NPC[w.floor2].Type >= 60 && NPC[w.floor2].Type <= 66)
+    else if (w.floor2 && NPC[w.floor2].Type >= NpcType::TrackPlatform1 &&
+             NPC[w.floor2].Type <= NpcType::TrackPlatform4)
         F = w.floor2;
     if (F != 0 && NPC[F].Effect == 2)
         F = 0;
@@ -1118,7 +1126,7 @@ void afterWalk(Walk& w)
         if (landOn && w.movingBlock)
             F = NPCCarrierSlot(A);
     }
-    else if (F > 0 && p.SpinJump && NPC[F].Type == 263)
+    else if (F > 0 && p.SpinJump && NPC[F].Type == NpcType::IceBlock)
     {
         l.SpeedY = Physics.JumpSpeed;
         NPC[F].ScoreCombo += p.ScoreCombo;
@@ -1135,7 +1143,7 @@ void afterWalk(Walk& w)
         const NPC_t& f = NPC[F];
         if (p.StandingOnNPC == 0 && f.Flags.PlayerTemp && l.SpeedY >= 0)
             l.SpeedX -= f.Location.SpeedX + f.ConveyorSpeed;
-        if (w.movingBlock && f.Type != 91)
+        if (w.movingBlock && f.Type != NpcType::BuriedItem)
             F = NPCCarrierSlot(A);
         landOn = true;
     }
@@ -1157,7 +1165,7 @@ void afterWalk(Walk& w)
         land(w, F);
 
     // Steering a steerable platform.
-    if (p.StandingOnNPC > 0 && p.Mount == 0 && NPC[p.StandingOnNPC].Type == 290)
+    if (p.StandingOnNPC > 0 && p.Mount == 0 && NPC[p.StandingOnNPC].Type == NpcType::SteerablePlatform)
     {
         const NPC_t& d = NPC[p.StandingOnNPC];
         p.Driving = true;
@@ -1182,8 +1190,9 @@ void PlayerNPCLogic(int A, bool& tempSpring, bool& tempShell, int& talkNPC, bool
             continue;
         Player_t& p = Player[A];
         const NPC_t& n = NPC[B];
-        if (!n.Active || n.Killed != 0 || n.Effect == 5 || n.Effect == 6 || (p.Mount == 2 && n.Type == 56) ||
-            n.RiderPlayer == A || n.Type == 197 || n.Type == 237)
+        if (!n.Active || n.Killed != 0 || n.Effect == 5 || n.Effect == 6 ||
+            (p.Mount == 2 && n.Type == NpcType::Vehicle) || n.RiderPlayer == A ||
+            n.Type == NpcType::GoalTape || n.Type == NpcType::SparklingBlock)
             continue;
         if (!(n.CarrierPlayer == 0 || n->IsBonus() || (BattleMode && n.CarrierPlayer != A)))
             continue;

@@ -2,6 +2,7 @@
 // 6, the tail swipe of the flying states, character 5's bombs and beam, the
 // mount creature's ground pound and the statue form.
 
+#include "globals/npc_types.h"
 #include "player/player_update.h"
 
 #include "config/config.h"
@@ -66,7 +67,7 @@ bool PlayerChar4HeavyOut(int A)
     for (auto it = NPCQueues::Active.begin(); it != NPCQueues::Active.end(); ++it)
     {
         const int k = *it;
-        if (NPC[k].Type == 292 && NPC[k].Special5 == A)
+        if (NPC[k].Type == NpcType::Boomerang && NPC[k].Special5 == A)
             return true;
     }
     return false;
@@ -163,7 +164,7 @@ void PlayerThrowHeavy(int A)
     if (c == 3)
     {
         p.ThrowCooldown = 45;
-        h.Type = 291;
+        h.Type = NpcType::Charge;
         if (p.Controls.AltRun && p.Mount == 0)
         {
             h.CarrierPlayer = static_cast<uint8_t>(A);
@@ -176,7 +177,7 @@ void PlayerThrowHeavy(int A)
     else if (c == 4)
     {
         p.ThrowCooldown = FlameThrower ? 40 : 0;
-        h.Type = 292;
+        h.Type = NpcType::Boomerang;
         h.Special5 = A;
         h.Special4 = p.Direction;
         PlaySoundSpatial(75, p.Location);
@@ -241,7 +242,7 @@ void PlayerThrowBomb(int A)
         return;
     p.Bombs -= 1;
     NPC_t& b = NPC[n];
-    b.Type = 134;
+    b.Type = NpcType::Bomb;
     b.Active = true;
     b.SparedPlayer = static_cast<uint8_t>(A);
     b.TimeLeft = Physics.NPCActiveFrames;
@@ -277,7 +278,9 @@ void PlayerShootChar5Beam(int A)
     // Capacity-checked like the other throws.
     if (numNPCs > THROW_NPC_LIMIT)
         return;
-    const int type = p.State == 7 ? 265 : p.State == 6 ? 266 : 13;
+    const int type = p.State == 7   ? NpcType::IceBall
+                     : p.State == 6 ? NpcType::SparklingShot
+                                    : NpcType::Fireball;
     const int n = newProjectile(A, type);
     if (n == 0)
         return;
@@ -291,7 +294,7 @@ void PlayerShootChar5Beam(int A)
     beam.SpareTimer = 100;
     beam.Special = p.Character;
     beam.TypeParam = static_cast<uint8_t>(p.Character);
-    if (type == 13)
+    if (type == NpcType::Fireball)
         beam.Frame = 16;
     beam.NoHitTimer = 5;
     l.SpeedY = 0;
@@ -368,8 +371,8 @@ void PowerUps(int A)
     if (p.BeamCooldown > 0)
         p.BeamCooldown -= 1;
 
-    const bool holdsBall =
-        p.Character == 3 && p.HoldingNPC > 0 && p.HoldingNPC <= numNPCs && NPC[p.HoldingNPC].Type == 13;
+    const bool holdsBall = p.Character == 3 && p.HoldingNPC > 0 && p.HoldingNPC <= numNPCs &&
+                           NPC[p.HoldingNPC].Type == NpcType::Fireball;
     if (!holdsBall)
     {
         p.ThrowCooldown -= FlameThrower ? 5 : 1;

@@ -1,6 +1,7 @@
 // Level start: players are normalised, sized, put on the start points or the
 // checkpoint, spread apart and given their sections.
 
+#include "globals/npc_types.h"
 #include "player/player.h"
 #include "player/player_warp.h"
 
@@ -74,7 +75,7 @@ void normaliseState(int A)
     else
     {
         if (p.Hearts == 3 && p.HeldBonus == 0)
-            p.HeldBonus = 9;
+            p.HeldBonus = NpcType::GrowItem;
         p.Hearts = 0;
     }
 
@@ -224,7 +225,7 @@ void restoreCheckpoints()
             const bool last = i + 1 == CheckpointsList.size();
             for (int N = 1; N <= numNPCs; N++)
             {
-                if (NPC[N].Type != 192 || NPC[N].Special != id)
+                if (NPC[N].Type != NpcType::Checkpoint || NPC[N].Special != id)
                     continue;
                 queueKill(N);
                 if (last)
@@ -241,7 +242,7 @@ void restoreCheckpoints()
         const int id = CheckpointsList.front();
         for (int N = 1; N <= numNPCs; N++)
         {
-            if (NPC[N].Type != 192)
+            if (NPC[N].Type != NpcType::Checkpoint)
                 continue;
             queueKill(N);
             placeAtCheckpoint(N, id);

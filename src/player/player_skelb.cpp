@@ -2,6 +2,7 @@
 // swallow, collect, transform), the abilities a held shell gives, spitting
 // and the landing pound.
 
+#include "globals/npc_types.h"
 #include "player/player.h"
 #include "player/player_update.h"
 
@@ -196,10 +197,10 @@ bool tongueTakes(const NPC_t& n, const Location_t& tongue)
     const NPCTraits_t& tr = *n.operator->();
     if (!n.Active || !((tr.IsCoin() && n.Special == 1) || !tr.NoSkelb))
         return false;
-    if (tr.IsCoin() && n.Special != 1 && n.Type != 103)
+    if (tr.IsCoin() && n.Special != 1 && n.Type != NpcType::ScoreCoin)
         return false;
     if (NPCIsAnExit(n) || n.Generator || n.Friendly || NPCIsSkelb(n) || n.Effect == 5 || n.NoHitTimer != 0 ||
-        n.Type == 91 || (n.Type == 17 && n.Projectile) || n.CarrierPlayer != 0)
+        n.Type == NpcType::BuriedItem || (n.Type == NpcType::Bullet && n.Projectile) || n.CarrierPlayer != 0)
         return false;
     return CheckCollision(tongue, n.Location);
 }
@@ -226,7 +227,7 @@ void SkelbEat(int A)
         if (n < 1 || n > numNPCs || !tongueTakes(NPC[n], p.TongueBox))
             continue;
         NPC_t& npc = NPC[n];
-        if (npc.Type == 283)
+        if (npc.Type == NpcType::Bubble)
         {
             NPCHit(n, 3, n);
             return;
@@ -236,7 +237,7 @@ void SkelbEat(int A)
         npc.Location.Height = NPCHeight(npc.Type);
         p.MouthNPC = n;
         treeNPCUpdate(n);
-        if (npc.Type == 147)
+        if (npc.Type == NpcType::VegetableRandom)
         {
             retypeCentred(npc, randomVeggie());
             NPCQueues::Unchecked.push_back(n);
@@ -278,29 +279,30 @@ void mouthNPC(int A)
     const int to = mouthConversion(npc.Type);
     if (to != 0)
     {
-        if (npc.Type >= 121 && npc.Type <= 124)
+        if (npc.Type >= NpcType::WingedShellWalker1 && npc.Type <= NpcType::WingedShellWalker4)
             npc.Special = 0;
         npc.Type = to;
         npc.Location.Height = NPCHeight(to);
     }
 
     const int t = npc.Type;
-    if (t != 166 && (npc->GrabSide || npc->IsShell() || isOneOf(t, {40, 126, 127, 128, 194, 135, 136, 137})))
+    if (t != NpcType::CarriableEnemy2 &&
+        (npc->GrabSide || npc->IsShell() || isOneOf(t, {40, 126, 127, 128, 194, 135, 136, 137})))
     {
-        if (t == 135)
+        if (t == NpcType::WalkingBomb)
             npc.Special = 450;
-        if (t == 134)
+        if (t == NpcType::Bomb)
             npc.Special = 250;
-        if (t == 136 || t == 137)
+        if (t == NpcType::StunnableEnemy || t == NpcType::StunnedEnemy)
         {
             npc.Special = 250;
-            npc.Type = 137;
+            npc.Type = NpcType::StunnedEnemy;
             npc.Location.Height = NPCHeight(137);
         }
         npc.Effect = 6;
         npc.Effect2 = A;
         deactivateInMouth(n);
-        if (npc.Type == 49)
+        if (npc.Type == NpcType::CompanionCarrier)
         {
             npc.Special = 0;
             npc.Special2 = 0;
@@ -308,7 +310,7 @@ void mouthNPC(int A)
     }
     else if ((p.MountType == 7 || p.MountType == 8) && !npc->IsBonus())
     {
-        retypeCentred(npc, p.MountType == 7 ? randomVeggie() : 237);
+        retypeCentred(npc, p.MountType == 7 ? randomVeggie() : NpcType::SparklingBlock);
         npc.Effect = 6;
         npc.Effect2 = A;
         NPCQueues::Unchecked.push_back(n);
@@ -387,9 +389,9 @@ void SkelbEatCode(int A)
     {
         if (p.MouthNPC > 0)
         {
-            if (NPC[p.MouthNPC].Type == 31)
+            if (NPC[p.MouthNPC].Type == NpcType::Key)
                 KeyholeCheck(A, p.Location);
-            else if (NPC[p.MouthNPC].Type == 45)
+            else if (NPC[p.MouthNPC].Type == NpcType::ThrowableBlock)
                 NPC[p.MouthNPC].Special = 1;
         }
         if (p.ThrowCooldown > 0)
@@ -502,7 +504,10 @@ void SkelbSpit(int A)
             npc.Special = 0;
 
         const int t = npc.Type;
-        if (p.MountBreathesFire && (npc->IsShell() || (t >= 126 && t <= 128) || t == 194) && t != 24)
+        if (p.MountBreathesFire &&
+            (npc->IsShell() || (t >= NpcType::WaitingHopper1 && t <= NpcType::WaitingHopper3) ||
+             t == NpcType::TailTurnedShell) &&
+            t != NpcType::FireproofShell)
         {
             npc.Killed = 9;
             NPCQueues::Killed.push_back(n);
@@ -515,7 +520,7 @@ void SkelbSpit(int A)
                 if (f == 0)
                     break;
                 NPC_t& ball = NPC[f];
-                ball.Type = 108;
+                ball.Type = NpcType::MountFireball;
                 ball.Direction = p.Direction;
                 ball.Frame = EditorNPCFrame(108, ball.Direction);
                 ball.Active = true;
@@ -551,7 +556,7 @@ void SkelbSpit(int A)
                 NPCQueues::Unchecked.push_back(n);
                 treeNPCUpdate(n);
             }
-            if (t == 45)
+            if (t == NpcType::ThrowableBlock)
                 npc.Special = 1;
             PlaySoundSpatial(38, l);
 
@@ -562,7 +567,7 @@ void SkelbSpit(int A)
                     npc.Location.SpeedX = Physics.ShellSpeed * p.Direction;
                     SoundPause[9] = 2;
                 }
-                else if (t == 45)
+                else if (t == NpcType::ThrowableBlock)
                     npc.Location.SpeedX = Physics.ShellSpeed * p.Direction;
                 else
                 {
@@ -571,7 +576,7 @@ void SkelbSpit(int A)
                     npc.Location.SpeedY = -1.3;
                 }
             }
-            if (t == 237)
+            if (t == NpcType::SparklingBlock)
             {
                 npc.Direction = p.Direction;
                 npc.Projectile = true;

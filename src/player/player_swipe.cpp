@@ -1,6 +1,7 @@
 // One frame of a melee attack: the tail swipe of the leaf and statue-suit
 // states, and character 5's sword (forward, up and down).
 
+#include "globals/npc_types.h"
 #include "player/player.h"
 
 #include "gameplay/sound.h"
@@ -151,7 +152,8 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
             continue;
         if ((npc->IsCoin() && !stab) || npc.SparedPlayer == A || (p.RidingShell && p.StandingOnNPC == n))
             continue;
-        if (t == 13 || t == 265 || t == 108 || t == 197 || t == 192 || (t == 17 && npc.Projectile))
+        if (t == NpcType::Fireball || t == NpcType::IceBall || t == NpcType::MountFireball ||
+            t == NpcType::GoalTape || t == NpcType::Checkpoint || (t == NpcType::Bullet && npc.Projectile))
             continue;
 
         Location_t target = npc.Location;
@@ -161,9 +163,9 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
             target.Y += target.Height - gfx;
             target.Height = gfx;
         }
-        if (stab && t == 91)
+        if (stab && t == NpcType::BuriedItem)
             target.Y -= target.Height;
-        if (!CheckCollision(box, target) || (stab && stabDir != 0 && t == 91))
+        if (!CheckCollision(box, target) || (stab && stabDir != 0 && t == NpcType::BuriedItem))
             continue;
 
         bool hit = false;
@@ -183,11 +185,13 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
         }
         else if (stabDir == 2)
         {
-            if (t == 154 || t == 155 || t == 156 || t == 157 || t == 26 || t == 32 || t == 238 || t == 241)
+            if (t == NpcType::CarriableItem1 || t == NpcType::CarriableItem2 ||
+                t == NpcType::CarriableItem3 || t == NpcType::CarriableItem4 || t == NpcType::Spring ||
+                t == NpcType::CoinSwitch || t == NpcType::StopWatch || t == NpcType::QuakeBlock)
                 continue;
             const int oldType = t;
             const int oldDamage = npc.Damage;
-            if (t == 45)
+            if (t == NpcType::ThrowableBlock)
             {
                 npc.Special = 1;
                 npc.Projectile = true;
@@ -202,7 +206,7 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
         }
         else
         {
-            if (t == 45 && stabDir == 1)
+            if (t == NpcType::ThrowableBlock && stabDir == 1)
             {
                 npc.Special = 1;
                 npc.Projectile = true;

@@ -2,6 +2,7 @@
 
 #include "player/player_update.h"
 
+#include "globals/npc_types.h"
 #include "mechanics/effect.h"
 #include "gameplay/modal.h"
 #include "npc/npc_queues.h"
@@ -80,7 +81,8 @@ void prepareMove(int A)
     WaterCheck(A);
     PowerUps(A);
 
-    if (p.StandingOnNPC > 0 && NPC[p.StandingOnNPC].Type == 263 && NPC[p.StandingOnNPC].Location.SpeedX == 0)
+    if (p.StandingOnNPC > 0 && NPC[p.StandingOnNPC].Type == NpcType::IceBlock &&
+        NPC[p.StandingOnNPC].Location.SpeedX == 0)
         p.Slippery = true;
 }
 

@@ -2,6 +2,7 @@
 // NPC that makes it solid for everything that stands on it, what rides on it,
 // and climbing out.
 
+#include "globals/npc_types.h"
 #include "player/player.h"
 #include "player/player_update.h"
 
@@ -76,7 +77,7 @@ int placeTempNPC(int P)
         return 0;
     NPC_t& v = NPC[n];
     v.Flags.PlayerTemp = true;
-    v.Type = 56;
+    v.Type = NpcType::Vehicle;
     v.TypeParam = static_cast<uint8_t>(P);
     v.Active = true;
     v.TimeLeft = 100;
@@ -104,7 +105,7 @@ void riderShot(int P, int m)
         if (k > 0)
         {
             NPC_t& s = NPC[k];
-            s.Type = 50;
+            s.Type = NpcType::Companion;
             s.Active = true;
             s.Section = static_cast<uint8_t>(Player[P].Section);
             s.TimeLeft = 100;
@@ -124,7 +125,7 @@ void riderShot(int P, int m)
     {
         const int k = ref;
         NPC_t& s = NPC[k];
-        if (s.Type != 50 || s.Special != P || s.Special2 != m)
+        if (s.Type != NpcType::Companion || s.Special != P || s.Special2 != m)
             continue;
         s.RiderPlayer = static_cast<uint8_t>(P);
         s.Projectile = true;
@@ -150,7 +151,7 @@ void carryNPC(int P, int m)
     l.Y = p.Location.Y + l.SpeedY + 0.1 - n.RiderOffsetY;
     treeNPCUpdate(m);
 
-    if (n.Type == 49 && p.Controls.Run)
+    if (n.Type == NpcType::CompanionCarrier && p.Controls.Run)
         riderShot(P, m);
 
     const Location_t below = newLoc(l.X + 0.5, l.Y + l.Height + 0.1, l.Width - 1, 1);
@@ -209,7 +210,7 @@ void Flitcar()
         for (const NPCRef_t ref : NPCQueues::Active.InsertEraseSafeIteration())
         {
             const int m = ref;
-            if (NPC[m].RiderPlayer == P && NPC[m].Type != 50)
+            if (NPC[m].RiderPlayer == P && NPC[m].Type != NpcType::Companion)
                 carryNPC(P, m);
         }
     }
@@ -257,7 +258,8 @@ void PlayerVehicleDismountCheck(int A)
         if (k < 1 || k > numNPCs)
             continue;
         const NPC_t& n = NPC[k];
-        if (n.Active && n->NpcBlock && !n->VehicleTrait && n.Type != 56 && CheckCollision(box, n.Location))
+        if (n.Active && n->NpcBlock && !n->VehicleTrait && n.Type != NpcType::Vehicle &&
+            CheckCollision(box, n.Location))
         {
             PlaySoundSpatial(3, p.Location);
             return;

@@ -8,6 +8,7 @@
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
 #include "globals/game_strings.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/string_bank.h"
 #include "Logger/logger.h"
@@ -154,9 +155,9 @@ void killKey(int n, bool smoke)
 // One key opens a locked warp for good; false when the player has none.
 bool useKey(Warp_t& w, Player_t& p)
 {
-    if (p.HoldingNPC > 0 && NPC[p.HoldingNPC].Type == 31)
+    if (p.HoldingNPC > 0 && NPC[p.HoldingNPC].Type == NpcType::Key)
         killKey(p.HoldingNPC, true);
-    else if (p.Mount == 3 && p.MouthNPC > 0 && NPC[p.MouthNPC].Type == 31)
+    else if (p.Mount == 3 && p.MouthNPC > 0 && NPC[p.MouthNPC].Type == NpcType::Key)
     {
         killKey(p.MouthNPC, false);
         p.MouthNPC = 0;
@@ -463,7 +464,7 @@ void s_WarpReleaseItems(const Warp_t& w, int A, bool backward, bool entering)
     if (!w.CarryItems || (p.Mount == 3 && (p.MouthNPC != 0 || p.MouthPlayer != 0) && w.NoMount))
     {
         const int h = p.HoldingNPC;
-        if (h > 0 && NPC[h].Type == 29)
+        if (h > 0 && NPC[h].Type == NpcType::PacingThrower)
             NPCHit(h, 3, h);
         if (h > 0 && entering &&
             (p.Character == 3 || (p.Character == 4 && w.Effect == 1 && trip.entranceDir == 1)))
@@ -476,7 +477,7 @@ void s_WarpReleaseItems(const Warp_t& w, int A, bool backward, bool entering)
             SkelbSpit(A);
     }
 
-    if (p.HoldingNPC > 0 && NPC[p.HoldingNPC].Type == 263)
+    if (p.HoldingNPC > 0 && NPC[p.HoldingNPC].Type == NpcType::IceBlock)
     {
         NPC[p.HoldingNPC].CarrierPlayer = 0;
         p.HoldingNPC = 0;
