@@ -2,6 +2,7 @@
 // Small predicates over NPC types shared by all gameplay code.
 
 #include "globals/npc.h"
+#include "globals/npc_types.h"
 
 // The mount creature in its colours.
 inline bool NPCIsSkelb(int t)
@@ -11,12 +12,13 @@ inline bool NPCIsSkelb(int t)
 
 inline bool NPCIsAnExit(int t)
 {
-    return t == 11 || t == 16 || t == 41 || t == 97 || t == 196;
+    return t == NpcType::ExitCard || t == NpcType::ExitOrb || t == NpcType::ExitOrb2 || t == NpcType::Star ||
+           t == NpcType::Star2;
 }
 
 inline bool NPCIsVeggie(int t)
 {
-    return t == 92 || (t >= 139 && t <= 147);
+    return t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom);
 }
 
 // The winged walkers.
@@ -27,7 +29,7 @@ inline bool NPCIsAFlindor(int t)
 
 inline bool NPCIsBoot(int t)
 {
-    return t == 35 || t == 191 || t == 193;
+    return t == NpcType::Boot1 || t == NpcType::Boot2 || t == NpcType::Boot3;
 }
 
 inline bool NPCIsGumble(int t)

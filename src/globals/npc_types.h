@@ -78,6 +78,8 @@ enum : int
 
     // Plants anchored to their spawn point.
     PlantUp1 = 8,
+    PlantUp2 = 74,
+    PlantUp3 = 93,
     PlantUp4 = 256,
     PlantDown1 = 51,
     PlantDown2 = 257,
@@ -168,6 +170,7 @@ enum : int
     CoinSwitch = 32,
     Boot1 = 35,
     Boot2 = 191,
+    Boot3 = 193,
     ThrowableBlock = 45,
     CompanionCarrier = 49, // carries the companion 50
     Companion = 50,

@@ -1,4 +1,5 @@
 // Block hits, destruction and the bump queue.
+#include "globals/npc_types.h"
 #include "mechanics/blocks.h"
 #include "mechanics/block_queue.h"
 
@@ -241,7 +242,7 @@ void s_releaseCoins(int A, bool down, int whatPlayer, int u)
             if (n)
             {
                 NPC_t& npc = NPC[n];
-                npc.Type = 138;
+                npc.Type = NpcType::ShotCoin;
                 npc.Active = true;
                 npc.TimeLeft = 100;
                 npc.Location.Width = npc->Width;
@@ -312,7 +313,7 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
     if (!legacy)
         t = blk.Special - 1000;
     else
-        t = blk.Special == 201 ? 90 : (blk.Special == 104 ? 35 : 1);
+        t = blk.Special == 201 ? NpcType::ExtraLife : (blk.Special == 104 ? NpcType::Boot1 : 1);
 
     s_bump(A, down);
     blk.Special = 0;
@@ -341,26 +342,27 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
     {
         // a small player gets the small power-up
         if (t == 14 || t == 34 || t == 264 || t == 277)
-            npc.Type = 9;
+            npc.Type = NpcType::GrowItem;
         else if (t == 183)
-            npc.Type = 185;
+            npc.Type = NpcType::GrowItem3;
         else if (t == 182)
-            npc.Type = 184;
+            npc.Type = NpcType::GrowItem2;
         else
             npc.Type = t;
     }
     else if (NPCIsSkelb(t))
     {
-        npc.Type = 96;
+        npc.Type = NpcType::MountContainer;
         npc.Special = t;
     }
-    else if (t == 287)
+    else if (t == NpcType::RandomBonus)
         npc.Type = RandomBonus();
     else
         npc.Type = t;
     CharStuff(n, false);
 
-    const int widthType = g_config.fix_npc_emerge_size ? npc.Type : (legacy && t == 1 ? 9 : t);
+    const int widthType =
+        g_config.fix_npc_emerge_size ? npc.Type : (legacy && t == 1 ? NpcType::GrowItem : t);
     npc.Location.Width = NPCTraits[widthType].Width;
 
     if (!legacy && static_cast<int64_t>(std::floor(blk.Location.Width * 1000000.0 + 0.5)) == 32000000)
@@ -374,7 +376,7 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
     npc.Location.SpeedX = 0;
     npc.Location.SpeedY = 0;
     npc.Location.X = blk.Location.X + blk.Location.Width * 0.5 - npc.Location.Width * 0.5;
-    if (legacy && t == 35)
+    if (legacy && t == NpcType::Boot1)
         npc.Direction = -1;
     switch (t)
     {
@@ -404,13 +406,13 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
     if (!down)
     {
         npc.Location.Y = legacy ? top - 0.1 : top;
-        if (npc.Type == 96)
+        if (npc.Type == NpcType::MountContainer)
         {
             npc.Effect = 0;
             npc.Location.Height = 32;
             npc.Location.Y = top - 32;
         }
-        else if (npc.Type == 34)
+        else if (npc.Type == NpcType::SwingingFaller)
         {
             npc.Effect = 0;
             npc.Location.Y = top - 32;
@@ -613,7 +615,8 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
                 break;
             }
         }
-        if (blk.Special == 1225 || blk.Special == 1226 || blk.Special == 1227)
+        if (blk.Special == 1000 + NpcType::VineHead1 || blk.Special == 1000 + NpcType::VineHead2 ||
+            blk.Special == 1000 + NpcType::VineHead3)
             down = false;
         if (s_bumps(blk.Type))
             s_bump(A, down);
@@ -659,7 +662,7 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
         if (n)
         {
             NPC_t& npc = NPC[n];
-            npc.Type = 33;
+            npc.Type = NpcType::Coin2;
             npc.Active = true;
             npc.TimeLeft = 1;
             npc.SwitchBlock = 89;
@@ -670,7 +673,7 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
             npc.Location.Y -= 0.01;
             npc.LoadedX = npc.Location.X;
             npc.LoadedY = npc.Location.Y;
-            npc.LoadedType = 33;
+            npc.LoadedType = NpcType::Coin2;
             syncLayers_NPC(n);
             CheckSectionNPC(n);
             Block[A] = Block_t();

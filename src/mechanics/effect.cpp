@@ -7,6 +7,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/layer_registry.h"
@@ -525,7 +526,7 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         l.X = loc.X;
         l.Y = loc.Y;
         e.Life = 100;
-        e.ShownNPCType = newNpc == 96 ? 0 : newNpc;
+        e.ShownNPCType = newNpc == NpcType::MountContainer ? 0 : newNpc;
         e.NewNpcExtra = newNpcExtra;
         if (type == EffectType::MountHatch)
             PlaySoundSpatial(48, loc);
@@ -852,7 +853,7 @@ void s_finishNPC(int n)
 void s_hatch(const Effect_t& egg)
 {
     const int content = egg.ShownNPCType;
-    if (LevelEditor || content == 96 || content <= 0)
+    if (LevelEditor || content == NpcType::MountContainer || content <= 0)
         return;
 
     if (NPCIsSkelb(content))
@@ -872,7 +873,7 @@ void s_hatch(const Effect_t& egg)
     npc.Location.X = egg.Location.X + 16 - w / 2;
     npc.Location.Y = egg.Location.Y + 32 - h;
     npc.Direction = 0;
-    if (content == 34)
+    if (content == NpcType::SwingingFaller)
         npc.Location.SpeedY = -6;
 
     // the extra byte travels the way a level file's special value does
@@ -884,7 +885,7 @@ void s_hatch(const Effect_t& egg)
         npc.Special = egg.NewNpcExtra;
         npc.LoadedSpecial = egg.NewNpcExtra;
     }
-    else if (content == 97 || content == 196 || content == 274)
+    else if (content == NpcType::Star || content == NpcType::Star2 || content == NpcType::Medal)
         npc.TypeParam = egg.NewNpcExtra;
 
     s_finishNPC(n);

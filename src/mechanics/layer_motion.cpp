@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "gameplay/scene.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/type_tables.h"
 #include "layers/layers.h"
 #include "mechanics/collision.h"
@@ -33,7 +34,7 @@ template <class Box> void s_smoke(const Box& obj)
 
 bool s_climbType(const NPC_t& n)
 {
-    return n.Type == 91 || n->IsVine();
+    return n.Type == NpcType::BuriedItem || n->IsVine();
 }
 
 void s_stop(uint8_t L, bool effectStop)
@@ -110,7 +111,7 @@ void s_moveNPC(int n, double sx, double sy, bool layerEffectStop)
     if (!s_followsLayer(npc))
         return;
 
-    if (npc.Type == 91 || npc.Type == 211 || npc->IsVine())
+    if (npc.Type == NpcType::BuriedItem || npc.Type == NpcType::WaitingShotSpawner || npc->IsVine())
     {
         npc.Location.SpeedX = sx;
         npc.Location.SpeedY = sy;
@@ -121,12 +122,13 @@ void s_moveNPC(int n, double sx, double sy, bool layerEffectStop)
         npc.Location.X = npc.LoadedX;
         npc.Location.Y = npc.LoadedY;
         const int t = npc.Type;
-        if (t == 8 || t == 74 || t == 93 || t == 245 || t == 256)
+        if (t == NpcType::PlantUp1 || t == NpcType::PlantUp2 || t == NpcType::PlantUp3 ||
+            t == NpcType::AimingPlant || t == NpcType::PlantUp4)
         {
             npc.Location.Y += npc->Height;
             NPCQueues::markUnchecked(n);
         }
-        else if (t == 52 && npc.Direction == -1)
+        else if (t == NpcType::PlantSideways && npc.Direction == -1)
         {
             npc.Location.X += npc->Width;
             NPCQueues::markUnchecked(n);
@@ -243,7 +245,8 @@ void UpdateLayers()
                 for (int n : layer.NPCs)
                 {
                     NPC_t& npc = NPC[n];
-                    if (npc.Type == 91 || npc.Type == 211 || npc->IsVine())
+                    if (npc.Type == NpcType::BuriedItem || npc.Type == NpcType::WaitingShotSpawner ||
+                        npc->IsVine())
                     {
                         npc.Location.SpeedX = 0;
                         npc.Location.SpeedY = 0;

@@ -4,6 +4,7 @@
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -174,12 +175,14 @@ void VornSwitch(bool on)
             NPC_t& npc = NPC[n];
             if (!npc->IsCoin() || npc.SwitchBlock != 0 || npc.Hidden || npc.Special != 0)
                 continue;
-            if (g_config.fix_special_coin_switch && npc.Type == 274)
+            if (g_config.fix_special_coin_switch && npc.Type == NpcType::Medal)
                 continue;
 
             if (numBlock < maxBlocks)
             {
-                if ((npc.Type == 251 || npc.Type == 252 || npc.Type == 253) && npc.LoadedType != 0)
+                if ((npc.Type == NpcType::GemCoin1 || npc.Type == NpcType::GemCoin2 ||
+                     npc.Type == NpcType::GemCoin3) &&
+                    npc.LoadedType != 0)
                     npc.Type = npc.LoadedType;
                 const int b = s_blockFromNPC(npc, s_blockForCoin(npc.Type));
                 Block_t& blk = Block[b];

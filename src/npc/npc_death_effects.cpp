@@ -391,7 +391,7 @@ void boss15(int A, Death& d)
         other = other || (o != A && NPC[o].Type == NpcType::CrouchingBoss && NPC[o].Killed == 0);
     if (!other && !LevelEditor)
     {
-        NewEffect(14, n.Location, 1, 16, false, 0);
+        NewEffect(14, n.Location, 1, NpcType::ExitOrb, false, 0);
         return;
     }
     d.effect(14);
