@@ -7,6 +7,7 @@
 #include "editor/editor_private.h"
 #include "editor/editor_small.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 #include "layers/layers.h"
@@ -217,9 +218,9 @@ void setCursorBackground()
 void clearStaleSpecials(NPC_t& n)
 {
     const int t = n.Type;
-    if (t == 91)
+    if (t == NpcType::BuriedItem)
         return;
-    if (t == 96 || t == 283 || t == 284)
+    if (t == NpcType::MountContainer || t == NpcType::Bubble || t == NpcType::ContentThrower)
     {
         n.Special2 = 0;
         return;
@@ -227,13 +228,13 @@ void clearStaleSpecials(NPC_t& n)
     const bool swimmer = validNPCType(t) && NPCTraits[t].IsSwimmer();
     if (!NPCIsAFlindor(t) && !swimmer)
     {
-        if (t == 260)
+        if (t == NpcType::Circler)
             return;
         n.Special = 0;
-        if (t != 288 && t != 289)
+        if (t != NpcType::DoorMaker && t != NpcType::Door)
             n.Special2 = 0;
     }
-    else if (t != 288 && t != 289 && t != 260)
+    else if (t != NpcType::DoorMaker && t != NpcType::Door && t != NpcType::Circler)
         n.Special2 = 0;
 }
 

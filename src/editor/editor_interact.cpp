@@ -4,6 +4,7 @@
 #include "editor/editor_cursor.h"
 #include "editor/editor_private.h"
 #include "gameplay/sound.h"
+#include "globals/npc_types.h"
 #include "globals/type_tables.h"
 #include "layers/events.h"
 #include "main/game_flow/episode_select.h"
@@ -73,7 +74,7 @@ bool findNPC(Found_t& f)
         if (npc.Hidden)
             continue;
         Location_t box = npc.Location;
-        if (npc.Type == 91)
+        if (npc.Type == NpcType::BuriedItem)
             box.Y -= 16;
         if (CursorCollision(EC.Location, box))
         {

@@ -23,6 +23,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/string_bank.h"
 #include "globals/type_tables.h"
 #include "globals/vb6_round.h"
@@ -157,15 +158,17 @@ void takeBackground(const LevelBGO& b)
 void takeSpecials(NPC_t& held, const LevelNPC& n)
 {
     const int type = held.Type;
-    if (type == 91 || type == 96 || type == 283 || type == 284)
+    if (type == NpcType::BuriedItem || type == NpcType::MountContainer || type == NpcType::Bubble ||
+        type == NpcType::ContentThrower)
         held.Special = containedType(n.contents);
-    if (type == 288 || type == 289 || (type == 91 && held.Special == 288))
+    if (type == NpcType::DoorMaker || type == NpcType::Door ||
+        (type == NpcType::BuriedItem && held.Special == 288))
         held.Special2 = inRange(n.special_data, 0, maxSections, "warp section");
     if (NPCIsAFlindor(type) || NPCTraits[type].IsSwimmer())
         held.Special = inRange(n.special_data, 0, c_maxBehaviour, "behaviour");
-    if (type == 260)
+    if (type == NpcType::Circler)
         held.Special = inRange(n.special_data, 0, INT32_MAX, "radius");
-    if (type == 86)
+    if (type == NpcType::LeapingBoss)
     {
         if (n.special_data >= 0 && n.special_data < 256)
             held.Variant = static_cast<uint8_t>(n.special_data);
@@ -322,19 +325,20 @@ LevelNPC takenNPCElement(const NPC_t& n)
     e.event_layer_empty = GetE(n.LayerEmptyEvent);
     e.attach_layer = GetL(n.AttLayer);
 
-    if (type == 91)
+    if (type == NpcType::BuriedItem)
     {
         e.contents = n.Special;
         if (n.Special == 288)
             e.special_data = n.Special2;
     }
-    else if (type == 96 || type == 283 || type == 284)
+    else if (type == NpcType::MountContainer || type == NpcType::Bubble || type == NpcType::ContentThrower)
         e.contents = n.Special;
-    else if (type == 288 || type == 289)
+    else if (type == NpcType::DoorMaker || type == NpcType::Door)
         e.special_data = n.Special2;
-    else if (validNPCType(type) && (NPCIsAFlindor(type) || NPCTraits[type].IsSwimmer() || type == 260))
+    else if (validNPCType(type) &&
+             (NPCIsAFlindor(type) || NPCTraits[type].IsSwimmer() || type == NpcType::Circler))
         e.special_data = n.Special;
-    else if (type == 86)
+    else if (type == NpcType::LeapingBoss)
         e.special_data = n.Variant;
     return e;
 }

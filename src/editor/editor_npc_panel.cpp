@@ -19,6 +19,7 @@
 #include "fontman/super_print.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/string_bank.h"
 #include "graphics/hud/message_box.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
@@ -272,13 +273,14 @@ void behaviour(CallMode mode, NPC_t& n, int t)
         if (icon(mode, 484, 244, 512, !n.Flags.IsBoss))
             n.Flags.IsBoss = false;
     }
-    if (n.Type == 260)
+    if (n.Type == NpcType::Circler)
     {
         SuperPrintR(mode, Strings::fillPositional(s.phraseRadiusIndex, {std::to_string(n.Special)}), 3, 440,
                     220);
         stepper(mode, n.Special, 0, INT32_MAX, 484, 524);
     }
-    if (n.Type == 288 || n.Type == 289 || (n.Type == 91 && n.Special == 288))
+    if (n.Type == NpcType::DoorMaker || n.Type == NpcType::Door ||
+        (n.Type == NpcType::BuriedItem && n.Special == 288))
     {
         SuperPrintR(mode,
                     Strings::fillPositional(s.phraseSectionIndex,
@@ -309,7 +311,7 @@ void behaviour(CallMode mode, NPC_t& n, int t)
     }
     if (!modern)
         return;
-    if (n.Type == 86)
+    if (n.Type == NpcType::LeapingBoss)
     {
         const int frame = BlockFrame[4];
         if (ES.UpdateButton(mode, 604, 244, GFXBlockBMP[4], n.Variant == 1, 0, 32 * frame, 32, 32,

@@ -18,6 +18,7 @@
 #include "editor/magic_block.h"
 #include "fontman/super_print.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/type_tables.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -736,7 +737,8 @@ void SetEditorNPCType(int type)
             n.Special = 0;
     }
 
-    if (!(n.Type == 288 || n.Type == 289 || (n.Type == 91 && n.Special == 288)))
+    if (!(n.Type == NpcType::DoorMaker || n.Type == NpcType::Door ||
+          (n.Type == NpcType::BuriedItem && n.Special == 288)))
         n.Special2 = 0;
     if (type != 15 && type != 39 && type != 86)
         n.Flags.IsBoss = false;
@@ -751,7 +753,7 @@ void SetEditorNPCType(int type)
     else if (before != after)
         n.Variant = extendedFormat() ? after->values[0] : 0;
 
-    if (n.Type == 283 && !AllowBubble())
+    if (n.Type == NpcType::Bubble && !AllowBubble())
     {
         n.Type = type;
         n.Special = 0;

@@ -8,6 +8,7 @@
 #include "editor/editor_private.h"
 #include "editor/editor_small.h"
 #include "editor/magic_block.h"
+#include "globals/npc_types.h"
 #include "globals/string_bank.h"
 #include "globals/type_tables.h"
 #include "main/game_flow/episode_select.h"
@@ -228,11 +229,11 @@ bool npcRefusesNPC(const NPC_t& n, int held)
 {
     if (!n.Active || n.Hidden || !CursorCollision(EC.Location, n.Location))
         return false;
-    if (n.Type == 159 && held != 159)
+    if (n.Type == NpcType::VanishingItem && held != NpcType::VanishingItem)
         return false;
     if (n.Generator && n.Type != held)
         return false;
-    if ((n.Type == 208) != (held == 208))
+    if ((n.Type == NpcType::KeptAwake) != (held == NpcType::KeptAwake))
         return false;
     if (validNPCType(n.Type) && NPCTraits[n.Type].IsVine())
         return false;

@@ -14,6 +14,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_types.h"
 #include "globals/string_bank.h"
 #include "layers/events.h"
 #include "layers/layers.h"
@@ -23,6 +24,7 @@
 #include "main/world_file/world_load.h"
 #include "main/sorting/sorting.h"
 #include "main/trees/trees.h"
+#include "mechanics/block_types.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_queues.h"
 
@@ -182,7 +184,7 @@ void saveBlocks(LevelData& data)
         b.event_destroy = GetE(k.DeathEvent);
         b.event_hit = GetE(k.HitEvent);
         b.event_layer_empty = GetE(k.LayerEmptyEvent);
-        b.special_data = k.Type == 90 && k.ExtraFlag ? 1 : 0;
+        b.special_data = k.Type == BlockType::Brick && k.ExtraFlag ? 1 : 0;
         data.blocks.push_back(b);
     }
 }
@@ -224,7 +226,7 @@ void saveNPCs(LevelData& data)
         {
             n.contents = k.Special;
             n.special_data = k.Variant;
-            if (type == 91 && k.Special == 288)
+            if (type == NpcType::BuriedItem && k.Special == 288)
             {
                 n.special_data = k.Special2;
                 done = true;
@@ -232,12 +234,12 @@ void saveNPCs(LevelData& data)
         }
         if (!done && !isContainer(type))
         {
-            if (type == 288 || type == 289)
+            if (type == NpcType::DoorMaker || type == NpcType::Door)
             {
                 n.special_data = k.Special2;
                 done = true;
             }
-            else if (NPCIsAFlindor(type) || type == 260)
+            else if (NPCIsAFlindor(type) || type == NpcType::Circler)
             {
                 n.special_data = k.Special;
                 done = true;
@@ -247,7 +249,8 @@ void saveNPCs(LevelData& data)
         {
             if (type >= 0 && type <= maxNPCTypes && NPCTraits[type].IsSwimmer())
                 n.special_data = k.Special;
-            else if (type == 97 || type == 196 || type == 274 || find_Variant_Data(type))
+            else if (type == NpcType::Star || type == NpcType::Star2 || type == NpcType::Medal ||
+                     find_Variant_Data(type))
                 n.special_data = k.Variant;
         }
 

@@ -11,6 +11,7 @@
 #include "editor/editor_strings.h"
 #include "editor/magic_block.h"
 #include "fontman/super_print.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 #include "graphics/level_draw/player_draw.h"
@@ -138,7 +139,8 @@ bool npcHasEvents(const NPC_t& n)
 
 void drawNPCContainerContents(int Z, const NPC_t& n)
 {
-    if ((n.Type != 91 && n.Type != 96) || n.Special < 1 || !vScreenCollision(Z, n.Location))
+    if ((n.Type != NpcType::BuriedItem && n.Type != NpcType::MountContainer) || n.Special < 1 ||
+        !vScreenCollision(Z, n.Location))
         return;
     const int type = n.Special;
     if (!validNPCType(type))
@@ -147,7 +149,7 @@ void drawNPCContainerContents(int Z, const NPC_t& n)
     npcDrawSize(type, w, h);
     const vScreen_t& v = vScreen[Z];
     const double x = n.Location.X + n.Location.Width * 0.5 - w / 2;
-    const double y = n.Type == 91 ? n.Location.Y : n.Location.Y + n.Location.Height - h;
+    const double y = n.Type == NpcType::BuriedItem ? n.Location.Y : n.Location.Y + n.Location.Height - h;
     drawContentsNPC(type, v.X + x, v.Y + y, w, h);
 }
 
@@ -388,7 +390,7 @@ void previewNPC(int Z)
 
     const vScreen_t& v = vScreen[Z];
     const Location_t& l = n.Location;
-    if (n.Type == 283 && validNPCType(n.Special))
+    if (n.Type == NpcType::Bubble && validNPCType(n.Special))
     {
         int w = 0, h = 0;
         npcDrawSize(n.Special, w, h);

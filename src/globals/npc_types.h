@@ -258,6 +258,8 @@ enum : int
     Door = 289,      // leads to the section in its Special2
 
     // Vines and the heads that grow them.
+    Vine1 = 213,
+    Vine2 = 214,
     VineHead1 = 225,
     VineHead2 = 226,
     VineHead3 = 227,

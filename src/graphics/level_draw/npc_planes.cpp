@@ -1,4 +1,5 @@
 // The NPC and player planes of a level viewport and the colour of an NPC.
+#include "globals/npc_types.h"
 #include "graphics/level_draw/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
@@ -301,7 +302,8 @@ void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
     {
         QzColor c = tintOf(i);
         const NPC_t& n = NPC[i];
-        if (n.Type == 274 && n.Variant >= 1 && g_curLevelMedals.gotten(static_cast<uint8_t>(n.Variant - 1)))
+        if (n.Type == NpcType::Medal && n.Variant >= 1 &&
+            g_curLevelMedals.gotten(static_cast<uint8_t>(n.Variant - 1)))
             c.a = static_cast<uint8_t>(c.a / 2);
         drawGeneric(i, camX, camY, c);
     }
@@ -320,7 +322,7 @@ void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
             drawSkelbNPC(i, camX, camY);
             continue;
         }
-        if (n.Type == 283 && NPCTraits[283].GfxWidth != 0 && n.Special >= 1)
+        if (n.Type == NpcType::Bubble && NPCTraits[283].GfxWidth != 0 && n.Special >= 1)
             drawBubbleContent(i, camX, camY);
         drawGeneric(i, camX, camY, tintOf(i));
     }
@@ -349,7 +351,7 @@ void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
     {
         const NPC_t& n = NPC[i];
         const QzColor c = n.Shadow ? QzColor(64, 64, 64) : QzColor();
-        if (n.Type == 263)
+        if (n.Type == NpcType::IceBlock)
         {
             if (g_levelDrawHooks.drawFrozenNPC)
                 g_levelDrawHooks.drawFrozenNPC(Z, i);

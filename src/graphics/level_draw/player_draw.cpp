@@ -1,5 +1,6 @@
 #include "graphics/level_draw/player_draw.h"
 
+#include "globals/npc_types.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 
@@ -47,16 +48,17 @@ PlayerCell_t playerCell(const Player_t& p, const StdPicture& sheet)
 static void drawCarriedNPC(const Player_t& p, int Z, int camX, int camY)
 {
     const NPC_t& n = NPC[p.HoldingNPC];
-    if (n.Type == 263)
+    if (n.Type == NpcType::IceBlock)
     {
         if (g_levelDrawHooks.drawFrozenNPC)
             g_levelDrawHooks.drawFrozenNPC(Z, p.HoldingNPC);
         return;
     }
 
-    const bool heldLike = n.CarrierPlayer != 0 || (n.Type == 50 && n.RiderPlayer == 0) ||
-                          (n.Type == 17 && n.SpareTimer > 0) || n.Effect == 5;
-    if (!heldLike || n.Type == 91 || Player[n.CarrierPlayer].Dead || NPCIsSkelb(n.Type) || n.Type < 1)
+    const bool heldLike = n.CarrierPlayer != 0 || (n.Type == NpcType::Companion && n.RiderPlayer == 0) ||
+                          (n.Type == NpcType::Bullet && n.SpareTimer > 0) || n.Effect == 5;
+    if (!heldLike || n.Type == NpcType::BuriedItem || Player[n.CarrierPlayer].Dead || NPCIsSkelb(n.Type) ||
+        n.Type < 1)
         return;
 
     const NPCTraits_t& t = NPCTraits[n.Type];

@@ -1,6 +1,7 @@
 #include "graphics/scene_logic/npc_draw_queue.h"
 
 #include "Logger/logger.h"
+#include "globals/npc_types.h"
 #include "main/frame_timer/frame_stats.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
@@ -89,9 +90,9 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
     }
 
     const bool heldByPlayer = n.CarrierPlayer != 0 && Player[n.CarrierPlayer].Effect != 3;
-    const bool heldLike = heldByPlayer || (n.Type == 50 && n.RiderPlayer == 0) ||
-                          (n.Type == 17 && n.SpareTimer > 0) || n.Effect == 5;
-    if (heldLike && n.Type != 91 && !Player[n.CarrierPlayer].Dead)
+    const bool heldLike = heldByPlayer || (n.Type == NpcType::Companion && n.RiderPlayer == 0) ||
+                          (n.Type == NpcType::Bullet && n.SpareTimer > 0) || n.Effect == 5;
+    if (heldLike && n.Type != NpcType::BuriedItem && !Player[n.CarrierPlayer].Dead)
     {
         pushCounted(held, npc);
         return;
@@ -106,21 +107,22 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
         return;
     }
 
-    if (n.Type == 263 && n.Effect == 0 && notHeld)
+    if (n.Type == NpcType::IceBlock && n.Effect == 0 && notHeld)
     {
         pushCounted(frozen, npc);
         return;
     }
 
     if (n.Effect == 0 && notHeld &&
-        (n.RiderPlayer != 0 || n.Type == 56 || n.Type == 22 || n.Type == 49 || n.Type == 91 ||
-         n.Type == 160 || n.Type == 282 || isCoin))
+        (n.RiderPlayer != 0 || n.Type == NpcType::Vehicle || n.Type == NpcType::HeldCannon ||
+         n.Type == NpcType::CompanionCarrier || n.Type == NpcType::BuriedItem ||
+         n.Type == NpcType::FloatingItem || n.Type == NpcType::BossFlame || isCoin))
     {
         pushCounted(low, npc);
         return;
     }
 
-    bool backCandidate = n.Type == 179 || n.Type == 270;
+    bool backCandidate = n.Type == NpcType::Saw || n.Type == NpcType::LeapingPlant;
     if (!backCandidate && n.RiderPlayer == 0)
     {
         switch (n.Type)
@@ -139,7 +141,7 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
             break;
         default:
             backCandidate = n.Effect == 208 || traits.IsVine() || n.Effect == 1 || n.Effect == 3 ||
-                            n.Effect == 4 || (n.Type == 45 && n.Special == 0);
+                            n.Effect == 4 || (n.Type == NpcType::ThrowableBlock && n.Special == 0);
         }
     }
 
@@ -149,7 +151,7 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
         {
             g_stats.renderedNPCs++;
             // climbable plants share the animation of the block and special counters
-            if (traits.IsVine() && (n.Type == 213 || n.Type == 214))
+            if (traits.IsVine() && (n.Type == NpcType::Vine1 || n.Type == NpcType::Vine2))
                 n.Frame = BlockFrame[5];
             else if (traits.IsVine() && n.Type >= 215 && n.Type <= 220)
                 n.Frame = SpecialFrame[7];

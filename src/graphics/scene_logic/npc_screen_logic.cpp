@@ -1,3 +1,4 @@
+#include "globals/npc_types.h"
 #include "graphics/scene_logic/npc_screen_logic.h"
 #include "graphics/scene_logic/npc_draw_queue.h"
 #include "graphics/scene_logic/npc_present.h"
@@ -127,15 +128,16 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
         const bool gen = n.Generator && !LevelEditor;
         const bool free = E == 0 && n.CarrierPlayer == 0;
 
-        const bool special = (traits.IsVine() || isOneOf(T, {8, 51, 52, 74, 93, 159, 209, 245, 256, 257}) ||
-                              isOneOf(E, {1, 3, 4, 208}) || (T == 45 && n.Special == 0)) &&
-                             n.RiderPlayer == 0;
-        bool canWake = (special || T == 179 || T == 270) && E != 2 && !gen;
+        const bool special =
+            (traits.IsVine() || isOneOf(T, {8, 51, 52, 74, 93, 159, 209, 245, 256, 257}) ||
+             isOneOf(E, {1, 3, 4, 208}) || (T == NpcType::ThrowableBlock && n.Special == 0)) &&
+            n.RiderPlayer == 0;
+        bool canWake = (special || T == NpcType::Saw || T == NpcType::LeapingPlant) && E != 2 && !gen;
 
         bool useGfx = false;
         if ((free && (n.RiderPlayer != 0 || isOneOf(T, {22, 49, 56, 91, 160, 282}) || traits.IsCoin()) &&
              !gen) ||
-            (T == 263 && free))
+            (T == NpcType::IceBlock && free))
         {
             useGfx = true;
             canWake = true;
@@ -145,7 +147,7 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
                            n.RiderPlayer == 0 && !gen &&
                            !isOneOf(T, {8, 22, 49, 51, 52, 56, 74, 91, 93, 159, 160, 179, 209, 245, 256, 257,
                                         263, 270, 282}) &&
-                           !(T == 45 && n.Special == 0);
+                           !(T == NpcType::ThrowableBlock && n.Special == 0);
         // an NPC drawn in front must have been off both screens to wake
         const bool bothScreens = !plain && free && traits.DrawInFront && !gen && !traits.IsCoin();
         if (plain || bothScreens)
@@ -154,8 +156,9 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
         // held and attached NPCs are drawn whatever the frame
         const Player_t& holder = Player[n.CarrierPlayer];
         const bool heldHere = n.CarrierPlayer != 0 && holder.Effect != 3 && !holderPastDoorMiddle(n);
-        if (T != 91 &&
-            (heldHere || (T == 50 && n.RiderPlayer == 0) || (T == 17 && n.SpareTimer > 0) || E == 5) &&
+        if (T != NpcType::BuriedItem &&
+            (heldHere || (T == NpcType::Companion && n.RiderPlayer == 0) ||
+             (T == NpcType::Bullet && n.SpareTimer > 0) || E == 5) &&
             !holder.Dead)
             queue.add(static_cast<uint16_t>(A));
 
@@ -195,7 +198,7 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
             queue.add(static_cast<uint16_t>(A));
 
         const bool rearmed = n.RespawnAllowed[own] && (!bothScreens || n.RespawnAllowed[other]);
-        if (rearmed || n.Active || (plain && T == 57))
+        if (rearmed || n.Active || (plain && T == NpcType::Conveyor))
         {
             if (canWake && !n.Active)
                 n.JustActivated = static_cast<uint8_t>(Z);
@@ -353,7 +356,7 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
                 NPCQueues::Killed.push_back(A);
                 continue;
             }
-            if (!n.Active && E != 2 && (n.RespawnAllowed[1] || T == 57))
+            if (!n.Active && E != 2 && (n.RespawnAllowed[1] || T == NpcType::Conveyor))
                 wake(n, A, Z);
         }
 
@@ -382,7 +385,7 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
         }
 
         if (!queued && g_config.small_screen_cam && n.Active && keep2 && n.JustActivated == 0 &&
-            !n.Friendly && T != 57)
+            !n.Friendly && T != NpcType::Conveyor)
         {
             const bool moves = n.Location.SpeedX != 0 || n.Location.SpeedY != 0;
             const bool harmless = traits.NoHurt || traits.IsCoin() || traits.IsBonus();

@@ -1,6 +1,7 @@
 // The connection screen's one layout for drawing and for the mouse: every area
 // that reacts to the mouse is the area drawn.
 
+#include "globals/npc_types.h"
 #include "main/front_end/connect_screen.h"
 #include "main/front_end/connect_screen_box.h"
 
@@ -147,7 +148,7 @@ void DoTransform(int slot, int character)
     }
     for (int i = 1; i <= numNPCs; i++)
     {
-        if (i % every == 0 && NPC[i].Active && NPC[i].Type == 13)
+        if (i % every == 0 && NPC[i].Active && NPC[i].Type == NpcType::Fireball)
             NPC[i].Special = character;
     }
 }

@@ -9,6 +9,7 @@
 #include "globals/controls_t.h"
 #include "globals/globals.h"
 #include "globals/npc_traits.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -332,7 +333,7 @@ void drivePlayer(int A, const vScreen_t& view)
         c.Run = false;
 
     const int held = NPC[p.HoldingNPC].Type;
-    if (held == 22 || held == 49)
+    if (held == NpcType::HeldCannon || held == NpcType::CompanionCarrier)
         c.Run = true;
     if (p.Sliding && p.JumpReleased && p.Location.SpeedX > -2 && p.Location.SpeedX < 2)
         c.Jump = true;
@@ -347,7 +348,7 @@ void drivePlayer(int A, const vScreen_t& view)
         c.Jump = true;
     else if (p.CanFloat && p.FloatButtonState && p.JumpForce == 0 && p.Location.SpeedY > 0 && iRand(20) == 0)
         c.Jump = true;
-    if (held == 13 && iRand(20) == 0)
+    if (held == NpcType::Fireball && iRand(20) == 0)
     {
         c.Run = false;
         if (iRand(2) == 0)

@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "gameplay/host.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/type_tables.h"
 #include "globals/setup_vars.h"
 #include "layers/events.h"
@@ -128,7 +129,7 @@ void fixNPC(const LevelLoad& load, int i, int& checkpoints)
         n.Flags2.MustBeCanonical = true;
     }
 
-    if (n.Type == 192)
+    if (n.Type == NpcType::Checkpoint)
     {
         checkpoints++;
         if (g_config.fix_vanilla_checkpoints)
@@ -137,13 +138,13 @@ void fixNPC(const LevelLoad& load, int i, int& checkpoints)
             n.LoadedSpecial = checkpoints;
         }
     }
-    else if (n.Type == 97 || n.Type == 196)
+    else if (n.Type == NpcType::Star || n.Type == NpcType::Star2)
     {
         if (starCollected(n.Section, n.Variant, false))
         {
             n.Special = 1;
             n.LoadedSpecial = 1;
-            if (n.Type == 196)
+            if (n.Type == NpcType::Star2)
                 n.Killed = 9;
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "main/level_save_info/level_save_info.h"
 #include "main/object_graph/object_graph.h"
 
@@ -13,10 +14,11 @@ namespace
 {
 bool isMedalNPC(const NPC_t& n)
 {
-    if (n.Type == 274)
+    if (n.Type == NpcType::Medal)
         return !n.Friendly;
-    const bool container = n.Type == 91 || n.Type == 96 || n.Type == 283 || n.Type == 284;
-    return container && n.Special == 274 && (!n.Friendly || n.Type == 284);
+    const bool container = n.Type == NpcType::BuriedItem || n.Type == NpcType::MountContainer ||
+                           n.Type == NpcType::Bubble || n.Type == NpcType::ContentThrower;
+    return container && n.Special == 274 && (!n.Friendly || n.Type == NpcType::ContentThrower);
 }
 
 int bitCount(uint8_t bits)

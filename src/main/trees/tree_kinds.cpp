@@ -1,3 +1,4 @@
+#include "globals/npc_types.h"
 #include "main/trees/tree_kinds.h"
 
 namespace trees
@@ -22,7 +23,7 @@ Location_t extract_loc(const NPC_t& n)
         loc.Width = 1;
 
     // the hanging plant reaches above its box
-    if (n.Type == 26)
+    if (n.Type == NpcType::Spring)
     {
         loc.Y -= 16;
         loc.Height += 16;
