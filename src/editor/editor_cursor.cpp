@@ -53,7 +53,8 @@ int cursorGrid()
     case CursorMode::NPCs:
     {
         const int t = EC.HeldNPC.Type;
-        if (t == 52 || EC.HeldNPC.Generator || t == 209 || t == 256 || t == 257 || t == 260)
+        if (t == NpcType::PlantSideways || EC.HeldNPC.Generator || t == NpcType::TremblingBody ||
+            t == NpcType::PlantUp4 || t == NpcType::PlantDown2 || t == NpcType::Circler)
             return 16;
         return 32;
     }
@@ -135,28 +136,28 @@ void alignNPC()
     const int type = EC.HeldNPC.Type;
     switch (type)
     {
-    case 8:
-    case 37:
-    case 51:
-    case 93:
-    case 179:
-    case 180:
-    case 245:
-    case 270:
+    case NpcType::PlantUp1:
+    case NpcType::FallingCrusher:
+    case NpcType::PlantDown1:
+    case NpcType::PlantUp3:
+    case NpcType::Saw:
+    case NpcType::WaitingCrusher:
+    case NpcType::AimingPlant:
+    case NpcType::LeapingPlant:
         EC.Location.X += 16;
         break;
-    case 91:
-    case 106:
+    case NpcType::BuriedItem:
+    case NpcType::VerticalBody:
         EC.Location.Y += 16;
         break;
-    case 105:
+    case NpcType::FallingPlatform:
         EC.Location.Y += 22;
         break;
-    case 197:
+    case NpcType::GoalTape:
         EC.Location.X -= 8;
         EC.Location.Y += 16;
         break;
-    case 260:
+    case NpcType::Circler:
         EC.Location.Y -= 8;
         break;
     default:
@@ -341,7 +342,7 @@ void PositionCursor()
         alignGeneral();
         break;
     case CursorMode::NPCs:
-        if (EC.HeldNPC.Type != 52)
+        if (EC.HeldNPC.Type != NpcType::PlantSideways)
             alignGeneral();
         alignNPC();
         break;

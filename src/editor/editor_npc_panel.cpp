@@ -40,7 +40,8 @@ constexpr int c_maxSectionIndex = 20;
 
 bool isContainer(int type)
 {
-    return type == 91 || type == 96 || type == 283 || type == 284;
+    return type == NpcType::BuriedItem || type == NpcType::MountContainer || type == NpcType::Bubble ||
+           type == NpcType::ContentThrower;
 }
 
 bool validType(int type)
@@ -150,19 +151,20 @@ void facing(CallMode mode, NPC_t& n, int t)
     const EditorStrings_t& s = g_editorStrings;
     const std::string* heading = &s.npc_props_facing;
     int leftIcon = IconPrev, rightIcon = IconNext;
-    if (t == 60 || t == 62 || t == 64 || t == 66 || t == 104)
+    if (t == NpcType::TrackPlatform1 || t == NpcType::TrackPlatform2 || t == NpcType::TrackPlatform3 ||
+        t == NpcType::TrackPlatform4 || t == NpcType::LandingPlatform)
     {
         heading = &s.npc_props_active;
         leftIcon = IconClose;
         rightIcon = IconCheck;
     }
-    else if (t == 259 || t == 260)
+    else if (t == NpcType::FixedCircler || t == NpcType::Circler)
     {
         heading = &s.npc_props_attachSurface;
         leftIcon = 160;
         rightIcon = 192;
     }
-    else if (t == 106 || (NPCIsAFlindor(t) && n.Special == 3))
+    else if (t == NpcType::VerticalBody || (NPCIsAFlindor(t) && n.Special == 3))
     {
         leftIcon = IconUp;
         rightIcon = IconDown;
@@ -170,7 +172,9 @@ void facing(CallMode mode, NPC_t& n, int t)
     SuperPrintCenterR(mode, *heading, 3, 520, 40);
     if (icon(mode, 464, 64, leftIcon, n.Direction == -1))
         n.Direction = -1;
-    const bool noMiddle = t == 57 || t == 60 || t == 62 || t == 64 || t == 66;
+    const bool noMiddle = t == NpcType::Conveyor || t == NpcType::TrackPlatform1 ||
+                          t == NpcType::TrackPlatform2 || t == NpcType::TrackPlatform3 ||
+                          t == NpcType::TrackPlatform4;
     if (!noMiddle && icon(mode, 504, 64, IconEmpty, n.Direction == 0))
         n.Direction = 0;
     if (icon(mode, 544, 64, rightIcon, n.Direction == 1))
@@ -180,7 +184,7 @@ void facing(CallMode mode, NPC_t& n, int t)
 void friendlyAndText(CallMode mode, NPC_t& n, int t)
 {
     const EditorStrings_t& s = g_editorStrings;
-    if (t == 151)
+    if (t == NpcType::StillItem)
         n.Friendly = true;
     else
     {
@@ -265,7 +269,7 @@ void behaviour(CallMode mode, NPC_t& n, int t)
             {444, 416, 0}, {484, 352, 1}, {524, 448, 2}, {564, 288, 3}, {604, 320, 4}};
         modeRow(mode, n, c_buttons, names, 5);
     }
-    if (t == 15 || t == 39 || t == 86)
+    if (t == NpcType::CrouchingBoss || t == NpcType::SpittingBoss || t == NpcType::LeapingBoss)
     {
         SuperPrintR(mode, s.npc_ai_use1_0Ai, 3, 440, 220);
         if (icon(mode, 444, 244, 480, n.Flags.IsBoss))
@@ -288,14 +292,14 @@ void behaviour(CallMode mode, NPC_t& n, int t)
                     3, 440, 220);
         stepper(mode, n.Special2, 0, c_maxSectionIndex, 484, 524);
     }
-    if (modern && (t == 196 || t == 97 || t == 274))
+    if (modern && (t == NpcType::Star2 || t == NpcType::Star || t == NpcType::Medal))
     {
         SuperPrintCenterR(mode,
                           n.Variant == 0
                               ? s.file_formatLegacy
                               : Strings::fillPositional(s.phraseGenericIndex, {std::to_string(n.Variant)}),
                           3, 520, 220);
-        const int maximum = t == 274 ? 8 : 20;
+        const int maximum = t == NpcType::Medal ? 8 : 20;
         if (n.Variant == 0)
         {
             if (icon(mode, 524, 244, IconNext))

@@ -62,7 +62,8 @@ bool extendedFormat()
 
 bool isContainer(int type)
 {
-    return type == 91 || type == 96 || type == 283 || type == 284;
+    return type == NpcType::BuriedItem || type == NpcType::MountContainer || type == NpcType::Bubble ||
+           type == NpcType::ContentThrower;
 }
 
 } // namespace
@@ -671,18 +672,18 @@ const NPCVariantValues_t* find_Variant_Data(int type)
 {
     switch (type)
     {
-    case 22:
+    case NpcType::HeldCannon:
         return &s_variants[0];
-    case 37:
+    case NpcType::FallingCrusher:
         return &s_variants[1];
-    case 86:
+    case NpcType::LeapingBoss:
         return &s_variants[2];
-    case 60:
-    case 62:
-    case 64:
-    case 66:
-    case 104:
-    case 179:
+    case NpcType::TrackPlatform1:
+    case NpcType::TrackPlatform2:
+    case NpcType::TrackPlatform3:
+    case NpcType::TrackPlatform4:
+    case NpcType::LandingPlatform:
+    case NpcType::Saw:
         return &s_variants[3];
     default:
         return nullptr;
@@ -694,7 +695,7 @@ bool AllowBubble()
     int type = EC.HeldNPC.Type;
     if (isContainer(type))
         type = EC.HeldNPC.Special;
-    if (type == 134)
+    if (type == NpcType::Bomb)
         return true;
     if (type < 1 || type > maxNPCTypes)
         return false;
@@ -725,7 +726,7 @@ void SetEditorNPCType(int type)
         const bool winged = NPCIsAFlindor(type);
         if (winged && !wasWinged)
             n.Special = 1;
-        if (type == 260)
+        if (type == NpcType::Circler)
         {
         }
         else if ((NPCTraits[type].TypeFlags & 1) || winged)
@@ -740,14 +741,14 @@ void SetEditorNPCType(int type)
     if (!(n.Type == NpcType::DoorMaker || n.Type == NpcType::Door ||
           (n.Type == NpcType::BuriedItem && n.Special == 288)))
         n.Special2 = 0;
-    if (type != 15 && type != 39 && type != 86)
+    if (type != NpcType::CrouchingBoss && type != NpcType::SpittingBoss && type != NpcType::LeapingBoss)
         n.Flags.IsBoss = false;
 
     const NPCVariantValues_t* before = find_Variant_Data(previous);
     const NPCVariantValues_t* after = find_Variant_Data(type);
     if (!after)
     {
-        if (type != 196 && type != 97 && type != 274)
+        if (type != NpcType::Star2 && type != NpcType::Star && type != NpcType::Medal)
             n.Variant = 0;
     }
     else if (before != after)
@@ -758,7 +759,9 @@ void SetEditorNPCType(int type)
         n.Type = type;
         n.Special = 0;
     }
-    if (n.Direction == 0 && (type == 57 || type == 60 || type == 62 || type == 64 || type == 66))
+    if (n.Direction == 0 &&
+        (type == NpcType::Conveyor || type == NpcType::TrackPlatform1 || type == NpcType::TrackPlatform2 ||
+         type == NpcType::TrackPlatform3 || type == NpcType::TrackPlatform4))
         n.Direction = -1;
     ResetNPC(type);
 }

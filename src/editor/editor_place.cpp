@@ -34,7 +34,7 @@ constexpr int c_maxEditorNPCs = 4980;
 // the NPC types a block and an NPC may be placed over freely
 bool passThroughNPC(int type)
 {
-    return type == 91 || type == 259 || type == 260;
+    return type == NpcType::BuriedItem || type == NpcType::FixedCircler || type == NpcType::Circler;
 }
 
 bool sizable(int type)

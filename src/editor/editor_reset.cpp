@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "editor/editor_screen.h"
 #include "editor/magic_block.h"
+#include "globals/npc_types.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ void resetHeldObjects(EditorCursor_t& EC)
     EC.HeldBackground.SetSortPriority(0, 0);
 
     EC.HeldNPC = NPC_t();
-    EC.HeldNPC.Type = 1;
+    EC.HeldNPC.Type = NpcType::Walker;
     EC.HeldNPC.Direction = -1;
 
     EC.HeldTile = Tile_t();

@@ -55,16 +55,16 @@ bool isPlatform(int type)
 {
     switch (type)
     {
-    case 60:
-    case 62:
-    case 64:
-    case 66:
-    case 78:
-    case 79:
-    case 80:
-    case 81:
-    case 82:
-    case 83:
+    case NpcType::TrackPlatform1:
+    case NpcType::TrackPlatform2:
+    case NpcType::TrackPlatform3:
+    case NpcType::TrackPlatform4:
+    case NpcType::TankPart1:
+    case NpcType::TankPart2:
+    case NpcType::TankPart3:
+    case NpcType::TankPart4:
+    case NpcType::TankPart5:
+    case NpcType::TankPart6:
         return true;
     default:
         return false;
@@ -73,7 +73,8 @@ bool isPlatform(int type)
 
 bool isContainer(int type)
 {
-    return type == 91 || type == 96 || type == 283 || type == 284;
+    return type == NpcType::BuriedItem || type == NpcType::MountContainer || type == NpcType::Bubble ||
+           type == NpcType::ContentThrower;
 }
 
 // Step 2: platforms first, each group by height; blocks and backgrounds in

@@ -24,7 +24,10 @@ inline bool NPCIsVeggie(int t)
 // The winged walkers.
 inline bool NPCIsAFlindor(int t)
 {
-    return t == 76 || (t >= 121 && t <= 124) || t == 161 || t == 176 || t == 177 || t == 243 || t == 244;
+    return t == NpcType::WingedShellWalker5 ||
+           (t >= NpcType::WingedShellWalker1 && t <= NpcType::WingedShellWalker4) ||
+           t == NpcType::WingedShellWalker6 || t == NpcType::WingedShellWalker7 ||
+           t == NpcType::WingedShellWalker8 || t == NpcType::WingedWalker2 || t == NpcType::WingedWalker3;
 }
 
 inline bool NPCIsBoot(int t)

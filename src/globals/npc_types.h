@@ -39,23 +39,44 @@ enum : int
     ThrowingPacer = 262, // throws bombs and jumps
     Swooper = 271,       // dives at a player in range
     ChaserSpawn = 286,   // turns into 285
-    Swimmer1 = 229,
+    Swimmer1 = 229,      // swims by default
     Swimmer2 = 230,
     Swimmer3 = 234,
+    Swimmer4 = 232,
+    Swimmer5 = 233,
+    Swimmer6 = 236,
     FireproofShell = 24, // a shell that fireballs do not break
     ShellKicker = 55,    // kicks the shells it meets
     ShellWalker1 = 109,  // stomped, leaves a shell of type + 4
+    ShellWalker2 = 110,
+    ShellWalker3 = 111,
     ShellWalker4 = 112,
+    ShellWalker5 = 4,   // stomped, becomes the shell 5
+    ShellWalker6 = 6,   // stomped, becomes the shell 7
+    ShellWalker7 = 173, // stomped, becomes the shell 172
+    ShellWalker8 = 175, // stomped, becomes the shell 174
     Shell1 = 113,
+    Shell2 = 114,
+    Shell3 = 115,
     Shell4 = 116,
+    Shell5 = 5,
+    Shell6 = 7,
+    Shell7 = 172,
+    Shell8 = 174,
     BareWalker1 = 117, // out of its shell; merges back into one
     BareWalker2 = 118,
     BareWalker3 = 119, // also kicks shells
     BareWalker4 = 120,
     WingedShellWalker1 = 121, // stomped, becomes type - 12
+    WingedShellWalker2 = 122,
+    WingedShellWalker3 = 123,
     WingedShellWalker4 = 124,
-    Approacher = 125, // walks at a player at its own speed
-    TallWalker = 162, // a stomp makes it the shorter 163
+    WingedShellWalker5 = 76,  // stomped, becomes 4
+    WingedShellWalker6 = 161, // stomped, becomes 6
+    WingedShellWalker7 = 176, // stomped, becomes 173
+    WingedShellWalker8 = 177, // stomped, becomes 175
+    Approacher = 125,         // walks at a player at its own speed
+    TallWalker = 162,         // a stomp makes it the shorter 163
     ShortWalker = 163,
     TailTurnedShell = 194, // a shell-like enemy that only a tail turns
     SurfShell = 195,       // a shell a player can surf on
@@ -144,6 +165,10 @@ enum : int
     SurfaceCrawler2 = 206, // twice as fast
     SurfaceCrawler3 = 207,
     TankPart1 = 78, // the treads, which crush what they roll over
+    TankPart2 = 79,
+    TankPart3 = 80,
+    TankPart4 = 81,
+    TankPart5 = 82,
     TankPart6 = 83,
 
     // Platforms, carriers and vehicles.
@@ -258,8 +283,9 @@ enum : int
     Door = 289,      // leads to the section in its Special2
 
     // Vines and the heads that grow them.
-    Vine1 = 213,
-    Vine2 = 214,
+    Vine1 = 214, // grown by VineHead1
+    Vine2 = 213, // grown by VineHead2
+    Vine3 = 224, // grown by VineHead3
     VineHead1 = 225,
     VineHead2 = 226,
     VineHead3 = 227,

@@ -288,20 +288,20 @@ bool s_longLived(int t)
         return true;
     switch (t)
     {
-    case 9:
-    case 14:
-    case 22:
-    case 35:
-    case 90:
-    case 153:
-    case 169:
-    case 170:
-    case 191:
-    case 193:
-    case 195:
+    case NpcType::GrowItem:
+    case NpcType::FirePowerUp:
+    case NpcType::HeldCannon:
+    case NpcType::Boot1:
+    case NpcType::ExtraLife:
+    case NpcType::HurtingItem:
+    case NpcType::StatuePowerUp:
+    case NpcType::HammerPowerUp:
+    case NpcType::Boot2:
+    case NpcType::Boot3:
+    case NpcType::SurfShell:
         return true;
     default:
-        return t >= 182 && t <= 188;
+        return t >= NpcType::FirePowerUp2 && t <= NpcType::ThreeLives;
     }
 }
 

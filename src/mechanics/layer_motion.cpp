@@ -82,20 +82,20 @@ bool s_followsLayer(const NPC_t& n)
         return true;
     switch (n.Type)
     {
-    case 8:
-    case 37:
-    case 46:
-    case 51:
-    case 52:
-    case 74:
-    case 93:
-    case 91:
-    case 192:
-    case 197:
-    case 211:
-    case 245:
-    case 256:
-    case 257:
+    case NpcType::PlantUp1:
+    case NpcType::FallingCrusher:
+    case NpcType::ShakingPlatform1:
+    case NpcType::PlantDown1:
+    case NpcType::PlantSideways:
+    case NpcType::PlantUp2:
+    case NpcType::PlantUp3:
+    case NpcType::BuriedItem:
+    case NpcType::Checkpoint:
+    case NpcType::GoalTape:
+    case NpcType::WaitingShotSpawner:
+    case NpcType::AimingPlant:
+    case NpcType::PlantUp4:
+    case NpcType::PlantDown2:
         return true;
     default:
         return false;

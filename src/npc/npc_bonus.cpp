@@ -247,7 +247,7 @@ void s_growth(int A, int B, int type)
         PlaySoundSpatial(6, n.Location);
     }
     else
-        PlaySoundSpatial(type == 250 ? 79 : 12, n.Location);
+        PlaySoundSpatial(type == NpcType::Heart ? 79 : 12, n.Location);
     if (n.Effect != 2)
         s_PowerupScore(B);
 }
@@ -307,19 +307,19 @@ bool s_addsHeart(int t)
 {
     switch (t)
     {
-    case 9:
-    case 14:
-    case 34:
-    case 169:
-    case 170:
-    case 182:
-    case 183:
-    case 184:
-    case 185:
-    case 249:
-    case 250:
-    case 264:
-    case 277:
+    case NpcType::GrowItem:
+    case NpcType::FirePowerUp:
+    case NpcType::SwingingFaller:
+    case NpcType::StatuePowerUp:
+    case NpcType::HammerPowerUp:
+    case NpcType::FirePowerUp2:
+    case NpcType::FirePowerUp3:
+    case NpcType::GrowItem2:
+    case NpcType::GrowItem3:
+    case NpcType::GrowItem4:
+    case NpcType::Heart:
+    case NpcType::IcePowerUp:
+    case NpcType::IcePowerUp2:
         return true;
     default:
         return false;

@@ -23,7 +23,7 @@ namespace
 
 bool s_isVeggie(int t)
 {
-    return t == 92 || (t >= 139 && t <= 147);
+    return t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom);
 }
 
 bool s_collideSkipsA(const NPC_t& a)
@@ -62,17 +62,17 @@ bool s_collideSkipsB(const NPC_t& a, const NPC_t& b)
         return true;
     switch (t)
     {
-    case 15:
+    case NpcType::CrouchingBoss:
         return b.Special == 4;
-    case 17:
+    case NpcType::Bullet:
         return b.SpareTimer > 0;
-    case 96:
+    case NpcType::MountContainer:
         return !b.Projectile;
-    case 45:
+    case NpcType::ThrowableBlock:
         return b.Special == 0;
-    case 48:
+    case NpcType::HoveringThrowerShot:
         return !a.Projectile;
-    case 195:
+    case NpcType::SurfShell:
         return a.Type == NpcType::Fireball || a.Type == NpcType::IceBall;
     default:
         break;

@@ -16,9 +16,10 @@ namespace
 // The item a container holds for a party of character 5 alone (0: unchanged).
 int char5Content(int t)
 {
-    if (NPCIsSkelb(t) || NPCIsBoot(t) || t == 9 || t == 184 || t == 185)
+    if (NPCIsSkelb(t) || NPCIsBoot(t) || t == NpcType::GrowItem || t == NpcType::GrowItem2 ||
+        t == NpcType::GrowItem3)
         return 250;
-    if (t == 10 || t == 33 || t == 88 || t == 138)
+    if (t == NpcType::Coin || t == NpcType::Coin2 || t == NpcType::Coin3 || t == NpcType::ShotCoin)
         return 251;
     return 0;
 }
@@ -78,29 +79,29 @@ bool noCoin(const NPC_t& n)
         return true;
     switch (t)
     {
-    case 13:
-    case 26:
-    case 56:
-    case 57:
-    case 58:
-    case 60:
-    case 62:
-    case 64:
-    case 66:
-    case 91:
-    case 92:
-    case 104:
-    case 108:
-    case 171:
-    case 259:
-    case 260:
-    case 265:
-    case 266:
-    case 291:
-    case 292:
+    case NpcType::Fireball:
+    case NpcType::Spring:
+    case NpcType::Vehicle:
+    case NpcType::Conveyor:
+    case NpcType::GroundCarrier:
+    case NpcType::TrackPlatform1:
+    case NpcType::TrackPlatform2:
+    case NpcType::TrackPlatform3:
+    case NpcType::TrackPlatform4:
+    case NpcType::BuriedItem:
+    case NpcType::Vegetable:
+    case NpcType::LandingPlatform:
+    case NpcType::MountFireball:
+    case NpcType::PlayerHammer:
+    case NpcType::FixedCircler:
+    case NpcType::Circler:
+    case NpcType::IceBall:
+    case NpcType::SparklingShot:
+    case NpcType::Charge:
+    case NpcType::Boomerang:
         return true;
-    case 30:
-    case 17:
+    case NpcType::Hammer:
+    case NpcType::Bullet:
         return n.Projectile;
     default:
         return false;

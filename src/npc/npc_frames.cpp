@@ -1021,33 +1021,34 @@ bool isWalker(int t)
 {
     switch (t)
     {
-    case 4:
-    case 6:
-    case 23:
-    case 36:
-    case 285:
-    case 42:
-    case 52:
-    case 72:
-    case 136:
-    case 162:
-    case 163:
-    case 164:
-    case 165:
-    case 166:
-    case 173:
-    case 175:
-    case 176:
-    case 177:
-    case 199:
-    case 229:
-    case 236:
-    case 230:
-    case 232:
-    case 233:
+    case NpcType::ShellWalker5:
+    case NpcType::ShellWalker6:
+    case NpcType::FireproofWalker:
+    case NpcType::SpikedWalker:
+    case NpcType::ChasingWalker:
+    case NpcType::Ghost:
+    case NpcType::PlantSideways:
+    case NpcType::BigShellWalker:
+    case NpcType::StunnableEnemy:
+    case NpcType::TallWalker:
+    case NpcType::ShortWalker:
+    case NpcType::SlidingWalker:
+    case NpcType::CarriableEnemy1:
+    case NpcType::CarriableEnemy2:
+    case NpcType::ShellWalker7:
+    case NpcType::ShellWalker8:
+    case NpcType::WingedShellWalker7:
+    case NpcType::WingedShellWalker8:
+    case NpcType::Lurker:
+    case NpcType::Swimmer1:
+    case NpcType::Swimmer6:
+    case NpcType::Swimmer2:
+    case NpcType::Swimmer4:
+    case NpcType::Swimmer5:
         return true;
     default:
-        return (t >= 109 && t <= 112) || (t >= 121 && t <= 124);
+        return (t >= NpcType::ShellWalker1 && t <= NpcType::ShellWalker4) ||
+               (t >= NpcType::WingedShellWalker1 && t <= NpcType::WingedShellWalker4);
     }
 }
 

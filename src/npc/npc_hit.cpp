@@ -21,27 +21,27 @@ bool isMultiHitType(int t)
 {
     switch (t)
     {
-    case 15:
-    case 39:
-    case 44:
-    case 86:
-    case 189:
-    case 200:
-    case 201:
-    case 203:
-    case 204:
-    case 205:
-    case 207:
-    case 208:
-    case 209:
-    case 210:
-    case 256:
-    case 257:
-    case 262:
-    case 267:
-    case 268:
-    case 280:
-    case 281:
+    case NpcType::CrouchingBoss:
+    case NpcType::SpittingBoss:
+    case NpcType::ShyChaser3:
+    case NpcType::LeapingBoss:
+    case NpcType::Sleeper:
+    case NpcType::PatrolBoss:
+    case NpcType::BurstBoss:
+    case NpcType::FastWalker1:
+    case NpcType::FastWalker2:
+    case NpcType::SurfaceCrawler1:
+    case NpcType::SurfaceCrawler3:
+    case NpcType::KeptAwake:
+    case NpcType::TremblingBody:
+    case NpcType::WaitingShot:
+    case NpcType::PlantUp4:
+    case NpcType::PlantDown2:
+    case NpcType::ThrowingPacer:
+    case NpcType::ShellBossA:
+    case NpcType::ShellBossAShell:
+    case NpcType::ShellBossB:
+    case NpcType::ShellBossBShell:
         return true;
     default:
         return false;

@@ -192,30 +192,30 @@ int stompedWalkerType(int t)
 {
     switch (t)
     {
-    case 4:
-        return 5;
-    case 6:
-        return 7;
-    case 72:
-        return 73;
-    case 76:
-        return 4;
-    case 161:
-        return 6;
-    case 176:
-        return 173;
-    case 177:
-        return 175;
-    case 173:
-        return 172;
-    case 175:
-        return 174;
-    case 23:
-        return 24;
+    case NpcType::ShellWalker5:
+        return NpcType::Shell5;
+    case NpcType::ShellWalker6:
+        return NpcType::Shell6;
+    case NpcType::BigShellWalker:
+        return NpcType::BigShell;
+    case NpcType::WingedShellWalker5:
+        return NpcType::ShellWalker5;
+    case NpcType::WingedShellWalker6:
+        return NpcType::ShellWalker6;
+    case NpcType::WingedShellWalker7:
+        return NpcType::ShellWalker7;
+    case NpcType::WingedShellWalker8:
+        return NpcType::ShellWalker8;
+    case NpcType::ShellWalker7:
+        return NpcType::Shell7;
+    case NpcType::ShellWalker8:
+        return NpcType::Shell8;
+    case NpcType::FireproofWalker:
+        return NpcType::FireproofShell;
     default:
-        if (t >= 121 && t <= 124)
+        if (t >= NpcType::WingedShellWalker1 && t <= NpcType::WingedShellWalker4)
             return t - 12;
-        if (t >= 109 && t <= 112)
+        if (t >= NpcType::ShellWalker1 && t <= NpcType::ShellWalker4)
             return t + 4;
         return t;
     }
@@ -225,22 +225,22 @@ int knockedWalkerType(int t)
 {
     switch (t)
     {
-    case 4:
-    case 76:
-        return 5;
-    case 6:
-    case 161:
-        return 7;
-    case 72:
-        return 73;
-    case 176:
-    case 173:
-        return 172;
-    case 177:
-    case 175:
-        return 174;
-    case 23:
-        return 24;
+    case NpcType::ShellWalker5:
+    case NpcType::WingedShellWalker5:
+        return NpcType::Shell5;
+    case NpcType::ShellWalker6:
+    case NpcType::WingedShellWalker6:
+        return NpcType::Shell6;
+    case NpcType::BigShellWalker:
+        return NpcType::BigShell;
+    case NpcType::WingedShellWalker7:
+    case NpcType::ShellWalker7:
+        return NpcType::Shell7;
+    case NpcType::WingedShellWalker8:
+    case NpcType::ShellWalker8:
+        return NpcType::Shell8;
+    case NpcType::FireproofWalker:
+        return NpcType::FireproofShell;
     default:
         return stompedWalkerType(t);
     }

@@ -22,38 +22,38 @@ int s_frozenAs(int type)
 {
     switch (type)
     {
-    case 3:
-        return 2;
-    case 4:
-    case 76:
-        return 5;
-    case 6:
-    case 161:
-        return 7;
-    case 72:
-        return 73;
-    case 109:
-    case 121:
-        return 113;
-    case 110:
-    case 122:
-        return 114;
-    case 111:
-    case 123:
-        return 115;
-    case 112:
-    case 124:
-        return 116;
-    case 175:
-    case 177:
-        return 174;
-    case 173:
-    case 176:
-        return 172;
-    case 243:
-        return 242;
-    case 244:
-        return 1;
+    case NpcType::WingedWalker:
+        return NpcType::Walker2;
+    case NpcType::ShellWalker5:
+    case NpcType::WingedShellWalker5:
+        return NpcType::Shell5;
+    case NpcType::ShellWalker6:
+    case NpcType::WingedShellWalker6:
+        return NpcType::Shell6;
+    case NpcType::BigShellWalker:
+        return NpcType::BigShell;
+    case NpcType::ShellWalker1:
+    case NpcType::WingedShellWalker1:
+        return NpcType::Shell1;
+    case NpcType::ShellWalker2:
+    case NpcType::WingedShellWalker2:
+        return NpcType::Shell2;
+    case NpcType::ShellWalker3:
+    case NpcType::WingedShellWalker3:
+        return NpcType::Shell3;
+    case NpcType::ShellWalker4:
+    case NpcType::WingedShellWalker4:
+        return NpcType::Shell4;
+    case NpcType::ShellWalker8:
+    case NpcType::WingedShellWalker8:
+        return NpcType::Shell8;
+    case NpcType::ShellWalker7:
+    case NpcType::WingedShellWalker7:
+        return NpcType::Shell7;
+    case NpcType::WingedWalker2:
+        return NpcType::Walker3;
+    case NpcType::WingedWalker3:
+        return NpcType::Walker;
     default:
         return 0;
     }

@@ -23,26 +23,26 @@ bool isNamedItem(int t)
 {
     switch (t)
     {
-    case 21:
-    case 22:
-    case 26:
-    case 31:
-    case 32:
-    case 35:
-    case 49:
-    case 96:
-    case 154:
-    case 155:
-    case 156:
-    case 157:
-    case 191:
-    case 193:
-    case 238:
-    case 239:
-    case 240:
-    case 241:
-    case 278:
-    case 279:
+    case NpcType::Cannon:
+    case NpcType::HeldCannon:
+    case NpcType::Spring:
+    case NpcType::Key:
+    case NpcType::CoinSwitch:
+    case NpcType::Boot1:
+    case NpcType::CompanionCarrier:
+    case NpcType::MountContainer:
+    case NpcType::CarriableItem1:
+    case NpcType::CarriableItem2:
+    case NpcType::CarriableItem3:
+    case NpcType::CarriableItem4:
+    case NpcType::Boot2:
+    case NpcType::Boot3:
+    case NpcType::StopWatch:
+    case NpcType::Switch2:
+    case NpcType::FreezeClock:
+    case NpcType::QuakeBlock:
+    case NpcType::LiftingItem:
+    case NpcType::LiftingShooter:
         return true;
     default:
         return NPCIsSkelb(t);
@@ -195,16 +195,16 @@ bool flickedBySwipe(int t)
 {
     switch (t)
     {
-    case 9:
-    case 14:
-    case 90:
-    case 153:
-    case 169:
-    case 170:
-    case 273:
+    case NpcType::GrowItem:
+    case NpcType::FirePowerUp:
+    case NpcType::ExtraLife:
+    case NpcType::HurtingItem:
+    case NpcType::StatuePowerUp:
+    case NpcType::HammerPowerUp:
+    case NpcType::SwapItem:
         return true;
     default:
-        return t >= 182 && t <= 188;
+        return t >= NpcType::FirePowerUp2 && t <= NpcType::ThreeLives;
     }
 }
 

@@ -48,86 +48,86 @@ Family familyOf(int t)
         return Family::Veggie;
     switch (t)
     {
-    case 13:
-    case 265:
+    case NpcType::Fireball:
+    case NpcType::IceBall:
         return Family::Projectile;
-    case 108:
+    case NpcType::MountFireball:
         return Family::Type108;
-    case 29:
+    case NpcType::PacingThrower:
         return Family::Type29;
-    case 30:
+    case NpcType::Hammer:
         return Family::Type30;
-    case 237:
+    case NpcType::SparklingBlock:
         return Family::Type237;
-    case 8:
-    case 51:
-    case 52:
-    case 74:
-    case 93:
-    case 245:
-    case 270:
-    case 275:
+    case NpcType::PlantUp1:
+    case NpcType::PlantDown1:
+    case NpcType::PlantSideways:
+    case NpcType::PlantUp2:
+    case NpcType::PlantUp3:
+    case NpcType::AimingPlant:
+    case NpcType::LeapingPlant:
+    case NpcType::SporePlant:
         return Family::Fragile;
-    case 12:
+    case NpcType::LavaLeaper:
         return Family::Type12;
-    case 17:
-    case 18:
+    case NpcType::Bullet:
+    case NpcType::BigBullet:
         return Family::Buried;
-    case 37:
-    case 38:
-    case 42:
-    case 43:
-    case 179:
-    case 180:
-    case 206:
-    case 259:
+    case NpcType::FallingCrusher:
+    case NpcType::ShyChaser1:
+    case NpcType::Ghost:
+    case NpcType::ShyChaser2:
+    case NpcType::Saw:
+    case NpcType::WaitingCrusher:
+    case NpcType::SurfaceCrawler2:
+    case NpcType::FixedCircler:
         return Family::ShotHurt;
-    case 84:
-    case 181:
+    case NpcType::StationaryShooter1:
+    case NpcType::StationaryShooter2:
         return Family::LavaOnly;
-    case 125:
-    case 126:
-    case 127:
-    case 128:
+    case NpcType::Approacher:
+    case NpcType::WaitingHopper1:
+    case NpcType::WaitingHopper2:
+    case NpcType::WaitingHopper3:
         return Family::AnyHit;
-    case 60:
-    case 62:
-    case 64:
-    case 66:
+    case NpcType::TrackPlatform1:
+    case NpcType::TrackPlatform2:
+    case NpcType::TrackPlatform3:
+    case NpcType::TrackPlatform4:
         return Family::DropOnly;
-    case 134:
+    case NpcType::Bomb:
         return Family::Bomb134;
-    case 135:
+    case NpcType::WalkingBomb:
         return Family::Bomb135;
-    case 291:
+    case NpcType::Charge:
         return Family::Bomb291;
-    case 40:
+    case NpcType::SpatEgg:
         return Family::Type40;
-    case 45:
+    case NpcType::ThrowableBlock:
         return Family::Type45;
-    case 19:
-    case 20:
-    case 25:
-    case 28:
-    case 36:
-    case 47:
-    case 48:
-    case 53:
-    case 54:
-    case 129:
-    case 130:
-    case 131:
-    case 132:
-    case 231:
-    case 235:
-    case 247:
-    case 261:
-    case 272:
-    case 284:
-    case 285:
-    case 286:
+    case NpcType::OrdinaryWalker1:
+    case NpcType::OrdinaryWalker2:
+    case NpcType::Hopper2:
+    case NpcType::LeapingSwimmer:
+    case NpcType::SpikedWalker:
+    case NpcType::HoveringThrower:
+    case NpcType::HoveringThrowerShot:
+    case NpcType::Burrower:
+    case NpcType::Hopper1:
+    case NpcType::ShooterWalker:
+    case NpcType::Shooter1:
+    case NpcType::Shooter2:
+    case NpcType::HoppingShooter:
+    case NpcType::DashingSwimmer1:
+    case NpcType::DashingSwimmer2:
+    case NpcType::Stack:
+    case NpcType::LeapingPacer:
+    case NpcType::Climber:
+    case NpcType::ContentThrower:
+    case NpcType::ChasingWalker:
+    case NpcType::ChaserSpawn:
         return Family::Ordinary;
-    case 158:
+    case NpcType::PushableEnemy:
         return Family::Type158;
     default:
         return Family::None;

@@ -66,15 +66,15 @@ bool s_keepsSpawn(int t)
 {
     switch (t)
     {
-    case 21:
-    case 22:
-    case 26:
-    case 31:
-    case 32:
-    case 35:
-    case 191:
-    case 193:
-    case 49:
+    case NpcType::Cannon:
+    case NpcType::HeldCannon:
+    case NpcType::Spring:
+    case NpcType::Key:
+    case NpcType::CoinSwitch:
+    case NpcType::Boot1:
+    case NpcType::Boot2:
+    case NpcType::Boot3:
+    case NpcType::CompanionCarrier:
         return true;
     default:
         return NPCIsAnExit(t) || BattleMode;

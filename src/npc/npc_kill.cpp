@@ -120,17 +120,17 @@ bool swordSpares(int t)
 {
     switch (t)
     {
-    case 15:
-    case 39:
-    case 86:
-    case 200:
-    case 201:
-    case 203:
-    case 204:
-    case 205:
-    case 208:
-    case 209:
-    case 210:
+    case NpcType::CrouchingBoss:
+    case NpcType::SpittingBoss:
+    case NpcType::LeapingBoss:
+    case NpcType::PatrolBoss:
+    case NpcType::BurstBoss:
+    case NpcType::FastWalker1:
+    case NpcType::FastWalker2:
+    case NpcType::SurfaceCrawler1:
+    case NpcType::KeptAwake:
+    case NpcType::TremblingBody:
+    case NpcType::WaitingShot:
         return true;
     default:
         return false;

@@ -121,7 +121,8 @@ void s_goalTape(int A)
 
 int s_vineSegmentType(int head)
 {
-    return head == 225 ? 214 : (head == 226 ? 213 : 224);
+    return head == NpcType::VineHead1 ? NpcType::Vine1
+                                      : (head == NpcType::VineHead2 ? NpcType::Vine2 : NpcType::Vine3);
 }
 
 void s_vineHead(int A)

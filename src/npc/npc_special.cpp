@@ -29,56 +29,56 @@ Family s_familyOf(int type)
 {
     switch (type)
     {
-    case 60:
-    case 62:
-    case 64:
-    case 66:
-    case 104:
-    case 179:
+    case NpcType::TrackPlatform1:
+    case NpcType::TrackPlatform2:
+    case NpcType::TrackPlatform3:
+    case NpcType::TrackPlatform4:
+    case NpcType::LandingPlatform:
+    case NpcType::Saw:
         return Family::TrackRider;
-    case 205:
-    case 206:
-    case 207:
+    case NpcType::SurfaceCrawler1:
+    case NpcType::SurfaceCrawler2:
+    case NpcType::SurfaceCrawler3:
         return Family::EdgeCrawler;
-    case 267:
-    case 268:
-    case 269:
-    case 280:
-    case 281:
+    case NpcType::ShellBossA:
+    case NpcType::ShellBossAShell:
+    case NpcType::ShellBossAShot:
+    case NpcType::ShellBossB:
+    case NpcType::ShellBossBShell:
         return Family::ShellBoss;
-    case 200:
-    case 201:
-    case 209:
-    case 210:
-    case 211:
+    case NpcType::PatrolBoss:
+    case NpcType::BurstBoss:
+    case NpcType::TremblingBody:
+    case NpcType::WaitingShot:
+    case NpcType::WaitingShotSpawner:
         return Family::StationaryBoss;
-    case 130:
-    case 131:
-    case 132:
-    case 199:
-    case 261:
-    case 262:
-    case 271:
-    case 272:
-    case 275:
-    case 276:
+    case NpcType::Shooter1:
+    case NpcType::Shooter2:
+    case NpcType::HoppingShooter:
+    case NpcType::Lurker:
+    case NpcType::LeapingPacer:
+    case NpcType::ThrowingPacer:
+    case NpcType::Swooper:
+    case NpcType::Climber:
+    case NpcType::SporePlant:
+    case NpcType::Spore:
         return Family::TimedEnemy;
-    case 105:
-    case 106:
-    case 259:
-    case 260:
-    case 266:
-    case 290:
+    case NpcType::FallingPlatform:
+    case NpcType::VerticalBody:
+    case NpcType::FixedCircler:
+    case NpcType::Circler:
+    case NpcType::SparklingShot:
+    case NpcType::SteerablePlatform:
         return Family::Circling;
-    case 197:
-    case 225:
-    case 226:
-    case 227:
-    case 255:
-    case 283:
-    case 286:
-    case 287:
-    case 291:
+    case NpcType::GoalTape:
+    case NpcType::VineHead1:
+    case NpcType::VineHead2:
+    case NpcType::VineHead3:
+    case NpcType::LockedDoor:
+    case NpcType::Bubble:
+    case NpcType::ChaserSpawn:
+    case NpcType::RandomBonus:
+    case NpcType::Charge:
         return Family::LevelObject;
     default:
         return Family::None; // 208 too: it is only kept awake

@@ -192,7 +192,8 @@ void UpdatePlayerBonus(int A, int item)
     const bool transforming = p.Effect == 1 || p.Effect == 4 || p.Effect == 5;
     if (p.State != 1 || transforming)
     {
-        const bool growthItem = item == 9 || item == 184 || item == 185 || item == 250;
+        const bool growthItem = item == NpcType::GrowItem || item == NpcType::GrowItem2 ||
+                                item == NpcType::GrowItem3 || item == NpcType::Heart;
         if (growthItem)
         {
             if (p.HeldBonus == 0)

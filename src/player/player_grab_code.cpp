@@ -33,7 +33,8 @@ bool isOneOf(int t, std::initializer_list<int> list)
 
 inline bool isVeggieOr91(int t)
 {
-    return t == 91 || t == 92 || (t >= 139 && t <= 147);
+    return t == NpcType::BuriedItem || t == NpcType::Vegetable ||
+           (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom);
 }
 
 int pullLength(int character)
@@ -62,9 +63,9 @@ int throwSound(int t, bool forward)
 {
     if (isOneOf(t, {13,  19,  20,  25,  40,  92,  129, 130, 131, 132,
                     134, 135, 154, 155, 156, 157, 240, 265, 288, 291}) ||
-        (t >= 139 && t <= 147))
+        (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom))
         return 75;
-    if (forward && t == 17)
+    if (forward && t == NpcType::Bullet)
         return 22;
     return 9;
 }

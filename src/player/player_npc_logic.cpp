@@ -547,14 +547,14 @@ void hostileContacts(Walk& w, int B, int t, int& hitSpot)
                     if (p.ImmuneTimer == 0)
                     {
                         NPCHit(B, 3, B);
-                        if (t == 266)
+                        if (t == NpcType::SparklingShot)
                             sound(p, 89);
                     }
                     PlayerHurt(A);
                 }
             }
         }
-        if (t == 17 && n.SpareTimer > 0)
+        if (t == NpcType::Bullet && n.SpareTimer > 0)
         {
             if (!BattleMode)
                 hitSpot = 0;
@@ -570,17 +570,18 @@ void hostileContacts(Walk& w, int B, int t, int& hitSpot)
                     PlayerHurt(A);
             }
         }
-        if ((t == 30 || t == 50) && BattleMode && byOther)
+        if ((t == NpcType::Hammer || t == NpcType::Companion) && BattleMode && byOther)
             PlayerHurt(A);
-        if ((t == 96 || t == 263) && BattleMode && byOther && n.Projectile && n.OwnerPlayer != A)
+        if ((t == NpcType::MountContainer || t == NpcType::IceBlock) && BattleMode && byOther &&
+            n.Projectile && n.OwnerPlayer != A)
         {
-            if (p.ImmuneTimer == 0 && t == 96)
+            if (p.ImmuneTimer == 0 && t == NpcType::MountContainer)
                 n.Special2 = 1;
             PlayerHurt(A);
             hitSpot = 0;
         }
-        if ((n->IsShell() || NPCIsVeggie(t) || t == 263 || t == 45) && BattleMode && n.CarrierPlayer != 0 &&
-            n.CarrierPlayer != A && p.ImmuneTimer == 0)
+        if ((n->IsShell() || NPCIsVeggie(t) || t == NpcType::IceBlock || t == NpcType::ThrowableBlock) &&
+            BattleMode && n.CarrierPlayer != 0 && n.CarrierPlayer != A && p.ImmuneTimer == 0)
         {
             PlayerHurt(A);
             NPCHit(B, 5, B);
@@ -598,11 +599,11 @@ void hostileContacts(Walk& w, int B, int t, int& hitSpot)
             hitSpot = n->NoHurt ? 0 : 5;
         if (BattleMode && n.OwnerPlayer != A && n.Projectile && byOther &&
             (isOneOf(t, {134, 137, 154, 155, 156, 157, 166}) ||
-             ((n->IsShell() || t == 45) && n.Location.SpeedX == 0)))
+             ((n->IsShell() || t == NpcType::ThrowableBlock) && n.Location.SpeedX == 0)))
         {
             if (!(n->IsShell() && hitSpot == 1 && p.SpinJump) && p.ImmuneTimer == 0)
             {
-                if (!(t == 45 || n->IsShell()))
+                if (!(t == NpcType::ThrowableBlock || n->IsShell()))
                     NPCHit(B, 3, B);
                 PlayerHurt(A);
                 hitSpot = 0;
@@ -617,16 +618,16 @@ void passThrough(Walk& w, int B, int t, int& hitSpot)
     const int A = w.A;
     Player_t& p = Player[A];
     NPC_t& n = NPC[B];
-    if (t == 283)
+    if (t == NpcType::Bubble)
     {
         NPCHit(B, 1, A);
         hitSpot = 0;
     }
     if (GameOutro)
         hitSpot = 0;
-    if (t == 30 && n.SpareTimer > 0)
+    if (t == NpcType::Hammer && n.SpareTimer > 0)
         hitSpot = 0;
-    if (t == 96 && hitSpot == 1)
+    if (t == NpcType::MountContainer && hitSpot == 1)
         hitSpot = 0;
 
     if (n.Friendly)
@@ -655,7 +656,7 @@ void heavyContact(Walk& w, int B, int t, int& hitSpot)
     {
         if (n.RiderPlayer == A)
             hitSpot = 0;
-        else if (!(t == 17 && n.SpareTimer > 0))
+        else if (!(t == NpcType::Bullet && n.SpareTimer > 0))
         {
             const bool high = n.Location.Y + n.Location.Height <= p.Location.Y + 18;
             if ((high && hitSpot == 1) || (!high && hitSpot != 3 && hitSpot != 0))
@@ -663,7 +664,7 @@ void heavyContact(Walk& w, int B, int t, int& hitSpot)
                 NPCHit(B, 8, A);
                 if (n.Killed == 8)
                     hitSpot = 0;
-                if (t == 135 || t == 136 || t == 137)
+                if (t == NpcType::WalkingBomb || t == NpcType::StunnableEnemy || t == NpcType::StunnedEnemy)
                 {
                     NPCHit(B, 3, B);
                     if (n.Killed == 3)
@@ -680,7 +681,8 @@ void heavyContact(Walk& w, int B, int t, int& hitSpot)
         if (p.Mount == 1 || p.Mount == 2 || p.Statue)
             NPCHit(B, 8, A);
         else if (!isOneOf(t, bounceOnly) && !n->PlayerBlockTop &&
-                 !(p.Wet > 0 && (n->IsSwimmer() || t == 231 || t == 235)))
+                 !(p.Wet > 0 &&
+                   (n->IsSwimmer() || t == NpcType::DashingSwimmer1 || t == NpcType::DashingSwimmer2)))
             NPCHit(B, 8, A);
 
         if (n.Killed == 8 && p.Mount == 1 && p.MountType == 2)
@@ -810,7 +812,7 @@ void sectionDoor(Walk& w, int B, int t, int hitSpot)
     const int A = w.A;
     Player_t& p = Player[A];
     NPC_t& n = NPC[B];
-    if (t == 289 && hitSpot > 0 && p.Controls.Up && n.Special2 >= 0 && numWarps < maxWarps &&
+    if (t == NpcType::Door && hitSpot > 0 && p.Controls.Up && n.Special2 >= 0 && numWarps < maxWarps &&
         n.Special2 <= maxSections)
     {
         queueKill(B, 9);

@@ -250,22 +250,22 @@ void SkelbEat(int A)
 // What the mouth turns an NPC into while it holds it (0: unchanged).
 int mouthConversion(int t)
 {
-    if (t == 4 || t == 76)
-        return 5;
-    if (t == 6 || t == 161)
-        return 7;
-    if (t == 23)
-        return 24;
-    if (t == 72)
-        return 73;
-    if (t >= 109 && t <= 112)
+    if (t == NpcType::ShellWalker5 || t == NpcType::WingedShellWalker5)
+        return NpcType::Shell5;
+    if (t == NpcType::ShellWalker6 || t == NpcType::WingedShellWalker6)
+        return NpcType::Shell6;
+    if (t == NpcType::FireproofWalker)
+        return NpcType::FireproofShell;
+    if (t == NpcType::BigShellWalker)
+        return NpcType::BigShell;
+    if (t >= NpcType::ShellWalker1 && t <= NpcType::ShellWalker4)
         return t + 4;
-    if (t >= 121 && t <= 124)
+    if (t >= NpcType::WingedShellWalker1 && t <= NpcType::WingedShellWalker4)
         return t - 8;
-    if (t == 173 || t == 176)
-        return 172;
-    if (t == 175 || t == 177)
-        return 174;
+    if (t == NpcType::ShellWalker7 || t == NpcType::WingedShellWalker7)
+        return NpcType::Shell7;
+    if (t == NpcType::ShellWalker8 || t == NpcType::WingedShellWalker8)
+        return NpcType::Shell8;
     return 0;
 }
 

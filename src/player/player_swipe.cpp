@@ -69,15 +69,15 @@ bool keepsHitBoxHeight(int t)
 {
     switch (t)
     {
-    case 8:
-    case 9:
-    case 15:
-    case 51:
-    case 52:
-    case 74:
-    case 93:
-    case 205:
-    case 245:
+    case NpcType::PlantUp1:
+    case NpcType::GrowItem:
+    case NpcType::CrouchingBoss:
+    case NpcType::PlantDown1:
+    case NpcType::PlantSideways:
+    case NpcType::PlantUp2:
+    case NpcType::PlantUp3:
+    case NpcType::SurfaceCrawler1:
+    case NpcType::AimingPlant:
         return true;
     default:
         return false;

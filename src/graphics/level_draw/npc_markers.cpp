@@ -1,4 +1,5 @@
 // The ice block of a frozen NPC and the off-view warning marker of an NPC.
+#include "globals/npc_types.h"
 #include "graphics/level_draw/level_draw.h"
 
 #include "config/config.h"
@@ -58,20 +59,20 @@ void DrawWarningNPC(int Z, int A)
     int fh = static_cast<int>(n.Location.Height), srcX = 0, srcYOff = 0;
     switch (n.Type)
     {
-    case 8:
-    case 74:
-    case 93:
-    case 245:
-    case 256:
-    case 270:
+    case NpcType::PlantUp1:
+    case NpcType::PlantUp2:
+    case NpcType::PlantUp3:
+    case NpcType::AimingPlant:
+    case NpcType::PlantUp4:
+    case NpcType::LeapingPlant:
         fh = t.Height;
         break;
-    case 51:
-    case 257:
+    case NpcType::PlantDown1:
+    case NpcType::PlantDown2:
         fh = t.Height;
         srcYOff = t.Height - static_cast<int>(n.Location.Height);
         break;
-    case 52:
+    case NpcType::PlantSideways:
         fh = t.Height;
         if (n.Direction != -1)
             srcX = t.Width - static_cast<int>(n.Location.Width);

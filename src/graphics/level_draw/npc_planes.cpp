@@ -109,20 +109,20 @@ void drawBackNPC(int i, int camX, int camY)
 
     switch (n.Type)
     {
-    case 8:
-    case 74:
-    case 93:
-    case 245:
-    case 256:
-    case 270:
+    case NpcType::PlantUp1:
+    case NpcType::PlantUp2:
+    case NpcType::PlantUp3:
+    case NpcType::AimingPlant:
+    case NpcType::PlantUp4:
+    case NpcType::LeapingPlant:
         XRender::renderTexture(x1, y1, b.w, b.h, pic, 0, n.Frame * t.Height, c);
         return;
-    case 51:
-    case 257:
+    case NpcType::PlantDown1:
+    case NpcType::PlantDown2:
         // hangs from a ceiling: the bottom rows of the frame
         XRender::renderTexture(x1, y1, b.w, b.h, pic, 0, n.Frame * t.Height + t.Height - b.h, c);
         return;
-    case 52:
+    case NpcType::PlantSideways:
         XRender::renderTexture(x1, y1, b.w, b.h, pic, n.Direction != -1 ? t.Width - b.w : 0,
                                n.Frame * t.Height, c);
         return;

@@ -127,16 +127,16 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
     {
         switch (n.Type)
         {
-        case 209:
-        case 159:
-        case 245:
-        case 8:
-        case 93:
-        case 74:
-        case 256:
-        case 257:
-        case 51:
-        case 52:
+        case NpcType::TremblingBody:
+        case NpcType::VanishingItem:
+        case NpcType::AimingPlant:
+        case NpcType::PlantUp1:
+        case NpcType::PlantUp3:
+        case NpcType::PlantUp2:
+        case NpcType::PlantUp4:
+        case NpcType::PlantDown2:
+        case NpcType::PlantDown1:
+        case NpcType::PlantSideways:
             backCandidate = true;
             break;
         default:

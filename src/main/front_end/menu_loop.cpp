@@ -59,7 +59,7 @@ bool acceptedItem(int t, bool underWater)
         {172, 177}, {182, 189}, {191, 191}, {193, 195}, {229, 230}, {232, 233}, {236, 236}, {242, 244},
         {247, 247}, {249, 253}, {258, 258}, {261, 261}, {264, 264}, {273, 274}, {277, 279}, {285, 286},
     };
-    if (underWater && (t == 35 || t == 191 || t == 193))
+    if (underWater && (t == NpcType::Boot1 || t == NpcType::Boot2 || t == NpcType::Boot3))
         return false;
     for (const auto& r : ranges)
     {

@@ -9,6 +9,7 @@
 #include "ff_error.h"
 #include "globals/folder_lists.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/string_bank.h"
 #include "globals/type_tables.h"
@@ -54,7 +55,8 @@ constexpr double c_maxFileSpeed = 1024.0;
 
 bool isContainer(int type)
 {
-    return type == 91 || type == 96 || type == 283 || type == 284;
+    return type == NpcType::BuriedItem || type == NpcType::MountContainer || type == NpcType::Bubble ||
+           type == NpcType::ContentThrower;
 }
 
 } // namespace
@@ -63,17 +65,17 @@ bool takesSpecialFromFile(int type)
 {
     switch (type)
     {
-    case 76:
-    case 121:
-    case 122:
-    case 123:
-    case 124:
-    case 161:
-    case 176:
-    case 177:
-    case 243:
-    case 244:
-    case 260:
+    case NpcType::WingedShellWalker5:
+    case NpcType::WingedShellWalker1:
+    case NpcType::WingedShellWalker2:
+    case NpcType::WingedShellWalker3:
+    case NpcType::WingedShellWalker4:
+    case NpcType::WingedShellWalker6:
+    case NpcType::WingedShellWalker7:
+    case NpcType::WingedShellWalker8:
+    case NpcType::WingedWalker2:
+    case NpcType::WingedWalker3:
+    case NpcType::Circler:
         return true;
     default:
         return NPCTraits[type].IsSwimmer();
@@ -88,15 +90,15 @@ bool hasVariantTable(int type)
 {
     switch (type)
     {
-    case 22:
-    case 37:
-    case 60:
-    case 62:
-    case 64:
-    case 66:
-    case 86:
-    case 104:
-    case 179:
+    case NpcType::HeldCannon:
+    case NpcType::FallingCrusher:
+    case NpcType::TrackPlatform1:
+    case NpcType::TrackPlatform2:
+    case NpcType::TrackPlatform3:
+    case NpcType::TrackPlatform4:
+    case NpcType::LeapingBoss:
+    case NpcType::LandingPlatform:
+    case NpcType::Saw:
         return true;
     default:
         return false;

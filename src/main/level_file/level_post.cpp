@@ -87,7 +87,8 @@ void remapLayerList(const LevelLoad& load, std::vector<uint8_t>& list)
 
 bool isContainer(int type)
 {
-    return type == 91 || type == 96 || type == 283 || type == 284;
+    return type == NpcType::BuriedItem || type == NpcType::MountContainer || type == NpcType::Bubble ||
+           type == NpcType::ContentThrower;
 }
 
 // A collected star of this level that matches an NPC: by section for an

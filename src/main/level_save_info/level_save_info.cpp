@@ -10,6 +10,7 @@
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "lvl_filedata.h"
 #include "save_filedata.h"
 
@@ -38,7 +39,8 @@ void syncIndex()
 
 bool isContainer(int type)
 {
-    return type == 91 || type == 96 || type == 283 || type == 284;
+    return type == NpcType::BuriedItem || type == NpcType::MountContainer || type == NpcType::Bubble ||
+           type == NpcType::ContentThrower;
 }
 } // namespace
 

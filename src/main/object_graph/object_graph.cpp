@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "npc/npc_rules.h"
 
 namespace ObjectGraph
@@ -31,7 +32,8 @@ Object makeObject(int32_t type, int32_t kind, int32_t index, const Loc& loc)
 
 bool isContainer(int type)
 {
-    return type == 91 || type == 96 || type == 283 || type == 284;
+    return type == NpcType::BuriedItem || type == NpcType::MountContainer || type == NpcType::Bubble ||
+           type == NpcType::ContentThrower;
 }
 
 uint64_t bitsOf(double v)
@@ -238,16 +240,16 @@ void FillGraph(Graph& g)
         const NPC_t& n = NPC[k];
         switch (n.Type)
         {
-        case 197:
-        case 97:
-        case 11:
-        case 16:
-        case 41:
+        case NpcType::GoalTape:
+        case NpcType::Star:
+        case NpcType::ExitCard:
+        case NpcType::ExitOrb:
+        case NpcType::ExitOrb2:
             g.exits.push_back(makeObject(TYPE_EXIT, KIND_NPC, k, get_center(n.Location)));
             break;
-        case 274:
-        case 196:
-        case 31:
+        case NpcType::Medal:
+        case NpcType::Star2:
+        case NpcType::Key:
             g.goals.push_back(makeObject(TYPE_GOAL, KIND_NPC, k, get_center(n.Location)));
             break;
         default:
