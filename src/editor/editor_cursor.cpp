@@ -6,6 +6,7 @@
 #include "editor/editor_hooks.h"
 #include "editor/editor_private.h"
 #include "editor/editor_small.h"
+#include "globals/bgo_types.h"
 #include "globals/npc_predicates.h"
 #include "globals/npc_types.h"
 #include "globals/physics.h"
@@ -38,13 +39,13 @@ int cursorGrid()
     {
         switch (EC.HeldBackground.Type)
         {
-        case 70:
-        case 71:
-        case 72:
-        case 73:
-        case 74:
-        case 100:
-        case 141:
+        case BgoType::TrackEnd:
+        case BgoType::TrackHorizontal:
+        case BgoType::TrackVertical:
+        case BgoType::TrackRising:
+        case BgoType::TrackFalling:
+        case BgoType::TrackEnd2:
+        case BgoType::WideDoor:
             return 16;
         default:
             return 32;
@@ -170,12 +171,12 @@ void alignNPC()
 void alignBackground()
 {
     const int type = EC.HeldBackground.Type;
-    if (type == 13)
+    if (type == BgoType::PlacedUpLeft)
     {
         EC.Location.X -= 12;
         EC.Location.Y -= 12;
     }
-    else if (type == 156 || type == 157)
+    else if (type == BgoType::PlacedDown1 || type == BgoType::PlacedDown2)
         EC.Location.Y += 16;
 }
 

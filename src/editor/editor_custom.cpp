@@ -18,6 +18,7 @@
 #include "FileUtils/files.h"
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger.h"
+#include "globals/bgo_types.h"
 #include "globals/globals.h"
 
 namespace EditorCustom
@@ -644,7 +645,7 @@ void warnUnfamilied(const uint8_t* byType, int maxType, const char* what, bool b
     {
         if (byType[t - 1] != c_noFamily)
             continue;
-        if (bgo && (t == 98 || t == 160))
+        if (bgo && (t == BgoType::DoorLock || t == BgoType::StarLock))
             continue;
         warn("Can't find family for %s type %d", what, t);
     }

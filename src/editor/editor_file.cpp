@@ -21,6 +21,7 @@
 #include "fontman/utf8.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "main/game_flow/episode_select.h"
@@ -760,7 +761,7 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
     if (selWorld == 0)
     {
         SuperPrintR(mode, t.file_labelFormat, 3, 150, 90);
-        if (UpdateButton(mode, 324, 84, GFXNPCBMP[10], FileFormat == 1, 0, 0, 32, 32,
+        if (UpdateButton(mode, 324, 84, GFXNPCBMP[NpcType::Coin], FileFormat == 1, 0, 0, 32, 32,
                          t.file_formatLegacy.c_str()) &&
             FileFormat != 1)
         {

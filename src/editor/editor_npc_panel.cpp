@@ -125,7 +125,7 @@ void containers(CallMode mode, NPC_t& n)
         if (c.type == 91)
         {
             w = editor_detail::npcTraitWidth(91);
-            h = editor_detail::npcTraitHeight(91);
+            h = editor_detail::npcTraitHeight(NpcType::BuriedItem);
         }
         else if (c.type != 96)
             editor_detail::npcDrawSize(c.type, w, h);

@@ -13,6 +13,7 @@
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
 #include "gameplay/sound.h"
+#include "globals/npc_types.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "main/game_flow/episode_select.h"
@@ -419,14 +420,14 @@ void EditorScreen::UpdateSelectorBar(CallMode mode, bool select_bar_only)
     bar.toolButton(44, GFX.ECursor[3], m == CursorMode::Eraser && EditorCursor.SubMode != EraseAllKinds, 22,
                    30, CursorMode::Eraser, 0, t.tooltip_erase);
     if (modeAtStart == CursorMode::Eraser && !bar.other)
-        bar.toolButton(84, GFXNPCBMP[179], EditorCursor.SubMode == EraseAllKinds, 32, 32, CursorMode::Eraser,
-                       EraseAllKinds, t.tooltip_eraseAll);
+        bar.toolButton(84, GFXNPCBMP[NpcType::Saw], EditorCursor.SubMode == EraseAllKinds, 32, 32,
+                       CursorMode::Eraser, EraseAllKinds, t.tooltip_eraseAll);
 
     if (!WorldEditor)
     {
         bar.itemButton(124, GFXBlockBMP[1], CursorMode::Blocks, t.tooltip_blocks);
         bar.itemButton(164, GFXBackgroundBMP[1], CursorMode::Backgrounds, t.tooltip_BGOs);
-        bar.itemButton(204, GFXNPCBMP[2], CursorMode::NPCs, t.tooltip_NPCs);
+        bar.itemButton(204, GFXNPCBMP[NpcType::Walker2], CursorMode::NPCs, t.tooltip_NPCs);
         if (!MagicHand)
         {
             bar.itemButton(244, GFXBackgroundBMP[26], CursorMode::Water, t.tooltip_water);

@@ -321,7 +321,7 @@ void pickerBackground(CallMode mode, bool rightColumn)
 void magicToggle(CallMode mode)
 {
     FontManager_printTextOptiPxR(mode, g_editorStrings.toggleMagicBlock, 520, 42, 120, 3);
-    if (button(mode, 484, 44, GFXNPCBMP[33], MagicBlock::enabled, 0, 0, 32, 32))
+    if (button(mode, 484, 44, GFXNPCBMP[NpcType::Coin2], MagicBlock::enabled, 0, 0, 32, 32))
         MagicBlock::enabled = !MagicBlock::enabled;
 }
 
@@ -384,7 +384,7 @@ void UpdateBlockScreen(CallMode mode)
     if (b.Special >= 1 && b.Special <= 1000)
     {
         SuperPrintR(mode, "x" + std::to_string(b.Special), 3, 560, 314);
-        clicked = button(mode, 604, 284, GFXNPCBMP[10], true, 0, 0, 32, 32);
+        clicked = button(mode, 604, 284, GFXNPCBMP[NpcType::Coin], true, 0, 0, 32, 32);
     }
     else if (b.Special >= 1001 && b.Special <= 1000 + maxNPCTypes)
         clicked = button(mode, 604, 284, GFXNPCBMP[b.Special - 1000], true, 0, 0, 32, 32);

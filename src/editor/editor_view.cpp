@@ -456,7 +456,7 @@ void drawEraser(int cx, int cy)
 {
     if (EC.SubMode == EraseAllKinds)
     {
-        StdPicture& pic = GFXNPCBMP[179];
+        StdPicture& pic = GFXNPCBMP[NpcType::Saw];
         if (pic.inited)
             XRender::renderTexture(cx - 8, cy, 32, 32, pic, 0, (flashPhase() / 20) * 32);
     }

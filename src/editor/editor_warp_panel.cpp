@@ -12,6 +12,7 @@
 #include "editor/editor_small.h"
 #include "editor/editor_strings.h"
 #include "editor/editor_widgets.h"
+#include "globals/npc_types.h"
 #include "globals/string_bank.h"
 #include "globals/vb6_round.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
@@ -141,7 +142,7 @@ void pageTabs(CallMode mode)
 {
     if (picture(mode, 404, 184, GFXBlockBMP[294], ES.warp_tab == 0))
         ES.warp_tab = 0;
-    if (picture(mode, 404, 224, GFXNPCBMP[31], ES.warp_tab == 1))
+    if (picture(mode, 404, 224, GFXNPCBMP[NpcType::Key], ES.warp_tab == 1))
         ES.warp_tab = 1;
     if (picture(mode, 404, 264, GFXLevelBMP[2], ES.warp_tab == 2))
         ES.warp_tab = 2;
@@ -165,7 +166,7 @@ void stylePage(CallMode mode, Warp_t& w)
     }
     if (picture(mode, 304, 184, GFXBackgroundBMP[61], w.Effect == StyleInstant))
         w.Effect = StyleInstant;
-    if (modern() && picture(mode, 344, 184, GFXNPCBMP[210], w.Effect == StylePortal))
+    if (modern() && picture(mode, 344, 184, GFXNPCBMP[NpcType::WaitingShot], w.Effect == StylePortal))
         w.Effect = StylePortal;
 
     if (modern())
@@ -269,7 +270,7 @@ void targetLevelRows(CallMode mode, Warp_t& w)
     if (ES.UpdateCheckBox(mode, 324, 404, !w.NoEntryAnimation))
         w.NoEntryAnimation = !w.NoEntryAnimation;
     SuperPrintRightR(mode, t.warp_showStarCount, 3, 320, 454);
-    if (picture(mode, 324, 444, GFXNPCBMP[97], !w.HideStars))
+    if (picture(mode, 324, 444, GFXNPCBMP[NpcType::Star], !w.HideStars))
         w.HideStars = !w.HideStars;
 }
 

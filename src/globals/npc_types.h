@@ -286,6 +286,8 @@ enum : int
     Vine1 = 214, // grown by VineHead1
     Vine2 = 213, // grown by VineHead2
     Vine3 = 224, // grown by VineHead3
+    Vine4 = 215, // vines 215 to 220 share their frame
+    Vine9 = 220,
     VineHead1 = 225,
     VineHead2 = 226,
     VineHead3 = 227,

@@ -8,6 +8,7 @@
 #include "gameplay/host.h"
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"
+#include "globals/bgo_types.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
 #include "globals/npc_types.h"
@@ -435,7 +436,7 @@ void CheckAfterStarTake(bool many)
         for (int i = numBackground + 1; i <= numBackground + numLocked; ++i)
         {
             Background_t& b = Background[i];
-            if (b.Type != 160)
+            if (b.Type != BgoType::StarLock)
                 continue;
             if (!CheckCollision(w.Entrance, b.Location) && !(w.twoWay && CheckCollision(w.Exit, b.Location)))
                 continue;

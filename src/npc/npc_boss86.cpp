@@ -300,8 +300,8 @@ void fireball(int A)
     f.Type = NpcType::BossFire;
     if (f.Direction > 0)
         f.Frame = 4;
-    f.Location.Height = NPCTraits[87].Height;
-    f.Location.Width = NPCTraits[87].Width;
+    f.Location.Height = NPCTraits[NpcType::BossFire].Height;
+    f.Location.Width = NPCTraits[NpcType::BossFire].Width;
     f.Location.X = f.Direction < 0 ? boss.Location.X - 40 : boss.Location.X + 54;
     f.Location.Y = boss.Location.Y + 19;
     f.Location.SpeedX = 4 * f.Direction;

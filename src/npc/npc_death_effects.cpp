@@ -355,8 +355,8 @@ void boss39(int A, Death& d)
             {
                 NPC_t& o = NPC[orb];
                 o.Type = NpcType::ExitOrb2;
-                o.Location.Height = NPCTraits[41].Height;
-                o.Location.Width = NPCTraits[41].Width;
+                o.Location.Height = NPCTraits[NpcType::ExitOrb2].Height;
+                o.Location.Width = NPCTraits[NpcType::ExitOrb2].Width;
                 o.Location.X = NPC[A].Location.X;
                 o.Location.Y = NPC[A].Location.Y;
                 o.Location.SpeedY = -6;
@@ -378,7 +378,7 @@ void boss39(int A, Death& d)
 void boss15(int A, Death& d)
 {
     NPC_t& n = NPC[A];
-    const double h = NPCTraits[15].Height;
+    const double h = NPCTraits[NpcType::CrouchingBoss].Height;
     n.Location.Y += n.Location.Height - h;
     n.Location.Height = h;
     if (!n.Flags.IsBoss)

@@ -98,7 +98,7 @@ void s_fireShot(const NPC_t& n)
 
 void s_fireFlame(const NPC_t& n, const Player_t& t)
 {
-    const NPCTraits_t& flame = NPCTraits[282];
+    const NPCTraits_t& flame = NPCTraits[NpcType::BossFlame];
     const Location_t& at = t.Location;
     if (const int C =
             s_fire(n, NpcType::BossFlame, flame.Width, flame.Height, 24, 4, 4, centreX(at), centreY(at), 2))

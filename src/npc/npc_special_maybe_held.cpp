@@ -228,8 +228,8 @@ void launcher(int A)
     shot.JustActivated = 0;
     shot.Section = src.Section;
     shot.Type = NpcType::Bullet;
-    shot.Location.Width = NPCTraits[17].Width;
-    shot.Location.Height = NPCTraits[17].Height;
+    shot.Location.Width = NPCTraits[NpcType::Bullet].Width;
+    shot.Location.Height = NPCTraits[NpcType::Bullet].Height;
     if (shot.Direction > 0)
         shot.Location.X = src.Location.X + src.Location.Width / 2;
     else

@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "gameplay/sound.h"
 #include "globals/background.h"
+#include "globals/bgo_types.h"
 #include "globals/globals.h"
 #include "globals/npc_types.h"
 #include "globals/physics.h"
@@ -332,7 +333,8 @@ bool s_vineTouches(const Location_t& strip)
     for (BackgroundRef_t ref : treeBackgroundQuery(strip, SORTMODE_NONE))
     {
         const Background_t& b = ref;
-        const bool vine = (b.Type >= 174 && b.Type <= 186) || b.Type == 63;
+        const bool vine =
+            (b.Type >= BgoType::VineFirst && b.Type <= BgoType::VineLast) || b.Type == BgoType::Vine;
         if (vine && !b.Hidden && CheckCollision(strip, b.Location))
             return true;
     }

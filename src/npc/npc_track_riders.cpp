@@ -1,6 +1,7 @@
 // Platforms and the saw riding lines of track pieces (background objects):
 // each frame a small probe picks the piece under the rider, which sets its
 // speed along the piece and pulls it onto the piece's line.
+#include "globals/bgo_types.h"
 #include "globals/npc_types.h"
 #include "npc/npc_special2.h"
 
@@ -19,12 +20,12 @@ constexpr double s_fallLimit = 40;
 
 bool s_isTrackPiece(int type)
 {
-    return (type >= 70 && type <= 74) || type == 100;
+    return (type >= BgoType::TrackEnd && type <= BgoType::TrackFalling) || type == BgoType::TrackEnd2;
 }
 
 bool s_isTrackEnd(int type)
 {
-    return type == 70 || type == 100;
+    return type == BgoType::TrackEnd || type == BgoType::TrackEnd2;
 }
 
 double s_cx(double x, double w)
@@ -91,18 +92,18 @@ bool s_followTrack(NPC_t& n, double& cx, double& cy)
 
         switch (b.Type)
         {
-        case 72:
+        case BgoType::TrackVertical:
             l.SpeedX = 0;
             l.SpeedY = l.SpeedY > 0 ? 2 : -2;
             cx =
                 centred ? s_cx(b.Location.X, b.Location.Width) - s_cx(l.X, l.Width) : b.Location.X - l.X - 32;
             break;
-        case 71:
+        case BgoType::TrackHorizontal:
             l.SpeedY = 0;
             l.SpeedX = l.SpeedX >= 0 ? 2 : -2;
             cy = centred ? (b.Location.Y + b.Location.Height / 2) - (l.Y + l.Height / 2) : b.Location.Y - l.Y;
             break;
-        case 73:
+        case BgoType::TrackRising:
             if (l.SpeedY < 0)
                 l.SpeedX = 2;
             else if (l.SpeedY > 0)
@@ -112,7 +113,7 @@ bool s_followTrack(NPC_t& n, double& cx, double& cy)
             else if (l.SpeedX < 0)
                 l.SpeedY = 2;
             break;
-        case 74:
+        case BgoType::TrackFalling:
             if (l.SpeedY < 0)
                 l.SpeedX = -2;
             else if (l.SpeedY > 0)

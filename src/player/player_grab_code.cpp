@@ -135,7 +135,7 @@ void pullUp(int A, bool dontResetGrabTime)
         npc.Direction = p.Direction;
         npc.Generator = false;
         npc.Frame = 0;
-        npc.Frame = EditorNPCFrame(91, npc.Direction);
+        npc.Frame = EditorNPCFrame(NpcType::BuriedItem, npc.Direction);
         npc.Type = npc.Special;
         if (npc.Type == NpcType::RandomBonus)
         {
@@ -244,7 +244,7 @@ void heldShoots(int A, int n)
         shot.Location.SpeedY = kind == 2 ? -1.5 : 1.5;
     }
     shot.Projectile = true;
-    shot.Frame = EditorNPCFrame(108, shot.Direction);
+    shot.Frame = EditorNPCFrame(NpcType::MountFireball, shot.Direction);
     syncLayers_NPC(s);
 }
 

@@ -497,8 +497,8 @@ void bootFireballs(const Player_t& p, int A)
         f.Section = static_cast<uint8_t>(p.Section);
         f.Type = NpcType::Fireball;
         f.Special = p.Character;
-        f.Location.Height = NPCTraits[13].Height;
-        f.Location.Width = NPCTraits[13].Width;
+        f.Location.Height = NPCTraits[NpcType::Fireball].Height;
+        f.Location.Width = NPCTraits[NpcType::Fireball].Width;
         f.Location.Y = p.Location.Y + p.Location.Height - f.Location.Height;
         f.Location.X = p.Location.X + p.Location.Width / 2 - f.Location.Width / 2;
         f.Location.SpeedX = speed;

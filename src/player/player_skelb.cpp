@@ -297,7 +297,7 @@ void mouthNPC(int A)
         {
             npc.Special = 250;
             npc.Type = NpcType::StunnedEnemy;
-            npc.Location.Height = NPCHeight(137);
+            npc.Location.Height = NPCHeight(NpcType::StunnedEnemy);
         }
         npc.Effect = 6;
         npc.Effect2 = A;
@@ -522,7 +522,7 @@ void SkelbSpit(int A)
                 NPC_t& ball = NPC[f];
                 ball.Type = NpcType::MountFireball;
                 ball.Direction = p.Direction;
-                ball.Frame = EditorNPCFrame(108, ball.Direction);
+                ball.Frame = EditorNPCFrame(NpcType::MountFireball, ball.Direction);
                 ball.Active = true;
                 ball.Section = static_cast<uint8_t>(p.Section);
                 ball.TimeLeft = 100;

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
+#include "globals/bgo_types.h"
 #include "globals/game_strings.h"
 #include "globals/npc_types.h"
 #include "globals/physics.h"
@@ -171,7 +172,7 @@ bool useKey(Warp_t& w, Player_t& p)
     for (int b = numBackground + 1; b <= numBackground + numLocked; b++)
     {
         Background_t& bg = Background[b];
-        if (bg.Type != 98)
+        if (bg.Type != BgoType::DoorLock)
             continue;
         if (CheckCollision(bg.Location, w.Entrance) || (w.twoWay && CheckCollision(bg.Location, w.Exit)))
         {
@@ -520,13 +521,13 @@ void s_TriggerDoorEffects(const Location_t& box, bool withType141)
             continue;
         int effect = 0;
         Location_t at = newLoc(bg.Location.X, bg.Location.Y, bg.Location.Width, bg.Location.Height);
-        if (bg.Type == 88)
+        if (bg.Type == BgoType::Door2)
             effect = 54;
-        else if (bg.Type == 87)
+        else if (bg.Type == BgoType::Door1)
             effect = 55;
-        else if (bg.Type == 107)
+        else if (bg.Type == BgoType::Door3)
             effect = 59;
-        else if (bg.Type == 141 && withType141)
+        else if (bg.Type == BgoType::WideDoor && withType141)
         {
             effect = 103;
             at.X = bg.Location.X + bg.Location.Width / 2 - 52;

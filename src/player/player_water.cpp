@@ -1,5 +1,6 @@
 // Water and quicksand contact, splashes and bubbles, and keyholes.
 
+#include "globals/bgo_types.h"
 #include "player/player.h"
 
 #include "gameplay/sound.h"
@@ -148,7 +149,7 @@ void KeyholeCheck(int A, const Location_t& box)
         if (ref > numBackground)
             continue;
         const Background_t& bg = ref;
-        if (bg.Type != 35)
+        if (bg.Type != BgoType::Keyhole)
             continue;
 
         Location_t hole;

@@ -1,4 +1,5 @@
 // The frame driver and the world layers of a level viewport.
+#include "globals/bgo_types.h"
 #include "graphics/level_draw/level_draw.h"
 
 #include "graphics/level_draw/backgrounds.h"
@@ -431,7 +432,7 @@ void UpdateGraphicsScreen(Screen_t& screen)
         for (size_t k = bgos.size(); k > 0 && bgos[k - 1] > numBackground; k--)
         {
             const Background_t& bg = Background[bgos[k - 1]];
-            if (bg.Type == 98 || bg.Type == 160)
+            if (bg.Type == BgoType::DoorLock || bg.Type == BgoType::StarLock)
                 drawBGO(v, bgos[k - 1], true);
             else
                 g_stats.checkedBGOs++;

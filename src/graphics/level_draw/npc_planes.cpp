@@ -239,8 +239,8 @@ void drawBubbleContent(int i, int camX, int camY)
             n.Direction = dir;
     }
     const int frame = g_levelDrawHooks.editorNPCFrame ? g_levelDrawHooks.editorNPCFrame(content, dir) : 0;
-    XRender::renderTexture(b.x0 + b.w / 2 + NPCTraits[283].GfxOffsetX - cw / 2, b.y0 + b.h / 2 - ch / 2, cw,
-                           ch, GFXNPCBMP[content], 0, frame * ch, tintOf(i));
+    XRender::renderTexture(b.x0 + b.w / 2 + NPCTraits[NpcType::Bubble].GfxOffsetX - cw / 2,
+                           b.y0 + b.h / 2 - ch / 2, cw, ch, GFXNPCBMP[content], 0, frame * ch, tintOf(i));
 }
 } // namespace
 
@@ -322,7 +322,7 @@ void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
             drawSkelbNPC(i, camX, camY);
             continue;
         }
-        if (n.Type == NpcType::Bubble && NPCTraits[283].GfxWidth != 0 && n.Special >= 1)
+        if (n.Type == NpcType::Bubble && NPCTraits[NpcType::Bubble].GfxWidth != 0 && n.Special >= 1)
             drawBubbleContent(i, camX, camY);
         drawGeneric(i, camX, camY, tintOf(i));
     }

@@ -109,7 +109,7 @@ void DrawPlayer(Player_t& p, int Z, QzColor color)
     if (p.Fairy)
     {
         p.Frame = 1;
-        RenderTexturePlayer(Z, p, sx - 5, sy - 2, 32, 32, GFXNPCBMP[254], 0,
+        RenderTexturePlayer(Z, p, sx - 5, sy - 2, 32, 32, GFXNPCBMP[NpcType::FairyItem], 0,
                             32 * (SpecialFrame[9] + 1 + (p.Direction <= 0 ? 2 : 0)), color);
         return;
     }

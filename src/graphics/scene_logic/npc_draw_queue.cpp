@@ -153,7 +153,7 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
             // climbable plants share the animation of the block and special counters
             if (traits.IsVine() && (n.Type == NpcType::Vine1 || n.Type == NpcType::Vine2))
                 n.Frame = BlockFrame[5];
-            else if (traits.IsVine() && n.Type >= 215 && n.Type <= 220)
+            else if (traits.IsVine() && n.Type >= NpcType::Vine4 && n.Type <= NpcType::Vine9)
                 n.Frame = SpecialFrame[7];
         }
         return;

@@ -11,6 +11,7 @@
 #include "fontman/super_print.h"
 #include "globals/controls_t.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "graphics/hud/hud.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -67,18 +68,18 @@ void drawModeIcon(int x, int y, int playstyle, int speedRun, double angle, float
     int sx = 0;
     const QzColor tint(255, 255, 255, static_cast<uint8_t>(alpha * 255));
     if (speedRun > 0)
-        pic = &GFXNPCBMP[240];
+        pic = &GFXNPCBMP[NpcType::FreezeClock];
     else if (playstyle == Config_t::PLAYSTYLE_CLASSIC)
-        pic = &GFXNPCBMP[9];
+        pic = &GFXNPCBMP[NpcType::GrowItem];
     else if (playstyle == Config_t::PLAYSTYLE_VANILLA)
-        pic = &GFXNPCBMP[1];
+        pic = &GFXNPCBMP[NpcType::Walker];
     else if (GFX.EditorIcons.inited)
     {
         pic = &GFX.EditorIcons;
         sx = 896;
     }
     else
-        pic = &GFXNPCBMP[264];
+        pic = &GFXNPCBMP[NpcType::IcePowerUp];
     if (pic->inited)
         XRender::renderTextureScaleEx(x, y, 24, 24, *pic, sx, 0, 32, 32, angle, nullptr, 0, tint);
     if (speedRun > 0 && speedRun <= 9 && GFX.Font1[speedRun].inited)

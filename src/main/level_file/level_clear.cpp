@@ -6,6 +6,7 @@
 #include "gameplay/sound.h"
 #include "globals/folder_lists.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 #include "globals/string_bank.h"
@@ -29,7 +30,7 @@ void ClearLevel()
     LevelServices_t& services = levelServices();
     clearLevelCarry();
 
-    NPCTraits[274].Score = 6;
+    NPCTraits[NpcType::Medal].Score = 6;
     RestoreWorldStrings();
     LevelName.clear();
     IsHubLevel = false;

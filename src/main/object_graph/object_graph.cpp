@@ -6,6 +6,7 @@
 #include <queue>
 #include <utility>
 
+#include "globals/bgo_types.h"
 #include "globals/globals.h"
 #include "globals/npc_types.h"
 #include "npc/npc_rules.h"
@@ -260,7 +261,7 @@ void FillGraph(Graph& g)
     const int bgos = std::min(numBackground, 10000);
     for (int k = 1; k <= bgos; k++)
     {
-        if (Background[k].Type == 35)
+        if (Background[k].Type == BgoType::Keyhole)
             g.exits.push_back(makeObject(TYPE_EXIT, KIND_BGO, k, get_center(Background[k].Location)));
     }
 
