@@ -21,7 +21,7 @@
 #include "core/frm_main.h"
 #include "globals/globals.h"
 #include "globals/rand.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/scene_logic/render_res.h"
 #include "main/game_loop/test_run.h"
 #include "main/game_info/game_info.h"

@@ -12,7 +12,7 @@
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 #include "graphics/hud/credits.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/screens/screens.h"
 #include "main/game_info/game_info.h"
 #include "main/game_loop/level_run.h"

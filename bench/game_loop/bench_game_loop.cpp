@@ -27,7 +27,7 @@
 #include "globals/setup_vars.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/scene_logic/graphics_logic.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "main/program/seams.h"
 #include "graphics/screens/screens.h"
 #include "npc/npc_queues.h"

@@ -37,7 +37,7 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/scene_gfx/load_gfx.h"
 #include "graphics/scene_logic/graphics_logic.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "main/program/seams.h"
 #include "graphics/scene_logic/screen_layout.h"

@@ -9,6 +9,7 @@
 #include "Logger/logger.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
+#include "player/player_controls.h"
 #include "graphics/screens/screens.h"
 
 #include <algorithm>
@@ -182,64 +183,13 @@ bool Update(bool check_lost_devices)
             g_hooks.speedRunSyncControlKeys(i, ::Player[l_screen->players[i]].Controls);
     }
 
+    // a player without a device in the menus presses nothing
     for (int p = 1; p <= numPlayers; p++)
     {
-        Player_t& plr = ::Player[p];
-
         if ((GameMenu || GameOutro) && p > static_cast<int>(g_InputMethods.size()))
-            plr.Controls = Controls_t();
-
-        if (p > 1 && (g_ClonedPlayerMode || SingleCoop))
-        {
-            plr.Controls = ::Player[1].Controls;
-            if (SingleCoop)
-                plr.StartReleased |= ::Player[1].StartReleased;
-            continue;
-        }
-
-        Controls_t& c = plr.Controls;
-        if (!c.Start && !c.Jump)
-            plr.StartReleased = true;
-
-        // kept: opposite directions cancel each other, as the old engine had it
-        if (c.Up && c.Down)
-        {
-            c.Up = false;
-            c.Down = false;
-        }
-        if (c.Left && c.Right)
-        {
-            c.Left = false;
-            c.Right = false;
-        }
-
-        // kept: Alt Run also holds Run, except in power-up state 5 on foot
-        if (c.AltRun && !(plr.State == 5 && plr.Mount == 0))
-            c.Run = true;
-
-        if (ForcedControls && gamePaused() == 0)
-            c = ForcedControl;
+            ::Player[p].Controls = Controls_t();
     }
-
-    if (SingleCoop > 0)
-    {
-        if (numPlayers == 1 || g_ClonedPlayerMode)
-        {
-            SingleCoop = 0;
-            ::Player[1].Controls = Controls_t();
-        }
-        else if (SingleCoop == 1)
-            ::Player[2].Controls = Controls_t();
-        else
-            ::Player[1].Controls = Controls_t();
-    }
-
-    for (int p = 1; p <= numPlayers; p++)
-    {
-        Player_t& plr = ::Player[p];
-        if (plr.SpinJump)
-            plr.Direction = (plr.SpinFrame >= 4 && plr.SpinFrame <= 9) ? 1 : -1;
-    }
+    PlayerControlsRules(gamePaused() != 0);
 
     const bool replaying = g_hooks.replayPlaying && g_hooks.replayPlaying();
     if (missing && SingleCoop == 0 && !GameMenu && !LevelEditor && !replaying && check_lost_devices)

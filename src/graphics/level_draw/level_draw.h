@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "graphics/scene_logic/screen_shake.h"
+#include "graphics/scene_logic/view_objects.h"
 
 struct Screen_t;
 
@@ -54,11 +55,6 @@ void s_get_NPC_tint(int npc, QzColor& colour);
 
 // Plane 161: the items falling from the item box (drawn with the HUD).
 void DrawDroppedNPCs(int Z, int slot);
-
-inline int s_round2int(double v)
-{
-    return static_cast<int>(std::floor(v + 0.5));
-}
 
 // An NPC frozen into an ice block, and the marker of an NPC outside the view.
 void DrawFrozenNPC(int Z, int npc);

@@ -1,9 +1,8 @@
 // The frame driver and the world layers of a level viewport.
-#include "globals/bgo_types.h"
 #include "graphics/level_draw/level_draw.h"
 
 #include "graphics/level_draw/backgrounds.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/level_draw/player_draw.h"
 #include "graphics/hud/power_info.h"
@@ -22,6 +21,7 @@
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/scene_logic/scene_hooks.h"
 #include "graphics/scene_logic/screen_layout.h"
+#include "graphics/scene_logic/view_objects.h"
 #include "graphics/screens/screens.h"
 #include "main/sorting/sorting.h"
 
@@ -177,64 +177,23 @@ void GraphicsLazyPreLoad()
 
 namespace
 {
-struct View_t
-{
-    int Z = 0;
-    int slot = 0;
-    int camX = 0;
-    int camY = 0;
-    int W = 0; // viewport width and height (truncated)
-    int H = 0;
-};
+using View_t = LevelView_t;
 
-// the background object's picture width (front and back ranges) or logical width (middle range)
-bool bgoOffView(const View_t& v, int x, int y, int w, int h)
+void drawShownBGOs(const std::vector<ShownObject_t>& bgos)
 {
-    return x > v.W || y > v.H || x + w < 0 || y + h < 0;
+    for (const ShownObject_t& s : bgos)
+    {
+        const int t = Background[s.index].Type;
+        XRender::renderTexture(s.x, s.y, s.w, s.h, GFXBackgroundBMP[t], 0, s.h * BackgroundFrame[t]);
+    }
 }
 
-void drawBGO(const View_t& v, int i, bool logicalWidth)
+// the picture is a 3x3 sheet of 32-pixel tiles: edges at 0 and 64, middle at 32
+void drawSizableBlock(const View_t& v, const ShownObject_t& s)
 {
-    const Background_t& bg = Background[i];
-    g_stats.checkedBGOs++;
-    if (bg.Hidden)
-        return;
-    const int t = bg.Type;
-    const int w = logicalWidth ? BackgroundWidth[t] : GFXBackgroundWidth[t];
-    const int h = BackgroundHeight[t];
-    const int x = v.camX + s_round2int(bg.Location.X);
-    const int y = v.camY + s_round2int(bg.Location.Y);
-    if (bgoOffView(v, x, y, w, h))
-        return;
-    XRender::renderTexture(x, y, w, h, GFXBackgroundBMP[t], 0, h * BackgroundFrame[t]);
-    g_stats.renderedBGOs++;
-}
-
-void drawBGOEditor(const View_t& v, int i)
-{
-    const Background_t& bg = Background[i];
-    g_stats.checkedBGOs++;
-    if (bg.Hidden || !vScreenCollision(v.Z, bg.Location))
-        return;
-    const int t = bg.Type;
-    const int h = BackgroundHeight[t];
-    XRender::renderTexture(v.camX + s_round2int(bg.Location.X), v.camY + s_round2int(bg.Location.Y),
-                           GFXBackgroundWidth[t], h, GFXBackgroundBMP[t], 0, h * BackgroundFrame[t]);
-    g_stats.renderedBGOs++;
-}
-
-void drawSizableBlock(const View_t& v, const Block_t& b)
-{
-    const int t = b.Type;
-    int x = v.camX + s_round2int(b.Location.X);
-    int right = x + s_round2int(b.Location.Width);
-    int y = v.camY + s_round2int(b.Location.Y);
-    int bottom = y + s_round2int(b.Location.Height);
-    if (x > v.W || right < 0 || y > v.H || bottom < 0)
-        return;
-    g_stats.renderedBlocks++;
-
-    // the picture is a 3x3 sheet of 32-pixel tiles: edges at 0 and 64, middle at 32
+    const int t = Block[s.index].Type;
+    int x = s.x, y = s.y;
+    int right = s.x + s.w, bottom = s.y + s.h;
     int sx0 = 0, sy0 = 0;
     if (x < -31)
     {
@@ -264,19 +223,19 @@ void drawSizableBlock(const View_t& v, const Block_t& b)
     }
 }
 
-void drawBlock(const View_t& v, const Block_t& b, bool invisibleRule)
+void drawShownBlocks(const std::vector<ShownObject_t>& blocks)
 {
-    g_stats.checkedBlocks++;
-    // kept: invisible blocks flash in the editor, 31 frames shown of every 46
-    if (invisibleRule && b.Invis && !(LevelEditor && CommonFrame % 46 < 31))
-        return;
-    const int x = v.camX + s_round2int(b.Shrunk ? b.Location.X - 0.05 : b.Location.X);
-    const int y = v.camY + s_round2int(b.Location.Y);
-    const int w = s_round2int(b.Location.Width), h = s_round2int(b.Location.Height);
-    if (x > v.W || y > v.H || x + w < 0 || y + h < 0)
-        return;
-    g_stats.renderedBlocks++;
-    XRender::renderTexture(x, y + b.ShakeOffset, w, h, GFXBlockBMP[b.Type], 0, 32 * BlockFrame[b.Type]);
+    for (const ShownObject_t& s : blocks)
+    {
+        const Block_t& b = Block[s.index];
+        XRender::renderTexture(s.x, s.y + b.ShakeOffset, s.w, s.h, GFXBlockBMP[b.Type], 0,
+                               32 * BlockFrame[b.Type]);
+    }
+}
+
+int bgoPictureWidth(int type)
+{
+    return GFXBackgroundWidth[type];
 }
 
 bool isBackEffect(int type)
@@ -342,9 +301,7 @@ void UpdateGraphicsScreen(Screen_t& screen)
             return;
         }
 
-        View_t v;
-        v.slot = slot;
-        v.Z = screen.vScreenIdx[slot];
+        const View_t v = levelViewOf(screen, slot);
         vScreen_t& vs = vScreen[v.Z];
         const int P = screen.players[slot];
         const int S =
@@ -358,10 +315,6 @@ void UpdateGraphicsScreen(Screen_t& screen)
         XRender::setViewport(vs.TargetX(), vs.TargetY(), static_cast<int>(vs.Width),
                              static_cast<int>(vs.Height));
         screenShake().apply();
-        v.camX = vs.CameraAddX();
-        v.camY = vs.CameraAddY();
-        v.W = static_cast<int>(vs.Width);
-        v.H = static_cast<int>(vs.Height);
 
         DrawBackground(S, v.Z);
         if (S >= 0 && S <= c_maxSections)
@@ -391,52 +344,19 @@ void UpdateGraphicsScreen(Screen_t& screen)
             }
         }
 
-        s_UpdateDrawItems(screen, slot);
-        const std::vector<uint16_t>& bgos = drawBGOs(slot);
-        size_t j = 0;
+        static ViewObjects_t s_shown;
+        findViewObjects(screen, v, bgoPictureWidth, s_shown);
 
-        // background objects, first range
         XRender::setDrawPlane(24);
-        if (LevelEditor)
-        {
-            for (; j < bgos.size() && bgos[j] <= numBackground && Background[bgos[j]].SortPriority < 48; j++)
-                drawBGOEditor(v, bgos[j]);
-        }
-        else
-        {
-            for (; j < bgos.size() && bgos[j] < MidBackground; j++)
-                drawBGO(v, bgos[j], false);
-        }
+        drawShownBGOs(s_shown.backBGOs);
 
         XRender::setDrawPlane(32);
-        for (uint16_t b : drawSizableBlocks(slot))
-        {
-            g_stats.checkedBlocks++;
-            if (Block[b].Invis && !LevelEditor)
-                continue;
-            drawSizableBlock(v, Block[b]);
-        }
+        for (const ShownObject_t& b : s_shown.sizableBlocks)
+            drawSizableBlock(v, b);
 
-        // background objects, middle range, then the temporary ones past the level's
+        // the middle range, then the temporary ones past the level's
         XRender::setDrawPlane(40);
-        if (LevelEditor)
-        {
-            for (; j < bgos.size() && bgos[j] <= numBackground && Background[bgos[j]].SortPriority < 192; j++)
-                drawBGOEditor(v, bgos[j]);
-        }
-        else if (numBackground >= 1)
-        {
-            for (; j < bgos.size() && bgos[j] <= LastBackground; j++)
-                drawBGO(v, bgos[j], true);
-        }
-        for (size_t k = bgos.size(); k > 0 && bgos[k - 1] > numBackground; k--)
-        {
-            const Background_t& bg = Background[bgos[k - 1]];
-            if (bg.Type == BgoType::DoorLock || bg.Type == BgoType::StarLock)
-                drawBGO(v, bgos[k - 1], true);
-            else
-                g_stats.checkedBGOs++;
-        }
+        drawShownBGOs(s_shown.middleBGOs);
 
         XRender::setDrawPlane(48);
         drawNPCBackPlane(v.Z, slot, v.camX, v.camY);
@@ -445,34 +365,21 @@ void UpdateGraphicsScreen(Screen_t& screen)
         drawPipePlayers(v.Z);
 
         XRender::setDrawPlane(64);
-        for (uint16_t b : drawMainBlocks(slot))
-            drawBlock(v, Block[b], true);
+        drawShownBlocks(s_shown.mainBlocks);
 
         XRender::setDrawPlane(72);
         drawEffects(v, true);
 
         drawNPCMiddlePlanes(v.Z, slot, v.camX, v.camY, shade);
 
-        // background objects, front range
         XRender::setDrawPlane(104);
-        if (LevelEditor)
-        {
-            for (; j < bgos.size(); j++)
-                if (bgos[j] <= numBackground)
-                    drawBGOEditor(v, bgos[j]);
-        }
-        else
-        {
-            for (; j < bgos.size() && bgos[j] <= numBackground; j++)
-                drawBGO(v, bgos[j], false);
-        }
+        drawShownBGOs(s_shown.frontBGOs);
 
         XRender::setDrawPlane(112);
         drawNPCFrontPlane(v.Z, slot, v.camX, v.camY);
 
         XRender::setDrawPlane(120);
-        for (uint16_t b : drawLavaBlocks(slot))
-            drawBlock(v, Block[b], false);
+        drawShownBlocks(s_shown.lavaBlocks);
 
         XRender::setDrawPlane(136);
         drawEffects(v, false);

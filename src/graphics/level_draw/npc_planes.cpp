@@ -1,6 +1,6 @@
 // The NPC and player planes of a level viewport and the colour of an NPC.
 #include "globals/npc_types.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/level_draw/player_draw.h"

@@ -1,7 +1,7 @@
 // The last planes of a level viewport: warning markers, the editor's water
 // boxes, the counts shown at level entrances, the viewport fader, the HUD,
 // the dropped items, the speed-run displays and the small-screen camera.
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/level_draw/player_draw.h"

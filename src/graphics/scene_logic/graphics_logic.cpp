@@ -1,5 +1,6 @@
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/scene_logic/frame_counters.h"
 #include "graphics/scene_logic/gameplay_scene.h"
 #include "graphics/scene_logic/npc_draw_queue.h"
@@ -13,6 +14,7 @@
 #include "gameplay/scene.h"
 #include "globals/globals.h"
 #include "globals/rand.h"
+#include "main/frame_timer/frame_stats.h"
 #include "main/trees/section_overlap.h"
 #include "mechanics/collision.h"
 #include "npc/npc_queues.h"
@@ -36,16 +38,8 @@ public:
     {
         screenShake().setup(forceX, forceY, type, duration, decay);
     }
-    void invalidateDrawBlocks() override
-    {
-        if (g_sceneHooks.invalidateDrawBlocks)
-            g_sceneHooks.invalidateDrawBlocks();
-    }
-    void invalidateDrawBGOs() override
-    {
-        if (g_sceneHooks.invalidateDrawBGOs)
-            g_sceneHooks.invalidateDrawBGOs();
-    }
+    void invalidateDrawBlocks() override { clearDrawBlocksCache(); }
+    void invalidateDrawBGOs() override { clearDrawBGOsCache(); }
     void requestClearBuffer() override
     {
         if (g_sceneHooks.requestClearBuffer)
@@ -272,8 +266,9 @@ static void clonedPlayerCatchUp(int Z)
 
 void UpdateGraphicsLogic(bool skipRepaint)
 {
-    if (g_sceneHooks.resetStats)
-        g_sceneHooks.resetStats();
+    // the frame's statistics count what this frame shows (the NPC screen
+    // rules and the drawing's view objects)
+    g_stats.reset();
 
     SetupScreens(false);
     DynamicScreens();

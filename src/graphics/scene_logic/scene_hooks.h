@@ -1,6 +1,6 @@
 /*
  * What the scene logic calls in subsystems that are built elsewhere (the
- * player update, the NPC screen rules, the drawing's caches and statistics).
+ * player update, the NPC screen rules, the drawing's target).
  * A null hook does nothing, as each line says.
  */
 #pragma once
@@ -14,13 +14,8 @@ struct SceneLogicHooks_t
     // replaces the NPC screen rule of one active viewport slot of a screen
     // (activation, time-to-live, draw queue `slot`); null: the built-in rules
     void (*npcScreenLogic)(int screen, int slot, int viewport, int activeCount, bool fill) = nullptr;
-    // the drawing's block and background-object caches are stale; null: nothing
-    void (*invalidateDrawBlocks)() = nullptr;
-    void (*invalidateDrawBGOs)() = nullptr;
     // clear the whole target before the next drawn frame; null: nothing
     void (*requestClearBuffer)() = nullptr;
-    // resets the frame's performance statistics; null: nothing
-    void (*resetStats)() = nullptr;
     // the editor's current section; null: section 0
     int (*editorSection)() = nullptr;
     // the game is paused (a modal screen runs); null: not paused

@@ -4,6 +4,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "graphics/scene_logic/graphics_logic.h"
+#include "graphics/scene_logic/view_objects.h"
 #include "main/frame_timer/frame_stats.h"
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
@@ -112,4 +113,15 @@ LevelFrameKind LevelFrameRules(const LevelFrameSteps_t& steps)
         return LevelFrameKind::BattleIntro;
     }
     return normalFrame(steps) ? LevelFrameKind::Normal : LevelFrameKind::Stopped;
+}
+
+const LevelFrameSteps_t& headlessLevelFrameSteps()
+{
+    static const LevelFrameSteps_t s_steps = []
+    {
+        LevelFrameSteps_t steps;
+        steps.draw = [] { countLevelViewObjects(nullptr); };
+        return steps;
+    }();
+    return s_steps;
 }

@@ -40,6 +40,11 @@ enum class LevelFrameKind
 // events. The screen faders and the pause request are the caller's.
 LevelFrameKind LevelFrameRules(const LevelFrameSteps_t& steps);
 
+// The steps of a level frame run without the drawing (a replay check): every
+// frame counts what its views would show, as a drawn frame does, for the
+// frame statistics a gameplay record holds; no pictures are loaded.
+const LevelFrameSteps_t& headlessLevelFrameSteps();
+
 // The players of a level run, 1 to 4, taken from the test-run players.
 void levelRunPlayers(int players);
 

@@ -3,27 +3,22 @@
 #include "gameplay/scene.h"
 #include "globals/globals.h"
 #include "graphics/hud/power_info.h"
-#include "graphics/level_draw/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/level_draw/world_map_draw.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/scene_logic/scene_hooks.h"
-#include "main/frame_timer/frame_stats.h"
 #include "main/trees/tree_kinds.h"
 
 // The gameplay core sees the viewports through the scene logic; the scene
-// logic's cache and statistics requests reach the level drawing.
+// logic's requests of the drawing's target reach the level drawing.
 void installSceneSeams()
 {
     setSceneBackend(&sceneLogicBackend());
     setInitAllScreensHook(resetSceneViewports, resetSceneScreens);
 
     SceneLogicHooks_t& s = g_sceneHooks;
-    s.invalidateDrawBlocks = clearDrawBlocksCache;
-    s.invalidateDrawBGOs = clearDrawBGOsCache;
     s.requestClearBuffer = [] { ClearBuffer = true; };
-    s.resetStats = [] { g_stats.reset(); };
 
     LevelDrawHooks_t& d = g_levelDrawHooks;
     d.screenshotRequested = [] { return TakeScreen; };

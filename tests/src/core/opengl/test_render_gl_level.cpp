@@ -8,7 +8,7 @@
 #include "globals/globals.h"
 #include "globals/setup_vars.h"
 #include "gl_fixture.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/scene_gfx/load_gfx.h"

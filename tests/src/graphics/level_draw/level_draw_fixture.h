@@ -6,7 +6,7 @@
 
 #include "support/null_platform.h"
 #include "core/render.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/screen_fader/screen_fader.h"

@@ -5,6 +5,9 @@
 #include "config/config.h"
 #include "main/frame_timer/frame_timer.h"
 #include "globals/type_tables.h"
+#include "graphics/scene_logic/screen_layout.h"
+#include "graphics/scene_logic/view_objects.h"
+#include "main/frame_timer/frame_stats.h"
 
 #include <map>
 
@@ -220,6 +223,97 @@ TEST_F(LevelFrameTest, MiddleRangeUsesTheLogicalWidth)
     EXPECT_EQ(d[0].w, 64);
     EXPECT_EQ(d[1].w, 32);
     GFXBackgroundWidth[11] = 32;
+}
+
+// A frame that is only counted (a replay without the drawing) finds what the
+// drawn frame draws: the record compares these counts.
+TEST_F(LevelFrameTest, ACountedFrameCountsWhatTheDrawnFrameDraws)
+{
+    addBlock(0, 400, 0, 3);   // sizable
+    addBlock(100, 400, 0, 1); // ordinary
+    addBlock(200, 400, 0, 2); // harmful
+    addBlock(-40, 400, 0, 1); // off the view
+    Block[addBlock(300, 400, 0, 1)].Invis = true;
+    Block[addBlock(340, 400, 0, 1)].Hidden = true;
+    Block[addBlock(40, 300, 0, 3)].Invis = true; // sizable, invisible
+    addBGO(10, 10, 0, 10);
+    addBGO(50, 10, 0, 11);
+    Background[addBGO(90, 10, 0, 12)].Hidden = true;
+    addBGO(900, 10, 0, 12); // off the view
+    MidBackground = 2;
+    LastBackground = 2;
+
+    struct Case
+    {
+        const char* name;
+        bool editor;
+        int commonFrame;
+        // the second player's view beside the first one's
+        bool twoViews;
+        int blocks;
+        int bgos;
+    };
+    const Case cases[] = {
+        {"play", false, 0, false, 3, 2},
+        {"editor, invisible blocks shown", true, 30, false, 5, 2},
+        {"editor, invisible blocks flashed off", true, 31, false, 4, 2},
+        {"two views", false, 0, true, 6, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LevelEditor = c.editor;
+        CommonFrame = c.commonFrame;
+        if (c.twoViews)
+        {
+            numPlayers = 2;
+            Player[2] = Player[1];
+            Screens[0].playerCount = 2;
+            Screens[0].players[1] = 2;
+            Screens[0].Type = 4;
+            SetupScreens(false);
+            camera(0, 0, 400, 600);
+            vScreen[2] = vScreen[1];
+        }
+
+        struct Counts_t
+        {
+            int blocks, bgos, checkedBlocks, checkedBGOs;
+            bool operator==(const Counts_t& o) const
+            {
+                return blocks == o.blocks && bgos == o.bgos && checkedBlocks == o.checkedBlocks &&
+                       checkedBGOs == o.checkedBGOs;
+            }
+        };
+        auto counts = []
+        {
+            return Counts_t{g_stats.renderedBlocks, g_stats.renderedBGOs, g_stats.checkedBlocks,
+                            g_stats.checkedBGOs};
+        };
+
+        clearDrawBlocksCache();
+        clearDrawBGOsCache();
+        g_stats.reset();
+        drawScreen();
+        const Counts_t drawn = counts();
+        size_t blockDraws = 0;
+        for (int t : {1, 2, 3})
+            blockDraws += drawsOf(GFXBlockBMP[t]).size();
+
+        clearDrawBlocksCache();
+        clearDrawBGOsCache();
+        g_stats.reset();
+        countLevelViewObjects([](int t) { return static_cast<int>(GFXBackgroundWidth[t]); });
+        const Counts_t counted = counts();
+
+        EXPECT_TRUE(drawn == counted) << "drawn " << drawn.blocks << "/" << drawn.bgos << ", counted "
+                                      << counted.blocks << "/" << counted.bgos;
+        EXPECT_EQ(counted.blocks, c.blocks);
+        EXPECT_EQ(counted.bgos, c.bgos);
+        EXPECT_GE(blockDraws, static_cast<size_t>(c.blocks)) << "a sizable block draws a tile per cell";
+    }
+    LevelEditor = false;
+    CommonFrame = 0;
 }
 
 TEST_F(LevelFrameTest, PlayerOneIsDrawnOverPlayerTwo)

@@ -20,7 +20,7 @@
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 #include "gameplay/modal.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/screens/screens.h"

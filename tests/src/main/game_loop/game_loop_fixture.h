@@ -32,7 +32,7 @@
 #include "main/level_save_info/level_save_info.h"
 #include "player/player.h"
 #include "graphics/scene_logic/graphics_logic.h"
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "main/program/seams.h"
 #include "graphics/screens/screens.h"
 #include "config/config_update.h"

@@ -1,7 +1,7 @@
 // Recorded runs as regression tests: each run below plays a level through the
-// real level frame on the null platform (no window, no audio device) with
-// scripted input, and its record is checked in under data/replays/. The test
-// replays the checked-in record and fails on any divergence.
+// rules of the level frame alone (no drawing, window, audio or input device)
+// with scripted input, and its record is checked in under data/replays/. The
+// test replays the checked-in record and fails on any divergence.
 //
 // When a deliberate rule change makes a record diverge, regenerate them all:
 //   scripts/rerecord-replays.sh [build folder]
@@ -21,33 +21,24 @@
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "config/config.h"
-#include "control/controls.h"
-#include "control/controls_hooks.h"
-#include "support/null_platform.h"
+#include "config/config_hooks.h"
+#include "config/config_update.h"
 #include "core/render.h"
-#include "main/game_loop/game_loop.h"
-#include "main/game_loop/level_run.h"
-#include "main/game_loop/level_player_flow.h"
-#include "main/game_loop/test_run.h"
-#include "main/level_frame/level_frame.h"
-#include "main/game_main/game_services.h"
-#include "cmdline/cmdline.h"
-#include "player/player.h"
-#include "player/player_flow.h"
-#include "main/game_main/asset_loading.h"
-#include "support/recording_backends.h"
+#include "gameplay/scene.h"
+#include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
-#include "graphics/level_draw/level_draw.h"
-#include "main/recording/record.h"
+#include "graphics/scene_logic/draw_queues.h"
 #include "graphics/scene_logic/graphics_logic.h"
-#include "graphics/level_draw/draw_queues.h"
-#include "main/program/seams.h"
-#include "graphics/screens/screens.h"
-#include "config/config_hooks.h"
-#include "config/config_update.h"
 #include "graphics/scene_logic/render_res.h"
+#include "graphics/screens/screens.h"
+#include "main/level_file/level_load.h"
+#include "main/level_frame/level_frame.h"
+#include "main/recording/record.h"
+#include "player/player.h"
+#include "player/player_controls.h"
+#include "support/recording_backends.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -132,7 +123,7 @@ Input_t s_input = nullptr;
 int s_frame = 0;
 
 // the devices' part of each frame, then the recorder's or the replay's
-void syncFrame()
+void frameButtons()
 {
     for (int p = 1; p <= numPlayers && p <= 4; p++)
     {
@@ -141,6 +132,19 @@ void syncFrame()
         Player[p].Controls = s_input && frame >= 0 ? s_input(frame) : Controls_t();
     }
     Record::Sync();
+    PlayerControlsRules(false);
+}
+
+// One level frame as the program runs it, without drawing it: what a drawn
+// frame would show is counted for the record's statistics. False when the
+// level ended in this frame.
+bool levelFrame()
+{
+    frameButtons();
+    if (EndLevel)
+        return false;
+    LevelFrameRules(headlessLevelFrameSteps());
+    return true;
 }
 
 std::string readFile(const std::string& path)
@@ -160,7 +164,6 @@ class ReplayTest : public ::testing::Test
 {
 protected:
     TestSupport::TempDir dir;
-    NullPlatform_t platform;
     RecordingSound sound;
     RecordingModal modal;
     std::string logFile;
@@ -188,13 +191,10 @@ protected:
         resetScreensForTesting();
         InitScreens();
         resetDrawCaches();
-        installSceneSeams();
+        setSceneBackend(&sceneLogicBackend());
+        setInitAllScreensHook(resetSceneViewports, resetSceneScreens);
         setSoundBackend(&sound);
         setModalBackend(&modal);
-        Controls::g_hooks.recordSync = syncFrame;
-        // as in the program: a replay plays without devices and misses none
-        Controls::g_hooks.replayPlaying = Record::replaying;
-        Controls::g_hotkeysPressed.fill(-1);
         GameIsActive = true;
         GameMenu = false;
         LevelSelect = false;
@@ -227,10 +227,10 @@ protected:
         GodMode = false;
         g_configHookTargets.render_size = nullptr;
         Record::reset();
-        Controls::g_hooks.recordSync = nullptr;
-        Controls::g_hooks.replayPlaying = nullptr;
         setModalBackend(nullptr);
         setSoundBackend(nullptr);
+        setInitAllScreensHook(nullptr, nullptr);
+        setSceneBackend(nullptr);
         GameIsActive = false;
         AppPathManager::resetForTesting();
         CloseLog();
@@ -244,12 +244,22 @@ protected:
     {
         s_input = input;
         const std::string level = c_sourceRoot + "/" + run.level;
-        EXPECT_TRUE(startLevelRun(level, run.players)) << MessageText;
+        // the start of a level run: the run's players, the level, the
+        // recorder or the replay's set-up, the rules' start and the music
+        levelRunPlayers(run.players);
+        EXPECT_TRUE(OpenLevel(level)) << MessageText;
+        Record::InitRecording();
+        levelRunStart();
+        StartMusic(Player[1].Section);
         int f = 0;
         for (; f < run.frames && GameIsActive && levelRunContinues(); f++)
         {
             s_frame = f;
-            GameLoop();
+            if (!levelFrame())
+            {
+                f++;
+                break;
+            }
         }
         if (everyoneDead && GameIsActive && !LivingPlayers())
             everyoneDead();
@@ -374,7 +384,6 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
 {
     // a level maker's test from the command line: the unprotected player runs
     // into the first pit, and the level's death rules of a test end it
-    setPlayerFlowBackend(&levelPlayerFlow());
     const Run_t& run = c_runs[0];
     auto playToTheDeath = [&](Input_t input) { play(run, input, [] { levelEveryonesDead(); }); };
 
@@ -394,8 +403,6 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
     playToTheDeath(nullptr);
     EXPECT_FALSE(Record::replayDiverged());
     EXPECT_EQ(LevelBeatCode, -2);
-
-    setPlayerFlowBackend(nullptr);
     TestLevel = false;
 }
 

@@ -1,4 +1,4 @@
-#include "graphics/level_draw/draw_queues.h"
+#include "graphics/scene_logic/draw_queues.h"
 
 #include "globals/globals.h"
 #include "globals/type_tables.h"
