@@ -162,7 +162,7 @@ void takeSpecials(NPC_t& held, const LevelNPC& n)
         type == NpcType::ContentThrower)
         held.Special = containedType(n.contents);
     if (type == NpcType::DoorMaker || type == NpcType::Door ||
-        (type == NpcType::BuriedItem && held.Special == 288))
+        (type == NpcType::BuriedItem && held.Special == NpcType::DoorMaker))
         held.Special2 = inRange(n.special_data, 0, maxSections, "warp section");
     if (NPCIsAFlindor(type) || NPCTraits[type].IsSwimmer())
         held.Special = inRange(n.special_data, 0, c_maxBehaviour, "behaviour");
@@ -200,7 +200,7 @@ void takeNPC(const LevelNPC& n)
     }
     if (!n.message.empty())
         SetS(held.Text, n.message);
-    held.Friendly = type == 151 ? true : n.friendly;
+    held.Friendly = type == NpcType::StillItem ? true : n.friendly;
     held.DontMove = n.no_move;
     held.Flags.IsBoss = n.legacy_boss;
 
@@ -328,7 +328,7 @@ LevelNPC takenNPCElement(const NPC_t& n)
     if (type == NpcType::BuriedItem)
     {
         e.contents = n.Special;
-        if (n.Special == 288)
+        if (n.Special == NpcType::DoorMaker)
             e.special_data = n.Special2;
     }
     else if (type == NpcType::MountContainer || type == NpcType::Bubble || type == NpcType::ContentThrower)

@@ -284,7 +284,7 @@ void behaviour(CallMode mode, NPC_t& n, int t)
         stepper(mode, n.Special, 0, INT32_MAX, 484, 524);
     }
     if (n.Type == NpcType::DoorMaker || n.Type == NpcType::Door ||
-        (n.Type == NpcType::BuriedItem && n.Special == 288))
+        (n.Type == NpcType::BuriedItem && n.Special == NpcType::DoorMaker))
     {
         SuperPrintR(mode,
                     Strings::fillPositional(s.phraseSectionIndex,

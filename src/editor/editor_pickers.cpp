@@ -739,7 +739,7 @@ void SetEditorNPCType(int type)
     }
 
     if (!(n.Type == NpcType::DoorMaker || n.Type == NpcType::Door ||
-          (n.Type == NpcType::BuriedItem && n.Special == 288)))
+          (n.Type == NpcType::BuriedItem && n.Special == NpcType::DoorMaker)))
         n.Special2 = 0;
     if (type != NpcType::CrouchingBoss && type != NpcType::SpittingBoss && type != NpcType::LeapingBoss)
         n.Flags.IsBoss = false;

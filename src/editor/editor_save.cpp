@@ -227,7 +227,7 @@ void saveNPCs(LevelData& data)
         {
             n.contents = k.Special;
             n.special_data = k.Variant;
-            if (type == NpcType::BuriedItem && k.Special == 288)
+            if (type == NpcType::BuriedItem && k.Special == NpcType::DoorMaker)
             {
                 n.special_data = k.Special2;
                 done = true;

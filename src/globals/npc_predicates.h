@@ -7,7 +7,8 @@
 // The mount creature in its colours.
 inline bool NPCIsSkelb(int t)
 {
-    return t == 95 || t == 98 || t == 99 || t == 100 || t == 148 || t == 149 || t == 150 || t == 228;
+    return t == NpcType::Mount1 || t == NpcType::Mount2 || t == NpcType::Mount3 || t == NpcType::Mount4 ||
+           t == NpcType::Mount5 || t == NpcType::Mount6 || t == NpcType::Mount7 || t == NpcType::Mount8;
 }
 
 inline bool NPCIsAnExit(int t)
@@ -37,7 +38,8 @@ inline bool NPCIsBoot(int t)
 
 inline bool NPCIsGumble(int t)
 {
-    return t == 75 || t == 94 || t == 101 || t == 102 || t == 107 || t == 198;
+    return t == NpcType::Hopper3 || t == NpcType::Bystander1 || t == NpcType::Bystander2 ||
+           t == NpcType::Bystander3 || t == NpcType::Bystander4 || t == NpcType::Bystander5;
 }
 
 inline bool NPCIsSkelb(const NPC_t& n)

@@ -16,6 +16,10 @@ enum : int
     WingedWalker3 = 244, // stomped, becomes 1
     Walker4 = 27,
     Walker5 = 89,
+    Walker6 = 59,
+    Walker7 = 61,
+    Walker8 = 63,
+    Walker9 = 65,
     GapJumper = 77,    // jumps over gaps
     SpikedWalker = 36, // hurts a spin jump
     OrdinaryWalker1 = 19,
@@ -197,6 +201,10 @@ enum : int
     Boot2 = 191,
     Boot3 = 193,
     ThrowableBlock = 45,
+    HeavyBlock1 = 67, // hurts a player it falls on
+    HeavyBlock2 = 68,
+    HeavyBlock3 = 69,
+    HeavyBlock4 = 70,
     CompanionCarrier = 49, // carries the companion 50
     Companion = 50,
     CarriableItem1 = 154,
@@ -219,6 +227,13 @@ enum : int
     // Vegetables pulled from the ground.
     Vegetable = 92,
     Vegetable1 = 139,
+    Vegetable2 = 140,
+    Vegetable3 = 141,
+    Vegetable4 = 142,
+    Vegetable5 = 143,
+    Vegetable6 = 144,
+    Vegetable7 = 145,
+    Vegetable8 = 146,
     VegetableRandom = 147, // becomes one of 139 to 146, or 92
 
     // Player projectiles.
@@ -281,6 +296,23 @@ enum : int
     Medal = 274,
     DoorMaker = 288, // turns into the door 289
     Door = 289,      // leads to the section in its Special2
+
+    // The mount creature in its colours (NPCIsSkelb).
+    Mount1 = 95,
+    Mount2 = 98,
+    Mount3 = 99,
+    Mount4 = 100,
+    Mount5 = 148,
+    Mount6 = 149,
+    Mount7 = 150,
+    Mount8 = 228,
+
+    // The other NPCIsGumble types, besides the hopper 75.
+    Bystander1 = 94,
+    Bystander2 = 101,
+    Bystander3 = 102,
+    Bystander4 = 107,
+    Bystander5 = 198,
 
     // Vines and the heads that grow them.
     Vine1 = 214, // grown by VineHead1

@@ -380,22 +380,22 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
         npc.Direction = -1;
     switch (t)
     {
-    case 98:
+    case NpcType::Mount2:
         npc.Frame = 1;
         break;
-    case 99:
+    case NpcType::Mount3:
         npc.Frame = 2;
         break;
-    case 100:
+    case NpcType::Mount4:
         npc.Frame = 3;
         break;
-    case 148:
+    case NpcType::Mount5:
         npc.Frame = 4;
         break;
-    case 149:
+    case NpcType::Mount6:
         npc.Frame = 5;
         break;
-    case 150:
+    case NpcType::Mount7:
         npc.Frame = 6;
         break;
     default:

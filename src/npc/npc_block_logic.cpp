@@ -122,7 +122,9 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
     NPC_t& n = NPC[A];
     Block_t& b = Block[B];
     const int t = n.Type;
-    if (isOneOf<58, 21, 67, 68, 69, 70>(t) && (b.TempPlayer != 0 || b.TempNPCType == NpcType::Vehicle))
+    if (isOneOf<NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) &&
+        (b.TempPlayer != 0 || b.TempNPCType == NpcType::Vehicle))
     {
         n.Location.SpeedX = -n.Location.SpeedX;
         side = 0;
@@ -282,11 +284,12 @@ struct SlopePair_t
 SlopePair_t s_readPair(const NPC_t& n)
 {
     const int t = n.Type;
-    if (isOneOf<60, 62, 64, 66, 104, 179>(t))
+    if (isOneOf<NpcType::TrackPlatform1, NpcType::TrackPlatform2, NpcType::TrackPlatform3,
+                NpcType::TrackPlatform4, NpcType::LandingPlatform, NpcType::Saw>(t))
         return {n.SpecialY, n.SpecialX};
     if (t == NpcType::WaitingShotSpawner)
         return {n.SpecialY, double(n.Special2)};
-    if (isOneOf<86, 15, 197, 271>(t))
+    if (isOneOf<NpcType::LeapingBoss, NpcType::CrouchingBoss, NpcType::GoalTape, NpcType::Swooper>(t))
         return {double(n.Special), n.SpecialY};
     return {double(n.Special), double(n.Special2)};
 }
@@ -294,7 +297,8 @@ SlopePair_t s_readPair(const NPC_t& n)
 void s_writePair(NPC_t& n, const SlopePair_t& p)
 {
     const int t = n.Type;
-    if (isOneOf<60, 62, 64, 66, 104, 179>(t))
+    if (isOneOf<NpcType::TrackPlatform1, NpcType::TrackPlatform2, NpcType::TrackPlatform3,
+                NpcType::TrackPlatform4, NpcType::LandingPlatform, NpcType::Saw>(t))
     {
         n.SpecialY = p.a;
         n.SpecialX = p.b;
@@ -304,7 +308,7 @@ void s_writePair(NPC_t& n, const SlopePair_t& p)
         n.SpecialY = p.a;
         n.Special2 = int32_t(p.b);
     }
-    else if (isOneOf<86, 15, 197, 271>(t))
+    else if (isOneOf<NpcType::LeapingBoss, NpcType::CrouchingBoss, NpcType::GoalTape, NpcType::Swooper>(t))
     {
         n.Special = int32_t(p.a);
         n.SpecialY = p.b;
@@ -724,7 +728,9 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
             if (s_playerStandsOn(A))
                 l.SpeedY = 0;
         }
-        else if (isOneOf<58, 21, 67, 68, 69, 70>(t) || (t >= NpcType::TankPart1 && t <= NpcType::TankPart6))
+        else if (isOneOf<NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                         NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) ||
+                 (t >= NpcType::TankPart1 && t <= NpcType::TankPart6))
             l.SpeedY = 0;
         else if (t == NpcType::LeapingBoss || t == NpcType::MountContainer)
         {
@@ -788,7 +794,9 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
         *st.floorSpeedY = 0;
 
     const int C = b.TempNPC;
-    if (C > 0 && C <= numNPCs && !isOneOf<57, 60, 62, 64, 66>(NPC[C].Type))
+    if (C > 0 && C <= numNPCs &&
+        !isOneOf<NpcType::Conveyor, NpcType::TrackPlatform1, NpcType::TrackPlatform2, NpcType::TrackPlatform3,
+                 NpcType::TrackPlatform4>(NPC[C].Type))
     {
         if (NPC[C].TimeLeft < n.TimeLeft - 1)
             NPC[C].TimeLeft = n.TimeLeft - 1;
@@ -800,7 +808,9 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
         NPCHit(A, 4, A);
     if (t == NpcType::FallingCrusher || t == NpcType::WaitingCrusher)
         n.Special = 2;
-    if (isOneOf<58, 21, 67, 68, 69, 70>(t) && l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
+    if (isOneOf<NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) &&
+        l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
         PlaySoundSpatial(37, l);
     if (t == NpcType::TankPart1 && l.SpeedY > double(Physics.NPCGravityNow * 10.0f))
         PlaySoundSpatial(37, l);
@@ -908,8 +918,12 @@ void s_inside(BlockStep_t& st, int B)
         l.SpeedX = 0;
     n.Flags.Blocked = true;
     if (n.StateCode > 4 && !n->IsBonus() &&
-        !isOneOf<278, 279, 191, 21, 22, 26, 29, 31, 32, 35, 193, 49, 134, 158, 195, 241, 154, 155, 156, 157>(
-            t))
+        !isOneOf<NpcType::LiftingItem, NpcType::LiftingShooter, NpcType::Boot2, NpcType::Cannon,
+                 NpcType::HeldCannon, NpcType::Spring, NpcType::PacingThrower, NpcType::Key,
+                 NpcType::CoinSwitch, NpcType::Boot1, NpcType::Boot3, NpcType::CompanionCarrier,
+                 NpcType::Bomb, NpcType::PushableEnemy, NpcType::SurfShell, NpcType::QuakeBlock,
+                 NpcType::CarriableItem1, NpcType::CarriableItem2, NpcType::CarriableItem3,
+                 NpcType::CarriableItem4>(t))
     {
         l.SpeedX = double(Physics.ShellSpeed * 0.5f) * n.Direction;
         if (t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom))
@@ -963,7 +977,10 @@ void s_inside(BlockStep_t& st, int B)
 bool s_sideBump(int A, int B, int side)
 {
     NPC_t& n = NPC[A];
-    if (!n.Projectile || isOneOf<13, 265, 58, 21, 67, 68, 69, 70>(n.Type) ||
+    if (!n.Projectile ||
+        isOneOf<NpcType::Fireball, NpcType::IceBall, NpcType::GroundCarrier, NpcType::Cannon,
+                NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4>(
+            n.Type) ||
         !(side == 2 || side == 4 || side == 5))
         return false;
     BlockHit(B, false, 0);
@@ -1086,7 +1103,9 @@ void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
     NPC_t& n = NPC[A];
     if (n.Type == NpcType::Fireball || n.Type == NpcType::IceBall)
         NPCHit(A, 4, 0);
-    else if ((n.Projectile || Block[C].Invis) && !isOneOf<58, 67, 68, 69, 70, 21>(n.Type))
+    else if ((n.Projectile || Block[C].Invis) &&
+             !isOneOf<NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                      NpcType::HeavyBlock3, NpcType::HeavyBlock4, NpcType::Cannon>(n.Type))
     {
         if (n.Location.SpeedY < -0.05)
         {

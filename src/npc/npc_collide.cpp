@@ -31,10 +31,21 @@ bool s_collideSkipsA(const NPC_t& a)
     const int t = a.Type;
     if (a.Friendly || a.Generator || a->IsCoin() || NPCIsSkelb(t))
         return true;
-    if (isOneOf<22, 26, 32, 35, 46, 49, 56, 57, 78, 79, 80, 81, 82, 83, 133, 159, 191, 193, 205, 206, 207,
-                212, 240, 246, 260, 276, 278, 279, 282, 288, 289>(t))
+    if (isOneOf<NpcType::HeldCannon, NpcType::Spring, NpcType::CoinSwitch, NpcType::Boot1,
+                NpcType::ShakingPlatform1, NpcType::CompanionCarrier, NpcType::Vehicle, NpcType::Conveyor,
+                NpcType::TankPart1, NpcType::TankPart2, NpcType::TankPart3, NpcType::TankPart4,
+                NpcType::TankPart5, NpcType::TankPart6, NpcType::ShooterShot2, NpcType::VanishingItem,
+                NpcType::Boot2, NpcType::Boot3, NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler2,
+                NpcType::SurfaceCrawler3, NpcType::ShakingPlatform2, NpcType::FreezeClock,
+                NpcType::AimingPlantShot, NpcType::Circler, NpcType::Spore, NpcType::LiftingItem,
+                NpcType::LiftingShooter, NpcType::BossFlame, NpcType::DoorMaker, NpcType::Door>(t))
         return true;
-    if (!a.Projectile && (isOneOf<21, 30, 40, 48, 58, 60, 62, 64, 66, 67, 68, 69, 70, 96>(t) || a->IsShell()))
+    if (!a.Projectile &&
+        (isOneOf<NpcType::Cannon, NpcType::Hammer, NpcType::SpatEgg, NpcType::HoveringThrowerShot,
+                 NpcType::GroundCarrier, NpcType::TrackPlatform1, NpcType::TrackPlatform2,
+                 NpcType::TrackPlatform3, NpcType::TrackPlatform4, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                 NpcType::HeavyBlock3, NpcType::HeavyBlock4, NpcType::MountContainer>(t) ||
+         a->IsShell()))
         return true;
     const double sy = a.Location.SpeedY;
     if (!NPCIsGumble(t) && !a.Projectile && a.Location.SpeedX == 0 &&
@@ -54,9 +65,22 @@ bool s_collideSkipsB(const NPC_t& a, const NPC_t& b)
         return true;
     if (a.SparedPlayer != 0 && a.SparedPlayer == b.SparedPlayer)
         return true;
-    if (isOneOf<22, 26, 30, 31, 32, 35, 46, 49, 50, 56, 57, 58, 60, 62, 64, 66, 67, 68, 69, 70, 78, 79, 80,
-                81, 82, 83, 84, 85, 91, 104, 105, 106, 108, 133, 154, 155, 156, 157, 159, 171, 191, 193, 202,
-                212, 225, 226, 227, 240, 246, 260, 265, 266, 276, 278, 279, 282, 288, 289, 291, 292>(t))
+    if (isOneOf<NpcType::HeldCannon, NpcType::Spring, NpcType::Hammer, NpcType::Key, NpcType::CoinSwitch,
+                NpcType::Boot1, NpcType::ShakingPlatform1, NpcType::CompanionCarrier, NpcType::Companion,
+                NpcType::Vehicle, NpcType::Conveyor, NpcType::GroundCarrier, NpcType::TrackPlatform1,
+                NpcType::TrackPlatform2, NpcType::TrackPlatform3, NpcType::TrackPlatform4,
+                NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4,
+                NpcType::TankPart1, NpcType::TankPart2, NpcType::TankPart3, NpcType::TankPart4,
+                NpcType::TankPart5, NpcType::TankPart6, NpcType::StationaryShooter1, NpcType::ShooterShot,
+                NpcType::BuriedItem, NpcType::LandingPlatform, NpcType::FallingPlatform,
+                NpcType::VerticalBody, NpcType::MountFireball, NpcType::ShooterShot2, NpcType::CarriableItem1,
+                NpcType::CarriableItem2, NpcType::CarriableItem3, NpcType::CarriableItem4,
+                NpcType::VanishingItem, NpcType::PlayerHammer, NpcType::Boot2, NpcType::Boot3,
+                NpcType::BurstBossShot, NpcType::ShakingPlatform2, NpcType::VineHead1, NpcType::VineHead2,
+                NpcType::VineHead3, NpcType::FreezeClock, NpcType::AimingPlantShot, NpcType::Circler,
+                NpcType::IceBall, NpcType::SparklingShot, NpcType::Spore, NpcType::LiftingItem,
+                NpcType::LiftingShooter, NpcType::BossFlame, NpcType::DoorMaker, NpcType::Door,
+                NpcType::Charge, NpcType::Boomerang>(t))
         return true;
     if (NPCIsSkelb(t) || NPCIsGumble(t))
         return true;
@@ -84,7 +108,7 @@ void s_turnRule(int A, int B)
 {
     NPC_t& a = NPC[A];
     NPC_t& b = NPC[B];
-    const bool aMayTurn = !isOneOf<13, 17, 265>(a.Type);
+    const bool aMayTurn = !isOneOf<NpcType::Fireball, NpcType::Bullet, NpcType::IceBall>(a.Type);
     bool turnA = false, turnB = false;
     if (a.Direction == b.Direction)
     {
@@ -345,8 +369,11 @@ void NPCCollideHeld(int A)
 {
     traceNPCPhase("NPCCollideHeld", A);
     const NPC_t& held = NPC[A];
-    if (isOneOf<22, 26, 31, 32, 35, 49, 134, 154, 155, 156, 157, 191, 193, 195, 238, 239, 240, 278, 279, 292>(
-            held.Type))
+    if (isOneOf<NpcType::HeldCannon, NpcType::Spring, NpcType::Key, NpcType::CoinSwitch, NpcType::Boot1,
+                NpcType::CompanionCarrier, NpcType::Bomb, NpcType::CarriableItem1, NpcType::CarriableItem2,
+                NpcType::CarriableItem3, NpcType::CarriableItem4, NpcType::Boot2, NpcType::Boot3,
+                NpcType::SurfShell, NpcType::StopWatch, NpcType::Switch2, NpcType::FreezeClock,
+                NpcType::LiftingItem, NpcType::LiftingShooter, NpcType::Boomerang>(held.Type))
         return;
     const int P = held.CarrierPlayer;
     if (P < 1 || P > maxPlayers)
@@ -367,7 +394,11 @@ void NPCCollideHeld(int A)
         if (a.SparedPlayer == b.SparedPlayer || Player[P].StandingOnNPC == B)
             continue;
         if (isOneOf(b.Type,
-                    {21, 22, 26, 31, 32, 35, 37, 38, 39, 91, 159, 180, 191, 195, 238, 239, 241, 263, 291}))
+                    {NpcType::Cannon, NpcType::HeldCannon, NpcType::Spring, NpcType::Key, NpcType::CoinSwitch,
+                     NpcType::Boot1, NpcType::FallingCrusher, NpcType::ShyChaser1, NpcType::SpittingBoss,
+                     NpcType::BuriedItem, NpcType::VanishingItem, NpcType::WaitingCrusher, NpcType::Boot2,
+                     NpcType::SurfShell, NpcType::StopWatch, NpcType::Switch2, NpcType::QuakeBlock,
+                     NpcType::IceBlock, NpcType::Charge}))
             continue;
         if ((b.Type == NpcType::ThrowableBlock && b.Special == 0) ||
             (b.Type == NpcType::Hammer && b.Projectile))

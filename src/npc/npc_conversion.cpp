@@ -136,7 +136,7 @@ void CharStuff(int A, bool containers)
         for (int n = first; n <= last; ++n)
         {
             if (NPC[n].Type == NpcType::MountContainer && NPC[n].Special > 0 && NPCIsSkelb(NPC[n].Special))
-                NPC[n].Special = 35;
+                NPC[n].Special = NpcType::Boot1;
         }
         return;
     }

@@ -121,7 +121,8 @@ void walkerDeath(Death& d)
     NPC_t& n = d.n;
     const int t = n.Type;
     const bool squidFix = g_config.fix_squid_stomp_effect;
-    if (d.B == 1 && !in(t, {229, 230, 232, 233, 234, 236}))
+    if (d.B == 1 && !in(t, {NpcType::Swimmer1, NpcType::Swimmer2, NpcType::Swimmer4, NpcType::Swimmer5,
+                            NpcType::Swimmer3, NpcType::Swimmer6}))
     {
         if (t == NpcType::Walker)
             d.effect(2);
@@ -169,7 +170,8 @@ void walkerDeath(Death& d)
         d.effectDir(87);
     else if (t == NpcType::ShortWalker)
         d.effectDir(85);
-    else if (in(t, {229, 236, 230, 232, 233, 234}))
+    else if (in(t, {NpcType::Swimmer1, NpcType::Swimmer6, NpcType::Swimmer2, NpcType::Swimmer4,
+                    NpcType::Swimmer5, NpcType::Swimmer3}))
     {
         n.Location.SpeedY = d.B == 1 ? -2 : -11;
         static const std::pair<int, int> fx[] = {{229, 115}, {236, 122}, {230, 116},
@@ -204,7 +206,7 @@ void hatch(int A)
     NPC_t& n = NPC[A];
     const int contents = n.Special;
     CharStuff(A, true);
-    if (n.Special == 287)
+    if (n.Special == NpcType::RandomBonus)
         n.Special = RandomBonus();
     // contents outside the type range (a broken level) hatch nothing
     const int hatched = (n.Special >= 1 && n.Special <= maxNPCTypes) ? n.Special : 0;
@@ -482,10 +484,13 @@ bool deathEffectsFirst(Death& d)
     const int B = d.B;
     const double cx = d.cx;
     const double bottom = d.bottom;
-    if (in(t, {1, 242, 243, 244, 263}) || (t >= NpcType::TallWalker && t <= NpcType::CarriableEnemy3) ||
+    if (in(t, {NpcType::Walker, NpcType::Walker3, NpcType::WingedWalker2, NpcType::WingedWalker3,
+               NpcType::IceBlock}) ||
+        (t >= NpcType::TallWalker && t <= NpcType::CarriableEnemy3) ||
         (t >= NpcType::Swimmer1 && t <= NpcType::SparklingBlock))
         walkerDeath(d);
-    else if (in(t, {203, 204, 205, 210}))
+    else if (in(t,
+                {NpcType::FastWalker1, NpcType::FastWalker2, NpcType::SurfaceCrawler1, NpcType::WaitingShot}))
     {
         d.sound(65);
         d.effect(108);
@@ -506,7 +511,8 @@ bool deathEffectsFirst(Death& d)
         d.sound(70);
         d.effectDir(112);
     }
-    else if (in(t, {38, 42, 43, 44, 206, 259}))
+    else if (in(t, {NpcType::ShyChaser1, NpcType::Ghost, NpcType::ShyChaser2, NpcType::ShyChaser3,
+                    NpcType::SurfaceCrawler2, NpcType::FixedCircler}))
     {
         d.sound(9);
         l.SpeedY = -10;
@@ -570,7 +576,7 @@ bool deathEffectsFirst(Death& d)
     }
     else if ((t == NpcType::StationaryShooter1 || t == NpcType::StationaryShooter2) && B == 6)
         d.floorLava();
-    else if (in(t, {37, 179, 180}))
+    else if (in(t, {NpcType::FallingCrusher, NpcType::Saw, NpcType::WaitingCrusher}))
     {
         if (B == 6)
             d.floorLava();
@@ -606,7 +612,8 @@ bool deathEffectsFirst(Death& d)
     }
     else if (t == NpcType::Walker5)
         stompLavaSquash(d, 52, 53, false);
-    else if (in(t, {125, 126, 127, 128, 255}))
+    else if (in(t, {NpcType::Approacher, NpcType::WaitingHopper1, NpcType::WaitingHopper2,
+                    NpcType::WaitingHopper3, NpcType::LockedDoor}))
     {
         d.sound(53);
         d.effect(EffectType::BigPuff);
@@ -616,7 +623,7 @@ bool deathEffectsFirst(Death& d)
         l.SpeedX = -0.3 * l.SpeedX;
         d.effect(68);
     }
-    else if (in(t, {59, 61, 63, 65}))
+    else if (in(t, {NpcType::Walker6, NpcType::Walker7, NpcType::Walker8, NpcType::Walker9}))
         stompLavaSquash(d, t - 22, t - 21, false);
     else
         return false;
@@ -630,7 +637,7 @@ bool deathEffectsSecond(int A, Death& d)
     Location_t& l = d.n.Location;
     const int t = d.n.Type;
     const int B = d.B;
-    if (in(t, {267, 268, 280, 281}))
+    if (in(t, {NpcType::ShellBossA, NpcType::ShellBossAShell, NpcType::ShellBossB, NpcType::ShellBossBShell}))
     {
         if (B == 6)
             d.lava();
@@ -687,7 +694,8 @@ bool deathEffectsSecond(int A, Death& d)
     }
     else if (t == NpcType::Walker2 || t == NpcType::WingedWalker)
         stompLavaSquash(d, 6, 7, false);
-    else if (in(t, {75, 94, 101, 102, 107, 198}))
+    else if (in(t, {NpcType::Hopper3, NpcType::Bystander1, NpcType::Bystander2, NpcType::Bystander3,
+                    NpcType::Bystander4, NpcType::Bystander5}))
     {
         if (B == 6)
             d.loweredLava();
@@ -766,7 +774,7 @@ void deathEffectsLast(int A, Death& d)
     Location_t& l = d.n.Location;
     const int t = d.n.Type;
     const int B = d.B;
-    if (in(t, {4, 5, 76}))
+    if (in(t, {NpcType::ShellWalker5, NpcType::Shell5, NpcType::WingedShellWalker5}))
     {
         d.centreFor(8);
         stompLavaSquash(d, 0, 8, false);
@@ -786,10 +794,13 @@ void deathEffectsLast(int A, Death& d)
             NewEffect(109, l, n.Frame, 0, false, 0);
         }
     }
-    else if (in(t, {172, 173, 176, 174, 175, 177}))
+    else if (in(t, {NpcType::Shell7, NpcType::ShellWalker7, NpcType::WingedShellWalker7, NpcType::Shell8,
+                    NpcType::ShellWalker8, NpcType::WingedShellWalker8}))
     {
         d.centreFor(8);
-        stompLavaSquash(d, 0, in(t, {172, 173, 176}) ? 95 : 96, false);
+        stompLavaSquash(
+            d, 0, in(t, {NpcType::Shell7, NpcType::ShellWalker7, NpcType::WingedShellWalker7}) ? 95 : 96,
+            false);
     }
     else if (t == NpcType::QuakeBlock)
     {
@@ -820,7 +831,7 @@ void deathEffectsLast(int A, Death& d)
             l.SpeedY = -5.1;
         d.effect(28);
     }
-    else if (in(t, {6, 7, 161}))
+    else if (in(t, {NpcType::ShellWalker6, NpcType::Shell6, NpcType::WingedShellWalker6}))
     {
         d.centreFor(9);
         stompLavaSquash(d, 0, 9, false);
@@ -842,7 +853,8 @@ void deathEffectsLast(int A, Death& d)
             d.setFrame(d.effect(60), t - base);
         }
     }
-    else if (in(t, {23, 24, 36, 53, 54, 285, 286}))
+    else if (in(t, {NpcType::FireproofWalker, NpcType::FireproofShell, NpcType::SpikedWalker,
+                    NpcType::Burrower, NpcType::Hopper1, NpcType::ChasingWalker, NpcType::ChaserSpawn}))
     {
         d.centreFor(9);
         if (B == 6)
@@ -870,19 +882,24 @@ void deathEffectsLast(int A, Death& d)
     }
     else if (t == NpcType::PlantUp4 || t == NpcType::PlantDown2)
         pillarPuffs(d);
-    else if (in(t, {8, 12, 51, 52, 74, 93, 245, 270, 275}))
+    else if (in(t, {NpcType::PlantUp1, NpcType::LavaLeaper, NpcType::PlantDown1, NpcType::PlantSideways,
+                    NpcType::PlantUp2, NpcType::PlantUp3, NpcType::AimingPlant, NpcType::LeapingPlant,
+                    NpcType::SporePlant}))
     {
         d.centreFor(EffectType::Smoke);
         d.effect(EffectType::Smoke);
         d.sound(B == 8 ? 36 : 9);
     }
-    else if (in(t, {13, 108, 265}))
+    else if (in(t, {NpcType::Fireball, NpcType::MountFireball, NpcType::IceBall}))
         fireballDeath(d);
     else if (t == NpcType::CrouchingBoss)
         boss15(A, d);
     else if (t == NpcType::Bullet || t == NpcType::BigBullet)
         thrownShotDeath(d);
-    else if (in(t, {19, 20, 25, 28, 29, 47, 48, 77, 158, 247, 261, 271, 272, 284}) ||
+    else if (in(t, {NpcType::OrdinaryWalker1, NpcType::OrdinaryWalker2, NpcType::Hopper2,
+                    NpcType::LeapingSwimmer, NpcType::PacingThrower, NpcType::HoveringThrower,
+                    NpcType::HoveringThrowerShot, NpcType::GapJumper, NpcType::PushableEnemy, NpcType::Stack,
+                    NpcType::LeapingPacer, NpcType::Swooper, NpcType::Climber, NpcType::ContentThrower}) ||
              (t >= NpcType::ShooterWalker && t <= NpcType::HoppingShooter))
         throwerDeath(d);
     else if (t == NpcType::ThrowableBlock)

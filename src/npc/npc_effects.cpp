@@ -175,7 +175,9 @@ void s_generatorPush(int A)
     NPC_t& n = NPC[A];
     Location_t& l = n.Location;
     double speed = Physics.NPCSpeed1;
-    if (isOneOf(n.Type, {9, 90, 153, 163, 164, 184, 185, 186, 187}))
+    if (isOneOf(n.Type, {NpcType::GrowItem, NpcType::ExtraLife, NpcType::HurtingItem, NpcType::ShortWalker,
+                         NpcType::SlidingWalker, NpcType::GrowItem2, NpcType::GrowItem3, NpcType::ExtraLife2,
+                         NpcType::ExtraLife3}))
         speed = Physics.NPCSpeed3;
     else if (n->PlayerBlockTop)
         speed = Physics.NPCSpeed2;

@@ -130,39 +130,39 @@ bool noFrameRule(const NPC_t& n)
 {
     switch (n.Type)
     {
-    case 231:
-    case 235:
-    case 86:
-    case 40:
-    case 46:
-    case 212:
-    case 47:
-    case 284:
-    case 58:
-    case 67:
-    case 68:
-    case 69:
-    case 70:
-    case 73:
-    case 92:
-    case 79:
-    case 80:
-    case 82:
-    case 83:
-    case 104:
-    case 105:
-    case 106:
-    case 133:
-    case 151:
-    case 159:
-    case 192:
-    case 197:
-    case 237:
-    case 239:
-    case 240:
-    case 250:
-    case 289:
-    case 290:
+    case NpcType::DashingSwimmer1:
+    case NpcType::DashingSwimmer2:
+    case NpcType::LeapingBoss:
+    case NpcType::SpatEgg:
+    case NpcType::ShakingPlatform1:
+    case NpcType::ShakingPlatform2:
+    case NpcType::HoveringThrower:
+    case NpcType::ContentThrower:
+    case NpcType::GroundCarrier:
+    case NpcType::HeavyBlock1:
+    case NpcType::HeavyBlock2:
+    case NpcType::HeavyBlock3:
+    case NpcType::HeavyBlock4:
+    case NpcType::BigShell:
+    case NpcType::Vegetable:
+    case NpcType::TankPart2:
+    case NpcType::TankPart3:
+    case NpcType::TankPart5:
+    case NpcType::TankPart6:
+    case NpcType::LandingPlatform:
+    case NpcType::FallingPlatform:
+    case NpcType::VerticalBody:
+    case NpcType::ShooterShot2:
+    case NpcType::StillItem:
+    case NpcType::VanishingItem:
+    case NpcType::Checkpoint:
+    case NpcType::GoalTape:
+    case NpcType::SparklingBlock:
+    case NpcType::Switch2:
+    case NpcType::FreezeClock:
+    case NpcType::Heart:
+    case NpcType::Door:
+    case NpcType::SteerablePlatform:
         return true;
     default:
         break;
@@ -190,8 +190,8 @@ bool tableOnePart1(NPC_t& n)
     const Location_t& l = n.Location;
     switch (n.Type)
     {
-    case 278:
-    case 279:
+    case NpcType::LiftingItem:
+    case NpcType::LiftingShooter:
     {
         K += 1;
         if (n.CarrierPlayer != 0)
@@ -205,7 +205,7 @@ bool tableOnePart1(NPC_t& n)
             F += 4;
         return true;
     }
-    case 275:
+    case NpcType::SporePlant:
         if (n.Special == 0)
         {
             K += 1;
@@ -223,14 +223,14 @@ bool tableOnePart1(NPC_t& n)
         else
             F = 3;
         return true;
-    case 288:
+    case NpcType::DoorMaker:
         K += 1;
         if (K > 7)
             F += 1, K = 0;
         if (F > 3)
             F = 0;
         return true;
-    case 283:
+    case NpcType::Bubble:
     {
         K += 1;
         static const Step s[] = {{5, 0}, {11, 1}, {17, 0}, {23, 2}};
@@ -238,7 +238,7 @@ bool tableOnePart1(NPC_t& n)
             F = 0, K = 0;
         return true;
     }
-    case 272:
+    case NpcType::Climber:
         F = (l.SpeedY < 0 && !heldOrThrown(n)) ? 2 : 0;
         K += 1;
         if (K < 16)
@@ -249,7 +249,7 @@ bool tableOnePart1(NPC_t& n)
         else
             K = 0;
         return true;
-    case 271:
+    case NpcType::Swooper:
         if (n.Special != 0)
         {
             F = 1;
@@ -264,14 +264,14 @@ bool tableOnePart1(NPC_t& n)
         if (D == 1)
             F += 3;
         return true;
-    case 270:
+    case NpcType::LeapingPlant:
         K += 1;
         if (K > 3)
             F += 1, K = 0;
         if (F > 3)
             F = 0;
         return true;
-    case 280:
+    case NpcType::ShellBossB:
         if (l.SpeedY != 0)
         {
             K += 1;
@@ -296,7 +296,7 @@ bool tableOnePart1(NPC_t& n)
         if (D == 1)
             F += 5;
         return true;
-    case 281:
+    case NpcType::ShellBossBShell:
         if (l.SpeedX != 0)
         {
             K += 1;
@@ -308,7 +308,7 @@ bool tableOnePart1(NPC_t& n)
         if (F > 2)
             F = 0;
         return true;
-    case 282:
+    case NpcType::BossFlame:
         K += 1;
         F = 0;
         if (K >= 9)
@@ -332,10 +332,10 @@ bool tableOnePart2(NPC_t& n)
     const Location_t& l = n.Location;
     switch (n.Type)
     {
-    case 269:
+    case NpcType::ShellBossAShot:
         F = n.Special == 0 ? 2 : n.Special == 1 ? 1 : 0;
         return true;
-    case 268:
+    case NpcType::ShellBossAShell:
         K += 1;
         if (K > 3)
             F += D, K = 0;
@@ -344,7 +344,7 @@ bool tableOnePart2(NPC_t& n)
         if (F > 5)
             F = 0;
         return true;
-    case 267:
+    case NpcType::ShellBossA:
         F = 0;
         if (n.Special == 1 || n.Special == 2)
         {
@@ -369,7 +369,7 @@ bool tableOnePart2(NPC_t& n)
         if (D == 1)
             F += 10;
         return true;
-    case 266:
+    case NpcType::SparklingShot:
         F = D == 1 ? 4 : 0;
         K += 1;
         if (K >= 2 && K <= 3)
@@ -381,7 +381,7 @@ bool tableOnePart2(NPC_t& n)
         else if (K > 7)
             K = 0;
         return true;
-    case 262:
+    case NpcType::ThrowingPacer:
         if (n.NoHitTimer != 0)
         {
             K += 1;
@@ -401,7 +401,7 @@ bool tableOnePart2(NPC_t& n)
         if (D == 1)
             F += 7;
         return true;
-    case 261:
+    case NpcType::LeapingPacer:
         K += 1;
         F = K <= 7 ? 0 : 1;
         if (K > 14)
@@ -411,27 +411,27 @@ bool tableOnePart2(NPC_t& n)
         if (n.Special > 0 && l.SpeedY <= 0)
             F += 2;
         return true;
-    case 260:
+    case NpcType::Circler:
         F = D == 1 ? SpecialFrame[2] : 3 - SpecialFrame[2];
         return true;
-    case 259:
+    case NpcType::FixedCircler:
         F += 1;
         if (F > 4)
             F = 0;
         return true;
-    case 251:
-    case 252:
-    case 253:
+    case NpcType::GemCoin1:
+    case NpcType::GemCoin2:
+    case NpcType::GemCoin3:
         F = SpecialFrame[8];
         return true;
-    case 238:
+    case NpcType::StopWatch:
         K += 1;
         if (K > 3)
             K = 0, F += 1;
         if (F > 2)
             F = 0;
         return true;
-    case 247:
+    case NpcType::Stack:
     {
         if (n.Special < 0 && l.SpeedY == 0)
             n.Special += 1;
@@ -447,7 +447,7 @@ bool tableOnePart2(NPC_t& n)
             K = 0;
         return true;
     }
-    case 245:
+    case NpcType::AimingPlant:
     {
         const int p = n.Special4;
         const Player_t& P = Player[(p >= 0 && p <= maxPlayers) ? p : 0];
@@ -456,8 +456,8 @@ bool tableOnePart2(NPC_t& n)
             F += 1;
         return true;
     }
-    case 243:
-    case 196:
+    case NpcType::WingedWalker2:
+    case NpcType::Star2:
         K += 1;
         if (K > 3)
         {
@@ -480,7 +480,7 @@ bool tableOnePart3(NPC_t& n)
     const int D = n.Direction;
     switch (n.Type)
     {
-    case 241:
+    case NpcType::QuakeBlock:
         K += 1;
         if (K > 7)
         {
@@ -490,10 +490,10 @@ bool tableOnePart3(NPC_t& n)
                 F = 0;
         }
         return true;
-    case 81:
+    case NpcType::TankPart4:
         F = D == 1 ? 1 : 0;
         return true;
-    case 211:
+    case NpcType::WaitingShotSpawner:
     {
         K += 1;
         static const int frames[] = {0, 1, 2, 3, 4, 5, 4, 3, 2, 1};
@@ -503,7 +503,7 @@ bool tableOnePart3(NPC_t& n)
             F = frames[(K - 1) / 6];
         return true;
     }
-    case 210:
+    case NpcType::WaitingShot:
     {
         K += 1;
         static const Step s[] = {{8, 0}, {16, 1}, {24, 2}, {32, 3}, {38, 2}, {46, 1}};
@@ -513,12 +513,12 @@ bool tableOnePart3(NPC_t& n)
             stepFrame(K, s, F);
         return true;
     }
-    case 209:
+    case NpcType::TremblingBody:
         F = (n.Special > 0 && n.Special <= 14) ? 1 : 0;
         if (D == 1)
             F += 2;
         return true;
-    case 208:
+    case NpcType::KeptAwake:
     {
         const int d = n.Damage;
         F = d <= 2 ? 0 : d <= 5 ? 1 : d <= 8 ? 2 : d <= 11 ? 3 : 4;
@@ -526,7 +526,7 @@ bool tableOnePart3(NPC_t& n)
             F += 5;
         return true;
     }
-    case 207:
+    case NpcType::SurfaceCrawler3:
         K += 1;
         F = 0;
         if (K > 15)
@@ -537,7 +537,7 @@ bool tableOnePart3(NPC_t& n)
         if (n.Special2 == 1)
             F += 2;
         return true;
-    case 205:
+    case NpcType::SurfaceCrawler1:
     {
         K += 1;
         static const Step s[] = {{6, 0}, {12, 1}, {18, 2}, {24, 3}, {30, 4}};
@@ -546,8 +546,8 @@ bool tableOnePart3(NPC_t& n)
         F += n.Special == 4 ? 5 : n.Special == 3 ? 10 : n.Special == 2 ? 15 : 0;
         return true;
     }
-    case 203:
-    case 204:
+    case NpcType::FastWalker1:
+    case NpcType::FastWalker2:
     {
         K += 1;
         static const Step s[] = {{6, 0}, {12, 1}, {18, 2}, {24, 1}};
@@ -557,7 +557,7 @@ bool tableOnePart3(NPC_t& n)
             F += 4;
         return true;
     }
-    case 201:
+    case NpcType::BurstBoss:
         F = 0;
         if (n.Special == 0)
         {
@@ -581,7 +581,7 @@ bool tableOnePart3(NPC_t& n)
         if (D == 1)
             F += 8;
         return true;
-    case 200:
+    case NpcType::PatrolBoss:
         F = 0;
         if (n.Special == 0)
         {
@@ -684,7 +684,7 @@ bool tableTwo(NPC_t& n)
 
     switch (n.Type)
     {
-    case 167:
+    case NpcType::CarriableEnemy3:
         K += 1;
         F = D == 1 ? 4 : 0;
         if (K > 15)
@@ -708,8 +708,8 @@ bool tableTwo(NPC_t& n)
                 n.Special2 = 0;
         }
         return true;
-    case 3:
-    case 244:
+    case NpcType::WingedWalker:
+    case NpcType::WingedWalker3:
         K += 1;
         if (airborne(n))
         {
@@ -729,7 +729,7 @@ bool tableTwo(NPC_t& n)
                 F = 0;
         }
         return true;
-    case 134:
+    case NpcType::Bomb:
     {
         K += 1;
         static const Step s[] = {{3, 0}, {7, 1}, {10, 2}};
@@ -750,10 +750,10 @@ bool tableTwo(NPC_t& n)
         }
         return true;
     }
-    case 91:
+    case NpcType::BuriedItem:
         F = SpecialFrame[5];
         return true;
-    case 96:
+    case NpcType::MountContainer:
         switch (n.Special)
         {
         case 98:
@@ -782,8 +782,8 @@ bool tableTwo(NPC_t& n)
             break;
         }
         return true;
-    case 194:
-    case 195:
+    case NpcType::TailTurnedShell:
+    case NpcType::SurfShell:
         rollerFrames(n);
         return true;
     default:
@@ -801,7 +801,7 @@ bool tableTwoLatePart1(NPC_t& n)
     const Location_t& l = n.Location;
     switch (n.Type)
     {
-    case 77:
+    case NpcType::GapJumper:
         if (airborne(n))
         {
             if (l.SpeedY < 0)
@@ -821,16 +821,16 @@ bool tableTwoLatePart1(NPC_t& n)
         if (D == 1)
             F += 2;
         return true;
-    case 57:
+    case NpcType::Conveyor:
         F = D == -1 ? SpecialFrame[4] : 3 - SpecialFrame[4];
         return true;
-    case 60:
-    case 62:
-    case 64:
-    case 66:
+    case NpcType::TrackPlatform1:
+    case NpcType::TrackPlatform2:
+    case NpcType::TrackPlatform3:
+    case NpcType::TrackPlatform4:
         F = D == 1 ? 0 : 1;
         return true;
-    case 168:
+    case NpcType::CarriableEnemy4:
         F = D == 1 ? 3 : 0;
         if (n.Projectile || n.Special2 != 0)
             F += 2, K = 0;
@@ -846,7 +846,7 @@ bool tableTwoLatePart1(NPC_t& n)
                 K = 0;
         }
         return true;
-    case 78:
+    case NpcType::TankPart1:
         K += 1;
         if (K < 8)
             F = K > 3 ? 1 : 0;
@@ -857,7 +857,7 @@ bool tableTwoLatePart1(NPC_t& n)
         if (D == 1)
             F += 3;
         return true;
-    case 55:
+    case NpcType::ShellKicker:
         if (n.Special != 0)
             F = D == -1 ? 2 : 5;
         else
@@ -873,10 +873,10 @@ bool tableTwoLatePart1(NPC_t& n)
                 K = 0;
         }
         return true;
-    case 117:
-    case 118:
-    case 119:
-    case 120:
+    case NpcType::BareWalker1:
+    case NpcType::BareWalker2:
+    case NpcType::BareWalker3:
+    case NpcType::BareWalker4:
         if (n.Projectile)
         {
             F = 3;
@@ -916,7 +916,7 @@ bool tableTwoLatePart2(NPC_t& n)
     const int D = n.Direction;
     switch (n.Type)
     {
-    case 54:
+    case NpcType::Hopper1:
         if (airborne(n))
         {
             K += 1;
@@ -931,12 +931,12 @@ bool tableTwoLatePart2(NPC_t& n)
         else
             K = 0, F = 0;
         return true;
-    case 56:
+    case NpcType::Vehicle:
         F = SpecialFrame[2];
         if (D == 1)
             F += 4;
         return true;
-    case 45:
+    case NpcType::ThrowableBlock:
         if (n.Special != 0)
         {
             if (F <= 3)
@@ -953,7 +953,7 @@ bool tableTwoLatePart2(NPC_t& n)
         else
             F = BlockFrame[4];
         return true;
-    case 87:
+    case NpcType::BossFire:
         K += 1;
         if (K > 19)
             K = 0;
@@ -961,7 +961,7 @@ bool tableTwoLatePart2(NPC_t& n)
         if (D == 1)
             F += 4;
         return true;
-    case 85:
+    case NpcType::ShooterShot:
         K += 1;
         if (K > 7)
             K = 0;
@@ -969,14 +969,14 @@ bool tableTwoLatePart2(NPC_t& n)
         if (D == 1)
             F += 4;
         return true;
-    case 76:
-    case 161:
+    case NpcType::WingedShellWalker5:
+    case NpcType::WingedShellWalker6:
         flyerFrames(n, 3);
         return true;
-    case 160:
+    case NpcType::FloatingItem:
         flyerFrames(n, 1);
         return true;
-    case 137:
+    case NpcType::StunnedEnemy:
     {
         K += 1;
         static const Step s[] = {{7, 0}, {14, 1}};
@@ -997,7 +997,7 @@ bool tableTwoLatePart2(NPC_t& n)
         }
         return true;
     }
-    case 178:
+    case NpcType::EmptyBonus:
         K += 1;
         if (K > 7)
         {
@@ -1066,7 +1066,7 @@ bool tableThree(NPC_t& n)
 
     switch (n.Type)
     {
-    case 234:
+    case NpcType::Swimmer3:
         K += 1;
         F = D == 1 ? 3 : 0;
         if (K > 8)
@@ -1078,7 +1078,7 @@ bool tableThree(NPC_t& n)
         if (K > 32)
             K = 0;
         return true;
-    case 189:
+    case NpcType::Sleeper:
         if (n.Special != 0)
         {
             F = (n.Special2 < 10 || n.Special2 > 390) ? 4 : 5;
@@ -1088,7 +1088,7 @@ bool tableThree(NPC_t& n)
         else
             walkerFrames(n);
         return true;
-    case 274:
+    case NpcType::Medal:
     {
         K += 1;
         static const Step s[] = {{5, 0}, {11, 1}, {17, 2}, {23, 3}, {29, 2}, {35, 1}};
@@ -1170,7 +1170,7 @@ bool tableThreeLate(int A)
     const Location_t& l = n.Location;
     switch (n.Type)
     {
-    case 11:
+    case NpcType::ExitCard:
         K += 1;
         if (K > 7)
         {
@@ -1180,7 +1180,7 @@ bool tableThreeLate(int A)
                 F = 0;
         }
         return true;
-    case 50:
+    case NpcType::Companion:
         F = D == 1 ? 2 : 0;
         K += 1;
         if (K > 7)
@@ -1188,10 +1188,10 @@ bool tableThreeLate(int A)
         if (K > 15)
             K = 0;
         return true;
-    case 49:
+    case NpcType::CompanionCarrier:
         partBaseFrames(n);
         return true;
-    case 12:
+    case NpcType::LavaLeaper:
         K += 1;
         if (K > 3)
         {
@@ -1206,37 +1206,37 @@ bool tableThreeLate(int A)
                 F = 2;
         }
         return true;
-    case 13:
-    case 30:
-    case 246:
-    case 265:
+    case NpcType::Fireball:
+    case NpcType::Hammer:
+    case NpcType::AimingPlantShot:
+    case NpcType::IceBall:
         fireballFrames(A);
         return true;
-    case 15:
+    case NpcType::CrouchingBoss:
         exitRunnerFrames(n);
         return true;
-    case 37:
+    case NpcType::FallingCrusher:
         return true;
-    case 17:
-    case 18:
-    case 31:
-    case 84:
-    case 94:
-    case 198:
-    case 95:
-    case 98:
-    case 99:
-    case 100:
-    case 148:
-    case 149:
-    case 150:
-    case 228:
-    case 101:
-    case 102:
-    case 181:
+    case NpcType::Bullet:
+    case NpcType::BigBullet:
+    case NpcType::Key:
+    case NpcType::StationaryShooter1:
+    case NpcType::Bystander1:
+    case NpcType::Bystander5:
+    case NpcType::Mount1:
+    case NpcType::Mount2:
+    case NpcType::Mount3:
+    case NpcType::Mount4:
+    case NpcType::Mount5:
+    case NpcType::Mount6:
+    case NpcType::Mount7:
+    case NpcType::Mount8:
+    case NpcType::Bystander2:
+    case NpcType::Bystander3:
+    case NpcType::StationaryShooter2:
         F = D == -1 ? 0 : 1;
         return true;
-    case 34:
+    case NpcType::SwingingFaller:
         F = D == -1 ? 1 : 0;
         return true;
     default:
@@ -1268,15 +1268,15 @@ bool tableFour(int A)
 
     switch (n.Type)
     {
-    case 19:
-    case 20:
-    case 28:
-    case 129:
-    case 130:
-    case 131:
-    case 132:
-    case 135:
-    case 158:
+    case NpcType::OrdinaryWalker1:
+    case NpcType::OrdinaryWalker2:
+    case NpcType::LeapingSwimmer:
+    case NpcType::ShooterWalker:
+    case NpcType::Shooter1:
+    case NpcType::Shooter2:
+    case NpcType::HoppingShooter:
+    case NpcType::WalkingBomb:
+    case NpcType::PushableEnemy:
         if (heldOrThrown(n))
         {
             if (F <= 3)
@@ -1290,7 +1290,7 @@ bool tableFour(int A)
             facingCycle(n, 0, 2, 8);
         }
         return true;
-    case 25:
+    case NpcType::Hopper2:
         if (heldOrThrown(n))
         {
             K += 1;
@@ -1301,7 +1301,7 @@ bool tableFour(int A)
         else if (D == 1)
             F = airborne(n) ? 3 : 2;
         return true;
-    case 22:
+    case NpcType::HeldCannon:
         K += 1;
         if (K >= 4)
         {
@@ -1311,7 +1311,7 @@ bool tableFour(int A)
                 F = 0;
         }
         return true;
-    case 107:
+    case NpcType::Bystander4:
         if (l.SpeedX != 0)
         {
             K += 1;
@@ -1329,10 +1329,10 @@ bool tableFour(int A)
         if (D == 1)
             F += 4;
         return true;
-    case 26:
+    case NpcType::Spring:
         springFrames(A);
         return true;
-    case 39:
+    case NpcType::SpittingBoss:
         F = D == 1 ? 5 : 0;
         if (n.Special < 0)
         {
@@ -1354,12 +1354,12 @@ bool tableFour(int A)
                 F += 1;
         }
         return true;
-    case 125:
+    case NpcType::Approacher:
         F = K;
         if (D == 1)
             F += 2;
         return true;
-    case 29:
+    case NpcType::PacingThrower:
         if (n.SpecialX < 0)
             F = D == -1 ? 2 : 5;
         else if ((l.SpeedY >= 0 && l.SpeedY < 1) || n.SlopeBlock > 0 || n.CarrierPlayer != 0)
@@ -1385,7 +1385,7 @@ bool tableFour(int A)
         else
             F = D == -1 ? 0 : 3;
         return true;
-    case 108:
+    case NpcType::MountFireball:
         K += 1;
         if (K < 8)
             F = K > 4 ? 1 : 0;
@@ -1394,19 +1394,19 @@ bool tableFour(int A)
         if (D == 1)
             F += 2;
         return true;
-    case 35:
-    case 191:
-    case 193:
+    case NpcType::Boot1:
+    case NpcType::Boot2:
+    case NpcType::Boot3:
         F = D == 1 ? SpecialFrame[1] + 2 : SpecialFrame[1];
         return true;
-    case 38:
-    case 43:
-    case 44:
+    case NpcType::ShyChaser1:
+    case NpcType::ShyChaser2:
+    case NpcType::ShyChaser3:
         F = D == 1 ? 2 : 0;
         if (n.Special == 1 || n.CarrierPlayer != 0)
             F += 1;
         return true;
-    case 41:
+    case NpcType::ExitOrb2:
         K += 1;
         if (K >= 8)
         {
@@ -1416,7 +1416,7 @@ bool tableFour(int A)
                 F = 0;
         }
         return true;
-    case 97:
+    case NpcType::Star:
         K += 1;
         if (n.Special != 0)
         {
@@ -1509,20 +1509,20 @@ void NPCFrames(int A)
 
     switch (n.Type)
     {
-    case 169:
-    case 170:
+    case NpcType::StatuePowerUp:
+    case NpcType::HammerPowerUp:
         lookingFrames(A);
         return;
-    case 255:
+    case NpcType::LockedDoor:
         return;
-    case 180:
+    case NpcType::WaitingCrusher:
         waitingFrames(A);
         return;
-    case 292:
-    case 171:
+    case NpcType::Boomerang:
+    case NpcType::PlayerHammer:
         rotatingFrames(A);
         return;
-    case 291:
+    case NpcType::Charge:
         sparklingFrames(A);
         return;
     default:

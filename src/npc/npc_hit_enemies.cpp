@@ -38,85 +38,85 @@ Family familyOf(int t)
 {
     switch (t)
     {
-    case 1:
-    case 2:
-    case 27:
-    case 55:
-    case 59:
-    case 61:
-    case 63:
-    case 65:
-    case 71:
-    case 77:
-    case 89:
-    case 117:
-    case 118:
-    case 119:
-    case 120:
-    case 162:
-    case 163:
-    case 229:
-    case 230:
-    case 232:
-    case 233:
-    case 234:
-    case 236:
-    case 242:
-    case 271:
+    case NpcType::Walker:
+    case NpcType::Walker2:
+    case NpcType::Walker4:
+    case NpcType::ShellKicker:
+    case NpcType::Walker6:
+    case NpcType::Walker7:
+    case NpcType::Walker8:
+    case NpcType::Walker9:
+    case NpcType::BigWalker:
+    case NpcType::GapJumper:
+    case NpcType::Walker5:
+    case NpcType::BareWalker1:
+    case NpcType::BareWalker2:
+    case NpcType::BareWalker3:
+    case NpcType::BareWalker4:
+    case NpcType::TallWalker:
+    case NpcType::ShortWalker:
+    case NpcType::Swimmer1:
+    case NpcType::Swimmer2:
+    case NpcType::Swimmer4:
+    case NpcType::Swimmer5:
+    case NpcType::Swimmer3:
+    case NpcType::Swimmer6:
+    case NpcType::Walker3:
+    case NpcType::Swooper:
         return Family::Simple;
-    case 3:
-    case 243:
-    case 244:
+    case NpcType::WingedWalker:
+    case NpcType::WingedWalker2:
+    case NpcType::WingedWalker3:
         return Family::Winged;
-    case 4:
-    case 6:
-    case 23:
-    case 72:
-    case 76:
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-    case 121:
-    case 122:
-    case 123:
-    case 124:
-    case 161:
-    case 173:
-    case 175:
-    case 176:
-    case 177:
+    case NpcType::ShellWalker5:
+    case NpcType::ShellWalker6:
+    case NpcType::FireproofWalker:
+    case NpcType::BigShellWalker:
+    case NpcType::WingedShellWalker5:
+    case NpcType::ShellWalker1:
+    case NpcType::ShellWalker2:
+    case NpcType::ShellWalker3:
+    case NpcType::ShellWalker4:
+    case NpcType::WingedShellWalker1:
+    case NpcType::WingedShellWalker2:
+    case NpcType::WingedShellWalker3:
+    case NpcType::WingedShellWalker4:
+    case NpcType::WingedShellWalker6:
+    case NpcType::ShellWalker7:
+    case NpcType::ShellWalker8:
+    case NpcType::WingedShellWalker7:
+    case NpcType::WingedShellWalker8:
         return Family::Walker;
-    case 5:
-    case 7:
-    case 24:
-    case 73:
-    case 113:
-    case 114:
-    case 115:
-    case 116:
-    case 172:
-    case 174:
-    case 195:
+    case NpcType::Shell5:
+    case NpcType::Shell6:
+    case NpcType::FireproofShell:
+    case NpcType::BigShell:
+    case NpcType::Shell1:
+    case NpcType::Shell2:
+    case NpcType::Shell3:
+    case NpcType::Shell4:
+    case NpcType::Shell7:
+    case NpcType::Shell8:
+    case NpcType::SurfShell:
         return Family::Shell;
-    case 194:
+    case NpcType::TailTurnedShell:
         return Family::Type194;
-    case 136:
-    case 137:
+    case NpcType::StunnableEnemy:
+    case NpcType::StunnedEnemy:
         return Family::Stunned;
-    case 165:
-    case 166:
-    case 167:
-    case 168:
+    case NpcType::CarriableEnemy1:
+    case NpcType::CarriableEnemy2:
+    case NpcType::CarriableEnemy3:
+    case NpcType::CarriableEnemy4:
         return Family::Carriable;
-    case 164:
+    case NpcType::SlidingWalker:
         return Family::Type164;
-    case 75:
-    case 94:
-    case 101:
-    case 102:
-    case 107:
-    case 198:
+    case NpcType::Hopper3:
+    case NpcType::Bystander1:
+    case NpcType::Bystander2:
+    case NpcType::Bystander3:
+    case NpcType::Bystander4:
+    case NpcType::Bystander5:
         return Family::KnockedAbout;
     default:
         return Family::None;

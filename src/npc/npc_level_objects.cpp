@@ -189,7 +189,7 @@ void s_bubble(int A)
 {
     NPC_t& n = NPC[A];
     Location_t& l = n.Location;
-    if (n.Special == 287)
+    if (n.Special == NpcType::RandomBonus)
     {
         n.Special = RandomBonus();
         n.LoadedSpecial = n.Special;

@@ -21,9 +21,19 @@ using npcphys::isOneOf;
 
 bool NPCDefaultMovement(int type)
 {
-    return isOneOf<1, 2, 3, 4, 6, 19, 20, 23, 27, 36, 50, 53, 55, 59, 61, 63, 65, 71, 72, 77, 78, 89, 91, 107,
-                   109, 110, 111, 112, 117, 118, 119, 120, 125, 129, 130, 131, 132, 135, 136, 158, 160, 162,
-                   165, 167, 173, 175, 189, 242, 247, 285>(type);
+    return isOneOf<
+        NpcType::Walker, NpcType::Walker2, NpcType::WingedWalker, NpcType::ShellWalker5,
+        NpcType::ShellWalker6, NpcType::OrdinaryWalker1, NpcType::OrdinaryWalker2, NpcType::FireproofWalker,
+        NpcType::Walker4, NpcType::SpikedWalker, NpcType::Companion, NpcType::Burrower, NpcType::ShellKicker,
+        NpcType::Walker6, NpcType::Walker7, NpcType::Walker8, NpcType::Walker9, NpcType::BigWalker,
+        NpcType::BigShellWalker, NpcType::GapJumper, NpcType::TankPart1, NpcType::Walker5,
+        NpcType::BuriedItem, NpcType::Bystander4, NpcType::ShellWalker1, NpcType::ShellWalker2,
+        NpcType::ShellWalker3, NpcType::ShellWalker4, NpcType::BareWalker1, NpcType::BareWalker2,
+        NpcType::BareWalker3, NpcType::BareWalker4, NpcType::Approacher, NpcType::ShooterWalker,
+        NpcType::Shooter1, NpcType::Shooter2, NpcType::HoppingShooter, NpcType::WalkingBomb,
+        NpcType::StunnableEnemy, NpcType::PushableEnemy, NpcType::FloatingItem, NpcType::TallWalker,
+        NpcType::CarriableEnemy1, NpcType::CarriableEnemy3, NpcType::ShellWalker7, NpcType::ShellWalker8,
+        NpcType::Sleeper, NpcType::Walker3, NpcType::Stack, NpcType::ChasingWalker>(type);
 }
 
 namespace
@@ -87,9 +97,19 @@ void s_facePlayer(NPC_t& n)
 bool s_frictionType(const NPC_t& n)
 {
     const int t = n.Type;
-    if (isOneOf<21, 22, 25, 26, 31, 32, 35, 49, 58, 67, 68, 69, 70, 75, 84, 94, 96, 97, 101, 102, 134, 137,
-                154, 155, 156, 157, 166, 169, 170, 181, 182, 183, 188, 191, 193, 196, 198, 238, 239, 240, 241,
-                249, 250, 254, 255, 264, 275, 277, 278, 279, 288>(t))
+    if (isOneOf<NpcType::Cannon, NpcType::HeldCannon, NpcType::Hopper2, NpcType::Spring, NpcType::Key,
+                NpcType::CoinSwitch, NpcType::Boot1, NpcType::CompanionCarrier, NpcType::GroundCarrier,
+                NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4,
+                NpcType::Hopper3, NpcType::StationaryShooter1, NpcType::Bystander1, NpcType::MountContainer,
+                NpcType::Star, NpcType::Bystander2, NpcType::Bystander3, NpcType::Bomb, NpcType::StunnedEnemy,
+                NpcType::CarriableItem1, NpcType::CarriableItem2, NpcType::CarriableItem3,
+                NpcType::CarriableItem4, NpcType::CarriableEnemy2, NpcType::StatuePowerUp,
+                NpcType::HammerPowerUp, NpcType::StationaryShooter2, NpcType::FirePowerUp2,
+                NpcType::FirePowerUp3, NpcType::ThreeLives, NpcType::Boot2, NpcType::Boot3, NpcType::Star2,
+                NpcType::Bystander5, NpcType::StopWatch, NpcType::Switch2, NpcType::FreezeClock,
+                NpcType::QuakeBlock, NpcType::GrowItem4, NpcType::Heart, NpcType::FairyItem,
+                NpcType::LockedDoor, NpcType::IcePowerUp, NpcType::SporePlant, NpcType::IcePowerUp2,
+                NpcType::LiftingItem, NpcType::LiftingShooter, NpcType::DoorMaker>(t))
         return true;
     if ((t == NpcType::SpittingBoss || t == NpcType::SpatEgg || t == NpcType::PacingThrower) && n.Projectile)
         return true;
@@ -137,7 +157,9 @@ void s_horizontal(NPC_t& n, double G)
     }
     else if (s_frictionType(n))
         s_friction(n, G);
-    else if (isOneOf<9, 90, 153, 163, 164, 184, 185, 186, 187, 273>(t))
+    else if (isOneOf<NpcType::GrowItem, NpcType::ExtraLife, NpcType::HurtingItem, NpcType::ShortWalker,
+                     NpcType::SlidingWalker, NpcType::GrowItem2, NpcType::GrowItem3, NpcType::ExtraLife2,
+                     NpcType::ExtraLife3, NpcType::SwapItem>(t))
     {
         if (n.Direction == 0)
             npcphys::forNearestPlayers(n, [&n](const Player_t& p) { n.Direction = -p.Direction; });
@@ -239,15 +261,27 @@ void s_horizontal(NPC_t& n, double G)
 bool s_noVerticalChange(const NPC_t& n)
 {
     const int t = n.Type;
-    if (isOneOf<8, 34, 37, 38, 42, 43, 44, 47, 51, 52, 56, 57, 60, 62, 64, 66, 74, 85, 87, 93, 97, 133, 180,
-                196, 210, 211, 225, 226, 227, 245, 246, 256, 257>(t))
+    if (isOneOf<NpcType::PlantUp1, NpcType::SwingingFaller, NpcType::FallingCrusher, NpcType::ShyChaser1,
+                NpcType::Ghost, NpcType::ShyChaser2, NpcType::ShyChaser3, NpcType::HoveringThrower,
+                NpcType::PlantDown1, NpcType::PlantSideways, NpcType::Vehicle, NpcType::Conveyor,
+                NpcType::TrackPlatform1, NpcType::TrackPlatform2, NpcType::TrackPlatform3,
+                NpcType::TrackPlatform4, NpcType::PlantUp2, NpcType::ShooterShot, NpcType::BossFire,
+                NpcType::PlantUp3, NpcType::Star, NpcType::ShooterShot2, NpcType::WaitingCrusher,
+                NpcType::Star2, NpcType::WaitingShot, NpcType::WaitingShotSpawner, NpcType::VineHead1,
+                NpcType::VineHead2, NpcType::VineHead3, NpcType::AimingPlant, NpcType::AimingPlantShot,
+                NpcType::PlantUp4, NpcType::PlantDown2>(t))
         return true;
     if (NPCIsAFlindor(t) || (n->IsSwimmer() && n.Special == 2))
         return true;
     if (n->IsCoin() && n.Special == 0)
         return true;
-    return isOneOf<91, 105, 106, 108, 197, 199, 203, 204, 205, 206, 207, 209, 255, 269, 270, 271, 272, 276,
-                   282, 283, 284, 289, 290, 291, 292>(t);
+    return isOneOf<NpcType::BuriedItem, NpcType::FallingPlatform, NpcType::VerticalBody,
+                   NpcType::MountFireball, NpcType::GoalTape, NpcType::Lurker, NpcType::FastWalker1,
+                   NpcType::FastWalker2, NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler2,
+                   NpcType::SurfaceCrawler3, NpcType::TremblingBody, NpcType::LockedDoor,
+                   NpcType::ShellBossAShot, NpcType::LeapingPlant, NpcType::Swooper, NpcType::Climber,
+                   NpcType::Spore, NpcType::BossFlame, NpcType::Bubble, NpcType::ContentThrower,
+                   NpcType::Door, NpcType::SteerablePlatform, NpcType::Charge, NpcType::Boomerang>(t);
 }
 
 void s_swimming(NPC_t& n)
@@ -504,7 +538,8 @@ void s_move(NPC_t& n, float speedFactor)
 {
     Location_t& l = n.Location;
     const int t = n.Type;
-    if (isOneOf<11, 16, 41, 14, 57>(t))
+    if (isOneOf<NpcType::ExitCard, NpcType::ExitOrb, NpcType::ExitOrb2, NpcType::FirePowerUp,
+                NpcType::Conveyor>(t))
     {
         if (l.X == n.LoadedX && l.Y == n.LoadedY && t != NpcType::FirePowerUp)
             return;
@@ -526,9 +561,12 @@ void s_afterMove(NPC_t& n, float G)
     const int t = n.Type;
     if (t == NpcType::IceBlock && n.Special == 3)
         n.ConveyorSpeed = 0;
-    if (isOneOf<13, 108, 171, 265, 266, 292>(t))
+    if (isOneOf<NpcType::Fireball, NpcType::MountFireball, NpcType::PlayerHammer, NpcType::IceBall,
+                NpcType::SparklingShot, NpcType::Boomerang>(t))
         n.Projectile = true;
-    if (isOneOf<21, 58, 67, 68, 69, 70>(t) || (t >= NpcType::TankPart1 && t <= NpcType::TankPart6))
+    if (isOneOf<NpcType::Cannon, NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) ||
+        (t >= NpcType::TankPart1 && t <= NpcType::TankPart6))
         n.Projectile = n.Location.SpeedY > double(G * 20.0f);
     if (t == NpcType::TankPart1)
         n.Projectile = true;
@@ -558,7 +596,12 @@ void NPCMovementLogic(int A, float& speedFactor)
                 l.SpeedX = 3.0 * n.Direction;
         }
 
-        if (!isOneOf<22, 39, 46, 49, 50, 56, 57, 60, 62, 64, 66, 84, 85, 104, 105, 106, 181, 212>(n.Type))
+        if (!isOneOf<NpcType::HeldCannon, NpcType::SpittingBoss, NpcType::ShakingPlatform1,
+                     NpcType::CompanionCarrier, NpcType::Companion, NpcType::Vehicle, NpcType::Conveyor,
+                     NpcType::TrackPlatform1, NpcType::TrackPlatform2, NpcType::TrackPlatform3,
+                     NpcType::TrackPlatform4, NpcType::StationaryShooter1, NpcType::ShooterShot,
+                     NpcType::LandingPlatform, NpcType::FallingPlatform, NpcType::VerticalBody,
+                     NpcType::StationaryShooter2, NpcType::ShakingPlatform2>(n.Type))
         {
             if (l.SpeedX < 0)
                 n.Direction = -1;

@@ -90,7 +90,10 @@ void s_shieldStage(int A)
 {
     const int t = NPC[A].Type;
     const bool battleOnly = t == NpcType::Fireball || t == NpcType::PlayerHammer || t == NpcType::IceBall;
-    if (!(isOneOf(t, {87, 276, 85, 133, 246, 30, 202, 210}) || (BattleMode && battleOnly)))
+    if (!(isOneOf(t, {NpcType::BossFire, NpcType::Spore, NpcType::ShooterShot, NpcType::ShooterShot2,
+                      NpcType::AimingPlantShot, NpcType::Hammer, NpcType::BurstBossShot,
+                      NpcType::WaitingShot}) ||
+          (BattleMode && battleOnly)))
         return;
     for (int P = 1; P <= numPlayers; ++P)
     {
@@ -112,7 +115,8 @@ void s_shieldStage(int A)
             if (t == NpcType::Fireball || t == NpcType::IceBall)
                 n.Killed = 3;
         }
-        if (!isOneOf(t, {30, 202, 210, 171, 13, 265}))
+        if (!isOneOf(t, {NpcType::Hammer, NpcType::BurstBossShot, NpcType::WaitingShot, NpcType::PlayerHammer,
+                         NpcType::Fireball, NpcType::IceBall}))
         {
             for (int i = 0; i < 10; ++i)
             {
@@ -271,7 +275,7 @@ void s_typeRules(int A)
         plantSpitting(A);
     else if (t == NpcType::LeapingPlant)
         plantLeaping(A);
-    else if (isOneOf(t, {8, 74, 93, 256}))
+    else if (isOneOf(t, {NpcType::PlantUp1, NpcType::PlantUp2, NpcType::PlantUp3, NpcType::PlantUp4}))
         plantUpward(A);
     else if (t == NpcType::PlantDown1 || t == NpcType::PlantDown2)
         plantDownward(A);

@@ -57,8 +57,13 @@ bool s_noWaterType(const NPC_t& n)
 {
     if (n->IsCoin() && n.Special == 0)
         return true;
-    return isOneOf<12, 17, 18, 30, 38, 42, 43, 44, 47, 85, 87, 108, 171, 179, 197, 202, 210, 225, 226, 227,
-                   259, 260, 266, 269, 270, 284, 292>(n.Type);
+    return isOneOf<NpcType::LavaLeaper, NpcType::Bullet, NpcType::BigBullet, NpcType::Hammer,
+                   NpcType::ShyChaser1, NpcType::Ghost, NpcType::ShyChaser2, NpcType::ShyChaser3,
+                   NpcType::HoveringThrower, NpcType::ShooterShot, NpcType::BossFire, NpcType::MountFireball,
+                   NpcType::PlayerHammer, NpcType::Saw, NpcType::GoalTape, NpcType::BurstBossShot,
+                   NpcType::WaitingShot, NpcType::VineHead1, NpcType::VineHead2, NpcType::VineHead3,
+                   NpcType::FixedCircler, NpcType::Circler, NpcType::SparklingShot, NpcType::ShellBossAShot,
+                   NpcType::LeapingPlant, NpcType::ContentThrower, NpcType::Boomerang>(n.Type);
 }
 
 void s_water(int A, float& speed)
@@ -118,7 +123,9 @@ void s_water(int A, float& speed)
             n.Special5 = 0;
         else
         {
-            const bool swimmerLike = n->IsSwimmer() || isOneOf<190, 205, 206, 207>(n.Type);
+            const bool swimmerLike =
+                n->IsSwimmer() || isOneOf<NpcType::Raft, NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler2,
+                                          NpcType::SurfaceCrawler3>(n.Type);
             if (!swimmerLike || (s_swimmerSpecial2(n) && n.Location.SpeedY > 0))
                 speed *= 0.5f;
             n.Location.SpeedY = s_clamp(n.Location.SpeedY, -3, 3);
@@ -160,7 +167,10 @@ void s_sectionPresence(NPC_t& n)
     const bool keeper = n.Type >= NpcType::VineHead1 && n.Type <= NpcType::VineHead3;
     if (n.Type == NpcType::Fireball && !keeper)
         return;
-    if (!s_swimmerSpecial2(n) && !isOneOf<50, 56, 60, 62, 64, 66, 86>(n.Type) && !NPCIsSkelb(n.Type))
+    if (!s_swimmerSpecial2(n) &&
+        !isOneOf<NpcType::Companion, NpcType::Vehicle, NpcType::TrackPlatform1, NpcType::TrackPlatform2,
+                 NpcType::TrackPlatform3, NpcType::TrackPlatform4, NpcType::LeapingBoss>(n.Type) &&
+        !NPCIsSkelb(n.Type))
     {
         const bool skip =
             keeper ? (n.CarrierPlayer != 0 || g_config.fix_npc_camera_logic) : n.CarrierPlayer != 0;
@@ -211,7 +221,10 @@ void s_release(int A, int P)
 
 bool s_keepsLoadedType(int t)
 {
-    return isOneOf<21, 22, 26, 31, 32, 35, 49, 191, 193, 238, 239>(t) || NPCIsAnExit(t);
+    return isOneOf<NpcType::Cannon, NpcType::HeldCannon, NpcType::Spring, NpcType::Key, NpcType::CoinSwitch,
+                   NpcType::Boot1, NpcType::CompanionCarrier, NpcType::Boot2, NpcType::Boot3,
+                   NpcType::StopWatch, NpcType::Switch2>(t) ||
+           NPCIsAnExit(t);
 }
 
 void s_heldRules(int A)
@@ -254,7 +267,7 @@ void s_heldRules(int A)
     if (n.Type == NpcType::BuriedItem)
     {
         if (n.Special == 0)
-            n.Special = 147;
+            n.Special = NpcType::VegetableRandom;
         if (n.Generator)
         {
             n.Generator = false;
@@ -382,8 +395,14 @@ void s_freeChain(int A, float& speed, int numTemp)
             c.SpecialX = -c.SpecialX;
 
         const bool keepsSpeed =
-            c->IsShell() || isOneOf<13, 17, 40, 78, 86, 92, 126, 127, 128, 133, 139, 140, 141, 142, 143, 144,
-                                    145, 146, 147, 160, 205, 206, 207, 265, 266>(t);
+            c->IsShell() || isOneOf<NpcType::Fireball, NpcType::Bullet, NpcType::SpatEgg, NpcType::TankPart1,
+                                    NpcType::LeapingBoss, NpcType::Vegetable, NpcType::WaitingHopper1,
+                                    NpcType::WaitingHopper2, NpcType::WaitingHopper3, NpcType::ShooterShot2,
+                                    NpcType::Vegetable1, NpcType::Vegetable2, NpcType::Vegetable3,
+                                    NpcType::Vegetable4, NpcType::Vegetable5, NpcType::Vegetable6,
+                                    NpcType::Vegetable7, NpcType::Vegetable8, NpcType::VegetableRandom,
+                                    NpcType::FloatingItem, NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler2,
+                                    NpcType::SurfaceCrawler3, NpcType::IceBall, NpcType::SparklingShot>(t);
         if (!keepsSpeed)
         {
             c.Location.SpeedX = -c.Location.SpeedX;
@@ -418,7 +437,11 @@ void s_freeChain(int A, float& speed, int numTemp)
         NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);
     const bool skipBlocks =
         (m->IsCoin() && m.Special == 0) || (t == NpcType::ThrowableBlock && m.Special == 0) ||
-        isOneOf<57, 85, 91, 97, 104, 105, 106, 196, 159, 192, 202, 246, 255, 259, 260>(t) || exitOnSpawn;
+        isOneOf<NpcType::Conveyor, NpcType::ShooterShot, NpcType::BuriedItem, NpcType::Star,
+                NpcType::LandingPlatform, NpcType::FallingPlatform, NpcType::VerticalBody, NpcType::Star2,
+                NpcType::VanishingItem, NpcType::Checkpoint, NpcType::BurstBossShot, NpcType::AimingPlantShot,
+                NpcType::LockedDoor, NpcType::FixedCircler, NpcType::Circler>(t) ||
+        exitOnSpawn;
     if (skipBlocks)
     {
         m.ConveyorSpeed = 0;
@@ -550,13 +573,15 @@ void NPCStep(int A, int numTemp)
     }
     if ((m.Type == NpcType::Bullet || m.Type == NpcType::BigBullet) && !BattleMode && m.TimeLeft > 3)
         m.TimeLeft = 3;
-    if (isOneOf<267, 268, 280, 281>(m.Type) && m.TimeLeft > 1)
+    if (isOneOf<NpcType::ShellBossA, NpcType::ShellBossAShell, NpcType::ShellBossB, NpcType::ShellBossBShell>(
+            m.Type) &&
+        m.TimeLeft > 1)
         m.TimeLeft = Physics.NPCActiveFrames;
 
     CheckSectionNPC(A);
 
     NPC_t& q = NPC[A];
-    if (isOneOf<86, 259, 260>(q.Type) && q.TimeLeft > 1)
+    if (isOneOf<NpcType::LeapingBoss, NpcType::FixedCircler, NpcType::Circler>(q.Type) && q.TimeLeft > 1)
         q.TimeLeft = 100;
 
     s_sectionPresence(q);
@@ -579,7 +604,10 @@ void NPCStep(int A, int numTemp)
         s_tempBlockUpdate(A, lastX, lastY, lastW, lastH);
 
         NPC_t& p = NPC[A];
-        if (isOneOf<21, 58, 67, 68, 69, 70, 78, 79, 80, 81, 82, 83, 179>(p.Type))
+        if (isOneOf<NpcType::Cannon, NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                    NpcType::HeavyBlock3, NpcType::HeavyBlock4, NpcType::TankPart1, NpcType::TankPart2,
+                    NpcType::TankPart3, NpcType::TankPart4, NpcType::TankPart5, NpcType::TankPart6,
+                    NpcType::Saw>(p.Type))
             p.Projectile = false;
         NPCSpecialMaybeHeld(A);
         NPCFrames(A);

@@ -166,7 +166,8 @@ bool s_wantsTempBlock(const NPC_t& npc)
     const NPCTraits_t& t = *npc.operator->();
     if (!(t.NpcBlock || t.NpcBlockTop || (t.PlayerBlockTop && !(t.IsSwimmer() && npc.Special == 2))))
         return false;
-    if (isOneOf<58, 67, 68, 69, 70>(npc.Type))
+    if (isOneOf<NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3,
+                NpcType::HeavyBlock4>(npc.Type))
         return true;
     if (npc.Projectile || npc.CarrierPlayer != 0 || npc.Effect != 0)
         return false;
@@ -475,7 +476,10 @@ void CheckNPCWidth(int A)
         if (npc.Type != NpcType::StationaryShooter1 && npc.Type != NpcType::Conveyor)
         {
             npc.Location.Width = 31.97;
-            if (!NPCIsAnExit(npc.Type) && !isOneOf<8, 51, 52, 74, 93, 245, 256, 257>(npc.Type))
+            if (!NPCIsAnExit(npc.Type) &&
+                !isOneOf<NpcType::PlantUp1, NpcType::PlantDown1, NpcType::PlantSideways, NpcType::PlantUp2,
+                         NpcType::PlantUp3, NpcType::AimingPlant, NpcType::PlantUp4, NpcType::PlantDown2>(
+                    npc.Type))
                 npc.Location.X += 0.015;
         }
     }

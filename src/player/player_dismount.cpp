@@ -22,7 +22,7 @@ int bootNPCType(int mountType)
 {
     // A kind outside the three boots (a bad save or script value) is taken
     // as the first instead of reading past the table.
-    static const int types[3] = {35, 191, 193};
+    static const int types[3] = {NpcType::Boot1, NpcType::Boot2, NpcType::Boot3};
     if (mountType < 1 || mountType > 3)
         return types[0];
     return types[mountType - 1];

@@ -61,8 +61,26 @@ void kickEffect(const Player_t& p, const NPC_t& n)
 
 int throwSound(int t, bool forward)
 {
-    if (isOneOf(t, {13,  19,  20,  25,  40,  92,  129, 130, 131, 132,
-                    134, 135, 154, 155, 156, 157, 240, 265, 288, 291}) ||
+    if (isOneOf(t, {NpcType::Fireball,
+                    NpcType::OrdinaryWalker1,
+                    NpcType::OrdinaryWalker2,
+                    NpcType::Hopper2,
+                    NpcType::SpatEgg,
+                    NpcType::Vegetable,
+                    NpcType::ShooterWalker,
+                    NpcType::Shooter1,
+                    NpcType::Shooter2,
+                    NpcType::HoppingShooter,
+                    NpcType::Bomb,
+                    NpcType::WalkingBomb,
+                    NpcType::CarriableItem1,
+                    NpcType::CarriableItem2,
+                    NpcType::CarriableItem3,
+                    NpcType::CarriableItem4,
+                    NpcType::FreezeClock,
+                    NpcType::IceBall,
+                    NpcType::DoorMaker,
+                    NpcType::Charge}) ||
         (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom))
         return 75;
     if (forward && t == NpcType::Bullet)
@@ -152,8 +170,10 @@ void pullUp(int A, bool dontResetGrabTime)
             npc.Special = npc.Type;
             npc.Type = NpcType::MountContainer;
         }
-        if (!(isOneOf(npc.Type, {21, 22, 26, 31, 32, 35, 191, 193, 49}) || NPCIsAnExit(npc.Type) ||
-              BattleMode))
+        if (!(isOneOf(npc.Type, {NpcType::Cannon, NpcType::HeldCannon, NpcType::Spring, NpcType::Key,
+                                 NpcType::CoinSwitch, NpcType::Boot1, NpcType::Boot2, NpcType::Boot3,
+                                 NpcType::CompanionCarrier}) ||
+              NPCIsAnExit(npc.Type) || BattleMode))
             npc.LoadedType = 0;
         npc.Location.Height = npc->Height;
         npc.Location.Width = npc->Width;

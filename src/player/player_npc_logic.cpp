@@ -48,7 +48,8 @@ bool isOneOf(int t, std::initializer_list<int> list)
 
 inline bool isPlayerProjectile(int t)
 {
-    return isOneOf(t, {13, 108, 171, 265, 266, 291, 292});
+    return isOneOf(t, {NpcType::Fireball, NpcType::MountFireball, NpcType::PlayerHammer, NpcType::IceBall,
+                       NpcType::SparklingShot, NpcType::Charge, NpcType::Boomerang});
 }
 
 // The state one call shares between the walk and what follows it.
@@ -145,7 +146,10 @@ void solidNPC(Walk& w, int B, int hitSpot)
         p.JumpForce = 0;
         if (p.Mount == 2)
             loc.SpeedY += 2;
-        if (isOneOf(n.Type, {21, 58, 67, 68, 69, 70, 78, 79, 80, 81, 82, 83}) &&
+        if (isOneOf(n.Type,
+                    {NpcType::Cannon, NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                     NpcType::HeavyBlock3, NpcType::HeavyBlock4, NpcType::TankPart1, NpcType::TankPart2,
+                     NpcType::TankPart3, NpcType::TankPart4, NpcType::TankPart5, NpcType::TankPart6}) &&
             !(n.Location.SpeedY < static_cast<double>(20.0f * Physics.NPCGravityNow)))
             PlayerHurt(A);
         return;
@@ -586,8 +590,11 @@ void hostileContacts(Walk& w, int B, int t, int& hitSpot)
             PlayerHurt(A);
             NPCHit(B, 5, B);
         }
-        if (isOneOf(t, {76, 121, 122, 123, 124, 169, 176, 177, 243, 244}) && BattleMode &&
-            n.SparedPlayer == A)
+        if (isOneOf(t, {NpcType::WingedShellWalker5, NpcType::WingedShellWalker1, NpcType::WingedShellWalker2,
+                        NpcType::WingedShellWalker3, NpcType::WingedShellWalker4, NpcType::StatuePowerUp,
+                        NpcType::WingedShellWalker7, NpcType::WingedShellWalker8, NpcType::WingedWalker2,
+                        NpcType::WingedWalker3}) &&
+            BattleMode && n.SparedPlayer == A)
             hitSpot = 0;
         if (BattleMode && NPCIsVeggie(t) && n.Projectile && byOther && p.ImmuneTimer == 0)
         {
@@ -598,7 +605,9 @@ void hostileContacts(Walk& w, int B, int t, int& hitSpot)
         if (BattleMode && n.CarrierPlayer != 0 && n.CarrierPlayer != A)
             hitSpot = n->NoHurt ? 0 : 5;
         if (BattleMode && n.OwnerPlayer != A && n.Projectile && byOther &&
-            (isOneOf(t, {134, 137, 154, 155, 156, 157, 166}) ||
+            (isOneOf(t,
+                     {NpcType::Bomb, NpcType::StunnedEnemy, NpcType::CarriableItem1, NpcType::CarriableItem2,
+                      NpcType::CarriableItem3, NpcType::CarriableItem4, NpcType::CarriableEnemy2}) ||
              ((n->IsShell() || t == NpcType::ThrowableBlock) && n.Location.SpeedX == 0)))
         {
             if (!(n->IsShell() && hitSpot == 1 && p.SpinJump) && p.ImmuneTimer == 0)
@@ -690,8 +699,16 @@ void heavyContact(Walk& w, int B, int t, int& hitSpot)
 
         const bool bounces =
             n.Killed == 8 || n->IsSwimmer() ||
-            isOneOf(t, {8,   12,  36,  37,  38,  42,  43,  44,  51,  52,  53,  54,  74,  93,
-                        179, 180, 199, 200, 201, 205, 207, 245, 256, 261, 270, 275, 285, 286});
+            isOneOf(t, {NpcType::PlantUp1,       NpcType::LavaLeaper,      NpcType::SpikedWalker,
+                        NpcType::FallingCrusher, NpcType::ShyChaser1,      NpcType::Ghost,
+                        NpcType::ShyChaser2,     NpcType::ShyChaser3,      NpcType::PlantDown1,
+                        NpcType::PlantSideways,  NpcType::Burrower,        NpcType::Hopper1,
+                        NpcType::PlantUp2,       NpcType::PlantUp3,        NpcType::Saw,
+                        NpcType::WaitingCrusher, NpcType::Lurker,          NpcType::PatrolBoss,
+                        NpcType::BurstBoss,      NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler3,
+                        NpcType::AimingPlant,    NpcType::PlantUp4,        NpcType::LeapingPacer,
+                        NpcType::LeapingPlant,   NpcType::SporePlant,      NpcType::ChasingWalker,
+                        NpcType::ChaserSpawn});
         if (bounces)
         {
             if (n.Killed == 0 && !p.SpinJump)
@@ -730,7 +747,7 @@ void destroyHostileProjectile(Walk& w, int B, int t, int& hitSpot)
     NPC_t& n = NPC[B];
     if (((p.State == 6 && p.Ducking && p.Mount == 0 && p.Character != 5) ||
          (p.Mount == 1 && p.MountType == 2)) &&
-        isOneOf(t, {85, 87, 246, 276}))
+        isOneOf(t, {NpcType::ShooterShot, NpcType::BossFire, NpcType::AimingPlantShot, NpcType::Spore}))
     {
         sound(p, 3);
         queueKill(B, 9);
@@ -846,7 +863,9 @@ int visit(Walk& w, int B)
     // read once: every step goes by the type the NPC had when touched
     const int t = n.Type;
 
-    if (isOneOf(t, {21, 58, 67, 68, 69, 70}) && n.Projectile)
+    if (isOneOf(t, {NpcType::Cannon, NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                    NpcType::HeavyBlock3, NpcType::HeavyBlock4}) &&
+        n.Projectile)
         PlayerHurt(A);
 
     int hitSpot = contactSide(w, B);

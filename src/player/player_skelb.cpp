@@ -93,11 +93,15 @@ void grantAbilities(Player_t& p)
     if (p.MouthNPC > 0)
     {
         const int t = NPC[p.MouthNPC].Type;
-        if (isOneOf(t, {6, 7, 110, 114, 128, 174, 175, 177, 194}))
+        if (isOneOf(t, {NpcType::ShellWalker6, NpcType::Shell6, NpcType::ShellWalker2, NpcType::Shell2,
+                        NpcType::WaitingHopper3, NpcType::Shell8, NpcType::ShellWalker8,
+                        NpcType::WingedShellWalker8, NpcType::TailTurnedShell}))
             p.MountBreathesFire = true;
-        if (isOneOf(t, {111, 115, 194, 195}))
+        if (isOneOf(t,
+                    {NpcType::ShellWalker3, NpcType::Shell3, NpcType::TailTurnedShell, NpcType::SurfShell}))
             giveWings(p);
-        if (isOneOf(t, {112, 116, 127, 194, 195}))
+        if (isOneOf(t, {NpcType::ShellWalker4, NpcType::Shell4, NpcType::WaitingHopper2,
+                        NpcType::TailTurnedShell, NpcType::SurfShell}))
             p.MountCanPound = true;
     }
     switch (p.MountType)
@@ -287,7 +291,10 @@ void mouthNPC(int A)
 
     const int t = npc.Type;
     if (t != NpcType::CarriableEnemy2 &&
-        (npc->GrabSide || npc->IsShell() || isOneOf(t, {40, 126, 127, 128, 194, 135, 136, 137})))
+        (npc->GrabSide || npc->IsShell() ||
+         isOneOf(t, {NpcType::SpatEgg, NpcType::WaitingHopper1, NpcType::WaitingHopper2,
+                     NpcType::WaitingHopper3, NpcType::TailTurnedShell, NpcType::WalkingBomb,
+                     NpcType::StunnableEnemy, NpcType::StunnedEnemy})))
     {
         if (t == NpcType::WalkingBomb)
             npc.Special = 450;
@@ -351,7 +358,8 @@ void centreOn(Location_t& l, const Location_t& on)
 
 int SkelbNPCType(int mountType)
 {
-    static const int types[8] = {95, 98, 99, 100, 148, 149, 150, 228};
+    static const int types[8] = {NpcType::Mount1, NpcType::Mount2, NpcType::Mount3, NpcType::Mount4,
+                                 NpcType::Mount5, NpcType::Mount6, NpcType::Mount7, NpcType::Mount8};
     // A kind outside the eight colours (a bad save or script value) is taken
     // as the first instead of reading past the table.
     if (mountType < 1 || mountType > 8)

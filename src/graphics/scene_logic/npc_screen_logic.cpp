@@ -35,8 +35,12 @@ bool isOneOf(int v, std::initializer_list<int> set)
 // Types that stay awake twenty times as long once seen.
 bool longLived(int t)
 {
-    return isOneOf(t, {9, 14, 22, 35, 90, 104, 153, 169, 170, 182, 183, 184, 185, 186, 187, 188, 191, 193,
-                       195}) ||
+    return isOneOf(t, {NpcType::GrowItem, NpcType::FirePowerUp, NpcType::HeldCannon, NpcType::Boot1,
+                       NpcType::ExtraLife, NpcType::LandingPlatform, NpcType::HurtingItem,
+                       NpcType::StatuePowerUp, NpcType::HammerPowerUp, NpcType::FirePowerUp2,
+                       NpcType::FirePowerUp3, NpcType::GrowItem2, NpcType::GrowItem3, NpcType::ExtraLife2,
+                       NpcType::ExtraLife3, NpcType::ThreeLives, NpcType::Boot2, NpcType::Boot3,
+                       NpcType::SurfShell}) ||
            NPCIsSkelb(t);
 }
 
@@ -129,13 +133,20 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
         const bool free = E == 0 && n.CarrierPlayer == 0;
 
         const bool special =
-            (traits.IsVine() || isOneOf(T, {8, 51, 52, 74, 93, 159, 209, 245, 256, 257}) ||
+            (traits.IsVine() ||
+             isOneOf(T, {NpcType::PlantUp1, NpcType::PlantDown1, NpcType::PlantSideways, NpcType::PlantUp2,
+                         NpcType::PlantUp3, NpcType::VanishingItem, NpcType::TremblingBody,
+                         NpcType::AimingPlant, NpcType::PlantUp4, NpcType::PlantDown2}) ||
              isOneOf(E, {1, 3, 4, 208}) || (T == NpcType::ThrowableBlock && n.Special == 0)) &&
             n.RiderPlayer == 0;
         bool canWake = (special || T == NpcType::Saw || T == NpcType::LeapingPlant) && E != 2 && !gen;
 
         bool useGfx = false;
-        if ((free && (n.RiderPlayer != 0 || isOneOf(T, {22, 49, 56, 91, 160, 282}) || traits.IsCoin()) &&
+        if ((free &&
+             (n.RiderPlayer != 0 ||
+              isOneOf(T, {NpcType::HeldCannon, NpcType::CompanionCarrier, NpcType::Vehicle,
+                          NpcType::BuriedItem, NpcType::FloatingItem, NpcType::BossFlame}) ||
+              traits.IsCoin()) &&
              !gen) ||
             (T == NpcType::IceBlock && free))
         {
@@ -143,11 +154,16 @@ void ClassicNPCScreenLogic(int Z, int activeCount, bool fill, NPC_Draw_Queue_t& 
             canWake = true;
         }
 
-        const bool plain = free && !traits.IsVine() && !traits.IsCoin() && !traits.DrawInFront &&
-                           n.RiderPlayer == 0 && !gen &&
-                           !isOneOf(T, {8, 22, 49, 51, 52, 56, 74, 91, 93, 159, 160, 179, 209, 245, 256, 257,
-                                        263, 270, 282}) &&
-                           !(T == NpcType::ThrowableBlock && n.Special == 0);
+        const bool plain =
+            free && !traits.IsVine() && !traits.IsCoin() && !traits.DrawInFront && n.RiderPlayer == 0 &&
+            !gen &&
+            !isOneOf(T,
+                     {NpcType::PlantUp1, NpcType::HeldCannon, NpcType::CompanionCarrier, NpcType::PlantDown1,
+                      NpcType::PlantSideways, NpcType::Vehicle, NpcType::PlantUp2, NpcType::BuriedItem,
+                      NpcType::PlantUp3, NpcType::VanishingItem, NpcType::FloatingItem, NpcType::Saw,
+                      NpcType::TremblingBody, NpcType::AimingPlant, NpcType::PlantUp4, NpcType::PlantDown2,
+                      NpcType::IceBlock, NpcType::LeapingPlant, NpcType::BossFlame}) &&
+            !(T == NpcType::ThrowableBlock && n.Special == 0);
         // an NPC drawn in front must have been off both screens to wake
         const bool bothScreens = !plain && free && traits.DrawInFront && !gen && !traits.IsCoin();
         if (plain || bothScreens)
@@ -260,9 +276,12 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
         const int T = n.Type;
         const int E = n.Effect;
 
-        const bool useGfx =
-            E == 0 && n.CarrierPlayer == 0 && !n.Generator &&
-            (n.RiderPlayer != 0 || isOneOf(T, {22, 49, 56, 91, 160, 263, 282}) || traits.IsCoin());
+        const bool useGfx = E == 0 && n.CarrierPlayer == 0 && !n.Generator &&
+                            (n.RiderPlayer != 0 ||
+                             isOneOf(T, {NpcType::HeldCannon, NpcType::CompanionCarrier, NpcType::Vehicle,
+                                         NpcType::BuriedItem, NpcType::FloatingItem, NpcType::IceBlock,
+                                         NpcType::BossFlame}) ||
+                             traits.IsCoin());
 
         bool drawn = false, wakeVisible = false, keep = false;
         if (!n.Hidden)

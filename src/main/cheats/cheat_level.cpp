@@ -2,6 +2,7 @@
 // that reach the whole level (frozen or coined NPCs, water, layers, damage,
 // fairy form and the star and hop switches).
 
+#include "globals/npc_types.h"
 #include "main/cheats/cheat_handlers.h"
 
 #include <initializer_list>
@@ -227,7 +228,9 @@ void gorvashTime()
     {
         NPC_t& npc = ref;
         if (!npc.Active || npc->NoHurt || npc->NpcBlock || npc->IsBonus() || npc->IsCoin() ||
-            isOneOf(npc.Type, {11, 16, 41, 91, 97, 196}) || npc.Generator || npc.Friendly)
+            isOneOf(npc.Type, {NpcType::ExitCard, NpcType::ExitOrb, NpcType::ExitOrb2, NpcType::BuriedItem,
+                               NpcType::Star, NpcType::Star2}) ||
+            npc.Generator || npc.Friendly)
             continue;
         PlaySound(SndTransform);
         npc.Location.X += npc.Location.Width / 2;

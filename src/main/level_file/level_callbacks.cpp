@@ -425,7 +425,8 @@ bool OpenLevel_NPC(void* userdata, LevelNPC& n)
         npc.Variant = static_cast<uint8_t>(n.special_data);
         hasVariant = true;
     }
-    if (type == 288 || type == 289 || (type == 91 && n.contents == 288))
+    if (type == NpcType::DoorMaker || type == NpcType::Door ||
+        (type == NpcType::BuriedItem && n.contents == NpcType::DoorMaker))
     {
         npc.Special2 = n.special_data;
         npc.LoadedSpecial2 = n.special_data;
@@ -435,7 +436,7 @@ bool OpenLevel_NPC(void* userdata, LevelNPC& n)
         npc.Special = n.special_data;
         npc.LoadedSpecial = n.special_data;
     }
-    if (type == 97 || type == 196 || type == 274)
+    if (type == NpcType::Star || type == NpcType::Star2 || type == NpcType::Medal)
     {
         npc.Variant = static_cast<uint8_t>(n.special_data);
         hasVariant = true;
@@ -465,7 +466,7 @@ bool OpenLevel_NPC(void* userdata, LevelNPC& n)
     if (!n.message.empty())
         SetS(npc.Text, n.message);
 
-    npc.Friendly = type == 151 ? true : n.friendly;
+    npc.Friendly = type == NpcType::StillItem ? true : n.friendly;
     npc.DontMove = n.no_move;
     npc.Flags2.LoadedDontMove = n.no_move;
     npc.Flags.IsBoss = n.legacy_boss;

@@ -149,9 +149,9 @@ void fixNPC(const LevelLoad& load, int i, int& checkpoints)
                 n.Killed = 9;
         }
     }
-    else if (isContainer(n.Type) && (n.Special == 97 || n.Special == 196))
+    else if (isContainer(n.Type) && (n.Special == NpcType::Star || n.Special == NpcType::Star2))
     {
-        if (n.Variant != 0 && n.Special == 196 && starCollected(n.Section, n.Variant, true))
+        if (n.Variant != 0 && n.Special == NpcType::Star2 && starCollected(n.Section, n.Variant, true))
             n.Killed = 9;
     }
 

@@ -18,7 +18,7 @@ bool isMedalNPC(const NPC_t& n)
         return !n.Friendly;
     const bool container = n.Type == NpcType::BuriedItem || n.Type == NpcType::MountContainer ||
                            n.Type == NpcType::Bubble || n.Type == NpcType::ContentThrower;
-    return container && n.Special == 274 && (!n.Friendly || n.Type == NpcType::ContentThrower);
+    return container && n.Special == NpcType::Medal && (!n.Friendly || n.Type == NpcType::ContentThrower);
 }
 
 int bitCount(uint8_t bits)

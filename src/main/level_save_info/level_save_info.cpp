@@ -100,9 +100,9 @@ void SaveInfoInit::check_npc(const LevelNPC& npc)
     if (!info)
         return;
 
-    const bool plain = npc.id == 274 && !npc.friendly;
-    const bool held = npc.id <= 300 && isContainer(static_cast<int>(npc.id)) && npc.contents == 274 &&
-                      (!npc.friendly || npc.id == 284);
+    const bool plain = npc.id == NpcType::Medal && !npc.friendly;
+    const bool held = npc.id <= 300 && isContainer(static_cast<int>(npc.id)) &&
+                      npc.contents == NpcType::Medal && (!npc.friendly || npc.id == NpcType::ContentThrower);
     if (!plain && !held)
         return;
 
