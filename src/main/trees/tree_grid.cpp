@@ -293,6 +293,52 @@ void screen_t::erase(raw_ref_t ref, const rect_internal& r)
     }
 }
 
+void screen_t::refile(raw_ref_t ref, const rect_internal& from, const rect_internal& to)
+{
+    const bool sameCells = from.first_col == to.first_col && from.end_col == to.end_col &&
+                           from.first_row == to.first_row && from.end_row == to.end_row &&
+                           from.flags == to.flags;
+    if (!sameCells)
+    {
+        erase(ref, from);
+        insert(ref, to);
+        return;
+    }
+
+    // Most moves stay in the same cells. There, in a cell of one plain node,
+    // taking the entry out moves the node's last entry into its slot and filing
+    // it again appends it: the entry and the last one change places.
+    const uint8_t rowBit = to.flags & 2;
+    uint8_t colBits = to.flags;
+    for (int x = to.first_col; x < to.end_col; ++x)
+    {
+        uint8_t bits = colBits;
+        for (int y = to.first_row; y < to.end_row; ++y)
+        {
+            const int cell = x * CELLS_PER_SCREEN + y;
+            node_t& head = cells[cell];
+            int i = 0;
+            if (!head.crowded && !head.next)
+            {
+                while (i < head.count && head.slots[i] != ref)
+                    ++i;
+            }
+            if (head.crowded || head.next || i == head.count)
+            {
+                eraseCell(cell, ref);
+                insertCell(cell, AugBaseRef_t{ref, bits});
+            }
+            else
+            {
+                head.take(i);
+                head.put(AugBaseRef_t{ref, bits});
+            }
+            bits |= 2;
+        }
+        colBits = 1 | rowBit;
+    }
+}
+
 // ---- tree_grid_t ----
 
 tree_grid_t::~tree_grid_t()
@@ -430,6 +476,18 @@ bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
         flags = 1;
     }
 
+    return true;
+}
+
+bool tree_grid_t::refile(raw_ref_t ref, const rect_external& from, const rect_external& to)
+{
+    if (m_columns.empty())
+        return false;
+    rect_internal a, b;
+    screen_t* sc = soleScreen(from, a);
+    if (!sc || soleScreen(to, b) != sc)
+        return false;
+    sc->refile(ref, a, b);
     return true;
 }
 

@@ -191,6 +191,9 @@ struct screen_t
     void insertCell(int cell, AugBaseRef_t entry);
     void eraseCell(int cell, raw_ref_t ref);
 
+    // erase(ref, from) and then insert(ref, to), with the cells each entry ends in the same.
+    void refile(raw_ref_t ref, const rect_internal& from, const rect_internal& to);
+
     // Appends every entry whose bits do not meet the walk's bits.
     template <class Out> void query(std::vector<Out>& out, const rect_internal& r) const
     {
@@ -270,6 +273,10 @@ public:
     bool insert(raw_ref_t ref, const rect_external& r);
     // Removes the reference from every existing cell of the rectangle.
     void erase(raw_ref_t ref, const rect_external& r);
+    // erase(ref, from) and then insert(ref, to), when both rectangles lie in
+    // one existing screen (the common small move); false, with nothing done,
+    // otherwise.
+    bool refile(raw_ref_t ref, const rect_external& from, const rect_external& to);
     void clear();
 
     bool empty() const { return m_columns.empty(); }

@@ -80,6 +80,11 @@ public:
             // moving inside the same integer rectangle costs no grid work
             if (fileable && *filed == r)
                 return;
+            if (fileable && st == BoxState::Ok && m_grid.refile(raw, *filed, r))
+            {
+                *filed = r;
+                return;
+            }
             m_grid.erase(raw, *filed);
         }
 

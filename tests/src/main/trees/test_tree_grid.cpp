@@ -298,6 +298,65 @@ TEST_F(TreeGrid, UpdateLeavesGridAloneInsideTheSameRectangle)
     EXPECT_TRUE(query(t, 0, 0, 100, 100).empty());
 }
 
+// Re-filing a moved object gives every cell the entry order that taking it out
+// and filing it again gives, whether it stays in its cells, changes cells, piles
+// up in crowded cells or crosses into another screen.
+TEST_F(TreeGrid, MovedObjectsKeepTheOrderOfTakingOutAndFilingAgain)
+{
+    std::mt19937 rng(52);
+    std::uniform_real_distribution<double> step(-3, 3);
+    std::uniform_int_distribution<int> pick(0, 19);
+
+    Table updated, refiled;
+    const int n = 120;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i < 50) // a pile in a few cells, deep enough to make them crowded
+            put(i, 100 + i % 3, 100 + i % 2, 20, 20);
+        else if (i < 60) // near a screen's corner
+            put(i, 2040 + (i % 4) * 3, 2040 + (i % 3) * 2, 16, 16);
+        else
+            put(i, (i * 37) % 900, (i * 53) % 700, 8 + (i * 7) % 90, 8 + (i * 11) % 70);
+        updated.insert(FakeRef{(int16_t)i});
+        refiled.insert(FakeRef{(int16_t)i});
+    }
+
+    for (int round = 0; round < 300; ++round)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (pick(rng) > 12)
+                continue;
+            Box& b = g_boxes[i];
+            b.X += step(rng);
+            b.Y += step(rng);
+            if (pick(rng) == 0) // a jump to other cells
+                b.X += step(rng) * 40;
+            updated.update(FakeRef{(int16_t)i});
+            // an object whose rectangle stays the same keeps its entries
+            rect_external r;
+            makeRect(b.X, b.Y, b.Width, b.Height, r);
+            if (*refiled.filedRect(FakeRef{(int16_t)i}) != r)
+            {
+                refiled.erase(FakeRef{(int16_t)i});
+                refiled.insert(FakeRef{(int16_t)i});
+            }
+        }
+        // a one-cell query lists the whole cell in order; wider ones depend on the entries' flag bits
+        std::vector<std::tuple<double, double, double, double>> queries = {
+            {-200, -200, 3000, 3000}, {90, 90, 40, 30}, {2030, 2030, 40, 40}, {70, 64, 1, 300}};
+        for (int cx = -1; cx < 16; ++cx)
+            for (int cy = -1; cy < 12; ++cy)
+                queries.emplace_back(cx * 64, cy * 64, 64, 64);
+        for (int cx = 30; cx < 34; ++cx)
+            for (int cy = 30; cy < 34; ++cy)
+                queries.emplace_back(cx * 64, cy * 64, 64, 64);
+        for (const auto& [x, y, w, h] : queries)
+            ASSERT_EQ(query(updated, x, y, w, h), query(refiled, x, y, w, h))
+                << "round " << round << " at " << x << ", " << y;
+    }
+}
+
 TEST_F(TreeGrid, NegativeSizeIsNeverFiledAndEmptyTablesAnswerNothing)
 {
     Table t;
