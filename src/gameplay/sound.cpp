@@ -1,7 +1,7 @@
 #include "gameplay/sound.h"
 
 int curMusic = -1;
-int playerHammerSFX = 18;
+int playerHammerSFX = Sfx::Fireball;
 
 namespace
 {

@@ -4,6 +4,7 @@
 // at start-up); without one they do nothing, so tests and replays run silent.
 
 #include "globals/location.h"
+#include "globals/sfx.h"
 
 class SoundBackend_t
 {

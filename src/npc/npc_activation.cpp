@@ -209,7 +209,7 @@ void NPCFirstFrame(int A)
                 s_refile(A);
             }
             else if (t != NpcType::Ghost)
-                PlaySoundSpatial(22, npc.Location);
+                PlaySoundSpatial(Sfx::Launch, npc.Location);
         }
         else if (t == NpcType::Cannon)
             npc.Special = 100;

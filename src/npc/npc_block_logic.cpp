@@ -811,9 +811,9 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
     if (isOneOf<NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
                 NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) &&
         l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
-        PlaySoundSpatial(37, l);
+        PlaySoundSpatial(Sfx::Pound, l);
     if (t == NpcType::TankPart1 && l.SpeedY > double(Physics.NPCGravityNow * 10.0f))
-        PlaySoundSpatial(37, l);
+        PlaySoundSpatial(Sfx::Pound, l);
 
     if (!(WalkingCollision3(l, b.Location, st.oldBelt) || l.Width > 32))
         return;
@@ -984,7 +984,7 @@ bool s_sideBump(int A, int B, int side)
         !(side == 2 || side == 4 || side == 5))
         return false;
     BlockHit(B, false, 0);
-    PlaySoundSpatial(3, NPC[A].Location);
+    PlaySoundSpatial(Sfx::Bump, NPC[A].Location);
     NPC_t& m = NPC[A];
     if (m.Type == NpcType::Bullet)
     {
@@ -1110,7 +1110,7 @@ void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
         if (n.Location.SpeedY < -0.05)
         {
             BlockHit(C, false, 0);
-            PlaySoundSpatial(3, NPC[A].Location);
+            PlaySoundSpatial(Sfx::Bump, NPC[A].Location);
             if (NPC[A]->IsShell() || NPC[A].Type == NpcType::IceBlock)
                 BlockHitHard(C);
         }

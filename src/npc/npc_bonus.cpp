@@ -87,10 +87,10 @@ void s_swapPlayers(int A, int B)
     if (q.ImmuneTimer < 10)
         q.ImmuneTimer = 10;
     // both players hear the swap: the replay delay the first sound sets is undone
-    const int pause = SoundPause[20];
-    PlaySoundSpatial(20, p.Location);
-    SoundPause[20] = pause;
-    PlaySoundSpatial(20, q.Location);
+    const int pause = SoundPause[Sfx::PopOut];
+    PlaySoundSpatial(Sfx::PopOut, p.Location);
+    SoundPause[Sfx::PopOut] = pause;
+    PlaySoundSpatial(Sfx::PopOut, q.Location);
 }
 
 void s_swapWithPartner(int A)
@@ -144,11 +144,11 @@ void s_collectCoin(int B)
     const NPC_t& n = NPC[B];
     const int t = n.Type;
     if (t == NpcType::Ring)
-        PlaySoundSpatial(56, n.Location);
+        PlaySoundSpatial(Sfx::CoinSpecial, n.Location);
     else if (t == NpcType::GemCoin1 || t == NpcType::GemCoin2 || t == NpcType::GemCoin3)
-        PlaySoundSpatial(81, n.Location);
+        PlaySoundSpatial(Sfx::Gem, n.Location);
     else if (t != NpcType::Medal)
-        PlaySoundSpatial(14, n.Location);
+        PlaySoundSpatial(Sfx::Coin, n.Location);
 
     if (t == NpcType::GemCoin2 || t == NpcType::BigCoin)
         Coins += 5;
@@ -196,19 +196,19 @@ void s_takeExit(int A, int B)
             MoreScore(6, Player[A].Location);
         else if (n.Frame == 2)
             MoreScore(8, Player[A].Location);
-        walkToExit(1, 19);
+        walkToExit(1, Sfx::ExitCard);
     }
     else if (t == NpcType::ExitOrb)
-        walkToExit(2, 21);
+        walkToExit(2, Sfx::ExitOrb);
     else if (t == NpcType::ExitOrb2)
-        walkToExit(4, 40);
+        walkToExit(4, Sfx::ExitCrystal);
     else
     {
         s_registerStar(n);
         if (t == NpcType::Star2)
-            PlaySoundSpatial(59, n.Location);
+            PlaySoundSpatial(Sfx::Medal, n.Location);
         else
-            walkToExit(6, 52);
+            walkToExit(6, Sfx::ExitStar);
     }
 }
 
@@ -221,7 +221,7 @@ void s_checkpoint(int A, int B)
     if (p.Hearts == 1)
         p.Hearts = 2;
     SizeCheck(p);
-    PlaySoundSpatial(58, NPC[B].Location);
+    PlaySoundSpatial(Sfx::Checkpoint, NPC[B].Location);
     Checkpoint = FullFileName;
     CheckpointsList.push_back(NPC[B].Special);
     playerFlow().medalsOnCheckpoint();
@@ -245,10 +245,10 @@ void s_growth(int A, int B, int type)
         p.PowerUpNPCType = type;
         p.Frame = 1;
         p.Effect = 1;
-        PlaySoundSpatial(6, n.Location);
+        PlaySoundSpatial(Sfx::PlayerGrow, n.Location);
     }
     else
-        PlaySoundSpatial(type == NpcType::Heart ? 79 : 12, n.Location);
+        PlaySoundSpatial(type == NpcType::Heart ? Sfx::Char5Pickup : Sfx::ItemStored, n.Location);
     if (n.Effect != 2)
         s_PowerupScore(B);
 }
@@ -280,8 +280,8 @@ void s_powerUp(int A, int B, const PowerUp& u)
     const NPC_t& n = NPC[B];
     const bool suit = u.type == NpcType::SwingingFaller || u.type == NpcType::StatuePowerUp ||
                       u.type == NpcType::HammerPowerUp;
-    const int haveSound = p.Character == 5 ? 79 : 12;
-    const int growSound = p.Character == 5 ? 83 : (suit ? 34 : 6);
+    const int haveSound = p.Character == 5 ? Sfx::Char5Pickup : Sfx::ItemStored;
+    const int growSound = p.Character == 5 ? Sfx::Char5Grows : (suit ? Sfx::Transform : Sfx::PlayerGrow);
 
     UpdatePlayerBonus(A, u.type);
     p.PowerUpNPCType = u.type;
@@ -353,7 +353,7 @@ bool s_collect(int A, int B)
             SizeCheck(p);
             NewEffect(EffectType::BigPuff, p.Location);
         }
-        PlaySoundSpatial(87, n.Location);
+        PlaySoundSpatial(Sfx::Fairy, n.Location);
         p.FairyTime = -1;
     }
     else if (t == NpcType::ExtraLife || t == NpcType::ExtraLife2 || t == NpcType::ExtraLife3)
@@ -361,7 +361,7 @@ bool s_collect(int A, int B)
     else if (t == NpcType::ReserveClock && n.Effect != 2 && (p.Character == 1 || p.Character == 2))
     {
         p.HeldBonus = NpcType::ReserveClock;
-        PlaySoundSpatial(12, n.Location);
+        PlaySoundSpatial(Sfx::ItemStored, n.Location);
     }
     else if (t == NpcType::FreezeClock || t == NpcType::ReserveClock)
     {
@@ -417,7 +417,7 @@ void TouchBonus(int A, int B)
 
 void CollectMedal(const NPC_t& npc)
 {
-    PlaySoundSpatial(59, npc.Location);
+    PlaySoundSpatial(Sfx::Medal, npc.Location);
     uint8_t& score = NPCTraits[npc.Type].Score;
     MoreScore(score, npc.Location);
     if (score < 14)
@@ -487,7 +487,7 @@ void DropBonus(int A)
     if (B == 0)
         return;
 
-    PlaySoundSpatial(11, p.Location);
+    PlaySoundSpatial(Sfx::PlayerJoins, p.Location);
     NPC_t& n = NPC[B];
     n.Type = p.HeldBonus;
     n.Location.Width = n->Width;

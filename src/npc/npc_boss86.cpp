@@ -191,12 +191,12 @@ void openSection(NPC_t& npc)
                 NPC[n].Section = static_cast<uint8_t>(s);
         }
     }
-    SoundPause[2] = 12;
+    SoundPause[Sfx::Stomp] = 12;
 }
 
 void crash(NPC_t& npc)
 {
-    PlaySoundSpatial(37, npc.Location, 0, 128);
+    PlaySoundSpatial(Sfx::Pound, npc.Location, 0, 128);
     npc.Special3 = 30;
     npc.Frame = 11;
     npc.Projectile = false;
@@ -315,7 +315,7 @@ void fireball(int A)
         sy = 0.0;
     f.Location.SpeedY = std::clamp(sy, -1.0, 1.0);
     syncLayers_NPC(n);
-    PlaySoundSpatial(42, NPC[A].Location, 0, 128);
+    PlaySoundSpatial(Sfx::EnemyFire, NPC[A].Location, 0, 128);
 }
 
 void breathe(int A)

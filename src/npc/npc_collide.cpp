@@ -288,7 +288,7 @@ void s_thrownContact(int A, int B)
         else if (NPC[B].Type == NpcType::Cannon)
         {
             a2.Location.SpeedX = -a2.Location.SpeedX;
-            PlaySoundSpatial(3, a2.Location);
+            PlaySoundSpatial(Sfx::Bump, a2.Location);
             NPCHit(A, 4, A);
         }
     }

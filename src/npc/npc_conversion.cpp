@@ -187,7 +187,7 @@ void TurnNPCsIntoCoins()
         {
             n.Location.Y += 32;
             NewEffect(EffectType::BlockCoin, n.Location, 1, 0, false, 0);
-            PlaySoundSpatial(14, n.Location, 0, 128);
+            PlaySoundSpatial(Sfx::Coin, n.Location, 0, 128);
             Coins += 1;
             if (Coins > 99)
                 Got100Coins();

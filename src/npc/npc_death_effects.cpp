@@ -45,7 +45,7 @@ struct Death
     }
     void lava()
     {
-        sound(16);
+        sound(Sfx::LavaSplash);
         effect(10);
         if (!n.Flags.DeathByBlockKills2)
             effect(13);
@@ -59,7 +59,7 @@ struct Death
     }
     void raisedLava()
     {
-        sound(16);
+        sound(Sfx::LavaSplash);
         centreFor(10);
         n.Location.Y += 24;
         n.Location.Width = n.Location.Height = 32;
@@ -76,11 +76,11 @@ struct Death
     {
         centreFor(10);
         effect(10);
-        sound(36);
+        sound(Sfx::Smash);
     }
     void knockOut(int e, bool dir)
     {
-        sound(9);
+        sound(Sfx::Kick);
         if (dir)
             effectDir(e);
         else
@@ -132,7 +132,7 @@ void walkerDeath(Death& d)
         {
             n.Location.SpeedY = 0.123;
             d.effectDir(t == NpcType::DashingSwimmer2 ? 121 : 117);
-            d.sound(9);
+            d.sound(Sfx::Kick);
         }
         else
             d.effectDir(84);
@@ -140,7 +140,7 @@ void walkerDeath(Death& d)
     }
     if (d.B == 6)
     {
-        d.sound(16);
+        d.sound(Sfx::LavaSplash);
         n.Location.X = d.cx - 16;
         n.Location.Width = 32;
         n.Location.Y = d.bottom - 32;
@@ -155,7 +155,7 @@ void walkerDeath(Death& d)
         d.squash();
         return;
     }
-    d.sound(t == NpcType::SparklingBlock ? 96 : 9);
+    d.sound(t == NpcType::SparklingBlock ? Sfx::IceBreak : Sfx::Kick);
     if (t == NpcType::Walker || t == NpcType::WingedWalker3)
         d.effect(4);
     else if (t == NpcType::Walker3 || t == NpcType::WingedWalker2)
@@ -244,7 +244,7 @@ void thrownShotDeath(Death& d)
         l.SpeedX /= 2;
         l.SpeedY = -9;
         if (d.B == 2 || d.B == 3)
-            d.sound(9);
+            d.sound(Sfx::Kick);
     }
     d.effectDir(n.Type == NpcType::Bullet ? 15 : 16);
 }
@@ -274,12 +274,12 @@ void throwerDeath(Death& d)
         if (d.B == 1)
         {
             l.SpeedX = l.SpeedY = 0;
-            d.sound(2);
+            d.sound(Sfx::Stomp);
         }
         else
         {
             l.SpeedY = -11;
-            d.sound(9);
+            d.sound(Sfx::Kick);
         }
         if (t == NpcType::GapJumper)
             d.effectDir(49);
@@ -293,7 +293,7 @@ void throwerDeath(Death& d)
             d.effect(32);
         }
         if (t == NpcType::ContentThrower)
-            d.sound(9);
+            d.sound(Sfx::Kick);
         return;
     }
     if (t == NpcType::Swooper)
@@ -303,10 +303,10 @@ void throwerDeath(Death& d)
         else
         {
             l.SpeedY = -11;
-            d.sound(9);
+            d.sound(Sfx::Kick);
         }
         d.effectDir(141);
-        d.sound(9);
+        d.sound(Sfx::Kick);
         return;
     }
 
@@ -333,13 +333,13 @@ void throwerDeath(Death& d)
     }
     else if (t == NpcType::HoveringThrowerShot)
         d.effect(31);
-    d.sound(9);
+    d.sound(Sfx::Kick);
 }
 
 void boss39(int A, Death& d)
 {
     NPC_t& n = NPC[A];
-    d.sound(39);
+    d.sound(Sfx::BossHit);
     if (n.Flags.IsBoss && !LevelEditor)
     {
         if (anotherOfType(A, NpcType::SpittingBoss))
@@ -367,7 +367,7 @@ void boss39(int A, Death& d)
                 o.Frame = 0;
                 syncLayers_NPC(orb);
                 CheckSectionNPC(orb);
-                PlaySoundSpatial(41, NPC[orb].Location, 0, 128);
+                PlaySoundSpatial(Sfx::BossDown, NPC[orb].Location, 0, 128);
             }
         }
     }
@@ -413,7 +413,7 @@ void fireballDeath(Death& d)
     {
         d.centreFor(9);
         l.Width = 32;
-        d.sound(16);
+        d.sound(Sfx::LavaSplash);
         NewEffect(EffectType::Smoke, l, 1, 0, n.Shadow, 0);
         l.X += 2;
         if (!n.Flags.DeathByBlockKills2)
@@ -451,7 +451,7 @@ void pillarPuffs(Death& d)
         p.Y = n.Type == NpcType::PlantUp4 ? l.Y + off : l.Y + l.Height - 32 - off;
         NewEffect(EffectType::Smoke, p, 1, 0, false, 0);
     }
-    d.sound(9);
+    d.sound(Sfx::Kick);
 }
 
 void bonusDeath(Death& d)
@@ -459,7 +459,7 @@ void bonusDeath(Death& d)
     NPC_t& n = d.n;
     if (d.B == 6)
     {
-        d.sound(16);
+        d.sound(Sfx::LavaSplash);
         d.centreFor(EffectType::Smoke);
         d.effect(EffectType::Smoke);
         if (!n.Flags.DeathByBlockKills2)
@@ -468,7 +468,7 @@ void bonusDeath(Death& d)
     else if (d.B >= 3 && d.B <= 5)
     {
         if (!(n->IsCoin() && !LevelEditor && !TestLevel))
-            d.sound(9);
+            d.sound(Sfx::Kick);
         d.centreFor(EffectType::Smoke);
         d.effect(EffectType::Smoke);
     }
@@ -492,12 +492,12 @@ bool deathEffectsFirst(Death& d)
     else if (in(t,
                 {NpcType::FastWalker1, NpcType::FastWalker2, NpcType::SurfaceCrawler1, NpcType::WaitingShot}))
     {
-        d.sound(65);
+        d.sound(Sfx::BossShatter);
         d.effect(108);
     }
     else if (t == NpcType::KeptAwake)
     {
-        d.sound(67);
+        d.sound(Sfx::Alarm);
         for (int i = 0; i < 100; ++i)
         {
             const double y = l.Y + l.Height * dRand() - 16;
@@ -507,14 +507,14 @@ bool deathEffectsFirst(Death& d)
     }
     else if (t == NpcType::TremblingBody)
     {
-        d.sound(69);
-        d.sound(70);
+        d.sound(Sfx::BossBurst);
+        d.sound(Sfx::BossBurst2);
         d.effectDir(112);
     }
     else if (in(t, {NpcType::ShyChaser1, NpcType::Ghost, NpcType::ShyChaser2, NpcType::ShyChaser3,
                     NpcType::SurfaceCrawler2, NpcType::FixedCircler}))
     {
-        d.sound(9);
+        d.sound(Sfx::Kick);
         l.SpeedY = -10;
         if (t == NpcType::FixedCircler)
         {
@@ -538,7 +538,7 @@ bool deathEffectsFirst(Death& d)
         l.SpeedY = -8;
         if (B == 6)
         {
-            d.sound(16);
+            d.sound(Sfx::LavaSplash);
             l.X = cx - EffectWidth[EffectType::Smoke] / 2;
             l.Y = bottom - EffectHeight[EffectType::Smoke];
             l.Width = l.Height = 32;
@@ -570,7 +570,7 @@ bool deathEffectsFirst(Death& d)
         }
         else if (B == 2)
         {
-            d.sound(9);
+            d.sound(Sfx::Kick);
             d.effect(EffectType::Smoke);
         }
     }
@@ -582,7 +582,7 @@ bool deathEffectsFirst(Death& d)
             d.floorLava();
         else if (B == 2 || B == 3 || B == 4 || t == NpcType::Saw)
         {
-            d.sound(9);
+            d.sound(Sfx::Kick);
             l.SpeedY = -10;
             if (t == NpcType::FallingCrusher)
                 d.effect(90);
@@ -605,7 +605,7 @@ bool deathEffectsFirst(Death& d)
             d.squash();
         else
         {
-            d.sound(9);
+            d.sound(Sfx::Kick);
             l.SpeedY = -11;
             d.effectDir(72);
         }
@@ -615,7 +615,7 @@ bool deathEffectsFirst(Death& d)
     else if (in(t, {NpcType::Approacher, NpcType::WaitingHopper1, NpcType::WaitingHopper2,
                     NpcType::WaitingHopper3, NpcType::LockedDoor}))
     {
-        d.sound(53);
+        d.sound(Sfx::SwordKill);
         d.effect(EffectType::BigPuff);
     }
     else if (t == NpcType::ShooterShot2)
@@ -647,7 +647,7 @@ bool deathEffectsSecond(int A, Death& d)
     else if (t == NpcType::BurstBoss || t == NpcType::ThrowingPacer)
     {
         if (t == NpcType::ThrowingPacer && n.Killed != 3 && n.Killed != 6 && n.Killed != 10)
-            d.sound(41);
+            d.sound(Sfx::BossDown);
         if (B == 6)
             d.raisedLava();
         else
@@ -672,7 +672,7 @@ bool deathEffectsSecond(int A, Death& d)
             d.raisedLava();
         else
             d.effectDir(105);
-        d.sound(44);
+        d.sound(Sfx::BossGone);
     }
     else if (t == NpcType::LeapingBoss)
     {
@@ -684,7 +684,7 @@ bool deathEffectsSecond(int A, Death& d)
             l.X -= 1;
             d.effectDir(50);
         }
-        d.sound(44);
+        d.sound(Sfx::BossGone);
         if (n.Flags.IsBoss && !anotherOfType(A, NpcType::LeapingBoss))
         {
             speedRun_bossDeadEvent();
@@ -725,7 +725,7 @@ bool deathEffectsSecond(int A, Death& d)
             d.squash();
         else
         {
-            d.sound(9);
+            d.sound(Sfx::Kick);
             if (B != 5)
                 l.SpeedX = -l.SpeedX;
             if (t == NpcType::Walker4)
@@ -742,7 +742,7 @@ bool deathEffectsSecond(int A, Death& d)
         {
             l.Width = 48;
             l.X -= 8;
-            d.sound(9);
+            d.sound(Sfx::Kick);
             d.effectDir(97);
         }
     }
@@ -756,7 +756,7 @@ bool deathEffectsSecond(int A, Death& d)
             d.squash();
         else
         {
-            d.sound(9);
+            d.sound(Sfx::Kick);
             if (B != 5)
                 l.SpeedX = -l.SpeedX;
             d.setFrame(d.effectDir(61), 4 * (t - 117) + (n.Direction == 1 ? 2 : 0));
@@ -790,7 +790,7 @@ void deathEffectsLast(int A, Death& d)
             d.squash();
         else
         {
-            d.sound(9);
+            d.sound(Sfx::Kick);
             NewEffect(109, l, n.Frame, 0, false, 0);
         }
     }
@@ -844,12 +844,12 @@ void deathEffectsLast(int A, Death& d)
         else if (B == 8)
         {
             d.effect(EffectType::Smoke);
-            d.sound(36);
+            d.sound(Sfx::Smash);
         }
         else
         {
             const int base = t <= NpcType::ShellWalker4 ? 109 : t <= NpcType::Shell4 ? 113 : 121;
-            d.sound(9);
+            d.sound(Sfx::Kick);
             d.setFrame(d.effect(60), t - base);
         }
     }
@@ -863,7 +863,7 @@ void deathEffectsLast(int A, Death& d)
             d.squash();
         else
         {
-            d.sound(9);
+            d.sound(Sfx::Kick);
             if (t == NpcType::SpikedWalker)
                 d.effectDir(27);
             else if (t == NpcType::ChasingWalker || t == NpcType::ChaserSpawn)
@@ -876,7 +876,7 @@ void deathEffectsLast(int A, Death& d)
     {
         if (B == 3)
         {
-            d.sound(9);
+            d.sound(Sfx::Kick);
             d.effect(EffectType::Smoke);
         }
     }
@@ -888,7 +888,7 @@ void deathEffectsLast(int A, Death& d)
     {
         d.centreFor(EffectType::Smoke);
         d.effect(EffectType::Smoke);
-        d.sound(B == 8 ? 36 : 9);
+        d.sound(B == 8 ? Sfx::Smash : Sfx::Kick);
     }
     else if (in(t, {NpcType::Fireball, NpcType::MountFireball, NpcType::IceBall}))
         fireballDeath(d);
@@ -909,12 +909,12 @@ void deathEffectsLast(int A, Death& d)
             d.effect(EffectType::Smoke);
             if (!n.Flags.DeathByBlockKills2)
                 d.effect(EffectType::LavaSplash);
-            d.sound(16);
+            d.sound(Sfx::LavaSplash);
         }
         else
         {
             d.effect(30);
-            d.sound(4);
+            d.sound(Sfx::BlockBreak);
         }
     }
     else if (n->IsBonus())

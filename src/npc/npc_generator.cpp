@@ -126,7 +126,7 @@ void s_spawn(int A)
     else if (g.GeneratorEffect == 2)
     {
         n.Layer = 2;
-        PlaySoundSpatial(22, g.Location);
+        PlaySoundSpatial(Sfx::Launch, g.Location);
         if (n.Type != NpcType::Bullet)
             n.Projectile = true;
         if (n.Type == NpcType::ThrowableBlock)
@@ -152,7 +152,7 @@ void s_spawn(int A)
             break;
         case 4:
             n.Location.SpeedX = double(Physics.ShellSpeed);
-            SoundPause[3] = 1;
+            SoundPause[Sfx::Bump] = 1;
             s_puff(g.Location.X - 16, g.Location.Y);
             break;
         default:

@@ -419,7 +419,7 @@ bool hitBumpUp(NPCHitCtx_t& c)
 {
     if (c.npc().Location.SpeedY <= -4)
         return false;
-    hitSound(c, 2);
+    hitSound(c, Sfx::Stomp);
     hitBounceOnBlock(c);
     return true;
 }
@@ -453,7 +453,7 @@ void NPCHitBy(int A, int B, HitParty_t by)
         {
             npc.Killed = 9;
             pl->HasKey = true;
-            hitSound(c, 84);
+            hitSound(c, Sfx::KeyTaken);
             return;
         }
     }

@@ -9,6 +9,7 @@
 // index is never read from the wrong array.
 
 #include "globals/globals.h"
+#include "globals/sfx.h"
 
 enum class HitPartyKind : uint8_t
 {

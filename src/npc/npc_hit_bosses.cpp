@@ -64,14 +64,14 @@ void s_twoFormProjectile(NPCHitCtx_t& c)
     if (s_weak(c))
     {
         n.Damage += 1;
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
         return;
     }
     // the boss is the striker of the nested hit (never an NPC slot named by a hit type)
     s_destroyStriker(c, c.A);
     n.Special = 5;
     n.Damage += 5;
-    hitSound(c, 39);
+    hitSound(c, Sfx::BossHit);
 }
 
 void s_firstForm(NPCHitCtx_t& c)
@@ -87,7 +87,7 @@ void s_firstForm(NPCHitCtx_t& c)
     case 2:
     case 8:
         n.Damage += 5;
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         n.Special = 5;
         break;
     case 3:
@@ -100,13 +100,13 @@ void s_firstForm(NPCHitCtx_t& c)
         break;
     case 10:
         n.Damage += 2;
-        hitSound(c, 89);
+        hitSound(c, Sfx::SwordHit);
         break;
     default:
         break;
     }
     if (n.Type == NpcType::ShellBossA && n.Damage - before == 5 && n.Damage <= 14)
-        hitSound(c, 99);
+        hitSound(c, Sfx::BossRoar);
 
     if (n.Damage > 14)
         hitKill(c, c.B);
@@ -127,10 +127,10 @@ void s_secondForm(NPCHitCtx_t& c)
             const double pc = p->Location.X + p->Location.Width / 2;
             p->Location.SpeedX += nc > pc ? -3 : 3;
         }
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         break;
     case 2:
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         break;
     case 7:
         break;
@@ -140,7 +140,7 @@ void s_secondForm(NPCHitCtx_t& c)
             s_twoFormProjectile(c);
         else if (c.B == 10)
         {
-            hitSound(c, 89);
+            hitSound(c, Sfx::SwordHit);
             n.Damage += 2;
         }
         else if (c.B == 6)
@@ -178,7 +178,7 @@ void s_209(NPCHitCtx_t& c)
         return;
     n.NoHitTimer = c.strikerIs(NpcType::PlayerHammer) ? 60 : 20;
     n.Special = 1;
-    hitSound(c, 68);
+    hitSound(c, Sfx::BossClang);
     n.Damage += 1;
     if (n.Damage > 9)
         hitKill(c, 3);
@@ -189,7 +189,7 @@ void s_208(NPCHitCtx_t& c)
     NPC_t& n = c.npc();
     if (c.B == 3)
     {
-        hitSound(c, 64);
+        hitSound(c, Sfx::BlockBreakAlt);
         if (!s_fireball(c))
         {
             n.NoHitTimer = c.strikerIs(NpcType::PlayerHammer) ? 60 : 20;
@@ -223,7 +223,7 @@ void s_205(NPCHitCtx_t& c)
         if (n.Damage >= 3)
             hitKill(c, c.B);
         else
-            hitSound(c, 66);
+            hitSound(c, Sfx::BossHurt);
         c.countsAs = c.B;
         break;
     case 10:
@@ -253,20 +253,20 @@ void s_262(NPCHitCtx_t& c)
         }
         if (n.Damage < 20)
         {
-            hitSound(c, s_fireball(c) ? 9 : 39);
+            hitSound(c, s_fireball(c) ? Sfx::Kick : Sfx::BossHit);
             c.countsAs = 3;
         }
         break;
     case 6:
         hitKill(c, 6);
-        hitSound(c, 63);
+        hitSound(c, Sfx::Blast);
         break;
     case 10:
         n.Damage += 2;
         n.NoHitTimer = 20;
         if (n.Damage < 20)
         {
-            hitSound(c, 39);
+            hitSound(c, Sfx::BossHit);
             c.countsAs = 10;
         }
         break;
@@ -280,7 +280,7 @@ void s_262(NPCHitCtx_t& c)
     if (n.Damage >= 20)
     {
         hitKill(c, 3);
-        hitSound(c, 41);
+        hitSound(c, Sfx::BossDown);
     }
 }
 
@@ -289,7 +289,7 @@ void s_201(NPCHitCtx_t& c)
     NPC_t& n = c.npc();
     auto heavy = [&]()
     {
-        hitSound(c, 39);
+        hitSound(c, Sfx::BossHit);
         n.Damage += 5;
         n.NoHitTimer = 20;
     };
@@ -312,7 +312,7 @@ void s_201(NPCHitCtx_t& c)
         }
         else if (s_fireball(c))
         {
-            hitSound(c, 9);
+            hitSound(c, Sfx::Kick);
             n.Damage += 1;
         }
         else
@@ -321,7 +321,7 @@ void s_201(NPCHitCtx_t& c)
         break;
     case 6:
         hitKill(c, 6);
-        hitSound(c, 63);
+        hitSound(c, Sfx::Blast);
         break;
     case 10:
         heavy();
@@ -339,12 +339,12 @@ void s_200(NPCHitCtx_t& c)
         n.NoHitTimer = 20;
         if (s_fireball(c))
         {
-            hitSound(c, 9);
+            hitSound(c, Sfx::Kick);
             n.Damage += 1;
         }
         else
         {
-            hitSound(c, 39);
+            hitSound(c, Sfx::BossHit);
             n.Damage += 3;
         }
     }
@@ -352,7 +352,7 @@ void s_200(NPCHitCtx_t& c)
         hitKill(c, 6);
     else if (c.B == 10)
     {
-        hitSound(c, 39);
+        hitSound(c, Sfx::BossHit);
         n.NoHitTimer = 20;
         n.Damage += 1;
     }
@@ -364,8 +364,8 @@ void s_189(NPCHitCtx_t& c)
     NPC_t& n = c.npc();
     if (c.B == 1 || c.B == 8 || c.B == 10)
     {
-        hitSound(c, 57);
-        hitSound(c, 2);
+        hitSound(c, Sfx::Disarm);
+        hitSound(c, Sfx::Stomp);
         n.Special = 1;
         n.Special2 = 0;
         n.Friendly = true;
@@ -401,7 +401,7 @@ void s_44(NPCHitCtx_t& c)
     n.Damage += 1;
     n.NoHitTimer = 30;
     if (n.Damage < 3)
-        hitSound(c, 39);
+        hitSound(c, Sfx::BossHit);
     else
         hitKill(c, 4);
 }
@@ -418,7 +418,7 @@ void s_15(NPCHitCtx_t& c)
             if (n.Special == 0)
             {
                 n.Damage += 3;
-                hitSound(c, c.B == 1 ? 2 : 39);
+                hitSound(c, c.B == 1 ? Sfx::Stomp : Sfx::BossHit);
                 n.Special = 4;
                 n.SpecialY = 0;
                 n.Location.SpeedX = n.Location.SpeedY = 0;
@@ -427,7 +427,7 @@ void s_15(NPCHitCtx_t& c)
             {
                 n.NoHitTimer = 10;
                 n.Damage += 1;
-                hitSound(c, 39);
+                hitSound(c, Sfx::BossHit);
             }
             break;
         case 3:
@@ -435,11 +435,11 @@ void s_15(NPCHitCtx_t& c)
             if (c.byNPC() && c.s() > 0)
                 NPCHit(c.s(), 3, c.A);
             n.Damage += 1;
-            hitSound(c, 9);
+            hitSound(c, Sfx::Kick);
             break;
         case 6:
             hitKill(c, 6);
-            hitSound(c, 9);
+            hitSound(c, Sfx::Kick);
             break;
         default:
             break;
@@ -454,7 +454,7 @@ void s_39(NPCHitCtx_t& c)
     if (c.B == 6)
     {
         hitKill(c, 6);
-        hitSound(c, 39);
+        hitSound(c, Sfx::BossHit);
         return;
     }
     if (n.Special < 0)
@@ -464,7 +464,7 @@ void s_39(NPCHitCtx_t& c)
         n.Special = -30;
         n.Damage += 1;
         n.Direction = -n.Direction;
-        hitSound(c, 39);
+        hitSound(c, Sfx::BossHit);
     };
     switch (c.B)
     {
@@ -518,12 +518,12 @@ void s_86(NPCHitCtx_t& c)
             s_destroyStriker(c, c.A);
         if (fireball)
         {
-            hitSound(c, 9);
+            hitSound(c, Sfx::Kick);
             n.Damage += 1;
         }
         else
         {
-            hitSound(c, 39);
+            hitSound(c, Sfx::BossHit);
             n.Damage += 10;
         }
         break;
@@ -537,7 +537,7 @@ void s_86(NPCHitCtx_t& c)
         break;
     case 10:
         n.NoHitTimer = 10;
-        hitSound(c, 39);
+        hitSound(c, Sfx::BossHit);
         n.Damage += 10;
         break;
     default:
@@ -580,7 +580,7 @@ void s_256(NPCHitCtx_t& c)
             n.Damage += 3;
             n.Special3 = 30;
         }
-        hitSound(c, 39);
+        hitSound(c, Sfx::BossHit);
         if (n.Special2 == 2)
             n.Special = 50;
     }

@@ -258,7 +258,7 @@ void simpleRule(NPCHitCtx_t& c)
             n.Location.Y += n.Location.Height - 32;
             n.Location.Height = 32;
             n.Type = NpcType::ShortWalker;
-            hitSound(c, 2);
+            hitSound(c, Sfx::Stomp);
         }
         else if (t != NpcType::Swimmer3)
             hitKill(c, 1);
@@ -286,7 +286,7 @@ void wingedRule(NPCHitCtx_t& c)
     n.Type = n.Type == NpcType::WingedWalker
                  ? NpcType::Walker2
                  : (n.Type == NpcType::WingedWalker2 ? NpcType::Walker3 : NpcType::Walker);
-    hitSound(c, 2);
+    hitSound(c, Sfx::Stomp);
     if (n.Location.SpeedY < 0)
         n.Location.SpeedY = 0;
     n.Frame = 0;
@@ -300,7 +300,7 @@ void walkerRule(NPCHitCtx_t& c)
 
     if (B == 1 || B == 2 || B == 7)
     {
-        hitSound(c, B == 1 ? 2 : 9);
+        hitSound(c, B == 1 ? Sfx::Stomp : Sfx::Kick);
         if (B != 1)
             n.Projectile = true;
         toBottomCentre(n.Location);
@@ -365,7 +365,7 @@ void shellStomp(NPCHitCtx_t& c)
     {
         if (kicker && (n.SlopeBlock != 0 || pl->Sliding))
             return;
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         n.Location.SpeedX = 0;
         n.Location.SpeedY = 0;
         if (n.Wet != 0)
@@ -375,7 +375,7 @@ void shellStomp(NPCHitCtx_t& c)
         }
         return;
     }
-    hitSound(c, 9);
+    hitSound(c, Sfx::Kick);
     n.Location.SpeedX = kickSpeed(pl->Direction);
     n.SpareTimer = Physics.NPCSpareFrames;
     n.SparedPlayer = uint8_t(c.playerIndex());
@@ -393,7 +393,7 @@ void shellRule(NPCHitCtx_t& c)
         break;
     case 2:
     case 7:
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
         n.Projectile = true;
         n.Location.SpeedY = -5;
         n.Location.SpeedX = 0;
@@ -433,7 +433,7 @@ void shellRule(NPCHitCtx_t& c)
     // Thrown back out of the hand. The shell is spared for the player who held
     // it: the party of this hit is the NPC it struck, which names no player.
     const int holder = n.CarrierPlayer;
-    hitSound(c, 9);
+    hitSound(c, Sfx::Kick);
     n.Location.SpeedX = kickSpeed(-n.Direction);
     n.Location.X += n.Location.SpeedX;
     n.SpareTimer = Physics.NPCSpareFrames;
@@ -451,14 +451,14 @@ void rule194(NPCHitCtx_t& c)
     switch (c.B)
     {
     case 1:
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         break;
     case 2:
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
         n.Location.SpeedY = -5;
         break;
     case 7:
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
         n.Location.SpeedY = -5;
         n.Type = NpcType::SurfShell;
         n.Location.SpeedX = 0;
@@ -469,7 +469,7 @@ void rule194(NPCHitCtx_t& c)
         break;
     case 8:
         hitKill(c, 8);
-        hitSound(c, 36);
+        hitSound(c, Sfx::Smash);
         break;
     default:
         break;
@@ -489,14 +489,14 @@ void stunnedRule(NPCHitCtx_t& c)
             n.SpareTimer = 11;
             n.Type = NpcType::StunnedEnemy;
             n.Special = 0;
-            hitSound(c, 2);
+            hitSound(c, Sfx::Stomp);
             n.Projectile = true;
         }
         else if (n.SpareTimer == 0)
         {
             n.SpareTimer = 10;
             n.SparedPlayer = uint8_t(c.playerIndex());
-            hitSound(c, 2);
+            hitSound(c, Sfx::Stomp);
             n.Projectile = true;
             n.Direction = awayFrom(n, pl);
             n.Location.SpeedX = 5 * n.Direction;
@@ -524,7 +524,7 @@ void stunnedRule(NPCHitCtx_t& c)
     case 10:
         n.Type = NpcType::StunnedEnemy;
         n.Special = 0;
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         n.Location.SpeedY = -5;
         n.Location.SpeedX = 3 * c.playerDirection();
         n.Projectile = true;
@@ -553,13 +553,13 @@ void carriableRule(NPCHitCtx_t& c)
             n.Type = NpcType::CarriableEnemy1;
             if (!n.Projectile)
             {
-                hitSound(c, 9);
+                hitSound(c, Sfx::Kick);
                 n.Projectile = true;
             }
         }
         else if (t == NpcType::CarriableEnemy4)
         {
-            hitSound(c, 2);
+            hitSound(c, Sfx::Stomp);
             if (n.Special2 == 0)
             {
                 n.Special2 = 1;
@@ -569,7 +569,7 @@ void carriableRule(NPCHitCtx_t& c)
         }
         else if (t == NpcType::CarriableEnemy1)
         {
-            hitSound(c, 9);
+            hitSound(c, Sfx::Kick);
             n.Projectile = true;
             n.Type = NpcType::CarriableEnemy2;
         }
@@ -577,7 +577,7 @@ void carriableRule(NPCHitCtx_t& c)
         {
             n.SparedPlayer = uint8_t(c.playerIndex());
             n.SpareTimer = 10;
-            hitSound(c, 9);
+            hitSound(c, Sfx::Kick);
             n.Projectile = true;
             n.Direction = awayFrom(n, pl);
             n.Location.SpeedX = 5 * n.Direction;
@@ -601,7 +601,7 @@ void carriableRule(NPCHitCtx_t& c)
         if (t != NpcType::CarriableEnemy4)
             n.Type = NpcType::CarriableEnemy2;
         n.Special = 0;
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         n.Location.SpeedY = -5;
         n.Location.SpeedX = 3 * c.playerDirection();
         if (t == NpcType::CarriableEnemy4)

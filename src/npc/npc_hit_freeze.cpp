@@ -147,7 +147,7 @@ bool npcHitFreeze(NPCHitCtx_t& c)
 
     NewEffect(EffectType::Smoke, n.Location, 1, 0, false, 0);
     s_freezeSparkles(n);
-    hitSound(c, 95);
+    hitSound(c, Sfx::Freeze);
     treeNPCUpdate(c.A);
     if (n.TempBlock > 0)
         treeNPCSplitTempBlock(c.A);

@@ -61,7 +61,7 @@ void sendHome(NPCHitCtx_t& c, bool smoke)
     NewEffect(EffectType::Smoke, n.Location);
     if (smoke)
         NewEffect(EffectType::LavaSplash, n.Location);
-    hitSound(c, 16);
+    hitSound(c, Sfx::LavaSplash);
     n.ResetLocation();
 }
 
@@ -116,7 +116,7 @@ void itemRule(NPCHitCtx_t& c)
     else if (B == 1)
     {
         if (t == NpcType::Spring)
-            hitSound(c, 24);
+            hitSound(c, Sfx::Rebound);
         if (t == NpcType::CoinSwitch || t == NpcType::StopWatch || t == NpcType::Switch2)
             hitKill(c, 1);
         if (t == NpcType::CoinSwitch)
@@ -146,7 +146,7 @@ void coinRule(NPCHitCtx_t& c)
     NPC_t& n = c.npc();
     const int t = n.Type;
     if (LevelEditor)
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
 
     switch (c.B)
     {
@@ -154,7 +154,7 @@ void coinRule(NPCHitCtx_t& c)
         if (t == NpcType::GemCoin1 || t == NpcType::GemCoin2 || t == NpcType::GemCoin3 ||
             t == NpcType::BigCoin || t == NpcType::ScoreCoin)
         {
-            hitSound(c, t == NpcType::BigCoin || t == NpcType::ScoreCoin ? 14 : 81);
+            hitSound(c, t == NpcType::BigCoin || t == NpcType::ScoreCoin ? Sfx::Coin : Sfx::Gem);
             NewEffect(EffectType::CoinCollect, n.Location);
             MoreScore(1, n.Location);
         }
@@ -167,7 +167,7 @@ void coinRule(NPCHitCtx_t& c)
         {
             n.Location.Y += n.Location.Height;
             n.Location.Height = 0;
-            hitSound(c, 14);
+            hitSound(c, Sfx::Coin);
             NewEffect(EffectType::BlockCoin, n.Location);
         }
         n.Killed = 9;
@@ -243,7 +243,7 @@ void bonusRule(NPCHitCtx_t& c)
             n.Location.SpeedX = n.Direction * std::abs(n.Location.SpeedX);
             n.Flags.TurnAround = false;
             n.Location.SpeedY = -6;
-            hitSound(c, 2);
+            hitSound(c, Sfx::Stomp);
         }
         break;
     case 10:

@@ -153,7 +153,7 @@ void projectileRule(NPCHitCtx_t& c)
         return;
     hitKill(c, B);
     if (B != 6)
-        hitSound(c, (n.Special == 5 && HasSound(103)) ? 82 : 3);
+        hitSound(c, (n.Special == 5 && HasSound(Sfx::Beam)) ? Sfx::ShotBreaks : Sfx::Bump);
 }
 
 void fragileRule(NPCHitCtx_t& c)
@@ -163,7 +163,7 @@ void fragileRule(NPCHitCtx_t& c)
         return;
     hitKill(c, B);
     if (B != 8 && B != 10 && !(B == 9 && g_config.fix_visual_bugs))
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
 }
 
 void rule12(NPCHitCtx_t& c)
@@ -173,7 +173,7 @@ void rule12(NPCHitCtx_t& c)
     case 3:
     case 5:
     case 7:
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
         hitKill(c, c.B);
         break;
     case 4:
@@ -181,7 +181,7 @@ void rule12(NPCHitCtx_t& c)
         {
             if (c.s() > 0 && st->Projectile)
             {
-                hitSound(c, 9);
+                hitSound(c, Sfx::Kick);
                 hitKill(c, 3);
             }
         }
@@ -203,7 +203,7 @@ void buriedRule(NPCHitCtx_t& c)
     {
         hitKill(c, k);
         if (sound && noisy)
-            hitSound(c, 9);
+            hitSound(c, Sfx::Kick);
     };
     switch (B)
     {
@@ -334,7 +334,7 @@ void bombRule(NPCHitCtx_t& c)
             n.Projectile = true;
             n.Location.SpeedX = 3 * c.playerDirection();
             n.Location.SpeedY = -5;
-            hitSound(c, 2);
+            hitSound(c, Sfx::Stomp);
             if (n.Special < 520)
                 n.Special = 520;
         }
@@ -365,7 +365,7 @@ void rule40(NPCHitCtx_t& c)
     else
     {
         n.Location.SpeedX = 0.6 * n.Location.SpeedX;
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
     }
 }
 
@@ -373,7 +373,7 @@ void kickAway45(NPCHitCtx_t& c)
 {
     NPC_t& n = c.npc();
     n.Special = 1;
-    hitSound(c, 9);
+    hitSound(c, Sfx::Kick);
     n.Location.SpeedX = double(Physics.ShellSpeed * float(c.playerDirection()));
     n.SpareTimer = Physics.NPCSpareFrames;
     n.SparedPlayer = uint8_t(c.playerIndex());
@@ -457,7 +457,7 @@ void rule158(NPCHitCtx_t& c)
     switch (c.B)
     {
     case 1:
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         if (!tr.PlayerBlockTop && !tr.JumpHurt)
         {
             hitKill(c, 1);
@@ -469,7 +469,7 @@ void rule158(NPCHitCtx_t& c)
         if (n.SpareTimer == 0)
         {
             n.SpareTimer = 10;
-            hitSound(c, 2);
+            hitSound(c, Sfx::Stomp);
             hitBounceOnBlock(c);
             n.Projectile = true;
             n.Location.SpeedX /= 2;
@@ -486,7 +486,7 @@ void rule158(NPCHitCtx_t& c)
         n.Location.SpeedX = (n.Location.SpeedX + st->Location.SpeedX) / 2;
         if (n.Location.SpeedX > -1.2 && n.Location.SpeedX < 1.2)
             n.Location.SpeedX = st->Direction == -1 ? 3 : -3;
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
         break;
     }
     case 5:
@@ -510,14 +510,14 @@ void rule158(NPCHitCtx_t& c)
         n.Flags.TurnAround = false;
         n.Location.SpeedY = -6;
         n.Projectile = true;
-        hitSound(c, 2);
+        hitSound(c, Sfx::Stomp);
         break;
     case 10:
         n.NoHitTimer = 30;
         n.Projectile = true;
         n.Location.SpeedY = -5;
         n.Location.SpeedX = pl ? pl->Location.SpeedX + 4 * pl->Direction : 0;
-        hitSound(c, 9);
+        hitSound(c, Sfx::Kick);
         break;
     default:
         break;
@@ -544,7 +544,7 @@ void npcHitOther(NPCHitCtx_t& c)
         if (B == 3 || B == 5)
         {
             hitKill(c, B);
-            hitSound(c, 3);
+            hitSound(c, Sfx::Bump);
         }
         break;
     case Family::Type29:

@@ -40,7 +40,7 @@ bool s_knockable(const NPC_t& n)
 void s_knock(NPCHitCtx_t& c, int dir)
 {
     NPC_t& n = c.npc();
-    hitSound(c, 9);
+    hitSound(c, Sfx::Kick);
     n.Flags2.BounceOnLand = true;
     if ((n.Type >= NpcType::CarriableItem1 && n.Type <= NpcType::CarriableItem4) ||
         n.Type == NpcType::HeldCannon)
@@ -93,11 +93,11 @@ void s_pullOut(NPCHitCtx_t& c, Player_t& p)
         n.Location.Y -= n.Location.Height;
         n.Type = n.Special;
     }
-    hitSound(c, 88);
+    hitSound(c, Sfx::Dig);
     NewEffect(EffectType::BigPuff, n.Location, 1, 0, false, 0);
     if (n.Type == NpcType::Bullet)
     {
-        hitSound(c, 22);
+        hitSound(c, Sfx::Launch);
         n.Location.SpeedX = 5 * dir;
         n.Location.Y += n.Location.Height;
     }
@@ -172,7 +172,7 @@ bool npcHitSword(NPCHitCtx_t& c)
         if (p->Bombs <= 8)
             p->Bombs += 1;
         hitKill(c, 9);
-        hitSound(c, 79);
+        hitSound(c, Sfx::Char5Pickup);
     }
     else if (n.Type == NpcType::BuriedItem || NPCIsVeggie(n.Type))
         s_pullOut(c, *p);

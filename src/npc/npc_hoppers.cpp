@@ -173,7 +173,7 @@ void leaperFromBelow(int A)
         l.Y = n.LoadedY + l.Height + 1.5;
         n.Special2 = 1;
         n.Special = 0;
-        PlaySoundSpatial(16, l);
+        PlaySoundSpatial(Sfx::LavaSplash, l);
         Location_t up = l;
         up.Y -= 32;
         NewEffect(EffectType::LavaSplash, up);
@@ -197,7 +197,7 @@ void leaperFromBelow(int A)
             Location_t down = l;
             down.Y += 2;
             NewEffect(EffectType::LavaSplash, down);
-            PlaySoundSpatial(16, l);
+            PlaySoundSpatial(Sfx::LavaSplash, l);
         }
         if (n.Special > 149)
         {
@@ -240,7 +240,7 @@ void crusherFalling(int A)
     case 2:
         if (n.Special2 == 0)
         {
-            PlaySoundSpatial(37, l);
+            PlaySoundSpatial(Sfx::Pound, l);
             if (g_config.extra_screen_shake)
                 doShakeScreen(0, 4, 1, 5, 0.2);
             Location_t puff;

@@ -43,7 +43,7 @@ void releaseFrozen(int A, int killType)
 {
     NPC_t& npc = NPC[A];
     iceSparkles(npc, 4, 0.2);
-    PlaySoundSpatial(96, npc.Location, 0, 128);
+    PlaySoundSpatial(Sfx::IceBreak, npc.Location, 0, 128);
     // kept: the creature's type comes straight from the record; an out-of-range value stays frozen
     if (npc.Special < 1 || npc.Special > maxNPCTypes)
         return;
@@ -79,7 +79,7 @@ void switchColour(int A)
     if (LevelEditor)
         return;
 
-    PlaySoundSpatial(32, npc.Location, 0, 128);
+    PlaySoundSpatial(Sfx::Switch, npc.Location, 0, 128);
     for (int b = 1; b <= numBlock; ++b)
     {
         if (Block[b].Type == sw->blockA)
@@ -290,7 +290,7 @@ void KillNPC(int A, int killType)
     bool deathStep = killType != 9;
     if (npc.Killed == 10 && !swordSpares(npc.Type))
     {
-        PlaySoundSpatial(53, npc.Location, 0, 128);
+        PlaySoundSpatial(Sfx::SwordKill, npc.Location, 0, 128);
         NewEffect(EffectType::BigPuff, npc.Location, 1, 0, false, 0);
         swordGem(A, cx, cy, bottom);
         deathStep = false;

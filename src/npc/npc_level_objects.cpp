@@ -83,7 +83,7 @@ void s_levelEndWalk(int j)
     }
     StopMusic();
     gameplayDoEvents();
-    PlaySound(60, 0, 128);
+    PlaySound(Sfx::ExitGoal, 0, 128);
 }
 
 void s_goalTape(int A)
@@ -112,7 +112,7 @@ void s_goalTape(int A)
         {
             MoreScore(s_tapeScoreStep(n), l);
             npcphys::requestKill(A, 9);
-            PlaySoundSpatial(37, l);
+            PlaySoundSpatial(Sfx::Pound, l);
         }
         s_levelEndWalk(j);
         break;
@@ -212,7 +212,7 @@ void s_bubble(int A)
     if (n.Special3 < 1)
         return;
     NewEffect(144, l);
-    PlaySoundSpatial(91, l);
+    PlaySoundSpatial(Sfx::BubblePop, l);
     const int type = n.Special;
     if (type < 1 || type > maxNPCTypes)
     {

@@ -152,7 +152,7 @@ void s_walkerA(int A)
         {
             n.SpecialX = centreX(t.Location);
             n.SpecialY = centreY(t.Location) + 16;
-            PlaySoundSpatial(34, l);
+            PlaySoundSpatial(Sfx::Transform, l);
         }
         if (n.Special3 == 0 || n.Special3 == 6 || n.Special3 == 12)
             s_fireShot(n);
@@ -251,7 +251,7 @@ void s_shell(int A)
         if (b)
         {
             n.Special2 = 20;
-            PlaySoundSpatial(24, l);
+            PlaySoundSpatial(Sfx::Rebound, l);
         }
         if (n.Special2 == 20)
         {
@@ -273,7 +273,7 @@ void s_leapTest(NPC_t& n)
         return;
     n.SpecialX = 0;
     n.Special = 3;
-    PlaySoundSpatial(24, n.Location);
+    PlaySoundSpatial(Sfx::Rebound, n.Location);
     n.Location.SpeedY = -7 - 2 * dRand();
 }
 
@@ -324,7 +324,7 @@ void s_walkerB(int A)
         n.Special2 = n.Direction;
         if (n.Special3 == 20)
         {
-            PlaySoundSpatial(42, l);
+            PlaySoundSpatial(Sfx::EnemyFire, l);
             s_fireFlame(n, t);
         }
         n.Special3 += 1;

@@ -108,7 +108,7 @@ void heldThrower(int A)
     if (npc.SpecialX < 20)
         return;
 
-    PlaySoundSpatial(25, npc.Location, 0, 128);
+    PlaySoundSpatial(Sfx::EnemyThrow, npc.Location, 0, 128);
     npc.SpecialX = 0;
     // a full array skips the throw instead of writing past it
     const int n = spawnNPC();
@@ -242,7 +242,7 @@ void launcher(int A)
     flash.X = NPC[n].Location.X + (NPC[n].Location.Width / 2) * NPC[n].Direction;
     flash.Y = NPC[n].Location.Y + NPC[n].Location.Height / 2 - EffectHeight[EffectType::Smoke] / 2.0;
     NewEffect(EffectType::Smoke, flash, 1, 0, false, 0);
-    PlaySoundSpatial(22, NPC[A].Location, 0, 128);
+    PlaySoundSpatial(Sfx::Launch, NPC[A].Location, 0, 128);
 }
 
 void attachedPart(int A)

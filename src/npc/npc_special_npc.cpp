@@ -71,7 +71,7 @@ void s_becomesDoor(int A)
     n.Effect2 = 16;
     n.Projectile = false;
     n.Type = NpcType::Door;
-    PlaySoundSpatial(41, n.Location);
+    PlaySoundSpatial(Sfx::BossDown, n.Location);
 }
 
 // The shield box of a character-5 player: 6 wide, 24 high, in front of him.
@@ -106,7 +106,7 @@ void s_shieldStage(int A)
             continue;
         if (!CheckCollision(n.Location, s_shieldBox(p)))
             continue;
-        PlaySoundSpatial(85, n.Location);
+        PlaySoundSpatial(Sfx::Shield, n.Location);
         if (t == NpcType::ShooterShot2)
             npcphys::requestKill(A, 3);
         else
@@ -221,7 +221,7 @@ void s_returningThrown(int A)
         {
             npcphys::requestKill(A, 9);
             p.FrameCount = 115;
-            PlaySoundSpatial(73, l);
+            PlaySoundSpatial(Sfx::Pluck, l);
             s_forTouchedCoins(A, SORTMODE_ID,
                               [&](int B)
                               {

@@ -36,7 +36,7 @@ int s_spawn(int type, double x, double y, double w, double h, int timeLeft)
 
 void s_throwHammer(const NPC_t& n)
 {
-    PlaySoundSpatial(25, n.Location);
+    PlaySoundSpatial(Sfx::EnemyThrow, n.Location);
     const int C = s_spawn(NpcType::Hammer, centreX(n.Location) - 16, n.Location.Y - 32, 32, 32, 50);
     if (C == 0)
         return;
@@ -67,7 +67,7 @@ void s_breatheFire(const NPC_t& n)
                                               centreX(c.Location) - centreX(t), 1);
         syncLayers_NPC(C);
     }
-    PlaySoundSpatial(42, l);
+    PlaySoundSpatial(Sfx::EnemyFire, l);
 }
 
 void s_hammerBoss(int A)
@@ -158,7 +158,7 @@ void s_spitBoss(int A)
     if (n.Damage > 29)
     {
         if (n.Special != 3)
-            PlaySoundSpatial(63, l);
+            PlaySoundSpatial(Sfx::Blast, l);
         n.Special = 3;
     }
 
@@ -189,7 +189,7 @@ void s_spitBoss(int A)
     {
         l.SpeedX = 0;
         if (n.Special3 == 0)
-            PlaySoundSpatial(62, l);
+            PlaySoundSpatial(Sfx::BossSpit, l);
         n.Special3 += 1;
         if (n.Special3 % 10 == 0)
             s_spitBubble(n);

@@ -210,7 +210,7 @@ void s_release(int A, int P)
     }
     if (n.Type == NpcType::Bullet)
     {
-        PlaySoundSpatial(22, n.Location);
+        PlaySoundSpatial(Sfx::Launch, n.Location);
         n.Location.SpeedX = 5.0 * n.Direction;
         n.Projectile = true;
         n.SpareTimer = 1000;
@@ -413,7 +413,7 @@ void s_freeChain(int A, float& speed, int numTemp)
     }
 
     if (c.Type == NpcType::Saw)
-        PlaySoundSpatial(74, c.Location);
+        PlaySoundSpatial(Sfx::Click, c.Location);
 
     NPCMovementLogic(A, speed);
 

@@ -124,7 +124,7 @@ void throwerPacing(int A)
         l.SpeedY = -3;
         l.Y -= 1;
     }
-    PlaySoundSpatial(25, l);
+    PlaySoundSpatial(Sfx::EnemyThrow, l);
     n.SpecialX = -15;
     const int C = s_spawn(n, NpcType::Hammer, 50);
     if (C == 0)
@@ -165,7 +165,7 @@ void shooterFixed(int A)
         c.FrameCount = iRand(8);
         syncLayers_NPC(C);
     }
-    PlaySoundSpatial(42, n.Location);
+    PlaySoundSpatial(Sfx::EnemyFire, n.Location);
 }
 
 void bossSpitting(int A)
@@ -205,7 +205,7 @@ void bossSpitting(int A)
                     c.Location.SpeedX = 4 * c.Direction;
                     syncLayers_NPC(C);
                 }
-                PlaySoundSpatial(38, l);
+                PlaySoundSpatial(Sfx::Spit, l);
             }
             n.Special = 1;
             if (n.Special2 > 280)
@@ -491,7 +491,7 @@ void throwerHovering(int A)
     // kept: the thrown NPC takes the thrower's slot, so the rest of this frame
     // works on it and the thrower moves to the end
     std::swap(NPC[A], NPC[C]);
-    PlaySoundSpatial(25, NPC[A].Location);
+    PlaySoundSpatial(Sfx::EnemyThrow, NPC[A].Location);
     syncLayers_NPC(A);
     syncLayers_NPC(C);
 }

@@ -149,7 +149,7 @@ void s_lurker(int A)
             l.SpeedY = -4.2;
             l.SpeedX = n.Direction;
             n.Special = 2;
-            PlaySoundSpatial(61, l);
+            PlaySoundSpatial(Sfx::BossLeap, l);
         }
     }
     else if (n.Special == 2)
@@ -311,7 +311,7 @@ void s_swooper(int A)
                 l.SpeedY = -2.5;
             }
             if (n.Active)
-                PlaySoundSpatial(93, l);
+                PlaySoundSpatial(Sfx::Swoop, l);
         }
     }
     else if (n.Special == 1)

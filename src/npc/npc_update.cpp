@@ -64,7 +64,7 @@ void s_stopwatch()
     {
         StopMusic();
         StartMusic(-1, 0);
-        PlaySound(32);
+        PlaySound(Sfx::Switch);
     }
     if (VornSwitchTime > 2)
         VornSwitchTime = 2;
@@ -123,7 +123,7 @@ void s_coinMode()
         CoinMode = false;
         return;
     }
-    PlaySound(14);
+    PlaySound(Sfx::Coin);
     Coins++;
     if (Coins > 99)
     {

@@ -329,7 +329,7 @@ void slopedUnderside(BlockWalk_t& w, Touch_t& t)
         {
             loc.Y = bl.Y + bl.Height - bl.Height * u;
             if (loc.SpeedY < 0)
-                PlaySoundSpatial(3, loc);
+                PlaySoundSpatial(Sfx::Bump, loc);
             if (loc.SpeedY < -0.01)
                 loc.SpeedY = -0.01;
             if (p.Mount == 2 || p.Flying)
@@ -492,7 +492,7 @@ void leaveSurfedShell(BlockWalk_t& w, Touch_t& t)
         p.RidingShell = false;
         w.loc.SpeedY = shell.Location.SpeedY + Physics.JumpSpeed * 0.75;
         p.StandingOnNPC = 0;
-        PlaySoundSpatial(3, w.loc);
+        PlaySoundSpatial(Sfx::Bump, w.loc);
     }
 }
 
@@ -581,7 +581,7 @@ void floorContact(BlockWalk_t& w, const Touch_t& t)
     p.ClimbTimer = 0;
     if (p.Mount == 2 && loc.SpeedY > 3)
     {
-        PlaySoundSpatial(37, loc);
+        PlaySoundSpatial(Sfx::Pound, loc);
         w.work.groundPound(true);
     }
     floorCandidate(w, t);
@@ -799,7 +799,7 @@ void digDirt(BlockWalk_t& w, Block_t& F)
     }
     if (p.GrabTime == 0)
     {
-        PlaySoundSpatial(23, loc);
+        PlaySoundSpatial(Sfx::Grab, loc);
         p.FrameCount = 0;
         p.GrabSpeed = static_cast<float>(loc.SpeedX);
     }
@@ -897,10 +897,10 @@ void landedOnFloor(BlockWalk_t& w, Block_t& F)
         if (!p.Sliding)
             p.ScoreCombo = 0;
         loc.SpeedY = Physics.JumpSpeed;
-        PlaySoundSpatial(3, loc);
+        PlaySoundSpatial(Sfx::Bump, loc);
         if (p.Controls.Jump || p.Controls.AltJump)
         {
-            PlaySoundSpatial(1, loc);
+            PlaySoundSpatial(Sfx::Jump, loc);
             p.JumpForce = Physics.BlockBounceFrames;
             if (p.Character == 2)
                 p.JumpForce += 3;
@@ -1013,7 +1013,7 @@ void hitTheCeiling(BlockWalk_t& w)
     if (hit <= 0)
         return;
     const Block_t& H = Block[hit];
-    PlaySoundSpatial(3, loc);
+    PlaySoundSpatial(Sfx::Bump, loc);
     p.JumpForce = 0;
     loc.Y = H.Location.Y + H.Location.Height + 0.01;
     loc.SpeedY = H.Location.SpeedY - 0.01;

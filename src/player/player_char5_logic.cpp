@@ -100,7 +100,7 @@ void PlayerChar5Logic(int A)
             p.FlightTimer = 0;
             p.Fairy = true;
             SizeCheck(p);
-            PlaySoundSpatial(87, p.Location);
+            PlaySoundSpatial(Sfx::Fairy, p.Location);
             p.ImmuneTimer = 10;
             p.Effect = 8;
             p.Effect2 = 4;
@@ -143,7 +143,7 @@ void PlayerChar5Logic(int A)
         if (p.Char5Counter == 1)
         {
             TailSwipe(A, true, true, 0);
-            PlaySoundSpatial(77, p.Location);
+            PlaySoundSpatial(Sfx::SwordStab, p.Location);
             if ((p.State == 3 || p.State == 6 || p.State == 7) && p.BeamCooldown == 0)
                 PlayerShootChar5Beam(A);
         }

@@ -34,7 +34,7 @@ void headBounce(int top, int under, int jumpFrames)
     Player_t& t = Player[top];
     Player_t& u = Player[under];
     if (!g_ClonedPlayerMode)
-        PlaySoundSpatial(2, t.Location);
+        PlaySoundSpatial(Sfx::Stomp, t.Location);
     t.Location.Y = u.Location.Y - t.Location.Height - 0.1;
     PlayerPush(top, 3);
     t.JumpForce = jumpFrames;
@@ -108,7 +108,7 @@ void PlayerCollide(int A)
         case COLLISION_LEFT:
         {
             if (!g_ClonedPlayerMode)
-                PlaySoundSpatial(10, a.Location);
+                PlaySoundSpatial(Sfx::Skid, a.Location);
             const double s = a.Location.SpeedX;
             a.Location.SpeedX = b.Location.SpeedX;
             b.Location.SpeedX = s;

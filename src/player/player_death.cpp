@@ -66,7 +66,7 @@ void PlayerHurt(int A)
 
     if (p.Fairy)
     {
-        PlaySoundSpatial(87, p.Location);
+        PlaySoundSpatial(Sfx::Fairy, p.Location);
         p.Fairy = false;
         p.ImmuneTimer = 30;
         p.Effect = 8;
@@ -78,7 +78,7 @@ void PlayerHurt(int A)
         {
             knockBack(p, 20);
             p.StandingOnNPC = 0;
-            PlaySoundSpatial(78, p.Location);
+            PlaySoundSpatial(Sfx::KnockBack, p.Location);
         }
         return;
     }
@@ -98,7 +98,7 @@ void PlayerHurt(int A)
     if (p.Mount == 1)
     {
         p.Mount = 0;
-        PlaySoundSpatial(35, p.Location);
+        PlaySoundSpatial(Sfx::Dismount, p.Location);
         UnDuck(p);
         const int effect = p.MountType == 1 ? 26 : (p.MountType == 2 ? 101 : 102);
         const int e = NewEffect(effect, p.Location, 1, 0, ShadowMode);
@@ -113,7 +113,7 @@ void PlayerHurt(int A)
     if (p.Mount == 3)
     {
         UnDuck(p);
-        PlaySoundSpatial(49, p.Location);
+        PlaySoundSpatial(Sfx::MountLost, p.Location);
         p.Location.SpeedX = 0;
         p.ImmuneBlink = true;
         p.ImmuneTimer = 100;
@@ -165,14 +165,14 @@ void PlayerHurt(int A)
                 p.State = 2;
                 p.ImmuneTimer = 150;
                 p.ImmuneBlink = true;
-                PlaySoundSpatial(76, p.Location);
+                PlaySoundSpatial(Sfx::HeartLost, p.Location);
                 return;
             }
             if (s == 3 || s == 7)
             {
                 p.Effect = (s == 3) ? 227 : 228;
                 p.Effect2 = 0;
-                PlaySoundSpatial(5, p.Location);
+                PlaySoundSpatial(Sfx::PlayerShrink, p.Location);
                 return;
             }
             p.State = 2;
@@ -206,7 +206,7 @@ void PlayerHurt(int A)
             }
             p.ImmuneBlink = true;
             p.ImmuneTimer = 150;
-            PlaySoundSpatial(78, p.Location);
+            PlaySoundSpatial(Sfx::KnockBack, p.Location);
             return;
         }
         shrink = true;
@@ -218,7 +218,7 @@ void PlayerHurt(int A)
     {
         if (p.State > 1)
         {
-            PlaySoundSpatial(5, p.Location);
+            PlaySoundSpatial(Sfx::PlayerShrink, p.Location);
             p.Effect = 2;
             p.PowerUpNPCType = 0;
         }
@@ -241,18 +241,18 @@ void PlayerDead(int A)
     gameplayRumble(A, 400, 0.8f);
     playerFlow().medalsOnAnyDeath();
 
-    int sound = 8;
+    int sound = Sfx::PlayerDies;
     if (p.Character == 5)
-        sound = 80;
+        sound = Sfx::Char5Dies;
     else if (BattleMode)
-        sound = 54;
+        sound = Sfx::PlayerGone;
     else if (g_ClonedPlayerMode)
     {
         for (int B = 1; B <= numPlayers; B++)
         {
             if (B != A && alive(Player[B]))
             {
-                sound = 54;
+                sound = Sfx::PlayerGone;
                 break;
             }
         }
@@ -389,7 +389,7 @@ void KillPlayer(int A)
             if (BattleOutro == 0)
             {
                 BattleOutro = 1;
-                PlaySound(52);
+                PlaySound(Sfx::ExitStar);
                 StopMusic();
             }
             if (BattleWinner == 0)
@@ -404,7 +404,7 @@ void KillPlayer(int A)
         BattleLives[A] -= 1;
 
     // Back on a start point: odd players on the first, even ones on the second.
-    PlaySoundSpatial(34, p.Location);
+    PlaySoundSpatial(Sfx::Transform, p.Location);
     p.Mount = 0;
     p.Effect = 0;
     p.Location.SpeedX = 0;
@@ -611,6 +611,6 @@ void StealBonus()
         p.State = 1;
         p.Hearts = 1;
         RespawnPlayerTo(A, B);
-        PlaySoundSpatial(11, Player[B].Location);
+        PlaySoundSpatial(Sfx::PlayerJoins, Player[B].Location);
     }
 }

@@ -60,8 +60,8 @@ void dismountBoot(int A, double boost)
     if (p.Wet <= 0 || p.SwimExitTimer != 0)
         UnDuck(p);
     p.JumpReleased = false;
-    PlaySoundSpatial(1, l);
-    PlaySoundSpatial(35, l);
+    PlaySoundSpatial(Sfx::Jump, l);
+    PlaySoundSpatial(Sfx::Dismount, l);
     dismountJump(p, boost);
     p.Mount = 0;
     p.StandingOnNPC = 0;
@@ -93,8 +93,8 @@ void dismountVehicle(int A, double boost)
     Player_t& p = Player[A];
     Location_t& l = p.Location;
     p.JumpReleased = false;
-    PlaySoundSpatial(1, l);
-    PlaySoundSpatial(35, l);
+    PlaySoundSpatial(Sfx::Jump, l);
+    PlaySoundSpatial(Sfx::Dismount, l);
     dismountJump(p, boost);
     p.Mount = 0;
 
@@ -186,7 +186,7 @@ void dismountSkelb(int A, double boost)
     l.Height = Physics.HitboxHeight[p.Character][p.State];
     if (p.Wet <= 0 || p.SwimExitTimer != 0)
     {
-        PlaySoundSpatial(1, l);
+        PlaySoundSpatial(Sfx::Jump, l);
         dismountJump(p, boost);
     }
 }

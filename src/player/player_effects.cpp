@@ -283,7 +283,7 @@ void effectStatueToggle(int A)
     if (p.Effect2 == 0)
     {
         UnDuck(p);
-        PlaySoundSpatial(34, p.Location);
+        PlaySoundSpatial(Sfx::Transform, p.Location);
         NewEffect(EffectType::Smoke, centred32(p.Location), 1, 0, ShadowMode);
         if (!p.Statue)
         {

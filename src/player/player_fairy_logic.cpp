@@ -120,7 +120,7 @@ void PlayerFairyTimerUpdate(int A)
 
     if (p.Fairy && p.FairyTime == 0)
     {
-        PlaySoundSpatial(87, p.Location);
+        PlaySoundSpatial(Sfx::Fairy, p.Location);
         p.ImmuneTimer = 10;
         p.Effect = 8;
         p.Effect2 = 4;

@@ -79,7 +79,7 @@ void holdingSkidDust(Player_t& p)
     if (((p.Controls.Left && sx > 0) || (p.Controls.Right && sx < 0)) && p.Effect == 0 && !p.Ducking &&
         p.Mount != 2)
     {
-        PlaySoundSpatial(10, p.Location);
+        PlaySoundSpatial(Sfx::Skid, p.Location);
         dust(p, centreX(p) - 4 - 10 * p.Direction, bottom(p) - 5);
     }
 }
@@ -162,7 +162,7 @@ void smallFrames(Player_t& p)
                 return;
             if (p.Mount != 2 && !p.Swimming && !p.Ducking)
             {
-                PlaySoundSpatial(10, p.Location);
+                PlaySoundSpatial(Sfx::Skid, p.Location);
                 dust(p, centreX(p) - 4 - 8 * p.Direction, bottom(p) - 5);
             }
             p.Frame = 4;
@@ -335,7 +335,7 @@ void bigFrames(Player_t& p)
                 return;
             if (p.Mount != 2 && p.Wet == 0)
             {
-                PlaySoundSpatial(10, p.Location);
+                PlaySoundSpatial(Sfx::Skid, p.Location);
                 const double k = (sx > 0) ? 6 : 10;
                 dust(p, centreX(p) - 4 - k * p.Direction, bottom(p) - 5);
             }
@@ -727,7 +727,7 @@ void OrvekFrame(Player_t& p)
 
     if (std::fabs(sx) >= 0.9 * Physics.RunSpeedLimit && p.AnimHoldTimer <= 0)
     {
-        PlaySoundSpatial(86, p.Location);
+        PlaySoundSpatial(Sfx::RunDust, p.Location);
         dust(p, sx > 0 ? centreX(p) + 6 - 4 : centreX(p) - 6 - 4, bottom(p) - 4);
     }
 }
@@ -812,7 +812,7 @@ void PlayerFrame(Player_t& p)
                 p.Frame += 1;
                 p.FrameCount = 0;
             }
-            PlaySoundSpatial(71, p.Location);
+            PlaySoundSpatial(Sfx::Climb, p.Location);
         }
         if (p.Frame < 25)
             p.Frame = 26;

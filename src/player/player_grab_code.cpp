@@ -82,10 +82,10 @@ int throwSound(int t, bool forward)
                     NpcType::DoorMaker,
                     NpcType::Charge}) ||
         (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom))
-        return 75;
+        return Sfx::Throw;
     if (forward && t == NpcType::Bullet)
-        return 22;
-    return 9;
+        return Sfx::Launch;
+    return Sfx::Kick;
 }
 
 // Step 1: lifting the NPC under the feet into the hands.
@@ -119,7 +119,7 @@ void pullUp(int A, bool dontResetGrabTime)
     {
         if (p.GrabTime == 0)
         {
-            PlaySoundSpatial(isVeggieOr91(npc.Type) ? 73 : 23, p.Location);
+            PlaySoundSpatial(isVeggieOr91(npc.Type) ? Sfx::Pluck : Sfx::Grab, p.Location);
             p.FrameCount = 0;
             p.GrabSpeed = static_cast<float>(p.Location.SpeedX);
         }
@@ -232,7 +232,7 @@ void heldShoots(int A, int n)
     if (kind == 0)
         return;
 
-    PlaySoundSpatial(104, p.Location);
+    PlaySoundSpatial(Sfx::HeldShot, p.Location);
     const int s = spawnNPC();
     if (s == 0)
         return;
@@ -408,7 +408,7 @@ void release(int A, int n)
             npc.SpareTimer = 0;
             npc.SparedPlayer = 0;
             npc.CarrierPlayer = 0;
-            PlaySoundSpatial(9, pl);
+            PlaySoundSpatial(Sfx::Kick, pl);
             NewEffect(EffectType::HitPuff, newLoc(npc.Location.X, npc.Location.Y + npc.Location.Height - 16),
                       1);
             npc.Location.X = pl.X + pl.Width / 2 - npc.Location.Width / 2;
@@ -426,7 +426,7 @@ void release(int A, int n)
         {
             npc.Location.X = pl.X + pl.Width / 2 - npc.Location.Width / 2;
             npc.Location.Y = pl.Y - npc.Location.Height + (p.State == 1 ? 0 : 6);
-            PlaySoundSpatial(75, pl);
+            PlaySoundSpatial(Sfx::Throw, pl);
             npc.Location.SpeedX = 0;
             npc.Location.SpeedY = 20;
         }
@@ -483,7 +483,7 @@ void release(int A, int n)
     }
     else if (t == NpcType::IceBlock)
     {
-        PlaySoundSpatial(9, pl);
+        PlaySoundSpatial(Sfx::Kick, pl);
         npc.Location.SpeedX = static_cast<double>(Physics.ShellSpeed * static_cast<float>(p.Direction));
         npc.SpareTimer = 30;
         npc.SparedPlayer = static_cast<uint8_t>(A);

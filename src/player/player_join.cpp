@@ -93,7 +93,7 @@ int AddPlayer(int character, int screen)
 void PlayerGone(int A)
 {
     Player_t& p = Player[A];
-    PlaySoundSpatial(54, p.Location);
+    PlaySoundSpatial(Sfx::PlayerGone, p.Location);
     if (p.Dead || p.TimeToLive != 0)
         return;
     PlayerDismount(A);
@@ -240,7 +240,7 @@ void SwapCoop()
         Player[B].DropReleased = false;
         Player[B].Controls.Drop = true;
     }
-    PlaySound(13);
+    PlaySound(Sfx::ScreenSplit);
     n.ImmuneTimer = 50;
     if (curMusic >= 0 && n.Section >= 0 && n.Section <= maxSections && curMusic != bgMusic[n.Section])
     {

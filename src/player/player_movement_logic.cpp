@@ -585,7 +585,7 @@ void bootHop(Player_t& p, double restSpeed, double hopSpeed)
     if (hop)
         loc.SpeedY = n.Location.SpeedY - hopSpeed;
     else
-        PlaySoundSpatial(10, loc);
+        PlaySoundSpatial(Sfx::Skid, loc);
     p.MountState = 1;
 }
 
@@ -660,7 +660,7 @@ void jumpButton(Player_t& p, bool spins)
             {
                 if (p.JumpReleased)
                 {
-                    PlaySoundSpatial(33, loc);
+                    PlaySoundSpatial(Sfx::Spin, loc);
                     p.JumpForce = static_cast<int>(Physics.JumpFrames * 0.6);
                     shell.Location.SpeedY = jumpSpeed * 0.9;
                 }
@@ -674,7 +674,7 @@ void jumpButton(Player_t& p, bool spins)
                                  p.SlopeBlock > 0 || (loc.SpeedY > 0 && p.SwimExitTimer > 0);
             if (p.JumpReleased && mayJump)
             {
-                PlaySoundSpatial(1, loc);
+                PlaySoundSpatial(Sfx::Jump, loc);
                 loc.SpeedY = jumpSpeed - s * 0.2;
                 p.JumpForce = Physics.JumpFrames;
                 if (c == 4 && (p.State == 4 || p.State == 5) && !p.SpinJump)
@@ -697,7 +697,7 @@ void jumpButton(Player_t& p, bool spins)
                 loc.SpeedY -= 1;
                 p.PoundFlags.CanPound = true;
                 if (p.MountHasWings || flyingBoot(p))
-                    PlaySoundSpatial(50, loc);
+                    PlaySoundSpatial(Sfx::Tongue, loc);
             }
         }
         p.JumpReleased = false;
@@ -728,7 +728,7 @@ void char4AirJump(Player_t& p)
     if (p.AirJumpReady && p.JumpForce == 0 && loc.SpeedY != 0 && p.SlopeBlock == 0 && p.StandingOnNPC == 0 &&
         p.Wet == 0 && p.ClimbTimer == 0 && !p.Swimming && !p.Fairy && !p.Flying && keys.Jump && p.JumpFlag)
     {
-        PlaySoundSpatial(1, loc);
+        PlaySoundSpatial(Sfx::Jump, loc);
         loc.SpeedY = jumpSpeed;
         p.JumpForce = 10;
         p.AirJumpReady = false;
@@ -810,7 +810,7 @@ void spinJumpButton(Player_t& p, bool spins)
                 if (c == 2)
                     p.JumpForce += 3;
                 jumpOffNPC(p);
-                PlaySoundSpatial(33, loc);
+                PlaySoundSpatial(Sfx::Spin, loc);
                 p.JumpForce -= 6;
                 p.SpinFrame = (p.Direction == 1) ? 0 : 6;
                 p.SpinJump = true;
@@ -848,7 +848,7 @@ void spinJumpButton(Player_t& p, bool spins)
             loc.SpeedY -= 1;
             p.PoundFlags.CanPound = true;
             if (p.MountHasWings)
-                PlaySoundSpatial(50, loc);
+                PlaySoundSpatial(Sfx::Tongue, loc);
         }
         p.AltJumpReleased = false;
     }
@@ -1123,7 +1123,7 @@ void PlayerSwimMovementY(int A)
         if (loc.SpeedY > 0)
             loc.SpeedY = jumpSpeed * 0.2;
 
-        PlaySoundSpatial(72, loc);
+        PlaySoundSpatial(Sfx::Wings, loc);
     }
 
     // 7.

@@ -142,7 +142,7 @@ void solidNPC(Walk& w, int B, int hitSpot)
             loc = saved;
             break;
         }
-        sound(p, 3);
+        sound(p, Sfx::Bump);
         p.JumpForce = 0;
         if (p.Mount == 2)
             loc.SpeedY += 2;
@@ -277,7 +277,7 @@ void topContact(Walk& w, int B)
             }
             p.Mount = 1;
             p.MountType = (t == NpcType::Boot1) ? 1 : (t == NpcType::Boot2 ? 2 : 3);
-            sound(p, 2);
+            sound(p, Sfx::Stomp);
         }
         else if (p.Character == 1 || p.Character == 2)
         {
@@ -293,7 +293,7 @@ void topContact(Walk& w, int B)
             p.MountState = 0;
             p.TongueRetracting = false;
             p.TongueLength = 0;
-            sound(p, 48);
+            sound(p, Sfx::MountOn);
             UpdateSkelbMusic();
             SkelbHeight(A);
         }
@@ -314,7 +314,7 @@ void topContact(Walk& w, int B)
         if (p.Character == 1 || p.Character == 2)
             UnDuck(p);
         else
-            sound(p, 23);
+            sound(p, Sfx::Grab);
         grab(p, A, B);
     }
     else
@@ -332,7 +332,7 @@ void topContact(Walk& w, int B)
                 else
                 {
                     if (n.Special != 0)
-                        sound(p, 2);
+                        sound(p, Sfx::Stomp);
                     w.bounceY = n.Location.Y - p.Location.Height;
                     w.tempHit = true;
                 }
@@ -401,9 +401,9 @@ void sideContact(Walk& w, int B, int hitSpot)
             p.HoldingNPC == 0)
         {
             if (NPCIsVeggie(t))
-                sound(p, 73);
+                sound(p, Sfx::Pluck);
             else if (!((p.Character == 1 || p.Character == 2) && n->IsShell()))
-                sound(p, 23);
+                sound(p, Sfx::Grab);
             if (p.Character == 1 || p.Character == 2)
                 UnDuck(p);
             grab(p, A, B);
@@ -419,7 +419,7 @@ void sideContact(Walk& w, int B, int hitSpot)
             if (((p.Controls.Run && p.HoldingNPC == 0) || p.HoldingNPC == B) && !thrownByMe)
             {
                 if (p.Character > 2)
-                    sound(p, 23);
+                    sound(p, Sfx::Grab);
                 else
                     UnDuck(p);
                 grab(p, A, B);
@@ -552,7 +552,7 @@ void hostileContacts(Walk& w, int B, int t, int& hitSpot)
                     {
                         NPCHit(B, 3, B);
                         if (t == NpcType::SparklingShot)
-                            sound(p, 89);
+                            sound(p, Sfx::SwordHit);
                     }
                     PlayerHurt(A);
                 }
@@ -600,7 +600,7 @@ void hostileContacts(Walk& w, int B, int t, int& hitSpot)
         {
             PlayerHurt(A);
             NPCHit(B, 4, B);
-            sound(p, 39);
+            sound(p, Sfx::BossHit);
         }
         if (BattleMode && n.CarrierPlayer != 0 && n.CarrierPlayer != A)
             hitSpot = n->NoHurt ? 0 : 5;
@@ -712,7 +712,7 @@ void heavyContact(Walk& w, int B, int t, int& hitSpot)
         if (bounces)
         {
             if (n.Killed == 0 && !p.SpinJump)
-                sound(p, 2);
+                sound(p, Sfx::Stomp);
             p.ContactFlag = true;
             if (p.PoundFlags.GroundPound && n.Killed == 8)
                 hitSpot = 0;
@@ -724,7 +724,7 @@ void heavyContact(Walk& w, int B, int t, int& hitSpot)
                     w.tempHit = true;
                 else if (n.Killed <= 0)
                 {
-                    sound(p, 2);
+                    sound(p, Sfx::Stomp);
                     w.tempHit = true;
                 }
                 else if (p.Controls.Down)
@@ -749,7 +749,7 @@ void destroyHostileProjectile(Walk& w, int B, int t, int& hitSpot)
          (p.Mount == 1 && p.MountType == 2)) &&
         isOneOf(t, {NpcType::ShooterShot, NpcType::BossFire, NpcType::AimingPlantShot, NpcType::Spore}))
     {
-        sound(p, 3);
+        sound(p, Sfx::Bump);
         queueKill(B, 9);
         for (int i = 0; i < 10; i++)
         {
@@ -790,7 +790,7 @@ void climbOn(Walk& w, int B)
                 {
                     p.Fairy = true;
                     SizeCheck(p);
-                    sound(p, 87);
+                    sound(p, Sfx::Fairy);
                     p.ImmuneTimer = 10;
                     p.Effect = 8;
                     p.Effect2 = 4;
@@ -833,7 +833,7 @@ void sectionDoor(Walk& w, int B, int t, int hitSpot)
         n.Special2 <= maxSections)
     {
         queueKill(B, 9);
-        sound(p, 46);
+        sound(p, Sfx::Door);
         p.Effect = 7;
         p.Warp = numWarps + 1;
         p.WarpArg = 0;
@@ -1063,7 +1063,7 @@ void land(Walk& w, int F)
         if (g_config.fix_char5_vehicle_climb && p.Fairy)
         {
             p.Fairy = false;
-            sound(p, 87);
+            sound(p, Sfx::Fairy);
             NewEffect(EffectType::BigPuff, p.Location, 1);
         }
         if (g_config.fix_vehicle_altjump_bug)
@@ -1073,7 +1073,7 @@ void land(Walk& w, int F)
         queueKill(F, 9);
         p.HoldingNPC = 0;
         p.StandingOnNPC = 0;
-        sound(p, 2);
+        sound(p, Sfx::Stomp);
         for (int B = 1; B <= numPlayers; B++)
             if (Player[B].StandingOnNPC == F)
                 Player[B].StandingOnVehicleOf = A;
@@ -1084,7 +1084,7 @@ void land(Walk& w, int F)
     {
         p.StandingOnNPC = 0;
         if (p.Location.SpeedY > f.Location.SpeedY + 4)
-            sound(p, 37);
+            sound(p, Sfx::Pound);
         p.Location.SpeedY = f.Location.SpeedY;
     }
 }

@@ -142,11 +142,11 @@ void PlayerThrowBall(int A)
         ball.Location.SpeedX = 5 * p.Direction + p.Location.SpeedX / 3.5 + under->Location.SpeedX / 3.5;
     if (ice)
     {
-        PlaySoundSpatial(94, p.Location);
+        PlaySoundSpatial(Sfx::IceBall, p.Location);
         ball.Location.SpeedX *= 0.8;
     }
     else
-        PlaySoundSpatial(18, p.Location);
+        PlaySoundSpatial(Sfx::Fireball, p.Location);
 }
 
 void PlayerThrowHeavy(int A)
@@ -169,10 +169,10 @@ void PlayerThrowHeavy(int A)
         {
             h.CarrierPlayer = static_cast<uint8_t>(A);
             p.HoldingNPC = n;
-            PlaySoundSpatial(73, p.Location);
+            PlaySoundSpatial(Sfx::Pluck, p.Location);
         }
         else
-            PlaySoundSpatial(75, p.Location);
+            PlaySoundSpatial(Sfx::Throw, p.Location);
     }
     else if (c == 4)
     {
@@ -180,7 +180,7 @@ void PlayerThrowHeavy(int A)
         h.Type = NpcType::Boomerang;
         h.Special5 = A;
         h.Special4 = p.Direction;
-        PlaySoundSpatial(75, p.Location);
+        PlaySoundSpatial(Sfx::Throw, p.Location);
     }
     else
         PlaySoundSpatial(playerHammerSFX, p.Location);
@@ -254,7 +254,7 @@ void PlayerThrowBomb(int A)
     if (p.Ducking && onGround(p))
     {
         b.Location.Y = p.Location.Y + p.Location.Height - b.Location.Height;
-        PlaySoundSpatial(23, p.Location);
+        PlaySoundSpatial(Sfx::Grab, p.Location);
     }
     else
     {
@@ -264,7 +264,7 @@ void PlayerThrowBomb(int A)
         b.Projectile = true;
         if (onGround(p))
             p.Char5Counter = -10;
-        PlaySoundSpatial(75, p.Location);
+        PlaySoundSpatial(Sfx::Throw, p.Location);
     }
     syncLayers_NPC(n);
 }
@@ -274,7 +274,7 @@ void PlayerShootChar5Beam(int A)
     tracePlayerPhase("PlayerShootChar5Beam", A);
     Player_t& p = Player[A];
     p.BeamCooldown = p.State == 6 ? 25 : 40;
-    PlaySoundSpatial(p.State == 6 ? 90 : p.State == 7 ? 102 : 103, p.Location);
+    PlaySoundSpatial(p.State == 6 ? Sfx::FireBeam : p.State == 7 ? Sfx::IceBeam : Sfx::Beam, p.Location);
     // Capacity-checked like the other throws.
     if (numNPCs > THROW_NPC_LIMIT)
         return;
@@ -342,7 +342,7 @@ void PowerUps(int A)
             {
                 p.SwipeTimer = 1;
                 if (!p.SpinJump)
-                    PlaySoundSpatial(33, p.Location);
+                    PlaySoundSpatial(Sfx::Spin, p.Location);
             }
         }
     }

@@ -338,7 +338,7 @@ void mouthNPC(int A)
         Coins += 1;
         if (Coins > 99)
             Got100Coins();
-        PlaySoundSpatial(55, p.Location);
+        PlaySoundSpatial(Sfx::Swallow, p.Location);
     }
 
     if (p.MouthNPC != 0)
@@ -413,7 +413,7 @@ void SkelbEatCode(int A)
                     p.MountState = 1;
                     p.TongueLength = 0;
                     p.TongueRetracting = false;
-                    PlaySoundSpatial(50, p.Location);
+                    PlaySoundSpatial(Sfx::Tongue, p.Location);
                 }
             }
             else
@@ -501,7 +501,7 @@ void SkelbSpit(int A)
         b.Bumped = true;
         PlayerPush(B, p.Direction == 1 ? 2 : 4);
         p.MouthPlayer = 0;
-        PlaySoundSpatial(38, l);
+        PlaySoundSpatial(Sfx::Spit, l);
     }
     else if (p.MouthNPC > 0)
     {
@@ -519,7 +519,7 @@ void SkelbSpit(int A)
         {
             npc.Killed = 9;
             NPCQueues::Killed.push_back(n);
-            PlaySoundSpatial(42, l);
+            PlaySoundSpatial(Sfx::EnemyFire, l);
             const double speeds[3][2] = {{5, -0.8}, {5.5, 0}, {5, 0.8}};
             for (const auto& s : speeds)
             {
@@ -566,14 +566,14 @@ void SkelbSpit(int A)
             }
             if (t == NpcType::ThrowableBlock)
                 npc.Special = 1;
-            PlaySoundSpatial(38, l);
+            PlaySoundSpatial(Sfx::Spit, l);
 
             if (!(p.Controls.Down && onGround(p)))
             {
                 if (npc->IsShell())
                 {
                     npc.Location.SpeedX = Physics.ShellSpeed * p.Direction;
-                    SoundPause[9] = 2;
+                    SoundPause[Sfx::Kick] = 2;
                 }
                 else if (t == NpcType::ThrowableBlock)
                     npc.Location.SpeedX = Physics.ShellSpeed * p.Direction;
@@ -657,7 +657,7 @@ void SkelbPound(int A, int mountKind, bool breakBlocks)
     e = NewEffect(EffectType::Smoke, newLoc(cx, y, 32, 32), 1, 0, false);
     if (e > 0)
         Effect[e].Location.SpeedX = 2;
-    PlaySoundSpatial(37, l);
+    PlaySoundSpatial(Sfx::Pound, l);
 
     if (breakBlocks && g_config.extra_screen_shake)
         doShakeScreen(0, 4, 1, 4, 0.2);

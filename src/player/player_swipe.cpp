@@ -103,7 +103,7 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
 
             if (blk.Special > 0 || blk.Type == 159 || blk.Type == BlockType::Note ||
                 blk.Type == BlockType::Brick)
-                PlaySoundSpatial(3, blk.Location);
+                PlaySoundSpatial(Sfx::Bump, blk.Location);
             BlockHit(b, stabDir == 2, A);
             BlockHitHard(b);
 
@@ -121,13 +121,13 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
                                  blk.Hidden || BlockHurts[blk.Type]))
             {
                 if (BlockHurts[blk.Type])
-                    PlaySoundSpatial(24, p.Location);
+                    PlaySoundSpatial(Sfx::Rebound, p.Location);
                 p.Location.Y -= 0.1;
                 stabBounce(p);
             }
             if (blk.Type == BlockType::Dirt)
             {
-                PlaySoundSpatial(88, blk.Location);
+                PlaySoundSpatial(Sfx::Dig, blk.Location);
                 blk.Hidden = true;
                 blk.Layer = 1;
                 syncLayersTrees_Block(b);
@@ -233,14 +233,14 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
             {
                 o.Location.SpeedX = 6 * p.Direction;
                 o.Location.SpeedY = -5;
-                PlaySoundSpatial(2, o.Location);
+                PlaySoundSpatial(Sfx::Stomp, o.Location);
             }
             else
             {
                 if (stabDir == 2)
                     stabBounce(p);
                 PlayerHurt(B);
-                PlaySoundSpatial(89, o.Location);
+                PlaySoundSpatial(Sfx::SwordHit, o.Location);
             }
         }
     }

@@ -248,7 +248,7 @@ void PlayerVehicleDismountCheck(int A)
             continue;
         if (CheckCollision(box, b.Location))
         {
-            PlaySoundSpatial(3, p.Location);
+            PlaySoundSpatial(Sfx::Bump, p.Location);
             return;
         }
     }
@@ -261,7 +261,7 @@ void PlayerVehicleDismountCheck(int A)
         if (n.Active && n->NpcBlock && !n->VehicleTrait && n.Type != NpcType::Vehicle &&
             CheckCollision(box, n.Location))
         {
-            PlaySoundSpatial(3, p.Location);
+            PlaySoundSpatial(Sfx::Bump, p.Location);
             return;
         }
     }

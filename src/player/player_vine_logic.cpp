@@ -21,7 +21,7 @@ void becomeFairyOnClimbable(Player_t& p)
     {
         p.Fairy = true;
         SizeCheck(p);
-        PlaySoundSpatial(87, p.Location);
+        PlaySoundSpatial(Sfx::Fairy, p.Location);
         p.ImmuneTimer = 10;
         p.Effect = 8;
         p.Effect2 = 4;

@@ -361,7 +361,7 @@ bool checkWarp(Warp_t& w, int i, Player_t& p, int A, bool backward)
 
     if (style == 1)
     {
-        PlaySoundSpatial(17, p.Location, 0, 128);
+        PlaySoundSpatial(Sfx::Pipe, p.Location, 0, 128);
         p.Effect = 3;
         if (g_config.fix_fairy_stuck_in_pipe)
             p.Effect2 = 0;
@@ -372,7 +372,7 @@ bool checkWarp(Warp_t& w, int i, Player_t& p, int A, bool backward)
 
     if (style == 2)
     {
-        PlaySoundSpatial(46, p.Location, 0, 128);
+        PlaySoundSpatial(Sfx::Door, p.Location, 0, 128);
         p.Effect = 7;
         if (g_config.fix_fairy_stuck_in_pipe)
             p.Effect2 = 0;
@@ -592,7 +592,7 @@ bool PlayerStartAtWarp(int i, int W)
         CheckSection(i);
         p.Effect = 8;
         p.Effect2 = 950;
-        SoundPause[17] = 0;
+        SoundPause[Sfx::Pipe] = 0;
         break;
     case 2:
         l.X = O.X + O.Width * 0.5 - l.Width * 0.5;

@@ -225,7 +225,7 @@ void PlayerEffectWarpDoor(int A)
     if (scroll && e == 29)
     {
         s_InitWarpScroll(p, E, O, 30);
-        SoundPause[46] = 60;
+        SoundPause[Sfx::Door] = 60;
         return;
     }
 
@@ -241,7 +241,7 @@ void PlayerEffectWarpDoor(int A)
         if (n == 30)
         {
             s_TriggerDoorEffects(boxOf(O), true);
-            PlaySoundSpatial(46, O, 0, 128);
+            PlaySoundSpatial(Sfx::Door, O, 0, 128);
         }
         if (p.Effect2 - 1 <= 128)
             p.Effect2 = 30;
@@ -277,9 +277,9 @@ void PlayerEffectWarpWait(int A)
             const Warp_t& w = Warp[p.Warp];
             s_TriggerDoorEffects(boxOf(*warpTrip(w, p.WarpArg != 0).exit), false);
         }
-        SoundPause[46] = 0;
+        SoundPause[Sfx::Door] = 0;
         const Location_t& l = p.Location;
-        PlaySoundSpatial(46, l.X, l.Y, l.X + l.Width, l.Y + l.Height, 0, 128);
+        PlaySoundSpatial(Sfx::Door, l.X, l.Y, l.X + l.Width, l.Y + l.Height, 0, 128);
     }
     else if (e >= 31 && e <= 130)
     {
@@ -327,11 +327,11 @@ void PlayerEffectWarpWait(int A)
         {
             if (haveWarp)
                 s_TriggerDoorEffects(boxOf(Warp[p.Warp].Exit), false);
-            SoundPause[46] = 0;
+            SoundPause[Sfx::Door] = 0;
             if (A == 1 || g_ClonedPlayerMode)
             {
                 const Location_t& l = p.Location;
-                PlaySoundSpatial(46, l.X, l.Y, l.X + l.Width, l.Y + l.Height, 0, 128);
+                PlaySoundSpatial(Sfx::Door, l.X, l.Y, l.X + l.Width, l.Y + l.Height, 0, 128);
             }
             else
             {

@@ -377,7 +377,7 @@ void phaseFinish(const Warp_t& w, int A, const WarpTrip_t& t, bool cannon)
 
     if (cannon)
     {
-        PlaySoundSpatial(22, p.Location, 0, 128);
+        PlaySoundSpatial(Sfx::Launch, p.Location, 0, 128);
         Location_t box = boxOf(O);
         if (dx == 2 || dx == 4)
             box.Y = O.Y + O.Height / 2 - p.Location.Height / 2;
@@ -573,7 +573,7 @@ void PlayerEffectWarpPipe(int A)
         {
             p.Effect2 = 2;
             if (!cannon)
-                PlaySoundSpatial(17, p.Location, 0, 128);
+                PlaySoundSpatial(Sfx::Pipe, p.Location, 0, 128);
         }
     }
     else if (e > 128 && e < 2000)
@@ -586,7 +586,7 @@ void PlayerEffectWarpPipe(int A)
             sceneBackend().sharedScreenAvoidJumpPre(screen.index);
             p.Effect2 = 2;
             if (!cannon)
-                PlaySoundSpatial(17, p.Location, 0, 128);
+                PlaySoundSpatial(Sfx::Pipe, p.Location, 0, 128);
             sceneBackend().sharedScreenAvoidJumpPost(screen.index, 0);
         }
     }

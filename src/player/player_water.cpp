@@ -159,7 +159,7 @@ void KeyholeCheck(int A, const Location_t& box)
         hole.Height = 26;
         if (CheckCollision(hole, box))
         {
-            PlaySound(31, 0, 128);
+            PlaySound(Sfx::Keyhole, 0, 128);
             StopMusic();
             LevelMacro = 3;
             LevelMacroWhich = ref;

@@ -34,10 +34,10 @@ void steerWings(Player_t& p, double tx, double ty, int j)
     }
     l.SpeedX = l.SpeedX / 2 + vx / 2;
     l.SpeedY = l.SpeedY / 2 + vy / 2;
-    if (SoundPause[72] == 0)
+    if (SoundPause[Sfx::Wings] == 0)
     {
-        PlaySoundSpatial(72, l, 0, 128);
-        SoundPause[72] = 15;
+        PlaySoundSpatial(Sfx::Wings, l, 0, 128);
+        SoundPause[Sfx::Wings] = 15;
     }
 }
 
@@ -172,7 +172,7 @@ void PlayerEffectWings(int A)
     {
         p.Effect = 0;
         PlayerCollide(A);
-        PlaySoundSpatial(34, l, 0, 128);
+        PlaySoundSpatial(Sfx::Transform, l, 0, 128);
     }
     p.Effect2 = overlap;
     if (p.Effect == 13)
