@@ -1,6 +1,7 @@
 // Raft chains: rafts that touch form one chain, found by a flood from one
 // raft. Stepping on one sets the chain moving; one hitting a wall stops the
 // chain and lines every raft up on a grid of its width from the wall's face.
+#include "globals/npc_types.h"
 #include "npc/npc_behaviour.h"
 #include "npc/npc_rules.h"
 
@@ -14,7 +15,7 @@
 namespace
 {
 
-constexpr int s_raftType = 190;
+constexpr int s_raftType = NpcType::Raft;
 
 // Walks the chain from A; `take` says whether a raft joins, `change` is made
 // to it at once so that no raft is taken twice. Lower indices go first.

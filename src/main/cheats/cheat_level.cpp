@@ -2,6 +2,7 @@
 // that reach the whole level (frozen or coined NPCs, water, layers, damage,
 // fairy form and the star and hop switches).
 
+#include "globals/bgo_types.h"
 #include "globals/npc_types.h"
 #include "main/cheats/cheat_handlers.h"
 
@@ -33,10 +34,6 @@ enum LevelMacroCode : int
 
 enum : int
 {
-    NpcCoin = 10,
-    NpcIceBall = 265,
-    NpcIceBlockType = 263,
-    BgoKeyhole = 35,
     LayerDestroyedBlocks = 1,
     // the music of the sections that go under water or come back up
     MusicUnderwaterA = 46,
@@ -197,9 +194,9 @@ void foundMyCarKey()
     const int slot = numBackground + numLocked + 1;
     Background_t& bgo = Background[slot];
     bgo = Background_t();
-    bgo.Type = BgoKeyhole;
-    bgo.Location.Height = BackgroundHeight[BgoKeyhole];
-    bgo.Location.Width = BackgroundWidth[BgoKeyhole];
+    bgo.Type = BgoType::Keyhole;
+    bgo.Location.Height = BackgroundHeight[BgoType::Keyhole];
+    bgo.Location.Width = BackgroundWidth[BgoType::Keyhole];
     const Player_t& p = Player[A];
     bgo.Location.X = p.Location.X + p.Location.Width / 2 - bgo.Location.Width / 2;
     bgo.Location.Y = p.Location.Y + p.Location.Height - bgo.Location.Height;
@@ -213,10 +210,10 @@ void iceAge()
     for (NPCRef_t ref : NPCQueues::Active.InsertEraseSafeIteration())
     {
         const NPC_t& npc = ref;
-        if (!npc.Active || npc->NoIceball || npc->IsBonus() || npc.Type == NpcIceBlockType)
+        if (!npc.Active || npc->NoIceball || npc->IsBonus() || npc.Type == NpcType::IceBlock)
             continue;
         // the hit comes from scratch slot 0 dressed as an ice ball
-        NPC[0].Type = NpcIceBall;
+        NPC[0].Type = NpcType::IceBall;
         NPCHit(ref, 3, 0);
     }
     PlaySound(SndTransform);
@@ -236,9 +233,9 @@ void gorvashTime()
         npc.Location.X += npc.Location.Width / 2;
         npc.Location.Y += npc.Location.Height / 2;
         NewEffect(EffPuff, newLoc(npc.Location.X - 16, npc.Location.Y - 16), 1);
-        npc.Type = NpcCoin;
-        npc.Location.Width = NPCWidth(NpcCoin);
-        npc.Location.Height = NPCHeight(NpcCoin);
+        npc.Type = NpcType::Coin;
+        npc.Location.Width = NPCWidth(NpcType::Coin);
+        npc.Location.Height = NPCHeight(NpcType::Coin);
         npc.Location.X -= npc.Location.Width / 2;
         npc.Location.Y -= npc.Location.Height / 2;
         npc.Location.SpeedX = 0;

@@ -6,15 +6,16 @@
 #include <cmath>
 
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "script/vesk/helpers.h"
 #include "script/vesk/levels/levels.h"
 
 namespace
 {
-constexpr int c_bossType = 151;
-constexpr int c_storedType = 10;
-constexpr int c_hurtType = 260;
-constexpr int c_prizeType = 16;
+constexpr int c_bossType = NpcType::StillItem;
+constexpr int c_storedType = NpcType::Coin;
+constexpr int c_hurtType = NpcType::Circler;
+constexpr int c_prizeType = NpcType::ExitOrb;
 
 constexpr double c_missileAt = -194620;
 constexpr double c_missileX = -194876;

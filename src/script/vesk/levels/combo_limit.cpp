@@ -2,11 +2,12 @@
 // overflow starts it again a little higher (2, 4, then 6).
 
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "script/vesk/levels/levels.h"
 
 namespace
 {
-constexpr int c_type = 195;
+constexpr int c_type = NpcType::SurfShell;
 int s_comboStart = 0;
 } // namespace
 

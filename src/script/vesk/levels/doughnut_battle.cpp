@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "script/vesk/helpers.h"
 #include "script/vesk/levels/levels.h"
 
 namespace
 {
-constexpr int c_hurtType = 260;
-constexpr int c_doughnutType = 210;
+constexpr int c_hurtType = NpcType::Circler;
+constexpr int c_doughnutType = NpcType::WaitingShot;
 
 int throw_timer = 0;
 int grace_timer = 0;
