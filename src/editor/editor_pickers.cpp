@@ -24,6 +24,7 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "layers/events.h"
 #include "layers/layers.h"
+#include "mechanics/block_types.h"
 
 using CallMode = EditorScreen::CallMode;
 
@@ -362,7 +363,7 @@ void UpdateBlockScreen(CallMode mode)
             b.Location.Height = (hn + 1) * 32;
     }
 
-    if (!extendedFormat() || b.Type != 90)
+    if (!extendedFormat() || b.Type != BlockType::Brick)
         b.ExtraFlag = false;
     else
     {
@@ -398,7 +399,7 @@ void UpdateBlockScreen(CallMode mode)
 
     SuperPrintRightR(mode, t.events_header, 3, 600, 334);
     SuperPrintR(mode, t.events_letter_hit + GetE(b.HitEvent), 3, 480, 360);
-    if (b.Type == 186 || b.Type == 457)
+    if (b.Type == BlockType::BossBreakable || b.Type == BlockType::StatueBreakable)
     {
         b.DeathEvent = EVENT_NONE;
         b.LayerEmptyEvent = EVENT_NONE;

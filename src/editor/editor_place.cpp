@@ -15,6 +15,7 @@
 #include "main/sorting/sorting.h"
 #include "main/trees/tree_world.h"
 #include "main/trees/trees.h"
+#include "mechanics/block_types.h"
 #include "mechanics/blocks.h"
 #include "mechanics/collision.h"
 #include "mechanics/layer_registry.h"
@@ -126,7 +127,7 @@ void placeBlock()
         return;
 
     const Block_t& held = EC.HeldBlock;
-    if (!sizable(held.Type) && held.Type != 370)
+    if (!sizable(held.Type) && held.Type != BlockType::Dirt)
     {
         for (NPCRef_t n : treeNPCQuery(EC.Location, SORTMODE_NONE))
         {

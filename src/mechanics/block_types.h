@@ -11,6 +11,11 @@ enum : int
     BrickAlt = 526,        // a second breakable brick with its own breaking sound
     Dirt = 370,            // dug through from above, and by a downward stab
     StatueBreakable = 457, // broken by a statue, a hammer stab and a few NPCs
+    BossBreakable = 186,   // the leaping boss breaks it under itself
+
+    // What an NPC's temporary block is made: solid, and solid from above only.
+    TempSolid = 25,
+    TempSolidTop = 26,
 
     // Hurting blocks by the side that hurts; a hurting top spares a mounted player.
     HurtAnySide = 109,

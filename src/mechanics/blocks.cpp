@@ -697,7 +697,8 @@ void KillBlock(int A, bool makeEffects)
 
     if (makeEffects)
     {
-        const int sound = blk.Type == BlockType::BrickAlt ? 64 : (blk.Type == 186 ? 43 : 4);
+        const int sound =
+            blk.Type == BlockType::BrickAlt ? 64 : (blk.Type == BlockType::BossBreakable ? 43 : 4);
         PlaySoundSpatial(sound, blk.Location);
         int effect = 1;
         switch (blk.Type)

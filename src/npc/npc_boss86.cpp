@@ -10,6 +10,7 @@
 #include "globals/globals.h"
 #include "globals/npc_types.h"
 #include "globals/rand.h"
+#include "mechanics/block_types.h"
 #include "mechanics/blocks.h"
 #include "mechanics/layer_registry.h"
 #include "npc/npc_rules.h"
@@ -207,7 +208,8 @@ void crash(NPC_t& npc)
     for (BlockRef_t ref : treeFLBlockQuery(box, SORTMODE_NONE))
     {
         const int b = ref;
-        if (Block[b].Type == 186 && !Block[b].Hidden && CheckCollision(box, Block[b].Location))
+        if (Block[b].Type == BlockType::BossBreakable && !Block[b].Hidden &&
+            CheckCollision(box, Block[b].Location))
             KillBlock(b, true);
     }
 

@@ -1,6 +1,7 @@
 // The NPC frame pass: timers, freeze and coin mode, the overflow kill, the
 // activation walk with temporary blocks, the main walk and the kill pass.
 #include "globals/npc_types.h"
+#include "mechanics/block_types.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_update.h"
 
@@ -193,9 +194,9 @@ void s_makeTempBlock(int A, int& numTemp)
     blk.TempOffsetY = npc.RiderOffsetY;
     blk.TempNPC = A;
     if (npc.Type == NpcType::Vehicle)
-        blk.Type = 25;
+        blk.Type = BlockType::TempSolid;
     if (t.NpcBlockTop || (t.PlayerBlockTop && !t.NpcBlock))
-        blk.Type = 26;
+        blk.Type = BlockType::TempSolidTop;
     if (npc.Type == NpcType::Spring && blk.Location.Height != 32)
     {
         blk.Location.Y -= 16;
@@ -308,7 +309,7 @@ void s_vehicleBlocks(int& numTemp)
         if (!b)
             break;
         Block_t& blk = Block[b];
-        blk.Type = 25;
+        blk.Type = BlockType::TempSolid;
         blk.Location = pl.Location;
         blk.Location.X = std::floor(pl.Location.X) + 1;
         blk.Location.Y = std::floor(pl.Location.Y) + 1;
