@@ -51,10 +51,6 @@ const LevelFrameSteps_t s_frameSteps = []
     return steps;
 }();
 
-// kept: the battle outro fades from its 195th frame and ends the level at its 260th
-constexpr int c_battleOutroFade = 195;
-constexpr int c_battleOutroEnd = 260;
-
 void endOfLevel(LevelFlow_t& flow)
 {
     if (LevelBeatCode > 0)
@@ -239,24 +235,10 @@ void GameLoop()
     if (LevelMacro > 0)
         flow.updateMacro();
 
-    if (BattleMode && BattleOutro > 0)
-    {
-        BattleOutro++;
-        if (BattleOutro == c_battleOutroFade && g_config.enable_inter_level_fade_effect)
-            g_levelScreenFader.setupFader(1, 0, 65, ScreenFader::S_FADE);
-        if (BattleOutro == c_battleOutroEnd)
-            EndLevel = true;
-    }
+    levelBattleOutro();
 
-    if (ErrorQuit)
-    {
-        ErrorQuit = false;
-        EndLevel = true;
-        LevelBeatCode = -1;
-        pLogWarning("Quit level because of an error");
-        if (g_render)
-            XRender::clearBuffer();
-    }
+    if (levelErrorQuit() && g_render)
+        XRender::clearBuffer();
 
     if (EndLevel)
         endOfLevel(flow);

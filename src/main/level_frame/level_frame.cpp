@@ -1,10 +1,12 @@
 #include "main/level_frame/level_frame.h"
 
+#include "Logger/logger.h"
 #include "config/config.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/scene_logic/view_objects.h"
+#include "graphics/screen_fader/screen_fader.h"
 #include "main/frame_timer/frame_stats.h"
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
@@ -17,6 +19,10 @@
 
 namespace
 {
+// kept: the battle outro fades from its 195th frame and ends the level at its 260th
+constexpr int c_battleOutroFade = 195;
+constexpr int c_battleOutroEnd = 260;
+
 template <class F> void step(F f)
 {
     if (f)
@@ -99,6 +105,28 @@ bool normalFrame(const LevelFrameSteps_t& steps)
     return true;
 }
 } // namespace
+
+void levelBattleOutro()
+{
+    if (!BattleMode || BattleOutro <= 0)
+        return;
+    BattleOutro++;
+    if (BattleOutro == c_battleOutroFade && g_config.enable_inter_level_fade_effect)
+        g_levelScreenFader.setupFader(1, 0, 65, ScreenFader::S_FADE);
+    if (BattleOutro == c_battleOutroEnd)
+        EndLevel = true;
+}
+
+bool levelErrorQuit()
+{
+    if (!ErrorQuit)
+        return false;
+    ErrorQuit = false;
+    EndLevel = true;
+    LevelBeatCode = -1;
+    pLogWarning("Quit level because of an error");
+    return true;
+}
 
 LevelFrameKind LevelFrameRules(const LevelFrameSteps_t& steps)
 {

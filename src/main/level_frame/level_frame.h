@@ -33,6 +33,13 @@ enum class LevelFrameKind
     Stopped,
 };
 
+// After the frame's controls and exit walk: the battle outro's count (its
+// fade, then the level's end).
+void levelBattleOutro();
+
+// A level error quits the level (exit code -1); true when it did.
+bool levelErrorQuit();
+
 // One frame of a level that is not ending (EndLevel is not set): in a normal
 // frame the editor's update, the triggered events cleared, the layers, NPCs,
 // blocks, effects and players, the speed-run tick, the graphics logic pass

@@ -34,6 +34,7 @@
 #include "graphics/scene_logic/render_res.h"
 #include "graphics/screens/screens.h"
 #include "main/level_file/level_load.h"
+#include "main/level_frame/level_exit.h"
 #include "main/level_frame/level_frame.h"
 #include "main/recording/record.h"
 #include "player/player.h"
@@ -141,6 +142,12 @@ void frameButtons()
 bool levelFrame()
 {
     frameButtons();
+    // the exit walk's rules (a keyhole exit's own paced loop needs the
+    // drawing: a replay without it stands still there)
+    if (LevelMacro > 0)
+        LevelExitWalk(LevelExitSteps_t());
+    levelBattleOutro();
+    levelErrorQuit();
     if (EndLevel)
         return false;
     LevelFrameRules(headlessLevelFrameSteps());

@@ -1,0 +1,30 @@
+#pragma once
+// The level's exit walks, the frames after a player reached an exit (while
+// LevelMacro is set), below the drawing, the input devices and the audio.
+
+// What an exit leaves to the program around its rules; a null step is left
+// out.
+struct LevelExitSteps_t
+{
+    // as an exit begins, the external editor learns the players' set-up
+    void (*reportPlayers)() = nullptr;
+    // the keyhole exit's own paced loop: its frames read the devices, draw
+    // and play sounds around the rules of `levelKeyholeExitFrame`
+    void (*keyholeExit)() = nullptr;
+    // the final exit of an episode outside test play: the game is beaten and
+    // its slot saved
+    void (*beatTheGame)() = nullptr;
+    // at the level's end: the speed-run statistics are saved
+    void (*saveSpeedRunStats)() = nullptr;
+    // at the end of the exits that leave a cleared screen
+    void (*clearScreen)() = nullptr;
+};
+
+// One frame of the exit walk under way (LevelMacro 1 to 7): the players walk
+// off or stand, the counter advances, the fade starts and the level ends at
+// the exit kind's frames.
+void LevelExitWalk(const LevelExitSteps_t& steps);
+
+// One frame of the keyhole exit's rules, after its frame's graphics and
+// sounds: true when the level ended.
+bool levelKeyholeExitFrame(const LevelExitSteps_t& steps);
