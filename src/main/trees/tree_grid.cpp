@@ -317,21 +317,28 @@ void screen_t::refile(raw_ref_t ref, const rect_internal& from, const rect_inter
         {
             const int cell = x * CELLS_PER_SCREEN + y;
             node_t& head = cells[cell];
+            const int last = head.count - 1;
             int i = 0;
             if (!head.crowded && !head.next)
             {
-                while (i < head.count && head.slots[i] != ref)
+                while (i <= last && head.slots[i] != ref)
                     ++i;
             }
-            if (head.crowded || head.next || i == head.count)
+            if (head.crowded || head.next || i > last)
             {
                 eraseCell(cell, ref);
                 insertCell(cell, AugBaseRef_t{ref, bits});
             }
             else
             {
-                head.take(i);
-                head.put(AugBaseRef_t{ref, bits});
+                // what take(i) and put() leave, in one step
+                const unsigned f = head.flags;
+                const unsigned lastBits = (f >> (2 * last)) & 3;
+                head.slots[i] = head.slots[last];
+                head.slots[last] = ref;
+                unsigned nf = (f & ~(3u << (2 * i))) | (lastBits << (2 * i));
+                nf = (nf & ~(3u << (2 * last))) | ((unsigned)bits << (2 * last));
+                head.flags = (uint8_t)nf;
             }
             bits |= 2;
         }
@@ -484,8 +491,11 @@ bool tree_grid_t::refile(raw_ref_t ref, const rect_external& from, const rect_ex
     if (m_columns.empty())
         return false;
     rect_internal a, b;
-    screen_t* sc = soleScreen(from, a);
-    if (!sc || soleScreen(to, b) != sc)
+    int32_t ax, ay, bx, by;
+    if (!inOneScreen(from, ax, ay, a) || !inOneScreen(to, bx, by, b) || ax != bx || ay != by)
+        return false;
+    screen_t* sc = screenAt(ax, ay);
+    if (!sc)
         return false;
     sc->refile(ref, a, b);
     return true;

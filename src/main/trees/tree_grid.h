@@ -368,20 +368,42 @@ private:
     // (most boxes lie in one); nullptr when there is none.
     screen_t* soleScreen(const rect_external& r, rect_internal& in) const
     {
-        const Span s = span(r);
-        if (s.c - s.a != 1 || s.e - s.d != 1)
-            return nullptr;
-        const int32_t idx = s.a - m_first_column;
+        int32_t sx, sy;
+        return inOneScreen(r, sx, sy, in) ? screenAt(sx, sy) : nullptr;
+    }
+
+    // Whether the rectangle lies in one screen, and which, with its cell range
+    // there. The left and top edges give the screen; the rectangle lies in it
+    // when its exclusive right and bottom edges do not pass the screen's end
+    // (ceil(v / d) == floor((v - 1) / d) + 1 for whole numbers).
+    static bool inOneScreen(const rect_external& r, int32_t& sx, int32_t& sy, rect_internal& in)
+    {
+        constexpr int screenShift = 11, cellShift = 6;
+        static_assert(SCREEN_SIZE == 1 << screenShift && CELL_SIZE == 1 << cellShift, "the grid's sizes");
+        sx = r.left >> screenShift;
+        sy = r.top >> screenShift;
+        if (((r.right - 1) >> screenShift) != sx || ((r.bottom - 1) >> screenShift) != sy)
+            return false;
+        const int32_t cx = sx * CELLS_PER_SCREEN, cy = sy * CELLS_PER_SCREEN;
+        in.first_col = (int16_t)((r.left >> cellShift) - cx);
+        in.end_col = (int16_t)(((r.right - 1) >> cellShift) + 1 - cx);
+        in.first_row = (int16_t)((r.top >> cellShift) - cy);
+        in.end_row = (int16_t)(((r.bottom - 1) >> cellShift) + 1 - cy);
+        // the first screen of a walk has no neighbour before it
+        in.flags = 0;
+        return true;
+    }
+
+    // The existing screen at screen column sx and row sy, or nullptr.
+    screen_t* screenAt(int32_t sx, int32_t sy) const
+    {
+        const int32_t idx = sx - m_first_column;
         if (idx < 0 || idx >= (int32_t)m_columns.size())
             return nullptr;
         const column_t& col = m_columns[(size_t)idx];
-        const int32_t row = s.d - m_column_first_row[(size_t)idx];
+        const int32_t row = sy - m_column_first_row[(size_t)idx];
         if (row < 0 || row >= (int32_t)col.size())
             return nullptr;
-        cellCols(r, s, s.a, in.first_col, in.end_col);
-        cellRows(r, s, s.d, in.first_row, in.end_row);
-        // the first screen of a walk has no neighbour before it
-        in.flags = 0;
         return col[(size_t)row].get();
     }
 
