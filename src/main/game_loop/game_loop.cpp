@@ -36,7 +36,6 @@ namespace
 LevelFlow_t s_defaultFlow;
 LevelFlow_t* s_flow = &s_defaultFlow;
 
-constexpr int c_pauseMenu = 1;
 constexpr int c_pauseDropAdd = 3;
 
 // The level frame's drawing, sounds, editor and speed-run timer around its rules.
@@ -99,57 +98,16 @@ void endOfLevel(LevelFlow_t& flow)
     Controls::Update(false);
 }
 
-// Start pressed: the pause menu, or with a freeze cheat on, the freeze toggled.
-void pauseRequest()
+// The freeze cheat's toggle holds the level's music and looping sounds.
+void freezeSounds(bool frozen)
 {
-    if (SharedControls.Pause)
+    SuspendExtSound(frozen);
+    if (VornSwitchTime > 0)
     {
-        PauseGame(c_pauseMenu, 0);
-        return;
-    }
-
-    int A = 0;
-    for (int p = 1; p <= 4 && p <= numPlayers; p++)
-    {
-        if (Player[p].StartReleased && Player[p].Controls.Start)
-        {
-            A = p;
-            break;
-        }
-    }
-    if (A == 0)
-        return;
-
-    const bool freezeOn = MarshalK || FreezeNPCs;
-    if (A == 1 || g_config.multiplayer_pause_controls)
-    {
-        if (!freezeOn || VornSwitchStop != 0)
-        {
-            PauseGame(c_pauseMenu, 0);
-            return;
-        }
-        Player[A].StartReleased = false;
-        if (FreezeNPCs)
-        {
-            FreezeNPCs = false;
-            SuspendExtSound(false);
-            if (VornSwitchTime > 0)
-                ResumeMusic();
-        }
+        if (frozen)
+            PauseMusic();
         else
-        {
-            FreezeNPCs = true;
-            SuspendExtSound(true);
-            if (VornSwitchTime > 0)
-                PauseMusic();
-        }
-        PlaySound(30);
-    }
-    else if (freezeOn)
-    {
-        FreezeNPCs = !FreezeNPCs;
-        Player[A].StartReleased = false;
-        PlaySound(30);
+            ResumeMusic();
     }
 }
 } // namespace
@@ -250,7 +208,7 @@ void GameLoop()
             return;
         updateScreenFaders();
         if (kind == LevelFrameKind::Normal && LevelMacro == 0 && CheckLiving())
-            pauseRequest();
+            levelPauseRequest(freezeSounds);
     }
 
     g_microStats.end_frame();

@@ -2,6 +2,7 @@
 
 #include "Logger/logger.h"
 #include "config/config.h"
+#include "gameplay/modal.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "graphics/scene_logic/graphics_logic.h"
@@ -22,6 +23,8 @@ namespace
 // kept: the battle outro fades from its 195th frame and ends the level at its 260th
 constexpr int c_battleOutroFade = 195;
 constexpr int c_battleOutroEnd = 260;
+
+constexpr int c_pauseMenu = 1;
 
 template <class F> void step(F f)
 {
@@ -115,6 +118,48 @@ void levelBattleOutro()
         g_levelScreenFader.setupFader(1, 0, 65, ScreenFader::S_FADE);
     if (BattleOutro == c_battleOutroEnd)
         EndLevel = true;
+}
+
+void levelPauseRequest(void (*freezeSounds)(bool frozen))
+{
+    if (SharedControls.Pause)
+    {
+        PauseGame(c_pauseMenu, 0);
+        return;
+    }
+
+    int A = 0;
+    for (int p = 1; p <= 4 && p <= numPlayers; p++)
+    {
+        if (Player[p].StartReleased && Player[p].Controls.Start)
+        {
+            A = p;
+            break;
+        }
+    }
+    if (A == 0)
+        return;
+
+    const bool freezeOn = MarshalK || FreezeNPCs;
+    if (A == 1 || g_config.multiplayer_pause_controls)
+    {
+        if (!freezeOn || VornSwitchStop != 0)
+        {
+            PauseGame(c_pauseMenu, 0);
+            return;
+        }
+        Player[A].StartReleased = false;
+        FreezeNPCs = !FreezeNPCs;
+        if (freezeSounds)
+            freezeSounds(FreezeNPCs);
+        PlaySound(30);
+    }
+    else if (freezeOn)
+    {
+        FreezeNPCs = !FreezeNPCs;
+        Player[A].StartReleased = false;
+        PlaySound(30);
+    }
 }
 
 bool levelErrorQuit()

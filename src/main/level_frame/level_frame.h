@@ -37,6 +37,12 @@ enum class LevelFrameKind
 // fade, then the level's end).
 void levelBattleOutro();
 
+// After a normal frame with no exit under way and a player alive: the pause
+// menu when Start (or the shared pause) is pressed, or with a freeze cheat on
+// the NPCs' freeze toggled; `freezeSounds` (may be null) holds or releases the
+// level's sounds with it.
+void levelPauseRequest(void (*freezeSounds)(bool frozen));
+
 // A level error quits the level (exit code -1); true when it did.
 bool levelErrorQuit();
 

@@ -150,7 +150,9 @@ bool levelFrame()
     levelErrorQuit();
     if (EndLevel)
         return false;
-    LevelFrameRules(headlessLevelFrameSteps());
+    const LevelFrameKind kind = LevelFrameRules(headlessLevelFrameSteps());
+    if (kind == LevelFrameKind::Normal && LevelMacro == 0 && CheckLiving())
+        levelPauseRequest(nullptr);
     return true;
 }
 
