@@ -197,23 +197,31 @@ struct screen_t
     // Appends every entry whose bits do not meet the walk's bits.
     template <class Out> void query(std::vector<Out>& out, const rect_internal& r) const
     {
-        const uint8_t rowBit = r.flags & 2;
+        const int rows = r.end_row - r.first_row;
+        if (rows <= 0)
+            return;
+        // the first column keeps the walk's bits; later ones meet a neighbour on the left
         uint8_t colBits = r.flags;
-        for (int x = r.first_col; x < r.end_col; ++x)
+        const uint8_t laterCols = (uint8_t)(1 | (r.flags & 2));
+        const node_t* col = cells + r.first_col * CELLS_PER_SCREEN + r.first_row;
+        for (int x = r.first_col; x < r.end_col; ++x, col += CELLS_PER_SCREEN)
         {
-            uint8_t bits = colBits;
-            const node_t* col = cells + x * CELLS_PER_SCREEN;
-            for (int y = r.first_row; y < r.end_row; ++y)
+            unsigned bits = colBits;
+            for (const node_t *c = col, *end = col + rows; c != end; ++c)
             {
-                col[y].forEach(
-                    [&](raw_ref_t ref, uint8_t b)
+                for (const node_t* n = c; n; n = n->next)
+                {
+                    const unsigned flags = n->flags;
+                    for (int i = 0; i < n->count; ++i)
                     {
-                        if ((b & bits) == 0)
-                            out.push_back(Out(ref));
-                    });
+                        if (((flags >> (2 * i)) & bits) == 0)
+                            out.push_back(Out(n->slots[i]));
+                    }
+                }
+                // later rows meet a neighbour above
                 bits |= 2;
             }
-            colBits = 1 | rowBit;
+            colBits = laterCols;
         }
     }
 
