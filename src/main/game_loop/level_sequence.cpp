@@ -18,6 +18,7 @@
 #include "graphics/level_draw/level_draw.h"
 #include "main/level_file/level_load.h"
 #include "main/level_frame/level_exit.h"
+#include "main/level_frame/level_frame.h"
 #include "main/level_save_info/level_save_info.h"
 #include "main/speed_run/speed_run.h"
 #include "mechanics/blocks.h"
@@ -65,6 +66,23 @@ void beatTheGame()
 
 void keyholeExit();
 
+// The keyhole exit's frames are drawn and sound like a level frame's.
+const LevelFrameSteps_t s_keyholeFrame = []
+{
+    LevelFrameSteps_t steps;
+    steps.drawsThisFrame = frameIsDrawn;
+    steps.draw = [] { UpdateGraphicsDraw(false); };
+    steps.sound = UpdateSound;
+    return steps;
+}();
+
+void keyholeFrameEnd()
+{
+    pumpEvents();
+    computeFrameTime2();
+    updateScreenFaders();
+}
+
 const LevelExitSteps_t s_exitSteps = []
 {
     LevelExitSteps_t steps;
@@ -87,13 +105,7 @@ void keyholeExit()
             computeFrameTime1();
             levelFlow().speedRunTick();
             Controls::Update(false);
-            UpdateGraphics(false);
-            UpdateSound();
-            BlockFrames();
-            pumpEvents();
-            computeFrameTime2();
-            updateScreenFaders();
-            if (levelKeyholeExitFrame(s_exitSteps))
+            if (levelKeyholeExitFrame(s_keyholeFrame, keyholeFrameEnd, s_exitSteps))
                 return;
         }
         if (!GameIsActive)

@@ -5,6 +5,8 @@
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "graphics/screen_fader/screen_fader.h"
+#include "main/level_frame/level_frame.h"
+#include "mechanics/blocks.h"
 
 namespace
 {
@@ -177,8 +179,13 @@ void LevelExitWalk(const LevelExitSteps_t& steps)
     }
 }
 
-bool levelKeyholeExitFrame(const LevelExitSteps_t& steps)
+bool levelKeyholeExitFrame(const LevelFrameSteps_t& frame, void (*frameEnd)(), const LevelExitSteps_t& steps)
 {
+    levelGraphicsPass(frame);
+    step(frame.sound);
+    BlockFrames();
+    step(frameEnd);
+
     const ExitTiming_t t = exitTiming(3);
     LevelMacroCounter++;
     if (LevelMacroCounter == t.fadeAt)

@@ -1,4 +1,6 @@
 #pragma once
+
+struct LevelFrameSteps_t;
 // The level's exit walks, the frames after a player reached an exit (while
 // LevelMacro is set), below the drawing, the input devices and the audio.
 
@@ -8,8 +10,8 @@ struct LevelExitSteps_t
 {
     // as an exit begins, the external editor learns the players' set-up
     void (*reportPlayers)() = nullptr;
-    // the keyhole exit's own paced loop: its frames read the devices, draw
-    // and play sounds around the rules of `levelKeyholeExitFrame`
+    // the keyhole exit's own paced loop: each of its frames reads the
+    // controls, then runs `levelKeyholeExitFrame`
     void (*keyholeExit)() = nullptr;
     // the final exit of an episode outside test play: the game is beaten and
     // its slot saved
@@ -25,6 +27,7 @@ struct LevelExitSteps_t
 // the exit kind's frames.
 void LevelExitWalk(const LevelExitSteps_t& steps);
 
-// One frame of the keyhole exit's rules, after its frame's graphics and
-// sounds: true when the level ended.
-bool levelKeyholeExitFrame(const LevelExitSteps_t& steps);
+// One paced frame of the keyhole exit, after its controls: the graphics logic
+// pass with the frame's drawing, its sounds and the blocks' animation, then
+// `frameEnd` (may be null) and the exit's count. True when the level ended.
+bool levelKeyholeExitFrame(const LevelFrameSteps_t& frame, void (*frameEnd)(), const LevelExitSteps_t& steps);

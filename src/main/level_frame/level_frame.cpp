@@ -32,22 +32,6 @@ template <class F> void step(F f)
         f();
 }
 
-// The graphics logic pass (screens, cameras, the NPC screen rules), and the
-// drawing right after it when the frame is drawn.
-void graphicsPass(const LevelFrameSteps_t& steps)
-{
-    if (!GameIsActive)
-        return;
-    const bool drawn = !steps.drawsThisFrame || steps.drawsThisFrame();
-    g_microStats.start_task(MicroStats::Camera);
-    UpdateGraphicsLogic(!drawn);
-    if (drawn && steps.draw)
-    {
-        g_microStats.start_task(MicroStats::Graphics);
-        steps.draw();
-    }
-}
-
 void sound(const LevelFrameSteps_t& steps)
 {
     g_microStats.start_task(MicroStats::Sound);
@@ -60,12 +44,12 @@ void cameraTransition(const LevelFrameSteps_t& steps)
     UpdateEffects();
     if (!g_config.modern_section_change)
         step(steps.speedRunTick);
-    graphicsPass(steps);
+    levelGraphicsPass(steps);
 }
 
 void battleIntro(const LevelFrameSteps_t& steps)
 {
-    graphicsPass(steps);
+    levelGraphicsPass(steps);
     BlockFrames();
     sound(steps);
     g_microStats.start_task(MicroStats::NPCs);
@@ -100,7 +84,7 @@ bool normalFrame(const LevelFrameSteps_t& steps)
     step(steps.speedRunTick);
 
     if (LivingPlayers() || BattleMode)
-        graphicsPass(steps);
+        levelGraphicsPass(steps);
 
     sound(steps);
     g_microStats.start_task(MicroStats::Events);
@@ -108,6 +92,20 @@ bool normalFrame(const LevelFrameSteps_t& steps)
     return true;
 }
 } // namespace
+
+void levelGraphicsPass(const LevelFrameSteps_t& steps)
+{
+    if (!GameIsActive)
+        return;
+    const bool drawn = !steps.drawsThisFrame || steps.drawsThisFrame();
+    g_microStats.start_task(MicroStats::Camera);
+    UpdateGraphicsLogic(!drawn);
+    if (drawn && steps.draw)
+    {
+        g_microStats.start_task(MicroStats::Graphics);
+        steps.draw();
+    }
+}
 
 void levelBattleOutro()
 {

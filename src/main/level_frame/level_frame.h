@@ -33,6 +33,10 @@ enum class LevelFrameKind
     Stopped,
 };
 
+// The graphics logic pass (screens, cameras, the NPC screen rules), and the
+// drawing right after it when the frame is drawn; nothing once the game ended.
+void levelGraphicsPass(const LevelFrameSteps_t& steps);
+
 // After the frame's controls and exit walk: the battle outro's count (its
 // fade, then the level's end).
 void levelBattleOutro();

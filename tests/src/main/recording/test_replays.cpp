@@ -122,6 +122,8 @@ const std::string c_sourceRoot = VELTRANE_SOURCE_ROOT;
 
 Input_t s_input = nullptr;
 int s_frame = 0;
+// the frame at which a player reaches the level's keyhole; -1: never
+int s_keyholeAt = -1;
 
 // the devices' part of each frame, then the recorder's or the replay's
 void frameButtons()
@@ -136,16 +138,34 @@ void frameButtons()
     PlayerControlsRules(false);
 }
 
+// The keyhole exit's own frames, each with its buttons, until the level ends
+// (or the replay, which ends the program).
+void keyholeExit();
+
+const LevelExitSteps_t s_exitSteps = []
+{
+    LevelExitSteps_t steps;
+    steps.keyholeExit = keyholeExit;
+    return steps;
+}();
+
+void keyholeExit()
+{
+    do
+        frameButtons();
+    while (!levelKeyholeExitFrame(headlessLevelFrameSteps(), nullptr, s_exitSteps) && GameIsActive);
+}
+
 // One level frame as the program runs it, without drawing it: what a drawn
 // frame would show is counted for the record's statistics. False when the
 // level ended in this frame.
 bool levelFrame()
 {
+    if (s_frame == s_keyholeAt)
+        LevelMacro = 3;
     frameButtons();
-    // the exit walk's rules (a keyhole exit's own paced loop needs the
-    // drawing: a replay without it stands still there)
     if (LevelMacro > 0)
-        LevelExitWalk(LevelExitSteps_t());
+        LevelExitWalk(s_exitSteps);
     levelBattleOutro();
     levelErrorQuit();
     if (EndLevel)
@@ -216,6 +236,7 @@ protected:
         SetupVars();
         s_input = nullptr;
         s_frame = 0;
+        s_keyholeAt = -1;
         // what an episode would carry into the level
         Score = 0;
         Coins = 0;
@@ -413,6 +434,28 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
     EXPECT_FALSE(Record::replayDiverged());
     EXPECT_EQ(LevelBeatCode, -2);
     TestLevel = false;
+}
+
+TEST_F(ReplayTest, AKeyholeExitReplaysThroughItsOwnFrames)
+{
+    // the keyhole exit runs 192 frames of its own, each with its buttons, and
+    // ends the level with code 4
+    const Run_t& run = c_runs[1];
+    s_keyholeAt = 100;
+    g_config.record_gameplay_data = true;
+    EXPECT_EQ(play(run, run.input), 101);
+    g_config.record_gameplay_data = false;
+    const std::string text = readFile(Record::record_path);
+    ASSERT_NE(text.find("\r\n 294 \r\nEnd\r\nLevelBeatCode 4\r\n"), std::string::npos)
+        << text.substr(text.size() - 200);
+
+    useDefaultSettings();
+    LevelBeatCode = 0;
+    GameIsActive = true;
+    Record::LoadReplay(dir.write("keyhole.rec", text), "");
+    play(run, nullptr);
+    EXPECT_FALSE(Record::replayDiverged());
+    EXPECT_EQ(LevelBeatCode, 4);
 }
 
 TEST_F(ReplayTest, AnAlteredRecordDiverges)
