@@ -9,6 +9,7 @@
 #include "Logger/logger.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
+#include "globals/sfx.h"
 #include "player/player_controls.h"
 #include "graphics/screens/screens.h"
 
@@ -511,7 +512,7 @@ void Hotkeys::Activate(size_t hotkey, int player)
     {
         if (GameMenu || GameOutro || LevelEditor || BattleMode || qScreen)
         {
-            playSoundMenu(3);
+            playSoundMenu(Sfx::Refused);
             break;
         }
 
@@ -519,13 +520,13 @@ void Hotkeys::Activate(size_t hotkey, int player)
         if (g_VanillaCam || l_screen->W != canon.W || l_screen->H != canon.H)
         {
             g_VanillaCam = !g_VanillaCam;
-            SoundPause[13] = 0;
-            playSoundMenu(13);
+            SoundPause[Sfx::ScreenSplit] = 0;
+            playSoundMenu(Sfx::ScreenSplit);
             if (g_hooks.updateInternalRes)
                 g_hooks.updateInternalRes();
         }
         else
-            playSoundMenu(3);
+            playSoundMenu(Sfx::Refused);
         break;
     }
 

@@ -11,6 +11,7 @@
 #include "core/render.h"
 #include "core/screenshot.h"
 #include "core/video_sink.h"
+#include "globals/sfx.h"
 
 namespace
 {
@@ -151,7 +152,7 @@ void AbstractRender_t::toggleGifRecorder()
     {
         // still saving the last one
         lock.unlock();
-        menuSound(3);
+        menuSound(Sfx::Refused);
         return;
     }
 
@@ -160,7 +161,7 @@ void AbstractRender_t::toggleGifRecorder()
         const bool audio = g.recording->spec().has_audio;
         g.recording->request_stop();
         lock.unlock();
-        menuSound(audio ? 12 : 5);
+        menuSound(audio ? Sfx::Stored : Sfx::ToggleOff);
         return;
     }
 
@@ -204,7 +205,7 @@ void AbstractRender_t::toggleGifRecorder()
     lock.unlock();
 
     if (!audio)
-        menuSound(6);
+        menuSound(Sfx::ToggleOn);
 }
 
 void AbstractRender_t::processRecorder()

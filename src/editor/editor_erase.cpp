@@ -44,7 +44,7 @@ void eraseBackground(int i)
     const Location_t box = newLoc(l.X, l.Y, l.Width, l.Height);
     const int type = Background[i].Type;
     erasePuff(box);
-    PlaySound(EditorSfx::Smash);
+    PlaySound(Sfx::Smash);
     removeBackground(i);
     MagicBlock::MagicBackground(type, box);
 }
@@ -64,7 +64,7 @@ void eraseArea(int i)
             room = NewEffect(c_eraseEffect, at) != 0;
         }
     }
-    PlaySound(EditorSfx::Erase);
+    PlaySound(Sfx::Erase);
     removeWorldArea(i);
 }
 
@@ -80,27 +80,27 @@ void eraseWorldObject(int kind, int i)
     {
     case CursorMode::Music:
         erasePuff(boxOf(WorldMusic[i].Location));
-        PlaySound(EditorSfx::Erase);
+        PlaySound(Sfx::Erase);
         removeWorldMusic(i);
         break;
     case CursorMode::Paths:
         erasePuff(boxOf(WorldPath[i].Location));
-        PlaySound(EditorSfx::Erase);
+        PlaySound(Sfx::Erase);
         removeWorldPath(i);
         break;
     case CursorMode::Levels:
         erasePuff(boxOf(WorldLevel[i].Location));
-        PlaySound(EditorSfx::Erase);
+        PlaySound(Sfx::Erase);
         removeWorldLevel(i);
         break;
     case CursorMode::Tiles:
         erasePuff(boxOf(Tile[i].FullLocation()));
-        PlaySound(EditorSfx::Erase);
+        PlaySound(Sfx::Erase);
         removeTile(i);
         break;
     case CursorMode::Scenes:
         erasePuff(boxOf(Scene[i].FullLocation()));
-        PlaySound(EditorSfx::Erase);
+        PlaySound(Sfx::Erase);
         removeScene(i);
         break;
     default:
@@ -165,7 +165,7 @@ void editorErase()
         eraseBackground(i);
         break;
     case CursorMode::Water:
-        PlaySound(EditorSfx::Smash);
+        PlaySound(Sfx::Smash);
         removeWater(i);
         break;
     case CursorMode::WorldAreas:

@@ -182,7 +182,7 @@ bool canWriteTo(const std::string& path)
     if (editorFileWritable(path, reason))
         return true;
     pLogWarning("Error while saving the level file: %s", reason.c_str());
-    PlaySound(EditorSfx::Smash);
+    PlaySound(Sfx::Smash);
     return false;
 }
 
@@ -192,7 +192,7 @@ void openEdited(bool world)
     if (!ok)
     {
         pLogWarning("Editor: could not open %s", FullFileName.c_str());
-        PlaySound(EditorSfx::Refused);
+        PlaySound(Sfx::Refused);
     }
 }
 
@@ -652,7 +652,7 @@ void EditorScreen::UpdateBrowserScreen(CallMode mode)
             ValidateExt(answer);
             if (isBareExtension(answer, browser_exts))
             {
-                PlaySound(EditorSfx::Refused);
+                PlaySound(Sfx::Refused);
                 return;
             }
             // a differently cased spelling of a listed file names that file

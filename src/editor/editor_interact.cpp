@@ -431,5 +431,5 @@ void InteractResizeSection(SpeedlessLocation_t& b)
         write(b.Height, bottom);
     }
     if (changed)
-        PlaySound(EditorSfx::Resize);
+        PlaySound(Sfx::Scrolled);
 }

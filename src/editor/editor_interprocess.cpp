@@ -48,11 +48,6 @@ constexpr int c_maxBehaviour = 5;
 // a place-item text is logged only this far
 constexpr size_t c_logTextBytes = 256;
 
-enum PeerSound : int
-{
-    UnknownItem = 43,
-};
-
 bool startsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -104,7 +99,7 @@ void takeBlock(const LevelBlock& b)
 {
     const int32_t type = checkedType(b.id, c_maxBlockType, "block");
     if (EC.Mode != CursorMode::Blocks || EC.HeldBlock.Type != type)
-        PlaySound(EditorSfx::Grab);
+        PlaySound(Sfx::Grab);
 
     Block_t& held = EC.HeldBlock;
     held = Block_t();
@@ -139,7 +134,7 @@ void takeBackground(const LevelBGO& b)
 {
     const int32_t type = checkedType(b.id, c_maxBackgroundType, "background");
     if (EC.Mode != CursorMode::Backgrounds || EC.HeldBackground.Type != type)
-        PlaySound(EditorSfx::Grab);
+        PlaySound(Sfx::Grab);
 
     Background_t& held = EC.HeldBackground;
     held = Background_t();
@@ -181,7 +176,7 @@ void takeNPC(const LevelNPC& n)
 {
     const int32_t type = checkedType(n.id, maxNPCTypes, "NPC");
     if (EC.Mode != CursorMode::NPCs || EC.HeldNPC.Type != type)
-        PlaySound(EditorSfx::Grab);
+        PlaySound(Sfx::Grab);
 
     NPC_t& held = EC.HeldNPC;
     FreeS(held.Text);
@@ -398,7 +393,7 @@ void editorPlaceItem(const std::string& text)
     }
     else
     {
-        PlaySound(PeerSound::UnknownItem);
+        PlaySound(Sfx::Unknown);
         return;
     }
     SetCursor();

@@ -242,7 +242,7 @@ void swap_screens()
     HasCursor = false;
     MouseRelease = false;
     MenuMouseRelease = false;
-    PlaySound(EditorSfx::Panel);
+    PlaySound(Sfx::Pause);
 }
 
 void DisableCursorNew()
@@ -288,7 +288,7 @@ bool EditorScreen::UpdateButton(CallMode mode, int x, int y, StdPicture& img, bo
     {
         if (hover && MenuMouseRelease)
         {
-            PlaySound(EditorSfx::Resize);
+            PlaySound(Sfx::Scrolled);
             return true;
         }
         return false;

@@ -8,21 +8,6 @@
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
 
-// The sounds the editor plays.
-namespace EditorSfx
-{
-enum : int
-{
-    Refused = 3,
-    Erase = 9,
-    Grab = 23,
-    Section = 26,
-    Panel = 30,
-    Smash = 36,
-    Resize = 74,
-};
-}
-
 // The effect shown where an object is erased.
 constexpr int c_eraseEffect = 10;
 

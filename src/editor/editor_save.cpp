@@ -30,9 +30,6 @@
 
 namespace
 {
-constexpr int c_savedSound = 12;
-constexpr int c_failedSound = 36;
-
 // Stored positions are the live doubles truncated toward zero, kept in range.
 int32_t trunc32(double v)
 {
@@ -424,11 +421,11 @@ bool reportSave(bool ok, const std::string& reason)
     if (ok)
     {
         AppPathManager::syncFs();
-        PlaySound(c_savedSound);
+        PlaySound(Sfx::Stored);
         return true;
     }
     pLogWarning("Error while saving the level file: %s", reason.c_str());
-    PlaySound(c_failedSound);
+    PlaySound(Sfx::Smash);
     return false;
 }
 } // namespace

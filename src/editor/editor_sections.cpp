@@ -114,7 +114,7 @@ void SetSection(int section)
 
     if (section != curSection)
     {
-        PlaySound(EditorSfx::Section);
+        PlaySound(Sfx::Cursor);
         editor_section_toast = c_sectionToastFrames;
     }
 
@@ -248,7 +248,7 @@ void GetEditorControls()
         MouseRelease = false;
         HasCursor = false;
         MenuMouseRelease = false;
-        PlaySound(EditorSfx::Panel);
+        PlaySound(Sfx::Pause);
     }
 
     fillScrollBuffers();

@@ -51,13 +51,13 @@ void resizeArea(WorldArea_t& a)
         {
             pos += 32;
             size -= 32;
-            PlaySound(EditorSfx::Resize);
+            PlaySound(Sfx::Scrolled);
         }
         else if (d < -32)
         {
             pos -= 32;
             size += 32;
-            PlaySound(EditorSfx::Resize);
+            PlaySound(Sfx::Scrolled);
         }
     };
     auto high = [](int32_t& size, double d)
@@ -65,12 +65,12 @@ void resizeArea(WorldArea_t& a)
         if (d < -32 && size > 32)
         {
             size -= 32;
-            PlaySound(EditorSfx::Resize);
+            PlaySound(Sfx::Scrolled);
         }
         else if (d > 32)
         {
             size += 32;
-            PlaySound(EditorSfx::Resize);
+            PlaySound(Sfx::Scrolled);
         }
     };
     if (flags & EdgeFlag::Left)
@@ -314,7 +314,7 @@ void editorSelectAction()
     if (resize(kind, i) || !live(kind, i))
         return;
 
-    PlaySound(EditorSfx::Grab);
+    PlaySound(Sfx::Grab);
     MouseCancel = true;
     MouseRelease = false;
 

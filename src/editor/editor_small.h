@@ -25,7 +25,6 @@ void s_CloseProps();
 
 namespace editor_detail
 {
-constexpr int c_resizeSound = 74;
 // One edge follows the pointer when it is more than `step` beyond it:
 // pos/size are the box's start and length on that axis, d the pointer's
 // distance from the edge. Returns whether the edge moved.
@@ -76,16 +75,16 @@ template <class Box> void InteractResize(Box& box, double minSize, double step)
 
     if ((flags & EdgeFlag::Left) && moveLowEdge(box.X, box.Width, px - box.X, minSize, step))
     {
-        PlaySound(c_resizeSound);
+        PlaySound(Sfx::Scrolled);
         return;
     }
     if ((flags & EdgeFlag::Right) && moveHighEdge(box.Width, px - (box.X + box.Width), minSize, step))
-        PlaySound(c_resizeSound);
+        PlaySound(Sfx::Scrolled);
     if ((flags & EdgeFlag::Top) && moveLowEdge(box.Y, box.Height, py - box.Y, minSize, step))
     {
-        PlaySound(c_resizeSound);
+        PlaySound(Sfx::Scrolled);
         return;
     }
     if ((flags & EdgeFlag::Bottom) && moveHighEdge(box.Height, py - (box.Y + box.Height), minSize, step))
-        PlaySound(c_resizeSound);
+        PlaySound(Sfx::Scrolled);
 }

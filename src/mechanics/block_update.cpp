@@ -162,7 +162,7 @@ void s_strike(int b)
             continue;
         pl.Location.SpeedY = double(Physics.JumpSpeed);
         pl.CharSwitchFlag = true;
-        PlaySoundSpatial(2, pl.Location);
+        PlaySoundSpatial(Sfx::Stomp, pl.Location);
     }
 }
 
@@ -207,15 +207,15 @@ void s_switchTimer()
         StopMusic();
         StartMusic(-1, 0);
         if (VornSwitchPlayer >= 1 && VornSwitchPlayer <= numPlayers)
-            PlaySoundSpatial(32, Player[VornSwitchPlayer].Location);
+            PlaySoundSpatial(Sfx::Switch, Player[VornSwitchPlayer].Location);
         else
-            PlaySound(32);
+            PlaySound(Sfx::Switch);
         VornSwitch(true);
     }
 
     VornSwitchTime--;
     if (VornSwitchTime == 195)
-        PlaySound(92);
+        PlaySound(Sfx::SwitchEnding);
 
     if (VornSwitchTime <= 1)
     {

@@ -164,7 +164,7 @@ void s_collectCoin(int A)
     Coins++;
     if (Coins > 99)
         Got100Coins();
-    PlaySoundSpatial(14, Block[A].Location);
+    PlaySoundSpatial(Sfx::Coin, Block[A].Location);
     NewEffect(EffectType::BlockCoin, Block[A].Location, 1);
 }
 
@@ -225,10 +225,10 @@ void s_releaseCoins(int A, bool down, int whatPlayer, int u)
                         type = 252;
                     if (iRand(60) <= 2)
                         type = 253;
-                    PlaySoundSpatial(81, blk.Location);
+                    PlaySoundSpatial(Sfx::Gem, blk.Location);
                 }
                 else
-                    PlaySoundSpatial(14, blk.Location);
+                    PlaySoundSpatial(Sfx::Coin, blk.Location);
                 s_coinNPC(A, type, down);
             }
             blk.Special = 0;
@@ -253,7 +253,7 @@ void s_releaseCoins(int A, bool down, int whatPlayer, int u)
                 npc.Location.SpeedY = -(dRand() * 4) - 3;
                 npc.Special = 1;
                 npc.NoHitTimer = 20;
-                PlaySoundSpatial(14, blk.Location);
+                PlaySoundSpatial(Sfx::Coin, blk.Location);
                 syncLayers_NPC(n);
                 CheckSectionNPC(n);
             }
@@ -422,7 +422,8 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
         else
         {
             npc.Effect = 1;
-            PlaySoundSpatial((t >= 225 && t <= 227) ? 98 : 7, blk.Location);
+            PlaySoundSpatial((t >= 225 && t <= 227) ? Sfx::SproutFromBlock : Sfx::ItemFromBlock,
+                             blk.Location);
         }
     }
     else
@@ -430,7 +431,7 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
         npc.Location.Y = top + 4;
         npc.Location.Height = legacy ? 32 : NPCTraits[t].Height;
         npc.Effect = 3;
-        PlaySoundSpatial(7, blk.Location);
+        PlaySoundSpatial(Sfx::ItemFromBlock, blk.Location);
     }
 
     npc.Effect2 = 0;
@@ -573,7 +574,7 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
         if (BlockFrame[blk.Type] > 3)
             return;
         SwapCharacter(whatPlayer, blockChar, true);
-        PlaySoundSpatial(34, blk.Location);
+        PlaySoundSpatial(Sfx::Transform, blk.Location);
     }
 
     const int oldSpecial = blk.Special;
@@ -625,23 +626,23 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
     switch (blk.Type)
     {
     case 169:
-        PlaySoundSpatial(32, blk.Location);
+        PlaySoundSpatial(Sfx::Switch, blk.Location);
         BeltDirection = -BeltDirection;
         break;
     case 170:
-        PlaySoundSpatial(32, blk.Location);
+        PlaySoundSpatial(Sfx::Switch, blk.Location);
         s_swapBlockTypes(171, 172, 60);
         break;
     case 173:
-        PlaySoundSpatial(32, blk.Location);
+        PlaySoundSpatial(Sfx::Switch, blk.Location);
         s_swapBlockTypes(174, 175, 62);
         break;
     case 176:
-        PlaySoundSpatial(32, blk.Location);
+        PlaySoundSpatial(Sfx::Switch, blk.Location);
         s_swapBlockTypes(177, 178, 64);
         break;
     case 179:
-        PlaySoundSpatial(32, blk.Location);
+        PlaySoundSpatial(Sfx::Switch, blk.Location);
         s_swapBlockTypes(180, 181, 66);
         break;
     default:
@@ -697,8 +698,9 @@ void KillBlock(int A, bool makeEffects)
 
     if (makeEffects)
     {
-        const int sound =
-            blk.Type == BlockType::BrickAlt ? 64 : (blk.Type == BlockType::BossBreakable ? 43 : 4);
+        const int sound = blk.Type == BlockType::BrickAlt
+                              ? Sfx::BlockBreakAlt
+                              : (blk.Type == BlockType::BossBreakable ? Sfx::Explosion : Sfx::BlockBreak);
         PlaySoundSpatial(sound, blk.Location);
         int effect = 1;
         switch (blk.Type)

@@ -248,7 +248,7 @@ int s_newSquashed(int type, const Location_t& loc, int direction, bool shadow)
     if (type == 84 && direction == 1)
         e.Frame = 1;
     e.Life = 20;
-    PlaySoundSpatial(2, loc);
+    PlaySoundSpatial(Sfx::Stomp, loc);
     return last;
 }
 
@@ -529,9 +529,9 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         e.ShownNPCType = newNpc == NpcType::MountContainer ? 0 : newNpc;
         e.NewNpcExtra = newNpcExtra;
         if (type == EffectType::MountHatch)
-            PlaySoundSpatial(48, loc);
+            PlaySoundSpatial(Sfx::MountOn, loc);
         else
-            PlaySoundSpatial(e.ShownNPCType != 0 ? 51 : 36, loc);
+            PlaySoundSpatial(e.ShownNPCType != 0 ? Sfx::HatchItem : Sfx::Smash, loc);
         break;
     case 82:
         l.Width = 32;
@@ -576,7 +576,7 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         s_centreBottomOn(l, loc);
         e.Life = 160;
         e.ShownNPCType = newNpc;
-        PlaySoundSpatial(100, loc);
+        PlaySoundSpatial(Sfx::BossFalls, loc);
         break;
     default:
         return false;
@@ -708,7 +708,7 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         l.SpeedY = -14;
         l.SpeedX = -3.0 * direction;
         e.Life = 200;
-        PlaySoundSpatial(101, loc);
+        PlaySoundSpatial(Sfx::BossFlung, loc);
         break;
     case 144:
         s_sizeOf(l, type);
@@ -1026,7 +1026,7 @@ bool s_updateMotion(Effect_t& e, int t)
                 npc.Location.Y = l.Y - 1;
                 npc.Location.SpeedY = -6;
                 s_finishNPC(n);
-                PlaySoundSpatial(20, l);
+                PlaySoundSpatial(Sfx::PopOut, l);
             }
         }
         break;
@@ -1380,7 +1380,7 @@ bool s_updateTimed(Effect_t& e, int t)
 
     case 140:
         s_cycle(e, 4, 7);
-        if (HasSound(99) && g_config.sfx_modern)
+        if (HasSound(Sfx::BossRoar) && g_config.sfx_modern)
         {
             if (e.Life == 75)
                 l.SpeedY = -5;
@@ -1394,7 +1394,7 @@ bool s_updateTimed(Effect_t& e, int t)
         else if (e.Life == 100)
         {
             l.SpeedY = -8;
-            PlaySoundSpatial(63, l);
+            PlaySoundSpatial(Sfx::Blast, l);
         }
         break;
 

@@ -31,7 +31,7 @@ void MoreScore(int step, const Location_t& box, int& multiplier)
             g_100s += value;
         else
             Lives += float(value);
-        PlaySound(15, value - 1);
+        PlaySound(Sfx::ExtraLife, value - 1);
     }
 
     if (const int e = NewEffect(EffectType::Score, box))
@@ -53,7 +53,7 @@ void Got100Coins()
         else
         {
             g_100s += 1;
-            PlaySound(15);
+            PlaySound(Sfx::ExtraLife);
             Coins -= 100;
         }
         return;
@@ -62,7 +62,7 @@ void Got100Coins()
     if (Lives < 99.0f)
     {
         Lives += 1.0f;
-        PlaySound(15);
+        PlaySound(Sfx::ExtraLife);
         Coins -= 100;
     }
     else

@@ -262,7 +262,7 @@ void VornSwitch(bool on)
 
 void ThrumBlock()
 {
-    PlaySound(37);
+    PlaySound(Sfx::Pound);
 
     static std::vector<ThrumView_t> s_views;
     s_views.clear();

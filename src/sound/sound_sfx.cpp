@@ -14,6 +14,7 @@
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "globals/globals.h"
+#include "globals/sfx.h"
 #include "graphics/screens/screens.h"
 #include "sound/sfx_clips.h"
 #include "sound/sound_private.h"
@@ -21,12 +22,22 @@
 namespace
 {
 
-const std::map<int, int> s_soundDelays = {{2, 12},  {3, 12},  {4, 12}, {5, 30},  {8, 10},  {9, 4},   {10, 8},
-                                          {12, 10}, {17, 10}, {26, 8}, {31, 20}, {37, 10}, {42, 16}, {50, 8},
-                                          {54, 8},  {71, 9},  {74, 8}, {81, 5},  {86, 8},  {96, 4}};
+const std::map<int, int> s_soundDelays = {
+    {Sfx::Stomp, 12},      {Sfx::Bump, 12},  {Sfx::BlockBreak, 12}, {Sfx::PlayerShrink, 30},
+    {Sfx::PlayerDies, 10}, {Sfx::Kick, 4},   {Sfx::Skid, 8},        {Sfx::ItemStored, 10},
+    {Sfx::Pipe, 10},       {Sfx::Cursor, 8}, {Sfx::Keyhole, 20},    {Sfx::Pound, 10},
+    {Sfx::EnemyFire, 16},  {Sfx::Tongue, 8}, {Sfx::PlayerGone, 8},  {Sfx::Climb, 9},
+    {Sfx::Click, 8},       {Sfx::Gem, 5},    {Sfx::RunDust, 8},     {Sfx::IceBreak, 4}};
 
-const std::map<int, int> s_soundFallback = {{94, 18},  {95, 9},   {96, 9},   {97, 18}, {98, 7},
-                                            {101, 63}, {102, 82}, {103, 82}, {104, 82}};
+const std::map<int, int> s_soundFallback = {{Sfx::IceBall, Sfx::Fireball},
+                                            {Sfx::Freeze, Sfx::Kick},
+                                            {Sfx::IceBreak, Sfx::Kick},
+                                            {Sfx::Hammer, Sfx::Fireball},
+                                            {Sfx::SproutFromBlock, Sfx::ItemFromBlock},
+                                            {Sfx::BossFlung, Sfx::Blast},
+                                            {Sfx::IceBeam, Sfx::ShotBreaks},
+                                            {Sfx::Beam, Sfx::ShotBreaks},
+                                            {Sfx::HeldShot, Sfx::ShotBreaks}};
 
 struct EnqueuedSfx_t
 {
@@ -90,14 +101,14 @@ int chooseGameplaySound(int A)
     else
     {
         S = A;
-        if (!s_useIceBallSfx && (S == 94 || S == 102))
-            S = S == 94 ? 18 : 82;
-        else if (!s_useNewIceSfx && (S == 95 || S == 96))
-            S = 9;
+        if (!s_useIceBallSfx && (S == Sfx::IceBall || S == Sfx::IceBeam))
+            S = S == Sfx::IceBall ? Sfx::Fireball : Sfx::ShotBreaks;
+        else if (!s_useNewIceSfx && (S == Sfx::Freeze || S == Sfx::IceBreak))
+            S = Sfx::Kick;
     }
 
     if (g_ClonedPlayerMode)
-        SoundPause[10] = 1;
+        SoundPause[Sfx::Skid] = 1;
 
     // numbers outside 1..200 (from level scripts) have no delay entry: they
     // play nothing
@@ -377,7 +388,7 @@ void playFallbackSfx(int A, int loops, int volume)
 {
     if (!g_mixerLoaded)
         return;
-    const SfxClip_t* clip = A == 47 ? &g_clipMessage : (A == 67 ? &g_clipGlass : nullptr);
+    const SfxClip_t* clip = A == Sfx::Message ? &g_clipMessage : (A == Sfx::Alarm ? &g_clipGlass : nullptr);
     if (!clip)
         return;
     SDL_RWops* rw = SDL_RWFromConstMem(clip->data, static_cast<int>(clip->size));

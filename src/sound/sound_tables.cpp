@@ -13,6 +13,7 @@
 #include "Utils/fmt_format_ne.h"
 #include "FileUtils/folder_lists.h"
 #include "globals/globals.h"
+#include "globals/sfx.h"
 #include "sound/sound_private.h"
 
 std::map<int, SFX_t> sound;
@@ -513,7 +514,7 @@ void InitSound()
     sounds.read("player-use-own-hammer-sfx", ownHammer, false);
     sounds.endGroup();
     g_totalSounds = clampTotal(g_totalSounds, c_maxSounds, "sound");
-    playerHammerSFX = ownHammer ? 97 : (npcHammer ? 75 : 18);
+    playerHammerSFX = ownHammer ? Sfx::Hammer : (npcHammer ? Sfx::Throw : Sfx::Fireball);
 
     progress(g_totalSounds ? 0.75f / static_cast<float>(g_totalSounds) : 0.75f);
 

@@ -5,6 +5,7 @@
 #include "core/opengl/render_gl.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
+#include "globals/sfx.h"
 
 void RenderGL::repaint()
 {
@@ -29,7 +30,7 @@ void RenderGL::repaint()
     {
         makeShot();
         if (g_renderMenuSound)
-            g_renderMenuSound(12);
+            g_renderMenuSound(Sfx::Stored);
         TakeScreen = false;
     }
     processRecorder();

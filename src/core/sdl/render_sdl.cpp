@@ -11,6 +11,7 @@
 #include "core/render_scale.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
+#include "globals/sfx.h"
 
 // Queue records hold 16-bit coordinates; anything that does not fit lies far
 // outside any target and is dropped instead of wrapping onto the screen.
@@ -211,7 +212,7 @@ void RenderSDL::repaint()
     {
         makeShot();
         if (g_renderMenuSound)
-            g_renderMenuSound(12);
+            g_renderMenuSound(Sfx::Stored);
         TakeScreen = false;
     }
 

@@ -11,6 +11,7 @@
 #include "main/game_flow/episode_select.h"
 #include "globals/controls_t.h"
 #include "globals/globals.h"
+#include "globals/sfx.h"
 #include "globals/npc.h"
 #include "graphics/hud/credits.h"
 #include "graphics/hud/message_box.h"
@@ -245,7 +246,7 @@ void ScreenShot()
     AbstractRender_t::makeShot();
     XRender::setTargetScreen();
     if (g_renderMenuSound)
-        g_renderMenuSound(12);
+        g_renderMenuSound(Sfx::Stored);
     TakeScreen = false;
 }
 

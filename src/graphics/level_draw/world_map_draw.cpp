@@ -61,9 +61,6 @@ constexpr size_t c_customLegacyFrame = 37;
 constexpr size_t c_customFrameTile = 73;
 constexpr size_t c_customFrameBorder = 74;
 
-// the sound of a camera glide between world areas
-constexpr int c_areaGlideSound = 13;
-
 // the cache of the level name's wrapping, kept until the level or the width changes
 std::string cache_LevelName_Split;
 int cache_LevelIndex = 0;
@@ -577,7 +574,7 @@ void UpdateGraphics2(bool skipRepaint)
         {
             qScreen = Update_qScreen(1, g_worldCamSpeed, g_worldCamSpeed);
             if (qScreen && g_worldPlayCamSound)
-                PlaySound(c_areaGlideSound);
+                PlaySound(Sfx::ScreenSplit);
             g_worldPlayCamSound = false;
         }
         else

@@ -529,18 +529,18 @@ void ProcessSmallScreenCam(vScreen_t& vs)
                 if (vs.panY < 40 - range && !downBefore && down)
                 {
                     vs.lookLock = static_cast<int16_t>(-range);
-                    PlaySoundSpatial(13, p.Location);
+                    PlaySoundSpatial(Sfx::ScreenSplit, p.Location);
                 }
                 else if (vs.panY >= range - 39 && !upBefore && up)
                 {
                     vs.lookLock = static_cast<int16_t>(range);
-                    PlaySoundSpatial(13, p.Location);
+                    PlaySoundSpatial(Sfx::ScreenSplit, p.Location);
                 }
             }
             else if (vs.panY > -60 && vs.panY < 60)
             {
                 vs.lookLock = 0;
-                PlaySoundSpatial(13, p.Location);
+                PlaySoundSpatial(Sfx::ScreenSplit, p.Location);
             }
         }
 

@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "gameplay/host.h"
 #include "globals/globals.h"
+#include "globals/sfx.h"
 #include "graphics/scene_logic/cameras.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screens/screens.h"
@@ -80,7 +81,7 @@ void s_classic(const SectionCamera_t& c, Screen_t& screen)
         const vScreen_t copy =
             (someone && c.lastInside == screen.players[1]) ? screen.vScreen(2) : screen.vScreen(1);
 
-        SoundPause[13] = 10;
+        SoundPause[Sfx::ScreenSplit] = 10;
         DynamicScreen(screen, false);
         GetvScreenAverage(screen.vScreen(1));
         qScreen_t& start = qScreenLoc[v1];
@@ -129,7 +130,7 @@ void s_modernDynamic(const SectionCamera_t& c, Screen_t& screen)
         dy = a.Y - b.Y;
     }
 
-    SoundPause[13] = 10;
+    SoundPause[Sfx::ScreenSplit] = 10;
     SetupScreens(screen, false);
     DynamicScreen(screen, false);
     CenterScreens(screen);

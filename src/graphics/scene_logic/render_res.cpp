@@ -292,7 +292,7 @@ void ChangeScreen()
     // a value from a layer above the user's file cannot be changed here
     if (g_config.fullscreen.level > ConfigSetLevel::user_file)
     {
-        PlaySound(3);
+        PlaySound(Sfx::Refused);
         return;
     }
 

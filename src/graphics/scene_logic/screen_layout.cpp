@@ -150,7 +150,7 @@ static void clearSmoothing(vScreen_t& v)
 static void playSplitSound(bool mute)
 {
     if (!mute)
-        PlaySound(13);
+        PlaySound(Sfx::ScreenSplit);
 }
 
 void DynamicScreen(Screen_t& screen, bool mute)

@@ -148,7 +148,7 @@ bool Logic()
     {
         if (MenuCursorCanMove)
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             if (currentAssetPackIndex() != s_cur_idx)
                 s_AnimatingBack = true;
             endChooser();
@@ -175,7 +175,7 @@ bool Logic()
         const int inUse = currentAssetPackIndex();
         if (highlighted == inUse && g_AssetsLoaded)
         {
-            FrontSound::menu(FrontSound::Accepted);
+            FrontSound::menu(Sfx::Accept);
             endChooser();
             MenuCursor = 0;
             return true;
@@ -205,7 +205,7 @@ bool Logic()
     else if (stepKeys && MenuCursorCanMove && (prev || next))
     {
         MenuCursorCanMove = false;
-        FrontSound::menu(FrontSound::OptionToggled);
+        FrontSound::menu(Sfx::Toggled);
         s_target_idx += prev ? -1 : 1;
     }
 

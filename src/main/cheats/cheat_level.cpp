@@ -126,7 +126,7 @@ void sectionToWater(int S)
 // Every player blinks with a puff; then the switches change.
 void flashEveryone()
 {
-    PlaySound(SndTransform);
+    PlaySound(Sfx::Transform);
     for (int A = 1; A <= numPlayers; A++)
     {
         Player[A].ImmuneTimer = 50;
@@ -164,26 +164,26 @@ void itsVegas()
     LevelMacro = MacroCastleWalk;
     LevelMacroWhich = -1;
     StopMusic();
-    PlaySound(SndExitCastle);
+    PlaySound(Sfx::ExitCard);
 }
 
 void mysteryBall()
 {
     if (LevelMacro == MacroNone)
-        startExit(MacroOrb, SndExitOrb);
+        startExit(MacroOrb, Sfx::ExitOrb);
 }
 
 void lifeGoals()
 {
     if (LevelMacro == MacroNone)
-        startExit(MacroGoal, SndExitGoal);
+        startExit(MacroGoal, Sfx::ExitGoal);
 }
 
 void foundMyCarKey()
 {
     if (LevelMacro != MacroNone)
         return;
-    PlaySound(SndKeyhole);
+    PlaySound(Sfx::Keyhole);
     StopMusic();
     LevelMacro = MacroKeyhole;
 
@@ -216,7 +216,7 @@ void iceAge()
         NPC[0].Type = NpcType::IceBall;
         NPCHit(ref, 3, 0);
     }
-    PlaySound(SndTransform);
+    PlaySound(Sfx::Transform);
 }
 
 void gorvashTime()
@@ -229,7 +229,7 @@ void gorvashTime()
                                NpcType::Star, NpcType::Star2}) ||
             npc.Generator || npc.Friendly)
             continue;
-        PlaySound(SndTransform);
+        PlaySound(Sfx::Transform);
         npc.Location.X += npc.Location.Width / 2;
         npc.Location.Y += npc.Location.Height / 2;
         NewEffect(EffPuff, newLoc(npc.Location.X - 16, npc.Location.Y - 16), 1);
@@ -259,7 +259,7 @@ void wetWater()
         else
             sectionToWater(S);
     }
-    PlaySound(SndTransform);
+    PlaySound(Sfx::Transform);
     for (int A = 1; A <= numPlayers; A++)
     {
         if (Player[A].Dead || Player[A].TimeToLive != 0)
@@ -273,7 +273,7 @@ void wetWater()
 void iStillPlayWithLegos()
 {
     ShowLayer(LayerDestroyedBlocks, false);
-    PlaySound(SndTransform);
+    PlaySound(Sfx::Transform);
 }
 
 void stopHittingMe()
@@ -291,7 +291,7 @@ void fairyMagic()
     for (int A = 1; A <= numPlayers; A++)
     {
         Player_t& p = Player[A];
-        PlaySound(SndFairy);
+        PlaySound(Sfx::Fairy);
         p.ImmuneTimer = 10;
         p.Effect = PlrEffectTransform;
         p.Effect2 = 4;
@@ -338,5 +338,5 @@ void newLeaf()
     MarshalK = false;
     GrabAll = false;
     ShadowMode = false;
-    PlaySound(SndNewLeaf);
+    PlaySound(Sfx::Discarded);
 }

@@ -88,7 +88,7 @@ void holdNpc(const HeldNpc_t& h)
         syncLayers_NPC(n);
         p.HoldingNPC = n;
         p.ForcedHoldTimer = 60;
-        PlaySound(SndHeld);
+        PlaySound(Sfx::Grab);
     }
 }
 
@@ -115,7 +115,7 @@ void rainDown(int type)
             syncLayers_NPC(n);
         }
     }
-    PlaySound(SndTransform);
+    PlaySound(Sfx::Transform);
 }
 } // namespace
 

@@ -115,7 +115,7 @@ int findLivingForCheat()
 {
     if (!g_ClonedPlayerMode && l_screen && l_screen->playerCount != numPlayers)
     {
-        PlaySound(SndRefused);
+        PlaySound(Sfx::Refused);
         return 0;
     }
     return CheckLiving();

@@ -20,13 +20,13 @@ bool toggleSetting(ConfigOption_t<true, bool>& option)
         ConfigChangeSentinel sentinel(ConfigSetLevel::cheats);
         option = on;
     }
-    PlaySound(SndOff + (on ? 1 : 0));
+    PlaySound(on ? Sfx::ToggleOn : Sfx::ToggleOff);
     return on;
 }
 
 void giveReserve(int item)
 {
-    PlaySound(SndItem);
+    PlaySound(Sfx::Stored);
     for (int A = 1; A <= numPlayers; A++)
         Player[A].HeldBonus = item;
 }
@@ -35,7 +35,7 @@ void giveReserve(int item)
 // change state when `applies` says so and gain a heart up to three.
 void givePowerUp(int item, int state, bool (*applies)(int state))
 {
-    PlaySound(SndItem);
+    PlaySound(Sfx::Stored);
     for (int A = 1; A <= numPlayers; A++)
     {
         Player_t& p = Player[A];
@@ -50,7 +50,7 @@ void givePowerUp(int item, int state, bool (*applies)(int state))
 
 void becomeCharacter(int character)
 {
-    PlaySound(SndTransform);
+    PlaySound(Sfx::Transform);
     for (int A = 1; A <= numPlayers; A++)
     {
         Player_t& p = Player[A];

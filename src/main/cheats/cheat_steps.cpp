@@ -9,7 +9,7 @@
 void toggleWithSound(bool& flag)
 {
     flag = !flag;
-    PlaySound(flag ? SndOn : SndOff);
+    PlaySound(flag ? Sfx::ToggleOn : Sfx::ToggleOff);
 }
 
 void puffOnPlayer(const Player_t& p)
@@ -22,7 +22,7 @@ void puffOnPlayer(const Player_t& p)
 
 void transformFlash(Player_t& p, int state)
 {
-    PlaySound(SndTransform);
+    PlaySound(Sfx::Transform);
     p.ImmuneTimer = 30;
     p.Effect = PlrEffectTransform;
     p.Effect2 = 4;

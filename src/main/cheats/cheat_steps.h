@@ -3,26 +3,6 @@
 
 #include "globals/globals.h"
 
-// The gameplay sounds the handlers play (volume 128).
-enum CheatSound : int
-{
-    SndRefused = 3,
-    SndOff = 5,
-    SndOn = 6,
-    SndItem = 12,
-    SndExitCastle = 19,
-    SndExitOrb = 21,
-    SndHeld = 23,
-    SndWorldOpen = 27,
-    SndKeyhole = 31,
-    SndSwitch = 32,
-    SndTransform = 34,
-    SndNewLeaf = 44,
-    SndExitGoal = 60,
-    SndForgiven = 69,
-    SndFairy = 87,
-};
-
 // The effect types the handlers make.
 enum CheatEffect : int
 {

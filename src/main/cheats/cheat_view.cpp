@@ -62,13 +62,13 @@ void setRes(int w, int h)
 
 void forgiveCheater()
 {
-    PlaySound(SndForgiven);
+    PlaySound(Sfx::Forgiven);
     Cheater = false;
 }
 
 void maskfold()
 {
-    PlaySound(SndTransform);
+    PlaySound(Sfx::Transform);
     g_ForceBitmaskMerge = !g_ForceBitmaskMerge;
     if (g_render)
         g_render->unloadGifTextures();
@@ -76,7 +76,7 @@ void maskfold()
 
 void logicScreen()
 {
-    PlaySound(SndSwitch);
+    PlaySound(Sfx::Switch);
     g_CheatLogicScreen = !g_CheatLogicScreen;
 }
 

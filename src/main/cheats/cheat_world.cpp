@@ -31,13 +31,13 @@ void moonWalk()
     }
     for (int A = 1; A <= numWorldLevels; A++)
         WorldLevel[A].Active = true;
-    PlaySound(SndWorldOpen);
+    PlaySound(Sfx::PathReveal);
 }
 
 void illParkWhereIWant()
 {
     WalkAnywhere = !WalkAnywhere;
-    PlaySound(WalkAnywhere ? SndOn : SndOff);
+    PlaySound(WalkAnywhere ? Sfx::ToggleOn : Sfx::ToggleOff);
 }
 
 void openSesame()
@@ -58,5 +58,5 @@ void openSesame()
         }
     }
     if (!found)
-        PlaySound(SndRefused);
+        PlaySound(Sfx::Refused);
 }

@@ -204,7 +204,7 @@ void testProfileFrame(int slot, const BoxButtons& b)
     Controls::InputMethod* method = slotMethod(slot);
     if (m > c_testMeterAccept)
     {
-        FrontSound::menu(FrontSound::Accepted);
+        FrontSound::menu(Sfx::Accept);
         box.state = s_context == ContextLegacyMenu ? SelectChar : BoxMenu;
         box.item = s_context == ContextLegacyMenu ? 0 : ItemProfiles;
         box.previousProfile = nullptr;
@@ -228,7 +228,7 @@ void testProfileFrame(int slot, const BoxButtons& b)
             box.item = profileIndex(slot);
         }
         box.previousProfile = nullptr;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
 }
 
@@ -238,7 +238,7 @@ int holdDropFrame(int slot, const BoxButtons& b)
     PlayerBox& box = s_players[slot];
     if (r == -2 || r == -3)
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         box.state = SelectChar;
         box.item = 0;
         return 0;
@@ -258,16 +258,16 @@ int holdDropFrame(int slot, const BoxButtons& b)
     {
         // too few ready players: play resumes and waits for their devices
         QuickReconnectScreen::g_active = true;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
         return -1;
     }
     Player_Remove(r);
     if (CheckDone())
     {
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
         return -1;
     }
-    FrontSound::menu(FrontSound::PlayerDropped);
+    FrontSound::menu(Sfx::Dropped);
     // this box moved down when the removed one was below it
     const int moved = r < slot ? slot - 1 : slot;
     if (moved >= 0 && moved < 4)
@@ -326,7 +326,7 @@ bool secretSequence(int slot, const BoxButtons& b)
     g_forceCharacter = true;
     for (int c = 1; c <= 5; c++)
         blockCharacter[c] = false;
-    FrontSound::menu(FrontSound::Unlocked);
+    FrontSound::menu(Sfx::Unlocked);
     box.releaseLatch = false;
     return true;
 }
@@ -601,10 +601,10 @@ void PlayerBox::UpdatePlayer(int slot)
         }
         else
             p.Effect2 = 0;
-        FrontSound::game(FrontSound::JoinedDead);
+        FrontSound::game(Sfx::JoinedDead);
     }
     else
-        FrontSound::game(FrontSound::Joined);
+        FrontSound::game(Sfx::PlayerJoins);
 }
 
 void PlayerBox::PrevChar(int slot)
@@ -624,11 +624,11 @@ void PlayerBox::PrevChar(int slot)
     }
     if (!found || c == own)
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         return;
     }
     slotChar(slot) = c;
-    FrontSound::menu(FrontSound::Cursor);
+    FrontSound::menu(Sfx::Cursor);
     UpdatePlayer(slot);
 }
 
@@ -649,11 +649,11 @@ void PlayerBox::NextChar(int slot)
     }
     if (!found || c == own)
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         return;
     }
     slotChar(slot) = c;
-    FrontSound::menu(FrontSound::Cursor);
+    FrontSound::menu(Sfx::Cursor);
     UpdatePlayer(slot);
 }
 
@@ -672,18 +672,18 @@ bool PlayerBox::Do(int slot)
             sound = false;
             if (s_context == ContextMainMenu && deviceSlots() == 0)
             {
-                FrontSound::menu(FrontSound::Cursor);
+                FrontSound::menu(Sfx::Cursor);
                 result = true;
             }
             else
-                FrontSound::menu(FrontSound::PlayerDropped);
+                FrontSound::menu(Sfx::Dropped);
         }
         else if (box.item == ItemUnbind)
         {
             Controls::DeleteInputMethod(method);
             box.state = Reconnect;
             sound = false;
-            FrontSound::menu(FrontSound::Unbound);
+            FrontSound::menu(Sfx::Unbound);
         }
         else if (box.item == ItemProfiles && method)
         {
@@ -702,7 +702,7 @@ bool PlayerBox::Do(int slot)
         else
         {
             sound = false;
-            FrontSound::menu(FrontSound::Refused);
+            FrontSound::menu(Sfx::Refused);
         }
     }
     else if (box.state == SelectProfile)
@@ -730,13 +730,13 @@ bool PlayerBox::Do(int slot)
             {
                 box.previousProfile = nullptr;
                 sound = false;
-                FrontSound::menu(FrontSound::Refused);
+                FrontSound::menu(Sfx::Refused);
             }
         }
     }
 
     if (sound)
-        FrontSound::menu(FrontSound::Accepted);
+        FrontSound::menu(Sfx::Accept);
     return result;
 }
 
@@ -748,20 +748,20 @@ bool PlayerBox::Back(int slot)
 
     if (box.state == Inactive && menu)
     {
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
         return true;
     }
     if (box.state == SelectChar || box.state == BoxMenu)
     {
         if (menu || CheckDone())
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             return true;
         }
         const int r = CheckCanDrop();
         if (r == -2 || r == -3)
         {
-            FrontSound::menu(FrontSound::Refused);
+            FrontSound::menu(Sfx::Refused);
             return false;
         }
         box.state = HoldDrop;
@@ -770,7 +770,7 @@ bool PlayerBox::Back(int slot)
         return false;
     }
 
-    FrontSound::menu(FrontSound::Cursor);
+    FrontSound::menu(Sfx::Cursor);
     if (box.state == SelectProfile)
     {
         box.state = s_context == ContextLegacyMenu ? SelectChar : BoxMenu;
@@ -797,12 +797,12 @@ void PlayerBox::Up(int slot)
     if (box.state == SelectProfile)
     {
         box.item = box.item <= 0 ? profileEntries(slot) - 1 : box.item - 1;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
     else if (box.state == BoxMenu)
     {
         box.state = SelectChar;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
     else if (box.state == SelectChar && s_context == ContextLegacyMenu)
         PrevChar(slot);
@@ -815,7 +815,7 @@ void PlayerBox::Down(int slot)
     if (box.state == SelectProfile)
     {
         box.item = box.item >= profileEntries(slot) - 1 ? 0 : box.item + 1;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
     else if (box.state == SelectChar && s_context == ContextLegacyMenu)
         NextChar(slot);
@@ -823,7 +823,7 @@ void PlayerBox::Down(int slot)
     {
         box.state = BoxMenu;
         box.item = ControlsMenu_ShowDrop(slot) ? ItemDrop : ItemUnbind;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
 }
 
@@ -838,7 +838,7 @@ void PlayerBox::Left(int slot)
         if (box.item > ItemUnbind || (box.item == ItemUnbind && ControlsMenu_ShowDrop(slot)))
         {
             box.item--;
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
         }
     }
 }
@@ -852,7 +852,7 @@ void PlayerBox::Right(int slot)
     else if (box.state == BoxMenu && box.item <= ItemUnbind)
     {
         box.item++;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
 }
 
@@ -883,7 +883,7 @@ int PlayerBox::Logic(int slot)
             {
                 box.state = SelectChar;
                 box.item = 0;
-                FrontSound::menu(FrontSound::Reconnected);
+                FrontSound::menu(Sfx::Reconnected);
             }
             else
             {
@@ -900,7 +900,7 @@ int PlayerBox::Logic(int slot)
         {
             box.state = SelectChar;
             box.item = 0;
-            FrontSound::menu(FrontSound::Reconnected);
+            FrontSound::menu(Sfx::Reconnected);
         }
         else
         {
@@ -930,7 +930,7 @@ int PlayerBox::Logic(int slot)
         if (!fewDevices && b.Back)
             box.releaseLatch = false;
         if (s_context != ContextLegacyMenu && !(b.Back && fewDevices))
-            FrontSound::menu(FrontSound::Joined);
+            FrontSound::menu(Sfx::PlayerJoins);
         box.justJoined = false;
     }
 
@@ -1064,13 +1064,13 @@ int Logic()
     {
         if (SharedControls.MenuBack && MenuCursorCanMove)
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             MenuCursorCanMove = false;
             return -1;
         }
         if (SharedCursor.Secondary && MenuMouseRelease)
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             MenuCursorCanMove = false;
             MenuMouseRelease = false;
             return -1;

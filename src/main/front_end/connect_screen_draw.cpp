@@ -433,13 +433,13 @@ bool PlayerBox::MouseItem(int slot, int item)
     if (s_context != ContextLegacyMenu && box.state == SelectChar)
     {
         box.state = BoxMenu;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
     int& current = box.state == SelectChar ? slotChar(0) : box.item;
     if (current != item)
     {
         current = item;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
     if (!takeClick())
         return false;
@@ -511,7 +511,7 @@ int PlayerBox::Mouse_Render(int slot, bool render, int x, int y, int w, int h)
         if (box.state == BoxMenu)
         {
             box.state = SelectChar;
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
         }
         if (box.releaseLatch && SharedCursor.ScrollUp)
             Left(slot);

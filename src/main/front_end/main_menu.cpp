@@ -180,7 +180,7 @@ void s_handleMouseMove(int last, int x, int y, int width)
         registerClick();
         if (MenuCursor != i)
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             MenuCursor = i;
         }
         break;
@@ -270,7 +270,7 @@ void pageMain(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
                 registerClick();
                 if (MenuCursor != i)
                 {
-                    playSound(FrontSound::Cursor);
+                    playSound(Sfx::Cursor);
                     MenuCursor = i;
                 }
                 break;
@@ -284,7 +284,7 @@ void pageMain(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
             MenuMode = MENU_PRESS_START;
         else if (MenuCursor != rowOf(ItemExit))
             MenuCursor = rowOf(ItemExit);
-        playSound(FrontSound::Cursor);
+        playSound(Sfx::Cursor);
         MenuCursorCanMove = false;
     }
     else if ((doPressed && MenuCursorCanMove) || MenuMouseClick)
@@ -302,7 +302,7 @@ void pageMain(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
             menuPlayersNum = two ? 2 : 1;
             menuBattleMode = false;
             MenuCursor = 0;
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             startWorldScan(MenuMode);
             break;
         }
@@ -310,7 +310,7 @@ void pageMain(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
             MenuMode = MENU_BATTLE;
             menuPlayersNum = 2;
             menuBattleMode = true;
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             startFindLevels();
             MenuCursor = 0;
             break;
@@ -321,24 +321,24 @@ void pageMain(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
                 g_mainMenuServices.editorConfigLoaded && g_mainMenuServices.editorConfigLoaded();
             if (!icons || !config)
             {
-                playSound(FrontSound::Refused);
+                playSound(Sfx::Refused);
                 showMessage(Strings::fillPositional(g_mainMenu.editorErrorMissingResources,
                                                     {icons ? "editor.ini" : "EditorIcons.png"}));
                 break;
             }
             MenuMode = MENU_EDITOR;
             MenuCursor = 0;
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             startWorldScan(MenuMode);
             break;
         }
         case ItemOptions:
             MenuMode = MENU_OPTIONS;
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             OptionsScreen::Init();
             break;
         case ItemExit:
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             GracefulQuit(true);
             return;
         }
@@ -384,7 +384,7 @@ void createNewWorld()
     if (!DirMan::mkAbsPath(dir))
     {
         pLogWarning("Main menu: the new world's folder %s could not be made", dir.c_str());
-        playSound(FrontSound::Refused);
+        playSound(Sfx::Refused);
         showMessage("Cannot make the folder " + dir + ".");
         return;
     }
@@ -457,7 +457,7 @@ bool enterEditor(const SelectWorld_t& e, bool battle)
     if (battle && !battleLevelToEdit(battlePath, createBattle, reason))
     {
         pLogWarning("Main menu: %s", reason.c_str());
-        playSound(FrontSound::Refused);
+        playSound(Sfx::Refused);
         showMessage(reason);
         return false;
     }
@@ -511,12 +511,12 @@ void chooseListEntry(int page)
 
     if (page != MENU_EDITOR && list[static_cast<size_t>(selWorld)].disabled)
     {
-        playSound(FrontSound::Refused);
+        playSound(Sfx::Refused);
         MenuCursorCanMove = false;
         return;
     }
 
-    playSound(FrontSound::Accepted);
+    playSound(Sfx::Accept);
     if (page == MENU_1PLAYER || page == MENU_2PLAYER)
     {
         FindSaves();
@@ -563,7 +563,7 @@ bool pageList(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
             {
                 MenuCursor = i;
                 ScrollDelay = c_hoverDelay;
-                playSound(FrontSound::Cursor);
+                playSound(Sfx::Cursor);
             }
             break;
         }
@@ -584,14 +584,14 @@ bool pageList(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
                 MenuCursor = rowOf(ItemEditor);
             else
                 MenuCursor = rowOf(ItemFirst);
-            playSound(FrontSound::Cursor);
+            playSound(Sfx::Cursor);
             MenuCursorCanMove = false;
             return false;
         }
         if ((c.Left || c.Right) && trailing && !doPressed && !MenuMouseClick && MenuCursorCanMove)
         {
             s_editor_target_veltrane = !s_editor_target_veltrane;
-            playSound(FrontSound::OptionToggled);
+            playSound(Sfx::Toggled);
             MenuCursorCanMove = false;
             ScrollDelay = -1;
         }
@@ -608,7 +608,7 @@ bool pageList(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
         if (MenuCursorCanMove || ScrollDelay == 0)
         {
             MenuCursor += c.Left ? -c_pageJump : c_pageJump;
-            playSound(FrontSound::Scrolled);
+            playSound(Sfx::Scrolled);
             MenuCursorCanMove = false;
             ScrollDelay = c_pageRepeat;
             clamp = true;
@@ -617,12 +617,12 @@ bool pageList(const MenuControls_t& c, int x, int y, bool doPressed, bool backPr
     if (SharedCursor.ScrollUp || SharedCursor.ScrollDown)
     {
         MenuCursor += SharedCursor.ScrollUp ? -1 : 1;
-        playSound(FrontSound::Scrolled);
+        playSound(Sfx::Scrolled);
         clamp = true;
     }
     if (c.Select && MenuCursorCanMove && menuRecentEpisode >= 0)
     {
-        playSound(13);
+        playSound(Sfx::ScreenSplit);
         MenuCursor = menuRecentEpisode;
         MenuCursorCanMove = false;
         clamp = true;
@@ -660,16 +660,16 @@ void pageSaves(const MenuControls_t& c, int x, int y, bool doPressed, bool backP
         if ((c.Left || c.Right) && s_episode_speedrun_mode == 0)
         {
             s_episode_playstyle = s_episode_playstyle == 1 ? 0 : 1;
-            playSound(FrontSound::OptionToggled);
+            playSound(Sfx::Toggled);
             MenuCursorCanMove = false;
         }
         else if (c.Select)
         {
             if (speedRunFromCmdLine())
-                playSound(FrontSound::Refused);
+                playSound(Sfx::Refused);
             else if (slot.Progress < 0)
             {
-                playSound(6);
+                playSound(Sfx::ToggleOn);
                 selSave = MenuCursor + 1;
                 MenuCursor = s_episode_speedrun_mode ? s_episode_speedrun_mode + 2 : s_episode_playstyle;
                 MenuMode += 4;
@@ -682,7 +682,7 @@ void pageSaves(const MenuControls_t& c, int x, int y, bool doPressed, bool backP
                 const SelectWorld_t* e = currentEpisode();
                 const uint8_t def = (e && e->native) ? 0 : 1;
                 s_episode_playstyle = s_episode_playstyle == 2 ? def : 2;
-                playSound(FrontSound::OptionToggled);
+                playSound(Sfx::Toggled);
                 MenuCursorCanMove = false;
             }
         }
@@ -695,7 +695,7 @@ void pageSaves(const MenuControls_t& c, int x, int y, bool doPressed, bool backP
         if (backPressed)
         {
             backToList();
-            playSound(FrontSound::Cursor);
+            playSound(Sfx::Cursor);
             MenuCursorCanMove = false;
         }
         else if (doPressed || MenuMouseClick)
@@ -705,7 +705,7 @@ void pageSaves(const MenuControls_t& c, int x, int y, bool doPressed, bool backP
             {
                 MenuMode += MenuCursor == c_rowCopy ? 1 : 3;
                 MenuCursor = 0;
-                playSound(FrontSound::Accepted);
+                playSound(Sfx::Accept);
                 return;
             }
             if (!slotRow)
@@ -714,17 +714,17 @@ void pageSaves(const MenuControls_t& c, int x, int y, bool doPressed, bool backP
             const int s = g_config.speedrun_mode;
             if (s != 0 && !(slot.Progress < 0 && slot.Mode == 0) && slot.Mode != -s)
             {
-                playSound(FrontSound::Refused);
+                playSound(Sfx::Refused);
                 return;
             }
             selSave = MenuCursor + 1;
             const SelectWorld_t* e = currentEpisode();
             if (e && e->incompatible && slot.Progress < 0)
             {
-                playSound(FrontSound::PromptOpened);
+                playSound(Sfx::Message);
                 showMessage(g_mainMenu.warnEpCompat);
             }
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             if (e)
                 LoadCustomPlayerPreviews(e->WorldPath.c_str());
             if (MenuMode == MENU_SAVES_2P)
@@ -752,7 +752,7 @@ void pageCopyErase(int x, int y, bool doPressed, bool backPressed)
         const int slot = MenuCursor + 1;
         if (backPressed)
         {
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             if (step == 2)
                 MenuMode = base + 1;
             else
@@ -766,21 +766,21 @@ void pageCopyErase(int x, int y, bool doPressed, bool backPressed)
             if (step == 1)
             {
                 if (SaveSlotInfo[slot].Progress < 0)
-                    playSound(FrontSound::Refused);
+                    playSound(Sfx::Refused);
                 else
                 {
                     menuCopySaveSrc = slot;
-                    playSound(FrontSound::Accepted);
+                    playSound(Sfx::Accept);
                     MenuMode = base + 2;
                 }
             }
             else if (step == 2)
             {
                 if (slot == menuCopySaveSrc)
-                    playSound(FrontSound::Refused);
+                    playSound(Sfx::Refused);
                 else
                 {
-                    playSound(34);
+                    playSound(Sfx::Transform);
                     if (!CopySave(selWorld, menuCopySaveSrc, slot))
                         pLogWarning("Main menu: slot %d was not copied (%s)", menuCopySaveSrc,
                                     lastSaveSlotError().c_str());
@@ -796,7 +796,7 @@ void pageCopyErase(int x, int y, bool doPressed, bool backPressed)
                 FindSaves();
                 MenuCursor = c_rowErase;
                 MenuMode = base;
-                playSound(FrontSound::CheatsCleared);
+                playSound(Sfx::Erased);
             }
         }
         if (backPressed || doPressed || MenuMouseClick)
@@ -816,7 +816,7 @@ void pagePicker(int x, int y, bool doPressed, bool backPressed)
         if (doPressed || MenuMouseClick || backPressed)
         {
             if (backPressed)
-                playSound(FrontSound::Cursor);
+                playSound(Sfx::Cursor);
             else
             {
                 const int r = MenuCursor;
@@ -830,7 +830,7 @@ void pagePicker(int x, int y, bool doPressed, bool backPressed)
                     s_episode_speedrun_mode = static_cast<uint8_t>(r - 2);
                     s_episode_playstyle = static_cast<uint8_t>(r - 3);
                 }
-                playSound(FrontSound::Accepted);
+                playSound(Sfx::Accept);
             }
             MenuMode -= 4;
             MenuCursor = selSave - 1;
@@ -930,12 +930,12 @@ bool mainMenuUpdate()
         const int packs = g_mainMenuServices.assetPackCount ? g_mainMenuServices.assetPackCount() : 1;
         if (packs <= 1)
         {
-            playSound(FrontSound::Refused);
+            playSound(Sfx::Refused);
             MenuCursorCanMove = false;
         }
         else if (++s_startAssetPackTimer >= c_assetPackHold)
         {
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             FadeOutMusic(500);
             ScreenAssetPack::g_LoopActive = true;
             GameMenu = false;
@@ -961,7 +961,7 @@ bool mainMenuUpdate()
         MenuCursorCanMove = false;
         if (page >= 10 && page <= 29)
             s_change_save_item();
-        playSound(FrontSound::Cursor);
+        playSound(Sfx::Cursor);
     }
 
     if (MenuMode == MENU_PRESS_START && XRender::TargetH >= c_pressStartMinH)
@@ -972,7 +972,7 @@ bool mainMenuUpdate()
     if (loading.load(std::memory_order_acquire) != 0)
     {
         if ((doPressed && MenuCursorCanMove) || MenuMouseClick)
-            playSound(FrontSound::Refused);
+            playSound(Sfx::Refused);
         MenuCursor = 0;
         return false;
     }
@@ -986,14 +986,14 @@ bool mainMenuUpdate()
         {
             MenuMode = MENU_MAIN;
             MenuCursor = rowOf(ItemExit);
-            playSound(FrontSound::Cursor);
+            playSound(Sfx::Cursor);
             MenuCursorCanMove = false;
         }
         else if ((doPressed && MenuCursorCanMove) || MenuMouseClick)
         {
             MenuMode = MENU_MAIN;
             MenuCursor = 0;
-            playSound(FrontSound::Accepted);
+            playSound(Sfx::Accept);
             MenuCursorCanMove = false;
         }
         return false;
@@ -1012,7 +1012,7 @@ bool mainMenuUpdate()
             MenuMode = MENU_MAIN;
             MenuCursor = rowOf(ItemOptions);
             MenuCursorCanMove = false;
-            playSound(FrontSound::Cursor);
+            playSound(Sfx::Cursor);
         }
         return false;
     case MENU_SAVES_1P:

@@ -135,7 +135,7 @@ bool checkPlace()
 {
     if (s_curType >= 0 && !currentType())
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         MenuCursor = 0;
         s_curType = -1;
         s_curProfile = -1;
@@ -145,7 +145,7 @@ bool checkPlace()
     }
     if (s_curProfile >= 0 && !currentProfile())
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         MenuCursor = std::max(0, static_cast<int>(currentProfiles().size()) - 1);
         s_curProfile = -1;
         s_profileTab = 0;
@@ -168,13 +168,13 @@ bool optionAction(bool profile, size_t k, bool left, bool right, bool fromMouse 
     }
     else if (InputMethodType* t = currentType())
         changed = left ? t->OptionRotateLeft(k) : right ? t->OptionRotateRight(k) : t->OptionChange(k);
-    FrontSound::menu(changed ? (fromMouse ? FrontSound::Accepted : FrontSound::Cursor) : FrontSound::Refused);
+    FrontSound::menu(changed ? (fromMouse ? Sfx::Accept : Sfx::Cursor) : Sfx::Refused);
     return changed;
 }
 
 void openProfile(int index)
 {
-    FrontSound::menu(FrontSound::Accepted);
+    FrontSound::menu(Sfx::Accept);
     s_curProfile = index;
     s_profileTab = 0;
     s_secondaryInput = false;
@@ -183,7 +183,7 @@ void openProfile(int index)
 
 void addProfile()
 {
-    FrontSound::menu(FrontSound::ProfileAdded);
+    FrontSound::menu(Sfx::PlayerJoins);
     if (InputMethodType* t = currentType())
         t->AddProfile();
 }
@@ -194,7 +194,7 @@ bool deleteCurrentProfile(bool fromMouse)
     InputMethodProfile* p = currentProfile();
     if (t && p && t->DeleteProfile(p, Controls::g_InputMethods))
     {
-        FrontSound::menu(FrontSound::ProfileDeleted);
+        FrontSound::menu(Sfx::Discarded);
         s_deleteProfileSel = false;
         const int index = s_curProfile;
         s_curProfile = -1;
@@ -202,7 +202,7 @@ bool deleteCurrentProfile(bool fromMouse)
         MenuCursor = fromMouse ? index : std::max(0, index - 1);
         return true;
     }
-    FrontSound::menu(FrontSound::Refused);
+    FrontSound::menu(Sfx::Refused);
     return false;
 }
 
@@ -223,10 +223,10 @@ void bindingStep(bool back)
     {
         // the pressed input does not fire a hotkey as well
         Controls::g_disallowHotkeys = true;
-        FrontSound::menu(FrontSound::BindingStarted);
+        FrontSound::menu(Sfx::Applied);
     }
     else if (MenuCursorCanMove && back)
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     else
         return;
     g_pollingInput = false;
@@ -236,7 +236,7 @@ void bindingStep(bool back)
 
 void startBinding()
 {
-    FrontSound::menu(FrontSound::BindingStarted);
+    FrontSound::menu(Sfx::Applied);
     g_pollingInput = true;
     MenuCursorCanMove = false;
 }
@@ -358,7 +358,7 @@ bool hoverRow(int cursor, int x, int y, int w)
     if (MenuCursor != cursor)
     {
         MenuCursor = cursor;
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
     }
     return takeClick();
 }
@@ -440,7 +440,7 @@ int typeListPage(const Layout_t& l, bool mouse, bool render)
         {
             s_curType = r.cursor;
             MenuCursor = 0;
-            FrontSound::menu(FrontSound::Accepted);
+            FrontSound::menu(Sfx::Accept);
             return 0;
         }
     }
@@ -701,7 +701,7 @@ int buttonPage(const Layout_t& lay, bool mouse, bool render)
                 {
                     MenuCursor = r.cursor;
                     s_secondaryInput = col == 1;
-                    FrontSound::menu(FrontSound::Cursor);
+                    FrontSound::menu(Sfx::Cursor);
                 }
                 if (takeClick())
                 {
@@ -735,7 +735,7 @@ int deletePage(const Layout_t& l, bool mouse, bool render)
         return 0;
     if (hoverRow(0, x, yNo, 18 * static_cast<int>(g_menuWords.wordNo.size())))
     {
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
         s_deleteProfileSel = false;
         MenuCursor = ItemDelete;
     }
@@ -754,21 +754,21 @@ void menuControls_Do()
     {
     case ItemRename:
     {
-        FrontSound::menu(FrontSound::Accepted);
+        FrontSound::menu(Sfx::Accept);
         InputMethodProfile* p = currentProfile();
         // kept: an empty text gives the profile an empty name
         p->Name = TextEntryScreen::Run(g_menuWords.renameProfile, p->Name);
         return;
     }
     case ItemDelete:
-        FrontSound::menu(FrontSound::BindingRemoved);
+        FrontSound::menu(Sfx::Dropped);
         s_deleteProfileSel = true;
         break;
     case ItemPlayerButtons:
     case ItemPlayerButtons + 1:
     case ItemPlayerButtons + 2:
     case ItemHotkeys:
-        FrontSound::menu(FrontSound::Accepted);
+        FrontSound::menu(Sfx::Accept);
         s_profileTab = MenuCursor - 1;
         break;
     default:
@@ -807,7 +807,7 @@ int menuControls_Logic()
         wrapCursor(2);
         if (latch && (back || (doPressed && MenuCursor == 0)))
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             s_deleteProfileSel = false;
             MenuCursor = ItemDelete;
             MenuCursorCanMove = false;
@@ -823,7 +823,7 @@ int menuControls_Logic()
         wrapCursor(static_cast<int>(Controls::g_InputMethodTypes.size()));
         if (latch && back)
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             MenuCursorCanMove = false;
             return -1;
         }
@@ -831,7 +831,7 @@ int menuControls_Logic()
         {
             s_curType = MenuCursor;
             MenuCursor = 0;
-            FrontSound::menu(FrontSound::Accepted);
+            FrontSound::menu(Sfx::Accept);
             MenuCursorCanMove = false;
             mousePass = false;
         }
@@ -844,7 +844,7 @@ int menuControls_Logic()
         wrapCursor(P + 1 + K);
         if (latch && back)
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             MenuCursor = s_curType;
             s_curType = -1;
             MenuCursorCanMove = false;
@@ -875,7 +875,7 @@ int menuControls_Logic()
         wrapCursor(c_profileItems + K);
         if (latch && back)
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             MenuCursor = s_curProfile;
             s_curProfile = -1;
             MenuCursorCanMove = false;
@@ -898,7 +898,7 @@ int menuControls_Logic()
         InputMethodProfile* p = currentProfile();
         if (latch && back)
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             MenuCursor = s_profileTab + 1;
             s_secondaryInput = false;
             s_profileTab = 0;
@@ -912,7 +912,7 @@ int menuControls_Logic()
         }
         else if (latch && (c.Left || c.Right))
         {
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             s_secondaryInput = !s_secondaryInput;
             MenuCursorCanMove = false;
         }
@@ -921,7 +921,7 @@ int menuControls_Logic()
             const size_t i = static_cast<size_t>(MenuCursor);
             const bool removed = s_secondaryInput ? p->DeleteSecondaryButton(tabClass(), i)
                                                   : p->DeletePrimaryButton(tabClass(), i);
-            FrontSound::menu(removed ? FrontSound::BindingRemoved : FrontSound::Refused);
+            FrontSound::menu(removed ? Sfx::Dropped : Sfx::Refused);
         }
     }
 

@@ -150,10 +150,10 @@ void s_reset_friends()
     if (any)
     {
         UpdateConfig();
-        FrontSound::menu(FrontSound::CheatsCleared);
+        FrontSound::menu(Sfx::Erased);
     }
     else
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
 }
 
 void s_check_friends_edited()
@@ -251,7 +251,7 @@ Value* PrepareAction(bool forDelete)
         s_change_item();
         if (forDelete)
         {
-            FrontSound::menu(FrontSound::OptionReset);
+            FrontSound::menu(Sfx::ToggleOff);
             s_actionDone = true;
             return nullptr;
         }
@@ -269,7 +269,7 @@ void openSectionAt(int i)
     RefreshVisibleItems();
     if (visible_items.empty())
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         section_index = -1;
         RefreshVisibleItems();
         cur_item = top;
@@ -280,7 +280,7 @@ void openSectionAt(int i)
         cur_item++;
     cur_scroll = 0;
     s_switch_item();
-    FrontSound::menu(FrontSound::Accepted);
+    FrontSound::menu(Sfx::Accept);
 }
 
 void moveCursor(int step)
@@ -292,7 +292,7 @@ void moveCursor(int step)
     if (is_subsection(currentIndex()))
         cur_item = (cur_item + step + n) % n;
     s_switch_item();
-    FrontSound::menu(FrontSound::Cursor);
+    FrontSound::menu(Sfx::Cursor);
 }
 
 bool tryValue(bool (Value::*op)())
@@ -301,10 +301,10 @@ bool tryValue(bool (Value::*op)())
     if (t && (t->*op)())
     {
         s_change_item();
-        FrontSound::menu(FrontSound::Accepted);
+        FrontSound::menu(Sfx::Accept);
         return true;
     }
-    FrontSound::menu(FrontSound::Refused);
+    FrontSound::menu(Sfx::Refused);
     return false;
 }
 
@@ -407,7 +407,7 @@ void Do()
     {
         if (s == &g_options.section_controls)
         {
-            FrontSound::menu(FrontSound::Accepted);
+            FrontSound::menu(Sfx::Accept);
             global_dirty = true;
             controls_ready = false;
             MenuMode = c_menuModeControls;
@@ -417,7 +417,7 @@ void Do()
         else if (s == &g_options.section_view_credits && GameMenu)
         {
             controls_ready = false;
-            FrontSound::menu(FrontSound::Accepted);
+            FrontSound::menu(Sfx::Accept);
             GameMenu = false;
             GameOutro = true;
             CreditChop = static_cast<float>(XRender::TargetH / 2);
@@ -432,12 +432,12 @@ void Do()
     if (isOption(s))
         tryValue(&Value::change);
     else
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
 }
 
 bool Back()
 {
-    FrontSound::menu(FrontSound::Cursor);
+    FrontSound::menu(Sfx::Cursor);
 
     if (g_CheatEditYourFriends == 2)
     {
@@ -501,11 +501,11 @@ void Delete()
         t->set_from_default(ConfigSetLevel::own);
         t->level = ConfigSetLevel::unset;
         s_change_item();
-        FrontSound::menu(FrontSound::OptionReset);
+        FrontSound::menu(Sfx::ToggleOff);
         return;
     }
     if (!s_actionDone)
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
 }
 
 void Select()
@@ -513,7 +513,7 @@ void Select()
     if (!s_deferred_changes())
         return;
     UpdateConfig();
-    FrontSound::menu(FrontSound::DeferredApplied);
+    FrontSound::menu(Sfx::Applied);
 }
 
 bool Logic()
@@ -525,7 +525,7 @@ bool Logic()
         if (MenuCursorCanMove && !g_pollingInput && (c.Up || c.Down))
         {
             MenuCursor += c.Up ? -1 : 1;
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
             MenuCursorCanMove = false;
         }
         else if (!held)
@@ -724,7 +724,7 @@ bool Mouse_Render(bool mouse, bool render)
         {
             cur_scroll--;
             wheel = true;
-            FrontSound::menu(FrontSound::Scrolled);
+            FrontSound::menu(Sfx::Scrolled);
             if (cur_item >= cur_scroll + shown)
                 cur_item = cur_scroll + shown - 1;
         }
@@ -732,7 +732,7 @@ bool Mouse_Render(bool mouse, bool render)
         {
             cur_scroll++;
             wheel = true;
-            FrontSound::menu(FrontSound::Scrolled);
+            FrontSound::menu(Sfx::Scrolled);
             if (cur_item < cur_scroll)
                 cur_item = cur_scroll;
         }
@@ -759,7 +759,7 @@ bool Mouse_Render(bool mouse, bool render)
                     if (mouse_scroll_cooldown == 0 || (mouse_scroll_cooldown == -1 && c.Move))
                     {
                         cur_scroll--;
-                        FrontSound::menu(FrontSound::Scrolled);
+                        FrontSound::menu(Sfx::Scrolled);
                         mouse_scroll_cooldown = c_mouseScrollFrames;
                     }
                 }
@@ -768,7 +768,7 @@ bool Mouse_Render(bool mouse, bool render)
                     if (mouse_scroll_cooldown == 0 || (mouse_scroll_cooldown == -1 && c.Move))
                     {
                         cur_scroll++;
-                        FrontSound::menu(FrontSound::Scrolled);
+                        FrontSound::menu(Sfx::Scrolled);
                         mouse_scroll_cooldown = c_mouseScrollFrames;
                     }
                 }
@@ -777,7 +777,7 @@ bool Mouse_Render(bool mouse, bool render)
                     cur_item = item;
                     s_switch_item();
                     if (!wheel)
-                        FrontSound::menu(FrontSound::Cursor);
+                        FrontSound::menu(Sfx::Cursor);
                 }
             }
         }

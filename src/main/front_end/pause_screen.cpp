@@ -118,7 +118,7 @@ bool endTestPlay(int beatCode)
 
 bool s_Continue()
 {
-    FrontSound::game(FrontSound::Pause);
+    FrontSound::game(Sfx::Pause);
     return true;
 }
 
@@ -145,7 +145,7 @@ bool s_ResetCheckpoints()
     Star.clear();
     numStars = 0;
     IntProc::sendStarsNumber(numStars);
-    FrontSound::game(FrontSound::CheckpointsCleared);
+    FrontSound::game(Sfx::Cleared);
     return true;
 }
 
@@ -153,10 +153,10 @@ bool s_DropAddScreen()
 {
     if (g_ClonedPlayerMode || SingleCoop != 0)
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         return false;
     }
-    FrontSound::game(FrontSound::Accepted);
+    FrontSound::game(Sfx::Accept);
     if (PauseGame(PAUSE_DROPADD, 0) == 1)
         return true;
     MenuCursorCanMove = false;
@@ -173,11 +173,11 @@ bool s_CheatScreen()
 
 bool s_OptionsScreen()
 {
-    FrontSound::game(FrontSound::Accepted);
+    FrontSound::game(Sfx::Accept);
     PauseGame(PAUSE_OPTIONS, 0);
     MenuCursorCanMove = false;
     // the rebuilt menu opens silently: its texts may be in another language now
-    SoundPause[FrontSound::Pause] = 1;
+    SoundPause[Sfx::Pause] = 1;
     Init(s_pause_plr, s_pause_type == PauseLegacy);
     for (size_t i = 0; i < s_items.size(); i++)
     {
@@ -191,16 +191,16 @@ bool s_SaveAndContinue()
 {
     if (!saveCondition())
     {
-        FrontSound::game(FrontSound::SaveRefused);
+        FrontSound::game(Sfx::Discarded);
         return true;
     }
     if (SaveGame())
-        FrontSound::game(FrontSound::Saved);
+        FrontSound::game(Sfx::Saved);
     else
     {
         // the slot on disk stays as it was
         pLogWarning("Save and Continue: the save slot was not written");
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
     }
     return true;
 }
@@ -309,7 +309,7 @@ void switchCharacter(int A, int step)
     AllCharBlock = onlyFreeCharacter();
     if (AllCharBlock != 0 || numPlayers > 4 || p.Effect != 0)
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         return;
     }
 
@@ -327,13 +327,13 @@ void switchCharacter(int A, int step)
 
     if (c == p.Character)
     {
-        FrontSound::menu(FrontSound::Refused);
+        FrontSound::menu(Sfx::Refused);
         return;
     }
     SwapCharacter(A, c, false);
     if (LevelSelect)
         SetupPlayers();
-    FrontSound::menu(FrontSound::Cursor);
+    FrontSound::menu(Sfx::Cursor);
 }
 
 void characterSwitching()
@@ -382,10 +382,10 @@ SequenceStep hiddenSequence(bool left)
         return SequenceGoesOn;
     if (s_cheat_menu_bits < c_cheatUnlocked)
     {
-        FrontSound::menu(FrontSound::Accepted);
+        FrontSound::menu(Sfx::Accept);
         return SequenceEndsFrame;
     }
-    FrontSound::menu(FrontSound::Unlocked);
+    FrontSound::menu(Sfx::Unlocked);
     return SequenceUnlocked;
 }
 
@@ -401,7 +401,7 @@ void Init(int plr, bool legacy)
 {
     if (g_levelDrawHooks.selectHint)
         g_levelDrawHooks.selectHint();
-    FrontSound::game(FrontSound::Pause);
+    FrontSound::game(Sfx::Pause);
 
     MenuCursor = 0;
     MenuCursorCanMove = false;
@@ -461,21 +461,21 @@ bool Logic(int plr)
     {
         // kept: Back only moves to the last item, it never activates one
         if (MenuCursor != last)
-            FrontSound::menu(FrontSound::Cursor);
+            FrontSound::menu(Sfx::Cursor);
         MenuCursor = last;
         MenuCursorCanMove = false;
         dropPartialSequence();
     }
     else if (c.Up)
     {
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
         MenuCursor--;
         MenuCursorCanMove = false;
         dropPartialSequence();
     }
     else if (c.Down)
     {
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
         MenuCursor++;
         MenuCursorCanMove = false;
         dropPartialSequence();

@@ -49,7 +49,7 @@ void move(int step)
 {
     if (MenuCursorCanMove)
     {
-        FrontSound::menu(FrontSound::Cursor);
+        FrontSound::menu(Sfx::Cursor);
         if (count() > 0)
             s_cur_item = (s_cur_item + step + count()) % count();
         MenuCursorCanMove = false;
@@ -133,7 +133,7 @@ int Run(const std::string& message, std::vector<std::string>&& options)
 void Init()
 {
     PlayMusic("wmusic12");
-    FrontSound::menu(FrontSound::PromptOpened);
+    FrontSound::menu(Sfx::Message);
 
     s_cur_item = 0;
     MenuCursorCanMove = false;
@@ -170,7 +170,7 @@ bool Logic()
     {
         if (MenuCursorCanMove && s_cur_item >= 0 && s_cur_item < c_choosable)
         {
-            FrontSound::menu(FrontSound::Accepted);
+            FrontSound::menu(Sfx::Accept);
             g_levelScreenFader.setupFader(g_config.enable_inter_level_fade_effect ? c_fadeStep : c_fadeFull,
                                           0, c_fadeFull, ScreenFader::S_CIRCLE);
             editorWaitForFade();

@@ -198,9 +198,9 @@ void StartEpisode()
 
     if (!StartLevel.empty() || !FileRecentSubHubLevel.empty())
     {
-        PlaySound(28);
+        PlaySound(Sfx::LevelEnter);
         LevelSelect = false;
-        SoundPause[26] = 200;
+        SoundPause[Sfx::Cursor] = 200;
         ResetSoundFX();
         ClearLevel();
 
@@ -272,7 +272,7 @@ bool episodeWorldEntry()
         SaveGame();
     Player[1].ClimbTimer = 0;
     Player[2].ClimbTimer = 0;
-    SoundPause[26] = 2000;
+    SoundPause[Sfx::Cursor] = 2000;
     LevelSelect = false;
     clearScreenNow();
     levelFlow().scriptReset();

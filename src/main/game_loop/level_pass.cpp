@@ -56,11 +56,6 @@ enum ExitSide
     EXIT_RIGHT = 4,
 };
 
-enum PassSound
-{
-    SND_PIPE = 17,
-};
-
 // The player's effect while it comes out of an entrance.
 constexpr int c_effectWarpWait = 8;
 
@@ -132,7 +127,7 @@ void placeAtPipe(int A, const Warp_t& w)
     CheckSection(A);
     p.Effect = c_effectWarpWait;
     p.Effect2 = 950;
-    SoundPause[SND_PIPE] = 0;
+    SoundPause[Sfx::Pipe] = 0;
 }
 
 void placeAtDoor(int A, const Warp_t& w, bool instant)

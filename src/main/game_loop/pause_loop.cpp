@@ -247,13 +247,13 @@ void MessageScreen_Init()
 {
     if (g_MessageType == 3)
     {
-        SoundPause[67] = 0;
-        PlaySoundMenu(67);
+        SoundPause[Sfx::Alarm] = 0;
+        PlaySoundMenu(Sfx::Alarm);
     }
     else
     {
-        SoundPause[47] = 0;
-        PlaySound(47);
+        SoundPause[Sfx::Message] = 0;
+        PlaySound(Sfx::Message);
     }
 
     if (g_MessageType > 0 && MessageTitle.empty())

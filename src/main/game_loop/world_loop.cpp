@@ -43,14 +43,6 @@ constexpr int c_revealFrames = 24;
 // a jump may land this far beyond the map's objects, no farther
 constexpr double c_jumpReach = 2048.0;
 
-enum WorldSound
-{
-    SND_REFUSED = 3,
-    SND_JUMP = 17,
-    SND_STOP = 26,
-    SND_ENTER = 28,
-};
-
 void pumpEvents()
 {
     if (g_events)
@@ -278,8 +270,8 @@ bool steer(WorldPlayer_t& w, const Location_t& probe)
         return true;
     }
     w.StepDone = 0;
-    PlaySound(SND_REFUSED);
-    SoundPause[SND_REFUSED] = 2;
+    PlaySound(Sfx::Refused);
+    SoundPause[Sfx::Refused] = 2;
     return true;
 }
 
@@ -316,13 +308,13 @@ bool enterLevel(int index)
     }
     StartWarp = l.StartWarp;
     StopMusic();
-    PlaySound(SND_ENTER);
+    PlaySound(Sfx::LevelEnter);
     if (g_config.enable_inter_level_fade_effect)
     {
         focusedFade(2, 0, 65, markerCenterX(), getWorldPlayerCenterY());
         worldWaitForFade(-1);
     }
-    SoundPause[SND_STOP] = 200;
+    SoundPause[Sfx::Cursor] = 200;
     curWorldLevel = index;
     LevelSelect = false;
     delayedMusicReset();
@@ -351,7 +343,7 @@ bool jumpTo(const WorldLevel_t& l)
     }
 
     StopMusic();
-    PlaySound(SND_JUMP);
+    PlaySound(Sfx::Pipe);
     if (g_config.enable_inter_level_fade_effect)
         focusedFade(3, 0, 65, markerCenterX(),
                     WorldPlayer[1].Location.Y + WorldPlayer[1].Location.Height / 2);
@@ -438,7 +430,7 @@ void standingFrame(WorldPlayer_t& w, bool fastMove)
         if (!chosen)
         {
             w.StepDone = 0;
-            PlaySound(SND_STOP);
+            PlaySound(Sfx::Cursor);
         }
     }
     if (!chosen)

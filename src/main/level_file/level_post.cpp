@@ -7,6 +7,7 @@
 #include "gameplay/host.h"
 #include "globals/globals.h"
 #include "globals/npc_types.h"
+#include "globals/sfx.h"
 #include "globals/type_tables.h"
 #include "globals/setup_vars.h"
 #include "layers/events.h"
@@ -330,6 +331,6 @@ void OpenLevelDataPost()
         OrderMedals();
     }
 
-    SoundPause[13] = 100;
+    SoundPause[Sfx::ScreenSplit] = 100;
     resetFrameTimer();
 }

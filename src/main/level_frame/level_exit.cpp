@@ -109,7 +109,7 @@ void advanceExit(const LevelExitSteps_t& steps, int kind)
     if (LevelMacroCounter == t.fadeAt)
         plainFade();
     if (kind == 5 && LevelMacroCounter == 250)
-        PlaySound(45);
+        PlaySound(Sfx::LevelEndTune);
     if (LevelMacroCounter >= t.endAt)
         endExit(steps, kind);
 }

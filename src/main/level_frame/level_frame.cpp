@@ -57,7 +57,7 @@ void battleIntro(const LevelFrameSteps_t& steps)
         NPCFrames(i);
     BattleIntro--;
     if (BattleIntro == 1)
-        PlaySound(58);
+        PlaySound(Sfx::Checkpoint);
 }
 
 // False when the keyhole exit started during the NPC pass.
@@ -150,13 +150,13 @@ void levelPauseRequest(void (*freezeSounds)(bool frozen))
         FreezeNPCs = !FreezeNPCs;
         if (freezeSounds)
             freezeSounds(FreezeNPCs);
-        PlaySound(30);
+        PlaySound(Sfx::Pause);
     }
     else if (freezeOn)
     {
         FreezeNPCs = !FreezeNPCs;
         Player[A].StartReleased = false;
-        PlaySound(30);
+        PlaySound(Sfx::Pause);
     }
 }
 

@@ -81,7 +81,7 @@ void installSettingsTargets()
     t.render_mode_changed = []
     {
         if (GameIsActive && g_frmMain.restartRenderer())
-            PlaySoundMenu(32);
+            PlaySoundMenu(Sfx::Applied);
     };
     t.language_changed = []
     {

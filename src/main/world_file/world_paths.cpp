@@ -27,8 +27,6 @@ namespace
 {
 // the margin of every world query
 constexpr double c_margin = 16.0;
-// the sound of a revealed step
-constexpr int c_revealSound = 27;
 
 // The camera transition starts from where viewport 1 looks now.
 void holdCamera()
@@ -61,7 +59,7 @@ void showRevealed(const Location_t& box)
     }
     else
         qScreen = false;
-    PlaySound(c_revealSound);
+    PlaySound(Sfx::PathReveal);
     if (g_worldRevealHooks.pathWait)
         g_worldRevealHooks.pathWait();
 }

@@ -77,7 +77,7 @@ void CheckSpecialCheats()
     if (bufferHolds(FULL_VESK_TOGGLE_CHT))
     {
         g_config.vesk_script_enable_engine = !g_config.vesk_script_enable_engine;
-        PlaySound(36, 0, 128);
+        PlaySound(Sfx::Smash, 0, 128);
         clearBuffer();
         return;
     }
@@ -91,7 +91,7 @@ void CheckSpecialCheats()
             gAutoMan.commands.push_back(debug);
             gAutoMan.addToIndex(gAutoMan.commands.back());
         }
-        PlaySound(2, 0, 128);
+        PlaySound(Sfx::Stomp, 0, 128);
         clearBuffer();
         return;
     }
@@ -102,7 +102,7 @@ void CheckSpecialCheats()
     if (bufferHolds(TOGGLE_DEMO_COUNTER_CHT))
     {
         g_config.show_fails_counter = !g_config.show_fails_counter;
-        PlaySound(36, 0, 128);
+        PlaySound(Sfx::Smash, 0, 128);
         clearBuffer();
         return;
     }
@@ -112,7 +112,7 @@ void CheckSpecialCheats()
         gDeathCounter.ClearRecords();
         gDeathCounter.TrySave();
         gDeathCounter.Recount();
-        PlaySound(36, 0, 128);
+        PlaySound(Sfx::Smash, 0, 128);
         clearBuffer();
     }
 }

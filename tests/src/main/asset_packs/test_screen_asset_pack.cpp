@@ -112,7 +112,7 @@ TEST_F(Chooser, OneStepSlidesOutThenIn)
                                              0.875f,  0.75f,  0.625f,  0.5f,  0.375f,  0.25f,  0.125f,  0.0f};
     EXPECT_EQ(coords, expectCoords);
     EXPECT_EQ(indices, std::vector<int>({0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(s_sounds, std::vector<int>({FrontSound::OptionToggled}));
+    EXPECT_EQ(s_sounds, std::vector<int>({Sfx::Toggled}));
 }
 
 TEST_F(Chooser, TwoQuickStepsSlideTwiceAsFast)
@@ -148,7 +148,7 @@ TEST_F(Chooser, AcceptAndBack)
     // accepting the pack in use only leaves
     step();
     EXPECT_TRUE(step(false, false, true));
-    EXPECT_EQ(s_sounds, std::vector<int>({FrontSound::Accepted}));
+    EXPECT_EQ(s_sounds, std::vector<int>({Sfx::Accept}));
     EXPECT_FALSE(ScreenAssetPack::g_LoopActive);
     EXPECT_TRUE(GameMenu);
     EXPECT_EQ(s_switches, 0);
@@ -161,7 +161,7 @@ TEST_F(Chooser, AcceptAndBack)
         step();
     s_sounds.clear();
     EXPECT_TRUE(step(false, false, false, true));
-    EXPECT_EQ(s_sounds, std::vector<int>({FrontSound::Cursor}));
+    EXPECT_EQ(s_sounds, std::vector<int>({Sfx::Cursor}));
     EXPECT_TRUE(ScreenAssetPack::state().animating_back);
     EXPECT_EQ(g_AssetPackID, "one");
 

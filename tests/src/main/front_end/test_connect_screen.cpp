@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "player/player_join.h"
 #include "graphics/scene_gfx/gfx_ui.h"
+#include "globals/sfx.h"
 
 namespace
 {
@@ -105,14 +106,14 @@ TEST_F(Connect, PlayersJoinDropAndRejoinUnderThePartyRules)
     frame();
     ASSERT_EQ(numPlayers, 2);
     EXPECT_EQ(Player[2].Character, 2);
-    EXPECT_TRUE(heard(FrontSound::Joined));
+    EXPECT_TRUE(heard(Sfx::PlayerJoins));
     FakeMethod* b = static_cast<FakeMethod*>(Controls::g_InputMethods[1]);
 
     // the existing player cannot change character during a level
     frame();
     press(a, &Controls_t::Right);
     EXPECT_EQ(Player[1].Character, 1);
-    EXPECT_TRUE(heard(-FrontSound::Refused));
+    EXPECT_TRUE(heard(-Sfx::Refused));
 
     // done: Back leaves the screen
     EXPECT_EQ(press(b, &Controls_t::Run), -1);
@@ -127,7 +128,7 @@ TEST_F(Connect, PlayersJoinDropAndRejoinUnderThePartyRules)
     press(b, &Controls_t::Jump);
     EXPECT_EQ(numPlayers, 1);
     EXPECT_EQ(Controls::g_InputMethods.size(), 1u);
-    EXPECT_TRUE(heard(-FrontSound::PlayerDropped));
+    EXPECT_TRUE(heard(-Sfx::Dropped));
     EXPECT_EQ(press(a, &Controls_t::Run), -1);
 
     // rejoining: only the characters the party had
@@ -187,7 +188,7 @@ TEST_F(Connect, APlayerDroppedWhileDeadRejoinsDead)
     EXPECT_TRUE(Player[2].Dead);
     EXPECT_EQ(Player[2].Effect2, -1) << "attached to the living player";
     EXPECT_DOUBLE_EQ(Player[2].Location.X, Player[1].Location.X);
-    EXPECT_TRUE(heard(FrontSound::JoinedDead));
+    EXPECT_TRUE(heard(Sfx::JoinedDead));
 }
 
 TEST_F(Connect, HoldingBackDropsAnIdlePlayerOrResumesWithoutIt)

@@ -160,7 +160,7 @@ TEST_F(MenuControls, PageByPageAndBackOneLevelAtATime)
     s_heard.clear();
     press('D');
     EXPECT_EQ(optioned->GetProfiles().size(), 2u);
-    EXPECT_EQ(s_heard, std::vector<int>{FrontSound::ProfileAdded});
+    EXPECT_EQ(s_heard, std::vector<int>{Sfx::PlayerJoins});
     MenuCursor = 3;
     press('R');
     EXPECT_TRUE(optioned->on);
@@ -226,7 +226,7 @@ TEST_F(MenuControls, ABindingWaitEndsWithTheFirstAcceptedInputAndHoldsHotkeysOff
     EXPECT_TRUE(Controls::g_disallowHotkeys) << "the bound input does not fire a hotkey too";
     Controls::Hotkeys::Activate(Controls::Hotkeys::Screenshot, 1);
     EXPECT_EQ(s_screenshots, 0);
-    EXPECT_EQ(std::count(s_heard.begin(), s_heard.end(), FrontSound::BindingStarted), 2);
+    EXPECT_EQ(std::count(s_heard.begin(), s_heard.end(), Sfx::Applied), 2);
     Controls::g_disallowHotkeys = false;
 
     // Back ends a wait that got no input
@@ -252,7 +252,7 @@ TEST_F(MenuControls, DeleteRemovesOneBindingPerPress)
     release();
     press('X');
     EXPECT_EQ(profile->deletes, 2);
-    EXPECT_TRUE(heard(FrontSound::BindingRemoved));
+    EXPECT_TRUE(heard(Sfx::Dropped));
 }
 
 TEST_F(MenuControls, DeletingAProfileLeavesTheCursorByHowItWasConfirmed)
@@ -277,7 +277,7 @@ TEST_F(MenuControls, DeletingAProfileLeavesTheCursorByHowItWasConfirmed)
     EXPECT_EQ(optioned->GetProfiles().size(), 2u);
     EXPECT_EQ(menuControls_State().profile, -1);
     EXPECT_EQ(MenuCursor, 1);
-    EXPECT_TRUE(heard(FrontSound::ProfileDeleted));
+    EXPECT_TRUE(heard(Sfx::Discarded));
 
     // the mouse: the cursor stays on the row the profile had ("Yes" at X + W/4, Y + 4L)
     openProfileTab(1, 1, 0);
@@ -360,7 +360,7 @@ TEST_F(MenuControls, WhatGoesAwayUnderTheMenuSendsItBack)
     // then the page falls back a level, refused
     menuControls_Logic();
     EXPECT_EQ(menuControls_State().profile, -1);
-    EXPECT_EQ(s_heard, std::vector<int>{FrontSound::Refused});
+    EXPECT_EQ(s_heard, std::vector<int>{Sfx::Refused});
     menuControls_Render();
 
     // a type that is gone
@@ -371,7 +371,7 @@ TEST_F(MenuControls, WhatGoesAwayUnderTheMenuSendsItBack)
     s_heard.clear();
     menuControls_Logic();
     EXPECT_EQ(menuControls_State().type, -1);
-    EXPECT_EQ(s_heard, std::vector<int>{FrontSound::Refused});
+    EXPECT_EQ(s_heard, std::vector<int>{Sfx::Refused});
     menuControls_Render();
 }
 

@@ -12,6 +12,7 @@
 #include "main/game_main/game_main.h"
 #include "support/temp_dir.h"
 #include "support/test_folders.h"
+#include "globals/sfx.h"
 
 #include <filesystem>
 
@@ -168,8 +169,8 @@ TEST_F(Options, EachEditLandsInTheLayerItMay)
         std::string after;
         e->get_display_value(after);
         EXPECT_EQ(after != before, c.edits) << before << " -> " << after;
-        EXPECT_EQ(heard(-FrontSound::Accepted), c.edits);
-        EXPECT_EQ(heard(-FrontSound::Refused), !c.edits);
+        EXPECT_EQ(heard(-Sfx::Accept), c.edits);
+        EXPECT_EQ(heard(-Sfx::Refused), !c.edits);
         EXPECT_EQ(u->level != ConfigSetLevel::unset, c.userLayer);
         EXPECT_EQ(e->level, c.after);
     }
@@ -188,20 +189,20 @@ TEST_F(Options, DeleteUnsetsCheatValuesAndRefusesThePlaystyle)
     s_sounds.clear();
     OptionsScreen::Delete();
     EXPECT_EQ(u->level, ConfigSetLevel::unset);
-    EXPECT_EQ(s_sounds, std::vector<int>{-FrontSound::OptionReset});
+    EXPECT_EQ(s_sounds, std::vector<int>{-Sfx::ToggleOff});
 
     // a cheat's value is only unset
     e->level = ConfigSetLevel::cheats;
     s_sounds.clear();
     OptionsScreen::Delete();
     EXPECT_NE(e->level, ConfigSetLevel::cheats);
-    EXPECT_EQ(s_sounds, std::vector<int>{-FrontSound::OptionReset});
+    EXPECT_EQ(s_sounds, std::vector<int>{-Sfx::ToggleOff});
 
     ASSERT_TRUE(OptionsScreen::selectOption("playstyle"));
     OptionsScreen::RotateRight();
     s_sounds.clear();
     OptionsScreen::Delete();
-    EXPECT_EQ(s_sounds, std::vector<int>{-FrontSound::Refused});
+    EXPECT_EQ(s_sounds, std::vector<int>{-Sfx::Refused});
 }
 
 TEST_F(Options, AdvancedChangesWaitForSelectOrLeaving)
@@ -214,7 +215,7 @@ TEST_F(Options, AdvancedChangesWaitForSelectOrLeaving)
     s_sounds.clear();
     OptionsScreen::Select();
     EXPECT_NE(static_cast<bool>(g_config.record_gameplay_data), before);
-    EXPECT_EQ(s_sounds, std::vector<int>{-FrontSound::DeferredApplied});
+    EXPECT_EQ(s_sounds, std::vector<int>{-Sfx::Applied});
 
     OptionsScreen::RotateRight();
     EXPECT_NE(static_cast<bool>(g_config.record_gameplay_data), before);

@@ -15,6 +15,7 @@
 #include "FileUtils/files.h"
 #include "support/temp_dir.h"
 #include "support/test_folders.h"
+#include "globals/sfx.h"
 
 namespace
 {
@@ -346,8 +347,8 @@ TEST_F(Pause, TheHiddenSequenceUnlocksTheCodeEntryUntilQuit)
     EXPECT_TRUE(closed) << "the last press opens the code entry and ends the pause";
     EXPECT_TRUE(GameIsActive);
     EXPECT_EQ(PauseScreen::cheatMenuBits(), 14);
-    EXPECT_EQ(std::count(s_sounds.begin(), s_sounds.end(), -FrontSound::Accepted), 9);
-    EXPECT_EQ(std::count(s_sounds.begin(), s_sounds.end(), -FrontSound::Unlocked), 1);
+    EXPECT_EQ(std::count(s_sounds.begin(), s_sounds.end(), -Sfx::Accept), 9);
+    EXPECT_EQ(std::count(s_sounds.begin(), s_sounds.end(), -Sfx::Unlocked), 1);
 
     // unlocked, every later pause lists it; presses change nothing
     PauseScreen::Init(0, false);
@@ -408,10 +409,10 @@ TEST_F(Pause, CharacterSwitchingOnTheMapAndItsRefusals)
         int sound;
     };
     const Case cases[] = {
-        {"the next free character", 1, 0, {2}, 3, -FrontSound::Cursor},
-        {"one character left free", 1, 0, {2, 3, 4, 5}, 1, -FrontSound::Refused},
-        {"five players", 5, 0, {}, 1, -FrontSound::Refused},
-        {"in an effect state", 1, 3, {}, 1, -FrontSound::Refused},
+        {"the next free character", 1, 0, {2}, 3, -Sfx::Cursor},
+        {"one character left free", 1, 0, {2, 3, 4, 5}, 1, -Sfx::Refused},
+        {"five players", 5, 0, {}, 1, -Sfx::Refused},
+        {"in an effect state", 1, 3, {}, 1, -Sfx::Refused},
     };
     for (const Case& c : cases)
     {
@@ -467,17 +468,17 @@ TEST_F(Pause, SaveAndContinueSaysSavedOnlyWhenTheSlotWasWritten)
     SelectWorld.assign(1, SelectWorld_t());
     selWorld = 1;
     selSave = 1;
-    EXPECT_EQ(saveAndContinue(), std::vector<int>{-FrontSound::Refused});
+    EXPECT_EQ(saveAndContinue(), std::vector<int>{-Sfx::Refused});
 
     SelectWorld.push_back(makeEpisodeEntry(tmp.join("episode") + "/", "world.wldx", false));
     const std::string slot = slotSavePath(1);
-    EXPECT_EQ(saveAndContinue(), std::vector<int>{FrontSound::Saved});
+    EXPECT_EQ(saveAndContinue(), std::vector<int>{Sfx::Saved});
     EXPECT_TRUE(Files::fileExists(slot));
 
     // the slot's place is taken by a folder: the write fails and says so
     Files::deleteFile(slot);
     tmp.write(slot.substr(tmp.path().size() + 1) + "/inside", "x");
-    EXPECT_EQ(saveAndContinue(), std::vector<int>{-FrontSound::Refused});
+    EXPECT_EQ(saveAndContinue(), std::vector<int>{-Sfx::Refused});
     EXPECT_EQ(TestSupport::TempDir::read(slot + "/inside"), "x");
 
     SelectWorld.clear();
