@@ -3,9 +3,7 @@
 // heap allocations made inside UpdatePlayer; it must stay 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
 #include "globals/globals.h"
 #include "globals/physics.h"
@@ -15,33 +13,7 @@
 #include "player/player.h"
 #include "player/player_update.h"
 #include "main/trees/trees.h"
-
-namespace
-{
-std::atomic<bool> s_counting{false};
-std::atomic<long> s_allocs{0};
-} // namespace
-
-// Out of line, so that the compiler pairs allocations with these operators
-// rather than with the malloc and free inside them.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    if (s_counting.load(std::memory_order_relaxed))
-        s_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "support/alloc_counter.h"
 
 namespace
 {
@@ -105,7 +77,7 @@ void BM_UpdatePlayer4(benchmark::State& state)
 {
     buildLevel();
     long frames = 0;
-    s_allocs = 0;
+    uint64_t allocs = 0;
     for (auto _ : state)
     {
         // Jump every 64 frames, for 20 frames.
@@ -121,13 +93,13 @@ void BM_UpdatePlayer4(benchmark::State& state)
                 p.Location.SpeedY = 0;
             }
         }
-        s_counting = true;
+        const uint64_t before = bench::allocationCount();
         UpdatePlayer();
-        s_counting = false;
+        allocs += bench::allocationCount() - before;
         frames++;
     }
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(s_allocs.load()) / static_cast<double>(frames ? frames : 1));
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1));
     state.SetItemsProcessed(frames * 4);
 }
 BENCHMARK(BM_UpdatePlayer4);

@@ -3,11 +3,10 @@
 // summaries of three capacity saves.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -28,33 +27,7 @@
 #include "main/speed_run/speed_run.h"
 #include "save_filedata.h"
 #include "savx_file.h"
-
-namespace
-{
-std::atomic<bool> s_counting{false};
-std::atomic<long> s_allocs{0};
-} // namespace
-
-// Out of line, so that the compiler pairs allocations with these operators
-// rather than with the malloc and free inside them.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    if (s_counting.load(std::memory_order_relaxed))
-        s_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "support/alloc_counter.h"
 
 using namespace Controls;
 
@@ -114,8 +87,7 @@ void BM_SpeedRunTickAndSync(benchmark::State& state)
     Controls_t c;
     c.Jump = true;
     speedRun_tick();
-    s_allocs = 0;
-    s_counting = true;
+    const uint64_t before = bench::allocationCount();
     for (auto _ : state)
     {
         speedRun_tick();
@@ -123,9 +95,9 @@ void BM_SpeedRunTickAndSync(benchmark::State& state)
             speedRun_syncControlKeys(slot, c);
         benchmark::ClobberMemory();
     }
-    s_counting = false;
+    const uint64_t allocs = bench::allocationCount() - before;
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(s_allocs.load()), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SpeedRunTickAndSync);
 
