@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "IniProcessing/ini_processing.h"
 #include "main/language/translate_keys.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -835,7 +836,8 @@ TEST(ConfigCompat, SwitchesTakeTheirModeValues)
         {"fix-vehicle-item-loss", true, true, false},
     };
 
-    const int32_t playstyle = g_config.playstyle.value;
+    // put back also when a case stops the test early
+    const TestSupport::ScopedOption<int32_t, int32_t> playstyle(g_config.playstyle.value);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.key);
@@ -868,7 +870,6 @@ TEST(ConfigCompat, SwitchesTakeTheirModeValues)
             EXPECT_EQ(opt->level, untouched ? L::defaults : L::playstyle_reset) << "playstyle " << p;
         }
     }
-    g_config.playstyle.value = playstyle;
 }
 
 TEST(ConfigCompat, OptionsWithoutCompatibilityValueStayOut)

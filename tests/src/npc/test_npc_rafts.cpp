@@ -9,6 +9,7 @@
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -16,14 +17,12 @@ namespace
 class RaftTest : public NPCTest
 {
 protected:
-    bool savedFix = false;
+    TestSupport::ScopedOption<decltype(g_config.fix_skull_raft), bool> m_fix{g_config.fix_skull_raft};
     void SetUp() override
     {
         NPCTest::SetUp();
-        savedFix = g_config.fix_skull_raft;
         g_config.fix_skull_raft = false;
     }
-    void TearDown() override { g_config.fix_skull_raft = savedFix; }
 
     static int raft(double x, double y, int special = 0, int direction = 1)
     {

@@ -5,6 +5,7 @@
 #include "npc/npc_behaviour.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_special2.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -12,13 +13,8 @@ namespace
 class NPCSpecialTest : public NPCTest
 {
 protected:
-    bool savedTargeting = false;
-    void SetUp() override
-    {
-        NPCTest::SetUp();
-        savedTargeting = g_config.fix_multiplayer_targeting;
-    }
-    void TearDown() override { g_config.fix_multiplayer_targeting = savedTargeting; }
+    TestSupport::ScopedOption<decltype(g_config.fix_multiplayer_targeting), bool> m_targeting{
+        g_config.fix_multiplayer_targeting};
 };
 
 TEST_F(NPCSpecialTest, KeepsTheFiveBossTypesAwakeUnlessADespawnIsDecided)

@@ -7,6 +7,7 @@
 #include "npc/npc_behaviour.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_update.h"
+#include "support/scoped_option.h"
 
 namespace
 {
@@ -14,17 +15,16 @@ namespace
 class TrackRiderTest : public NPCTest
 {
 protected:
-    bool savedFix = false;
+    TestSupport::ScopedOption<decltype(g_config.fix_platform_acceleration), bool> m_fix{
+        g_config.fix_platform_acceleration};
     static constexpr float g = 0.26f;
 
     void SetUp() override
     {
         NPCTest::SetUp();
-        savedFix = g_config.fix_platform_acceleration;
         g_config.fix_platform_acceleration = false;
         Physics.NPCGravityNow = g;
     }
-    void TearDown() override { g_config.fix_platform_acceleration = savedFix; }
 
     static int rider(double x, double y, int type = 60, int variant = 0)
     {

@@ -12,6 +12,7 @@
 #include "player/player_update.h"
 #include "player/player_warp.h"
 #include "main/trees/trees.h"
+#include "support/scoped_option.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,17 @@ class Warps : public PlayerWorld
 {
 protected:
     WarpFlow flow;
-    bool savedPound = false, savedVisual = false, savedCheckpoints = false;
+    TestSupport::ScopedOption<decltype(g_config.fix_pound_skip_warp), bool> m_pound{
+        g_config.fix_pound_skip_warp};
+    TestSupport::ScopedOption<decltype(g_config.fix_visual_bugs), bool> m_visual{g_config.fix_visual_bugs};
+    TestSupport::ScopedOption<decltype(g_config.fix_warp_exit_checkpoints), bool> m_checkpoints{
+        g_config.fix_warp_exit_checkpoints};
 
     void SetUp() override
     {
         PlayerWorld::SetUp();
         flow = WarpFlow();
         setPlayerFlowBackend(&flow);
-        savedPound = g_config.fix_pound_skip_warp;
-        savedVisual = g_config.fix_visual_bugs;
-        savedCheckpoints = g_config.fix_warp_exit_checkpoints;
         for (int i = 1; i <= 4; i++)
             Warp[i] = Warp_t();
         numWarps = 0;
@@ -77,9 +79,6 @@ protected:
     }
     void TearDown() override
     {
-        g_config.fix_pound_skip_warp = savedPound;
-        g_config.fix_visual_bugs = savedVisual;
-        g_config.fix_warp_exit_checkpoints = savedCheckpoints;
         setPlayerFlowBackend(nullptr);
         PlayerWorld::TearDown();
     }

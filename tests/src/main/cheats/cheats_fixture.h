@@ -23,7 +23,7 @@
 #include "main/game_main/asset_loading.h"
 #include "main/status_screens/quick_reconnect.h"
 #include "main/trees/trees.h"
-#include "npc/npc_queues.h"
+#include "mechanics/level_world.h"
 
 namespace CheatsTest
 {
@@ -48,8 +48,7 @@ protected:
     {
         ConfigResetAll();
         initAll();
-        treeLevelCleanAll();
-        NPCQueues::clear();
+        resetLevelWorld();
         SetupPhysics();
         SizableBlocks();
         SetupVars();
@@ -72,11 +71,6 @@ protected:
         GrabAll = ShadowMode = WalkAnywhere = false;
         for (int A = 0; A <= maxPlayers; A++)
             Player[A] = Player_t();
-        numNPCs = 0;
-        numBlock = 0;
-        numBackground = 0;
-        numLocked = 0;
-        numEffects = 0;
         LevelMacro = LevelMacroCounter = LevelMacroWhich = 0;
         EndLevel = false;
         g_ClonedPlayerMode = false;

@@ -11,7 +11,7 @@
 #include "main/front_end/hints.h"
 #include "main/trees/trees.h"
 #include "mechanics/layer_registry.h"
-#include "npc/npc_queues.h"
+#include "mechanics/level_world.h"
 
 namespace
 {
@@ -24,8 +24,7 @@ protected:
     {
         ConfigResetAll();
         initAll();
-        treeLevelCleanAll();
-        NPCQueues::clear();
+        resetLevelWorld();
         SetupPhysics();
         XRender::TargetW = 800;
         XRender::TargetH = 600;

@@ -2,6 +2,7 @@
 
 #include "globals/globals.h"
 #include "main/level_save_info/level_save_info.h"
+#include "mechanics/level_world.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ protected:
     void SetUp() override
     {
         initAll();
-        numNPCs = numWarps = numBackground = 0;
+        resetLevelWorld();
         clearLevelSaveEntries();
         FileNameFull = "m.lvlx";
         FullFileName = "/ep/m.lvlx";

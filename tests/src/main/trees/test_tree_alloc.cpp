@@ -6,10 +6,11 @@
 #include "layers/layers.h"
 #include "main/trees/tree_world.h"
 #include "main/trees/trees.h"
+#include "mechanics/level_world.h"
 
 TEST(TreeAllocations, SteadyStateQueriesAllocateNothing)
 {
-    treeLevelCleanAll();
+    resetLevelWorld();
     numBlock = 300;
     for (int i = 1; i <= numBlock; ++i)
     {
@@ -66,5 +67,5 @@ TEST(TreeAllocations, SteadyStateQueriesAllocateNothing)
     const size_t found = run();
     EXPECT_GT(found, 0u);
     EXPECT_EQ(TestSupport::allocationCount() - before, 0);
-    treeLevelCleanAll();
+    resetLevelWorld();
 }

@@ -14,6 +14,7 @@
 #include "main/trees/tree_compare.h"
 #include "main/trees/tree_grid.h"
 #include "main/trees/trees.h"
+#include "mechanics/level_world.h"
 
 using trees::makeRect;
 using trees::rect_external;
@@ -85,12 +86,7 @@ class Trees : public ::testing::Test
 protected:
     void SetUp() override
     {
-        treeLevelCleanAll();
-        for (int i = 0; i <= maxLayers; ++i)
-            Layer[i] = Layer_t();
-        numBlock = 0;
-        numWater = 0;
-        numNPCs = 0;
+        resetLevelWorld();
         BlocksSorted = false;
         setClassicOrder(false);
         SDL_SetAssertionHandler(recordAssert, &m_asserts);
