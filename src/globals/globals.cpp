@@ -78,6 +78,7 @@ int BattleIntro = 0;
 int BattleOutro = 0;
 int BattleWinner = 0;
 bool MagicHand = false;
+bool TestFullscreen = false;
 bool LevelRestartRequested = false;
 bool RestartLevel = false;
 bool EndLevel = false;

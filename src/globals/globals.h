@@ -174,6 +174,8 @@ extern int BattleIntro;
 extern int BattleOutro;
 extern int BattleWinner;
 extern bool MagicHand;
+// a test play goes to full screen as it starts (and plays without the magic hand)
+extern bool TestFullscreen;
 extern bool LevelRestartRequested;
 extern bool RestartLevel;
 extern bool EndLevel;

@@ -44,6 +44,7 @@
 #include "main/level_file/level_load.h"
 #include "main/level_frame/level_frame.h"
 #include "graphics/screen_fader/screen_fader.h"
+#include "graphics/screens/screens.h"
 
 namespace
 {
@@ -52,6 +53,12 @@ constexpr int c_pauseMessage = 2;
 
 // the battle intro of a test level, in frames
 constexpr int c_battleIntroFrames = 150;
+// the level-exit code the pause menu shows while devices are missing
+constexpr int c_beatCodeReconnect = -3;
+// where the players wait while the devices are missing: far from anything
+constexpr double c_farOffX = -20000;
+// how long a speed run's level start screen holds, in milliseconds
+constexpr int c_speedRunStartScreenMs = 750;
 
 bool s_loadFailed = false;
 // the set-up of the running test (the restart reads its magic hand and channel)
@@ -127,6 +134,10 @@ void playersFromTestSetup()
 // What every test start resets before the level is loaded.
 void testPlaySetup(bool magicHand)
 {
+    // a camera transition of the last run does not carry into this one
+    qScreen = false;
+    qScreen_canonical = false;
+
     const Player_t plain;
     for (int c = 1; c <= 5; ++c)
     {
@@ -171,8 +182,45 @@ void testPlaySetup(bool magicHand)
 
     LevelEditor = false;
     TestLevel = true;
+    // the local screen shows the test's players before the level loads, so
+    // the speed-run device check below knows whose devices to ask for
+    InitScreens();
+    for (int A = 1; A <= (g_ClonedPlayerMode ? 1 : numPlayers); A++)
+        Screens_AssignPlayer(A, *l_screen);
     MagicHand = magicHand;
+    if (g_testRunHooks.clearCustomFonts)
+        g_testRunHooks.clearCustomFonts();
     clearLevelSaveEntries();
+
+    if (TestFullscreen)
+    {
+        if (g_testRunHooks.enterFullScreen)
+            g_testRunHooks.enterFullScreen();
+        MagicHand = false;
+    }
+}
+
+bool speedRunMode()
+{
+    return g_config.speedrun_mode != 0;
+}
+
+// A speed run starts only with every player's device there: otherwise the
+// level is emptied, the players are put far off and the pause menu asks for
+// the devices with the reconnect overlay. A replay brings its own input.
+void speedRunDeviceCheck()
+{
+    if (!speedRunMode() || Record::replaying())
+        return;
+    if (Controls::Update(true))
+        return;
+    ClearLevel();
+    for (int A = 1; A <= 4; A++)
+        Player[A].Location.X = c_farOffX;
+    LevelBeatCode = c_beatCodeReconnect;
+    QuickReconnectScreen::g_active = true;
+    PauseGame(c_pauseMenu, 0);
+    LevelBeatCode = 0;
 }
 
 // The editor cannot run without its icons and the palettes of "editor.ini".
@@ -329,9 +377,12 @@ void testRunResetForTesting()
     s_loadFailed = false;
 }
 
+TestRunHooks_t g_testRunHooks;
+
 void zTestLevel(bool magicHand, bool interprocess)
 {
     testPlaySetup(magicHand);
+    speedRunDeviceCheck();
     if (interprocess)
     {
         prepareRunPlayers(numPlayers);
@@ -347,6 +398,14 @@ void zTestLevel(bool magicHand, bool interprocess)
     else
         testPlay();
 
+    // (the level start has set the screens up again)
+    modalScreens().saveChars();
+    if (g_testRunHooks.showStartScreen)
+    {
+        // a replay is not held up by the start screen
+        const bool hold = speedRunMode() && !Record::replaying();
+        g_testRunHooks.showStartScreen(hold ? c_speedRunStartScreenMs : 0);
+    }
     editorScreen.active = false;
     EditorCursor.Mode = CursorMode::Select;
     EndLevel = false;

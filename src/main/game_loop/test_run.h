@@ -16,6 +16,19 @@ void setupTestRun(const CmdLineSetup_t& setup);
 // start is reported as a failed load of received data.
 void zTestLevel(bool magicHand, bool interprocess);
 
+// What a test start needs of the layers above the game loop, installed by the
+// program; without a hook its step does nothing (tests, headless runs).
+struct TestRunHooks_t
+{
+    // drops the fonts the last level or episode brought along
+    void (*clearCustomFonts)() = nullptr;
+    // switches the window to full screen and pumps its events once
+    void (*enterFullScreen)() = nullptr;
+    // the level's start screen, held for `waitMs` (0: drawn once)
+    void (*showStartScreen)(int waitMs) = nullptr;
+};
+extern TestRunHooks_t g_testRunHooks;
+
 // The end of a test level: a won or left level opens the pause menu, whose
 // test items choose a restart or the end; then the restart, the return to the
 // editor, or in a test run the end of the program.

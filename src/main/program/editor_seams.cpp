@@ -8,6 +8,10 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_view.h"
 #include "editor/interprocess/integrator.h"
+#include "core/events.h"
+#include "fontman/font_manager.h"
+#include "graphics/level_draw/enter_screen.h"
+#include "graphics/scene_logic/render_res.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_loop/test_run.h"
 #include "globals/string_bank.h"
@@ -22,7 +26,8 @@
 // layer registry keeps the cursor's layer through swaps and deletions, the
 // scene shows the edited section, the level drawing draws the editor's
 // overlay and panel, and the editor notices the device in use, asks for
-// names on the text-entry screen and shows the controls' names.
+// names on the text-entry screen and shows the controls' names; a test start
+// drops custom fonts, may go full screen and shows the level's start screen.
 void installEditorSeams()
 {
     g_levelDrawHooks.drawEditorLevel = DrawEditorLevel;
@@ -44,10 +49,19 @@ void installEditorSeams()
     g_editorHooks.playerButtonNames = Controls::PlayerControls::g_button_name_UI;
     g_editorHooks.editorButtonNames = Controls::EditorControls::g_button_name_UI;
     g_editorHooks.caseNone = &g_controlsMenuWords.caseNone;
+    g_testRunHooks.clearCustomFonts = FontManager::clearAllCustomFonts;
+    g_testRunHooks.enterFullScreen = []
+    {
+        ChangeScreen();
+        if (g_events)
+            g_events->doEvents();
+    };
+    g_testRunHooks.showStartScreen = [](int waitMs) { GameThing(waitMs, 0); };
 }
 
 void removeEditorSeams()
 {
+    g_testRunHooks = TestRunHooks_t();
     Controls::g_hooks.editorPanelShown = nullptr;
     g_editorHooks = EditorHooks_t();
     g_sceneHooks.editorSection = nullptr;

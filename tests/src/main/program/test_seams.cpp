@@ -17,6 +17,7 @@
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/scene_logic/scene_hooks.h"
+#include "main/game_loop/test_run.h"
 #include "main/program/seams.h"
 #include "main/trees/trees.h"
 #include "sound/sound.h"
@@ -69,6 +70,7 @@ TEST_F(Seams, RemovingThemLeavesEveryHookTableAsAtStart)
     EXPECT_TRUE(sameBytes(g_sceneHooks, SceneLogicHooks_t()));
     EXPECT_TRUE(sameBytes(g_levelDrawHooks, LevelDrawHooks_t()));
     EXPECT_TRUE(sameBytes(g_soundLoadUi, SoundLoadUi_t()));
+    EXPECT_TRUE(sameBytes(g_testRunHooks, TestRunHooks_t()));
 
     // and the gameplay core's shake goes nowhere again
     doShakeScreen(4, 4, 1, 10, 0.5);
