@@ -10,7 +10,6 @@
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
 #include "globals/physics.h"
-#include "globals/rand.h"
 #include "main/level_save_info/level_save_info.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -222,22 +221,12 @@ void drawBubbleContent(int i, int camX, int camY)
 {
     NPC_t& n = NPC[i];
     const int content = n.Special;
-    if (content < 1 || content > 300)
-        return;
     const NPCTraits_t& ct = NPCTraits[content];
     const NPCBox_t b = boxOf(n, camX, camY);
     const int cw = ct.GfxWidth != 0 ? ct.GfxWidth : ct.Width;
     const int ch = ct.GfxWidth != 0 ? ct.GfxHeight : ct.Height;
 
-    // the drawing never draws from the gameplay's counted stream, so frame
-    // skipping cannot change a replay
-    int dir = n.Direction;
-    if (dir == 0)
-    {
-        dir = iRand2(2) == 0 ? -1 : 1;
-        if (!LevelEditor)
-            n.Direction = dir;
-    }
+    int dir = bubbleContentFacing(n);
     const int frame = g_levelDrawHooks.editorNPCFrame ? g_levelDrawHooks.editorNPCFrame(content, dir) : 0;
     XRender::renderTexture(b.x0 + b.w / 2 + NPCTraits[NpcType::Bubble].GfxOffsetX - cw / 2,
                            b.y0 + b.h / 2 - ch / 2, cw, ch, GFXNPCBMP[content], 0, frame * ch, tintOf(i));
@@ -322,7 +311,7 @@ void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
             drawSkelbNPC(i, camX, camY);
             continue;
         }
-        if (n.Type == NpcType::Bubble && NPCTraits[NpcType::Bubble].GfxWidth != 0 && n.Special >= 1)
+        if (bubbleShowsContent(n))
             drawBubbleContent(i, camX, camY);
         drawGeneric(i, camX, camY, tintOf(i));
     }

@@ -2,6 +2,8 @@
 
 #include "globals/bgo_types.h"
 #include "globals/globals.h"
+#include "globals/npc_types.h"
+#include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "graphics/scene_logic/draw_queues.h"
 #include "graphics/screens/screens.h"
@@ -156,6 +158,24 @@ void findBGOs(const LevelView_t& v, BGOPictureWidth_t pictureWidth, ViewObjects_
 }
 } // namespace
 
+bool bubbleShowsContent(const NPC_t& n)
+{
+    return n.Type == NpcType::Bubble && NPCTraits[NpcType::Bubble].GfxWidth != 0 && n.Special >= 1 &&
+           n.Special <= 300;
+}
+
+int bubbleContentFacing(NPC_t& n)
+{
+    if (n.Direction != 0)
+        return n.Direction;
+    // the drawing never draws from the gameplay's counted stream, so frame
+    // skipping cannot change a replay
+    const int dir = iRand2(2) == 0 ? -1 : 1;
+    if (!LevelEditor)
+        n.Direction = dir;
+    return dir;
+}
+
 LevelView_t levelViewOf(Screen_t& screen, int slot)
 {
     LevelView_t v;
@@ -195,5 +215,10 @@ void countLevelViewObjects(BGOPictureWidth_t pictureWidth)
         if (slot < 0 || slot >= c_drawSlots)
             return;
         findViewObjects(screen, levelViewOf(screen, slot), pictureWidth, s_counted);
+        for (uint16_t i : drawQueueOfSlot(slot).normal)
+        {
+            if (bubbleShowsContent(NPC[i]))
+                bubbleContentFacing(NPC[i]);
+        }
     }
 }

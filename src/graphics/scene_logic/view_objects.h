@@ -12,6 +12,7 @@
 #include <vector>
 
 struct Screen_t;
+struct NPC_t;
 
 inline int s_round2int(double v)
 {
@@ -66,6 +67,15 @@ LevelView_t levelViewOf(Screen_t& screen, int slot);
 void findViewObjects(Screen_t& screen, const LevelView_t& v, BGOPictureWidth_t pictureWidth,
                      ViewObjects_t& out);
 
+// A bubble NPC that shows the NPC inside it.
+bool bubbleShowsContent(const NPC_t& n);
+
+// The way a bubble's content faces: the bubble's own, or for a bubble that
+// faces neither way a random one, which the bubble then keeps outside the
+// editor. The drawing asks it as it draws the content.
+int bubbleContentFacing(NPC_t& n);
+
 // A drawn frame's counting without the drawing: every active viewport slot of
-// the local screen, as the level drawing visits them.
+// the local screen, as the level drawing visits them, with the facing its
+// bubbles' contents take.
 void countLevelViewObjects(BGOPictureWidth_t pictureWidth);

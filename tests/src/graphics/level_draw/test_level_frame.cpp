@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "main/frame_timer/frame_timer.h"
+#include "globals/npc_types.h"
 #include "globals/type_tables.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/scene_logic/view_objects.h"
@@ -314,6 +315,45 @@ TEST_F(LevelFrameTest, ACountedFrameCountsWhatTheDrawnFrameDraws)
     }
     LevelEditor = false;
     CommonFrame = 0;
+}
+
+// A bubble facing neither way takes a facing for its content when it is shown,
+// whether the frame is drawn or only counted (it keeps it outside the editor).
+TEST_F(LevelFrameTest, ABubbleTakesItsContentsFacingInDrawnAndCountedFrames)
+{
+    picture(GFXNPCBMP[NpcType::Bubble], 32, 32);
+    NPCTraits[NpcType::Bubble].GfxWidth = 32;
+    const int bubble = addNPC(100, 200, 0, NpcType::Bubble);
+    NPC[bubble].Special = 1; // a walker inside
+    NPC[bubble].Direction = 0;
+
+    struct Case
+    {
+        const char* name;
+        bool editor;
+        bool drawn;
+        bool keepsAFacing;
+    };
+    const Case cases[] = {
+        {"drawn", false, true, true},
+        {"counted", false, false, true},
+        {"drawn in the editor", true, true, false},
+        {"counted in the editor", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LevelEditor = c.editor;
+        NPC[bubble].Direction = 0;
+        queueNPCs();
+        if (c.drawn)
+            drawScreen();
+        else
+            countLevelViewObjects(nullptr);
+        EXPECT_EQ(NPC[bubble].Direction != 0, c.keepsAFacing);
+    }
+    LevelEditor = false;
+    NPCTraits[NpcType::Bubble] = NPCTraits_t();
 }
 
 TEST_F(LevelFrameTest, PlayerOneIsDrawnOverPlayerTwo)
