@@ -44,6 +44,7 @@
 #include "main/level_file/level_load.h"
 #include "main/level_frame/level_frame.h"
 #include "graphics/screen_fader/screen_fader.h"
+#include "graphics/scene_logic/render_res.h"
 #include "graphics/screens/screens.h"
 
 namespace
@@ -182,6 +183,8 @@ void testPlaySetup(bool magicHand)
 
     LevelEditor = false;
     TestLevel = true;
+    // leaving the editor lifts its exact field size
+    UpdateInternalRes();
     // the local screen shows the test's players before the level loads, so
     // the speed-run device check below knows whose devices to ask for
     InitScreens();
