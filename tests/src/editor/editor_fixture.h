@@ -48,10 +48,6 @@ protected:
             level[s] = SpeedlessLocation_t();
         numSections = 21;
         level[0] = SpeedlessLocation_t{-20000, -20000, 20000, 20000};
-        for (int p = 1; p <= 2; ++p)
-            PlayerStart[p] = PlayerStart_t();
-        numWater = 0;
-        numWarps = 0;
         clearWorld();
 
         resetEditorState();

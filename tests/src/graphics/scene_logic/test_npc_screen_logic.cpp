@@ -46,12 +46,6 @@ protected:
             once = true;
         }
         setSceneBackend(&sceneLogicBackend());
-        treeLevelCleanAll();
-        NPCQueues::clear();
-        for (int i = 1; i <= numNPCs; i++)
-            NPC[i] = NPC_t();
-        numNPCs = 0;
-        numEffects = 0;
         resetNPCScreenLogic();
         for (NPC_Draw_Queue_t& q : NPC_Draw_Queue)
             q.reset();
@@ -64,11 +58,7 @@ protected:
 
     void TearDown() override
     {
-        for (int i = 1; i <= numNPCs; i++)
-            NPC[i] = NPC_t();
-        numNPCs = 0;
-        treeLevelCleanAll();
-        NPCQueues::clear();
+        resetLevelWorld();
         resetNPCScreenLogic();
         setSceneBackend(nullptr);
         SceneFixture::TearDown();
