@@ -7,9 +7,10 @@
 
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
+#include "mechanics/effect.h"
 
 // The effect shown where an object is erased.
-constexpr int c_eraseEffect = 10;
+constexpr int c_eraseEffect = EffectType::Smoke;
 
 namespace editor_detail
 {

@@ -1178,7 +1178,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
     case 70:
         if (e.FrameCount == 0)
         {
-            NewEffect(71, l, e.Frame);
+            NewEffect(EffectType::BlastPiece, l, e.Frame);
             e.Frame++;
             if (e.Frame > 3)
                 e.Frame = 0;
@@ -1196,7 +1196,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
             Location_t at;
             at.Y = l.Y + dRand() * l.Height;
             at.X = l.X + dRand() * l.Width;
-            NewEffect(108, at);
+            NewEffect(EffectType::Explosion, at);
         }
         break;
 
@@ -1209,7 +1209,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
             if (e.Frame > 1)
             {
                 e.Life = 0;
-                NewEffect(133, l);
+                NewEffect(EffectType::KickStars, l);
             }
         }
         break;

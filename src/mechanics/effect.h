@@ -31,6 +31,46 @@ enum : int
     RespawnPuff = 131,
     ShellKick = 132,
     DoorPuff = 147,
+
+    // What a player leaves on dying, by character (1 to 5): the body rising off the screen.
+    PlayerDeath1 = 3,
+    PlayerDeath2 = 5,
+    PlayerDeath3 = 129,
+    PlayerDeath4 = 130,
+    PlayerDeath5 = 134,
+
+    // Bodies of bosses and NPCs that need more than a plain body.
+    CrouchingBossBody = 14, // hands over the exit orb it holds when it ends
+    SpittingBossBody = 29,
+    SurfaceCrawlerBody = 109, // its frame is the crawler's frame
+
+    // The door objects' opening, fading in and out over the door.
+    DoorOpen1 = 54,
+    DoorOpen2 = 55,
+    DoorOpen3 = 59,
+    DoorOpenWide = 103,
+
+    // The boot a mounted player loses on dying, by boot kind 1 to 3.
+    FallingBoot1 = 26,
+    FallingBoot2 = 101,
+    FallingBoot3 = 102,
+
+    // Blasts by size: the big one spawns its pieces, the boss's spawns explosions over its box.
+    SmallBlast = 148,
+    Blast = 69,
+    BigBlast = 70,
+    BlastPiece = 71,
+    Explosion = 108,
+    BossExplosion = 112,
+    Shard = 111,     // one of the hundred coloured pieces a burst body leaves
+    StarBurst = 76,  // four stars of a crushing stomp
+    KickStars = 133, // the four stars a shell kick ends in
+
+    LavaDrop = 12,       // dripped by a leaper rising out of lava
+    LurkerSpotted = 104, // rises over a lurker that has seen a player, then drops
+    CirclerImage = 136,  // a still copy of a circler, its trail or its body
+    IceSpark = 139,
+    BubblePop = 144,
 };
 } // namespace EffectType
 

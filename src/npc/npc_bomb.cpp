@@ -32,11 +32,11 @@ BlastKind blastKind(int kind)
     switch (kind)
     {
     case 0:
-        return {32.0f, 148, Sfx::Launch, 0};
+        return {32.0f, EffectType::SmallBlast, Sfx::Launch, 0};
     case 2:
-        return {52.0f, 69, Sfx::Explosion, 150};
+        return {52.0f, EffectType::Blast, Sfx::Explosion, 150};
     case 3:
-        return {64.0f, 70, Sfx::Explosion, 200};
+        return {64.0f, EffectType::BigBlast, Sfx::Explosion, 200};
     default:
         return {0.0f, 0, 0, 0};
     }

@@ -77,7 +77,7 @@ void s_circleFixed(NPC_t& n)
     n.Special4 += 1;
     if (n.Special4 == 4)
     {
-        if (const int e = NewEffect(136, n.Location))
+        if (const int e = NewEffect(EffectType::CirclerImage, n.Location))
         {
             Effect[e].Frame = n.Frame;
             Effect[e].Location.SpeedX = Effect[e].Location.SpeedY = 0;

@@ -374,7 +374,7 @@ void boss39(int A, Death& d)
     NPC_t& m = NPC[A];
     m.Location.Y += 32 - m.Location.Height / 2;
     m.Location.X += 20 - m.Location.Width / 2;
-    NewEffect(29, m.Location, m.Direction, 0, false, 0);
+    NewEffect(EffectType::SpittingBossBody, m.Location, m.Direction, 0, false, 0);
 }
 
 void boss15(int A, Death& d)
@@ -393,7 +393,7 @@ void boss15(int A, Death& d)
         other = other || (o != A && NPC[o].Type == NpcType::CrouchingBoss && NPC[o].Killed == 0);
     if (!other && !LevelEditor)
     {
-        NewEffect(14, n.Location, 1, NpcType::ExitOrb, false, 0);
+        NewEffect(EffectType::CrouchingBossBody, n.Location, 1, NpcType::ExitOrb, false, 0);
         return;
     }
     d.effect(14);
@@ -502,7 +502,7 @@ bool deathEffectsFirst(Death& d)
         {
             const double y = l.Y + l.Height * dRand() - 16;
             const double x = l.X + l.Width * dRand() - 16;
-            NewEffect(111, newLoc(x, y, 0, 0), 1, 0, false, 0);
+            NewEffect(EffectType::Shard, newLoc(x, y, 0, 0), 1, 0, false, 0);
         }
     }
     else if (t == NpcType::TremblingBody)
@@ -791,7 +791,7 @@ void deathEffectsLast(int A, Death& d)
         else
         {
             d.sound(Sfx::Kick);
-            NewEffect(109, l, n.Frame, 0, false, 0);
+            NewEffect(EffectType::SurfaceCrawlerBody, l, n.Frame, 0, false, 0);
         }
     }
     else if (in(t, {NpcType::Shell7, NpcType::ShellWalker7, NpcType::WingedShellWalker7, NpcType::Shell8,

@@ -59,7 +59,7 @@ void trailStep(const NPC_t& n)
         NewEffect(EffectType::Spark, l, n.Special, 0, n.Shadow, 0);
     else if (n.Special == 5)
     {
-        NewEffect(139, l, 1, 0, n.Shadow, 0);
+        NewEffect(EffectType::IceSpark, l, 1, 0, n.Shadow, 0);
         if (iRand(5) == 0)
         {
             const double x = l.X + 16 * dRand() - w / 2 - 4 - 3 * l.SpeedX;

@@ -183,7 +183,7 @@ void leaperFromBelow(int A)
         n.Special += 1;
         l.SpeedY = -6;
         if (l.Y < n.LoadedY - 10 && n.Special % 5 == 0)
-            NewEffect(12, l);
+            NewEffect(EffectType::LavaDrop, l);
         if (n.Special > 29)
         {
             n.Special2 = 2;

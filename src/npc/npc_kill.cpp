@@ -270,7 +270,7 @@ void KillNPC(int A, int killType)
         break;
     default:
         if (npc.Killed == 8)
-            NewEffect(76, npc.Location, 1, 0, false, 0);
+            NewEffect(EffectType::StarBurst, npc.Location, 1, 0, false, 0);
         break;
     }
 

@@ -211,7 +211,7 @@ void s_bubble(int A)
 
     if (n.Special3 < 1)
         return;
-    NewEffect(144, l);
+    NewEffect(EffectType::BubblePop, l);
     PlaySoundSpatial(Sfx::BubblePop, l);
     const int type = n.Special;
     if (type < 1 || type > maxNPCTypes)

@@ -137,7 +137,7 @@ void s_lurker(int A)
                 continue;
             n.Special = 1;
             npcSpecialFacePlayer(n, Player[p]);
-            NewEffect(104, l, n.Direction);
+            NewEffect(EffectType::LurkerSpotted, l, n.Direction);
             break;
         }
     }

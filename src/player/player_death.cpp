@@ -100,7 +100,9 @@ void PlayerHurt(int A)
         p.Mount = 0;
         PlaySoundSpatial(Sfx::Dismount, p.Location);
         UnDuck(p);
-        const int effect = p.MountType == 1 ? 26 : (p.MountType == 2 ? 101 : 102);
+        const int effect = p.MountType == 1
+                               ? EffectType::FallingBoot1
+                               : (p.MountType == 2 ? EffectType::FallingBoot2 : EffectType::FallingBoot3);
         const int e = NewEffect(effect, p.Location, 1, 0, ShadowMode);
         if (e > 0)
             Effect[e].Location.SpeedX = -5 * p.Direction;
@@ -322,22 +324,22 @@ void PlayerDeathEffect(int A)
     {
     case 5:
     {
-        const int e = NewEffect(134, p.Location, p.Direction, 0, ShadowMode);
+        const int e = NewEffect(EffectType::PlayerDeath5, p.Location, p.Direction, 0, ShadowMode);
         if (e > 0)
             Effect[e].Location.SpeedX = -2 * p.Direction;
         break;
     }
     case 2:
-        NewEffect(5, p.Location, 1, 0, ShadowMode);
+        NewEffect(EffectType::PlayerDeath2, p.Location, 1, 0, ShadowMode);
         break;
     case 3:
-        NewEffect(129, p.Location, 1, 0, ShadowMode);
+        NewEffect(EffectType::PlayerDeath3, p.Location, 1, 0, ShadowMode);
         break;
     case 4:
-        NewEffect(130, p.Location, 1, 0, ShadowMode);
+        NewEffect(EffectType::PlayerDeath4, p.Location, 1, 0, ShadowMode);
         break;
     default:
-        NewEffect(3, p.Location, 1, 0, ShadowMode);
+        NewEffect(EffectType::PlayerDeath1, p.Location, 1, 0, ShadowMode);
         break;
     }
 }

@@ -850,7 +850,7 @@ void sectionDoor(Walk& w, int B, int t, int hitSpot)
         p.Location.X = wp.Entrance.X + wp.Entrance.Width / 2 - p.Location.Width / 2;
         p.Location.Y = wp.Entrance.Y + wp.Entrance.Height - p.Location.Height;
         for (const SpeedlessLocation_t* box : {&wp.Entrance, &wp.Exit})
-            NewEffect(54, newLoc(box->X, box->Y - 32, box->Width, 64), 1);
+            NewEffect(EffectType::DoorOpen1, newLoc(box->X, box->Y - 32, box->Width, 64), 1);
     }
 }
 
@@ -919,7 +919,7 @@ void bounce(Walk& w)
 
     const Location_t& l = p.Location;
     if (w.tempShell)
-        NewEffect(132,
+        NewEffect(EffectType::ShellKick,
                   newLoc(l.X + l.Width / 2 - EffectWidth[EffectType::ShellKick] / 2.0,
                          l.Y + l.Height - EffectHeight[EffectType::ShellKick] / 2.0),
                   1);

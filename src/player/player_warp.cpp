@@ -522,14 +522,14 @@ void s_TriggerDoorEffects(const Location_t& box, bool withType141)
         int effect = 0;
         Location_t at = newLoc(bg.Location.X, bg.Location.Y, bg.Location.Width, bg.Location.Height);
         if (bg.Type == BgoType::Door2)
-            effect = 54;
+            effect = EffectType::DoorOpen1;
         else if (bg.Type == BgoType::Door1)
-            effect = 55;
+            effect = EffectType::DoorOpen2;
         else if (bg.Type == BgoType::Door3)
-            effect = 59;
+            effect = EffectType::DoorOpen3;
         else if (bg.Type == BgoType::WideDoor && withType141)
         {
-            effect = 103;
+            effect = EffectType::DoorOpenWide;
             at.X = bg.Location.X + bg.Location.Width / 2 - 52;
             at.Width = 104;
         }

@@ -338,7 +338,7 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
             Location_t puff = newLoc(n.Location.X + n.Location.Width / 2 - EffectWidth[10] / 2.0,
                                      n.Location.Y + n.Location.Height / 2 - EffectHeight[10] / 2.0,
                                      EffectWidth[10], EffectHeight[10]);
-            NewEffect(10, puff);
+            NewEffect(EffectType::Smoke, puff);
             g_npcIntro.remove(intro);
             intro = -1;
         }

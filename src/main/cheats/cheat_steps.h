@@ -2,13 +2,14 @@
 // Steps and numbers the cheat handlers share.
 
 #include "globals/globals.h"
+#include "mechanics/effect.h"
 
 // The effect types the handlers make.
 enum CheatEffect : int
 {
-    EffPuff = 10,
-    EffFairy = 63,
-    EffBubble = 113,
+    EffPuff = EffectType::Smoke,
+    EffFairy = EffectType::BigPuff,
+    EffBubble = EffectType::Splash,
 };
 
 // The player's effect codes the handlers test or set.

@@ -42,8 +42,8 @@ constexpr int c_destroyedBlocksLayer = 1;
 constexpr int c_playCreatedNpcTime = 10;
 constexpr int c_handedItemTime = 100;
 constexpr int c_handedItemHoldLock = 120;
-constexpr int c_effectSparkle = 80;
-constexpr int c_effectCoin = 78;
+constexpr int c_effectSparkle = EffectType::Sparkle;
+constexpr int c_effectCoin = EffectType::CoinCollect;
 constexpr int c_killedCollected = 9;
 
 bool s_restore_done = false;
