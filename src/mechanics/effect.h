@@ -42,7 +42,6 @@ enum : int
     // Bodies of bosses and NPCs that need more than a plain body.
     CrouchingBossBody = 14, // hands over the exit orb it holds when it ends
     SpittingBossBody = 29,
-    SurfaceCrawlerBody = 109, // its frame is the crawler's frame
 
     // The door objects' opening, fading in and out over the door.
     DoorOpen1 = 54,
@@ -50,7 +49,7 @@ enum : int
     DoorOpen3 = 59,
     DoorOpenWide = 103,
 
-    // The boot a mounted player loses on dying, by boot kind 1 to 3.
+    // The boot a mounted player loses when hurt, by boot kind 1 to 3.
     FallingBoot1 = 26,
     FallingBoot2 = 101,
     FallingBoot3 = 102,
@@ -71,6 +70,114 @@ enum : int
     CirclerImage = 136,  // a still copy of a circler, its trail or its body
     IceSpark = 139,
     BubblePop = 144,
+
+    // A stomped NPC's flattened body, named after the NPC.
+    WalkerSquashed = 2,
+    Walker2Squashed = 6,
+    Walker4Squashed = 23,
+    ShellKickerSquashed = 35,
+    Walker6Squashed = 37,
+    Walker7Squashed = 39,
+    Walker8Squashed = 41,
+    Walker9Squashed = 43,
+    BigWalkerSquashed = 45,
+    Walker5Squashed = 52,
+    BareWalkerSquashed = 62, // its frame is the colour
+    FlatBody = 84,           // facing; left by most walkers and swimmers
+    Walker3Squashed = 126,
+
+    // A knocked-out NPC's body flying off the screen, named after the NPC (some kinds share one).
+    WalkerBody = 4,
+    Walker2Body = 7,
+    Shell5Body = 8,
+    Shell6Body = 9,
+    BulletBody = 15,
+    BigBulletBody = 16,
+    OrdinaryWalker1Body = 17,
+    OrdinaryWalker2Body = 18,
+    FireproofWalkerBody = 19,
+    Hopper2Body = 20,
+    Walker4Body = 22,
+    LeapingSwimmerBody = 24,
+    PacingThrowerBody = 25,
+    SpikedWalkerBody = 27,
+    SpatEggBody = 28,
+    HoveringThrowerShotBody = 31,
+    HoveringThrowerBody = 32,
+    BurrowerBody = 33,
+    Hopper1Body = 34,
+    ShellKickerBody = 36,
+    Walker6Body = 38,
+    Walker7Body = 40,
+    Walker8Body = 42,
+    Walker9Body = 44,
+    BigWalkerBody = 46,
+    BigShellBody = 47,
+    BystanderBody = 48, // every bystander
+    GapJumperBody = 49,
+    LeapingBossBody = 50,
+    Walker5Body = 53,
+    ShellBody = 60, // its frame is the colour
+    BareWalkerBody = 61,
+    ShooterWalkerBody = 64,
+    Shooter1Body = 65,
+    Shooter2Body = 66,
+    HoppingShooterBody = 67,
+    ShooterShot2Body = 68,
+    StunnableEnemyBody = 72,
+    PushableEnemyBody = 83,
+    ShortWalkerBody = 85,
+    TallWalkerBody = 86,
+    SlidingWalkerBody = 87,
+    CarriableEnemyBody = 88, // all three carriable enemies
+    CarriableEnemy4Body = 89,
+    FallingCrusherBody = 90,
+    ShyChaser3Body = 91,
+    ShyChaser2Body = 92,
+    GhostBody = 93,
+    ShyChaser1Body = 94,
+    Shell7Body = 95,
+    Shell8Body = 96,
+    SleeperBody = 97,
+    WaitingCrusherBody = 98,
+    SawBody = 99,
+    PatrolBossBody = 105,
+    BurstBossBody = 106,
+    SurfaceCrawler3Body = 109, // its frame is the crawler's frame
+    SurfaceCrawler2Body = 110,
+    Swimmer1Body = 115,
+    Swimmer2Body = 116,
+    DashingSwimmer1Body = 117,
+    Swimmer4Body = 118,
+    Swimmer5Body = 119,
+    Swimmer3Body = 120,
+    DashingSwimmer2Body = 121,
+    Swimmer6Body = 122,
+    Walker3Body = 127,
+    StackBody = 128,
+    LeapingPacerBody = 137,
+    ThrowingPacerBody = 138,
+    ShellBossABody = 140,
+    SwooperBody = 141,
+    ClimberBody = 142,
+    ShellBossBBody = 143,
+    ContentThrowerBody = 145,
+    ChasingWalkerBody = 146,
+
+    // Switches pressed by a stomp; each turns into smoke at its end.
+    CoinSwitchPressed = 81,
+    StopWatchPressed = 123,
+    Switch2Pressed = 124,
+
+    // What breaks apart: blocks, a thrown block and the quaking block.
+    BrickPieces = 1, // most breaking blocks
+    Brick2Pieces = 21,
+    Brick3Pieces = 51,
+    StatuePieces = 100,
+    BrickAltBreak = 107,
+    SwordBreakablePieces = 135,
+    ThrowableBlockPieces = 30,
+    QuakeBlockBreak = 125,
 };
 } // namespace EffectType
 

@@ -46,9 +46,9 @@ struct Death
     void lava()
     {
         sound(Sfx::LavaSplash);
-        effect(10);
+        effect(EffectType::Smoke);
         if (!n.Flags.DeathByBlockKills2)
-            effect(13);
+            effect(EffectType::LavaSplash);
     }
     void floorLava()
     {
@@ -60,12 +60,12 @@ struct Death
     void raisedLava()
     {
         sound(Sfx::LavaSplash);
-        centreFor(10);
+        centreFor(EffectType::Smoke);
         n.Location.Y += 24;
         n.Location.Width = n.Location.Height = 32;
-        effect(10);
+        effect(EffectType::Smoke);
         if (!n.Flags.DeathByBlockKills2)
-            effect(13);
+            effect(EffectType::LavaSplash);
     }
     void loweredLava()
     {
@@ -74,8 +74,8 @@ struct Death
     }
     void squash()
     {
-        centreFor(10);
-        effect(10);
+        centreFor(EffectType::Smoke);
+        effect(EffectType::Smoke);
         sound(Sfx::Smash);
     }
     void knockOut(int e, bool dir)
@@ -125,17 +125,18 @@ void walkerDeath(Death& d)
                             NpcType::Swimmer3, NpcType::Swimmer6}))
     {
         if (t == NpcType::Walker)
-            d.effect(2);
+            d.effect(EffectType::WalkerSquashed);
         else if (t == NpcType::Walker3)
-            d.effect(126);
+            d.effect(EffectType::Walker3Squashed);
         else if ((t == NpcType::DashingSwimmer2 || t == NpcType::DashingSwimmer1) && squidFix)
         {
             n.Location.SpeedY = 0.123;
-            d.effectDir(t == NpcType::DashingSwimmer2 ? 121 : 117);
+            d.effectDir(t == NpcType::DashingSwimmer2 ? EffectType::DashingSwimmer2Body
+                                                      : EffectType::DashingSwimmer1Body);
             d.sound(Sfx::Kick);
         }
         else
-            d.effectDir(84);
+            d.effectDir(EffectType::FlatBody);
         return;
     }
     if (d.B == 6)
@@ -157,25 +158,27 @@ void walkerDeath(Death& d)
     }
     d.sound(t == NpcType::SparklingBlock ? Sfx::IceBreak : Sfx::Kick);
     if (t == NpcType::Walker || t == NpcType::WingedWalker3)
-        d.effect(4);
+        d.effect(EffectType::WalkerBody);
     else if (t == NpcType::Walker3 || t == NpcType::WingedWalker2)
-        d.effect(127);
+        d.effect(EffectType::Walker3Body);
     else if (t == NpcType::DashingSwimmer1)
-        d.effect(117);
+        d.effect(EffectType::DashingSwimmer1Body);
     else if (t == NpcType::DashingSwimmer2)
-        d.effect(121);
+        d.effect(EffectType::DashingSwimmer2Body);
     else if (t == NpcType::TallWalker)
-        d.effectDir(86);
+        d.effectDir(EffectType::TallWalkerBody);
     else if (t == NpcType::SlidingWalker)
-        d.effectDir(87);
+        d.effectDir(EffectType::SlidingWalkerBody);
     else if (t == NpcType::ShortWalker)
-        d.effectDir(85);
+        d.effectDir(EffectType::ShortWalkerBody);
     else if (in(t, {NpcType::Swimmer1, NpcType::Swimmer6, NpcType::Swimmer2, NpcType::Swimmer4,
                     NpcType::Swimmer5, NpcType::Swimmer3}))
     {
         n.Location.SpeedY = d.B == 1 ? -2 : -11;
-        static const std::pair<int, int> fx[] = {{229, 115}, {236, 122}, {230, 116},
-                                                 {232, 118}, {233, 119}, {234, 120}};
+        static const std::pair<int, int> fx[] = {
+            {NpcType::Swimmer1, EffectType::Swimmer1Body}, {NpcType::Swimmer6, EffectType::Swimmer6Body},
+            {NpcType::Swimmer2, EffectType::Swimmer2Body}, {NpcType::Swimmer4, EffectType::Swimmer4Body},
+            {NpcType::Swimmer5, EffectType::Swimmer5Body}, {NpcType::Swimmer3, EffectType::Swimmer3Body}};
         for (auto [type, e] : fx)
         {
             if (type == t)
@@ -185,7 +188,7 @@ void walkerDeath(Death& d)
     else if (t == NpcType::SparklingBlock || t == NpcType::IceBlock)
         iceSparkles(n, 2, 0.3);
     else if (t >= NpcType::CarriableEnemy1 && t <= NpcType::CarriableEnemy3)
-        d.effectDir(88);
+        d.effectDir(EffectType::CarriableEnemyBody);
 }
 
 // The common pattern "B 1: stomped look, 6: lava, 8: squash, else knocked out".
@@ -246,7 +249,7 @@ void thrownShotDeath(Death& d)
         if (d.B == 2 || d.B == 3)
             d.sound(Sfx::Kick);
     }
-    d.effectDir(n.Type == NpcType::Bullet ? 15 : 16);
+    d.effectDir(n.Type == NpcType::Bullet ? EffectType::BulletBody : EffectType::BigBulletBody);
 }
 
 // Row 47: the throwers, hoppers and their kin.
@@ -282,15 +285,15 @@ void throwerDeath(Death& d)
             d.sound(Sfx::Kick);
         }
         if (t == NpcType::GapJumper)
-            d.effectDir(49);
+            d.effectDir(EffectType::GapJumperBody);
         else if (t == NpcType::PacingThrower)
-            d.effectDir(25);
+            d.effectDir(EffectType::PacingThrowerBody);
         else if (t == NpcType::ContentThrower)
-            d.effectDir(145);
+            d.effectDir(EffectType::ContentThrowerBody);
         else
         {
             l.Y -= 14;
-            d.effect(32);
+            d.effect(EffectType::HoveringThrowerBody);
         }
         if (t == NpcType::ContentThrower)
             d.sound(Sfx::Kick);
@@ -305,34 +308,34 @@ void throwerDeath(Death& d)
             l.SpeedY = -11;
             d.sound(Sfx::Kick);
         }
-        d.effectDir(141);
+        d.effectDir(EffectType::SwooperBody);
         d.sound(Sfx::Kick);
         return;
     }
 
     if (t >= NpcType::ShooterWalker && t <= NpcType::HoppingShooter)
-        d.effectDir(t - 65);
+        d.effectDir(EffectType::ShooterWalkerBody + (t - NpcType::ShooterWalker));
     else if (t == NpcType::OrdinaryWalker1)
-        d.effectDir(17);
+        d.effectDir(EffectType::OrdinaryWalker1Body);
     else if (t == NpcType::OrdinaryWalker2)
-        d.effectDir(18);
+        d.effectDir(EffectType::OrdinaryWalker2Body);
     else if (t == NpcType::LeapingPacer)
-        d.effectDir(137);
+        d.effectDir(EffectType::LeapingPacerBody);
     else if (t == NpcType::Hopper2)
-        d.effectDir(20);
+        d.effectDir(EffectType::Hopper2Body);
     else if (t == NpcType::PushableEnemy)
-        d.effectDir(83);
+        d.effectDir(EffectType::PushableEnemyBody);
     else if (t == NpcType::Stack)
-        d.effect(128);
+        d.effect(EffectType::StackBody);
     else if (t == NpcType::Climber)
-        d.effect(142);
+        d.effect(EffectType::ClimberBody);
     else if (t == NpcType::LeapingSwimmer)
     {
         l.SpeedY = n.Killed == 1 ? 0 : -11;
-        d.effectDir(24);
+        d.effectDir(EffectType::LeapingSwimmerBody);
     }
     else if (t == NpcType::HoveringThrowerShot)
-        d.effect(31);
+        d.effect(EffectType::HoveringThrowerShotBody);
     d.sound(Sfx::Kick);
 }
 
@@ -385,7 +388,7 @@ void boss15(int A, Death& d)
     n.Location.Height = h;
     if (!n.Flags.IsBoss)
     {
-        d.effect(14);
+        d.effect(EffectType::CrouchingBossBody);
         return;
     }
     bool other = false;
@@ -396,7 +399,7 @@ void boss15(int A, Death& d)
         NewEffect(EffectType::CrouchingBossBody, n.Location, 1, NpcType::ExitOrb, false, 0);
         return;
     }
-    d.effect(14);
+    d.effect(EffectType::CrouchingBossBody);
     bool awake = false;
     for (int o : NPCQueues::Active)
         awake =
@@ -411,7 +414,7 @@ void fireballDeath(Death& d)
     Location_t& l = n.Location;
     if (d.B == 6)
     {
-        d.centreFor(9);
+        d.centreFor(EffectType::Shell6Body);
         l.Width = 32;
         d.sound(Sfx::LavaSplash);
         NewEffect(EffectType::Smoke, l, 1, 0, n.Shadow, 0);
@@ -420,7 +423,7 @@ void fireballDeath(Death& d)
             d.effect(EffectType::LavaSplash);
         return;
     }
-    const int piece = n.Type == NpcType::IceBall ? 139 : 77;
+    const int piece = n.Type == NpcType::IceBall ? EffectType::IceSpark : EffectType::Spark;
     for (int i = 0; i < 10; ++i)
     {
         const int e = NewEffect(piece, l, n.Special, 0, n.Shadow, 0);
@@ -434,7 +437,7 @@ void fireballDeath(Death& d)
     }
     d.centreFor(EffectType::Smoke);
     const bool puff = (n.Type == NpcType::Fireball && n.Special == 5) || n.Type == NpcType::MountFireball;
-    NewEffect(puff ? 10 : 131, l, 1, 0, n.Shadow, 0);
+    NewEffect(puff ? EffectType::Smoke : EffectType::RespawnPuff, l, 1, 0, n.Shadow, 0);
 }
 
 void pillarPuffs(Death& d)
@@ -493,7 +496,7 @@ bool deathEffectsFirst(Death& d)
                 {NpcType::FastWalker1, NpcType::FastWalker2, NpcType::SurfaceCrawler1, NpcType::WaitingShot}))
     {
         d.sound(Sfx::BossShatter);
-        d.effect(108);
+        d.effect(EffectType::Explosion);
     }
     else if (t == NpcType::KeptAwake)
     {
@@ -509,7 +512,7 @@ bool deathEffectsFirst(Death& d)
     {
         d.sound(Sfx::BossBurst);
         d.sound(Sfx::BossBurst2);
-        d.effectDir(112);
+        d.effectDir(EffectType::BossExplosion);
     }
     else if (in(t, {NpcType::ShyChaser1, NpcType::Ghost, NpcType::ShyChaser2, NpcType::ShyChaser3,
                     NpcType::SurfaceCrawler2, NpcType::FixedCircler}))
@@ -518,7 +521,7 @@ bool deathEffectsFirst(Death& d)
         l.SpeedY = -10;
         if (t == NpcType::FixedCircler)
         {
-            const int e = d.effect(136);
+            const int e = d.effect(EffectType::CirclerImage);
             if (e)
             {
                 Effect[e].Frame = n.Frame;
@@ -526,12 +529,12 @@ bool deathEffectsFirst(Death& d)
             }
         }
         else if (t == NpcType::SurfaceCrawler2)
-            d.effect(110);
+            d.effect(EffectType::SurfaceCrawler2Body);
         else
-            d.effectDir(t == NpcType::ShyChaser1   ? 94
-                        : t == NpcType::Ghost      ? 93
-                        : t == NpcType::ShyChaser2 ? 92
-                                                   : 91);
+            d.effectDir(t == NpcType::ShyChaser1   ? EffectType::ShyChaser1Body
+                        : t == NpcType::Ghost      ? EffectType::GhostBody
+                        : t == NpcType::ShyChaser2 ? EffectType::ShyChaser2Body
+                                                   : EffectType::ShyChaser3Body);
     }
     else if (t == NpcType::CarriableEnemy4)
     {
@@ -549,7 +552,7 @@ bool deathEffectsFirst(Death& d)
         else if (B == 8)
             d.squash();
         else
-            d.knockOut(89, true);
+            d.knockOut(EffectType::CarriableEnemy4Body, true);
     }
     else if (t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom))
     {
@@ -566,7 +569,9 @@ bool deathEffectsFirst(Death& d)
         if (B == 1)
         {
             l.Y += 2;
-            d.effect(t == NpcType::CoinSwitch ? 81 : t == NpcType::StopWatch ? 123 : 124);
+            d.effect(t == NpcType::CoinSwitch  ? EffectType::CoinSwitchPressed
+                     : t == NpcType::StopWatch ? EffectType::StopWatchPressed
+                                               : EffectType::Switch2Pressed);
         }
         else if (B == 2)
         {
@@ -585,15 +590,15 @@ bool deathEffectsFirst(Death& d)
             d.sound(Sfx::Kick);
             l.SpeedY = -10;
             if (t == NpcType::FallingCrusher)
-                d.effect(90);
+                d.effect(EffectType::FallingCrusherBody);
             else if (t == NpcType::WaitingCrusher)
-                d.effect(98);
+                d.effect(EffectType::WaitingCrusherBody);
             else
             {
                 l.Width = l.Height = 64;
                 l.X -= 8;
                 l.Y -= 8;
-                d.effect(99);
+                d.effect(EffectType::SawBody);
             }
         }
     }
@@ -607,11 +612,11 @@ bool deathEffectsFirst(Death& d)
         {
             d.sound(Sfx::Kick);
             l.SpeedY = -11;
-            d.effectDir(72);
+            d.effectDir(EffectType::StunnableEnemyBody);
         }
     }
     else if (t == NpcType::Walker5)
-        stompLavaSquash(d, 52, 53, false);
+        stompLavaSquash(d, EffectType::Walker5Squashed, EffectType::Walker5Body, false);
     else if (in(t, {NpcType::Approacher, NpcType::WaitingHopper1, NpcType::WaitingHopper2,
                     NpcType::WaitingHopper3, NpcType::LockedDoor}))
     {
@@ -621,10 +626,11 @@ bool deathEffectsFirst(Death& d)
     else if (t == NpcType::ShooterShot2)
     {
         l.SpeedX = -0.3 * l.SpeedX;
-        d.effect(68);
+        d.effect(EffectType::ShooterShot2Body);
     }
     else if (in(t, {NpcType::Walker6, NpcType::Walker7, NpcType::Walker8, NpcType::Walker9}))
-        stompLavaSquash(d, t - 22, t - 21, false);
+        stompLavaSquash(d, EffectType::Walker6Squashed + (t - NpcType::Walker6),
+                        EffectType::Walker6Body + (t - NpcType::Walker6), false);
     else
         return false;
     return true;
@@ -642,7 +648,7 @@ bool deathEffectsSecond(int A, Death& d)
         if (B == 6)
             d.lava();
         else
-            d.effect(t >= NpcType::ShellBossB ? 143 : 140);
+            d.effect(t >= NpcType::ShellBossB ? EffectType::ShellBossBBody : EffectType::ShellBossABody);
     }
     else if (t == NpcType::BurstBoss || t == NpcType::ThrowingPacer)
     {
@@ -655,7 +661,7 @@ bool deathEffectsSecond(int A, Death& d)
             l.SpeedY = -7;
             if (t == NpcType::ThrowingPacer)
             {
-                const int e = d.effectDir(138);
+                const int e = d.effectDir(EffectType::ThrowingPacerBody);
                 if (e)
                 {
                     Effect[e].Location.SpeedX = 0;
@@ -663,7 +669,7 @@ bool deathEffectsSecond(int A, Death& d)
                 }
             }
             else
-                d.effectDir(106);
+                d.effectDir(EffectType::BurstBossBody);
         }
     }
     else if (t == NpcType::PatrolBoss)
@@ -671,7 +677,7 @@ bool deathEffectsSecond(int A, Death& d)
         if (B == 6)
             d.raisedLava();
         else
-            d.effectDir(105);
+            d.effectDir(EffectType::PatrolBossBody);
         d.sound(Sfx::BossGone);
     }
     else if (t == NpcType::LeapingBoss)
@@ -682,7 +688,7 @@ bool deathEffectsSecond(int A, Death& d)
         {
             l.Width += 2;
             l.X -= 1;
-            d.effectDir(50);
+            d.effectDir(EffectType::LeapingBossBody);
         }
         d.sound(Sfx::BossGone);
         if (n.Flags.IsBoss && !anotherOfType(A, NpcType::LeapingBoss))
@@ -693,32 +699,32 @@ bool deathEffectsSecond(int A, Death& d)
         }
     }
     else if (t == NpcType::Walker2 || t == NpcType::WingedWalker)
-        stompLavaSquash(d, 6, 7, false);
+        stompLavaSquash(d, EffectType::Walker2Squashed, EffectType::Walker2Body, false);
     else if (in(t, {NpcType::Hopper3, NpcType::Bystander1, NpcType::Bystander2, NpcType::Bystander3,
                     NpcType::Bystander4, NpcType::Bystander5}))
     {
         if (B == 6)
             d.loweredLava();
         else if (B != 2)
-            d.knockOut(48, true);
+            d.knockOut(EffectType::BystanderBody, true);
     }
     else if (t == NpcType::MountContainer)
         hatch(A);
     else if (t == NpcType::BigWalker)
     {
         if (B == 1)
-            d.effect(45);
+            d.effect(EffectType::BigWalkerSquashed);
         else if (B == 6)
             d.floorLava();
         else if (B == 8)
             d.squash();
         else
-            d.knockOut(46, false);
+            d.knockOut(EffectType::BigWalkerBody, false);
     }
     else if (t == NpcType::Walker4 || t == NpcType::ShellKicker)
     {
         if (B == 1)
-            d.effect(t == NpcType::Walker4 ? 23 : 35);
+            d.effect(t == NpcType::Walker4 ? EffectType::Walker4Squashed : EffectType::ShellKickerSquashed);
         else if (B == 6)
             d.lava();
         else if (B == 8)
@@ -729,9 +735,9 @@ bool deathEffectsSecond(int A, Death& d)
             if (B != 5)
                 l.SpeedX = -l.SpeedX;
             if (t == NpcType::Walker4)
-                d.effect(22);
+                d.effect(EffectType::Walker4Body);
             else
-                d.effectDir(36);
+                d.effectDir(EffectType::ShellKickerBody);
         }
     }
     else if (t == NpcType::Sleeper)
@@ -743,13 +749,13 @@ bool deathEffectsSecond(int A, Death& d)
             l.Width = 48;
             l.X -= 8;
             d.sound(Sfx::Kick);
-            d.effectDir(97);
+            d.effectDir(EffectType::SleeperBody);
         }
     }
     else if (t >= NpcType::BareWalker1 && t <= NpcType::BareWalker4)
     {
         if (B == 1)
-            d.setFrame(d.effect(62), t - 117);
+            d.setFrame(d.effect(EffectType::BareWalkerSquashed), t - NpcType::BareWalker1);
         else if (B == 6)
             d.lava();
         else if (B == 8)
@@ -759,7 +765,8 @@ bool deathEffectsSecond(int A, Death& d)
             d.sound(Sfx::Kick);
             if (B != 5)
                 l.SpeedX = -l.SpeedX;
-            d.setFrame(d.effectDir(61), 4 * (t - 117) + (n.Direction == 1 ? 2 : 0));
+            d.setFrame(d.effectDir(EffectType::BareWalkerBody),
+                       4 * (t - NpcType::BareWalker1) + (n.Direction == 1 ? 2 : 0));
         }
     }
     else
@@ -776,14 +783,14 @@ void deathEffectsLast(int A, Death& d)
     const int B = d.B;
     if (in(t, {NpcType::ShellWalker5, NpcType::Shell5, NpcType::WingedShellWalker5}))
     {
-        d.centreFor(8);
-        stompLavaSquash(d, 0, 8, false);
+        d.centreFor(EffectType::Shell5Body);
+        stompLavaSquash(d, 0, EffectType::Shell5Body, false);
     }
     else if (t == NpcType::SurfaceCrawler3)
     {
         if (B == 6)
         {
-            d.centreFor(8);
+            d.centreFor(EffectType::Shell5Body);
             d.lava();
         }
         else if (B == 8)
@@ -791,16 +798,18 @@ void deathEffectsLast(int A, Death& d)
         else
         {
             d.sound(Sfx::Kick);
-            NewEffect(EffectType::SurfaceCrawlerBody, l, n.Frame, 0, false, 0);
+            NewEffect(EffectType::SurfaceCrawler3Body, l, n.Frame, 0, false, 0);
         }
     }
     else if (in(t, {NpcType::Shell7, NpcType::ShellWalker7, NpcType::WingedShellWalker7, NpcType::Shell8,
                     NpcType::ShellWalker8, NpcType::WingedShellWalker8}))
     {
-        d.centreFor(8);
-        stompLavaSquash(
-            d, 0, in(t, {NpcType::Shell7, NpcType::ShellWalker7, NpcType::WingedShellWalker7}) ? 95 : 96,
-            false);
+        d.centreFor(EffectType::Shell5Body);
+        stompLavaSquash(d, 0,
+                        in(t, {NpcType::Shell7, NpcType::ShellWalker7, NpcType::WingedShellWalker7})
+                            ? EffectType::Shell7Body
+                            : EffectType::Shell8Body,
+                        false);
     }
     else if (t == NpcType::QuakeBlock)
     {
@@ -809,7 +818,7 @@ void deathEffectsLast(int A, Death& d)
         if (B == 6)
             d.lava();
         else
-            d.effect(125);
+            d.effect(EffectType::QuakeBlockBreak);
     }
     else if (t == NpcType::BigShellWalker || t == NpcType::BigShell)
     {
@@ -819,8 +828,8 @@ void deathEffectsLast(int A, Death& d)
             d.squash();
         else
         {
-            d.centreFor(8);
-            d.knockOut(47, false);
+            d.centreFor(EffectType::Shell5Body);
+            d.knockOut(EffectType::BigShellBody, false);
         }
     }
     else if (t == NpcType::SpittingBoss)
@@ -829,12 +838,12 @@ void deathEffectsLast(int A, Death& d)
     {
         if (n.Special == 1)
             l.SpeedY = -5.1;
-        d.effect(28);
+        d.effect(EffectType::SpatEggBody);
     }
     else if (in(t, {NpcType::ShellWalker6, NpcType::Shell6, NpcType::WingedShellWalker6}))
     {
-        d.centreFor(9);
-        stompLavaSquash(d, 0, 9, false);
+        d.centreFor(EffectType::Shell6Body);
+        stompLavaSquash(d, 0, EffectType::Shell6Body, false);
     }
     else if ((t >= NpcType::ShellWalker1 && t <= NpcType::Shell4) ||
              (t >= NpcType::WingedShellWalker1 && t <= NpcType::WingedShellWalker4))
@@ -848,15 +857,17 @@ void deathEffectsLast(int A, Death& d)
         }
         else
         {
-            const int base = t <= NpcType::ShellWalker4 ? 109 : t <= NpcType::Shell4 ? 113 : 121;
+            const int base = t <= NpcType::ShellWalker4 ? NpcType::ShellWalker1
+                             : t <= NpcType::Shell4     ? NpcType::Shell1
+                                                        : NpcType::WingedShellWalker1;
             d.sound(Sfx::Kick);
-            d.setFrame(d.effect(60), t - base);
+            d.setFrame(d.effect(EffectType::ShellBody), t - base);
         }
     }
     else if (in(t, {NpcType::FireproofWalker, NpcType::FireproofShell, NpcType::SpikedWalker,
                     NpcType::Burrower, NpcType::Hopper1, NpcType::ChasingWalker, NpcType::ChaserSpawn}))
     {
-        d.centreFor(9);
+        d.centreFor(EffectType::Shell6Body);
         if (B == 6)
             d.lava();
         else if (B == 8)
@@ -865,11 +876,13 @@ void deathEffectsLast(int A, Death& d)
         {
             d.sound(Sfx::Kick);
             if (t == NpcType::SpikedWalker)
-                d.effectDir(27);
+                d.effectDir(EffectType::SpikedWalkerBody);
             else if (t == NpcType::ChasingWalker || t == NpcType::ChaserSpawn)
-                d.effectDir(146);
+                d.effectDir(EffectType::ChasingWalkerBody);
             else
-                d.effect(t == NpcType::Burrower ? 33 : t == NpcType::Hopper1 ? 34 : 19);
+                d.effect(t == NpcType::Burrower  ? EffectType::BurrowerBody
+                         : t == NpcType::Hopper1 ? EffectType::Hopper1Body
+                                                 : EffectType::FireproofWalkerBody);
         }
     }
     else if (t == NpcType::Hammer)
@@ -913,7 +926,7 @@ void deathEffectsLast(int A, Death& d)
         }
         else
         {
-            d.effect(30);
+            d.effect(EffectType::ThrowableBlockPieces);
             d.sound(Sfx::BlockBreak);
         }
     }

@@ -4,6 +4,7 @@
 #include "core/render.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
+#include "mechanics/effect.h"
 #include "globals/type_tables.h"
 #include "main/level_save_info/level_save_info.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
@@ -52,7 +53,7 @@ void drawMedal(int i, int x, int y, int w, int h, MedalDrawLevel level)
         return;
 
     const unsigned t0 = (static_cast<unsigned>(CommonFrame) + 592u * static_cast<unsigned>(i)) / 16u;
-    const int ew = EffectWidth[78], eh = EffectHeight[78];
+    const int ew = EffectWidth[EffectType::CoinCollect], eh = EffectHeight[EffectType::CoinCollect];
     for (int k = 0; k < 3; k++)
     {
         const unsigned t = t0 + static_cast<unsigned>(k);
@@ -61,8 +62,9 @@ void drawMedal(int i, int x, int y, int w, int h, MedalDrawLevel level)
         const unsigned u = t % 64;
         const int px = static_cast<int>((9 * u) % static_cast<unsigned>(w - 8)) + 4;
         const int py = static_cast<int>((29 * (u / 16) + 13 * (t % 16)) % static_cast<unsigned>(h - 8)) + 4;
-        XRender::renderTexture(x + ((px - ew / 2) & ~1), y + ((py - eh / 2) & ~1), ew, eh, GFXEffectBMP[78],
-                               0, (2 - k) * eh, QzColor(255, 255, 255, 204));
+        XRender::renderTexture(x + ((px - ew / 2) & ~1), y + ((py - eh / 2) & ~1), ew, eh,
+                               GFXEffectBMP[EffectType::CoinCollect], 0, (2 - k) * eh,
+                               QzColor(255, 255, 255, 204));
     }
 }
 

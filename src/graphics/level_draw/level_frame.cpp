@@ -17,6 +17,7 @@
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/collision.h"
+#include "mechanics/effect.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_logic/graphics_logic.h"
 #include "graphics/scene_logic/scene_hooks.h"
@@ -242,18 +243,18 @@ bool isBackEffect(int type)
 {
     switch (type)
     {
-    case 54:
-    case 55:
-    case 59:
-    case 77:
-    case 81:
-    case 82:
-    case 103:
-    case 104:
-    case 112:
-    case 114:
-    case 123:
-    case 124:
+    case EffectType::DoorOpen1:
+    case EffectType::DoorOpen2:
+    case EffectType::DoorOpen3:
+    case EffectType::Spark:
+    case EffectType::CoinSwitchPressed:
+    case EffectType::SpinBlock:
+    case EffectType::DoorOpenWide:
+    case EffectType::LurkerSpotted:
+    case EffectType::BossExplosion:
+    case EffectType::SurfaceSplash:
+    case EffectType::StopWatchPressed:
+    case EffectType::Switch2Pressed:
         return true;
     default:
         return false;

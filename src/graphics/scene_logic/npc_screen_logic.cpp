@@ -335,9 +335,10 @@ void ModernNPCScreenLogic(Screen_t& screen, int slot, bool fill, NPC_Draw_Queue_
 
         if (intro >= 0 && g_npcIntro.frame[intro] > 0 && n.Active && NPC_InactiveSmoke(n))
         {
-            Location_t puff = newLoc(n.Location.X + n.Location.Width / 2 - EffectWidth[10] / 2.0,
-                                     n.Location.Y + n.Location.Height / 2 - EffectHeight[10] / 2.0,
-                                     EffectWidth[10], EffectHeight[10]);
+            Location_t puff =
+                newLoc(n.Location.X + n.Location.Width / 2 - EffectWidth[EffectType::Smoke] / 2.0,
+                       n.Location.Y + n.Location.Height / 2 - EffectHeight[EffectType::Smoke] / 2.0,
+                       EffectWidth[EffectType::Smoke], EffectHeight[EffectType::Smoke]);
             NewEffect(EffectType::Smoke, puff);
             g_npcIntro.remove(intro);
             intro = -1;

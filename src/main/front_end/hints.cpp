@@ -7,6 +7,7 @@
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
+#include "mechanics/effect.h"
 #include "graphics/level_draw/player_draw.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -168,7 +169,7 @@ void s_draw_purple_pet_down(int bx, int by)
 
 void s_draw_no_lives_new(int bx, int by)
 {
-    StdPicture& coin = GFXEffectBMP[3];
+    StdPicture& coin = GFXEffectBMP[EffectType::PlayerDeath1];
     XRender::renderTexture(bx + 48 - coin.w / 2, by + 54 - coin.h, coin.w, coin.h, coin, 0, 0);
     StdPicture& balance = GFX.Balance;
     if (balance.inited)
