@@ -51,21 +51,106 @@ void s_initFamilies()
     if (done)
         return;
     done = true;
-    s_mark(FAM_BURST, {1, 21, 30, 51, 100, 135});
-    s_mark(FAM_FLYING, {4,  7,  8,  9,  19, 22, 26, 27, 28,  29,  31,  32,  33,  34,  36,  38,  40,
-                        42, 44, 46, 47, 53, 60, 95, 96, 101, 102, 110, 117, 121, 127, 142, 145, 146});
-    s_mark(FAM_SQUASHED, {2, 6, 23, 35, 37, 39, 41, 43, 45, 52, 62, 84, 126});
+    s_mark(FAM_BURST, {EffectType::BrickPieces, EffectType::Brick2Pieces, EffectType::ThrowableBlockPieces,
+                       EffectType::Brick3Pieces, EffectType::StatuePieces, EffectType::SwordBreakablePieces});
+    s_mark(FAM_FLYING, {EffectType::WalkerBody,
+                        EffectType::Walker2Body,
+                        EffectType::Shell5Body,
+                        EffectType::Shell6Body,
+                        EffectType::FireproofWalkerBody,
+                        EffectType::Walker4Body,
+                        EffectType::FallingBoot1,
+                        EffectType::SpikedWalkerBody,
+                        EffectType::SpatEggBody,
+                        EffectType::SpittingBossBody,
+                        EffectType::HoveringThrowerShotBody,
+                        EffectType::HoveringThrowerBody,
+                        EffectType::BurrowerBody,
+                        EffectType::Hopper1Body,
+                        EffectType::ShellKickerBody,
+                        EffectType::Walker6Body,
+                        EffectType::Walker7Body,
+                        EffectType::Walker8Body,
+                        EffectType::Walker9Body,
+                        EffectType::BigWalkerBody,
+                        EffectType::BigShellBody,
+                        EffectType::Walker5Body,
+                        EffectType::ShellBody,
+                        EffectType::Shell7Body,
+                        EffectType::Shell8Body,
+                        EffectType::FallingBoot2,
+                        EffectType::FallingBoot3,
+                        EffectType::SurfaceCrawler2Body,
+                        EffectType::DashingSwimmer1Body,
+                        EffectType::DashingSwimmer2Body,
+                        EffectType::Walker3Body,
+                        EffectType::ClimberBody,
+                        EffectType::ContentThrowerBody,
+                        EffectType::ChasingWalkerBody});
+    s_mark(FAM_SQUASHED,
+           {EffectType::WalkerSquashed, EffectType::Walker2Squashed, EffectType::Walker4Squashed,
+            EffectType::ShellKickerSquashed, EffectType::Walker6Squashed, EffectType::Walker7Squashed,
+            EffectType::Walker8Squashed, EffectType::Walker9Squashed, EffectType::BigWalkerSquashed,
+            EffectType::Walker5Squashed, EffectType::BareWalkerSquashed, EffectType::FlatBody,
+            EffectType::Walker3Squashed});
     s_mark(FAM_FACING,
-           {17, 18, 20, 24, 64, 65, 66, 67, 83, 85, 86, 87, 88, 97, 115, 116, 118, 119, 120, 122, 137});
-    s_mark(FAM_COPY, {15, 16, 68, 61, 90, 91, 92, 93, 94, 98, 99});
-    s_mark(FAM_PUFF, {10, 73, 74, 75, 131, 132, 147});
-    s_mark(FAM_SPARKLE, {77, 139, 80});
-    s_mark(FAM_RISING, {3, 5, 129, 130, 134});
-    s_mark(FAM_THROWN, {25, 49, 50, 72, 89, 105, 106, 138, 141});
-    s_mark(FAM_STILL, {54, 55, 59, 103});
-    s_mark(FAM_SINGLE,
-           {11,  12,  13,  14,  48,  56,  57,  58,  63,  69,  70,  71,  76,  78,  79,  81,  82, 104,
-            107, 108, 109, 111, 112, 113, 114, 123, 124, 125, 128, 133, 136, 140, 143, 144, 148});
+           {EffectType::OrdinaryWalker1Body, EffectType::OrdinaryWalker2Body, EffectType::Hopper2Body,
+            EffectType::LeapingSwimmerBody,  EffectType::ShooterWalkerBody,   EffectType::Shooter1Body,
+            EffectType::Shooter2Body,        EffectType::HoppingShooterBody,  EffectType::PushableEnemyBody,
+            EffectType::ShortWalkerBody,     EffectType::TallWalkerBody,      EffectType::SlidingWalkerBody,
+            EffectType::CarriableEnemyBody,  EffectType::SleeperBody,         EffectType::Swimmer1Body,
+            EffectType::Swimmer2Body,        EffectType::Swimmer4Body,        EffectType::Swimmer5Body,
+            EffectType::Swimmer3Body,        EffectType::Swimmer6Body,        EffectType::LeapingPacerBody});
+    s_mark(FAM_COPY, {EffectType::BulletBody, EffectType::BigBulletBody, EffectType::ShooterShot2Body,
+                      EffectType::BareWalkerBody, EffectType::FallingCrusherBody, EffectType::ShyChaser3Body,
+                      EffectType::ShyChaser2Body, EffectType::GhostBody, EffectType::ShyChaser1Body,
+                      EffectType::WaitingCrusherBody, EffectType::SawBody});
+    s_mark(FAM_PUFF, {EffectType::Smoke, EffectType::HitPuff, EffectType::LavaBootSpark, EffectType::Stomp,
+                      EffectType::RespawnPuff, EffectType::ShellKick, EffectType::DoorPuff});
+    s_mark(FAM_SPARKLE, {EffectType::Spark, EffectType::IceSpark, EffectType::Sparkle});
+    s_mark(FAM_RISING, {EffectType::PlayerDeath1, EffectType::PlayerDeath2, EffectType::PlayerDeath3,
+                        EffectType::PlayerDeath4, EffectType::PlayerDeath5});
+    s_mark(FAM_THROWN,
+           {EffectType::PacingThrowerBody, EffectType::GapJumperBody, EffectType::LeapingBossBody,
+            EffectType::StunnableEnemyBody, EffectType::CarriableEnemy4Body, EffectType::PatrolBossBody,
+            EffectType::BurstBossBody, EffectType::ThrowingPacerBody, EffectType::SwooperBody});
+    s_mark(FAM_STILL,
+           {EffectType::DoorOpen1, EffectType::DoorOpen2, EffectType::DoorOpen3, EffectType::DoorOpenWide});
+    s_mark(FAM_SINGLE, {EffectType::BlockCoin,
+                        EffectType::LavaDrop,
+                        EffectType::LavaSplash,
+                        EffectType::CrouchingBossBody,
+                        EffectType::BystanderBody,
+                        EffectType::Egg,
+                        EffectType::EggShell,
+                        EffectType::MountHatch,
+                        EffectType::BigPuff,
+                        EffectType::Blast,
+                        EffectType::BigBlast,
+                        EffectType::BlastPiece,
+                        EffectType::StarBurst,
+                        EffectType::CoinCollect,
+                        EffectType::Score,
+                        EffectType::CoinSwitchPressed,
+                        EffectType::SpinBlock,
+                        EffectType::LurkerSpotted,
+                        EffectType::BrickAltBreak,
+                        EffectType::Explosion,
+                        EffectType::SurfaceCrawler3Body,
+                        EffectType::Shard,
+                        EffectType::BossExplosion,
+                        EffectType::Splash,
+                        EffectType::SurfaceSplash,
+                        EffectType::StopWatchPressed,
+                        EffectType::Switch2Pressed,
+                        EffectType::QuakeBlockBreak,
+                        EffectType::StackBody,
+                        EffectType::KickStars,
+                        EffectType::CirclerImage,
+                        EffectType::ShellBossABody,
+                        EffectType::ShellBossBBody,
+                        EffectType::BubblePop,
+                        EffectType::SmallBlast});
 }
 
 // The marker speeds are compared after rounding to millionths.
@@ -215,18 +300,23 @@ int s_newBody(int type, const Location_t& loc, int direction, bool shadow, Famil
 
     if (fam == FAM_FLYING)
     {
-        if (type == 29 && direction == -1)
+        if (type == EffectType::SpittingBossBody && direction == -1)
             e.Frame = 1;
-        else if ((type == 27 || type == 146) && direction == 1)
+        else if ((type == EffectType::SpikedWalkerBody || type == EffectType::ChasingWalkerBody) &&
+                 direction == 1)
             e.Frame = 2;
-        else if (type == 36 && direction == 1)
+        else if (type == EffectType::ShellKickerBody && direction == 1)
             e.Frame = 1;
         e.Life = 150;
     }
     else
     {
-        const bool pairFrames = (type >= 85 && type <= 88) || type == 97 || type == 115 || type == 116 ||
-                                (type >= 118 && type <= 120) || type == 122 || type == 137;
+        const bool pairFrames =
+            (type >= EffectType::ShortWalkerBody && type <= EffectType::CarriableEnemyBody) ||
+            type == EffectType::SleeperBody || type == EffectType::Swimmer1Body ||
+            type == EffectType::Swimmer2Body ||
+            (type >= EffectType::Swimmer4Body && type <= EffectType::Swimmer3Body) ||
+            type == EffectType::Swimmer6Body || type == EffectType::LeapingPacerBody;
         if (pairFrames)
             e.Frame = direction == 1 ? 2 : 0;
         else
@@ -243,9 +333,9 @@ int s_newSquashed(int type, const Location_t& loc, int direction, bool shadow)
     Effect_t& e = s_init(last, type, shadow);
     e.Location.X = loc.X;
     e.Location.Y = loc.Y;
-    e.Location.Width = type == 45 ? 48 : 32;
-    e.Location.Height = type == 45 ? 46 : 34;
-    if (type == 84 && direction == 1)
+    e.Location.Width = type == EffectType::BigWalkerSquashed ? 48 : 32;
+    e.Location.Height = type == EffectType::BigWalkerSquashed ? 46 : 34;
+    if (type == EffectType::FlatBody && direction == 1)
         e.Frame = 1;
     e.Life = 20;
     PlaySoundSpatial(Sfx::Stomp, loc);
@@ -257,7 +347,7 @@ int s_newCopy(int type, const Location_t& loc, int direction, bool shadow)
 {
     const int last = s_take();
     Effect_t& e = s_init(last, type, shadow);
-    if (type == 91)
+    if (type == EffectType::ShyChaser3Body)
     {
         s_sizeOf(e.Location, type);
         s_centreOn(e.Location, loc);
@@ -269,17 +359,19 @@ int s_newCopy(int type, const Location_t& loc, int direction, bool shadow)
         e.Location.Width = loc.Width;
         e.Location.Height = loc.Height;
     }
-    e.Location.SpeedY = type == 61 ? -11 : loc.SpeedY;
-    e.Location.SpeedX = type == 16 ? loc.SpeedX : -loc.SpeedX;
+    e.Location.SpeedY = type == EffectType::BareWalkerBody ? -11 : loc.SpeedY;
+    e.Location.SpeedX = type == EffectType::BigBulletBody ? loc.SpeedX : -loc.SpeedX;
 
-    const bool kicked = (type >= 90 && type <= 94) || type == 98 || type == 99;
+    const bool kicked = (type >= EffectType::FallingCrusherBody && type <= EffectType::ShyChaser1Body) ||
+                        type == EffectType::WaitingCrusherBody || type == EffectType::SawBody;
     const double sx = e.Location.SpeedX;
     if (kicked && sx > -2 && sx < 2 && sx != 0)
         e.Location.SpeedX = -2.0 * direction;
 
-    if (type == 15 || type == 16)
+    if (type == EffectType::BulletBody || type == EffectType::BigBulletBody)
         e.Frame = direction == -1 ? 0 : 1;
-    else if (type == 90 || type == 98 || type == 99)
+    else if (type == EffectType::FallingCrusherBody || type == EffectType::WaitingCrusherBody ||
+             type == EffectType::SawBody)
         e.Frame = 0;
     else
         e.Frame = direction == -1 ? 0 : 2;
@@ -345,7 +437,7 @@ int s_newRising(int type, const Location_t& loc, int direction, bool shadow)
     s_sizeOf(e.Location, type);
     s_centreOn(e.Location, loc);
     e.Location.SpeedY = -11;
-    if (type == 134 && direction == 1)
+    if (type == EffectType::PlayerDeath5 && direction == 1)
         e.Frame = 1;
     e.Life = 150;
     return last;
@@ -417,10 +509,10 @@ int s_newSixPieces(int type, const Location_t& loc, int direction, bool shadow)
         double sx = s_burst6[p][0], sy = s_burst6[p][1];
         if (direction % 2 == 0)
             std::swap(sx, sy);
-        const double scale = type == 71 ? 1.5 : 3.5 / 4.0 / 2.0;
+        const double scale = type == EffectType::BlastPiece ? 1.5 : 3.5 / 4.0 / 2.0;
         e.Location.SpeedX = sx * scale;
         e.Location.SpeedY = sy * scale;
-        if (type == 71)
+        if (type == EffectType::BlastPiece)
         {
             e.Frame = direction;
             e.Life = 13 + (p % 2);
@@ -447,11 +539,11 @@ int s_newDiagonalFour(int type, const Location_t& loc, bool shadow)
         Effect_t& e = s_init(s, type, shadow);
         s_sizeOf(e.Location, type);
         s_centreOn(e.Location, loc);
-        const double sx = type == 76 ? 2.4 : 2;
-        const double sy = type == 76 ? 1.2 : 2;
+        const double sx = type == EffectType::StarBurst ? 2.4 : 2;
+        const double sy = type == EffectType::StarBurst ? 1.2 : 2;
         e.Location.SpeedX = (p == 1 || p == 3) ? -sx : sx;
         e.Location.SpeedY = p <= 2 ? -sy : sy;
-        e.Life = type == 76 ? 15 : 8;
+        e.Life = type == EffectType::StarBurst ? 15 : 8;
         last = s;
     }
     return last;
@@ -512,15 +604,15 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
     Location_t& l = e.Location;
     switch (type)
     {
-    case 14:
+    case EffectType::CrouchingBossBody:
         s_sizeOf(l, type);
         s_centreOn(l, loc);
         l.Y = loc.Y + 22;
         e.Life = 120;
         e.ShownNPCType = newNpc;
         break;
-    case 56:
-    case 58:
+    case EffectType::Egg:
+    case EffectType::MountHatch:
         l.Width = 32;
         l.Height = 32;
         l.X = loc.X;
@@ -533,7 +625,7 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         else
             PlaySoundSpatial(e.ShownNPCType != 0 ? Sfx::HatchItem : Sfx::Smash, loc);
         break;
-    case 82:
+    case EffectType::SpinBlock:
         l.Width = 32;
         l.Height = 32;
         l.X = loc.X;
@@ -541,7 +633,7 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         e.Life = 300;
         e.ShownNPCType = newNpc;
         break;
-    case 104:
+    case EffectType::LurkerSpotted:
         l.Width = 32;
         l.Height = 32;
         l.X = loc.X + loc.Width / 2 + (direction == -1 ? -32 : 16);
@@ -549,7 +641,7 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         e.Life = 10;
         e.ShownNPCType = newNpc;
         break;
-    case 107:
+    case EffectType::BrickAltBreak:
         l.Width = 32;
         l.Height = 32;
         l.X = loc.X;
@@ -557,7 +649,7 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         e.Life = 100;
         e.ShownNPCType = newNpc;
         break;
-    case 113:
+    case EffectType::Splash:
         l.Width = s_w(type);
         l.Height = s_w(type);
         l.X = loc.X;
@@ -565,13 +657,13 @@ bool s_placeShowingNPC(Effect_t& e, int type, const Location_t& loc, int directi
         e.Life = 300;
         e.ShownNPCType = newNpc;
         break;
-    case 125:
+    case EffectType::QuakeBlockBreak:
         s_sizeOf(l, type);
         s_centreBottomOn(l, loc);
         e.Life = 100;
         e.ShownNPCType = newNpc;
         break;
-    case 140:
+    case EffectType::ShellBossABody:
         s_sizeOf(l, type);
         s_centreBottomOn(l, loc);
         e.Life = 160;
@@ -590,7 +682,7 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
     Location_t& l = e.Location;
     switch (type)
     {
-    case 11:
+    case EffectType::BlockCoin:
         l.Width = 32;
         l.Height = 32;
         l.X = loc.X + loc.Width / 2 - 16;
@@ -598,21 +690,21 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         l.SpeedY = -8;
         e.Life = 46;
         break;
-    case 12:
+    case EffectType::LavaDrop:
         l.Width = 8;
         l.Height = 8;
         l.X = loc.X + 12 * dRand();
         l.Y = loc.Y + 40;
         e.Life = 12;
         break;
-    case 13:
+    case EffectType::LavaSplash:
         s_sizeOf(l, type);
         s_centreOn(l, loc);
         l.Y = loc.Y + 24;
         l.SpeedY = -8;
         e.Life = 100;
         break;
-    case 48:
+    case EffectType::BystanderBody:
         l.Width = 32;
         l.Height = 32;
         s_centreOn(l, loc);
@@ -620,25 +712,25 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         l.SpeedY = -8;
         e.Life = 120;
         break;
-    case 63:
+    case EffectType::BigPuff:
         l.Width = 48;
         l.Height = 48;
         s_centreOn(l, loc);
         e.Life = 100;
         break;
-    case 69:
+    case EffectType::Blast:
         l.Width = 64;
         l.Height = 64;
         s_centreOn(l, loc);
         e.Life = 60;
         break;
-    case 70:
+    case EffectType::BigBlast:
         l.Width = 16;
         l.Height = 16;
         s_centreOn(l, loc);
         e.Life = 46;
         break;
-    case 79:
+    case EffectType::Score:
         s_sizeOf(l, type);
         s_centreOn(l, loc);
         l.X += 32 * dRand() - 16;
@@ -646,20 +738,20 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         l.SpeedY = -2;
         e.Life = 60;
         break;
-    case 81:
-    case 123:
-    case 124:
+    case EffectType::CoinSwitchPressed:
+    case EffectType::StopWatchPressed:
+    case EffectType::Switch2Pressed:
         s_sizeOf(l, type);
         s_centreBottomOn(l, loc);
         e.Life = 120;
         break;
-    case 108:
+    case EffectType::Explosion:
         l.Width = 64;
         l.Height = 64;
         s_centreOn(l, loc);
         e.Life = 200;
         break;
-    case 109:
+    case EffectType::SurfaceCrawler3Body:
         l.Width = 32;
         l.Height = 32;
         l.X = loc.X;
@@ -669,7 +761,7 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         e.Frame = direction;
         e.Life = 120;
         break;
-    case 111:
+    case EffectType::Shard:
         l.Width = 16;
         l.Height = 16;
         l.X = loc.X;
@@ -680,7 +772,7 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         e.Frame += iRand(7);
         e.Life = 300;
         break;
-    case 112:
+    case EffectType::BossExplosion:
         l.X = loc.X;
         l.Y = loc.Y;
         l.Width = loc.Width;
@@ -688,7 +780,7 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         e.Frame = direction == 1 ? 1 : 0;
         e.Life = 360;
         break;
-    case 128:
+    case EffectType::StackBody:
         l.X = loc.X;
         l.Y = loc.Y;
         l.Width = loc.Width;
@@ -698,11 +790,11 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         e.Frame = 5;
         e.Life = 120;
         break;
-    case 136:
+    case EffectType::CirclerImage:
         l = loc;
         e.Life = 10;
         break;
-    case 143:
+    case EffectType::ShellBossBBody:
         s_sizeOf(l, type);
         s_centreOn(l, loc);
         l.SpeedY = -14;
@@ -710,7 +802,7 @@ bool s_placeOwn(Effect_t& e, int type, const Location_t& loc, int direction)
         e.Life = 200;
         PlaySoundSpatial(Sfx::BossFlung, loc);
         break;
-    case 144:
+    case EffectType::BubblePop:
         s_sizeOf(l, type);
         s_centreOn(l, loc);
         e.Life = 6;
@@ -771,17 +863,17 @@ int NewEffect(int type, const Location_t& loc, int direction, int newNpc, bool s
     // the types with their own construction
     switch (type)
     {
-    case 114:
+    case EffectType::SurfaceSplash:
         return s_newSurfaceSplash(type, loc, newNpc, shadow);
-    case 71:
-    case 148:
+    case EffectType::BlastPiece:
+    case EffectType::SmallBlast:
         return s_newSixPieces(type, loc, direction, shadow);
-    case 76:
-    case 133:
+    case EffectType::StarBurst:
+    case EffectType::KickStars:
         return s_newDiagonalFour(type, loc, shadow);
-    case 57:
+    case EffectType::EggShell:
         return s_newFourPieces(type, loc, shadow);
-    case 78:
+    case EffectType::CoinCollect:
         return s_newStaggeredFour(type, loc, shadow);
     default:
         break;
@@ -941,22 +1033,22 @@ bool s_updateMotion(Effect_t& e, int t)
     Location_t& l = e.Location;
     switch (t)
     {
-    case 3:
-    case 5:
-    case 129:
-    case 130:
-    case 134:
+    case EffectType::PlayerDeath1:
+    case EffectType::PlayerDeath2:
+    case EffectType::PlayerDeath3:
+    case EffectType::PlayerDeath4:
+    case EffectType::PlayerDeath5:
         l.SpeedY += 0.25;
         break;
 
-    case 26:
-    case 101:
-    case 102:
+    case EffectType::FallingBoot1:
+    case EffectType::FallingBoot2:
+    case EffectType::FallingBoot3:
         s_fall(l);
         e.Frame = l.SpeedX > 0 ? SpecialFrame[1] : SpecialFrame[1] + 2;
         break;
 
-    case 61:
+    case EffectType::BareWalkerBody:
         s_fall(l);
         e.FrameCount++;
         if (e.FrameCount == 8)
@@ -968,7 +1060,7 @@ bool s_updateMotion(Effect_t& e, int t)
         }
         break;
 
-    case 128:
+    case EffectType::StackBody:
         s_fall(l);
         e.FrameCount++;
         if (e.FrameCount > 15)
@@ -976,7 +1068,7 @@ bool s_updateMotion(Effect_t& e, int t)
         e.Frame = e.FrameCount > 8 ? 4 : 5;
         break;
 
-    case 111:
+    case EffectType::Shard:
         l.SpeedY += 0.5;
         e.FrameCount++;
         if (e.FrameCount >= 4)
@@ -990,29 +1082,29 @@ bool s_updateMotion(Effect_t& e, int t)
         }
         break;
 
-    case 2:
-    case 6:
-    case 23:
-    case 35:
-    case 37:
-    case 39:
-    case 41:
-    case 43:
-    case 45:
-    case 52:
-    case 62:
-    case 126:
+    case EffectType::WalkerSquashed:
+    case EffectType::Walker2Squashed:
+    case EffectType::Walker4Squashed:
+    case EffectType::ShellKickerSquashed:
+    case EffectType::Walker6Squashed:
+    case EffectType::Walker7Squashed:
+    case EffectType::Walker8Squashed:
+    case EffectType::Walker9Squashed:
+    case EffectType::BigWalkerSquashed:
+    case EffectType::Walker5Squashed:
+    case EffectType::BareWalkerSquashed:
+    case EffectType::Walker3Squashed:
         l.SpeedX = 0;
         l.SpeedY = 0;
         break;
 
-    case 13:
+    case EffectType::LavaSplash:
         l.SpeedX = 0;
         l.SpeedY = 0;
         s_cycle(e, 6, 1 << 30);
         break;
 
-    case 14:
+    case EffectType::CrouchingBossBody:
         l.SpeedX = 0;
         l.SpeedY = 0;
         s_cycle(e, 2, 3);
@@ -1031,29 +1123,29 @@ bool s_updateMotion(Effect_t& e, int t)
         }
         break;
 
-    case 78:
+    case EffectType::CoinCollect:
         l.SpeedX = 0;
         l.SpeedY = 0;
         s_animate(e, 5, 2);
         break;
 
-    case 1:
-    case 21:
-    case 30:
-    case 51:
-    case 100:
-    case 135:
+    case EffectType::BrickPieces:
+    case EffectType::Brick2Pieces:
+    case EffectType::ThrowableBlockPieces:
+    case EffectType::Brick3Pieces:
+    case EffectType::StatuePieces:
+    case EffectType::SwordBreakablePieces:
         l.SpeedX *= 0.99;
         s_fall(l, 0.6);
         s_cycle(e, 3, 3);
         break;
 
-    case 57:
+    case EffectType::EggShell:
         s_fall(l, 0.6);
         l.SpeedX *= 0.99;
         break;
 
-    case 79:
+    case EffectType::Score:
         l.SpeedY *= 0.97;
         break;
     default:
@@ -1069,51 +1161,51 @@ bool s_updateFrames(Effect_t& e, int t)
     Location_t& l = e.Location;
     switch (t)
     {
-    case 12:
+    case EffectType::LavaDrop:
         s_cycle(e, 4, 1 << 30);
         break;
-    case 69:
+    case EffectType::Blast:
         s_cycle(e, 2, 1);
         break;
-    case 71:
+    case EffectType::BlastPiece:
         s_cycle(e, 4, 3);
         break;
-    case 133:
+    case EffectType::KickStars:
         s_cycle(e, 1, 3);
         break;
-    case 76:
+    case EffectType::StarBurst:
         l.X += l.SpeedX;
         l.Y += l.SpeedY;
         break;
 
-    case 10:
-    case 131:
+    case EffectType::Smoke:
+    case EffectType::RespawnPuff:
         l.X += l.SpeedX;
         s_animate(e, 3, 3);
         break;
-    case 63:
+    case EffectType::BigPuff:
         l.X += l.SpeedX;
         s_animate(e, 4, 3);
         break;
-    case 147:
+    case EffectType::DoorPuff:
         l.X += l.SpeedX;
         s_animate(e, 6, 3);
         break;
-    case 73:
+    case EffectType::HitPuff:
         s_animate(e, 2, 3);
         break;
-    case 75:
+    case EffectType::Stomp:
         s_animate(e, 4, 1);
         break;
-    case 80:
+    case EffectType::Sparkle:
         s_animate(e, 8, 2);
         break;
-    case 74:
+    case EffectType::LavaBootSpark:
         l.Y -= 0.1;
         s_animate(e, 4, 2);
         break;
-    case 77:
-    case 139:
+    case EffectType::Spark:
+    case EffectType::IceSpark:
         l.X += 2 * dRand() - 1;
         l.Y += 2 * dRand() - 1;
         e.FrameCount++;
@@ -1126,7 +1218,7 @@ bool s_updateFrames(Effect_t& e, int t)
                 e.Life = 0;
         }
         break;
-    case 125:
+    case EffectType::QuakeBlockBreak:
         e.FrameCount++;
         if (e.FrameCount >= 4)
         {
@@ -1136,10 +1228,10 @@ bool s_updateFrames(Effect_t& e, int t)
                 e.Life = 0;
         }
         break;
-    case 107:
+    case EffectType::BrickAltBreak:
         s_animate(e, 4, 2);
         break;
-    case 108:
+    case EffectType::Explosion:
         s_animate(e, 4, 6);
         break;
     default:
@@ -1155,7 +1247,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
     Location_t& l = e.Location;
     switch (t)
     {
-    case 11:
+    case EffectType::BlockCoin:
         if (e.Life > 6)
         {
             l.SpeedY += 0.4;
@@ -1175,7 +1267,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
         }
         break;
 
-    case 70:
+    case EffectType::BigBlast:
         if (e.FrameCount == 0)
         {
             NewEffect(EffectType::BlastPiece, l, e.Frame);
@@ -1188,7 +1280,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
             e.FrameCount = 0;
         break;
 
-    case 112:
+    case EffectType::BossExplosion:
         e.FrameCount++;
         if (e.FrameCount >= 5)
         {
@@ -1200,7 +1292,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
         }
         break;
 
-    case 132:
+    case EffectType::ShellKick:
         e.FrameCount++;
         if (e.FrameCount >= 3)
         {
@@ -1214,7 +1306,7 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
         }
         break;
 
-    case 148:
+    case EffectType::SmallBlast:
         e.Frame++;
         if (e.Frame > 3)
             e.Frame = 0;
@@ -1228,9 +1320,9 @@ bool s_updateSpawners(Effect_t& e, int t, int& coinCount)
         }
         break;
 
-    case 81:
-    case 123:
-    case 124:
+    case EffectType::CoinSwitchPressed:
+    case EffectType::StopWatchPressed:
+    case EffectType::Switch2Pressed:
         if (e.Life == 1)
         {
             Location_t at;
@@ -1252,7 +1344,7 @@ bool s_updateHandovers(Effect_t& e, int t)
     Location_t& l = e.Location;
     switch (t)
     {
-    case 56:
+    case EffectType::Egg:
     {
         // an empty egg goes straight to the hatching step
         if (e.ShownNPCType == 0 && e.FrameCount < 18)
@@ -1275,7 +1367,7 @@ bool s_updateHandovers(Effect_t& e, int t)
         break;
     }
 
-    case 58:
+    case EffectType::MountHatch:
     {
         e.FrameCount++;
         const int phase = (e.FrameCount / 10) % 2;
@@ -1297,7 +1389,7 @@ bool s_updateHandovers(Effect_t& e, int t)
         break;
     }
 
-    case 82:
+    case EffectType::SpinBlock:
         e.Frame = SpecialFrame[3];
         if (e.Life < 10)
         {
@@ -1336,7 +1428,7 @@ bool s_updateTimed(Effect_t& e, int t)
     Location_t& l = e.Location;
     switch (t)
     {
-    case 113:
+    case EffectType::Splash:
         if (e.ShownNPCType == 0 && !s_touchesWater(l))
             e.Life = 0;
         l.Y -= 2;
@@ -1347,14 +1439,14 @@ bool s_updateTimed(Effect_t& e, int t)
         e.Frame = (e.FrameCount == 4 || e.FrameCount == 5) ? 1 : 0;
         break;
 
-    case 114:
+    case EffectType::SurfaceSplash:
         e.FrameCount++;
         e.Frame = (e.FrameCount % 3 == 0) ? 5 : (e.FrameCount / 8) % 5;
         if (e.FrameCount > 39)
             e.Life = 0;
         break;
 
-    case 104:
+    case EffectType::LurkerSpotted:
         e.FrameCount++;
         if (e.FrameCount <= 30)
             l.SpeedY = -2.8;
@@ -1371,14 +1463,14 @@ bool s_updateTimed(Effect_t& e, int t)
         e.Frame = (e.FrameCount / 16) % 2;
         break;
 
-    case 136:
+    case EffectType::CirclerImage:
         if (l.SpeedX != 0 || l.SpeedY != 0)
             l.SpeedY += 0.5;
         e.FrameCount++;
         e.Frame = e.FrameCount / 2 > 4 ? 4 : e.FrameCount / 2;
         break;
 
-    case 140:
+    case EffectType::ShellBossABody:
         s_cycle(e, 4, 7);
         if (HasSound(Sfx::BossRoar) && g_config.sfx_modern)
         {
@@ -1398,10 +1490,10 @@ bool s_updateTimed(Effect_t& e, int t)
         }
         break;
 
-    case 54:
-    case 55:
-    case 59:
-    case 103:
+    case EffectType::DoorOpen1:
+    case EffectType::DoorOpen2:
+    case EffectType::DoorOpen3:
+    case EffectType::DoorOpenWide:
         e.FrameCount++;
         if (e.FrameCount == 6 || e.FrameCount == 11 || e.FrameCount == 16 || e.FrameCount == 21)
             e.Frame++;
@@ -1427,17 +1519,38 @@ void s_updateOne(int k, int& coinCount)
     l.X += l.SpeedX;
     l.Y += l.SpeedY;
 
-    if (s_isOneOf(t, {8,  9,  15, 16, 19, 25, 27, 28, 29, 32, 36, 47,  48,  49,  50,  60,  68,
-                      72, 89, 90, 91, 92, 93, 94, 95, 96, 98, 99, 105, 106, 109, 138, 141, 146}))
+    if (s_isOneOf(t, {EffectType::Shell5Body,          EffectType::Shell6Body,
+                      EffectType::BulletBody,          EffectType::BigBulletBody,
+                      EffectType::FireproofWalkerBody, EffectType::PacingThrowerBody,
+                      EffectType::SpikedWalkerBody,    EffectType::SpatEggBody,
+                      EffectType::SpittingBossBody,    EffectType::HoveringThrowerBody,
+                      EffectType::ShellKickerBody,     EffectType::BigShellBody,
+                      EffectType::BystanderBody,       EffectType::GapJumperBody,
+                      EffectType::LeapingBossBody,     EffectType::ShellBody,
+                      EffectType::ShooterShot2Body,    EffectType::StunnableEnemyBody,
+                      EffectType::CarriableEnemy4Body, EffectType::FallingCrusherBody,
+                      EffectType::ShyChaser3Body,      EffectType::ShyChaser2Body,
+                      EffectType::GhostBody,           EffectType::ShyChaser1Body,
+                      EffectType::Shell7Body,          EffectType::Shell8Body,
+                      EffectType::WaitingCrusherBody,  EffectType::SawBody,
+                      EffectType::PatrolBossBody,      EffectType::BurstBossBody,
+                      EffectType::SurfaceCrawler3Body, EffectType::ThrowingPacerBody,
+                      EffectType::SwooperBody,         EffectType::ChasingWalkerBody}))
     {
         s_fall(l);
         return;
     }
 
-    if (s_isOneOf(t, {4, 7, 22, 31, 33, 34, 38, 40, 42, 44, 46, 53, 110, 117, 127, 142, 143, 145}))
+    if (s_isOneOf(t,
+                  {EffectType::WalkerBody, EffectType::Walker2Body, EffectType::Walker4Body,
+                   EffectType::HoveringThrowerShotBody, EffectType::BurrowerBody, EffectType::Hopper1Body,
+                   EffectType::Walker6Body, EffectType::Walker7Body, EffectType::Walker8Body,
+                   EffectType::Walker9Body, EffectType::BigWalkerBody, EffectType::Walker5Body,
+                   EffectType::SurfaceCrawler2Body, EffectType::DashingSwimmer1Body, EffectType::Walker3Body,
+                   EffectType::ClimberBody, EffectType::ShellBossBBody, EffectType::ContentThrowerBody}))
     {
         s_fall(l);
-        e.FrameCount += (t == 110 || t == 143) ? 2 : 1;
+        e.FrameCount += (t == EffectType::SurfaceCrawler2Body || t == EffectType::ShellBossBBody) ? 2 : 1;
         if (e.FrameCount >= 8)
         {
             e.FrameCount = 0;
@@ -1446,8 +1559,16 @@ void s_updateOne(int k, int& coinCount)
         return;
     }
 
-    if (s_isOneOf(t, {17, 18, 20, 24,  64,  65,  66,  67,  83,  85,  86,
-                      87, 88, 97, 115, 116, 118, 119, 120, 121, 122, 137}))
+    if (s_isOneOf(
+            t,
+            {EffectType::OrdinaryWalker1Body, EffectType::OrdinaryWalker2Body, EffectType::Hopper2Body,
+             EffectType::LeapingSwimmerBody,  EffectType::ShooterWalkerBody,   EffectType::Shooter1Body,
+             EffectType::Shooter2Body,        EffectType::HoppingShooterBody,  EffectType::PushableEnemyBody,
+             EffectType::ShortWalkerBody,     EffectType::TallWalkerBody,      EffectType::SlidingWalkerBody,
+             EffectType::CarriableEnemyBody,  EffectType::SleeperBody,         EffectType::Swimmer1Body,
+             EffectType::Swimmer2Body,        EffectType::Swimmer4Body,        EffectType::Swimmer5Body,
+             EffectType::Swimmer3Body,        EffectType::DashingSwimmer2Body, EffectType::Swimmer6Body,
+             EffectType::LeapingPacerBody}))
     {
         s_fall(l);
         e.FrameCount++;
