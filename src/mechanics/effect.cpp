@@ -51,8 +51,9 @@ void s_initFamilies()
     if (done)
         return;
     done = true;
-    s_mark(FAM_BURST, {EffectType::BrickPieces, EffectType::Brick2Pieces, EffectType::ThrowableBlockPieces,
-                       EffectType::Brick3Pieces, EffectType::StatuePieces, EffectType::SwordBreakablePieces});
+    s_mark(FAM_BURST,
+           {EffectType::BrickPieces, EffectType::Breakable2Pieces, EffectType::ThrowableBlockPieces,
+            EffectType::Breakable3Pieces, EffectType::StatuePieces, EffectType::SwordBreakablePieces});
     s_mark(FAM_FLYING, {EffectType::WalkerBody,
                         EffectType::Walker2Body,
                         EffectType::Shell5Body,
@@ -1130,9 +1131,9 @@ bool s_updateMotion(Effect_t& e, int t)
         break;
 
     case EffectType::BrickPieces:
-    case EffectType::Brick2Pieces:
+    case EffectType::Breakable2Pieces:
     case EffectType::ThrowableBlockPieces:
-    case EffectType::Brick3Pieces:
+    case EffectType::Breakable3Pieces:
     case EffectType::StatuePieces:
     case EffectType::SwordBreakablePieces:
         l.SpeedX *= 0.99;

@@ -171,8 +171,8 @@ enum : int
 
     // What breaks apart: blocks, a thrown block and the quaking block.
     BrickPieces = 1, // most breaking blocks
-    Brick2Pieces = 21,
-    Brick3Pieces = 51,
+    Breakable2Pieces = 21,
+    Breakable3Pieces = 51,
     StatuePieces = 100,
     BrickAltBreak = 107,
     SwordBreakablePieces = 135,
