@@ -163,55 +163,8 @@ void drawSkelbNPC(int i, int camX, int camY)
     const NPCBox_t b = boxOf(n, camX, camY);
     const QzColor c = tintOf(i);
     const int colour = skelbColour(n.Type);
-    int hx, body, hy, bodyOffset, t;
-
-    if (n.Special != 0)
-    {
-        // running
-        if (!FreezeNPCs)
-            n.FrameCount++;
-        const int a = n.FrameCount;
-        if (a <= 2)
-            hx = 20, body = 0, hy = -32;
-        else if (a <= 4)
-            hx = 19, body = 1, hy = -30;
-        else if (a <= 6)
-            hx = 18, body = 2, hy = -28;
-        else if (a <= 8)
-            hx = 19, body = 1, hy = -30;
-        else
-        {
-            n.FrameCount = 0;
-            hx = 20, body = 0, hy = -32;
-        }
-        if (!FreezeNPCs)
-            n.Special2++;
-        if (n.Special2 < 11)
-            t = 0;
-        else if (n.Special2 <= 30)
-            t = 2;
-        else
-        {
-            if (!FreezeNPCs)
-                n.Special2 = 0;
-            t = 0;
-        }
-        bodyOffset = body;
-    }
-    else
-    {
-        if (!FreezeNPCs)
-            n.FrameCount++;
-        t = (n.FrameCount >= 50 && n.FrameCount <= 69) ? 3 : 0;
-        if (n.FrameCount >= 70 && !FreezeNPCs)
-            n.FrameCount = 0;
-        hx = 20, body = 6, hy = -22, bodyOffset = 10;
-    }
-
-    if (n.Direction == 1)
-        t += 5, body += 7;
-    else
-        hx = -hx;
+    const SkelbPose_t pose = skelbPoseStep(n);
+    const int hx = pose.hx, body = pose.body, hy = pose.hy, bodyOffset = pose.bodyOffset, t = pose.t;
 
     XRender::renderTexture(b.x0, b.y0 + bodyOffset, 32, 32, GFXSkelbBBMP[colour], 0, 32 * body, c);
     XRender::renderTexture(b.x0 + hx, b.y0 + hy, 32, 32, GFXSkelbTBMP[colour], 0, 32 * t, c);

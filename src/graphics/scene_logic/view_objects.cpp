@@ -2,6 +2,7 @@
 
 #include "globals/bgo_types.h"
 #include "globals/globals.h"
+#include "globals/npc_predicates.h"
 #include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -176,6 +177,61 @@ int bubbleContentFacing(NPC_t& n)
     return dir;
 }
 
+SkelbPose_t skelbPoseStep(NPC_t& n)
+{
+    int hx, body, hy, bodyOffset, t;
+
+    if (n.Special != 0)
+    {
+        // running
+        if (!FreezeNPCs)
+            n.FrameCount++;
+        const int a = n.FrameCount;
+        if (a <= 2)
+            hx = 20, body = 0, hy = -32;
+        else if (a <= 4)
+            hx = 19, body = 1, hy = -30;
+        else if (a <= 6)
+            hx = 18, body = 2, hy = -28;
+        else if (a <= 8)
+            hx = 19, body = 1, hy = -30;
+        else
+        {
+            n.FrameCount = 0;
+            hx = 20, body = 0, hy = -32;
+        }
+        if (!FreezeNPCs)
+            n.Special2++;
+        if (n.Special2 < 11)
+            t = 0;
+        else if (n.Special2 <= 30)
+            t = 2;
+        else
+        {
+            if (!FreezeNPCs)
+                n.Special2 = 0;
+            t = 0;
+        }
+        bodyOffset = body;
+    }
+    else
+    {
+        if (!FreezeNPCs)
+            n.FrameCount++;
+        t = (n.FrameCount >= 50 && n.FrameCount <= 69) ? 3 : 0;
+        if (n.FrameCount >= 70 && !FreezeNPCs)
+            n.FrameCount = 0;
+        hx = 20, body = 6, hy = -22, bodyOffset = 10;
+    }
+
+    if (n.Direction == 1)
+        t += 5, body += 7;
+    else
+        hx = -hx;
+
+    return SkelbPose_t{hx, body, hy, bodyOffset, t};
+}
+
 LevelView_t levelViewOf(Screen_t& screen, int slot)
 {
     LevelView_t v;
@@ -217,7 +273,9 @@ void countLevelViewObjects(BGOPictureWidth_t pictureWidth)
         findViewObjects(screen, levelViewOf(screen, slot), pictureWidth, s_counted);
         for (uint16_t i : drawQueueOfSlot(slot).normal)
         {
-            if (bubbleShowsContent(NPC[i]))
+            if (NPCIsSkelb(NPC[i].Type))
+                skelbPoseStep(NPC[i]);
+            else if (bubbleShowsContent(NPC[i]))
                 bubbleContentFacing(NPC[i]);
         }
     }

@@ -75,7 +75,16 @@ bool bubbleShowsContent(const NPC_t& n);
 // editor. The drawing asks it as it draws the content.
 int bubbleContentFacing(NPC_t& n);
 
+// The pose of a skeleton-kind NPC's two pictures, body and head (frames and
+// offsets), for one shown frame: showing it advances its running or standing
+// animation counters while the NPCs are not frozen.
+struct SkelbPose_t
+{
+    int hx, body, hy, bodyOffset, t;
+};
+SkelbPose_t skelbPoseStep(NPC_t& n);
+
 // A drawn frame's counting without the drawing: every active viewport slot of
 // the local screen, as the level drawing visits them, with the facing its
-// bubbles' contents take.
+// bubbles' contents take and its skeleton-kind NPCs' animation.
 void countLevelViewObjects(BGOPictureWidth_t pictureWidth);

@@ -356,6 +356,55 @@ TEST_F(LevelFrameTest, ABubbleTakesItsContentsFacingInDrawnAndCountedFrames)
     NPCTraits[NpcType::Bubble] = NPCTraits_t();
 }
 
+// Showing a mount creature advances its animation counters (one of them is in
+// a record's NPC dump): a counted frame advances them as a drawn one does.
+TEST_F(LevelFrameTest, AMountCreaturesAnimationRunsInDrawnAndCountedFrames)
+{
+    const int running = addNPC(100, 200, 0, NpcType::Mount1);
+    const int standing = addNPC(200, 200, 0, NpcType::Mount1);
+
+    struct Counters_t
+    {
+        double runFrame, runSpecial2, standFrame;
+    };
+    auto frames = [&](bool drawn, bool frozen)
+    {
+        NPC[running].Special = 1;
+        NPC[running].FrameCount = 0;
+        NPC[running].Special2 = 10;
+        NPC[standing].Special = 0;
+        NPC[standing].FrameCount = 69;
+        FreezeNPCs = frozen;
+        queueNPCs();
+        for (int f = 0; f < 2; f++)
+        {
+            if (drawn)
+                drawScreen();
+            else
+                countLevelViewObjects(nullptr);
+        }
+        FreezeNPCs = false;
+        return Counters_t{static_cast<double>(NPC[running].FrameCount),
+                          static_cast<double>(NPC[running].Special2),
+                          static_cast<double>(NPC[standing].FrameCount)};
+    };
+
+    for (bool frozen : {false, true})
+    {
+        SCOPED_TRACE(frozen ? "frozen" : "moving");
+        const Counters_t drawn = frames(true, frozen);
+        const Counters_t counted = frames(false, frozen);
+        EXPECT_EQ(counted.runFrame, drawn.runFrame);
+        EXPECT_EQ(counted.runSpecial2, drawn.runSpecial2);
+        EXPECT_EQ(counted.standFrame, drawn.standFrame);
+        // two shown frames: the running one's counters by two, the standing
+        // one's wrapped at 70 and counted on; frozen nothing moves
+        EXPECT_EQ(counted.runFrame, frozen ? 0 : 2);
+        EXPECT_EQ(counted.runSpecial2, frozen ? 10 : 12);
+        EXPECT_EQ(counted.standFrame, frozen ? 69 : 1);
+    }
+}
+
 TEST_F(LevelFrameTest, PlayerOneIsDrawnOverPlayerTwo)
 {
     addPlayer(300, 100);
