@@ -169,7 +169,11 @@ bool levelFrame()
     levelBattleOutro();
     levelErrorQuit();
     if (EndLevel)
+    {
+        // the level loop reads the controls once more as it leaves the level
+        frameButtons();
         return false;
+    }
     const LevelFrameKind kind = LevelFrameRules(headlessLevelFrameSteps());
     if (kind == LevelFrameKind::Normal && LevelMacro == 0 && CheckLiving())
         levelPauseRequest(nullptr);
@@ -446,7 +450,7 @@ TEST_F(ReplayTest, AKeyholeExitReplaysThroughItsOwnFrames)
     EXPECT_EQ(play(run, run.input), 101);
     g_config.record_gameplay_data = false;
     const std::string text = readFile(Record::record_path);
-    ASSERT_NE(text.find("\r\n 294 \r\nEnd\r\nLevelBeatCode 4\r\n"), std::string::npos)
+    ASSERT_NE(text.find("\r\n 295 \r\nEnd\r\nLevelBeatCode 4\r\n"), std::string::npos)
         << text.substr(text.size() - 200);
 
     useDefaultSettings();
