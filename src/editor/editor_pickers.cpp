@@ -624,25 +624,26 @@ void SetEditorBlockType(int type)
 
     switch (type)
     {
-    case 5:
-    case 88:
-    case 193:
-    case 224:
+    case BlockType::ItemBlock1:
+    case BlockType::ItemBlock2:
+    case BlockType::ItemBlock3:
+    case BlockType::ItemBlock4:
         if (b.Special == 0)
             b.Special = 1;
         break;
-    case 4:
-    case 55:
-    case 60:
-    case 90:
-    case 159:
-    case 188:
-    case 226:
-    case 631:
-    case 632:
+    case BlockType::HardBreakable1:
+    case BlockType::Note:
+    case BlockType::HardBreakable2:
+    case BlockType::Brick:
+    case BlockType::Reusable:
+    case BlockType::HardBreakable3:
+    case BlockType::HardBreakable4:
+    case BlockType::CharacterSwitch5:
+    case BlockType::CharacterFilter5:
         break;
     default:
-        if (!((type >= 170 && type <= 181) || (type >= 622 && type <= 629)))
+        if (!((type >= BlockType::ColourSwitch1 && type <= BlockType::ColourBlock4B) ||
+              (type >= BlockType::CharacterSwitch1 && type <= BlockType::CharacterFilter4)))
             b.Special = 0;
         break;
     }

@@ -182,10 +182,10 @@ void s_animate(int b)
         ProcEvent(blk.HitEvent, 0, EVENT_CONTEXT_NORMAL);
 
     Block_t& now = Block[b];
-    if (now.Type == 282)
-        now.Type = 283;
-    else if (now.Type == 283)
-        now.Type = 282;
+    if (now.Type == BlockType::FlipBlockA)
+        now.Type = BlockType::FlipBlockB;
+    else if (now.Type == BlockType::FlipBlockB)
+        now.Type = BlockType::FlipBlockA;
 
     if (now.Type == BlockType::Brick && (now.ShakeCounter == 38 || now.Special == 0) && !now.ExtraFlag)
     {
@@ -245,7 +245,12 @@ void BlockFrames()
     for (int t : followFive)
         BlockFrame[t] = BlockFrame[5];
 
-    static constexpr int characterBlocks[6] = {0, 622, 623, 624, 625, 631};
+    static constexpr int characterBlocks[6] = {0,
+                                               BlockType::CharacterSwitch1,
+                                               BlockType::CharacterSwitch2,
+                                               BlockType::CharacterSwitch3,
+                                               BlockType::CharacterSwitch4,
+                                               BlockType::CharacterSwitch5};
     for (int c = 1; c <= 5; ++c)
     {
         if (s_characterInPlay(c))
@@ -268,7 +273,12 @@ void BlockFrames()
         filterFrame = 3;
     else
         filterFrame = BlockFrame[626];
-    static constexpr int filterBlocks[6] = {0, 626, 627, 628, 629, 632};
+    static constexpr int filterBlocks[6] = {0,
+                                            BlockType::CharacterFilter1,
+                                            BlockType::CharacterFilter2,
+                                            BlockType::CharacterFilter3,
+                                            BlockType::CharacterFilter4,
+                                            BlockType::CharacterFilter5};
     for (int c = 1; c <= 5; ++c)
         BlockFrame[filterBlocks[c]] = s_characterInPlay(c) ? filterFrame : 0;
 
@@ -364,7 +374,9 @@ void UpdateBlocks()
             last.BreakAfterShake = false;
             const int t = last.Type;
             if (last.Special < 1 &&
-                (t == 4 || t == 60 || t == 90 || t == 188 || t == 226 || t == 293 || t == 526))
+                (t == BlockType::HardBreakable1 || t == BlockType::HardBreakable2 || t == BlockType::Brick ||
+                 t == BlockType::HardBreakable3 || t == BlockType::HardBreakable4 ||
+                 t == BlockType::SwordBreakable || t == BlockType::BrickAlt))
                 KillBlock(b, true);
         }
     }

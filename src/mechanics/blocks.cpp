@@ -40,26 +40,26 @@ bool s_bumps(int type)
 {
     switch (type)
     {
-    case 4:
-    case 55:
-    case 60:
-    case 90:
-    case 159:
-    case 169:
-    case 170:
-    case 173:
-    case 176:
-    case 179:
-    case 188:
-    case 226:
-    case 281:
-    case 282:
-    case 283:
-    case 615:
-    case 622:
-    case 623:
-    case 624:
-    case 625:
+    case BlockType::HardBreakable1:
+    case BlockType::Note:
+    case BlockType::HardBreakable2:
+    case BlockType::Brick:
+    case BlockType::Reusable:
+    case BlockType::BeltSwitch:
+    case BlockType::ColourSwitch1:
+    case BlockType::ColourSwitch2:
+    case BlockType::ColourSwitch3:
+    case BlockType::ColourSwitch4:
+    case BlockType::HardBreakable3:
+    case BlockType::HardBreakable4:
+    case BlockType::Bumper1:
+    case BlockType::FlipBlockA:
+    case BlockType::FlipBlockB:
+    case BlockType::Bumper2:
+    case BlockType::CharacterSwitch1:
+    case BlockType::CharacterSwitch2:
+    case BlockType::CharacterSwitch3:
+    case BlockType::CharacterSwitch4:
         return true;
     default:
         return false;
@@ -71,28 +71,28 @@ int s_usedType(int type)
 {
     switch (type)
     {
-    case 88:
-    case 89:
-    case 90:
-    case 171:
-    case 174:
-    case 177:
-    case 180:
-        return 89;
-    case 60:
-    case 188:
-    case 192:
-    case 193:
-    case 369:
-        return 192;
-    case 159:
-        return 159;
-    case 224:
-    case 225:
-    case 226:
-        return 225;
+    case BlockType::ItemBlock2:
+    case BlockType::UsedBlock2:
+    case BlockType::Brick:
+    case BlockType::ColourBlock1A:
+    case BlockType::ColourBlock2A:
+    case BlockType::ColourBlock3A:
+    case BlockType::ColourBlock4A:
+        return BlockType::UsedBlock2;
+    case BlockType::HardBreakable2:
+    case BlockType::HardBreakable3:
+    case BlockType::UsedBlock3:
+    case BlockType::ItemBlock3:
+    case BlockType::ItemBlock5:
+        return BlockType::UsedBlock3;
+    case BlockType::Reusable:
+        return BlockType::Reusable;
+    case BlockType::ItemBlock4:
+    case BlockType::UsedBlock4:
+    case BlockType::HardBreakable4:
+        return BlockType::UsedBlock4;
     default:
-        return 2;
+        return BlockType::UsedBlock1;
     }
 }
 
@@ -101,15 +101,15 @@ int s_blockCharacter(int type)
 {
     switch (type)
     {
-    case 622:
+    case BlockType::CharacterSwitch1:
         return 1;
-    case 623:
+    case BlockType::CharacterSwitch2:
         return 2;
-    case 624:
+    case BlockType::CharacterSwitch3:
         return 3;
-    case 625:
+    case BlockType::CharacterSwitch4:
         return 4;
-    case 631:
+    case BlockType::CharacterSwitch5:
         return 5;
     default:
         return 0;
@@ -118,7 +118,12 @@ int s_blockCharacter(int type)
 
 int s_characterBlock(int character)
 {
-    static constexpr int types[6] = {0, 622, 623, 624, 625, 631};
+    static constexpr int types[6] = {0,
+                                     BlockType::CharacterSwitch1,
+                                     BlockType::CharacterSwitch2,
+                                     BlockType::CharacterSwitch3,
+                                     BlockType::CharacterSwitch4,
+                                     BlockType::CharacterSwitch5};
     return (character >= 1 && character <= 5) ? types[character] : 0;
 }
 
@@ -217,14 +222,16 @@ void s_releaseCoins(int A, bool down, int whatPlayer, int u)
             const int limit = character == 5 ? 6 : 21;
             for (int i = 1; i <= blk.Special && i <= limit; ++i)
             {
-                int type = u == 89 ? 33 : (u == 192 ? 88 : 10);
+                int type = u == BlockType::UsedBlock2
+                               ? NpcType::Coin2
+                               : (u == BlockType::UsedBlock3 ? NpcType::Coin3 : NpcType::Coin);
                 if (character == 5)
                 {
-                    type = 251;
+                    type = NpcType::GemCoin1;
                     if (iRand(20) <= 2)
-                        type = 252;
+                        type = NpcType::GemCoin2;
                     if (iRand(60) <= 2)
-                        type = 253;
+                        type = NpcType::GemCoin3;
                     PlaySoundSpatial(Sfx::Gem, blk.Location);
                 }
                 else
@@ -341,11 +348,12 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
     if (smallHitter && !g_ClonedPlayerMode && !BattleMode && s_someSmallPlayer())
     {
         // a small player gets the small power-up
-        if (t == 14 || t == 34 || t == 264 || t == 277)
+        if (t == NpcType::FirePowerUp || t == NpcType::SwingingFaller || t == NpcType::IcePowerUp ||
+            t == NpcType::IcePowerUp2)
             npc.Type = NpcType::GrowItem;
-        else if (t == 183)
+        else if (t == NpcType::FirePowerUp3)
             npc.Type = NpcType::GrowItem3;
-        else if (t == 182)
+        else if (t == NpcType::FirePowerUp2)
             npc.Type = NpcType::GrowItem2;
         else
             npc.Type = t;
@@ -422,7 +430,8 @@ void s_releaseItem(int A, bool down, int whatPlayer, int u)
         else
         {
             npc.Effect = 1;
-            PlaySoundSpatial((t >= 225 && t <= 227) ? Sfx::SproutFromBlock : Sfx::ItemFromBlock,
+            PlaySoundSpatial((t >= NpcType::VineHead1 && t <= NpcType::VineHead3) ? Sfx::SproutFromBlock
+                                                                                  : Sfx::ItemFromBlock,
                              blk.Location);
         }
     }
@@ -537,8 +546,9 @@ bool BlockCheckPlayerFilter(int block, int player)
 {
     const int t = Block[block].Type;
     const int c = Player[player].Character;
-    return (t == 626 && c == 1) || (t == 627 && c == 2) || (t == 628 && c == 3) || (t == 629 && c == 4) ||
-           (t == 632 && c == 5);
+    return (t == BlockType::CharacterFilter1 && c == 1) || (t == BlockType::CharacterFilter2 && c == 2) ||
+           (t == BlockType::CharacterFilter3 && c == 3) || (t == BlockType::CharacterFilter4 && c == 4) ||
+           (t == BlockType::CharacterFilter5 && c == 5);
 }
 
 void BlockHit(int A, bool hitDown, int whatPlayer)
@@ -625,25 +635,25 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
 
     switch (blk.Type)
     {
-    case 169:
+    case BlockType::BeltSwitch:
         PlaySoundSpatial(Sfx::Switch, blk.Location);
         BeltDirection = -BeltDirection;
         break;
-    case 170:
+    case BlockType::ColourSwitch1:
         PlaySoundSpatial(Sfx::Switch, blk.Location);
-        s_swapBlockTypes(171, 172, 60);
+        s_swapBlockTypes(BlockType::ColourBlock1A, BlockType::ColourBlock1B, NpcType::TrackPlatform1);
         break;
-    case 173:
+    case BlockType::ColourSwitch2:
         PlaySoundSpatial(Sfx::Switch, blk.Location);
-        s_swapBlockTypes(174, 175, 62);
+        s_swapBlockTypes(BlockType::ColourBlock2A, BlockType::ColourBlock2B, NpcType::TrackPlatform2);
         break;
-    case 176:
+    case BlockType::ColourSwitch3:
         PlaySoundSpatial(Sfx::Switch, blk.Location);
-        s_swapBlockTypes(177, 178, 64);
+        s_swapBlockTypes(BlockType::ColourBlock3A, BlockType::ColourBlock3B, NpcType::TrackPlatform3);
         break;
-    case 179:
+    case BlockType::ColourSwitch4:
         PlaySoundSpatial(Sfx::Switch, blk.Location);
-        s_swapBlockTypes(180, 181, 66);
+        s_swapBlockTypes(BlockType::ColourBlock4A, BlockType::ColourBlock4B, NpcType::TrackPlatform4);
         break;
     default:
         break;
@@ -656,7 +666,7 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
     else if (blk.Special >= 100)
         s_releaseItem(A, down, whatPlayer, u);
 
-    if (VornSwitchTime > 0 && u == 89 && blk.Special == 0 && oldSpecial > 0)
+    if (VornSwitchTime > 0 && u == BlockType::UsedBlock2 && blk.Special == 0 && oldSpecial > 0)
     {
         // during the switch an emptied coin block turns into a coin itself
         const int n = spawnNPC();
@@ -666,7 +676,7 @@ void BlockHit(int A, bool hitDown, int whatPlayer)
             npc.Type = NpcType::Coin2;
             npc.Active = true;
             npc.TimeLeft = 1;
-            npc.SwitchBlock = 89;
+            npc.SwitchBlock = BlockType::UsedBlock2;
             npc.Location = blk.Location;
             npc.Location.Width = npc->Width;
             npc.Location.Height = npc->Height;
@@ -702,23 +712,23 @@ void KillBlock(int A, bool makeEffects)
                               ? Sfx::BlockBreakAlt
                               : (blk.Type == BlockType::BossBreakable ? Sfx::Explosion : Sfx::BlockBreak);
         PlaySoundSpatial(sound, blk.Location);
-        int effect = 1;
+        int effect = EffectType::BrickPieces;
         switch (blk.Type)
         {
-        case 60:
-            effect = 21;
+        case BlockType::HardBreakable2:
+            effect = EffectType::Breakable2Pieces;
             break;
-        case 188:
-            effect = 51;
+        case BlockType::HardBreakable3:
+            effect = EffectType::Breakable3Pieces;
             break;
-        case 457:
-            effect = 100;
+        case BlockType::StatueBreakable:
+            effect = EffectType::StatuePieces;
             break;
-        case 526:
-            effect = 107;
+        case BlockType::BrickAlt:
+            effect = EffectType::BrickAltBreak;
             break;
-        case 293:
-            effect = 135;
+        case BlockType::SwordBreakable:
+            effect = EffectType::SwordBreakablePieces;
             break;
         default:
             break;

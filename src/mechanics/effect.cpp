@@ -970,9 +970,12 @@ void s_hatch(const Effect_t& egg)
         npc.Location.SpeedY = -6;
 
     // the extra byte travels the way a level file's special value does
-    const bool specialType = npc->IsSwimmer() || content == 76 || (content >= 121 && content <= 124) ||
-                             content == 157 || content == 176 || content == 177 || content == 243 ||
-                             content == 244 || content == 260;
+    const bool specialType =
+        npc->IsSwimmer() || content == NpcType::WingedShellWalker5 ||
+        (content >= NpcType::WingedShellWalker1 && content <= NpcType::WingedShellWalker4) ||
+        content == NpcType::CarriableItem4 || content == NpcType::WingedShellWalker7 ||
+        content == NpcType::WingedShellWalker8 || content == NpcType::WingedWalker2 ||
+        content == NpcType::WingedWalker3 || content == NpcType::Circler;
     if (specialType)
     {
         npc.Special = egg.NewNpcExtra;
@@ -988,19 +991,19 @@ int s_mountFrameOffset(int type)
 {
     switch (type)
     {
-    case 98:
+    case NpcType::Mount2:
         return 2;
-    case 99:
+    case NpcType::Mount3:
         return 4;
-    case 100:
+    case NpcType::Mount4:
         return 6;
-    case 148:
+    case NpcType::Mount5:
         return 8;
-    case 149:
+    case NpcType::Mount6:
         return 10;
-    case 150:
+    case NpcType::Mount7:
         return 12;
-    case 228:
+    case NpcType::Mount8:
         return 14;
     default:
         return 0;

@@ -10,6 +10,7 @@
 #include "globals/type_tables.h"
 #include "main/sorting/sorting.h"
 #include "mechanics/block_queue.h"
+#include "mechanics/block_types.h"
 #include "mechanics/blocks.h"
 #include "mechanics/collision.h"
 #include "mechanics/events.h"
@@ -25,17 +26,17 @@ int s_blockForCoin(int npcType)
 {
     switch (npcType)
     {
-    case 33:
-    case 258:
-        return 89;
-    case 88:
-        return 188;
-    case 103:
-        return 280;
-    case 138:
-        return 293;
+    case NpcType::Coin2:
+    case NpcType::BigCoin:
+        return BlockType::UsedBlock2;
+    case NpcType::Coin3:
+        return BlockType::HardBreakable3;
+    case NpcType::ScoreCoin:
+        return BlockType::CoinSwitchBlock;
+    case NpcType::ShotCoin:
+        return BlockType::SwordBreakable;
     default:
-        return 4;
+        return BlockType::HardBreakable1;
     }
 }
 
@@ -43,17 +44,17 @@ int s_coinForBlock(int blockType)
 {
     switch (blockType)
     {
-    case 89:
-        return 33;
-    case 60:
-    case 188:
-        return 88;
-    case 280:
-        return 103;
-    case 293:
-        return 138;
+    case BlockType::UsedBlock2:
+        return NpcType::Coin2;
+    case BlockType::HardBreakable2:
+    case BlockType::HardBreakable3:
+        return NpcType::Coin3;
+    case BlockType::CoinSwitchBlock:
+        return NpcType::ScoreCoin;
+    case BlockType::SwordBreakable:
+        return NpcType::ShotCoin;
     default:
-        return 10;
+        return NpcType::Coin;
     }
 }
 

@@ -214,8 +214,9 @@ void hatch(int A)
     // contents outside the type range (a broken level) hatch nothing
     const int hatched = (n.Special >= 1 && n.Special <= maxNPCTypes) ? n.Special : 0;
     const int e = NewEffect(EffectType::Egg, n.Location, 1, hatched, false, n.Variant);
-    static const std::pair<int, int> raise[] = {{98, 3},   {99, 5},   {100, 7}, {148, 9},
-                                                {149, 11}, {150, 13}, {228, 15}};
+    static const std::pair<int, int> raise[] = {
+        {NpcType::Mount2, 3},  {NpcType::Mount3, 5},  {NpcType::Mount4, 7}, {NpcType::Mount5, 9},
+        {NpcType::Mount6, 11}, {NpcType::Mount7, 13}, {NpcType::Mount8, 15}};
     for (auto [type, r] : raise)
     {
         if (contents == type && e)

@@ -2,6 +2,7 @@
 // count, and the per-type chain of every other type.
 #include "globals/globals.h"
 #include "globals/npc_types.h"
+#include "mechanics/block_types.h"
 #include "npc/npc_frame_effects.h"
 #include "npc/npc_rules.h"
 
@@ -756,25 +757,25 @@ bool tableTwo(NPC_t& n)
     case NpcType::MountContainer:
         switch (n.Special)
         {
-        case 98:
+        case NpcType::Mount2:
             F = 1;
             break;
-        case 99:
+        case NpcType::Mount3:
             F = 2;
             break;
-        case 100:
+        case NpcType::Mount4:
             F = 3;
             break;
-        case 148:
+        case NpcType::Mount5:
             F = 4;
             break;
-        case 149:
+        case NpcType::Mount6:
             F = 5;
             break;
-        case 150:
+        case NpcType::Mount7:
             F = 6;
             break;
-        case 228:
+        case NpcType::Mount8:
             F = 7;
             break;
         default:
@@ -951,7 +952,7 @@ bool tableTwoLatePart2(NPC_t& n)
             }
         }
         else
-            F = BlockFrame[4];
+            F = BlockFrame[BlockType::HardBreakable1];
         return true;
     case NpcType::BossFire:
         K += 1;

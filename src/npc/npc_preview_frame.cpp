@@ -2,6 +2,7 @@
 // for NPCs that are spawned, grabbed, spat out or change type, and for the
 // editor's held NPC and palettes.
 #include "globals/npc_types.h"
+#include "mechanics/block_types.h"
 #include "npc/npc_rules.h"
 
 #include <cmath>
@@ -190,7 +191,7 @@ int EditorNPCFrame(int type, int& direction, int npcIndex)
     case NpcType::HammerPowerUp:
         return npcIndex > 0 && npcIndex <= maxNPCs ? lookAtNearestPlayer(npcIndex) : 0;
     case NpcType::ThrowableBlock:
-        return BlockFrame[4];
+        return BlockFrame[BlockType::HardBreakable1];
     case NpcType::Vehicle:
         return left ? SpecialFrame[3] : SpecialFrame[3] + 4;
     case NpcType::Conveyor:

@@ -1026,7 +1026,7 @@ void hitTheCeiling(BlockWalk_t& w)
         BlockHit(hit, false, w.A);
     if (hType == BlockType::Note)
         loc.SpeedY = 3;
-    if (p.State >= 2 && p.Character != 5 && p.Mount != 2 && hType != 293)
+    if (p.State >= 2 && p.Character != 5 && p.Mount != 2 && hType != BlockType::SwordBreakable)
         BlockHitHard(hit);
 }
 

@@ -98,10 +98,11 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
             const int b = ref;
             Block_t& blk = Block[b];
             if (BlockIsSizable[blk.Type] || blk.Hidden || blk.Invis || BlockNoClipping[blk.Type] ||
-                blk.ShakeCounter != 0 || !CheckCollision(box, blk.Location) || (blk.Type == 293 && !stab))
+                blk.ShakeCounter != 0 || !CheckCollision(box, blk.Location) ||
+                (blk.Type == BlockType::SwordBreakable && !stab))
                 continue;
 
-            if (blk.Special > 0 || blk.Type == 159 || blk.Type == BlockType::Note ||
+            if (blk.Special > 0 || blk.Type == BlockType::Reusable || blk.Type == BlockType::Note ||
                 blk.Type == BlockType::Brick)
                 PlaySoundSpatial(Sfx::Bump, blk.Location);
             BlockHit(b, stabDir == 2, A);
@@ -117,8 +118,8 @@ void TailSwipe(int A, bool hitBlocks, bool stab, int stabDir)
                 continue;
             }
 
-            if (stabDir == 2 && (blk.Type == 293 || blk.Type == BlockType::Dirt || blk.ShakeCounter != 0 ||
-                                 blk.Hidden || BlockHurts[blk.Type]))
+            if (stabDir == 2 && (blk.Type == BlockType::SwordBreakable || blk.Type == BlockType::Dirt ||
+                                 blk.ShakeCounter != 0 || blk.Hidden || BlockHurts[blk.Type]))
             {
                 if (BlockHurts[blk.Type])
                     PlaySoundSpatial(Sfx::Rebound, p.Location);
