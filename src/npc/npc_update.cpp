@@ -29,8 +29,6 @@ using npcphys::isOneOf;
 namespace
 {
 
-NPCPassTrace_t s_trace = nullptr;
-
 // NPCs above this index are removed at the end of the pass.
 constexpr int overflowIndex = 4900;
 
@@ -457,15 +455,11 @@ void s_killPass()
 
 } // namespace
 
+NPCPassTrace_t g_npcPassTrace = nullptr;
+
 void setNPCPassTrace(NPCPassTrace_t trace)
 {
-    s_trace = trace;
-}
-
-void traceNPCPhase(const char* phase, int npc)
-{
-    if (s_trace)
-        s_trace(phase, npc);
+    g_npcPassTrace = trace;
 }
 
 void CheckNPCWidth(int A)

@@ -10,7 +10,13 @@ void UpdateNPCs();
 // (tests and replays check the order with it); nullptr: none.
 using NPCPassTrace_t = void (*)(const char* phase, int npc);
 void setNPCPassTrace(NPCPassTrace_t trace);
-void traceNPCPhase(const char* phase, int npc);
+extern NPCPassTrace_t g_npcPassTrace;
+// inline: the pass calls it several times for every NPC, and it is nearly always off
+inline void traceNPCPhase(const char* phase, int npc)
+{
+    if (g_npcPassTrace)
+        g_npcPassTrace(phase, npc);
+}
 
 // Width fix of a changed NPC (32 -> 31.97 and friends; clears the counters of an inactive one).
 void CheckNPCWidth(int A);
