@@ -24,6 +24,7 @@
 #include "npc/npc_physics_util.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_update.h"
+#include "main/trees/tree_compare.h"
 #include "main/trees/trees.h"
 #include "Utils/maths.h"
 #include "mechanics/block_types.h"
@@ -1244,6 +1245,22 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
         m.ConveyorSpeed = 0;
 }
 
+// Puts the blocks a query found in the order the step visits them. The grid
+// mostly finds them in that order already, and a check is cheaper than
+// sorting; the order is total (ties go by index), so either way gives the
+// same list.
+void s_order(std::vector<BaseRef_t>& found, int order)
+{
+    for (size_t k = 1; k < found.size(); ++k)
+    {
+        if (blockComesBefore(order, found[k], found[k - 1]))
+        {
+            sortBlocks(found, 0, order);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, int numTempBlocks,
@@ -1269,13 +1286,17 @@ void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, i
             const Location_t box = NPC[A].Location;
             if (phase == 1)
             {
-                for (BlockRef_t ref : treeFLBlockQuery(box, SORTMODE_COMPAT))
+                auto found = treeFLBlockQuery(box, SORTMODE_NONE);
+                s_order(found.list(), treeSettings().classic_block_order ? SORTMODE_ID : SORTMODE_LOC);
+                for (BlockRef_t ref : found)
                     if (s_block(st, ref))
                         break;
             }
             else if (numTempBlocks != 0)
             {
-                for (BlockRef_t ref : treeTempBlockQuery(box, SORTMODE_LOC))
+                auto found = treeTempBlockQuery(box, SORTMODE_NONE);
+                s_order(found.list(), SORTMODE_LOC);
+                for (BlockRef_t ref : found)
                     if (s_block(st, ref))
                         break;
             }
