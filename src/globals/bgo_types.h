@@ -32,6 +32,14 @@ enum : int
     VineFirst = 174,
     VineLast = 186,
 
+    // Water surfaces a surface splash sits on, each sinking it its own depth.
+    WaterSurface1 = 26,
+    WaterSurface2 = 65,
+    WaterSurface3 = 82,
+    WaterSurface4 = 159,
+    WaterSurface5 = 166,
+    WaterSurface6 = 168,
+
     // Placed off the editor's grid: 12 up and left, and 16 down.
     PlacedUpLeft = 13,
     PlacedDown1 = 156,

@@ -7,6 +7,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/bgo_types.h"
 #include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -218,16 +219,16 @@ int s_surfaceSink(int bgoType)
 {
     switch (bgoType)
     {
-    case 82:
-    case 159:
+    case BgoType::WaterSurface3:
+    case BgoType::WaterSurface4:
         return 12;
-    case 26:
+    case BgoType::WaterSurface1:
         return 6;
-    case 168:
+    case BgoType::WaterSurface6:
         return 8;
-    case 166:
+    case BgoType::WaterSurface5:
         return 10;
-    case 65:
+    case BgoType::WaterSurface2:
         return 16;
     default:
         return -1;

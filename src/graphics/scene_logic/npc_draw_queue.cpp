@@ -5,6 +5,7 @@
 #include "main/frame_timer/frame_stats.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
+#include "mechanics/block_types.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -152,7 +153,7 @@ void NPC_Draw_Queue_t::add(uint16_t npc)
             g_stats.renderedNPCs++;
             // climbable plants share the animation of the block and special counters
             if (traits.IsVine() && (n.Type == NpcType::Vine1 || n.Type == NpcType::Vine2))
-                n.Frame = BlockFrame[5];
+                n.Frame = BlockFrame[BlockType::ItemBlock1];
             else if (traits.IsVine() && n.Type >= NpcType::Vine4 && n.Type <= NpcType::Vine9)
                 n.Frame = SpecialFrame[7];
         }
