@@ -201,7 +201,7 @@ static bool playerShown(const Player_t& p)
 void drawPipePlayers(int Z)
 {
     for (int A = 1; A <= numPlayers; A++)
-        if (playerShown(Player[A]) && Player[A].Effect == 3)
+        if (playerInPipePlane(Player[A]))
             DrawPlayer(Player[A], Z, QzColor());
 }
 
@@ -316,14 +316,7 @@ void drawNPCMiddlePlanes(int Z, int slot, int camX, int camY, int shade)
     // later players first, so player 1 ends on top
     for (int A = numPlayers; A >= 1; A--)
     {
-        const Player_t& p = Player[A];
-        bool shown;
-        if (p.Effect == 7)
-            shown = p.Effect2 < 128 && !p.Dead && p.TimeToLive == 0;
-        else
-            shown =
-                !p.Dead && p.TimeToLive == 0 && (p.Effect > 10 || p.Effect < 0 || !((0x528 >> p.Effect) & 1));
-        if (shown)
+        if (playerInMiddlePlane(Player[A]))
             DrawPlayer(Player[A], Z, QzColor());
     }
 }

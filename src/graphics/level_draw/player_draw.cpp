@@ -80,11 +80,9 @@ void DrawPlayer(Player_t& p, int Z, QzColor color)
     if (ShadowMode)
         color = QzColor(64, 64, 64, color.a);
 
-    if (p.ImmuneBlink || !vScreenCollision(Z, p.Location))
+    if (!playerShownInView(p, Z))
         return;
-
-    if (p.Character == 5 && p.Effect == 3 && p.Frame > 5)
-        p.Frame = 1;
+    playerShownFrame(p);
 
     const int sx = s_round2int(p.Location.X) + camX;
     const int sy = s_round2int(p.Location.Y) + camY;
@@ -108,7 +106,6 @@ void DrawPlayer(Player_t& p, int Z, QzColor color)
 
     if (p.Fairy)
     {
-        p.Frame = 1;
         RenderTexturePlayer(Z, p, sx - 5, sy - 2, 32, 32, GFXNPCBMP[NpcType::FairyItem], 0,
                             32 * (SpecialFrame[9] + 1 + (p.Direction <= 0 ? 2 : 0)), color);
         return;

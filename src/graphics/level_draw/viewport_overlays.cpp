@@ -128,7 +128,7 @@ void drawViewportOverlays(Screen_t& screen, int Z, int slot, int nVis, int S)
 
         for (int A = 1; A <= numPlayers; A++)
         {
-            if (Player[A].Effect == 13)
+            if (playerInOverlayPlane(Player[A]))
             {
                 DrawPlayer(Player[A], Z, QzColor(192, 192, 192, 192));
                 continue;

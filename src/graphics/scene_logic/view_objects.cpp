@@ -232,6 +232,36 @@ SkelbPose_t skelbPoseStep(NPC_t& n)
     return SkelbPose_t{hx, body, hy, bodyOffset, t};
 }
 
+bool playerInPipePlane(const Player_t& p)
+{
+    return !p.Dead && !p.ImmuneBlink && p.TimeToLive == 0 && p.Effect == 3;
+}
+
+bool playerInMiddlePlane(const Player_t& p)
+{
+    if (p.Effect == 7)
+        return p.Effect2 < 128 && !p.Dead && p.TimeToLive == 0;
+    return !p.Dead && p.TimeToLive == 0 && (p.Effect > 10 || p.Effect < 0 || !((0x528 >> p.Effect) & 1));
+}
+
+bool playerInOverlayPlane(const Player_t& p)
+{
+    return p.Effect == 13;
+}
+
+bool playerShownInView(const Player_t& p, int Z)
+{
+    return !p.ImmuneBlink && vScreenCollision(Z, p.Location);
+}
+
+void playerShownFrame(Player_t& p)
+{
+    if (p.Character == 5 && p.Effect == 3 && p.Frame > 5)
+        p.Frame = 1;
+    if (p.Fairy)
+        p.Frame = 1;
+}
+
 LevelView_t levelViewOf(Screen_t& screen, int slot)
 {
     LevelView_t v;
@@ -270,7 +300,16 @@ void countLevelViewObjects(BGOPictureWidth_t pictureWidth)
         // the drawing reports a slot past its queues and ends; counting stops
         if (slot < 0 || slot >= c_drawSlots)
             return;
-        findViewObjects(screen, levelViewOf(screen, slot), pictureWidth, s_counted);
+        const LevelView_t v = levelViewOf(screen, slot);
+        findViewObjects(screen, v, pictureWidth, s_counted);
+        for (int A = 1; A <= numPlayers; A++)
+        {
+            Player_t& p = Player[A];
+            const bool drawn =
+                playerInPipePlane(p) || playerInMiddlePlane(p) || (!LevelEditor && playerInOverlayPlane(p));
+            if (drawn && playerShownInView(p, v.Z))
+                playerShownFrame(p);
+        }
         for (uint16_t i : drawQueueOfSlot(slot).normal)
         {
             if (NPCIsSkelb(NPC[i].Type))

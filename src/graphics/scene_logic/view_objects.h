@@ -13,6 +13,7 @@
 
 struct Screen_t;
 struct NPC_t;
+struct Player_t;
 
 inline int s_round2int(double v)
 {
@@ -84,7 +85,20 @@ struct SkelbPose_t
 };
 SkelbPose_t skelbPoseStep(NPC_t& n);
 
+// The players a level view draws: in the pipe plane (behind the blocks), in
+// the middle planes, and over the view (outside the editor); a drawn player
+// must also touch the view and not blink.
+bool playerInPipePlane(const Player_t& p);
+bool playerInMiddlePlane(const Player_t& p);
+bool playerInOverlayPlane(const Player_t& p);
+bool playerShownInView(const Player_t& p, int Z);
+
+// A shown player's frame: a fairy shows frame 1, and so does character 5 in a
+// pipe past its fifth frame.
+void playerShownFrame(Player_t& p);
+
 // A drawn frame's counting without the drawing: every active viewport slot of
 // the local screen, as the level drawing visits them, with the facing its
-// bubbles' contents take and its skeleton-kind NPCs' animation.
+// bubbles' contents take, its skeleton-kind NPCs' animation and its shown
+// players' frames.
 void countLevelViewObjects(BGOPictureWidth_t pictureWidth);

@@ -405,6 +405,46 @@ TEST_F(LevelFrameTest, AMountCreaturesAnimationRunsInDrawnAndCountedFrames)
     }
 }
 
+// A shown fairy shows frame 1 (its frame rule leaves the frame alone), and so
+// does character 5 in a pipe: a counted frame sets it as a drawn one does.
+TEST_F(LevelFrameTest, AShownPlayersFrameIsSetInDrawnAndCountedFrames)
+{
+    addPlayer(400, 100);
+    struct Case
+    {
+        const char* name;
+        int character, effect;
+        bool fairy;
+        double x;
+        int frame; // after the frame
+    };
+    const Case cases[] = {
+        {"fairy", 1, 0, true, 400, 1},
+        {"character 5 in a pipe", 5, 3, false, 400, 1},
+        {"on foot: its own frame", 1, 0, false, 400, 7},
+        {"fairy out of the view", 1, 0, true, 2000, 7},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool drawn : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (drawn ? ", drawn" : ", counted"));
+            Player_t& p = Player[1];
+            p.Character = c.character;
+            p.Effect = c.effect;
+            p.Fairy = c.fairy;
+            p.Location.X = c.x;
+            p.Frame = 7;
+            if (drawn)
+                drawScreen();
+            else
+                countLevelViewObjects(nullptr);
+            EXPECT_EQ(p.Frame, c.frame);
+        }
+    }
+    Player[1].Fairy = false;
+}
+
 TEST_F(LevelFrameTest, PlayerOneIsDrawnOverPlayerTwo)
 {
     addPlayer(300, 100);
