@@ -139,15 +139,15 @@ enum : int
     Stored = ItemStored,      // 12: a screenshot taken, a level saved in the editor
     Cleared = Launch,         // 22: the checkpoints cleared
     Applied = Switch,         // 32: a setting applied after a restart, a binding started
+    Unknown = Explosion,      // 43: an item kind the editor does not know
     Discarded = BossGone,     // 44: a save refused, a profile deleted, the cheats cleared
     Reconnected = MountOn,    // 48
     Unbound = MountLost,      // 49
     Dropped = PlayerGone,     // 54: a player dropped from the connect screen
-    Unknown = Explosion,      // 43: an item kind the editor does not know
     Saved = Checkpoint,       // 58
     Unlocked = Medal,         // 59
-    Forgiven = BossBurst,     // 69: the cheater mark taken back
     Erased = BossLeap,        // 61: a save erased, the options' cheats cleared
+    Forgiven = BossBurst,     // 69: the cheater mark taken back
     Toggled = Climb,          // 71
     Scrolled = Click,         // 74: also the editor resizing an object
 };
