@@ -1,10 +1,6 @@
-#include <SDL2/SDL_stdinc.h>
-
-#include "FileUtils/files.h"
 #include "gameplay/host.h"
 #include "gameplay/scene.h"
 #include "gameplay/sound.h"
-#include "globals/folder_lists.h"
 #include "globals/globals.h"
 #include "globals/npc_types.h"
 #include "globals/physics.h"
@@ -71,41 +67,7 @@ void FindStars()
             continue;
 
         const std::string& target = GetS(w.TargetLevel);
-        const std::string base = Files::basename(target);
-
-        uint8_t count = 0;
-        for (const Star_t& s : Star)
-        {
-            if (SDL_strcasecmp(s.level.c_str(), base.c_str()) == 0)
-                count++; // kept: a uint8 that wraps after 255
-        }
-        w.StarsCollected = count;
-
-        const int found = findLevelSaveEntry(target);
-        if (found >= 0)
-            w.saveInfoIndex = static_cast<uint16_t>(found);
-
-        const bool hasEntry = w.saveInfoIndex < LevelSaveEntries.size();
-        if (hasEntry && LevelSaveEntries[w.saveInfoIndex].info.filled())
-            continue;
-        if (!hasEntry && LevelSaveEntries.size() >= maxLevelSaveEntries)
-            continue;
-
-        const std::string path = g_dirEpisode.resolveFileCaseExistsAbs(target);
-        if (path.empty())
-            continue;
-
-        const LevelSaveInfo_t info = InitLevelSaveInfo(path, scratch);
-        if (!info.filled())
-            continue;
-
-        if (hasEntry)
-            LevelSaveEntries[w.saveInfoIndex].info = info;
-        else
-        {
-            const int added = addLevelSaveEntry(target, info);
-            if (added >= 0)
-                w.saveInfoIndex = static_cast<uint16_t>(added);
-        }
+        w.StarsCollected = starsCollectedIn(target);
+        linkLevelSaveEntry(target, w.saveInfoIndex, true, scratch);
     }
 }

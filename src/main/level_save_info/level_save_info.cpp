@@ -1,6 +1,7 @@
 #include "main/level_save_info/level_save_info.h"
 
 #include <SDL2/SDL_rwops.h>
+#include <SDL2/SDL_stdinc.h>
 
 #include <unordered_map>
 
@@ -9,6 +10,7 @@
 #include "ff_error.h"
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
+#include "globals/folder_lists.h"
 #include "globals/globals.h"
 #include "globals/npc_types.h"
 #include "lvl_filedata.h"
@@ -179,6 +181,48 @@ LevelSaveInfo_t InitLevelSaveInfo(const std::string& path, LevelData& /*scratch*
     }
 
     return result;
+}
+
+uint8_t starsCollectedIn(const std::string& fileName)
+{
+    const std::string base = Files::basename(fileName);
+    uint8_t count = 0;
+    for (const Star_t& s : Star)
+    {
+        if (SDL_strcasecmp(s.level.c_str(), base.c_str()) == 0)
+            count++; // kept: a uint8 that wraps after 255
+    }
+    return count;
+}
+
+void linkLevelSaveEntry(const std::string& target, uint16_t& index, bool mayFill, LevelData& scratch)
+{
+    const int found = findLevelSaveEntry(target);
+    if (found >= 0)
+        index = static_cast<uint16_t>(found);
+
+    const bool hasEntry = index < LevelSaveEntries.size();
+    if (!mayFill || (hasEntry && LevelSaveEntries[index].info.filled()))
+        return;
+    if (!hasEntry && LevelSaveEntries.size() >= maxLevelSaveEntries)
+        return;
+
+    const std::string path = g_dirEpisode.resolveFileCaseExistsAbs(target);
+    if (path.empty())
+        return;
+
+    const LevelSaveInfo_t info = InitLevelSaveInfo(path, scratch);
+    if (!info.filled())
+        return;
+
+    if (hasEntry)
+        LevelSaveEntries[index].info = info;
+    else
+    {
+        const int added = addLevelSaveEntry(target, info);
+        if (added >= 0)
+            index = static_cast<uint16_t>(added);
+    }
 }
 
 LevelSaveInfo_t* CurSaveInfo()

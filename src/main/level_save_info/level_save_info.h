@@ -64,6 +64,15 @@ struct SaveInfoInit
 // (unfilled when the file cannot be read). The scratch record is not used.
 LevelSaveInfo_t InitLevelSaveInfo(const std::string& path, LevelData& scratch);
 
+// Stars collected in the level of this file name (its base name, any case).
+uint8_t starsCollectedIn(const std::string& fileName);
+
+// Points `index` at the entry named `target` when there is one. With
+// `mayFill`, an entry that is missing or not filled yet is filled from the
+// level file inside the episode folder (nothing when the file cannot be found
+// or read, or the table is full).
+void linkLevelSaveEntry(const std::string& target, uint16_t& index, bool mayFill, LevelData& scratch);
+
 // The entry of the current level (FileNameFull), or nullptr.
 LevelSaveInfo_t* CurSaveInfo();
 

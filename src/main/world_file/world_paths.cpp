@@ -1,15 +1,11 @@
 #include "main/world_file/world_paths.h"
 
-#include <SDL2/SDL_stdinc.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "FileUtils/files.h"
 #include "config/config.h"
 #include "gameplay/host.h"
 #include "gameplay/sound.h"
-#include "globals/folder_lists.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
@@ -271,44 +267,10 @@ void FindWldStars()
         if (l.FileName.empty())
             continue;
 
-        const std::string base = Files::basename(l.FileName);
-        uint8_t count = 0;
-        for (const Star_t& s : Star)
-        {
-            if (SDL_strcasecmp(s.level.c_str(), base.c_str()) == 0)
-                count++; // kept: a uint8 that wraps after 255
-        }
-        l.StarsCollected = count;
+        l.StarsCollected = starsCollectedIn(l.FileName);
 
         std::string target = l.FileName;
         addMissingLvlSuffix(target);
-        const int found = findLevelSaveEntry(target);
-        if (found >= 0)
-            l.saveInfoIndex = static_cast<uint16_t>(found);
-
-        const bool hasEntry = l.saveInfoIndex < LevelSaveEntries.size();
-        if (hasEntry && LevelSaveEntries[l.saveInfoIndex].info.filled())
-            continue;
-        if (!starsShown(l))
-            continue;
-        if (!hasEntry && LevelSaveEntries.size() >= maxLevelSaveEntries)
-            continue;
-
-        const std::string path = g_dirEpisode.resolveFileCaseExistsAbs(target);
-        if (path.empty())
-            continue;
-
-        const LevelSaveInfo_t info = InitLevelSaveInfo(path, scratch);
-        if (!info.filled())
-            continue;
-
-        if (hasEntry)
-            LevelSaveEntries[l.saveInfoIndex].info = info;
-        else
-        {
-            const int added = addLevelSaveEntry(target, info);
-            if (added >= 0)
-                l.saveInfoIndex = static_cast<uint16_t>(added);
-        }
+        linkLevelSaveEntry(target, l.saveInfoIndex, starsShown(l), scratch);
     }
 }
