@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "control/controls.h"
 #include "control/controls_hooks.h"
 #include "support/null_platform.h"
@@ -115,8 +117,21 @@ bool startLevel(const std::string& path)
 // blocks; 5,000 walkers, shell creatures and coins stand on the floors.
 std::string capacityLevel()
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "veltrane-bench-capacity.lvlx").string();
+    // one file per process, removed when it ends: two runs side by side must
+    // not write over each other's level
+    struct File
+    {
+        std::string path = (std::filesystem::temp_directory_path() /
+                            ("veltrane-bench-capacity-" + std::to_string(::getpid()) + ".lvlx"))
+                               .string();
+        ~File()
+        {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    };
+    static const File file;
+    const std::string& path = file.path;
     std::ofstream out(path, std::ios::trunc);
     constexpr int columns = 2000;
     constexpr int left = -200000;
