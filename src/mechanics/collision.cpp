@@ -8,20 +8,10 @@
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 
+using collision_detail::PrevEdges;
+
 namespace
 {
-
-// The previous frame's edges, formed in the order the old engine used.
-struct PrevEdges
-{
-    double left, right, top, bottom;
-
-    explicit PrevEdges(const Location_t& p)
-        : left(p.X - p.SpeedX), right((p.X + p.Width) - p.SpeedX), top(p.Y - p.SpeedY),
-          bottom((p.Y + p.Height) - p.SpeedY)
-    {
-    }
-};
 
 // Truncation toward zero into 32 bits; values beyond the range give its ends.
 int32_t s_trunc32(double v)
@@ -195,12 +185,6 @@ bool WalkingCollision2(const Location_t& a, const Location_t& b)
     return ((b.X + b.Width) - a.SpeedX) - 1 >= a.X && a.X + a.Width >= (b.X - a.SpeedX) + 1;
 }
 
-bool WalkingCollision3(const Location_t& a, const Location_t& b, float extra)
-{
-    const double s = a.SpeedX + double(extra);
-    return ((b.X + b.Width) - s) - 1 >= a.X && a.X + a.Width >= (b.X - s) + 1;
-}
-
 bool CanComeOut(const Location_t& a, const Location_t& b)
 {
     const bool near = (b.X + b.Width) + 32 >= a.X && a.X + a.Width >= b.X - 32 &&
@@ -292,20 +276,6 @@ int FindCollision(const Location_t& a, const Location_t& b)
     return COLLISION_INSIDE;
 }
 
-int NPCFindCollision(const Location_t& a, const Location_t& b)
-{
-    const PrevEdges pa(a), pb(b);
-    if (pb.top + 4 >= pa.bottom)
-        return COLLISION_TOP;
-    if (pa.left >= pb.right)
-        return COLLISION_RIGHT;
-    if (pb.left >= pa.right)
-        return COLLISION_LEFT;
-    if (pa.top > pb.bottom - 0.1)
-        return COLLISION_BOTTOM;
-    return COLLISION_INSIDE;
-}
-
 int FindRunningCollision(const Location_t& a, const Location_t& b)
 {
     const PrevEdges pa(a), pb(b);
@@ -316,21 +286,6 @@ int FindRunningCollision(const Location_t& a, const Location_t& b)
     if (pb.left >= pa.right)
         return COLLISION_LEFT;
     if (pa.top >= pb.bottom)
-        return COLLISION_BOTTOM;
-    return COLLISION_INSIDE;
-}
-
-int FindCollisionBelt(const Location_t& a, const Location_t& b, float belt)
-{
-    const PrevEdges pa(a), pb(b);
-    const double bt = belt;
-    if (pb.top >= pa.bottom)
-        return COLLISION_TOP;
-    if (pa.left - bt >= pb.right)
-        return COLLISION_RIGHT;
-    if (pb.left >= pa.right)
-        return COLLISION_LEFT;
-    if (pa.top - bt > pb.bottom - 0.1)
         return COLLISION_BOTTOM;
     return COLLISION_INSIDE;
 }
@@ -408,18 +363,4 @@ bool CompareWalkBlock(int first, int second, const Location_t& a)
         return false;
 
     return f.Location.Width > s.Location.Width;
-}
-
-void CompareNpcWalkBlock(int& best, int& candidate, double& bestY, double& candidateY, int& flag, NPC_t& npc)
-{
-    if (candidate != 0 && !CompareWalkBlock(candidate, best, npc.Location))
-    {
-        best = candidate;
-        bestY = candidateY;
-        return;
-    }
-
-    flag = 0;
-    if (npc.SlopeBlock != 0 && npc.SlopeBlock != best && CompareWalkBlock(npc.SlopeBlock, best, npc.Location))
-        npc.SlopeBlock = 0;
 }

@@ -22,6 +22,21 @@ enum CollisionSide
     COLLISION_INSIDE = 5, // already overlapping in the previous frame
 };
 
+namespace collision_detail
+{
+// The previous frame's edges, formed in the order the old engine used.
+struct PrevEdges
+{
+    double left, right, top, bottom;
+
+    explicit PrevEdges(const Location_t& p)
+        : left(p.X - p.SpeedX), right((p.X + p.Width) - p.SpeedX), top(p.Y - p.SpeedY),
+          bottom((p.Y + p.Height) - p.SpeedY)
+    {
+    }
+};
+} // namespace collision_detail
+
 // ---- Overlap family ----
 bool CheckCollisionIntersect(const Location_t& a, const Location_t& b);
 bool NPCStartCollision(const Location_t& a, const Location_t& b);
@@ -33,7 +48,6 @@ bool CursorCollision(const Location_t& a, const TinyLocation_t& b);
 bool ShakeCollision(const Location_t& a, const Block_t& b);
 bool WalkingCollision(const Location_t& a, const Location_t& b);
 bool WalkingCollision2(const Location_t& a, const Location_t& b);
-bool WalkingCollision3(const Location_t& a, const Location_t& b, float extra);
 bool CanComeOut(const Location_t& a, const Location_t& b);
 bool CheckHitSpot1(const Location_t& a, const Location_t& b);
 bool ShouldTurnAround(const Location_t& a, const Location_t& b, float direction);
@@ -52,9 +66,7 @@ bool vScreenCollision2(int viewport, const TinyLocation_t& a);
 
 // ---- Side of contact ----
 int FindCollision(const Location_t& a, const Location_t& b);
-int NPCFindCollision(const Location_t& a, const Location_t& b);
 int FindRunningCollision(const Location_t& a, const Location_t& b);
-int FindCollisionBelt(const Location_t& a, const Location_t& b, float belt);
 // 0 when a meets b's top no faster than b moves and forceTop is off.
 int EasyModeCollision(const Location_t& a, const Location_t& b, bool forceTop);
 int BootCollision(const Location_t& a, const Location_t& b, bool forceTop);
@@ -64,4 +76,57 @@ int BootCollision(const Location_t& a, const Location_t& b, bool forceTop);
 double blockGetTopYTouching(const Block_t& block, const Location_t& a);
 // True when block `second` is the better floor for a than block `first`.
 bool CompareWalkBlock(int first, int second, const Location_t& a);
-void CompareNpcWalkBlock(int& best, int& candidate, double& bestY, double& candidateY, int& flag, NPC_t& npc);
+
+// ---- Inline: the NPC block step asks these for every block it touches ----
+
+inline bool WalkingCollision3(const Location_t& a, const Location_t& b, float extra)
+{
+    const double s = a.SpeedX + double(extra);
+    return ((b.X + b.Width) - s) - 1 >= a.X && a.X + a.Width >= (b.X - s) + 1;
+}
+
+inline int NPCFindCollision(const Location_t& a, const Location_t& b)
+{
+    const collision_detail::PrevEdges pa(a), pb(b);
+    if (pb.top + 4 >= pa.bottom)
+        return COLLISION_TOP;
+    if (pa.left >= pb.right)
+        return COLLISION_RIGHT;
+    if (pb.left >= pa.right)
+        return COLLISION_LEFT;
+    if (pa.top > pb.bottom - 0.1)
+        return COLLISION_BOTTOM;
+    return COLLISION_INSIDE;
+}
+
+inline int FindCollisionBelt(const Location_t& a, const Location_t& b, float belt)
+{
+    const collision_detail::PrevEdges pa(a), pb(b);
+    const double bt = belt;
+    if (pb.top >= pa.bottom)
+        return COLLISION_TOP;
+    if (pa.left - bt >= pb.right)
+        return COLLISION_RIGHT;
+    if (pb.left >= pa.right)
+        return COLLISION_LEFT;
+    if (pa.top - bt > pb.bottom - 0.1)
+        return COLLISION_BOTTOM;
+    return COLLISION_INSIDE;
+}
+
+// Keeps the better of two floor blocks in best; flag is cleared unless the
+// candidate won. A remembered slope that is worse than the kept floor is dropped.
+inline void CompareNpcWalkBlock(int& best, int& candidate, double& bestY, double& candidateY, int& flag,
+                                NPC_t& npc)
+{
+    if (candidate != 0 && !CompareWalkBlock(candidate, best, npc.Location))
+    {
+        best = candidate;
+        bestY = candidateY;
+        return;
+    }
+
+    flag = 0;
+    if (npc.SlopeBlock != 0 && npc.SlopeBlock != best && CompareWalkBlock(npc.SlopeBlock, best, npc.Location))
+        npc.SlopeBlock = 0;
+}

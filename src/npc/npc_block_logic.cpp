@@ -1038,27 +1038,27 @@ bool s_block(BlockStep_t& st, int B)
     const NPCTraits_t& bt = s_traits(b.TempNPCType);
     if (b.TempNPCType > 0 && b.TempNPCType != NpcType::Conveyor &&
         (bt.NpcBlock || bt.NpcBlockTop || bt.PlayerBlockTop))
-        side = NPCFindCollision(NPC[A].Location, b.Location);
+        side = NPCFindCollision(n.Location, b.Location);
     else
-        side = FindCollisionBelt(NPC[A].Location, b.Location, st.oldBelt);
-    if (NPC[A]->IsSwimmer() && NPC[A].Wet == 0 && NPC[A].StateCode >= 9)
+        side = FindCollisionBelt(n.Location, b.Location, st.oldBelt);
+    if (n->IsSwimmer() && n.Wet == 0 && n.StateCode >= 9)
         side = 0;
 
     s_sideRules(st, B, side);
 
-    if (NPC[A].Type == NpcType::GoalTape && st.phase2)
+    if (n.Type == NpcType::GoalTape && st.phase2)
         side = 0;
-    if (NPC[A].Type >= NpcType::SurfaceCrawler1 && NPC[A].Type <= NpcType::SurfaceCrawler3)
+    if (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3)
         s_crawlerRules(NPC[A], b, side);
 
     s_slopes(st, B, side);
 
-    if (BlockKills[b.Type] && (side >= 1 || B == NPC[A].SlopeBlock))
+    if (BlockKills[b.Type] && (side >= 1 || B == n.SlopeBlock))
         NPCHit(A, 6, B);
 
     s_laterRules(st, B, side);
 
-    if (NPC[A]->IsCoin() && NPC[A].Special == 0 && side > 0)
+    if (n->IsCoin() && n.Special == 0 && side > 0)
         NPCHit(A, 3, A);
 
     s_counters(st, B, side);
@@ -1083,7 +1083,7 @@ bool s_block(BlockStep_t& st, int B)
         {
             int flag = 0;
             int saved = savedFloorBlock;
-            CompareNpcWalkBlock(*st.floorBlock, saved, *st.floorY, savedFloorY, flag, NPC[A]);
+            CompareNpcWalkBlock(*st.floorBlock, saved, *st.floorY, savedFloorY, flag, n);
         }
     }
 
