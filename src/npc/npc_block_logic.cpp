@@ -39,6 +39,7 @@ namespace
 struct BlockStep_t
 {
     int A = 0;
+    NPC_t* npc = nullptr; // NPC[A]
     int oldSlope = 0;
     float oldBelt = 0;
     int ceiling1 = 0;
@@ -57,6 +58,44 @@ struct BlockStep_t
 const NPCTraits_t& s_traits(int type)
 {
     return NPCTraits[type >= 0 && type <= maxNPCTypes ? type : 0];
+}
+
+// The NPC types some contact rule below names by number. The rules keep their
+// own comparisons; a type none of them names (most NPCs of a level: walkers,
+// shells, coins) passes each group of them with this one look-up.
+bool s_namedByContactRules(int t)
+{
+    return isOneOf<NpcType::PlayerHammer, NpcType::SparklingShot, NpcType::Boomerang,
+                   NpcType::HoveringThrowerShot, NpcType::Raft, NpcType::LeapingBoss, NpcType::Fireball,
+                   NpcType::IceBall, NpcType::MountFireball, NpcType::FallingCrusher, NpcType::WaitingCrusher,
+                   NpcType::CrouchingBoss, NpcType::ShooterShot2, NpcType::Bomb, NpcType::VineHead1,
+                   NpcType::VineHead2, NpcType::VineHead3, NpcType::GoalTape, NpcType::MountContainer,
+                   NpcType::BareWalker3, NpcType::ShellKicker, NpcType::Saw, NpcType::SparklingBlock,
+                   NpcType::IceBlock, NpcType::Bubble, NpcType::ChaserSpawn, NpcType::DoorMaker,
+                   NpcType::Charge, NpcType::DashingSwimmer1, NpcType::DashingSwimmer2,
+                   NpcType::ThrowableBlock, NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1,
+                   NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) ||
+           (t >= NpcType::TankPart1 && t <= NpcType::TankPart6) ||
+           (t >= NpcType::SurfaceCrawler1 && t <= NpcType::SurfaceCrawler3) || NPCIsAFlindor(t);
+}
+
+struct NamedTypes_t
+{
+    bool named[maxNPCTypes + 1] = {};
+
+    NamedTypes_t()
+    {
+        for (int t = 0; t <= maxNPCTypes; ++t)
+            named[t] = s_namedByContactRules(t);
+    }
+};
+
+const NamedTypes_t s_namedTypes;
+
+// A type outside the table's range takes every rule's own test.
+bool s_named(int t)
+{
+    return t < 0 || t > maxNPCTypes || s_namedTypes.named[t];
 }
 
 bool s_isSlopeType(int blockType)
@@ -116,13 +155,25 @@ void s_melt(int A, int B)
     CheckSectionNPC(C);
 }
 
+// An NPC found inside a conveyor's block is put out to the nearer side.
+void s_conveyorInside(const NPC_t& n, const Block_t& b, int& side)
+{
+    if (b.TempNPCType == NpcType::Conveyor && side == 5)
+        side = s_cx(b.Location) > s_cx(n.Location) ? 4 : 2;
+}
+
 // The per-type side rules from the row of types 58, 21, 67..70 on.
 void s_typeSideRules(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     Block_t& b = Block[B];
     const int t = n.Type;
+    if (!s_named(t))
+    {
+        s_conveyorInside(n, b, side);
+        return;
+    }
     if (isOneOf<NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
                 NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) &&
         (b.TempPlayer != 0 || b.TempNPCType == NpcType::Vehicle))
@@ -177,9 +228,8 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
     if ((t == NpcType::Fireball || t == NpcType::MountFireball) &&
         (b.Type == BlockType::FireMelts || b.Type == BlockType::FireMeltsToHurt))
         s_melt(A, B);
-    if (t != NpcType::FallingCrusher && t != NpcType::WaitingCrusher && b.TempNPCType == NpcType::Conveyor &&
-        side == 5)
-        side = s_cx(b.Location) > s_cx(n.Location) ? 4 : 2;
+    if (t != NpcType::FallingCrusher && t != NpcType::WaitingCrusher)
+        s_conveyorInside(n, b, side);
     if ((t == NpcType::FallingCrusher || t == NpcType::WaitingCrusher) && side != 1)
         side = 0;
     if ((t == NpcType::Fireball || t == NpcType::IceBall) && b.TempNPCType > 0 &&
@@ -197,11 +247,12 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
 void s_sideRules(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     Block_t& b = Block[B];
     const int t = n.Type;
+    const bool named = s_named(t);
 
-    if (t == NpcType::PlayerHammer || t == NpcType::SparklingShot || t == NpcType::Boomerang)
+    if (named && (t == NpcType::PlayerHammer || t == NpcType::SparklingShot || t == NpcType::Boomerang))
     {
         if (b.Type == BlockType::StatueBreakable)
             KillBlock(B, true);
@@ -232,22 +283,22 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
     const bool topOnly = BlockOnlyHitspot1[b.Type];
     if (sizable && side != 1)
         side = 0;
-    if (!sizable && !topOnly && t == NpcType::ShooterShot2 && side > 0)
+    if (named && !sizable && !topOnly && t == NpcType::ShooterShot2 && side > 0)
         requestKill(A, 4);
     if (sizable || topOnly)
     {
         if (side != 1)
             side = 0;
-        if (side == 1 && NPCIsAFlindor(t) && n.Special != 1)
+        if (named && side == 1 && NPCIsAFlindor(t) && n.Special != 1)
             side = 0;
-        if (t == NpcType::ShooterShot2 && side == 1)
+        if (named && t == NpcType::ShooterShot2 && side == 1)
             requestKill(A, 4);
     }
-    if (t == NpcType::Bomb && n.Projectile && side != 0)
+    if (named && t == NpcType::Bomb && n.Projectile && side != 0)
         n.Special = 1000;
     if (n.Shadow && side != 1 && !(n.Projectile && b.Special > 0))
         side = 0;
-    if ((t == NpcType::VineHead1 || t == NpcType::VineHead2 || t == NpcType::VineHead3) && side == 3)
+    if (named && (t == NpcType::VineHead1 || t == NpcType::VineHead2 || t == NpcType::VineHead3) && side == 3)
         n.Special = 1;
 }
 
@@ -328,7 +379,7 @@ double s_clamp01(double v)
 
 void s_ceilingSlope(BlockStep_t& st, int B, int& side)
 {
-    NPC_t& n = NPC[st.A];
+    NPC_t& n = *st.npc;
     const Block_t& b = Block[B];
     const int slope = BlockSlope2[b.Type];
     const bool crawler3 =
@@ -392,7 +443,7 @@ void s_ceilingSlope(BlockStep_t& st, int B, int& side)
 void s_floorSlope(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     const Block_t& b = Block[B];
     const int slope = BlockSlope[b.Type];
     Location_t& l = n.Location;
@@ -466,8 +517,9 @@ void s_slopes(BlockStep_t& st, int B, int& side)
     if (BlockSlope[b.Type] != 0 && side > 0)
         s_floorSlope(st, B, side);
 
-    NPC_t& n = NPC[st.A];
-    if (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3)
+    NPC_t& n = *st.npc;
+    const bool named = s_named(n.Type);
+    if (named && n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3)
     {
         if (n.Special == 3 && (side == 2 || side == 4) &&
             n.Location.Y + 1 >= b.Location.Y + b.Location.Height)
@@ -475,8 +527,8 @@ void s_slopes(BlockStep_t& st, int B, int& side)
         if (st.phase2)
             side = 0;
     }
-    const bool exempt = (n.Type == NpcType::MountContainer && side == 1) ||
-                        (n.Type == NpcType::Fireball && b.TempNPCType == NpcType::IceBlock);
+    const bool exempt = named && ((n.Type == NpcType::MountContainer && side == 1) ||
+                                  (n.Type == NpcType::Fireball && b.TempNPCType == NpcType::IceBlock));
     if (!exempt && side == 5 && n.SlopeBlock > 0 && n.Location.Y + 4 > b.Location.Y + b.Location.Height &&
         (n.Location.X + 4 > b.Location.X + b.Location.Width ||
          n.Location.X + n.Location.Width - 4 < b.Location.X))
@@ -505,30 +557,36 @@ void s_kickIce(int A, int B, int oldSlope, int& side)
 void s_laterRules(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     const Block_t& b = Block[B];
     const int t = n.Type;
     const int C = b.TempNPC;
     const bool cValid = C >= 1 && C <= numNPCs;
-    if (t == NpcType::Fireball && b.TempNPCType == NpcType::IceBlock)
-        side = 0;
-    else
+    const bool named = s_named(t);
+    if (named)
     {
-        if (t == NpcType::MountContainer && side == 1 && n.Location.SpeedY > 2)
-            n.Special2 = 1;
-        if ((t == NpcType::BareWalker3 ||
-             (t == NpcType::ShellKicker && g_config.fix_npc55_kick_ice_blocks)) &&
-            b.TempNPCType == NpcType::ThrowableBlock && (side == 2 || side == 4))
-            s_kickIce(A, B, st.oldSlope, side);
+        if (t == NpcType::Fireball && b.TempNPCType == NpcType::IceBlock)
+            side = 0;
+        else
+        {
+            if (t == NpcType::MountContainer && side == 1 && n.Location.SpeedY > 2)
+                n.Special2 = 1;
+            if ((t == NpcType::BareWalker3 ||
+                 (t == NpcType::ShellKicker && g_config.fix_npc55_kick_ice_blocks)) &&
+                b.TempNPCType == NpcType::ThrowableBlock && (side == 2 || side == 4))
+                s_kickIce(A, B, st.oldSlope, side);
+        }
+        if (t == NpcType::Saw && st.phase2)
+            side = 0;
     }
-    if (t == NpcType::Saw && st.phase2)
-        side = 0;
     if (n.Projectile && (b.TempNPCType == NpcType::KeptAwake || b.TempNPCType == NpcType::TremblingBody) &&
         cValid)
     {
         NPCHit(C, 3, A);
         NPCHit(A, 4, C);
     }
+    if (!named)
+        return;
     if ((t == NpcType::SparklingBlock || t == NpcType::IceBlock) && (side == 2 || side == 4 || side == 5))
     {
         if (b.TempNPCType == NpcType::IceBlock && cValid)
@@ -561,7 +619,7 @@ void s_setCounter(PinchedInfo_t& pin, int side)
 void s_counters(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     const Block_t& b = Block[B];
     PinchedInfo_t& pin = n.Pinched;
     bool runCounters = true;
@@ -610,7 +668,7 @@ void s_counters(BlockStep_t& st, int B, int& side)
     }
     if (!runLandingHits)
         return;
-    NPC_t& m = NPC[A];
+    NPC_t& m = *st.npc;
     if (side == 1 && m.Type == NpcType::QuakeBlock && m.Location.SpeedY > 2)
         NPCHit(A, 4, A);
     if (side == 1 && m.Type == NpcType::Stack && b.TempNPCType == NpcType::Stack && b.TempNPC >= 1 &&
@@ -625,6 +683,8 @@ void s_projectileRules(int A, const Block_t& b, int& side, bool& skipHandlers)
 {
     NPC_t& n = NPC[A];
     const int t = n.Type;
+    if (!s_named(t))
+        return;
     bool skip265 = false;
     if ((t == NpcType::Fireball || t == NpcType::IceBall) && n.Special == 5)
     {
@@ -656,7 +716,7 @@ void s_projectileRules(int A, const Block_t& b, int& side, bool& skipHandlers)
 // The carried speed a floor block contributes.
 void s_conveyorContribution(BlockStep_t& st, const Block_t& b)
 {
-    NPC_t& n = NPC[st.A];
+    NPC_t& n = *st.npc;
     if (b.TempNPC > 0 && b.TempNPCType >= NpcType::TrackPlatform1 && b.TempNPCType <= NpcType::TrackPlatform4)
     {
         n.ConveyorSpeed = 0;
@@ -685,7 +745,7 @@ bool s_playerStandsOn(int A)
 void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     Location_t& l = n.Location;
     const int t = n.Type;
     const bool onSlope = n.SlopeBlock != 0;
@@ -778,17 +838,21 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
 void s_floor(BlockStep_t& st, int B, double& savedFloorY)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     const Block_t& b = Block[B];
     Location_t& l = n.Location;
     const int t = n.Type;
+    const bool named = s_named(t);
 
-    if ((t == NpcType::Fireball || t == NpcType::IceBall) && l.SpeedX == 0)
-        NPCHit(A, 4, A);
-    if (t == NpcType::GoalTape)
-        n.Special = 1;
-    if (t == NpcType::DashingSwimmer1 || t == NpcType::DashingSwimmer2)
-        n.Special4 = 1;
+    if (named)
+    {
+        if ((t == NpcType::Fireball || t == NpcType::IceBall) && l.SpeedX == 0)
+            NPCHit(A, 4, A);
+        if (t == NpcType::GoalTape)
+            n.Special = 1;
+        if (t == NpcType::DashingSwimmer1 || t == NpcType::DashingSwimmer2)
+            n.Special4 = 1;
+    }
 
     *st.floorSpeedY = float(b.Location.SpeedY);
     if (*st.floorSpeedY < 0)
@@ -805,16 +869,19 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
             n.TimeLeft = NPC[C].TimeLeft - 1;
     }
 
-    if (t == NpcType::ThrowableBlock && n.Special == 1 && l.SpeedX == 0 && l.SpeedY > 7.95)
-        NPCHit(A, 4, A);
-    if (t == NpcType::FallingCrusher || t == NpcType::WaitingCrusher)
-        n.Special = 2;
-    if (isOneOf<NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
-                NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) &&
-        l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
-        PlaySoundSpatial(Sfx::Pound, l);
-    if (t == NpcType::TankPart1 && l.SpeedY > double(Physics.NPCGravityNow * 10.0f))
-        PlaySoundSpatial(Sfx::Pound, l);
+    if (named)
+    {
+        if (t == NpcType::ThrowableBlock && n.Special == 1 && l.SpeedX == 0 && l.SpeedY > 7.95)
+            NPCHit(A, 4, A);
+        if (t == NpcType::FallingCrusher || t == NpcType::WaitingCrusher)
+            n.Special = 2;
+        if (isOneOf<NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
+                    NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) &&
+            l.SpeedY > double(Physics.NPCGravityNow * 20.0f))
+            PlaySoundSpatial(Sfx::Pound, l);
+        if (t == NpcType::TankPart1 && l.SpeedY > double(Physics.NPCGravityNow * 10.0f))
+            PlaySoundSpatial(Sfx::Pound, l);
+    }
 
     if (!(WalkingCollision3(l, b.Location, st.oldBelt) || l.Width > 32))
         return;
@@ -829,7 +896,7 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
 
     if (*st.floorBlock != B)
         return;
-    if (t == NpcType::HoveringThrowerShot && l.SpeedY > 2)
+    if (named && t == NpcType::HoveringThrowerShot && l.SpeedY > 2)
     {
         l.SpeedY = -0.7 * l.SpeedY + b.Location.SpeedY;
         if (n.SlopeBlock == 0)
@@ -849,7 +916,7 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
 void s_wall(BlockStep_t& st, int B, int side)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     const Block_t& b = Block[B];
     Location_t& l = n.Location;
     const int t = n.Type;
@@ -889,7 +956,7 @@ void s_wall(BlockStep_t& st, int B, int side)
 void s_ceiling(BlockStep_t& st, int B)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     const Block_t& b = Block[B];
     if (n.Type == NpcType::ThrowableBlock && n.Special == 1)
         NPCHit(A, 4, A);
@@ -909,7 +976,7 @@ void s_ceiling(BlockStep_t& st, int B)
 void s_inside(BlockStep_t& st, int B)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     const Block_t& b = Block[B];
     Location_t& l = n.Location;
     const int t = n.Type;
@@ -1009,7 +1076,7 @@ bool s_block(BlockStep_t& st, int B)
     const int A = st.A;
     if (B < 1 || B > numBlock)
         return false;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     Block_t& b = Block[B];
     if (b.Location.X > n.Location.X + n.Location.Width)
         return (st.phase2 || BlocksSorted) && VornSwitchTime == 0;
@@ -1046,10 +1113,13 @@ bool s_block(BlockStep_t& st, int B)
 
     s_sideRules(st, B, side);
 
-    if (n.Type == NpcType::GoalTape && st.phase2)
-        side = 0;
-    if (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3)
-        s_crawlerRules(NPC[A], b, side);
+    if (s_named(n.Type))
+    {
+        if (n.Type == NpcType::GoalTape && st.phase2)
+            side = 0;
+        if (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3)
+            s_crawlerRules(n, b, side);
+    }
 
     s_slopes(st, B, side);
 
@@ -1101,7 +1171,7 @@ void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
         const double d2 = std::abs(ncx - s_cx(Block[st.ceiling2].Location));
         C = d1 < d2 ? st.ceiling1 : st.ceiling2;
     }
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     if (n.Type == NpcType::Fireball || n.Type == NpcType::IceBall)
         NPCHit(A, 4, 0);
     else if ((n.Projectile || Block[C].Invis) &&
@@ -1119,7 +1189,7 @@ void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
             NPC[A].Projectile = false;
     }
 
-    NPC_t& m = NPC[A];
+    NPC_t& m = *st.npc;
     if (NPCIsAFlindor(m.Type))
         return;
     const Block_t& c = Block[C];
@@ -1185,7 +1255,7 @@ void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
 void s_conveyorShift(BlockStep_t& st, float speedFactor)
 {
     const int A = st.A;
-    NPC_t& n = NPC[A];
+    NPC_t& n = *st.npc;
     if (n.ConveyorSpeed != 0)
     {
         const Location_t kept = n.Location;
@@ -1213,7 +1283,7 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
                     continue;
                 if (!CheckCollision(probe, o.Location) || CheckCollision(narrowed, o.Location))
                     continue;
-                NPC_t& m = NPC[A];
+                NPC_t& m = *st.npc;
                 if (o.TimeLeft < m.TimeLeft - 1)
                     o.TimeLeft = m.TimeLeft - 1;
                 else if (m.TimeLeft < o.TimeLeft - 1)
@@ -1228,7 +1298,7 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
                 m.Location = kept;
             }
         }
-        NPC_t& m = NPC[A];
+        NPC_t& m = *st.npc;
         if (m.Location.X == kept.X)
         {
             m.ConveyorSpeed = 0;
@@ -1237,7 +1307,7 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
             st.pushSum = 0;
         }
     }
-    NPC_t& m = NPC[A];
+    NPC_t& m = *st.npc;
     if (!m.Flags.Blocked)
         m.ConveyorSpeed += st.pushSum;
     m.ConveyorSpeed2 = st.pushSum;
@@ -1269,6 +1339,7 @@ void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, i
     traceNPCPhase("NPCBlockLogic", A);
     BlockStep_t st;
     st.A = A;
+    st.npc = &NPC[A];
     st.floorY = &floorY;
     st.floorBlock = &floorBlock;
     st.floorSpeedY = &floorSpeedY;
