@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace trees
 {
@@ -295,36 +296,47 @@ void screen_t::erase(raw_ref_t ref, const rect_internal& r)
 
 void screen_t::refile(raw_ref_t ref, const rect_internal& from, const rect_internal& to)
 {
-    const bool sameCells = from.first_col == to.first_col && from.end_col == to.end_col &&
-                           from.first_row == to.first_row && from.end_row == to.end_row &&
-                           from.flags == to.flags;
-    if (!sameCells)
-    {
-        erase(ref, from);
-        insert(ref, to);
-        return;
-    }
+    erase(ref, from);
+    insert(ref, to);
+}
 
-    // Most moves stay in the same cells. There, in a cell of one plain node,
-    // taking the entry out moves the node's last entry into its slot and filing
-    // it again appends it: the entry and the last one change places.
-    const uint8_t rowBit = to.flags & 2;
-    uint8_t colBits = to.flags;
-    for (int x = to.first_col; x < to.end_col; ++x)
+namespace
+{
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "a node's slots are read as one word, slot 0 lowest");
+
+// The first slot in use holding the reference, or -1. The four slots are
+// compared at once: a lane is zero where the slot equals the reference, and
+// the lowest lane flagged by the borrow trick is always a true one.
+inline int s_slotOf(const node_t& n, raw_ref_t ref)
+{
+    constexpr uint64_t lanes = 0x0001000100010001ull;
+    static constexpr uint64_t s_inUse[5] = {0, 0x8000ull, 0x80008000ull, 0x800080008000ull,
+                                            0x8000800080008000ull};
+    uint64_t v;
+    std::memcpy(&v, n.slots, sizeof(v));
+    const uint64_t x = v ^ (lanes * (uint16_t)ref);
+    const uint64_t zero = (x - lanes) & ~x & s_inUse[n.count];
+    return zero ? __builtin_ctzll(zero) >> 4 : -1;
+}
+} // namespace
+
+void screen_t::refileSameCells(raw_ref_t ref, const rect_internal& r)
+{
+    // Taking the entry out of a cell of one plain node moves the node's last
+    // entry into its slot and filing it again appends it: the entry and the
+    // last one change places, and the entry takes the walk's bits.
+    const uint8_t rowBit = r.flags & 2;
+    uint8_t colBits = r.flags;
+    for (int x = r.first_col; x < r.end_col; ++x)
     {
         uint8_t bits = colBits;
-        for (int y = to.first_row; y < to.end_row; ++y)
+        for (int y = r.first_row; y < r.end_row; ++y)
         {
             const int cell = x * CELLS_PER_SCREEN + y;
             node_t& head = cells[cell];
-            const int last = head.count - 1;
-            int i = 0;
-            if (!head.crowded && !head.next)
-            {
-                while (i <= last && head.slots[i] != ref)
-                    ++i;
-            }
-            if (head.crowded || head.next || i > last)
+            const int i = (head.crowded || head.next) ? -1 : s_slotOf(head, ref);
+            if (i < 0)
             {
                 eraseCell(cell, ref);
                 insertCell(cell, AugBaseRef_t{ref, bits});
@@ -332,6 +344,7 @@ void screen_t::refile(raw_ref_t ref, const rect_internal& from, const rect_inter
             else
             {
                 // what take(i) and put() leave, in one step
+                const int last = head.count - 1;
                 const unsigned f = head.flags;
                 const unsigned lastBits = (f >> (2 * last)) & 3;
                 head.slots[i] = head.slots[last];
@@ -488,14 +501,27 @@ bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
 
 bool tree_grid_t::refile(raw_ref_t ref, const rect_external& from, const rect_external& to)
 {
-    if (m_columns.empty())
+    rect_internal b;
+    int32_t bx, by;
+    if (!inOneScreen(to, bx, by, b))
         return false;
-    rect_internal a, b;
-    int32_t ax, ay, bx, by;
-    if (!inOneScreen(from, ax, ay, a) || !inOneScreen(to, bx, by, b) || ax != bx || ay != by)
-        return false;
-    screen_t* sc = screenAt(ax, ay);
+    // the same cells (global cell columns and rows) lie in the same screen
+    constexpr int cellShift = 6;
+    const bool sameCells = (from.left >> cellShift) == (to.left >> cellShift) &&
+                           ((from.right - 1) >> cellShift) == ((to.right - 1) >> cellShift) &&
+                           (from.top >> cellShift) == (to.top >> cellShift) &&
+                           ((from.bottom - 1) >> cellShift) == ((to.bottom - 1) >> cellShift);
+    screen_t* sc = screenAt(bx, by);
     if (!sc)
+        return false;
+    if (sameCells)
+    {
+        sc->refileSameCells(ref, b);
+        return true;
+    }
+    rect_internal a;
+    int32_t ax, ay;
+    if (!inOneScreen(from, ax, ay, a) || ax != bx || ay != by)
         return false;
     sc->refile(ref, a, b);
     return true;

@@ -4,6 +4,7 @@
 // query report every object exactly once without a set or a sort.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -84,7 +85,8 @@ inline BoxState makeRect(double x, double y, double w, double h, rect_external& 
     // with integer truncation instead of the library's rounding calls
     const double r = x + w, b = y + h;
     constexpr double lim = COORD_LIMIT;
-    if (x > -lim && x < lim && r > -lim && r < lim && y > -lim && y < lim && b > -lim && b < lim)
+    // one test for all four edges (NaN fails it too)
+    if ((std::fabs(x) < lim) & (std::fabs(r) < lim) & (std::fabs(y) < lim) & (std::fabs(b) < lim))
     {
         const int32_t l = (int32_t)x, rt = (int32_t)r, t = (int32_t)y, bt = (int32_t)b;
         out.left = l - ((double)l > x);
@@ -191,8 +193,10 @@ struct screen_t
     void insertCell(int cell, AugBaseRef_t entry);
     void eraseCell(int cell, raw_ref_t ref);
 
-    // erase(ref, from) and then insert(ref, to), with the cells each entry ends in the same.
+    // erase(ref, from) and then insert(ref, to).
     void refile(raw_ref_t ref, const rect_internal& from, const rect_internal& to);
+    // erase(ref, r) and then insert(ref, r), with the cells each entry ends in the same.
+    void refileSameCells(raw_ref_t ref, const rect_internal& r);
 
     // Appends every entry whose bits do not meet the walk's bits.
     template <class Out> void query(std::vector<Out>& out, const rect_internal& r) const

@@ -18,15 +18,14 @@ struct PoolInit
     }
 };
 const PoolInit s_poolInit;
-
-// bit i: treeresult_vec[i] is lent out
-unsigned s_lent = 0;
 } // namespace
 
 namespace trees
 {
 
-std::vector<BaseRef_t>* lendResultList()
+unsigned g_lentResultLists = 0;
+
+std::vector<BaseRef_t>* lendResultListSlow()
 {
     while (cur_treeresult_vec >= 4)
     {
@@ -36,28 +35,13 @@ std::vector<BaseRef_t>* lendResultList()
             continue;
         return nullptr;
     }
-
-    int i = 0;
-    while (s_lent & (1u << i))
-        ++i;
-    s_lent |= 1u << i;
-    std::vector<BaseRef_t>* list = &treeresult_vec[i];
-    list->clear();
-    ++cur_treeresult_vec;
-    return list;
+    return lendResultList();
 }
 
-void returnResultList(std::vector<BaseRef_t>* list)
+void returnResultListSlow()
 {
-    const long i = list - treeresult_vec;
-    if (i < 0 || i >= 4 || !(s_lent & (1u << i)))
-    {
-        static AssertSite_t s_site{"result list is lent out", "returnResultList", "src/main/trees", 0};
-        reportAssertion(s_site);
-        return;
-    }
-    s_lent &= ~(1u << i);
-    --cur_treeresult_vec;
+    static AssertSite_t s_site{"result list is lent out", "returnResultList", "src/main/trees", 0};
+    reportAssertion(s_site);
 }
 
 } // namespace trees

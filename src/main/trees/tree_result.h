@@ -17,13 +17,42 @@ extern int cur_treeresult_vec;
 
 namespace trees
 {
+// bit i: treeresult_vec[i] is lent out
+extern unsigned g_lentResultLists;
+
+// lendResultList and returnResultList when the pool cannot simply serve.
+std::vector<BaseRef_t>* lendResultListSlow();
+void returnResultListSlow();
+
 // Lends the first pooled list not out, emptied. When all four are out, the
 // failed assertion is reported (again while the reporter asks to retry); if
 // the reporter lets the program go on, nullptr is returned and the caller uses
 // a list of its own, never one that is in use.
-std::vector<BaseRef_t>* lendResultList();
+inline std::vector<BaseRef_t>* lendResultList()
+{
+    // every query lends a list: the common case is a few instructions inline
+    if (cur_treeresult_vec >= 4)
+        return lendResultListSlow();
+    const unsigned i = (unsigned)__builtin_ctz(~g_lentResultLists);
+    g_lentResultLists |= 1u << i;
+    ++cur_treeresult_vec;
+    std::vector<BaseRef_t>* list = &treeresult_vec[i];
+    list->clear();
+    return list;
+}
+
 // Gives a lent list back; a list that is not out is a failed assertion.
-void returnResultList(std::vector<BaseRef_t>* list);
+inline void returnResultList(std::vector<BaseRef_t>* list)
+{
+    const long i = list - treeresult_vec;
+    if (i < 0 || i >= 4 || !(g_lentResultLists & (1u << i)))
+    {
+        returnResultListSlow();
+        return;
+    }
+    g_lentResultLists &= ~(1u << i);
+    --cur_treeresult_vec;
+}
 } // namespace trees
 
 template <class Ref> class TreeResult_Sentinel
