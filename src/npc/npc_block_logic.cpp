@@ -264,7 +264,7 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
             side = 0;
     }
 
-    if (n->IsSwimmer() && n.Special == 2)
+    if (n.Special == 2 && n->IsSwimmer())
     {
         if (side != 3)
             side = 0;
@@ -277,7 +277,11 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
     else if (side == 5 && CheckHitSpot1(n.Location, b.Location))
         side = 1;
 
-    s_typeSideRules(st, B, side);
+    // nothing above calls out for a type no rule names, so its type is still t
+    if (named)
+        s_typeSideRules(st, B, side);
+    else
+        s_conveyorInside(n, b, side);
 
     const bool sizable = BlockIsSizable[b.Type];
     const bool topOnly = BlockOnlyHitspot1[b.Type];
@@ -904,7 +908,7 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
         *st.floorY = 0;
         *st.floorBlock = 0;
     }
-    if (((n->VehicleTrait && !n.Projectile) || (n->IsShell() && l.SpeedX == 0)) && b.TempPlayer != 0)
+    if (b.TempPlayer != 0 && ((n->VehicleTrait && !n.Projectile) || (n->IsShell() && l.SpeedX == 0)))
     {
         n.RiderOffsetY = b.TempOffsetY + vb6Round(l.Height);
         n.RiderPlayer = b.TempPlayer;
@@ -1070,20 +1074,12 @@ bool s_sideBump(int A, int B, int side)
     return false;
 }
 
-// One block of a phase. Returns true when the phase ends here.
-bool s_block(BlockStep_t& st, int B)
+// A block whose box meets the NPC's. Returns true when the phase ends here.
+bool s_contact(BlockStep_t& st, int B)
 {
     const int A = st.A;
-    if (B < 1 || B > numBlock)
-        return false;
     NPC_t& n = *st.npc;
     Block_t& b = Block[B];
-    if (b.Location.X > n.Location.X + n.Location.Width)
-        return (st.phase2 || BlocksSorted) && VornSwitchTime == 0;
-    if (!(b.Location.X + b.Location.Width >= n.Location.X &&
-          b.Location.Y <= n.Location.Y + n.Location.Height &&
-          b.Location.Y + b.Location.Height >= n.Location.Y))
-        return false;
 
     // kept: the switch marker holds a block type, so it is compared with the
     // block's type (not with its index)
@@ -1108,7 +1104,7 @@ bool s_block(BlockStep_t& st, int B)
         side = NPCFindCollision(n.Location, b.Location);
     else
         side = FindCollisionBelt(n.Location, b.Location, st.oldBelt);
-    if (n->IsSwimmer() && n.Wet == 0 && n.StateCode >= 9)
+    if (n.StateCode >= 9 && n.Wet == 0 && n->IsSwimmer())
         side = 0;
 
     s_sideRules(st, B, side);
@@ -1158,6 +1154,24 @@ bool s_block(BlockStep_t& st, int B)
     }
 
     return s_sideBump(A, B, side);
+}
+
+// One block of a phase. Returns true when the phase ends here. Most blocks
+// the query offers miss the NPC's box: they are told apart here, before the
+// contact step's long list of rules.
+bool s_block(BlockStep_t& st, int B)
+{
+    if (B < 1 || B > numBlock)
+        return false;
+    const NPC_t& n = *st.npc;
+    const Block_t& b = Block[B];
+    if (b.Location.X > n.Location.X + n.Location.Width)
+        return (st.phase2 || BlocksSorted) && VornSwitchTime == 0;
+    if (!(b.Location.X + b.Location.Width >= n.Location.X &&
+          b.Location.Y <= n.Location.Y + n.Location.Height &&
+          b.Location.Y + b.Location.Height >= n.Location.Y))
+        return false;
+    return s_contact(st, B);
 }
 
 void s_ceilingAfter(BlockStep_t& st, int numTempBlocks)
