@@ -5,25 +5,25 @@
 #include "globals/npc_types.h"
 
 // The mount creature in its colours.
-inline bool NPCIsSkelb(int t)
+constexpr bool NPCIsSkelb(int t)
 {
     return t == NpcType::Mount1 || t == NpcType::Mount2 || t == NpcType::Mount3 || t == NpcType::Mount4 ||
            t == NpcType::Mount5 || t == NpcType::Mount6 || t == NpcType::Mount7 || t == NpcType::Mount8;
 }
 
-inline bool NPCIsAnExit(int t)
+constexpr bool NPCIsAnExit(int t)
 {
     return t == NpcType::ExitCard || t == NpcType::ExitOrb || t == NpcType::ExitOrb2 || t == NpcType::Star ||
            t == NpcType::Star2;
 }
 
-inline bool NPCIsVeggie(int t)
+constexpr bool NPCIsVeggie(int t)
 {
     return t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom);
 }
 
 // The winged walkers.
-inline bool NPCIsAFlindor(int t)
+constexpr bool NPCIsAFlindor(int t)
 {
     return t == NpcType::WingedShellWalker5 ||
            (t >= NpcType::WingedShellWalker1 && t <= NpcType::WingedShellWalker4) ||
@@ -31,12 +31,12 @@ inline bool NPCIsAFlindor(int t)
            t == NpcType::WingedShellWalker8 || t == NpcType::WingedWalker2 || t == NpcType::WingedWalker3;
 }
 
-inline bool NPCIsBoot(int t)
+constexpr bool NPCIsBoot(int t)
 {
     return t == NpcType::Boot1 || t == NpcType::Boot2 || t == NpcType::Boot3;
 }
 
-inline bool NPCIsGumble(int t)
+constexpr bool NPCIsGumble(int t)
 {
     return t == NpcType::Hopper3 || t == NpcType::Bystander1 || t == NpcType::Bystander2 ||
            t == NpcType::Bystander3 || t == NpcType::Bystander4 || t == NpcType::Bystander5;

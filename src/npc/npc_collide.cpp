@@ -17,6 +17,7 @@
 #include "main/trees/trees.h"
 
 using npcphys::isOneOf;
+using npcphys::npcAt;
 
 namespace
 {
@@ -106,7 +107,7 @@ bool s_collideSkipsB(const NPC_t& a, const NPC_t& b)
 
 void s_turnRule(int A, int B)
 {
-    NPC_t& a = NPC[A];
+    NPC_t& a = npcAt(A);
     NPC_t& b = NPC[B];
     const bool aMayTurn = !isOneOf<NpcType::Fireball, NpcType::Bullet, NpcType::IceBall>(a.Type);
     bool turnA = false, turnB = false;
@@ -131,7 +132,7 @@ void s_turnRule(int A, int B)
 
 void s_walkingContact(int A, int B)
 {
-    NPC_t& a = NPC[A];
+    NPC_t& a = npcAt(A);
     NPC_t& b = NPC[B];
     int side = FindCollision(a.Location, b.Location);
     if (NPCIsGumble(a.Type) && a.Killed > 0)
@@ -172,7 +173,7 @@ void s_walkingContact(int A, int B)
 // and both are pushed out of any wall the enemy then overlaps.
 void s_shellMeetsKicker(int A, int B)
 {
-    NPC_t& a = NPC[A];
+    NPC_t& a = npcAt(A);
     NPC_t& b = NPC[B];
     b.Frame = a.Direction == -1 ? (b.Type == NpcType::BareWalker3 ? 5 : 3) : 0;
     b.FrameCount = 0;
@@ -239,7 +240,7 @@ bool s_surfProtected(const NPC_t& x, int X, const NPC_t& y)
 
 void s_thrownContact(int A, int B)
 {
-    NPC_t& a = NPC[A];
+    NPC_t& a = npcAt(A);
     NPC_t& b = NPC[B];
     if (b.Projectile && a.Type == NpcType::Bullet && b.Type == NpcType::Bullet &&
         a.SparedPlayer != b.SparedPlayer)
@@ -277,7 +278,7 @@ void s_thrownContact(int A, int B)
         NPCHit(A, (b->IsShell() && b.Projectile) ? 3 : 4, B);
         NPCHit(B, 3, A);
     }
-    NPC_t& a2 = NPC[A];
+    NPC_t& a2 = npcAt(A);
     if (a2.Type == NpcType::Bullet)
     {
         if (NPC[B].Type == NpcType::CrouchingBoss)
@@ -297,7 +298,7 @@ void s_thrownContact(int A, int B)
 // Two narrowed boxes of the merging types overlap: the smaller piece joins.
 void s_merge(int A, int B)
 {
-    NPC_t& a = NPC[A];
+    NPC_t& a = npcAt(A);
     NPC_t& b = NPC[B];
     Location_t la = a.Location, lb = b.Location;
     la.X += 12;
@@ -319,16 +320,16 @@ void s_merge(int A, int B)
 void NPCCollide(int A)
 {
     traceNPCPhase("NPCCollide", A);
-    if (s_collideSkipsA(NPC[A]))
+    if (s_collideSkipsA(npcAt(A)))
         return;
 
-    const Location_t box = NPC[A].Location;
+    const Location_t box = npcAt(A).Location;
     for (NPCRef_t ref : treeNPCQuery(box, SORTMODE_ID))
     {
         const int B = ref;
         if (B == A || B < 1 || B > numNPCs)
             continue;
-        NPC_t& a = NPC[A];
+        NPC_t& a = npcAt(A);
         NPC_t& b = NPC[B];
         if (!b.Active || b->IsCoin() || !CheckCollision(a.Location, b.Location) || b->IsVine())
             continue;
@@ -339,13 +340,13 @@ void NPCCollide(int A)
             NPCHit(A, 3, B);
         else if (b.Type == NpcType::Bubble)
             NPCHit(B, 3, A);
-        if (NPC[A].Type == NpcType::SparklingShot && !NPC[B]->IsBonus())
-            NPCHit(B, 10, NPC[A].SparedPlayer);
-        if (NPCIsGumble(NPC[A].Type) && (!NPC[B]->NoHurt || NPC[B].Projectile) && !NPC[B]->IsBonus() &&
+        if (npcAt(A).Type == NpcType::SparklingShot && !NPC[B]->IsBonus())
+            NPCHit(B, 10, npcAt(A).SparedPlayer);
+        if (NPCIsGumble(npcAt(A).Type) && (!NPC[B]->NoHurt || NPC[B].Projectile) && !NPC[B]->IsBonus() &&
             NPC[B].Type != NpcType::Fireball && NPC[B].Type != NpcType::SurfShell)
             NPCHit(A, 3, B);
 
-        NPC_t& a2 = NPC[A];
+        NPC_t& a2 = npcAt(A);
         NPC_t& b2 = NPC[B];
         if ((a2.Type == NpcType::BareWalker1 || a2.Type == NpcType::BareWalker2 ||
              a2.Type == NpcType::BareWalker4) &&
@@ -368,7 +369,7 @@ void NPCCollide(int A)
 void NPCCollideHeld(int A)
 {
     traceNPCPhase("NPCCollideHeld", A);
-    const NPC_t& held = NPC[A];
+    const NPC_t& held = npcAt(A);
     if (isOneOf<NpcType::HeldCannon, NpcType::Spring, NpcType::Key, NpcType::CoinSwitch, NpcType::Boot1,
                 NpcType::CompanionCarrier, NpcType::Bomb, NpcType::CarriableItem1, NpcType::CarriableItem2,
                 NpcType::CarriableItem3, NpcType::CarriableItem4, NpcType::Boot2, NpcType::Boot3,
@@ -385,7 +386,7 @@ void NPCCollideHeld(int A)
         const int B = ref;
         if (B == A || B < 1 || B > numNPCs)
             continue;
-        NPC_t& a = NPC[A];
+        NPC_t& a = npcAt(A);
         NPC_t& b = NPC[B];
         if (!b.Active || b.Killed != 0 || b.Friendly || b->IsBonus())
             continue;
@@ -415,9 +416,9 @@ void NPCCollideHeld(int A)
             NPC[B].Location.SpeedX = double(Physics.ShellSpeed * 0.5f) * -Player[P].Direction;
             NPCHit(A, 5, B);
         }
-        if (NPC[A].Killed > 0)
-            NPC[A].Location.SpeedX = double(Physics.ShellSpeed * 0.5f) * Player[P].Direction;
-        if (!(g_config.fix_held_item_cancel && NPC[A].Killed == 0 && NPC[B].Killed == 0))
+        if (npcAt(A).Killed > 0)
+            npcAt(A).Location.SpeedX = double(Physics.ShellSpeed * 0.5f) * Player[P].Direction;
+        if (!(g_config.fix_held_item_cancel && npcAt(A).Killed == 0 && NPC[B].Killed == 0))
             break;
     }
 }

@@ -18,6 +18,7 @@
 #include "main/trees/trees.h"
 
 using npcphys::isOneOf;
+using npcphys::npcAt;
 
 bool NPCDefaultMovement(int type)
 {
@@ -450,7 +451,7 @@ void s_defaultSpeed(NPC_t& n)
 
 void s_raft(int A)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     Location_t& l = n.Location;
     if (!AllPlayersNormal())
         l.SpeedX = l.SpeedY = 0;
@@ -489,7 +490,7 @@ void s_raft(int A)
 
 void s_afterSpecial(int A, float& speedFactor)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     Location_t& l = n.Location;
     const int t = n.Type;
     if (t == NpcType::TankPart1 && !AllPlayersNormal())
@@ -516,7 +517,7 @@ void s_afterSpecial(int A, float& speedFactor)
     }
     if (t == NpcType::Raft)
         s_raft(A);
-    NPC_t& m = NPC[A];
+    NPC_t& m = npcAt(A);
     if (m.Type == NpcType::Stack && !m.Projectile)
     {
         speedFactor = float(double(speedFactor) * 0.7);
@@ -581,7 +582,7 @@ void NPCMovementLogic(int A, float& speedFactor)
     traceNPCPhase("NPCMovementLogic", A);
     const float G = Physics.NPCGravityNow;
     {
-        NPC_t& n = NPC[A];
+        NPC_t& n = npcAt(A);
         Location_t& l = n.Location;
         s_horizontal(n, double(G));
 
@@ -635,10 +636,10 @@ void NPCMovementLogic(int A, float& speedFactor)
 
     NPCSpecial(A);
     s_afterSpecial(A, speedFactor);
-    s_move(NPC[A], speedFactor);
-    s_afterMove(NPC[A], G);
+    s_move(npcAt(A), speedFactor);
+    s_afterMove(npcAt(A), G);
     SpecialNPC(A);
 
-    if (NPC[A].Type == NpcType::Saw)
-        NPC[A].Location.Height = 24;
+    if (npcAt(A).Type == NpcType::Saw)
+        npcAt(A).Location.Height = 24;
 }

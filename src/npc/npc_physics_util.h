@@ -10,6 +10,19 @@
 namespace npcphys
 {
 
+// NPC A's record through a pointer the compiler holds on to. The record is too
+// wide for an addressing mode's scale, so an indexed access re-derives the
+// address from the index in every block of a long rule; the empty asm only
+// hides where the pointer came from. The record is the same either way.
+inline NPC_t& npcAt(int A)
+{
+    NPC_t* p = &NPC[A];
+#if defined(__GNUC__) || defined(__clang__)
+    __asm__("" : "+r"(p));
+#endif
+    return *p;
+}
+
 inline bool isOneOf(int t, std::initializer_list<int> list)
 {
     return std::find(list.begin(), list.end(), t) != list.end();

@@ -1,6 +1,7 @@
 // Where an NPC is: whether solid ground lies right under it, and which
 // section holds it.
 #include "npc/npc_behaviour.h"
+#include "npc/npc_physics_util.h"
 #include "npc/npc_rules.h"
 
 #include "globals/type_tables.h"
@@ -41,7 +42,7 @@ void CheckSectionNPC(int A)
     if (GameMenu || A < 1 || A > maxNPCs)
         return;
 
-    NPC_t& npc = NPC[A];
+    NPC_t& npc = npcphys::npcAt(A);
     if (npc.CarrierPlayer != 0)
     {
         if (npc.TimeLeft <= 9)

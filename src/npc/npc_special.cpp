@@ -2,6 +2,7 @@
 // to the family its type belongs to. Also the small rules the families share.
 #include "globals/npc_types.h"
 #include "npc/npc_behaviour.h"
+#include "npc/npc_physics_util.h"
 #include "npc/npc_special2.h"
 
 #include <cmath>
@@ -96,7 +97,7 @@ void NPCSpecial(int A)
 {
     if (A < 1 || A > numNPCs)
         return;
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcphys::npcAt(A);
     const int type = n.Type;
 
     // kept: 0 and 1 stay, so a despawn already decided still happens

@@ -19,6 +19,7 @@
 #include "npc/npc_plants.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_throwers.h"
+#include "npc/npc_type_set.h"
 #include "main/trees/trees.h"
 
 using npcphys::isOneOf;
@@ -90,9 +91,9 @@ void s_shieldStage(int A)
 {
     const int t = NPC[A].Type;
     const bool battleOnly = t == NpcType::Fireball || t == NpcType::PlayerHammer || t == NpcType::IceBall;
-    if (!(isOneOf(t, {NpcType::BossFire, NpcType::Spore, NpcType::ShooterShot, NpcType::ShooterShot2,
-                      NpcType::AimingPlantShot, NpcType::Hammer, NpcType::BurstBossShot,
-                      NpcType::WaitingShot}) ||
+    if (!(isOneOf<NpcType::BossFire, NpcType::Spore, NpcType::ShooterShot, NpcType::ShooterShot2,
+                  NpcType::AimingPlantShot, NpcType::Hammer, NpcType::BurstBossShot, NpcType::WaitingShot>(
+              t) ||
           (BattleMode && battleOnly)))
         return;
     for (int P = 1; P <= numPlayers; ++P)
@@ -115,8 +116,8 @@ void s_shieldStage(int A)
             if (t == NpcType::Fireball || t == NpcType::IceBall)
                 n.Killed = 3;
         }
-        if (!isOneOf(t, {NpcType::Hammer, NpcType::BurstBossShot, NpcType::WaitingShot, NpcType::PlayerHammer,
-                         NpcType::Fireball, NpcType::IceBall}))
+        if (!isOneOf<NpcType::Hammer, NpcType::BurstBossShot, NpcType::WaitingShot, NpcType::PlayerHammer,
+                     NpcType::Fireball, NpcType::IceBall>(t))
         {
             for (int i = 0; i < 10; ++i)
             {
@@ -244,10 +245,30 @@ void s_returningThrown(int A)
     }
 }
 
+// Every type the chain below names (swimmers are found by their traits): the
+// other types, most of a level, skip the chain with one test. Keep it in step
+// with the chain.
+constexpr NpcTypeSet_t s_typeRuleTypes =
+    NpcTypeSet_t::of<
+        NpcType::Star, NpcType::Star2, NpcType::Boomerang, NpcType::MountContainer, NpcType::GemCoin1,
+        NpcType::GemCoin2, NpcType::GemCoin3, NpcType::SparklingBlock, NpcType::IceBlock,
+        NpcType::DashingSwimmer1, NpcType::DashingSwimmer2, NpcType::DoorMaker, NpcType::AimingPlant,
+        NpcType::LeapingPlant, NpcType::PlantUp1, NpcType::PlantUp2, NpcType::PlantUp3, NpcType::PlantUp4,
+        NpcType::PlantDown1, NpcType::PlantDown2, NpcType::PlantSideways, NpcType::Conveyor, NpcType::Hopper3,
+        NpcType::LavaLeaper, NpcType::ShakingPlatform1, NpcType::ShakingPlatform2, NpcType::CrouchingBoss,
+        NpcType::Hopper1, NpcType::Hopper2, NpcType::StationaryShooter1, NpcType::StationaryShooter2,
+        NpcType::PacingThrower, NpcType::SwingingFaller, NpcType::HoveringThrower, NpcType::CarriableEnemy2,
+        NpcType::FallingCrusher, NpcType::WaitingCrusher, NpcType::ShyChaser1, NpcType::ShyChaser2,
+        NpcType::ShyChaser3, NpcType::SpittingBoss, NpcType::ContentThrower, NpcType::ShellKicker>() |
+    NpcTypeSet_t::span(NpcType::BareWalker1, NpcType::BareWalker4) |
+    NpcTypeSet_t::where([](int t) { return NPCIsAFlindor(t); });
+
 // Picks the type's branch; families not built yet match and do nothing, so the
 // chain already decides which branch a type gets.
 void s_typeRules(int A)
 {
+    if (!s_typeRuleTypes.has(NPC[A].Type) && !NPC[A]->IsSwimmer())
+        return;
     if (NPC[A].Type == NpcType::Star || NPC[A].Type == NpcType::Star2)
         sparklerSlowdown(A);
     NPC_t& n = NPC[A];
@@ -275,7 +296,7 @@ void s_typeRules(int A)
         plantSpitting(A);
     else if (t == NpcType::LeapingPlant)
         plantLeaping(A);
-    else if (isOneOf(t, {NpcType::PlantUp1, NpcType::PlantUp2, NpcType::PlantUp3, NpcType::PlantUp4}))
+    else if (isOneOf<NpcType::PlantUp1, NpcType::PlantUp2, NpcType::PlantUp3, NpcType::PlantUp4>(t))
         plantUpward(A);
     else if (t == NpcType::PlantDown1 || t == NpcType::PlantDown2)
         plantDownward(A);

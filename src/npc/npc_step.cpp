@@ -22,6 +22,7 @@
 #include "main/trees/trees.h"
 
 using npcphys::isOneOf;
+using npcphys::npcAt;
 
 namespace
 {
@@ -68,7 +69,7 @@ bool s_noWaterType(const NPC_t& n)
 
 void s_water(int A, float& speed)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     if (s_noWaterType(n))
     {
         n.Wet = 0;
@@ -150,7 +151,7 @@ void s_water(int A, float& speed)
 // A type that takes a random vegetable form, keeping its centre.
 void s_randomVeggie(int A)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     const double cx = n.Location.X + n.Location.Width / 2, cy = n.Location.Y + n.Location.Height / 2;
     n.Type = NpcType::Vegetable1 + iRand(9);
     if (n.Type == NpcType::VegetableRandom)
@@ -195,7 +196,7 @@ void s_sectionPresence(NPC_t& n)
 
 void s_release(int A, int P)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     if (P >= 1 && P <= maxPlayers)
         Player[P].HoldingNPC = 0;
     if (n.Type == NpcType::Climber)
@@ -229,7 +230,7 @@ bool s_keepsLoadedType(int t)
 
 void s_heldRules(int A)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     const int P = n.CarrierPlayer;
     n.RiderPlayer = 0;
 
@@ -311,7 +312,7 @@ void s_heldRules(int A)
     n.Location.SpeedX = 0;
     NPCCollideHeld(A);
 
-    NPC_t& m = NPC[A];
+    NPC_t& m = npcAt(A);
     if ((m.Type == NpcType::SparklingBlock || m.Type == NpcType::IceBlock) && iRand(100) > 92)
     {
         Location_t at;
@@ -323,7 +324,7 @@ void s_heldRules(int A)
 
 void s_freeChain(int A, float& speed, int numTemp)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     if (n.SpareTimer < 1)
         n.SparedPlayer = 0;
 
@@ -351,7 +352,7 @@ void s_freeChain(int A, float& speed, int numTemp)
     if (s_section(n, s) && NoTurnBack[s] && n.Location.X < level[s].X - n.Location.Width - 32)
         NPCHit(A, 9, 0);
 
-    NPC_t& c = NPC[A];
+    NPC_t& c = npcAt(A);
     if (c.SpareTimer < 1)
         c.SparedPlayer = 0;
     else if (c.Type != NpcType::Cannon)
@@ -417,7 +418,7 @@ void s_freeChain(int A, float& speed, int numTemp)
 
     NPCMovementLogic(A, speed);
 
-    NPC_t& m = NPC[A];
+    NPC_t& m = npcAt(A);
     PinchedInfo_t& pin = m.Pinched;
     if (pin.Side1)
         pin.Side1--;
@@ -454,7 +455,7 @@ void s_freeChain(int A, float& speed, int numTemp)
     float hitSpeed = 0;
     NPCBlockLogic(A, hit, hitBlock, hitSpeed, numTemp, speed);
 
-    NPC_t& k = NPC[A];
+    NPC_t& k = npcAt(A);
     if (k->IsShell() && k.Special > 0)
     {
         k.Location.SpeedX *= 0.9;
@@ -479,7 +480,7 @@ void s_freeChain(int A, float& speed, int numTemp)
 
     NPCCollide(A);
 
-    NPC_t& w = NPC[A];
+    NPC_t& w = npcAt(A);
     if (w.StateCode != 0)
         w.StateCode = w->IsSwimmer() ? uint8_t(w.StateCode - 1) : 0;
 
@@ -489,7 +490,7 @@ void s_freeChain(int A, float& speed, int numTemp)
 
 void s_tempBlockUpdate(int A, double& lastX, double& lastY, double& lastW, double& lastH)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     if (n.TempBlock <= 0 || n.TempBlock > numBlock || n.Type == NpcType::Conveyor ||
         (n.Type >= NpcType::TrackPlatform1 && n.Type <= NpcType::TrackPlatform4))
         return;
@@ -520,7 +521,7 @@ void s_tempBlockUpdate(int A, double& lastX, double& lastY, double& lastW, doubl
 
 void NPCStep(int A, int numTemp)
 {
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcAt(A);
     double lastX = n.Location.X, lastY = n.Location.Y, lastW = n.Location.Width, lastH = n.Location.Height;
     Physics.NPCGravityNow = Physics.NPCGravityBase;
     StopHit = 0;
@@ -543,7 +544,7 @@ void NPCStep(int A, int numTemp)
 
     s_water(A, speed);
 
-    NPC_t& m = NPC[A];
+    NPC_t& m = npcAt(A);
     if (m.Type == NpcType::VegetableRandom)
         s_randomVeggie(A);
 
@@ -580,7 +581,7 @@ void NPCStep(int A, int numTemp)
 
     CheckSectionNPC(A);
 
-    NPC_t& q = NPC[A];
+    NPC_t& q = npcAt(A);
     if (isOneOf<NpcType::LeapingBoss, NpcType::FixedCircler, NpcType::Circler>(q.Type) && q.TimeLeft > 1)
         q.TimeLeft = 100;
 
@@ -590,20 +591,20 @@ void NPCStep(int A, int numTemp)
         q.Flags.NoTurnBackSeen = true;
     if (q.TimeLeft <= 0)
         Deactivate(A);
-    NPC[A].TimeLeft--;
+    npcAt(A).TimeLeft--;
 
-    if (NPC[A].Effect != 0)
+    if (npcAt(A).Effect != 0)
         NPCEffects(A);
     else
     {
-        if (NPC[A].CarrierPlayer != 0)
+        if (npcAt(A).CarrierPlayer != 0)
             s_heldRules(A);
         else
             s_freeChain(A, speed, numTemp);
 
         s_tempBlockUpdate(A, lastX, lastY, lastW, lastH);
 
-        NPC_t& p = NPC[A];
+        NPC_t& p = npcAt(A);
         if (isOneOf<NpcType::Cannon, NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2,
                     NpcType::HeavyBlock3, NpcType::HeavyBlock4, NpcType::TankPart1, NpcType::TankPart2,
                     NpcType::TankPart3, NpcType::TankPart4, NpcType::TankPart5, NpcType::TankPart6,
@@ -613,7 +614,7 @@ void NPCStep(int A, int numTemp)
         NPCFrames(A);
     }
 
-    NPC_t& f = NPC[A];
+    NPC_t& f = npcAt(A);
     if (!fEqual(speed, 1.0f) && !fEqual(speed, 0.0f))
     {
         f.UnscaledSpeedX = float(f.Location.SpeedX);

@@ -25,6 +25,7 @@
 #include "main/trees/trees.h"
 
 using npcphys::isOneOf;
+using npcphys::npcAt;
 
 namespace
 {
@@ -82,7 +83,7 @@ void s_freezePass()
     StopHit = 0;
     for (int A = numNPCs; A >= 1; --A)
     {
-        NPC_t& npc = NPC[A];
+        NPC_t& npc = npcAt(A);
         if ((NPCIsBoot(npc.Type) || NPCIsSkelb(npc.Type)) && npc.SpareTimer > 0)
         {
             npc.SpareTimer--;
@@ -98,16 +99,16 @@ void s_freezePass()
         if (npc.TimeLeft == 0)
             Deactivate(A);
 
-        if (NPC[A].JustActivated != 0)
+        if (npcAt(A).JustActivated != 0)
         {
-            NPC[A].JustActivated = 0;
+            npcAt(A).JustActivated = 0;
             NPCQueues::update(A);
         }
 
-        if (NPC[A].Killed > 0)
+        if (npcAt(A).Killed > 0)
         {
-            s_kickOffBeforeDeath(NPC[A]);
-            KillNPC(A, NPC[A].Killed);
+            s_kickOffBeforeDeath(npcAt(A));
+            KillNPC(A, npcAt(A).Killed);
         }
     }
     NPCQueues::Killed.clear();
@@ -179,7 +180,7 @@ bool s_wantsTempBlock(const NPC_t& npc)
 
 void s_makeTempBlock(int A, int& numTemp)
 {
-    NPC_t& npc = NPC[A];
+    NPC_t& npc = npcAt(A);
     const int b = s_tempBlock(numTemp);
     if (!b)
         return;
@@ -216,7 +217,7 @@ void s_activationWalk(int& numTemp)
         if (A < 1)
             continue;
 
-        NPC_t& npc = NPC[A];
+        NPC_t& npc = npcAt(A);
         if (npc.Hidden)
         {
             Deactivate(A);
@@ -225,7 +226,7 @@ void s_activationWalk(int& numTemp)
         else if (npc.SwipeCooldown != 0)
             npc.SwipeCooldown--;
 
-        if (NPC[A].Generator)
+        if (npcAt(A).Generator)
         {
             traceNPCPhase("generator", A);
             NPCGeneratorLogic(A);
@@ -233,7 +234,7 @@ void s_activationWalk(int& numTemp)
                 continue;
         }
 
-        NPC_t& n = NPC[A];
+        NPC_t& n = npcAt(A);
         if (n.Type == NpcType::Conveyor && !n.Hidden)
         {
             CheckSectionNPC(A);
@@ -259,7 +260,7 @@ void s_activationWalk(int& numTemp)
             NPCActivationLogic(A);
         }
 
-        NPC_t& m = NPC[A];
+        NPC_t& m = npcAt(A);
         if (m.Type == NpcType::TrackPlatform1 || m.Type == NpcType::TrackPlatform2 ||
             m.Type == NpcType::TrackPlatform3 || m.Type == NpcType::TrackPlatform4)
         {
@@ -340,10 +341,10 @@ void s_checkUnchecked()
     for (NPCRef_t ref : NPCQueues::Unchecked)
     {
         const int A = ref;
-        if (A < 1 || A > numNPCs || NPC[A].Active)
+        if (A < 1 || A > numNPCs || npcAt(A).Active)
             continue;
         CheckNPCWidth(A);
-        NPC_t& npc = NPC[A];
+        NPC_t& npc = npcAt(A);
         if (!NPCQueues::check_active(A) && npc.Hidden)
         {
             npc.Location.X = npc.LoadedX;
@@ -363,13 +364,13 @@ void s_mainWalk(int numTemp)
             continue;
 
         double rememberX = 0, rememberY = 0;
-        if (NPC[A].AttLayer != LAYER_NONE)
+        if (npcAt(A).AttLayer != LAYER_NONE)
         {
-            rememberX = NPC[A].Location.X;
-            rememberY = NPC[A].Location.Y;
+            rememberX = npcAt(A).Location.X;
+            rememberY = npcAt(A).Location.Y;
         }
 
-        NPC_t& npc = NPC[A];
+        NPC_t& npc = npcAt(A);
         if (npc.JustActivated != 0)
         {
             traceNPCPhase("firstFrame", A);
@@ -379,14 +380,14 @@ void s_mainWalk(int numTemp)
                  !(npc->IsSwimmer() && npc.Special == 2) && npc.Type != NpcType::LavaLeaper)
             NPCHit(A, 9, 0);
 
-        const NPC_t& now = NPC[A];
+        const NPC_t& now = npcAt(A);
         if (!now->IsVine() && now.Active && now.Killed == 0 && !now.Generator)
         {
             traceNPCPhase("step", A);
             NPCStep(A, numTemp);
         }
 
-        const NPC_t& after = NPC[A];
+        const NPC_t& after = npcAt(A);
         if (after.AttLayer != LAYER_NONE && after.AttLayer != 0 && after.CarrierPlayer == 0)
             SetLayerSpeed(after.AttLayer, after.Location.X - rememberX, after.Location.Y - rememberY, false,
                           false);
@@ -403,12 +404,12 @@ void s_killPass()
     for (size_t i = 0; i < bound; ++i)
     {
         const int A = Q[i];
-        if (A > numNPCs || A == maxNPCs + 1 || A < 1 || NPC[A].Killed <= 0)
+        if (A > numNPCs || A == maxNPCs + 1 || A < 1 || npcAt(A).Killed <= 0)
             continue;
 
-        s_kickOffBeforeDeath(NPC[A]);
+        s_kickOffBeforeDeath(npcAt(A));
         traceNPCPhase("KillNPC", A);
-        KillNPC(A, NPC[A].Killed);
+        KillNPC(A, npcAt(A).Killed);
 
         if (Q.size() <= known)
             continue;
@@ -464,7 +465,7 @@ void setNPCPassTrace(NPCPassTrace_t trace)
 
 void CheckNPCWidth(int A)
 {
-    NPC_t& npc = NPC[A];
+    NPC_t& npc = npcAt(A);
     const double w = npc.Location.Width;
     if (fEqual(w, 32.0))
     {
@@ -520,7 +521,7 @@ void UpdateNPCs()
     traceNPCPhase("overflow", 0);
     for (int A = overflowIndex + 1; A <= numNPCs; ++A)
     {
-        NPC[A].Killed = 9;
+        npcAt(A).Killed = 9;
         NPCQueues::Killed.push_back(A);
     }
 

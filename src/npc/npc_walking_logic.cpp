@@ -179,7 +179,7 @@ void s_gapJumper(NPC_t& n, bool floorSet, float floorSpeedY)
 void NPCWalkingLogic(int A, double floorY, int floorBlock, float floorSpeedY)
 {
     traceNPCPhase("NPCWalkingLogic", A);
-    NPC_t& n = NPC[A];
+    NPC_t& n = npcphys::npcAt(A);
     if (g_config.fix_npc_downward_clip && floorBlock >= 1 && floorBlock <= numBlock)
     {
         floorSpeedY = float(Block[floorBlock].Location.SpeedY);
