@@ -29,6 +29,14 @@
 #include "Utils/maths.h"
 #include "mechanics/block_types.h"
 
+#if defined(__GNUC__) || defined(__clang__)
+#define S_NOINLINE __attribute__((noinline))
+#define S_INLINE __attribute__((always_inline)) inline
+#else
+#define S_NOINLINE
+#define S_INLINE inline
+#endif
+
 using npcphys::isOneOf;
 using npcphys::requestKill;
 
@@ -39,7 +47,11 @@ namespace
 struct BlockStep_t
 {
     int A = 0;
-    NPC_t* npc = nullptr; // NPC[A]
+    // NPC[A] and the block being visited, held as pointers: the compiler
+    // keeps them in a register where an index would be range-checked and
+    // recomputed after every store
+    NPC_t* npc = nullptr;
+    Block_t* block = nullptr;
     int oldSlope = 0;
     float oldBelt = 0;
     int ceiling1 = 0;
@@ -167,7 +179,7 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    Block_t& b = Block[B];
+    Block_t& b = *st.block;
     const int t = n.Type;
     if (!s_named(t))
     {
@@ -248,7 +260,7 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    Block_t& b = Block[B];
+    Block_t& b = *st.block;
     const int t = n.Type;
     const bool named = s_named(t);
 
@@ -381,10 +393,10 @@ double s_clamp01(double v)
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-void s_ceilingSlope(BlockStep_t& st, int B, int& side)
+void s_ceilingSlope(BlockStep_t& st, int& side)
 {
     NPC_t& n = *st.npc;
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     const int slope = BlockSlope2[b.Type];
     const bool crawler3 =
         (n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3) && n.Special == 3;
@@ -448,7 +460,7 @@ void s_floorSlope(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     const int slope = BlockSlope[b.Type];
     Location_t& l = n.Location;
     const Location_t& k = b.Location;
@@ -515,9 +527,9 @@ void s_floorSlope(BlockStep_t& st, int B, int& side)
 
 void s_slopes(BlockStep_t& st, int B, int& side)
 {
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     if (BlockSlope2[b.Type] != 0 && side > 0)
-        s_ceilingSlope(st, B, side);
+        s_ceilingSlope(st, side);
     if (BlockSlope[b.Type] != 0 && side > 0)
         s_floorSlope(st, B, side);
 
@@ -562,7 +574,7 @@ void s_laterRules(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     const int t = n.Type;
     const int C = b.TempNPC;
     const bool cValid = C >= 1 && C <= numNPCs;
@@ -620,11 +632,11 @@ void s_setCounter(PinchedInfo_t& pin, int side)
 }
 
 // The contact counters, crushing and two landing hits.
-void s_counters(BlockStep_t& st, int B, int& side)
+void s_counters(BlockStep_t& st, int& side)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     PinchedInfo_t& pin = n.Pinched;
     bool runCounters = true;
     bool runLandingHits = true;
@@ -683,9 +695,10 @@ void s_counters(BlockStep_t& st, int B, int& side)
     }
 }
 
-void s_projectileRules(int A, const Block_t& b, int& side, bool& skipHandlers)
+void s_projectileRules(BlockStep_t& st, const Block_t& b, int& side, bool& skipHandlers)
 {
-    NPC_t& n = NPC[A];
+    const int A = st.A;
+    NPC_t& n = *st.npc;
     const int t = n.Type;
     if (!s_named(t))
         return;
@@ -843,7 +856,7 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     Location_t& l = n.Location;
     const int t = n.Type;
     const bool named = s_named(t);
@@ -917,11 +930,11 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
         s_thrownLanding(st, b, savedFloorY);
 }
 
-void s_wall(BlockStep_t& st, int B, int side)
+void s_wall(BlockStep_t& st, int side)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     Location_t& l = n.Location;
     const int t = n.Type;
     if (side == 2 && st.oldSlope > 0 && st.oldSlope <= numBlock && BlockSlope[Block[st.oldSlope].Type] == 1 &&
@@ -961,7 +974,7 @@ void s_ceiling(BlockStep_t& st, int B)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     if (n.Type == NpcType::ThrowableBlock && n.Special == 1)
         NPCHit(A, 4, A);
     if (n.Type == NpcType::CrouchingBoss)
@@ -977,11 +990,11 @@ void s_ceiling(BlockStep_t& st, int B)
     }
 }
 
-void s_inside(BlockStep_t& st, int B)
+void s_inside(BlockStep_t& st)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
-    const Block_t& b = Block[B];
+    const Block_t& b = *st.block;
     Location_t& l = n.Location;
     const int t = n.Type;
     if (t == NpcType::Fireball || t == NpcType::SpatEgg)
@@ -1075,11 +1088,13 @@ bool s_sideBump(int A, int B, int side)
 }
 
 // A block whose box meets the NPC's. Returns true when the phase ends here.
-bool s_contact(BlockStep_t& st, int B)
+// Kept out of line so that the blocks that miss skip its long prologue.
+S_NOINLINE bool s_contact(BlockStep_t& st, int B)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
     Block_t& b = Block[B];
+    st.block = &b;
 
     // kept: the switch marker holds a block type, so it is compared with the
     // block's type (not with its index)
@@ -1127,10 +1142,10 @@ bool s_contact(BlockStep_t& st, int B)
     if (n->IsCoin() && n.Special == 0 && side > 0)
         NPCHit(A, 3, A);
 
-    s_counters(st, B, side);
+    s_counters(st, side);
 
     bool skipHandlers = false;
-    s_projectileRules(A, b, side, skipHandlers);
+    s_projectileRules(st, b, side, skipHandlers);
 
     const int savedFloorBlock = *st.floorBlock;
     double savedFloorY = *st.floorY;
@@ -1139,11 +1154,11 @@ bool s_contact(BlockStep_t& st, int B)
         if (side == 1)
             s_floor(st, B, savedFloorY);
         else if (side == 2 || side == 4)
-            s_wall(st, B, side);
+            s_wall(st, side);
         else if (side == 3)
             s_ceiling(st, B);
         else if (side == 5)
-            s_inside(st, B);
+            s_inside(st);
 
         if (g_config.fix_npc_downward_clip && *st.floorBlock != savedFloorBlock)
         {
@@ -1159,7 +1174,7 @@ bool s_contact(BlockStep_t& st, int B)
 // One block of a phase. Returns true when the phase ends here. Most blocks
 // the query offers miss the NPC's box: they are told apart here, before the
 // contact step's long list of rules.
-bool s_block(BlockStep_t& st, int B)
+S_INLINE bool s_block(BlockStep_t& st, int B)
 {
     if (B < 1 || B > numBlock)
         return false;
