@@ -1059,9 +1059,10 @@ void s_inside(BlockStep_t& st)
 
 // A thrown NPC bumps a block it flew into from the side. Returns true when the
 // rest of the phase is skipped.
-bool s_sideBump(int A, int B, int side)
+bool s_sideBump(BlockStep_t& st, int B, int side)
 {
-    NPC_t& n = NPC[A];
+    const int A = st.A;
+    NPC_t& n = *st.npc;
     if (!n.Projectile ||
         isOneOf<NpcType::Fireball, NpcType::IceBall, NpcType::GroundCarrier, NpcType::Cannon,
                 NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4>(
@@ -1168,7 +1169,7 @@ S_NOINLINE bool s_contact(BlockStep_t& st, int B)
         }
     }
 
-    return s_sideBump(A, B, side);
+    return s_sideBump(st, B, side);
 }
 
 // One block of a phase. Returns true when the phase ends here. Most blocks
@@ -1352,6 +1353,10 @@ void s_order(std::vector<BaseRef_t>& found, int order)
 {
     for (size_t k = 1; k < found.size(); ++k)
     {
+        // a strictly smaller X settles the pair in the location order (a NaN
+        // fails this test and takes the full comparison)
+        if (order == SORTMODE_LOC && Block[found[k - 1].i].Location.X < Block[found[k].i].Location.X)
+            continue;
         if (blockComesBefore(order, found[k], found[k - 1]))
         {
             sortBlocks(found, 0, order);
@@ -1383,10 +1388,9 @@ void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, i
         for (int phase = 1; phase <= 2; ++phase)
         {
             st.phase2 = phase == 2;
-            const Location_t box = NPC[A].Location;
             if (phase == 1)
             {
-                auto found = treeFLBlockQuery(box, SORTMODE_NONE);
+                auto found = treeFLBlockQuery(NPC[A].Location, SORTMODE_NONE);
                 s_order(found.list(), treeSettings().classic_block_order ? SORTMODE_ID : SORTMODE_LOC);
                 for (BlockRef_t ref : found)
                     if (s_block(st, ref))
@@ -1394,7 +1398,7 @@ void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, i
             }
             else if (numTempBlocks != 0)
             {
-                auto found = treeTempBlockQuery(box, SORTMODE_NONE);
+                auto found = treeTempBlockQuery(NPC[A].Location, SORTMODE_NONE);
                 s_order(found.list(), SORTMODE_LOC);
                 for (BlockRef_t ref : found)
                     if (s_block(st, ref))
