@@ -136,13 +136,37 @@ template <class Ref> void sortByLoc(std::vector<BaseRef_t>& list, size_t from)
         list[from + k] = BaseRef_t(keys[k].i);
 }
 
+// Sorts list[from..] by index. The few entries most queries find are sorted
+// by insertion, without the general sort's set-up; equal indices are the same
+// entry, so the result is the one every sort gives.
+inline void sortByID(std::vector<BaseRef_t>& list, size_t from)
+{
+    if (from + 1 >= list.size())
+        return;
+    const size_t n = list.size() - from;
+    BaseRef_t* a = list.data() + from;
+    if (n > 16)
+    {
+        std::sort(a, a + n, Comparisons::ID());
+        return;
+    }
+    for (size_t k = 1; k < n; ++k)
+    {
+        const BaseRef_t v = a[k];
+        size_t j = k;
+        for (; j > 0 && v.i < a[j - 1].i; --j)
+            a[j] = a[j - 1];
+        a[j] = v;
+    }
+}
+
 // Sorts list[from..] of blocks by an order (SORTMODE_ID, _LOC or _Z; other modes leave it).
 inline void sortBlocks(std::vector<BaseRef_t>& list, size_t from, int order)
 {
     if (from >= list.size())
         return;
     if (order == SORTMODE_ID)
-        std::sort(list.begin() + (long)from, list.end(), Comparisons::ID());
+        sortByID(list, from);
     else if (order == SORTMODE_LOC)
         sortByLoc<BlockRef_t>(list, from);
     else if (order == SORTMODE_Z)

@@ -52,6 +52,47 @@ BoxState makeRectSlow(double x, double y, double w, double h, rect_external& out
     return BoxState::Clamped;
 }
 
+// ---- the walk's tables ----
+
+namespace
+{
+constexpr walk_tables_t s_makeWalkTables()
+{
+    walk_tables_t t{};
+    for (unsigned bits = 0; bits < 4; ++bits)
+    {
+        for (unsigned flags = 0; flags < 256; ++flags)
+        {
+            unsigned keep = 0;
+            for (unsigned i = 0; i < 4; ++i)
+            {
+                if (((flags >> (2 * i)) & bits) == 0)
+                    keep |= 1u << i;
+            }
+            t.keep[bits][flags] = (uint8_t)keep;
+        }
+    }
+    for (unsigned count = 0; count <= 4; ++count)
+        t.inUse[count] = (uint8_t)((1u << count) - 1);
+    for (unsigned keep = 0; keep < 16; ++keep)
+    {
+        uint32_t place = 0;
+        unsigned kept = 0;
+        for (unsigned i = 0; i < 4; ++i)
+        {
+            // slot i lands after the kept slots before it
+            if (i > 0)
+                place |= (uint32_t)kept << (8 * (i - 1));
+            kept += (keep >> i) & 1;
+        }
+        t.place[keep] = place | ((uint32_t)kept << 24);
+    }
+    return t;
+}
+} // namespace
+
+constexpr walk_tables_t g_walkTables = s_makeWalkTables();
+
 // ---- node_t ----
 
 void node_t::put(AugBaseRef_t entry)
@@ -300,63 +341,10 @@ void screen_t::refile(raw_ref_t ref, const rect_internal& from, const rect_inter
     insert(ref, to);
 }
 
-namespace
+void screen_t::refileCell(int cell, raw_ref_t ref, uint8_t bits)
 {
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "a node's slots are read as one word, slot 0 lowest");
-
-// The first slot in use holding the reference, or -1. The four slots are
-// compared at once: a lane is zero where the slot equals the reference, and
-// the lowest lane flagged by the borrow trick is always a true one.
-inline int s_slotOf(const node_t& n, raw_ref_t ref)
-{
-    constexpr uint64_t lanes = 0x0001000100010001ull;
-    static constexpr uint64_t s_inUse[5] = {0, 0x8000ull, 0x80008000ull, 0x800080008000ull,
-                                            0x8000800080008000ull};
-    uint64_t v;
-    std::memcpy(&v, n.slots, sizeof(v));
-    const uint64_t x = v ^ (lanes * (uint16_t)ref);
-    const uint64_t zero = (x - lanes) & ~x & s_inUse[n.count];
-    return zero ? __builtin_ctzll(zero) >> 4 : -1;
-}
-} // namespace
-
-void screen_t::refileSameCells(raw_ref_t ref, const rect_internal& r)
-{
-    // Taking the entry out of a cell of one plain node moves the node's last
-    // entry into its slot and filing it again appends it: the entry and the
-    // last one change places, and the entry takes the walk's bits.
-    const uint8_t rowBit = r.flags & 2;
-    uint8_t colBits = r.flags;
-    for (int x = r.first_col; x < r.end_col; ++x)
-    {
-        uint8_t bits = colBits;
-        for (int y = r.first_row; y < r.end_row; ++y)
-        {
-            const int cell = x * CELLS_PER_SCREEN + y;
-            node_t& head = cells[cell];
-            const int i = (head.crowded || head.next) ? -1 : s_slotOf(head, ref);
-            if (i < 0)
-            {
-                eraseCell(cell, ref);
-                insertCell(cell, AugBaseRef_t{ref, bits});
-            }
-            else
-            {
-                // what take(i) and put() leave, in one step
-                const int last = head.count - 1;
-                const unsigned f = head.flags;
-                const unsigned lastBits = (f >> (2 * last)) & 3;
-                head.slots[i] = head.slots[last];
-                head.slots[last] = ref;
-                unsigned nf = (f & ~(3u << (2 * i))) | (lastBits << (2 * i));
-                nf = (nf & ~(3u << (2 * last))) | ((unsigned)bits << (2 * last));
-                head.flags = (uint8_t)nf;
-            }
-            bits |= 2;
-        }
-        colBits = 1 | rowBit;
-    }
+    eraseCell(cell, ref);
+    insertCell(cell, AugBaseRef_t{ref, bits});
 }
 
 // ---- tree_grid_t ----
@@ -499,31 +487,14 @@ bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
     return true;
 }
 
-bool tree_grid_t::refile(raw_ref_t ref, const rect_external& from, const rect_external& to)
+bool tree_grid_t::refileOtherCells(screen_t* sc, int32_t sx, int32_t sy, raw_ref_t ref,
+                                   const rect_external& from, const rect_internal& to)
 {
-    rect_internal b;
-    int32_t bx, by;
-    if (!inOneScreen(to, bx, by, b))
-        return false;
-    // the same cells (global cell columns and rows) lie in the same screen
-    constexpr int cellShift = 6;
-    const bool sameCells = (from.left >> cellShift) == (to.left >> cellShift) &&
-                           ((from.right - 1) >> cellShift) == ((to.right - 1) >> cellShift) &&
-                           (from.top >> cellShift) == (to.top >> cellShift) &&
-                           ((from.bottom - 1) >> cellShift) == ((to.bottom - 1) >> cellShift);
-    screen_t* sc = screenAt(bx, by);
-    if (!sc)
-        return false;
-    if (sameCells)
-    {
-        sc->refileSameCells(ref, b);
-        return true;
-    }
     rect_internal a;
     int32_t ax, ay;
-    if (!inOneScreen(from, ax, ay, a) || ax != bx || ay != by)
+    if (!inOneScreen(from, ax, ay, a) || ax != sx || ay != sy)
         return false;
-    sc->refile(ref, a, b);
+    sc->refile(ref, a, to);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -79,7 +80,7 @@ BoxState makeRectSlow(double x, double y, double w, double h, rect_external& out
 
 // left = floor(x), right = ceil(x + w), top = floor(y), bottom = ceil(y + h),
 // each clamped to COORD_LIMIT.
-inline BoxState makeRect(double x, double y, double w, double h, rect_external& out)
+[[gnu::always_inline]] inline BoxState makeRect(double x, double y, double w, double h, rect_external& out)
 {
     // every box of a level lies well inside the limits: its edges are found
     // with integer truncation instead of the library's rounding calls
@@ -107,6 +108,14 @@ struct rect_internal
     int16_t end_col = 0;
     uint8_t flags = 0;
 };
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "a node's slots are read as one word, slot 0 lowest");
+// The four slots of a node read as one word: one in each 16-bit lane, and the
+// top bit of the lanes of the slots in use, by count.
+constexpr uint64_t SLOT_LANES = 0x0001000100010001ull;
+constexpr uint64_t SLOT_LANES_IN_USE[5] = {0, 0x8000ull, 0x80008000ull, 0x800080008000ull,
+                                           0x8000800080008000ull};
 
 // A cell entry: the reference and two flag bits.
 // Bit 0: the object also occupies the cell to the left; bit 1: the cell above.
@@ -177,6 +186,54 @@ private:
 // Chains of this many full nodes make a cell crowded.
 constexpr int CROWD_DEPTH = 8;
 
+// What a cell's own node passes to a walk, by table: keep[bits][flags] has
+// bit i set when slot i's flag bits do not meet the walk's bits; inUse[count]
+// has the bits of the slots in use; place[keep] gives where slots 1, 2 and 3
+// land among the kept ones (bytes 0-2) and how many are kept (byte 3).
+struct walk_tables_t
+{
+    uint8_t keep[4][256];
+    uint8_t inUse[5];
+    uint32_t place[16];
+};
+extern const walk_tables_t g_walkTables;
+
+// Collects a walk's entries on the stack, so that each node's entries are
+// written without a branch per entry, and appends them to the caller's list
+// in batches.
+template <class Out> class walk_sink_t
+{
+public:
+    static constexpr size_t SIZE = 256;
+
+    explicit walk_sink_t(std::vector<Out>& out) : m_out(out) {}
+    walk_sink_t(const walk_sink_t&) = delete;
+    walk_sink_t& operator=(const walk_sink_t&) = delete;
+
+    raw_ref_t* start() { return m_buf; }
+
+    // Room for n more entries from w on (n <= SIZE); a full batch goes to the list first.
+    raw_ref_t* room(raw_ref_t* w, size_t n)
+    {
+        if ((size_t)(m_buf + SIZE - w) >= n)
+            return w;
+        flush(w);
+        return m_buf;
+    }
+
+    // Appends the batch up to w to the list (a few entries: one by one is
+    // cheaper than a range insert's general path).
+    void flush(const raw_ref_t* w)
+    {
+        for (const raw_ref_t* p = m_buf; p != w; ++p)
+            m_out.push_back(Out(*p));
+    }
+
+private:
+    std::vector<Out>& m_out;
+    raw_ref_t m_buf[SIZE];
+};
+
 struct screen_t
 {
     node_t cells[CELLS_PER_SCREEN * CELLS_PER_SCREEN]; // column-major: column * 32 + row
@@ -196,40 +253,109 @@ struct screen_t
     // erase(ref, from) and then insert(ref, to).
     void refile(raw_ref_t ref, const rect_internal& from, const rect_internal& to);
     // erase(ref, r) and then insert(ref, r), with the cells each entry ends in the same.
-    void refileSameCells(raw_ref_t ref, const rect_internal& r);
-
-    // Appends every entry whose bits do not meet the walk's bits.
-    template <class Out> void query(std::vector<Out>& out, const rect_internal& r) const
+    void refileSameCells(raw_ref_t ref, const rect_internal& r)
     {
         const int rows = r.end_row - r.first_row;
         if (rows <= 0)
             return;
-        // the first column keeps the walk's bits; later ones meet a neighbour on the left
-        uint8_t colBits = r.flags;
+        const uint64_t want = SLOT_LANES * (uint16_t)ref;
         const uint8_t laterCols = (uint8_t)(1 | (r.flags & 2));
-        const node_t* col = cells + r.first_col * CELLS_PER_SCREEN + r.first_row;
+        uint8_t colBits = r.flags;
+        node_t* col = cells + r.first_col * CELLS_PER_SCREEN + r.first_row;
         for (int x = r.first_col; x < r.end_col; ++x, col += CELLS_PER_SCREEN)
         {
-            unsigned bits = colBits;
-            for (const node_t *c = col, *end = col + rows; c != end; ++c)
+            uint8_t bits = colBits;
+            for (node_t *c = col, *end = col + rows; c != end; ++c)
             {
-                for (const node_t* n = c; n; n = n->next)
-                {
-                    const unsigned flags = n->flags;
-                    for (int i = 0; i < n->count; ++i)
-                    {
-                        if (((flags >> (2 * i)) & bits) == 0)
-                            out.push_back(Out(n->slots[i]));
-                    }
-                }
-                // later rows meet a neighbour above
+                moveToBack(*c, ref, want, bits);
                 bits |= 2;
             }
             colBits = laterCols;
         }
     }
 
+    // Adds every entry whose bits do not meet the walk's bits to the walk's
+    // batch at w; returns the batch's new end.
+    template <class Out> raw_ref_t* query(walk_sink_t<Out>& sink, raw_ref_t* w, const rect_internal& r) const
+    {
+        const int rows = r.end_row - r.first_row;
+        const int cols = r.end_col - r.first_col;
+        if (rows <= 0 || cols <= 0)
+            return w;
+        // room for a column's own nodes, and for the nodes after an overflow
+        // node; a small range makes room for all its nodes at once
+        const size_t colRoom = (size_t)4 * (size_t)rows;
+        const bool eachColumn = colRoom * (size_t)cols > walk_sink_t<Out>::SIZE;
+        if (!eachColumn)
+            w = sink.room(w, colRoom * (size_t)cols);
+        // the first column keeps the walk's bits; later ones meet a neighbour on the left
+        unsigned colBits = r.flags;
+        const unsigned laterCols = 1u | (r.flags & 2u);
+        const node_t* col = cells + r.first_col * CELLS_PER_SCREEN + r.first_row;
+        for (int x = r.first_col; x < r.end_col; ++x, col += CELLS_PER_SCREEN)
+        {
+            if (eachColumn)
+                w = sink.room(w, colRoom);
+            unsigned bits = colBits;
+            for (const node_t *c = col, *end = col + rows; c != end; ++c)
+            {
+                w = passing(*c, bits, w);
+                for (const node_t* n = c->next; n; n = n->next)
+                    w = passing(*n, bits, sink.room(w, colRoom + 4));
+                // later rows meet a neighbour above
+                bits |= 2;
+            }
+            colBits = laterCols;
+        }
+        return w;
+    }
+
 private:
+    // One cell of refileSameCells. Taking the entry out of a cell of one plain
+    // node moves the node's last entry into its slot and filing it again
+    // appends it: the entry and the last one change places, and the entry
+    // takes the walk's bits. The four slots are compared with the reference
+    // at once (a lane is zero where they are equal; the lowest lane the borrow
+    // trick flags is always a true one).
+    void moveToBack(node_t& head, raw_ref_t ref, uint64_t want, uint8_t bits)
+    {
+        uint64_t v;
+        std::memcpy(&v, head.slots, sizeof(v));
+        const uint64_t x = v ^ want;
+        const uint64_t zero = (x - SLOT_LANES) & ~x & SLOT_LANES_IN_USE[head.count];
+        if ((zero == 0) | (head.crowded != 0) | (head.next != nullptr))
+        {
+            refileCell((int)(&head - cells), ref, bits);
+            return;
+        }
+        const int i = __builtin_ctzll(zero) >> 4;
+        const int last = head.count - 1;
+        const unsigned f = head.flags;
+        const unsigned lastBits = (f >> (2 * last)) & 3;
+        head.slots[i] = head.slots[last];
+        head.slots[last] = ref;
+        unsigned nf = (f & ~(3u << (2 * i))) | (lastBits << (2 * i));
+        nf = (nf & ~(3u << (2 * last))) | ((unsigned)bits << (2 * last));
+        head.flags = (uint8_t)nf;
+    }
+    // eraseCell and then insertCell.
+    void refileCell(int cell, raw_ref_t ref, uint8_t bits);
+
+    // Writes the node's four slots from w on, each kept one right after the
+    // kept ones before it, and returns w moved past the kept ones: the slots in
+    // use whose bits do not meet the walk's bits.
+    static raw_ref_t* passing(const node_t& n, unsigned bits, raw_ref_t* w)
+    {
+        const walk_tables_t& t = g_walkTables;
+        const unsigned keep = t.keep[bits][n.flags] & t.inUse[n.count];
+        const uint32_t at = t.place[keep];
+        w[0] = n.slots[0];
+        w[at & 0xffu] = n.slots[1];
+        w[(at >> 8) & 0xffu] = n.slots[2];
+        w[(at >> 16) & 0xffu] = n.slots[3];
+        return w + (at >> 24);
+    }
+
     std::unordered_map<int, std::unique_ptr<crowd_t>> m_crowds;
 };
 
@@ -288,7 +414,26 @@ public:
     // erase(ref, from) and then insert(ref, to), when both rectangles lie in
     // one existing screen (the common small move); false, with nothing done,
     // otherwise.
-    bool refile(raw_ref_t ref, const rect_external& from, const rect_external& to);
+    bool refile(raw_ref_t ref, const rect_external& from, const rect_external& to)
+    {
+        rect_internal b;
+        int32_t bx, by;
+        if (!inOneScreen(to, bx, by, b))
+            return false;
+        screen_t* sc = screenAt(bx, by);
+        if (!sc)
+            return false;
+        // the same cells (global cell columns and rows) lie in the same screen
+        constexpr int cellShift = 6;
+        const bool sameCells = ((from.left >> cellShift) == (to.left >> cellShift)) &
+                               (((from.right - 1) >> cellShift) == ((to.right - 1) >> cellShift)) &
+                               ((from.top >> cellShift) == (to.top >> cellShift)) &
+                               (((from.bottom - 1) >> cellShift) == ((to.bottom - 1) >> cellShift));
+        if (!sameCells)
+            return refileOtherCells(sc, bx, by, ref, from, b);
+        sc->refileSameCells(ref, b);
+        return true;
+    }
     void clear();
 
     bool empty() const { return m_columns.empty(); }
@@ -304,15 +449,53 @@ public:
 
     template <class Out> void query(std::vector<Out>& out, const rect_external& r) const
     {
-        if (m_columns.empty())
-            return;
+        walk_sink_t<Out> sink(out);
+        raw_ref_t* w = sink.start();
+        int32_t sx, sy;
         rect_internal one;
-        if (const screen_t* sc = soleScreen(r, one))
+        // most boxes lie in one screen
+        if (inOneScreen(r, sx, sy, one))
         {
-            sc->query(out, one);
-            return;
+            if (const screen_t* sc = screenAt(sx, sy))
+                w = sc->query(sink, w, one);
         }
+        else if (!m_columns.empty())
+            w = queryScreens(sink, w, r);
+        sink.flush(w);
+    }
 
+private:
+    using column_t = std::vector<std::unique_ptr<screen_t>>;
+
+    // Screen columns a..c-1 and rows d..e-1 touched by a rectangle.
+    struct Span
+    {
+        int32_t a, c, d, e;
+    };
+    static Span span(const rect_external& r)
+    {
+        return Span{floorDiv<SCREEN_SIZE>(r.left), ceilDiv<SCREEN_SIZE>(r.right),
+                    floorDiv<SCREEN_SIZE>(r.top), ceilDiv<SCREEN_SIZE>(r.bottom)};
+    }
+    static void cellCols(const rect_external& r, const Span& s, int32_t j, int16_t& first, int16_t& end)
+    {
+        first = (j == s.a) ? (int16_t)((r.left - SCREEN_SIZE * j) / CELL_SIZE) : 0;
+        end = (j == s.c - 1) ? (int16_t)ceilDiv<CELL_SIZE>(r.right - SCREEN_SIZE * j) : CELLS_PER_SCREEN;
+    }
+    static void cellRows(const rect_external& r, const Span& s, int32_t k, int16_t& first, int16_t& end)
+    {
+        first = (k == s.d) ? (int16_t)((r.top - SCREEN_SIZE * k) / CELL_SIZE) : 0;
+        end = (k == s.e - 1) ? (int16_t)ceilDiv<CELL_SIZE>(r.bottom - SCREEN_SIZE * k) : CELLS_PER_SCREEN;
+    }
+
+    int64_t newScreensFor(const Span& s) const;
+    // refile when the cells change: both rectangles in the screen sc at (sx, sy).
+    bool refileOtherCells(screen_t* sc, int32_t sx, int32_t sy, raw_ref_t ref, const rect_external& from,
+                          const rect_internal& to);
+    // The walk over every screen the rectangle reaches.
+    template <class Out>
+    raw_ref_t* queryScreens(walk_sink_t<Out>& sink, raw_ref_t* w, const rect_external& r) const
+    {
         Span s = span(r);
         const int32_t ncols = (int32_t)m_columns.size();
         const int32_t from = s.a > m_first_column ? s.a : m_first_column;
@@ -344,38 +527,14 @@ public:
                 in.end_col = colEnd;
                 cellRows(r, s, k, in.first_row, in.end_row);
                 in.flags = flags;
-                col[k - firstRow]->query(out, in);
+                w = col[k - firstRow]->query(sink, w, in);
                 flags |= 2;
             }
             flags = 1;
         }
+        return w;
     }
 
-private:
-    using column_t = std::vector<std::unique_ptr<screen_t>>;
-
-    // Screen columns a..c-1 and rows d..e-1 touched by a rectangle.
-    struct Span
-    {
-        int32_t a, c, d, e;
-    };
-    static Span span(const rect_external& r)
-    {
-        return Span{floorDiv<SCREEN_SIZE>(r.left), ceilDiv<SCREEN_SIZE>(r.right),
-                    floorDiv<SCREEN_SIZE>(r.top), ceilDiv<SCREEN_SIZE>(r.bottom)};
-    }
-    static void cellCols(const rect_external& r, const Span& s, int32_t j, int16_t& first, int16_t& end)
-    {
-        first = (j == s.a) ? (int16_t)((r.left - SCREEN_SIZE * j) / CELL_SIZE) : 0;
-        end = (j == s.c - 1) ? (int16_t)ceilDiv<CELL_SIZE>(r.right - SCREEN_SIZE * j) : CELLS_PER_SCREEN;
-    }
-    static void cellRows(const rect_external& r, const Span& s, int32_t k, int16_t& first, int16_t& end)
-    {
-        first = (k == s.d) ? (int16_t)((r.top - SCREEN_SIZE * k) / CELL_SIZE) : 0;
-        end = (k == s.e - 1) ? (int16_t)ceilDiv<CELL_SIZE>(r.bottom - SCREEN_SIZE * k) : CELLS_PER_SCREEN;
-    }
-
-    int64_t newScreensFor(const Span& s) const;
     // The existing screen that holds the whole rectangle, with its cell range
     // (most boxes lie in one); nullptr when there is none.
     screen_t* soleScreen(const rect_external& r, rect_internal& in) const

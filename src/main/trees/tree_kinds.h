@@ -3,6 +3,7 @@
 #pragma once
 
 #include "globals/globals.h"
+#include "globals/npc_types.h"
 #include "layers/layers.h"
 #include "main/trees/tree_table.h"
 
@@ -33,7 +34,33 @@ template <class Box> inline Box atLayerOrigin(Box b, uint8_t layer)
 // The NPC's box for the index: at least as large as its type's hitbox (grown
 // around its centre horizontally), never empty, and for the hanging plant
 // type 26 reaching 16 units higher.
-Location_t extract_loc(const NPC_t& n);
+inline Location_t extract_loc(const NPC_t& n)
+{
+    Location_t loc = n.Location;
+    const NPCTraits_t& t = NPCTraits[n.Type];
+
+    if (t.Height > loc.Height)
+        loc.Height = t.Height;
+    else if (loc.Height <= 0)
+        loc.Height = 1;
+
+    if (t.Width > loc.Width)
+    {
+        loc.X -= 0.5 * (t.Width - loc.Width);
+        loc.Width = t.Width;
+    }
+    else if (loc.Width <= 0)
+        loc.Width = 1;
+
+    // the hanging plant reaches above its box
+    if (n.Type == NpcType::Spring)
+    {
+        loc.Y -= 16;
+        loc.Height += 16;
+    }
+
+    return loc;
+}
 
 // Box of a world level entrance as shown on the map. Until the scene drawing
 // installs its own (icon sizes), the entrance's own box.

@@ -79,31 +79,28 @@ template <> void s_sort<BackgroundRef_t>(std::vector<BaseRef_t>& list, size_t fr
 {
     if (mode == SORTMODE_COMPAT)
         mode = s_classicOrder() ? SORTMODE_ID : SORTMODE_LOC;
-    auto b = list.begin() + (long)from;
     if (mode == SORTMODE_ID)
-        std::sort(b, list.end(), Comparisons::ID());
+        sortByID(list, from);
     else if (mode == SORTMODE_LOC)
         sortByLoc<BackgroundRef_t>(list, from);
     else if (mode == SORTMODE_Z)
-        std::sort(b, list.end(), Comparisons::Z<BackgroundRef_t>());
+        std::sort(list.begin() + (long)from, list.end(), Comparisons::Z<BackgroundRef_t>());
 }
 
 template <> void s_sort<WaterRef_t>(std::vector<BaseRef_t>& list, size_t from, int mode)
 {
     if (mode == SORTMODE_COMPAT)
         mode = s_classicOrder() ? SORTMODE_ID : SORTMODE_LOC;
-    auto b = list.begin() + (long)from;
     if (mode == SORTMODE_ID || mode == SORTMODE_Z)
-        std::sort(b, list.end(), Comparisons::ID());
+        sortByID(list, from);
     else if (mode == SORTMODE_LOC)
         sortByLoc<WaterRef_t>(list, from);
 }
 
 template <> void s_sort<NPCRef_t>(std::vector<BaseRef_t>& list, size_t from, int mode)
 {
-    auto b = list.begin() + (long)from;
     if (mode == SORTMODE_ID || mode == SORTMODE_Z || mode == SORTMODE_COMPAT)
-        std::sort(b, list.end(), Comparisons::ID());
+        sortByID(list, from);
     else if (mode == SORTMODE_LOC)
         sortByLoc<NPCRef_t>(list, from);
 }

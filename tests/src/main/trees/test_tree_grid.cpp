@@ -545,6 +545,30 @@ TEST_F(TreeGrid, ScreenBudgetIsSharedAndRefusesOnlyNewScreens)
     EXPECT_NE(text.find("fake " + std::to_string(next + 1) + " would need more than"), std::string::npos);
 }
 
+// What a query over qr returns, by brute force: every object whose cells meet
+// the query's cells, once, in grid order (screen column, screen row, cell
+// column, cell row of the first shared cell, then filing order in that cell;
+// the objects are filed in index order and never moved).
+std::vector<int16_t> gridOrder(const std::map<int, rect_external>& rects, const rect_external& qr)
+{
+    const CellRange qc = cells(qr);
+    std::vector<std::tuple<int, int, int, int, int>> expect;
+    for (const auto& e : rects)
+    {
+        const CellRange oc = cells(e.second);
+        const int c0 = std::max(oc.c0, qc.c0), c1 = std::min(oc.c1, qc.c1);
+        const int r0 = std::max(oc.r0, qc.r0), r1 = std::min(oc.r1, qc.r1);
+        if (c0 >= c1 || r0 >= r1)
+            continue;
+        expect.emplace_back(floorDiv(c0, 32), floorDiv(r0, 32), c0, r0, e.first);
+    }
+    std::sort(expect.begin(), expect.end());
+    std::vector<int16_t> want;
+    for (const auto& e : expect)
+        want.push_back((int16_t)std::get<4>(e));
+    return want;
+}
+
 // Every object whose cells meet the query's cells comes back exactly once,
 // in grid order (screen column, screen row, cell column, cell row, chain).
 TEST_F(TreeGrid, MatchesBruteForceOnRandomBoxes)
@@ -585,22 +609,7 @@ TEST_F(TreeGrid, MatchesBruteForceOnRandomBoxes)
             std::vector<int16_t> got;
             t.query(got, qr);
 
-            const CellRange qc = cells(qr);
-            std::vector<std::tuple<int, int, int, int, int>> expect;
-            for (const auto& e : rects)
-            {
-                const CellRange oc = cells(e.second);
-                const int c0 = std::max(oc.c0, qc.c0), c1 = std::min(oc.c1, qc.c1);
-                const int r0 = std::max(oc.r0, qc.r0), r1 = std::min(oc.r1, qc.r1);
-                if (c0 >= c1 || r0 >= r1)
-                    continue;
-                expect.emplace_back(floorDiv(c0, 32), floorDiv(r0, 32), c0, r0, e.first);
-            }
-            std::sort(expect.begin(), expect.end());
-            std::vector<int16_t> want;
-            for (const auto& e : expect)
-                want.push_back((int16_t)std::get<4>(e));
-            ASSERT_EQ(got, want) << "round " << round << " query " << q;
+            ASSERT_EQ(got, gridOrder(rects, qr)) << "round " << round << " query " << q;
         }
 
         // after random erases and moves every match still appears exactly once
@@ -638,6 +647,46 @@ TEST_F(TreeGrid, MatchesBruteForceOnRandomBoxes)
             ASSERT_EQ(got, want) << "round " << round << " query after edits " << q;
         }
     }
+}
+
+// A query whose answer is longer than a walk gathers at once (piles of
+// objects, cells with long chains, a screen edge crossed) still gives every
+// object once, in grid order.
+TEST_F(TreeGrid, LongAnswersComeWholeAndInGridOrder)
+{
+    Table t;
+    std::map<int, rect_external> rects;
+    int16_t next = 0;
+    const auto file = [&](double x, double y, double w, double h)
+    {
+        put(next, x, y, w, h);
+        t.insert(FakeRef{next});
+        makeRect(x, y, w, h, rects[next]);
+        ++next;
+    };
+    // 600 objects piled in four cells at a screen corner, deep chains included
+    for (int i = 0; i < 600; ++i)
+        file(2000 + (i % 7) * 11, 2000 + (i % 5) * 13, 8 + i % 20, 8 + i % 30);
+    // and a field of objects one to a cell around it
+    for (int cx = 20; cx < 44; ++cx)
+        for (int cy = 20; cy < 44; ++cy)
+            file(cx * 64 + 5, cy * 64 + 5, 30, 30);
+
+    const std::vector<std::tuple<double, double, double, double>> queries = {
+        {1990, 1990, 120, 120}, {1280, 1280, 1536, 1536}, {2000, 1200, 40, 1600}, {1300, 2010, 1500, 20}};
+    for (const auto& [x, y, w, h] : queries)
+    {
+        rect_external qr;
+        makeRect(x, y, w, h, qr);
+        const std::vector<int16_t> want = gridOrder(rects, qr);
+        EXPECT_EQ(query(t, x, y, w, h), want) << x << ", " << y;
+        // appended after what the list already holds
+        std::vector<int16_t> got(3, int16_t(-5));
+        t.query(got, qr);
+        ASSERT_EQ(got.size(), want.size() + 3);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin() + 3));
+    }
+    EXPECT_GT(query(t, 1990, 1990, 120, 120).size(), 600u);
 }
 
 // The integer edges taken by truncation agree with the library's floor and
