@@ -2,44 +2,60 @@
 // Small predicates over NPC types shared by all gameplay code.
 
 #include "globals/npc.h"
+#include "globals/npc_type_set.h"
 #include "globals/npc_types.h"
 
+// The type families as sets: one table look-up answers for a family of types
+// spread over the whole number range.
+namespace NpcTypeSets
+{
 // The mount creature in its colours.
+constexpr NpcTypeSet_t skelb =
+    NpcTypeSet_t::of<NpcType::Mount1, NpcType::Mount2, NpcType::Mount3, NpcType::Mount4, NpcType::Mount5,
+                     NpcType::Mount6, NpcType::Mount7, NpcType::Mount8>();
+constexpr NpcTypeSet_t exit =
+    NpcTypeSet_t::of<NpcType::ExitCard, NpcType::ExitOrb, NpcType::ExitOrb2, NpcType::Star, NpcType::Star2>();
+constexpr NpcTypeSet_t veggie = NpcTypeSet_t::of<NpcType::Vegetable>() |
+                                NpcTypeSet_t::span(NpcType::Vegetable1, NpcType::VegetableRandom);
+// The winged walkers.
+constexpr NpcTypeSet_t flindor =
+    NpcTypeSet_t::of<NpcType::WingedShellWalker5, NpcType::WingedShellWalker6, NpcType::WingedShellWalker7,
+                     NpcType::WingedShellWalker8, NpcType::WingedWalker2, NpcType::WingedWalker3>() |
+    NpcTypeSet_t::span(NpcType::WingedShellWalker1, NpcType::WingedShellWalker4);
+constexpr NpcTypeSet_t boot = NpcTypeSet_t::of<NpcType::Boot1, NpcType::Boot2, NpcType::Boot3>();
+constexpr NpcTypeSet_t gumble =
+    NpcTypeSet_t::of<NpcType::Hopper3, NpcType::Bystander1, NpcType::Bystander2, NpcType::Bystander3,
+                     NpcType::Bystander4, NpcType::Bystander5>();
+} // namespace NpcTypeSets
+
 constexpr bool NPCIsSkelb(int t)
 {
-    return t == NpcType::Mount1 || t == NpcType::Mount2 || t == NpcType::Mount3 || t == NpcType::Mount4 ||
-           t == NpcType::Mount5 || t == NpcType::Mount6 || t == NpcType::Mount7 || t == NpcType::Mount8;
+    return NpcTypeSets::skelb.contains(t);
 }
 
 constexpr bool NPCIsAnExit(int t)
 {
-    return t == NpcType::ExitCard || t == NpcType::ExitOrb || t == NpcType::ExitOrb2 || t == NpcType::Star ||
-           t == NpcType::Star2;
+    return NpcTypeSets::exit.contains(t);
 }
 
 constexpr bool NPCIsVeggie(int t)
 {
-    return t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom);
+    return NpcTypeSets::veggie.contains(t);
 }
 
-// The winged walkers.
 constexpr bool NPCIsAFlindor(int t)
 {
-    return t == NpcType::WingedShellWalker5 ||
-           (t >= NpcType::WingedShellWalker1 && t <= NpcType::WingedShellWalker4) ||
-           t == NpcType::WingedShellWalker6 || t == NpcType::WingedShellWalker7 ||
-           t == NpcType::WingedShellWalker8 || t == NpcType::WingedWalker2 || t == NpcType::WingedWalker3;
+    return NpcTypeSets::flindor.contains(t);
 }
 
 constexpr bool NPCIsBoot(int t)
 {
-    return t == NpcType::Boot1 || t == NpcType::Boot2 || t == NpcType::Boot3;
+    return NpcTypeSets::boot.contains(t);
 }
 
 constexpr bool NPCIsGumble(int t)
 {
-    return t == NpcType::Hopper3 || t == NpcType::Bystander1 || t == NpcType::Bystander2 ||
-           t == NpcType::Bystander3 || t == NpcType::Bystander4 || t == NpcType::Bystander5;
+    return NpcTypeSets::gumble.contains(t);
 }
 
 inline bool NPCIsSkelb(const NPC_t& n)

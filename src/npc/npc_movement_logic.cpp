@@ -488,7 +488,13 @@ void s_raft(int A)
     }
 }
 
-void s_afterSpecial(int A, float& speedFactor)
+// The types the item and vehicle stops below name.
+constexpr NpcTypeSet_t s_stoppedTypes =
+    npcTypes<NpcType::TankPart1, NpcType::IceBlock, NpcType::MountContainer, NpcType::StillItem,
+             NpcType::VanishingItem, NpcType::FloatingItem, NpcType::ThreeLives, NpcType::Checkpoint,
+             NpcType::Raft>;
+
+void s_typeStops(int A)
 {
     NPC_t& n = npcAt(A);
     Location_t& l = n.Location;
@@ -517,6 +523,12 @@ void s_afterSpecial(int A, float& speedFactor)
     }
     if (t == NpcType::Raft)
         s_raft(A);
+}
+
+void s_afterSpecial(int A, float& speedFactor)
+{
+    if (s_stoppedTypes.contains(npcAt(A).Type))
+        s_typeStops(A);
     NPC_t& m = npcAt(A);
     if (m.Type == NpcType::Stack && !m.Projectile)
     {
@@ -557,9 +569,19 @@ void s_move(NPC_t& n, float speedFactor)
     l.Y += l.SpeedY;
 }
 
+// The types the projectile rules below name.
+constexpr NpcTypeSet_t s_afterMoveTypes =
+    npcTypes<NpcType::IceBlock, NpcType::Fireball, NpcType::MountFireball, NpcType::PlayerHammer,
+             NpcType::IceBall, NpcType::SparklingShot, NpcType::Boomerang, NpcType::Cannon,
+             NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3,
+             NpcType::HeavyBlock4, NpcType::QuakeBlock> |
+    NpcTypeSet_t::span(NpcType::TankPart1, NpcType::TankPart6);
+
 void s_afterMove(NPC_t& n, float G)
 {
     const int t = n.Type;
+    if (!s_afterMoveTypes.contains(t))
+        return;
     if (t == NpcType::IceBlock && n.Special == 3)
         n.ConveyorSpeed = 0;
     if (isOneOf<NpcType::Fireball, NpcType::MountFireball, NpcType::PlayerHammer, NpcType::IceBall,
@@ -573,6 +595,28 @@ void s_afterMove(NPC_t& n, float G)
         n.Projectile = true;
     if (t == NpcType::QuakeBlock && (n.Location.SpeedY > 2 || n.Location.SpeedY < -2))
         n.Projectile = true;
+}
+
+// The types the still-holding rules below name.
+constexpr NpcTypeSet_t s_heldStillTypes =
+    npcTypes<NpcType::SpatEgg, NpcType::ThrowableBlock, NpcType::ShakingPlatform1, NpcType::ShakingPlatform2,
+             NpcType::Companion, NpcType::WaitingShotSpawner>;
+
+void s_heldStill(NPC_t& n)
+{
+    Location_t& l = n.Location;
+    if (n.Type == NpcType::SpatEgg && !n.Projectile)
+    {
+        l.SpeedY = 0;
+        if (l.SpeedX == 0)
+            n.Projectile = true;
+    }
+    if ((n.Type == NpcType::ThrowableBlock || n.Type == NpcType::ShakingPlatform1 ||
+         n.Type == NpcType::ShakingPlatform2) &&
+        n.Special == 0)
+        l.SpeedY = 0;
+    if (n.Type == NpcType::Companion || n.Type == NpcType::WaitingShotSpawner)
+        l.SpeedX = l.SpeedY = 0;
 }
 
 } // namespace
@@ -620,18 +664,8 @@ void NPCMovementLogic(int A, float& speedFactor)
         if (l.SpeedY >= 8 && n.Type != NpcType::FixedCircler && n.Type != NpcType::Circler)
             l.SpeedY = 8;
 
-        if (n.Type == NpcType::SpatEgg && !n.Projectile)
-        {
-            l.SpeedY = 0;
-            if (l.SpeedX == 0)
-                n.Projectile = true;
-        }
-        if ((n.Type == NpcType::ThrowableBlock || n.Type == NpcType::ShakingPlatform1 ||
-             n.Type == NpcType::ShakingPlatform2) &&
-            n.Special == 0)
-            l.SpeedY = 0;
-        if (n.Type == NpcType::Companion || n.Type == NpcType::WaitingShotSpawner)
-            l.SpeedX = l.SpeedY = 0;
+        if (s_heldStillTypes.contains(n.Type))
+            s_heldStill(n);
     }
 
     NPCSpecial(A);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "globals/globals.h"
+#include "globals/npc_type_set.h"
 #include "npc/npc_behaviour.h"
 #include "npc/npc_queues.h"
 
@@ -29,11 +30,16 @@ inline bool isOneOf(int t, std::initializer_list<int> list)
 }
 
 // The same test with the numbers as template arguments, for the tests every
-// NPC meets every frame: the comparisons are known where they are compiled and
-// fold into a bit test or a few jumps.
+// NPC meets every frame: numbers within 64 of each other fold into a bit test or
+// a few jumps; a list spread wider is one look-up in a table of its own.
 template <int... numbers> constexpr bool isOneOf(int t)
 {
-    return ((t == numbers) || ...);
+    constexpr int lo = std::min({numbers...});
+    constexpr int hi = std::max({numbers...});
+    if constexpr (hi - lo >= 64 && lo >= 0 && hi <= maxNPCTypes)
+        return npcTypes<numbers...>.contains(t);
+    else
+        return ((t == numbers) || ...);
 }
 
 // Scans the living players of the NPC's section in index order and calls

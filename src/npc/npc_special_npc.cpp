@@ -19,7 +19,7 @@
 #include "npc/npc_plants.h"
 #include "npc/npc_rules.h"
 #include "npc/npc_throwers.h"
-#include "npc/npc_type_set.h"
+#include "globals/npc_type_set.h"
 #include "main/trees/trees.h"
 
 using npcphys::isOneOf;
@@ -260,14 +260,13 @@ constexpr NpcTypeSet_t s_typeRuleTypes =
         NpcType::PacingThrower, NpcType::SwingingFaller, NpcType::HoveringThrower, NpcType::CarriableEnemy2,
         NpcType::FallingCrusher, NpcType::WaitingCrusher, NpcType::ShyChaser1, NpcType::ShyChaser2,
         NpcType::ShyChaser3, NpcType::SpittingBoss, NpcType::ContentThrower, NpcType::ShellKicker>() |
-    NpcTypeSet_t::span(NpcType::BareWalker1, NpcType::BareWalker4) |
-    NpcTypeSet_t::where([](int t) { return NPCIsAFlindor(t); });
+    NpcTypeSet_t::span(NpcType::BareWalker1, NpcType::BareWalker4) | NpcTypeSets::flindor;
 
 // Picks the type's branch; families not built yet match and do nothing, so the
 // chain already decides which branch a type gets.
 void s_typeRules(int A)
 {
-    if (!s_typeRuleTypes.has(NPC[A].Type) && !NPC[A]->IsSwimmer())
+    if (!s_typeRuleTypes.contains(NPC[A].Type) && !NPC[A]->IsSwimmer())
         return;
     if (NPC[A].Type == NpcType::Star || NPC[A].Type == NpcType::Star2)
         sparklerSlowdown(A);

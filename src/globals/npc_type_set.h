@@ -1,7 +1,7 @@
 #pragma once
-// A set of NPC type numbers fixed at compile time. The frame pass asks "can this
-// type meet any of the rules below?" once with it, and skips a run of type tests
-// that no type outside the set can pass; the tests themselves stay as they are.
+// A set of NPC type numbers fixed at compile time: one table look-up answers for
+// a list of types spread over the number range, and the frame pass asks with it
+// whether a type can meet any of a run of type tests before it runs them.
 #include <cstdint>
 
 #include "globals/globals.h"
@@ -28,18 +28,6 @@ public:
         return s;
     }
 
-    // Every type the predicate (a constexpr test of the type number) accepts.
-    template <class Pred> static constexpr NpcTypeSet_t where(Pred pred)
-    {
-        NpcTypeSet_t s;
-        for (int t = 0; t <= maxNPCTypes; ++t)
-        {
-            if (pred(t))
-                s.add(t);
-        }
-        return s;
-    }
-
     constexpr NpcTypeSet_t operator|(const NpcTypeSet_t& o) const
     {
         NpcTypeSet_t s;
@@ -48,12 +36,12 @@ public:
         return s;
     }
 
-    // A number outside the type range counts as a member, so the guarded tests
-    // still see it and decide as they did before.
-    constexpr bool has(int t) const
+    // The same answer as comparing t with each member; a number outside the type
+    // range is no member.
+    constexpr bool contains(int t) const
     {
         if (static_cast<unsigned>(t) > static_cast<unsigned>(maxNPCTypes))
-            return true;
+            return false;
         return (m_bits[t >> 6] >> (t & 63)) & 1u;
     }
 
@@ -64,3 +52,6 @@ private:
             m_bits[t >> 6] |= uint64_t(1) << (t & 63);
     }
 };
+
+// The set of the listed types as a constant of its own.
+template <int... types> constexpr NpcTypeSet_t npcTypes = NpcTypeSet_t::of<types...>();
