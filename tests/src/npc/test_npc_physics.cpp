@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"
 #include "npc/npc_physics.h"
@@ -361,6 +362,56 @@ TEST_F(NPCPhysics, ThrownShellBumpsTheBlockAboveIt)
         EXPECT_NEAR(NPC[n].Location.Y, 32.01, 1e-9);
         EXPECT_NE(NPC[n].Pinched.Side3, 0);
         (void)b;
+    }
+}
+
+TEST_F(NPCPhysics, LandingOnAPlainBlockRunsEachTypesOwnRule)
+{
+    // the block step lets types that no rule names skip the per-type rules:
+    // every type a landing rule names must still meet its rule on a plain block
+    struct Case
+    {
+        const char* name;
+        int type;
+        bool thrown;
+        double speedY;
+        int special, special2, special3, special4;
+        bool thrownAfter; // a thrown NPC that lands is no longer thrown
+    } cases[] = {
+        {"plain walker: nothing", NpcType::Walker, false, 2, 0, 0, 0, 0, false},
+        {"goal tape", NpcType::GoalTape, false, 2, 1, 0, 0, 0, false},
+        {"dashing swimmer", NpcType::DashingSwimmer1, false, 2, 0, 0, 0, 1, false},
+        {"falling crusher", NpcType::FallingCrusher, false, 2, 2, 0, 0, 0, false},
+        {"chaser spawn", NpcType::ChaserSpawn, false, 2, 1, 0, 0, 0, false},
+        {"thrown door maker", NpcType::DoorMaker, true, 2, 0, 0, 1, 0, false},
+        {"mount container falling fast", NpcType::MountContainer, false, 3, 0, 1, 0, 0, false},
+        {"thrown bomb", NpcType::Bomb, true, 2, 1000, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        addBlock(0, 64, 0, 1);
+        const int n = awake(0, 0, c.type);
+        NPC_t& npc = NPC[n];
+        npc.Location.Width = 32;
+        npc.Location.Height = 32;
+        npc.Location.Y = 64 - 32 + c.speedY - 1; // one unit into the block, from above
+        npc.Location.SpeedX = 0;
+        npc.Location.SpeedY = c.speedY;
+        npc.Projectile = c.thrown;
+        npc.Special = npc.Special2 = npc.Special3 = npc.Special4 = 0;
+        treeNPCUpdate(n);
+        double hit = 0;
+        int hitBlock = 0;
+        float hitSpeed = 0;
+        NPCBlockLogic(n, hit, hitBlock, hitSpeed, 0, 1.0f);
+        EXPECT_EQ(hitBlock, 1);
+        EXPECT_EQ(npc.Special, c.special);
+        EXPECT_EQ(npc.Special2, c.special2);
+        EXPECT_EQ(npc.Special3, c.special3);
+        EXPECT_EQ(npc.Special4, c.special4);
+        EXPECT_EQ(npc.Projectile, c.thrownAfter);
     }
 }
 
