@@ -9,6 +9,8 @@ namespace trees
 
 static int64_t s_screensAlive = 0;
 
+uint64_t tree_grid_t::s_lastStamp = 0;
+
 int64_t treeScreensAlive()
 {
     return s_screensAlive;
@@ -356,6 +358,7 @@ tree_grid_t::~tree_grid_t()
 
 void tree_grid_t::clear()
 {
+    touch();
     s_screensAlive -= m_screens;
     m_screens = 0;
     m_columns.clear();
@@ -387,6 +390,7 @@ int64_t tree_grid_t::newScreensFor(const Span& s) const
 
 bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
 {
+    touch();
     // a box inside one existing screen needs no new screen and fits any budget
     rect_internal one;
     if (screen_t* sc = soleScreen(r, one))
@@ -490,6 +494,7 @@ bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
 bool tree_grid_t::refileOtherCells(screen_t* sc, int32_t sx, int32_t sy, raw_ref_t ref,
                                    const rect_external& from, const rect_internal& to)
 {
+    touch();
     rect_internal a;
     int32_t ax, ay;
     if (!inOneScreen(from, ax, ay, a) || ax != sx || ay != sy)
@@ -500,6 +505,7 @@ bool tree_grid_t::refileOtherCells(screen_t* sc, int32_t sx, int32_t sy, raw_ref
 
 void tree_grid_t::erase(raw_ref_t ref, const rect_external& r)
 {
+    touch();
     if (m_columns.empty())
         return;
     rect_internal one;

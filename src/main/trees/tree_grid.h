@@ -431,6 +431,7 @@ public:
                                (((from.bottom - 1) >> cellShift) == ((to.bottom - 1) >> cellShift));
         if (!sameCells)
             return refileOtherCells(sc, bx, by, ref, from, b);
+        touch();
         sc->refileSameCells(ref, b);
         return true;
     }
@@ -439,12 +440,18 @@ public:
     bool empty() const { return m_columns.empty(); }
     int64_t screenCount() const { return m_screens; }
 
+    // A number that changes with every change to the grid and is never given
+    // to another grid's state: equal stamps mean equal answers.
+    uint64_t stamp() const { return m_stamp; }
+
     void swap(tree_grid_t& o) noexcept
     {
         m_columns.swap(o.m_columns);
         m_column_first_row.swap(o.m_column_first_row);
         std::swap(m_first_column, o.m_first_column);
         std::swap(m_screens, o.m_screens);
+        touch();
+        o.touch();
     }
 
     template <class Out> void query(std::vector<Out>& out, const rect_external& r) const
@@ -582,6 +589,10 @@ private:
     std::vector<int32_t> m_column_first_row;
     int32_t m_first_column = 0;
     int64_t m_screens = 0;
+
+    static uint64_t s_lastStamp;
+    void touch() { m_stamp = ++s_lastStamp; }
+    uint64_t m_stamp = ++s_lastStamp;
 };
 
 } // namespace trees

@@ -114,6 +114,11 @@ public:
     bool layer_split[255] = {};
     int16_t split_layers[255] = {};
     int32_t split_count = 0;
+    // recent answers of the main table, for kinds whose objects rarely move
+    query_cache_t* main_cache = nullptr;
+
+    TableInterface() = default;
+    explicit TableInterface(query_cache_t* cache) : main_cache(cache) {}
 
     static std::vector<int32_t>& layer_items(int layer) { return LayerItems<Ref>::of(layer); }
 
@@ -203,7 +208,10 @@ public:
         r.bottom = clampCoord((int64_t)r.bottom + m);
 
         const size_t from = out.size();
-        tables[0].query(out, r);
+        if (main_cache)
+            tables[0].query(out, r, *main_cache);
+        else
+            tables[0].query(out, r);
 
         for (int32_t i = 0; i < split_count; ++i)
         {
@@ -247,7 +255,8 @@ public:
     }
 };
 
-TableInterface<BlockRef_t> s_block_tables;
+query_cache_t s_block_cache;
+TableInterface<BlockRef_t> s_block_tables(&s_block_cache);
 TableInterface<BackgroundRef_t> s_background_tables;
 TableInterface<WaterRef_t> s_water_tables;
 table_t<NPCRef_t> s_npc_table;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/trees/tree_grid.h"
+#include "main/trees/tree_query_cache.h"
 #include "main/trees/tree_ref_map.h"
 
 namespace trees
@@ -120,6 +121,14 @@ public:
         if (m_rects.empty())
             return;
         m_grid.query(out, r);
+    }
+
+    // As query, through a cache of recent answers of this table's grid.
+    template <class Out> void query(std::vector<Out>& out, const rect_external& r, query_cache_t& cache) const
+    {
+        if (m_rects.empty())
+            return;
+        cache.query(m_grid, out, r);
     }
 
     void clear()

@@ -689,6 +689,79 @@ TEST_F(TreeGrid, LongAnswersComeWholeAndInGridOrder)
     EXPECT_GT(query(t, 1990, 1990, 120, 120).size(), 600u);
 }
 
+// A cached answer is the grid's answer: asked again it comes from the cache,
+// and any change to the grid (filing, moving inside or across cells, taking
+// out, clearing, swapping grids) is seen by the next query.
+TEST_F(TreeGrid, CachedAnswersFollowEveryChangeOfTheGrid)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(1900, 2300); // around a screen corner
+    std::uniform_real_distribution<double> nudge(-2, 2);
+    auto cache = std::make_unique<query_cache_t>();
+    Table t, other;
+    for (int16_t i = 0; i < 40; ++i)
+    {
+        put(i, pos(rng), pos(rng), 20 + i % 50, 20 + i % 30);
+        t.insert(FakeRef{i});
+    }
+    put(99, 2000, 2000, 10, 10);
+    other.insert(FakeRef{99});
+
+    // the same rectangles after every step, so that answers kept from earlier steps are asked for
+    std::vector<rect_external> rects(60);
+    for (size_t q = 0; q < rects.size(); ++q)
+        makeRect(pos(rng), pos(rng), (q % 5) * 40, (q % 3) * 50, rects[q]);
+    const auto check = [&](const char* step)
+    {
+        for (size_t q = 0; q < rects.size(); ++q)
+        {
+            const rect_external& r = rects[q];
+            for (int again = 0; again < 2; ++again)
+            {
+                std::vector<int16_t> cached, walked;
+                t.query(cached, r, *cache);
+                t.query(walked, r);
+                ASSERT_EQ(cached, walked) << step << " query " << q;
+                // another rectangle over the same cells gives the same answer
+                rect_external inner = r;
+                inner.right = std::max(inner.left, inner.right - 1);
+                std::vector<int16_t> same;
+                t.query(same, inner, *cache);
+                if (((inner.right - 1) >> 6) == ((r.right - 1) >> 6))
+                {
+                    ASSERT_EQ(same, walked) << step << " query " << q;
+                }
+            }
+        }
+    };
+
+    check("filed");
+    for (int round = 0; round < 20; ++round)
+    {
+        const int16_t i = (int16_t)(rng() % 40);
+        Box& b = g_boxes[i];
+        b.X += nudge(rng); // mostly the same cells, in a new order
+        if (round % 4 == 0)
+            b.Y += 70; // other cells
+        if (round % 7 == 0)
+            b.X += 2048; // another screen
+        t.update(FakeRef{i});
+        check("moved");
+    }
+    for (int16_t i = 0; i < 40; i += 4)
+        t.erase(FakeRef{i});
+    check("taken out");
+    put(40, 2040, 2040, 30, 30);
+    t.insert(FakeRef{40});
+    check("filed again");
+    t.swap(other);
+    check("swapped");
+    t.swap(other);
+    check("swapped back");
+    t.clear();
+    check("cleared");
+}
+
 // The integer edges taken by truncation agree with the library's floor and
 // ceiling everywhere, and boxes at or past the limits keep their clamping.
 TEST_F(TreeGrid, FastRectangleMatchesFloorAndCeil)
