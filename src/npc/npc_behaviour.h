@@ -2,13 +2,24 @@
 // The per-type behaviour routines the movement and block steps call, and the
 // distance by which NPCs pick the nearest player.
 #include "globals/globals.h"
+#include "globals/npc_type_set.h"
 
 // Distance measure for choosing the nearest player: |dx| of the centres, or the
 // squared centre distance with "fix-multiplayer-targeting".
 double NPCPlayerTargetDist(const NPC_t& npc, const Player_t& plr);
 
-// The second per-type routine, run by the movement step before the move.
-void NPCSpecial(int A);
+// The second per-type routine's rules, for an NPC of a type that has one.
+void NPCSpecialRules(int A);
+// The types with such a rule; every other type passes the routine untouched.
+extern const NpcTypeSet_t g_npcSpecialTypes;
+// The second per-type routine, run by the movement step before the move. Most
+// NPCs of a level have no rule there and skip the call.
+inline void NPCSpecial(int A)
+{
+    if (A >= 1 && A <= numNPCs && g_npcSpecialTypes.contains(NPC[A].Type))
+        NPCSpecialRules(A);
+}
+
 // The first per-type routine, run by the movement step after the move.
 void SpecialNPC(int A);
 // Whether NPC A stands on something (a block or an NPC).

@@ -1,5 +1,8 @@
 #pragma once
 // The per-NPC physics routines the frame pass calls.
+#include "globals/globals.h"
+#include "globals/npc_type_set.h"
+#include "npc/npc_update.h"
 
 // Movement of a free NPC; may change the speed factor.
 void NPCMovementLogic(int A, float& speedFactor);
@@ -11,8 +14,19 @@ void NPCCollideHeld(int A);
 void NPCWalkingLogic(int A, double hit, int hitBlock, float speed);
 // The effect states (emerging, dropping, held in a mouth, ...).
 void NPCEffects(int A);
-// The per-type rules that also run while the NPC is held.
-void NPCSpecialMaybeHeld(int A);
+// The per-type rules that also run while the NPC is held, for an NPC of a type
+// that has one.
+void NPCSpecialMaybeHeldRules(int A);
+// The types with such a rule; every other type passes them untouched.
+extern const NpcTypeSet_t g_maybeHeldTypes;
+// The rules that also run while the NPC is held; most NPCs of a level have none
+// and skip the call.
+inline void NPCSpecialMaybeHeld(int A)
+{
+    traceNPCPhase("NPCSpecialMaybeHeld", A);
+    if (g_maybeHeldTypes.contains(NPC[A].Type))
+        NPCSpecialMaybeHeldRules(A);
+}
 
 // Whether the type walks by the default walking rules.
 bool NPCDefaultMovement(int type);

@@ -1,5 +1,6 @@
 // The second per-type routine: keeps a few bosses awake, then hands the NPC
 // to the family its type belongs to. Also the small rules the families share.
+#include "globals/npc_type_set.h"
 #include "globals/npc_types.h"
 #include "npc/npc_behaviour.h"
 #include "npc/npc_physics_util.h"
@@ -26,7 +27,7 @@ enum class Family
     LevelObject,
 };
 
-Family s_familyOf(int type)
+constexpr Family s_familyOf(int type)
 {
     switch (type)
     {
@@ -91,9 +92,28 @@ double s_centreX(const Location_t& l)
     return l.X + l.Width / 2;
 }
 
+// The bosses and objects the routine keeps awake.
+constexpr NpcTypeSet_t s_keptAwakeTypes =
+    npcTypes<NpcType::PatrolBoss, NpcType::BurstBoss, NpcType::KeptAwake, NpcType::TremblingBody,
+             NpcType::ThrowingPacer>;
+
+// The kept-awake types and every type that has a family.
+constexpr NpcTypeSet_t s_typesWithARule()
+{
+    NpcTypeSet_t s = s_keptAwakeTypes;
+    for (int t = 0; t <= maxNPCTypes; ++t)
+    {
+        if (s_familyOf(t) != Family::None)
+            s = s | NpcTypeSet_t::span(t, t);
+    }
+    return s;
+}
+
 } // namespace
 
-void NPCSpecial(int A)
+const NpcTypeSet_t g_npcSpecialTypes = s_typesWithARule();
+
+void NPCSpecialRules(int A)
 {
     if (A < 1 || A > numNPCs)
         return;
@@ -101,9 +121,7 @@ void NPCSpecial(int A)
     const int type = n.Type;
 
     // kept: 0 and 1 stay, so a despawn already decided still happens
-    if ((type == NpcType::PatrolBoss || type == NpcType::BurstBoss || type == NpcType::KeptAwake ||
-         type == NpcType::TremblingBody || type == NpcType::ThrowingPacer) &&
-        n.TimeLeft > 1)
+    if (s_keptAwakeTypes.contains(type) && n.TimeLeft > 1)
         n.TimeLeft = 100;
 
     switch (s_familyOf(type))

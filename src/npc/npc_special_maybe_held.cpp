@@ -5,6 +5,7 @@
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "globals/npc_type_set.h"
 #include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
@@ -391,9 +392,14 @@ void hopper(NPC_t& npc)
 
 } // namespace
 
-void NPCSpecialMaybeHeld(int A)
+const NpcTypeSet_t g_maybeHeldTypes =
+    npcTypes<NpcType::Bomb, NpcType::WalkingBomb, NpcType::StunnedEnemy, NpcType::Sleeper,
+             NpcType::LeapingBoss, NpcType::PacingThrower, NpcType::Cannon, NpcType::HeldCannon,
+             NpcType::Companion, NpcType::CompanionCarrier, NpcType::Key, NpcType::WaitingHopper1,
+             NpcType::WaitingHopper2, NpcType::WaitingHopper3>;
+
+void NPCSpecialMaybeHeldRules(int A)
 {
-    traceNPCPhase("NPCSpecialMaybeHeld", A);
     NPC_t& npc = NPC[A];
 
     switch (npc.Type)
