@@ -264,16 +264,7 @@ bool vScreenCollision2(int viewport, const TinyLocation_t& a)
 
 int FindCollision(const Location_t& a, const Location_t& b)
 {
-    const PrevEdges pa(a), pb(b);
-    if (pb.top >= pa.bottom)
-        return COLLISION_TOP;
-    if (pa.left >= pb.right)
-        return COLLISION_RIGHT;
-    if (pb.left >= pa.right)
-        return COLLISION_LEFT;
-    if (pa.top > pb.bottom - 0.1)
-        return COLLISION_BOTTOM;
-    return COLLISION_INSIDE;
+    return collision_detail::sideFromPrevEdges<0>(a, b);
 }
 
 int FindRunningCollision(const Location_t& a, const Location_t& b)

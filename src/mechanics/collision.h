@@ -35,6 +35,21 @@ struct PrevEdges
     {
     }
 };
+
+// The side a met b from; a top within topMargin of a's bottom still counts.
+template <int topMargin> int sideFromPrevEdges(const Location_t& a, const Location_t& b)
+{
+    const PrevEdges pa(a), pb(b);
+    if ((topMargin == 0 ? pb.top : pb.top + topMargin) >= pa.bottom)
+        return COLLISION_TOP;
+    if (pa.left >= pb.right)
+        return COLLISION_RIGHT;
+    if (pb.left >= pa.right)
+        return COLLISION_LEFT;
+    if (pa.top > pb.bottom - 0.1)
+        return COLLISION_BOTTOM;
+    return COLLISION_INSIDE;
+}
 } // namespace collision_detail
 
 // ---- Overlap family ----
@@ -87,16 +102,7 @@ inline bool WalkingCollision3(const Location_t& a, const Location_t& b, float ex
 
 inline int NPCFindCollision(const Location_t& a, const Location_t& b)
 {
-    const collision_detail::PrevEdges pa(a), pb(b);
-    if (pb.top + 4 >= pa.bottom)
-        return COLLISION_TOP;
-    if (pa.left >= pb.right)
-        return COLLISION_RIGHT;
-    if (pb.left >= pa.right)
-        return COLLISION_LEFT;
-    if (pa.top > pb.bottom - 0.1)
-        return COLLISION_BOTTOM;
-    return COLLISION_INSIDE;
+    return collision_detail::sideFromPrevEdges<4>(a, b);
 }
 
 inline int FindCollisionBelt(const Location_t& a, const Location_t& b, float belt)
