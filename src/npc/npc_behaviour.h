@@ -20,8 +20,19 @@ inline void NPCSpecial(int A)
         NPCSpecialRules(A);
 }
 
-// The first per-type routine, run by the movement step after the move.
-void SpecialNPC(int A);
+// The first per-type routine's stages, for an NPC that can meet one of them.
+void SpecialNPCRules(int A);
+// The types a stage of the first routine names; shells and swimmers meet it too.
+extern const NpcTypeSet_t g_specialNPCTypes;
+// The first per-type routine, run by the movement step after the move. Most NPCs
+// of a level meet none of its stages and skip the call.
+inline void SpecialNPC(int A)
+{
+    const NPC_t& n = NPC[A];
+    if (g_specialNPCTypes.contains(n.Type) ||
+        (n->TypeFlags & (NPCTraits_t::FLAG_SHELL | NPCTraits_t::FLAG_SWIMMER)) != 0)
+        SpecialNPCRules(A);
+}
 // Whether NPC A stands on something (a block or an NPC).
 bool npcHasFloor(const NPC_t& npc);
 // Stops a raft chain against a wall box (starting one is `SkullRide`, npc/npc_rules.h).

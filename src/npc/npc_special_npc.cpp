@@ -86,15 +86,18 @@ Location_t s_shieldBox(const Player_t& p)
     return box;
 }
 
+// The projectiles a raised shield destroys; the players' own only in battle.
+constexpr NpcTypeSet_t s_shieldedTypes =
+    npcTypes<NpcType::BossFire, NpcType::Spore, NpcType::ShooterShot, NpcType::ShooterShot2,
+             NpcType::AimingPlantShot, NpcType::Hammer, NpcType::BurstBossShot, NpcType::WaitingShot>;
+constexpr NpcTypeSet_t s_battleShieldedTypes =
+    npcTypes<NpcType::Fireball, NpcType::PlayerHammer, NpcType::IceBall>;
+
 // Projectiles that meet a raised shield of character 5 are destroyed.
 void s_shieldStage(int A)
 {
     const int t = NPC[A].Type;
-    const bool battleOnly = t == NpcType::Fireball || t == NpcType::PlayerHammer || t == NpcType::IceBall;
-    if (!(isOneOf<NpcType::BossFire, NpcType::Spore, NpcType::ShooterShot, NpcType::ShooterShot2,
-                  NpcType::AimingPlantShot, NpcType::Hammer, NpcType::BurstBossShot, NpcType::WaitingShot>(
-              t) ||
-          (BattleMode && battleOnly)))
+    if (!(s_shieldedTypes.contains(t) || (BattleMode && s_battleShieldedTypes.contains(t))))
         return;
     for (int P = 1; P <= numPlayers; ++P)
     {
@@ -343,6 +346,10 @@ void s_typeRules(int A)
         walkerShellJumper(A);
 }
 
+// The types the tail below names besides shells. Keep it in step with the tail.
+constexpr NpcTypeSet_t s_tailTypes = npcTypes<NpcType::ThrowableBlock, NpcType::Fireball, NpcType::Bullet,
+                                              NpcType::LavaLeaper, NpcType::Companion>;
+
 void s_commonTail(int A)
 {
     NPC_t& n = NPC[A];
@@ -366,7 +373,12 @@ void s_commonTail(int A)
 
 } // namespace
 
-void SpecialNPC(int A)
+// A type outside these, neither shell nor swimmer, meets no stage: the shield
+// stage and the tail name their types, the chain its types and the swimmers.
+const NpcTypeSet_t g_specialNPCTypes =
+    s_shieldedTypes | s_battleShieldedTypes | s_typeRuleTypes | s_tailTypes;
+
+void SpecialNPCRules(int A)
 {
     s_shieldStage(A);
     s_typeRules(A);
