@@ -9,6 +9,7 @@
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
+#include "globals/npc_type_set.h"
 #include "globals/npc_types.h"
 #include "globals/physics.h"
 #include "globals/type_tables.h"
@@ -75,39 +76,39 @@ const NPCTraits_t& s_traits(int type)
 // The NPC types some contact rule below names by number. The rules keep their
 // own comparisons; a type none of them names (most NPCs of a level: walkers,
 // shells, coins) passes each group of them with this one look-up.
-bool s_namedByContactRules(int t)
-{
-    return isOneOf<NpcType::PlayerHammer, NpcType::SparklingShot, NpcType::Boomerang,
-                   NpcType::HoveringThrowerShot, NpcType::Raft, NpcType::LeapingBoss, NpcType::Fireball,
-                   NpcType::IceBall, NpcType::MountFireball, NpcType::FallingCrusher, NpcType::WaitingCrusher,
-                   NpcType::CrouchingBoss, NpcType::ShooterShot2, NpcType::Bomb, NpcType::VineHead1,
-                   NpcType::VineHead2, NpcType::VineHead3, NpcType::GoalTape, NpcType::MountContainer,
-                   NpcType::BareWalker3, NpcType::ShellKicker, NpcType::Saw, NpcType::SparklingBlock,
-                   NpcType::IceBlock, NpcType::Bubble, NpcType::ChaserSpawn, NpcType::DoorMaker,
-                   NpcType::Charge, NpcType::DashingSwimmer1, NpcType::DashingSwimmer2,
-                   NpcType::ThrowableBlock, NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1,
-                   NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4>(t) ||
-           (t >= NpcType::TankPart1 && t <= NpcType::TankPart6) ||
-           (t >= NpcType::SurfaceCrawler1 && t <= NpcType::SurfaceCrawler3) || NPCIsAFlindor(t);
-}
+constexpr NpcTypeSet_t s_namedTypes =
+    NpcTypeSet_t::of<NpcType::PlayerHammer, NpcType::SparklingShot, NpcType::Boomerang,
+                     NpcType::HoveringThrowerShot, NpcType::Raft, NpcType::LeapingBoss, NpcType::Fireball,
+                     NpcType::IceBall, NpcType::MountFireball, NpcType::FallingCrusher,
+                     NpcType::WaitingCrusher, NpcType::CrouchingBoss, NpcType::ShooterShot2, NpcType::Bomb,
+                     NpcType::VineHead1, NpcType::VineHead2, NpcType::VineHead3, NpcType::GoalTape,
+                     NpcType::MountContainer, NpcType::BareWalker3, NpcType::ShellKicker, NpcType::Saw,
+                     NpcType::SparklingBlock, NpcType::IceBlock, NpcType::Bubble, NpcType::ChaserSpawn,
+                     NpcType::DoorMaker, NpcType::Charge, NpcType::DashingSwimmer1, NpcType::DashingSwimmer2,
+                     NpcType::ThrowableBlock, NpcType::GroundCarrier, NpcType::Cannon, NpcType::HeavyBlock1,
+                     NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4>() |
+    NpcTypeSet_t::span(NpcType::TankPart1, NpcType::TankPart6) |
+    NpcTypeSet_t::span(NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler3) | NpcTypeSets::flindor;
 
-struct NamedTypes_t
+// The same set a byte per type: the step asks it several times per touched
+// block, and a byte load is cheaper there than the set's bit test.
+struct NamedTypeBytes_t
 {
     bool named[maxNPCTypes + 1] = {};
 
-    NamedTypes_t()
+    constexpr NamedTypeBytes_t()
     {
         for (int t = 0; t <= maxNPCTypes; ++t)
-            named[t] = s_namedByContactRules(t);
+            named[t] = s_namedTypes.contains(t);
     }
 };
 
-const NamedTypes_t s_namedTypes;
+constexpr NamedTypeBytes_t s_namedTypeBytes;
 
 // A type outside the table's range takes every rule's own test.
 bool s_named(int t)
 {
-    return t < 0 || t > maxNPCTypes || s_namedTypes.named[t];
+    return static_cast<unsigned>(t) > static_cast<unsigned>(maxNPCTypes) || s_namedTypeBytes.named[t];
 }
 
 bool s_isSlopeType(int blockType)
