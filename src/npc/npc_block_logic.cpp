@@ -121,20 +121,32 @@ double s_cx(const Location_t& l)
     return l.X + l.Width / 2;
 }
 
+// The types that skip the pass by type (some only while thrown).
+constexpr NpcTypeSet_t s_skipTypes =
+    NpcTypeSet_t::of<NpcType::SpatEgg, NpcType::Companion, NpcType::Vegetable, NpcType::Hammer,
+                     NpcType::BigBullet, NpcType::MountFireball, NpcType::Climber>() |
+    NpcTypeSet_t::span(NpcType::Vegetable1, NpcType::VegetableRandom);
+
+// Every test below only reads, so the cheap ones go first.
 bool s_skipsBlockPass(const NPC_t& n)
 {
     const int t = n.Type;
     if (n->NoBlockCollision && !n.Projectile)
         return true;
-    if ((t == NpcType::SpatEgg && n.Projectile) || t == NpcType::Companion || n.RiderPlayer != 0)
+    if (n.RiderPlayer != 0)
         return true;
-    if ((t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom)) &&
-        n.Projectile)
-        return true;
-    if (t == NpcType::Hammer || t == NpcType::BigBullet || t == NpcType::MountFireball ||
-        t == NpcType::Climber)
-        return true;
-    return n->IsSwimmer() && n.Special == 2;
+    if (s_skipTypes.contains(t))
+    {
+        if ((t == NpcType::SpatEgg && n.Projectile) || t == NpcType::Companion)
+            return true;
+        if ((t == NpcType::Vegetable || (t >= NpcType::Vegetable1 && t <= NpcType::VegetableRandom)) &&
+            n.Projectile)
+            return true;
+        if (t == NpcType::Hammer || t == NpcType::BigBullet || t == NpcType::MountFireball ||
+            t == NpcType::Climber)
+            return true;
+    }
+    return n.Special == 2 && n->IsSwimmer();
 }
 
 // An ice block 620 melts into a coin, 621 turns into block 109.
