@@ -120,11 +120,11 @@ bool s_frictionType(const NPC_t& n)
     return NPCIsSkelb(t) && n.Special == 0;
 }
 
-void s_horizontal(NPC_t& n, double G)
+void s_horizontal(NPC_t& n, double G, bool byDefault)
 {
     Location_t& l = n.Location;
     const int t = n.Type;
-    if (s_use_default_movement(n) && t != NpcType::BuriedItem)
+    if (byDefault && t != NpcType::BuriedItem)
     {
         if (n.Direction == 0)
             n.Direction = iRand(2) == 0 ? -1 : 1;
@@ -422,10 +422,10 @@ void s_vertical(NPC_t& n, float G)
     }
 }
 
-void s_defaultSpeed(NPC_t& n)
+void s_defaultSpeed(NPC_t& n, bool byDefault)
 {
     Location_t& l = n.Location;
-    if (!s_use_default_movement(n) || n.Projectile || n->PlayerBlockTop)
+    if (!byDefault || n.Projectile || n->PlayerBlockTop)
         return;
     l.SpeedX = n.Type == NpcType::Approacher ? s_f(2.0f, n.Direction) : s_f(Physics.NPCSpeed1, n.Direction);
     if (n->IsSwimmer() && n.Special != 1)
@@ -628,7 +628,10 @@ void NPCMovementLogic(int A, float& speedFactor)
     {
         NPC_t& n = npcAt(A);
         Location_t& l = n.Location;
-        s_horizontal(n, double(G));
+        // the horizontal rules and the mount and facing rules change neither the
+        // type nor Special, so the walking-rule choice holds for the default speed
+        const bool byDefault = s_use_default_movement(n);
+        s_horizontal(n, double(G), byDefault);
 
         if (NPCIsSkelb(n.Type))
         {
@@ -654,7 +657,7 @@ void NPCMovementLogic(int A, float& speedFactor)
                 n.Direction = 1;
         }
 
-        s_defaultSpeed(n);
+        s_defaultSpeed(n, byDefault);
 
         if (n.Type == NpcType::WalkingBomb && !n.Projectile && n.Special2 == 1)
             l.SpeedX = 0;

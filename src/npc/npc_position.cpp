@@ -3,6 +3,7 @@
 #include "npc/npc_behaviour.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_rules.h"
+#include "npc/npc_section.h"
 
 #include "globals/type_tables.h"
 #include "main/trees/section_overlap.h"
@@ -52,21 +53,14 @@ void CheckSectionNPC(int A)
             npc.Section = static_cast<uint8_t>(Player[npc.CarrierPlayer].Section);
     }
 
-    const auto inside = [&npc](int s)
-    {
-        const SpeedlessLocation_t& b = level[s];
-        const Location_t& l = npc.Location;
-        return l.X >= b.X && l.X + l.Width <= b.Width && l.Y >= b.Y && l.Y + l.Height <= b.Height;
-    };
-
     // no lower section overlaps this one, so it is the first that holds the NPC
     const int s = npc.Section;
-    if (s <= maxSections && g_SectionFirstOverlap[s] == s && inside(s))
+    if (s <= maxSections && g_SectionFirstOverlap[s] == s && npcInsideSection(npc, s))
         return;
 
     for (int i = 0; i < numSections && i <= maxSections; ++i)
     {
-        if (inside(i))
+        if (npcInsideSection(npc, i))
         {
             npc.Section = static_cast<uint8_t>(i);
             return;

@@ -17,6 +17,7 @@
 #include "npc/npc_physics.h"
 #include "npc/npc_queues.h"
 #include "npc/npc_rules.h"
+#include "npc/npc_section.h"
 #include "npc/npc_physics_util.h"
 #include "npc/npc_update.h"
 #include "main/trees/trees.h"
@@ -579,7 +580,8 @@ void NPCStep(int A, int numTemp)
         m.TimeLeft > 1)
         m.TimeLeft = Physics.NPCActiveFrames;
 
-    CheckSectionNPC(A);
+    if (!npcStaysInItsSection(npcAt(A)))
+        CheckSectionNPC(A);
 
     NPC_t& q = npcAt(A);
     if (isOneOf<NpcType::LeapingBoss, NpcType::FixedCircler, NpcType::Circler>(q.Type) && q.TimeLeft > 1)
