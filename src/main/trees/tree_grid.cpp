@@ -491,15 +491,17 @@ bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
     return true;
 }
 
-bool tree_grid_t::refileOtherCells(screen_t* sc, int32_t sx, int32_t sy, raw_ref_t ref,
-                                   const rect_external& from, const rect_internal& to)
+bool tree_grid_t::refileMoved(raw_ref_t ref, const rect_external& from, const rect_external& to)
 {
     touch();
-    rect_internal a;
-    int32_t ax, ay;
-    if (!inOneScreen(from, ax, ay, a) || ax != sx || ay != sy)
+    rect_internal a, b;
+    int32_t ax, ay, bx, by;
+    if (!inOneScreen(to, bx, by, b) || !inOneScreen(from, ax, ay, a) || ax != bx || ay != by)
         return false;
-    sc->refile(ref, a, to);
+    screen_t* sc = screenAt(bx, by);
+    if (!sc)
+        return false;
+    sc->refile(ref, a, b);
     return true;
 }
 

@@ -78,22 +78,33 @@ int32_t clampCoordD(double v);
 // makeRect for boxes with an edge beyond COORD_LIMIT or not finite.
 BoxState makeRectSlow(double x, double y, double w, double h, rect_external& out);
 
+// Whether the edges x, r (right), y and b (bottom) lie closer to the origin
+// than lim (one test for all four; NaN fails it).
+inline bool edgesWithin(double x, double r, double y, double b, double lim)
+{
+    return (std::fabs(x) < lim) & (std::fabs(r) < lim) & (std::fabs(y) < lim) & (std::fabs(b) < lim);
+}
+
+// floor(x), ceil(r), floor(y) and ceil(b) for edges inside COORD_LIMIT, by
+// integer truncation instead of the library's rounding calls.
+inline void edgesOf(double x, double r, double y, double b, rect_external& out)
+{
+    const int32_t l = (int32_t)x, rt = (int32_t)r, t = (int32_t)y, bt = (int32_t)b;
+    out.left = l - ((double)l > x);
+    out.right = rt + ((double)rt < r);
+    out.top = t - ((double)t > y);
+    out.bottom = bt + ((double)bt < b);
+}
+
 // left = floor(x), right = ceil(x + w), top = floor(y), bottom = ceil(y + h),
 // each clamped to COORD_LIMIT.
 [[gnu::always_inline]] inline BoxState makeRect(double x, double y, double w, double h, rect_external& out)
 {
-    // every box of a level lies well inside the limits: its edges are found
-    // with integer truncation instead of the library's rounding calls
+    // every box of a level lies well inside the limits
     const double r = x + w, b = y + h;
-    constexpr double lim = COORD_LIMIT;
-    // one test for all four edges (NaN fails it too)
-    if ((std::fabs(x) < lim) & (std::fabs(r) < lim) & (std::fabs(y) < lim) & (std::fabs(b) < lim))
+    if (edgesWithin(x, r, y, b, COORD_LIMIT))
     {
-        const int32_t l = (int32_t)x, rt = (int32_t)r, t = (int32_t)y, bt = (int32_t)b;
-        out.left = l - ((double)l > x);
-        out.right = rt + ((double)rt < r);
-        out.top = t - ((double)t > y);
-        out.bottom = bt + ((double)bt < b);
+        edgesOf(x, r, y, b, out);
         return BoxState::Ok;
     }
     return makeRectSlow(x, y, w, h, out);
@@ -252,17 +263,19 @@ struct screen_t
 
     // erase(ref, from) and then insert(ref, to).
     void refile(raw_ref_t ref, const rect_internal& from, const rect_internal& to);
-    // erase(ref, r) and then insert(ref, r), with the cells each entry ends in the same.
-    void refileSameCells(raw_ref_t ref, const rect_internal& r)
+    // erase(ref, r) and then insert(ref, r), with the cells each entry ends
+    // in the same: in-screen cell columns x0..x1 and rows y0..y1 (ends
+    // included) of a rectangle that starts in this screen.
+    void refileSameCells(raw_ref_t ref, int x0, int x1, int y0, int y1)
     {
-        const int rows = r.end_row - r.first_row;
-        if (rows <= 0)
+        if (y1 < y0)
             return;
         const uint64_t want = SLOT_LANES * (uint16_t)ref;
-        const uint8_t laterCols = (uint8_t)(1 | (r.flags & 2));
-        uint8_t colBits = r.flags;
-        node_t* col = cells + r.first_col * CELLS_PER_SCREEN + r.first_row;
-        for (int x = r.first_col; x < r.end_col; ++x, col += CELLS_PER_SCREEN)
+        const int rows = y1 - y0 + 1;
+        // the first column has no neighbour on the left, later ones have
+        uint8_t colBits = 0;
+        node_t* col = cells + x0 * CELLS_PER_SCREEN + y0;
+        for (int x = x0; x <= x1; ++x, col += CELLS_PER_SCREEN)
         {
             uint8_t bits = colBits;
             for (node_t *c = col, *end = col + rows; c != end; ++c)
@@ -270,7 +283,7 @@ struct screen_t
                 moveToBack(*c, ref, want, bits);
                 bits |= 2;
             }
-            colBits = laterCols;
+            colBits = 1;
         }
     }
 
@@ -416,23 +429,23 @@ public:
     // otherwise.
     bool refile(raw_ref_t ref, const rect_external& from, const rect_external& to)
     {
-        rect_internal b;
-        int32_t bx, by;
-        if (!inOneScreen(to, bx, by, b))
-            return false;
-        screen_t* sc = screenAt(bx, by);
+        // the common move: the same cells (global columns c0..c1 and rows
+        // r0..r1, ends included), all in one screen
+        constexpr int cellShift = 6, screenCells = 5;
+        const int32_t c0 = to.left >> cellShift, c1 = (to.right - 1) >> cellShift;
+        const int32_t r0 = to.top >> cellShift, r1 = (to.bottom - 1) >> cellShift;
+        const int32_t sx = c0 >> screenCells, sy = r0 >> screenCells;
+        const bool sameCells = ((from.left >> cellShift) == c0) & (((from.right - 1) >> cellShift) == c1) &
+                               ((from.top >> cellShift) == r0) & (((from.bottom - 1) >> cellShift) == r1) &
+                               ((c1 >> screenCells) == sx) & ((r1 >> screenCells) == sy);
+        if (!sameCells)
+            return refileMoved(ref, from, to);
+        screen_t* sc = screenAt(sx, sy);
         if (!sc)
             return false;
-        // the same cells (global cell columns and rows) lie in the same screen
-        constexpr int cellShift = 6;
-        const bool sameCells = ((from.left >> cellShift) == (to.left >> cellShift)) &
-                               (((from.right - 1) >> cellShift) == ((to.right - 1) >> cellShift)) &
-                               ((from.top >> cellShift) == (to.top >> cellShift)) &
-                               (((from.bottom - 1) >> cellShift) == ((to.bottom - 1) >> cellShift));
-        if (!sameCells)
-            return refileOtherCells(sc, bx, by, ref, from, b);
         touch();
-        sc->refileSameCells(ref, b);
+        constexpr int32_t inScreen = CELLS_PER_SCREEN - 1;
+        sc->refileSameCells(ref, c0 & inScreen, c1 & inScreen, r0 & inScreen, r1 & inScreen);
         return true;
     }
     void clear();
@@ -496,9 +509,8 @@ private:
     }
 
     int64_t newScreensFor(const Span& s) const;
-    // refile when the cells change: both rectangles in the screen sc at (sx, sy).
-    bool refileOtherCells(screen_t* sc, int32_t sx, int32_t sy, raw_ref_t ref, const rect_external& from,
-                          const rect_internal& to);
+    // refile when the cells change: both rectangles in one existing screen.
+    bool refileMoved(raw_ref_t ref, const rect_external& from, const rect_external& to);
     // The walk over every screen the rectangle reaches.
     template <class Out>
     raw_ref_t* queryScreens(walk_sink_t<Out>& sink, raw_ref_t* w, const rect_external& r) const
