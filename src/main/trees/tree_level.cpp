@@ -473,9 +473,10 @@ TreeResult_Sentinel<NPCRef_t> treeNPCQuery(double Left, double Top, double Right
 
 TreeResult_Sentinel<WaterRef_t> treeWaterQuery(const Location_t& loc, int sort_mode)
 {
-    TreeResult_Sentinel<WaterRef_t> result;
+    // most levels have no water: every NPC step asks, and gets an empty result without a list lent
     if (numWater == 0)
-        return result;
+        return TreeResult_Sentinel<WaterRef_t>::none();
+    TreeResult_Sentinel<WaterRef_t> result;
     s_water_tables.query(result.list(), loc, sort_mode);
     return result;
 }

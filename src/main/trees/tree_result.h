@@ -77,15 +77,12 @@ public:
         const BaseRef_t* m_p;
     };
 
-    TreeResult_Sentinel()
-    {
-        i_vec = trees::lendResultList();
-        if (!i_vec)
-        {
-            m_own.reset(new list_t());
-            i_vec = m_own.get();
-        }
-    }
+    TreeResult_Sentinel() { acquire(); }
+
+    // An empty result that holds no list yet (a query that need not search):
+    // it reads as an empty list, and takes a list of its own only when asked
+    // for one to change.
+    static TreeResult_Sentinel none() { return TreeResult_Sentinel(NoList{}); }
 
     TreeResult_Sentinel(const TreeResult_Sentinel&) = delete;
     TreeResult_Sentinel& operator=(const TreeResult_Sentinel&) = delete;
@@ -117,12 +114,38 @@ public:
     Ref operator[](size_t i) const { return Ref((*i_vec)[i]); }
 
     // The lent list itself (queries append to it).
-    list_t& list() { return *i_vec; }
-    const list_t& list() const { return *i_vec; }
+    list_t& list()
+    {
+        if (!i_vec)
+            acquire();
+        return *i_vec;
+    }
+    const list_t& list() const { return i_vec ? *i_vec : emptyList(); }
 
     list_t* i_vec = nullptr;
 
 private:
+    struct NoList
+    {
+    };
+    explicit TreeResult_Sentinel(NoList) {}
+
+    void acquire()
+    {
+        i_vec = trees::lendResultList();
+        if (!i_vec)
+        {
+            m_own.reset(new list_t());
+            i_vec = m_own.get();
+        }
+    }
+
+    static const list_t& emptyList()
+    {
+        static const list_t s_empty;
+        return s_empty;
+    }
+
     void release()
     {
         if (!i_vec)

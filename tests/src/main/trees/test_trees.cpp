@@ -258,6 +258,19 @@ TEST_F(Trees, WaterQueryIsEmptyWithoutWaterBoxes)
     Water[0].Layer = LAYER_NONE;
     treeWaterAddLayer(LAYER_NONE, 0);
     EXPECT_EQ(treeWaterQuery(box(10, 10, 1, 1), SORTMODE_ID).size(), 0u);
+    {
+        // the empty answer reads as an empty list and lends one only when asked to change
+        auto empty = treeWaterQuery(box(10, 10, 1, 1), SORTMODE_ID);
+        const auto& seen = empty;
+        EXPECT_TRUE(seen.list().empty());
+        EXPECT_TRUE(empty.begin() == empty.end());
+        EXPECT_EQ(cur_treeresult_vec, 0);
+        empty.list().push_back(BaseRef_t(0));
+        EXPECT_EQ(cur_treeresult_vec, 1);
+        EXPECT_EQ(empty.size(), 1u);
+    }
+    EXPECT_EQ(cur_treeresult_vec, 0);
+    EXPECT_TRUE(treeWaterQuery(box(10, 10, 1, 1), SORTMODE_ID).list().empty());
     numWater = 1;
     EXPECT_EQ(treeWaterQuery(box(10, 10, 1, 1), SORTMODE_ID).size(), 1u);
     EXPECT_EQ(treeWaterQuery(10, 10, 11, 11, SORTMODE_ID, 0).size(), 1u);
