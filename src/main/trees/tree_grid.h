@@ -291,8 +291,16 @@ struct screen_t
     // batch at w; returns the batch's new end.
     template <class Out> raw_ref_t* query(walk_sink_t<Out>& sink, raw_ref_t* w, const rect_internal& r) const
     {
-        const int rows = r.end_row - r.first_row;
-        const int cols = r.end_col - r.first_col;
+        return walk(sink, w, r.first_col, r.end_col - r.first_col, r.first_row, r.end_row - r.first_row,
+                    r.flags);
+    }
+
+    // The same over cols columns from firstCol and rows rows from firstRow,
+    // the first cell with the walk's flags.
+    template <class Out>
+    raw_ref_t* walk(walk_sink_t<Out>& sink, raw_ref_t* w, int firstCol, int cols, int firstRow, int rows,
+                    unsigned flags) const
+    {
         if (rows <= 0 || cols <= 0)
             return w;
         // room for a column's own nodes, and for the nodes after an overflow
@@ -302,10 +310,10 @@ struct screen_t
         if (!eachColumn)
             w = sink.room(w, colRoom * (size_t)cols);
         // the first column keeps the walk's bits; later ones meet a neighbour on the left
-        unsigned colBits = r.flags;
-        const unsigned laterCols = 1u | (r.flags & 2u);
-        const node_t* col = cells + r.first_col * CELLS_PER_SCREEN + r.first_row;
-        for (int x = r.first_col; x < r.end_col; ++x, col += CELLS_PER_SCREEN)
+        unsigned colBits = flags;
+        const unsigned laterCols = 1u | (flags & 2u);
+        const node_t* col = cells + firstCol * CELLS_PER_SCREEN + firstRow;
+        for (int x = 0; x < cols; ++x, col += CELLS_PER_SCREEN)
         {
             if (eachColumn)
                 w = sink.room(w, colRoom);
@@ -471,13 +479,17 @@ public:
     {
         walk_sink_t<Out> sink(out);
         raw_ref_t* w = sink.start();
-        int32_t sx, sy;
-        rect_internal one;
-        // most boxes lie in one screen
-        if (inOneScreen(r, sx, sy, one))
+        // most boxes lie in one screen: global cell columns c0..c1 and rows
+        // r0..r1 (ends included) of one screen column and row
+        constexpr int cellShift = 6, screenCells = 5;
+        const int32_t c0 = r.left >> cellShift, c1 = (r.right - 1) >> cellShift;
+        const int32_t r0 = r.top >> cellShift, r1 = (r.bottom - 1) >> cellShift;
+        const int32_t sx = c0 >> screenCells, sy = r0 >> screenCells;
+        if (((c1 >> screenCells) == sx) & ((r1 >> screenCells) == sy))
         {
+            constexpr int32_t inScreen = CELLS_PER_SCREEN - 1;
             if (const screen_t* sc = screenAt(sx, sy))
-                w = sc->query(sink, w, one);
+                w = sc->walk(sink, w, c0 & inScreen, c1 - c0 + 1, r0 & inScreen, r1 - r0 + 1, 0);
         }
         else if (!m_columns.empty())
             w = queryScreens(sink, w, r);
@@ -587,14 +599,15 @@ private:
     // The existing screen at screen column sx and row sy, or nullptr.
     screen_t* screenAt(int32_t sx, int32_t sy) const
     {
-        const int32_t idx = sx - m_first_column;
-        if (idx < 0 || idx >= (int32_t)m_columns.size())
+        // m_column_first_row has one entry per column and a cheaper size
+        const uint32_t idx = (uint32_t)(sx - m_first_column);
+        if (idx >= (uint32_t)m_column_first_row.size())
             return nullptr;
-        const column_t& col = m_columns[(size_t)idx];
-        const int32_t row = sy - m_column_first_row[(size_t)idx];
-        if (row < 0 || row >= (int32_t)col.size())
+        const column_t& col = m_columns[idx];
+        const uint32_t row = (uint32_t)(sy - m_column_first_row[idx]);
+        if (row >= (uint32_t)col.size())
             return nullptr;
-        return col[(size_t)row].get();
+        return col[row].get();
     }
 
     std::vector<column_t> m_columns;
