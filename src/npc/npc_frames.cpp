@@ -1489,56 +1489,62 @@ void defaultFrames(NPC_t& n)
     }
 }
 
-} // namespace
-
-void NPCFrames(int A)
+// The steps of the chain, in its order, up to the rest. Each of them takes a
+// type by its number and its fixed type flags alone, whatever the NPC's state:
+// its switch answers by the type and none of its cases declines. So the step
+// that first took a type takes it every time, and the steps before it would
+// pass it untouched; the chain runs from there.
+enum class FrameStep : uint8_t
 {
-    NPC_t& n = NPC[A];
-    const NPCTraits_t& t = *n.operator->();
+    Unknown,
+    NoFrameRule,
+    Own,
+    TableOne,
+    TableTwo,
+    Shell,
+    TableTwoLate,
+    TableThree,
+    Rest,
+};
 
-    if (t.Frames > 0)
-    {
-        genericFrames(n, t);
-        return;
-    }
+struct FrameStepMemo_t
+{
+    FrameStep step = FrameStep::Unknown;
+    uint8_t typeFlags = 0; // the flags the step was found with
+};
 
-    if (noFrameRule(n))
-    {
-        indexZeroRule(A);
-        return;
-    }
+FrameStepMemo_t s_frameSteps[maxNPCTypes + 1];
 
-    switch (n.Type)
+// The type's own rules that come before the tables; false when it has none.
+bool ownFrames(int A, int type)
+{
+    switch (type)
     {
     case NpcType::StatuePowerUp:
     case NpcType::HammerPowerUp:
         lookingFrames(A);
-        return;
+        return true;
     case NpcType::LockedDoor:
-        return;
+        return true;
     case NpcType::WaitingCrusher:
         waitingFrames(A);
-        return;
+        return true;
     case NpcType::Boomerang:
     case NpcType::PlayerHammer:
         rotatingFrames(A);
-        return;
+        return true;
     case NpcType::Charge:
         sparklingFrames(A);
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
+}
 
-    if (tableOne(n) || tableTwo(n))
-        return;
-    if (t.IsShell())
-    {
-        shellFrames(n);
-        return;
-    }
-    if (tableTwoLate(n) || tableThree(n))
-        return;
+// The chain after its type-decided steps: coins, the late tables, bonuses and
+// the default rule.
+void restFrames(int A, NPC_t& n, const NPCTraits_t& t)
+{
     if (t.IsCoin())
     {
         n.Frame = n.Type == NpcType::ShotCoin ? CoinFrame[1] : CoinFrame[2];
@@ -1552,4 +1558,80 @@ void NPCFrames(int A)
         return;
     }
     defaultFrames(n);
+}
+
+// Runs one type-decided step; false when it does not take the NPC's type.
+bool runFrameStep(FrameStep step, int A, NPC_t& n, const NPCTraits_t& t)
+{
+    switch (step)
+    {
+    case FrameStep::NoFrameRule:
+        if (!noFrameRule(n))
+            return false;
+        indexZeroRule(A);
+        return true;
+    case FrameStep::Own:
+        return ownFrames(A, n.Type);
+    case FrameStep::TableOne:
+        return tableOne(n);
+    case FrameStep::TableTwo:
+        return tableTwo(n);
+    case FrameStep::Shell:
+        if (!t.IsShell())
+            return false;
+        shellFrames(n);
+        return true;
+    case FrameStep::TableTwoLate:
+        return tableTwoLate(n);
+    case FrameStep::TableThree:
+        return tableThree(n);
+    case FrameStep::Unknown:
+    case FrameStep::Rest:
+        break;
+    }
+    restFrames(A, n, t);
+    return true;
+}
+
+// The first frame of a type (or of its changed flags) walks the chain and
+// remembers the step that took the type.
+VELTRANE_COLD void findFrameStep(int A, NPC_t& n, const NPCTraits_t& t)
+{
+    FrameStepMemo_t& memo = s_frameSteps[n.Type];
+    memo.typeFlags = t.TypeFlags;
+    for (FrameStep step : {FrameStep::NoFrameRule, FrameStep::Own, FrameStep::TableOne, FrameStep::TableTwo,
+                           FrameStep::Shell, FrameStep::TableTwoLate, FrameStep::TableThree, FrameStep::Rest})
+    {
+        if (runFrameStep(step, A, n, t))
+        {
+            memo.step = step;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void NPCFrames(int A)
+{
+    NPC_t& n = NPC[A];
+    const NPCTraits_t& t = *n.operator->();
+
+    if (t.Frames > 0)
+    {
+        genericFrames(n, t);
+        return;
+    }
+
+    const FrameStepMemo_t& memo = s_frameSteps[n.Type];
+    if (memo.step != FrameStep::Unknown && memo.typeFlags == t.TypeFlags)
+        runFrameStep(memo.step, A, n, t);
+    else
+        findFrameStep(A, n, t);
+}
+
+void forgetNPCFrameSteps()
+{
+    for (FrameStepMemo_t& memo : s_frameSteps)
+        memo = FrameStepMemo_t{};
 }

@@ -24,6 +24,9 @@ void CheckSectionNPC(int A);
 bool NPC_MustBeCanonical(int A);
 // Chooses NPC A's animation frame.
 void NPCFrames(int A);
+// Forgets which step of the frame chain takes each type (found again on the
+// next frame of each type; tests start from here).
+void forgetNPCFrameSteps();
 // 9 for a draw of 0, else 14, 34, 169, 170 or 264.
 int RandomBonus();
 // Converts NPC A's type for the characters in play (A 0: every awake NPC);

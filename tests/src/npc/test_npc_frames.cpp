@@ -3,6 +3,7 @@
 #include "../mechanics/mechanics_fixture.h"
 
 #include "globals/physics.h"
+#include "globals/rand.h"
 #include "npc/npc_rules.h"
 
 namespace
@@ -258,4 +259,71 @@ TEST_F(NPCFramesTest, FireballTrailInQuicksandAndWater)
     NPCFrames(n);
     EXPECT_EQ(numEffects, 1);
     EXPECT_EQ(Effect[1].Type, 77);
+}
+
+// The chain remembers which step takes each type; a step that let the NPC's
+// state decide whether it takes the type would make the remembered step wrong
+// for another state. For every type, a step remembered from one state gives a
+// second state the frames the full chain gives it.
+TEST_F(NPCFramesTest, RememberedStepGivesEveryTypeTheFramesOfTheFullChain)
+{
+    struct State
+    {
+        int direction, frame, frameCount, special;
+        double speedY;
+        bool thrown;
+    };
+    const State states[] = {
+        {1, 0, 0, 0, 0, false},
+        {-1, 3, 7, 2, -2, true},
+        {1, 5, 15, 1, 3, false},
+    };
+    const int n = addNPC(0, 0);
+    const auto prepare = [n](int type, const State& s)
+    {
+        NPC_t& npc = NPC[n];
+        npc = NPC_t();
+        npc.Type = npc.LoadedType = type;
+        npc.Location = testBox(0, 0, 32, 32);
+        npc.Active = true;
+        npc.Direction = s.direction;
+        npc.Frame = s.frame;
+        npc.FrameCount = s.frameCount;
+        npc.Special = s.special;
+        npc.Location.SpeedY = s.speedY;
+        npc.Projectile = s.thrown;
+    };
+    const auto frameOf = [n](int seed)
+    {
+        seedRandom(seed);
+        NPCFrames(n);
+        const NPC_t& npc = NPC[n];
+        return std::vector<double>{double(npc.Type),    double(npc.Frame),    double(npc.FrameCount),
+                                   double(npc.Special), double(npc.Special2), npc.Location.X,
+                                   npc.Location.Y,      npc.Location.Height,  double(npc.Effect)};
+    };
+
+    for (int type = 1; type <= maxNPCTypes; ++type)
+    {
+        if (NPCTraits[type].Frames > 0)
+            continue;
+        for (const State& primer : states)
+        {
+            for (const State& s : states)
+            {
+                if (&primer == &s)
+                    continue;
+                forgetNPCFrameSteps();
+                prepare(type, s);
+                const std::vector<double> full = frameOf(7);
+
+                forgetNPCFrameSteps();
+                prepare(type, primer);
+                frameOf(3);
+                prepare(type, s);
+                EXPECT_EQ(frameOf(7), full) << "type " << type;
+            }
+        }
+    }
+    forgetNPCFrameSteps();
 }
