@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "main/trees/tree_ref_map.h"
 
 namespace trees
@@ -78,22 +82,43 @@ int32_t clampCoordD(double v);
 // makeRect for boxes with an edge beyond COORD_LIMIT or not finite.
 BoxState makeRectSlow(double x, double y, double w, double h, rect_external& out);
 
-// Whether the edges x, r (right), y and b (bottom) lie closer to the origin
-// than lim (one test for all four; NaN fails it).
-inline bool edgesWithin(double x, double r, double y, double b, double lim)
+// For a box whose edges x, x + w, y and y + h all lie closer to the origin
+// than lim (every box of a level), the integer rectangle by truncation
+// instead of the library's rounding calls; false, out untouched, otherwise
+// (NaN included). The two corners are worked on as pairs where the processor
+// has two-lane doubles.
+inline bool edgesInside(double x, double y, double w, double h, double lim, rect_external& out)
 {
-    return (std::fabs(x) < lim) & (std::fabs(r) < lim) & (std::fabs(y) < lim) & (std::fabs(b) < lim);
-}
-
-// floor(x), ceil(r), floor(y) and ceil(b) for edges inside COORD_LIMIT, by
-// integer truncation instead of the library's rounding calls.
-inline void edgesOf(double x, double r, double y, double b, rect_external& out)
-{
+#if defined(__SSE2__)
+    const __m128d lt = _mm_set_pd(y, x);
+    const __m128d rb = _mm_add_pd(lt, _mm_set_pd(h, w));
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffll));
+    const __m128d limit = _mm_set1_pd(lim);
+    const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(lt, magnitude), limit),
+                                      _mm_cmplt_pd(_mm_and_pd(rb, magnitude), limit));
+    if (_mm_movemask_pd(inside) != 3)
+        return false;
+    const __m128i tl = _mm_cvttpd_epi32(lt);
+    const __m128i tr = _mm_cvttpd_epi32(rb);
+    // all ones where the floor is one below the truncation, or the ceiling one above
+    const __m128i below = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(tl), lt));
+    const __m128i above = _mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(tr), rb));
+    const __m128i leftTop = _mm_add_epi32(tl, _mm_shuffle_epi32(below, _MM_SHUFFLE(3, 3, 2, 0)));
+    const __m128i rightBottom = _mm_sub_epi32(tr, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
+    // left, right, top, bottom
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), _mm_unpacklo_epi32(leftTop, rightBottom));
+    return true;
+#else
+    const double r = x + w, b = y + h;
+    if (!((std::fabs(x) < lim) & (std::fabs(r) < lim) & (std::fabs(y) < lim) & (std::fabs(b) < lim)))
+        return false;
     const int32_t l = (int32_t)x, rt = (int32_t)r, t = (int32_t)y, bt = (int32_t)b;
     out.left = l - ((double)l > x);
     out.right = rt + ((double)rt < r);
     out.top = t - ((double)t > y);
     out.bottom = bt + ((double)bt < b);
+    return true;
+#endif
 }
 
 // left = floor(x), right = ceil(x + w), top = floor(y), bottom = ceil(y + h),
@@ -101,12 +126,8 @@ inline void edgesOf(double x, double r, double y, double b, rect_external& out)
 [[gnu::always_inline]] inline BoxState makeRect(double x, double y, double w, double h, rect_external& out)
 {
     // every box of a level lies well inside the limits
-    const double r = x + w, b = y + h;
-    if (edgesWithin(x, r, y, b, COORD_LIMIT))
-    {
-        edgesOf(x, r, y, b, out);
+    if (edgesInside(x, y, w, h, COORD_LIMIT, out))
         return BoxState::Ok;
-    }
     return makeRectSlow(x, y, w, h, out);
 }
 

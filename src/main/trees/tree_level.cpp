@@ -42,10 +42,8 @@ constexpr double s_inner = COORD_LIMIT - 128;
 // rect_external of the box, each side grown by m (integer)
 inline bool s_grownRect(const Location_t& loc, int32_t m, rect_external& r)
 {
-    const double right = loc.X + loc.Width, bottom = loc.Y + loc.Height;
-    if (edgesWithin(loc.X, right, loc.Y, bottom, s_inner))
+    if (edgesInside(loc.X, loc.Y, loc.Width, loc.Height, s_inner, r))
     {
-        edgesOf(loc.X, right, loc.Y, bottom, r);
         r.left -= m;
         r.right += m;
         r.top -= m;
@@ -210,10 +208,8 @@ public:
 
         rect_external r;
         const int32_t m = s_margin();
-        const double right = loc.X + loc.Width, bottom = loc.Y + loc.Height;
-        if (edgesWithin(loc.X, right, loc.Y, bottom, s_inner))
+        if (edgesInside(loc.X, loc.Y, loc.Width, loc.Height, s_inner, r))
         {
-            edgesOf(loc.X, right, loc.Y, bottom, r);
             // kept: narrow boxes search at least 32 units to the right of their left edge
             if (r.right - r.left <= 31)
                 r.right = r.left + 32;
