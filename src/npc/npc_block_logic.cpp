@@ -269,13 +269,14 @@ void s_typeSideRules(BlockStep_t& st, int B, int& side)
     }
 }
 
-void s_sideRules(BlockStep_t& st, int B, int& side)
+// A plain contact (see s_isPlainContact) leaves out the tests it makes false.
+template <bool plain> void s_sideRules(BlockStep_t& st, int B, int& side)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
     Block_t& b = *st.block;
     const int t = n.Type;
-    const bool named = s_named(t);
+    const bool named = !plain && s_named(t);
 
     if (named && (t == NpcType::PlayerHammer || t == NpcType::SparklingShot || t == NpcType::Boomerang))
     {
@@ -283,7 +284,7 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
             KillBlock(B, true);
         side = 0;
     }
-    if (b.TempPlayer != 0)
+    if (!plain && b.TempPlayer != 0)
     {
         if ((!n->VehicleTrait && t != NpcType::Fireball) || n.Friendly)
             side = 0;
@@ -294,7 +295,7 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
         if (side != 3)
             side = 0;
     }
-    else if (b.Invis)
+    else if (!plain && b.Invis)
     {
         if (side != 3)
             side = 0;
@@ -305,11 +306,11 @@ void s_sideRules(BlockStep_t& st, int B, int& side)
     // nothing above calls out for a type no rule names, so its type is still t
     if (named)
         s_typeSideRules(st, B, side);
-    else
+    else if (!plain)
         s_conveyorInside(n, b, side);
 
-    const bool sizable = BlockIsSizable[b.Type];
-    const bool topOnly = BlockOnlyHitspot1[b.Type];
+    const bool sizable = !plain && BlockIsSizable[b.Type];
+    const bool topOnly = !plain && BlockOnlyHitspot1[b.Type];
     if (sizable && side != 1)
         side = 0;
     if (named && !sizable && !topOnly && t == NpcType::ShooterShot2 && side > 0)
@@ -538,16 +539,16 @@ void s_floorSlope(BlockStep_t& st, int B, int& side)
     }
 }
 
-void s_slopes(BlockStep_t& st, int B, int& side)
+template <bool plain> void s_slopes(BlockStep_t& st, int B, int& side)
 {
     const Block_t& b = *st.block;
-    if (BlockSlope2[b.Type] != 0 && side > 0)
+    if (!plain && BlockSlope2[b.Type] != 0 && side > 0)
         s_ceilingSlope(st, side);
-    if (BlockSlope[b.Type] != 0 && side > 0)
+    if (!plain && BlockSlope[b.Type] != 0 && side > 0)
         s_floorSlope(st, B, side);
 
     NPC_t& n = *st.npc;
-    const bool named = s_named(n.Type);
+    const bool named = !plain && s_named(n.Type);
     if (named && n.Type >= NpcType::SurfaceCrawler1 && n.Type <= NpcType::SurfaceCrawler3)
     {
         if (n.Special == 3 && (side == 2 || side == 4) &&
@@ -1101,6 +1102,22 @@ bool s_sideBump(BlockStep_t& st, int B, int side)
     return false;
 }
 
+// A contact none of the side, slope, lava and later rules can act on but for
+// their plain tests: a type no rule names against a block that stands for no
+// NPC or player, is visible, and whose type has no slope, size, top-only or
+// lava trait. Reads only.
+bool s_isPlainContact(const NPC_t& n, const Block_t& b)
+{
+    if (b.TempNPCType != 0 || b.TempPlayer != 0 || b.Invis || s_named(n.Type))
+        return false;
+    const int bt = b.Type;
+    if (static_cast<unsigned>(bt) > static_cast<unsigned>(BlockSlope.hi))
+        return false; // the rules' own look-ups report the bad type
+    const int traits = int(BlockIsSizable.data()[bt]) | int(BlockOnlyHitspot1.data()[bt]) |
+                       int(BlockKills.data()[bt]) | BlockSlope.data()[bt] | BlockSlope2.data()[bt];
+    return traits == 0;
+}
+
 // A block whose box meets the NPC's. Returns true when the phase ends here.
 // Kept out of line so that the blocks that miss skip its long prologue.
 S_NOINLINE bool s_contact(BlockStep_t& st, int B)
@@ -1126,19 +1143,27 @@ S_NOINLINE bool s_contact(BlockStep_t& st, int B)
     if (b.TempNPCType == NpcType::TankPart1 && !n->NoBlockCollision && n.Type != NpcType::Bullet)
         NPCHitBy(A, 8, HitParty_t::none());
 
-    int side;
-    const NPCTraits_t& bt = s_traits(b.TempNPCType);
-    if (b.TempNPCType > 0 && b.TempNPCType != NpcType::Conveyor &&
-        (bt.NpcBlock || bt.NpcBlockTop || bt.PlayerBlockTop))
-        side = NPCFindCollision(n.Location, b.Location);
-    else
+    int side = -1;
+    if (b.TempNPCType > 0 && b.TempNPCType != NpcType::Conveyor)
+    {
+        const NPCTraits_t& bt = s_traits(b.TempNPCType);
+        if (bt.NpcBlock || bt.NpcBlockTop || bt.PlayerBlockTop)
+            side = NPCFindCollision(n.Location, b.Location);
+    }
+    if (side < 0)
         side = FindCollisionBelt(n.Location, b.Location, st.oldBelt);
     if (n.StateCode >= 9 && n.Wet == 0 && n->IsSwimmer())
         side = 0;
 
-    s_sideRules(st, B, side);
+    // nothing from here to the later rules calls out for a plain contact, so
+    // what made it plain still holds there
+    const bool plain = s_isPlainContact(n, b);
+    if (plain)
+        s_sideRules<true>(st, B, side);
+    else
+        s_sideRules<false>(st, B, side);
 
-    if (s_named(n.Type))
+    if (!plain && s_named(n.Type))
     {
         if (n.Type == NpcType::GoalTape && st.phase2)
             side = 0;
@@ -1146,12 +1171,17 @@ S_NOINLINE bool s_contact(BlockStep_t& st, int B)
             s_crawlerRules(n, b, side);
     }
 
-    s_slopes(st, B, side);
+    if (plain)
+        s_slopes<true>(st, B, side);
+    else
+        s_slopes<false>(st, B, side);
 
-    if (BlockKills[b.Type] && (side >= 1 || B == n.SlopeBlock))
-        NPCHit(A, 6, B);
-
-    s_laterRules(st, B, side);
+    if (!plain)
+    {
+        if (BlockKills[b.Type] && (side >= 1 || B == n.SlopeBlock))
+            NPCHit(A, 6, B);
+        s_laterRules(st, B, side);
+    }
 
     if (n->IsCoin() && n.Special == 0 && side > 0)
         NPCHit(A, 3, A);

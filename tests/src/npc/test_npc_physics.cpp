@@ -415,6 +415,83 @@ TEST_F(NPCPhysics, LandingOnAPlainBlockRunsEachTypesOwnRule)
     }
 }
 
+TEST_F(NPCPhysics, AWalkerMeetsEachBlockTraitsOwnRule)
+{
+    // a plain walker against one block whose type or state carries one trait:
+    // the block step takes a short path for plain blocks, and each trait must
+    // still change what the walker meets
+    enum Trait
+    {
+        None,
+        Invisible,
+        PlayerBlock,
+        Lava,
+        FloorSlope,
+        CeilingSlope,
+        Sizable,
+        TopOnly,
+        ConveyorInside,
+    };
+    struct Case
+    {
+        const char* name;
+        Trait trait;
+        double x, y, speedX, speedY;
+        int floorBlock;
+        double endX, endY;
+        bool killed;
+    } cases[] = {
+        // from above (the block is 0..32 by 64..96, the walker 32 by 32)
+        {"plain block: lands", None, 0, 33, 0, 2, 1, 0, 33, false},
+        {"invisible block: falls through", Invisible, 0, 33, 0, 2, 0, 0, 33, false},
+        {"a player's block: falls through", PlayerBlock, 0, 33, 0, 2, 0, 0, 33, false},
+        {"lava: dies", Lava, 0, 33, 0, 2, 1, 0, 33, true},
+        {"floor slope: stands on the slope", FloorSlope, 0, 33, 0, 2, 1, 0, 64 - 32 - 0.1, false},
+        // from below, one unit into the block: a ceiling slope sets the walker at its surface
+        {"plain ceiling", None, 0, 95, 0, -2, 0, 0, 96.01, false},
+        {"ceiling slope", CeilingSlope, 0, 95, 0, -2, 0, 0, 96, false},
+        // from the left, three units into the block: a wall pushes the walker out
+        {"plain wall", None, -29, 64, 4, 0, 0, -32.01, 64, false},
+        {"sizable block: no wall", Sizable, -29, 64, 4, 0, 0, -29, 64, false},
+        {"top-only block: no wall", TopOnly, -29, 64, 4, 0, 0, -29, 64, false},
+        // already inside: a conveyor's block puts the walker out to the nearer side
+        {"inside a conveyor", ConveyorInside, 8, 64, 0, 0, 0, 32.01, 64, false},
+    };
+    constexpr int type = 1;
+    ASSERT_FALSE(BlockSlope[type] || BlockSlope2[type] || BlockKills[type] || BlockIsSizable[type] ||
+                 BlockOnlyHitspot1[type] || BlockNoClipping[type]);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int b = addBlock(0, 64, 0, type);
+        Block_t& blk = Block[b];
+        BlockSlope[type] = c.trait == FloorSlope ? 1 : 0;
+        BlockSlope2[type] = c.trait == CeilingSlope ? 1 : 0;
+        BlockKills[type] = c.trait == Lava;
+        BlockIsSizable[type] = c.trait == Sizable;
+        BlockOnlyHitspot1[type] = c.trait == TopOnly;
+        blk.Invis = c.trait == Invisible;
+        blk.TempPlayer = c.trait == PlayerBlock ? 1 : 0;
+        blk.TempNPCType = c.trait == ConveyorInside ? NpcType::Conveyor : 0;
+        const int n = awake(c.x, c.y, NpcType::Walker);
+        NPC_t& npc = NPC[n];
+        npc.Location.SpeedX = c.speedX;
+        npc.Location.SpeedY = c.speedY;
+        treeNPCUpdate(n);
+        double hit = 0;
+        int hitBlock = 0;
+        float hitSpeed = 0;
+        NPCBlockLogic(n, hit, hitBlock, hitSpeed, 0, 1.0f);
+        BlockSlope[type] = BlockSlope2[type] = 0;
+        BlockKills[type] = BlockIsSizable[type] = BlockOnlyHitspot1[type] = false;
+        EXPECT_EQ(hitBlock, c.floorBlock);
+        EXPECT_NEAR(npc.Location.X, c.endX, 1e-9);
+        EXPECT_NEAR(npc.Location.Y, c.endY, 1e-9);
+        EXPECT_EQ(npc.Killed != 0, c.killed);
+    }
+}
+
 TEST_F(NPCPhysics, FireballMeltsIceIntoACoinOnlyWithRoom)
 {
     for (bool full : {false, true})
