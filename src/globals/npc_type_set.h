@@ -2,14 +2,14 @@
 // A set of NPC type numbers fixed at compile time: one table look-up answers for
 // a list of types spread over the number range, and the frame pass asks with it
 // whether a type can meet any of a run of type tests before it runs them.
-#include <cstdint>
-
 #include "globals/globals.h"
 
 class NpcTypeSet_t
 {
-    static constexpr int words_ = maxNPCTypes / 64 + 1;
-    uint64_t m_bits[words_] = {};
+    // A byte per type: the look-up is one load, and the types a level has most
+    // of share a cache line.
+    static constexpr int size_ = maxNPCTypes + 1;
+    bool m_member[size_] = {};
 
 public:
     template <int... types> static constexpr NpcTypeSet_t of()
@@ -31,8 +31,8 @@ public:
     constexpr NpcTypeSet_t operator|(const NpcTypeSet_t& o) const
     {
         NpcTypeSet_t s;
-        for (int i = 0; i < words_; ++i)
-            s.m_bits[i] = m_bits[i] | o.m_bits[i];
+        for (int i = 0; i < size_; ++i)
+            s.m_member[i] = m_member[i] || o.m_member[i];
         return s;
     }
 
@@ -42,14 +42,14 @@ public:
     {
         if (static_cast<unsigned>(t) > static_cast<unsigned>(maxNPCTypes))
             return false;
-        return (m_bits[t >> 6] >> (t & 63)) & 1u;
+        return m_member[t];
     }
 
 private:
     constexpr void add(int t)
     {
         if (t >= 0 && t <= maxNPCTypes)
-            m_bits[t >> 6] |= uint64_t(1) << (t & 63);
+            m_member[t] = true;
     }
 };
 

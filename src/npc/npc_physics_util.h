@@ -30,13 +30,14 @@ inline bool isOneOf(int t, std::initializer_list<int> list)
 }
 
 // The same test with the numbers as template arguments, for the tests every
-// NPC meets every frame: numbers within 64 of each other fold into a bit test or
-// a few jumps; a list spread wider is one look-up in a table of its own.
+// NPC meets every frame: a few numbers, or numbers within 64 of each other, fold
+// into a few jumps or a bit test; a longer list spread wider is one look-up in
+// a table of its own.
 template <int... numbers> constexpr bool isOneOf(int t)
 {
     constexpr int lo = std::min({numbers...});
     constexpr int hi = std::max({numbers...});
-    if constexpr (hi - lo >= 64 && lo >= 0 && hi <= maxNPCTypes)
+    if constexpr (sizeof...(numbers) >= 5 && hi - lo >= 64 && lo >= 0 && hi <= maxNPCTypes)
         return npcTypes<numbers...>.contains(t);
     else
         return ((t == numbers) || ...);
