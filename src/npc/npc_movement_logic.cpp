@@ -40,11 +40,11 @@ bool NPCDefaultMovement(int type)
 namespace
 {
 
-bool s_use_default_movement(const NPC_t& n)
+bool s_use_default_movement(const NPC_t& n, const NPCTraits_t& tr)
 {
     if ((n.Type == NpcType::ShellKicker || n.Type == NpcType::BareWalker3) && n.Special > 0)
         return false;
-    return NPCDefaultMovement(n.Type) || (n->IsSwimmer() && n.Special != 2);
+    return NPCDefaultMovement(n.Type) || (tr.IsSwimmer() && n.Special != 2);
 }
 
 // Products of the single-precision speeds (or gravity) with integers stay in
@@ -120,7 +120,7 @@ bool s_frictionType(const NPC_t& n)
     return NPCIsSkelb(t) && n.Special == 0;
 }
 
-void s_horizontal(NPC_t& n, double G, bool byDefault)
+void s_horizontal(NPC_t& n, const NPCTraits_t& tr, double G, bool byDefault)
 {
     Location_t& l = n.Location;
     const int t = n.Type;
@@ -128,7 +128,7 @@ void s_horizontal(NPC_t& n, double G, bool byDefault)
     {
         if (n.Direction == 0)
             n.Direction = iRand(2) == 0 ? -1 : 1;
-        if (n->PlayerBlockTop)
+        if (tr.PlayerBlockTop)
         {
             const double v = Physics.NPCSpeed2;
             if (l.SpeedX > -v && l.SpeedX < v && !n.Projectile)
@@ -259,7 +259,7 @@ void s_horizontal(NPC_t& n, double G, bool byDefault)
         l.SpeedX = 2.0 * n.Direction;
 }
 
-bool s_noVerticalChange(const NPC_t& n)
+bool s_noVerticalChange(const NPC_t& n, const NPCTraits_t& tr)
 {
     const int t = n.Type;
     if (isOneOf<NpcType::PlantUp1, NpcType::SwingingFaller, NpcType::FallingCrusher, NpcType::ShyChaser1,
@@ -272,9 +272,9 @@ bool s_noVerticalChange(const NPC_t& n)
                 NpcType::VineHead2, NpcType::VineHead3, NpcType::AimingPlant, NpcType::AimingPlantShot,
                 NpcType::PlantUp4, NpcType::PlantDown2>(t))
         return true;
-    if (NPCIsAFlindor(t) || (n->IsSwimmer() && n.Special == 2))
+    if (NPCIsAFlindor(t) || (tr.IsSwimmer() && n.Special == 2))
         return true;
-    if (n->IsCoin() && n.Special == 0)
+    if (tr.IsCoin() && n.Special == 0)
         return true;
     return isOneOf<NpcType::BuriedItem, NpcType::FallingPlatform, NpcType::VerticalBody,
                    NpcType::MountFireball, NpcType::GoalTape, NpcType::Lurker, NpcType::FastWalker1,
@@ -329,11 +329,11 @@ void s_swimming(NPC_t& n)
     }
 }
 
-void s_vertical(NPC_t& n, float G)
+void s_vertical(NPC_t& n, const NPCTraits_t& tr, float G)
 {
     Location_t& l = n.Location;
     const int t = n.Type;
-    if (n->NoGravity)
+    if (tr.NoGravity)
     {
         if (n.Projectile)
         {
@@ -373,7 +373,7 @@ void s_vertical(NPC_t& n, float G)
     }
     else if (t == NpcType::Bullet || t == NpcType::BigBullet)
         l.SpeedY = 0;
-    else if (n->IsSwimmer() && n.Special == 2 && !n.Projectile)
+    else if (tr.IsSwimmer() && n.Special == 2 && !n.Projectile)
     {
         if (n.Special5 == 1)
         {
@@ -385,16 +385,16 @@ void s_vertical(NPC_t& n, float G)
         else
             l.SpeedY += double(G * 0.4f);
     }
-    else if (!s_noVerticalChange(n))
+    else if (!s_noVerticalChange(n, tr))
     {
-        const bool swims = n->IsSwimmer() && !n.Projectile;
+        const bool swims = tr.IsSwimmer() && !n.Projectile;
         if (swims && n.Special == 4)
             l.SpeedX = 0;
         if (n.Wet == 2 && t == NpcType::Raft)
             l.SpeedY += double(G * -0.5f);
         else if (n.Wet == 2 && swims && n.Special != 2)
             s_swimming(n);
-        else if (n->IsSwimmer() && n.Special == 1 && n.Special5 == 1)
+        else if (tr.IsSwimmer() && n.Special == 1 && n.Special5 == 1)
             l.SpeedY += double(G * 0.6f);
         else if (t == NpcType::LiftingItem ||
                  (t == NpcType::LiftingShooter && g_config.fix_flamethrower_gravity))
@@ -422,13 +422,13 @@ void s_vertical(NPC_t& n, float G)
     }
 }
 
-void s_defaultSpeed(NPC_t& n, bool byDefault)
+void s_defaultSpeed(NPC_t& n, const NPCTraits_t& tr, bool byDefault)
 {
     Location_t& l = n.Location;
-    if (!byDefault || n.Projectile || n->PlayerBlockTop)
+    if (!byDefault || n.Projectile || tr.PlayerBlockTop)
         return;
     l.SpeedX = n.Type == NpcType::Approacher ? s_f(2.0f, n.Direction) : s_f(Physics.NPCSpeed1, n.Direction);
-    if (n->IsSwimmer() && n.Special != 1)
+    if (tr.IsSwimmer() && n.Special != 1)
     {
         if (n.Wet != 0)
         {
@@ -445,7 +445,7 @@ void s_defaultSpeed(NPC_t& n, bool byDefault)
             l.SpeedX = n.SpecialX;
         }
     }
-    else if (n->IsSwimmer() && n.Special == 1)
+    else if (tr.IsSwimmer() && n.Special == 1)
         l.SpeedX = s_f(Physics.NPCSpeed2, 2 * n.Direction);
 }
 
@@ -628,10 +628,12 @@ void NPCMovementLogic(int A, float& speedFactor)
     {
         NPC_t& n = npcAt(A);
         Location_t& l = n.Location;
+        // nothing up to the fall limit changes the type
+        const NPCTraits_t& tr = npcphys::traitsOf(n);
         // the horizontal rules and the mount and facing rules change neither the
         // type nor Special, so the walking-rule choice holds for the default speed
-        const bool byDefault = s_use_default_movement(n);
-        s_horizontal(n, double(G), byDefault);
+        const bool byDefault = s_use_default_movement(n, tr);
+        s_horizontal(n, tr, double(G), byDefault);
 
         if (NPCIsSkelb(n.Type))
         {
@@ -657,12 +659,12 @@ void NPCMovementLogic(int A, float& speedFactor)
                 n.Direction = 1;
         }
 
-        s_defaultSpeed(n, byDefault);
+        s_defaultSpeed(n, tr, byDefault);
 
         if (n.Type == NpcType::WalkingBomb && !n.Projectile && n.Special2 == 1)
             l.SpeedX = 0;
 
-        s_vertical(n, G);
+        s_vertical(n, tr, G);
 
         if (l.SpeedY >= 8 && n.Type != NpcType::FixedCircler && n.Type != NpcType::Circler)
             l.SpeedY = 8;

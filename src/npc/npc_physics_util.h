@@ -29,6 +29,17 @@ inline bool isOneOf(int t, std::initializer_list<int> list)
     return std::find(list.begin(), list.end(), t) != list.end();
 }
 
+// The traits of the NPC's type, held the same way, for a run of rules that
+// cannot change the type.
+inline const NPCTraits_t& traitsOf(const NPC_t& n)
+{
+    const NPCTraits_t* p = n.operator->();
+#if defined(__GNUC__) || defined(__clang__)
+    __asm__("" : "+r"(p));
+#endif
+    return *p;
+}
+
 // The same test with the numbers as template arguments, for the tests every
 // NPC meets every frame: a few numbers, or numbers within 64 of each other, fold
 // into a few jumps or a bit test; a longer list spread wider is one look-up in

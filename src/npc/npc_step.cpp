@@ -55,9 +55,9 @@ void s_splash(const NPC_t& n)
     NewEffect(EffectType::SurfaceSplash, at);
 }
 
-bool s_noWaterType(const NPC_t& n)
+bool s_noWaterType(const NPC_t& n, const NPCTraits_t& tr)
 {
-    if (n->IsCoin() && n.Special == 0)
+    if (tr.IsCoin() && n.Special == 0)
         return true;
     return isOneOf<NpcType::LavaLeaper, NpcType::Bullet, NpcType::BigBullet, NpcType::Hammer,
                    NpcType::ShyChaser1, NpcType::Ghost, NpcType::ShyChaser2, NpcType::ShyChaser3,
@@ -68,10 +68,11 @@ bool s_noWaterType(const NPC_t& n)
                    NpcType::LeapingPlant, NpcType::ContentThrower, NpcType::Boomerang>(n.Type);
 }
 
-void s_water(int A, float& speed)
+// Neither a splash nor the water query changes the type, so the traits hold.
+void s_water(int A, float& speed, const NPCTraits_t& tr)
 {
     NPC_t& n = npcAt(A);
-    if (s_noWaterType(n))
+    if (s_noWaterType(n, tr))
     {
         n.Wet = 0;
         n.Quicksand = 0;
@@ -91,7 +92,7 @@ void s_water(int A, float& speed)
             const Water_t& w = ref.get();
             if (w.Hidden || !CheckCollision(n.Location, w.Location))
                 continue;
-            if (n.Wet == 0 && !n->IsCoin())
+            if (n.Wet == 0 && !tr.IsCoin())
             {
                 const bool inside = n.Location.X >= w.Location.X &&
                                     n.Location.X + n.Location.Width <= w.Location.X + w.Location.Width &&
@@ -99,7 +100,7 @@ void s_water(int A, float& speed)
                                     n.Location.Y + n.Location.Height <= w.Location.Y + w.Location.Height;
                 if (n.Location.SpeedY >= 1 && !(g_config.fix_submerged_splash_effect && inside))
                     s_splash(n);
-                const bool strong = (n->IsSwimmer() && n.Special == 1) || n.Type == NpcType::SwingingFaller ||
+                const bool strong = (tr.IsSwimmer() && n.Special == 1) || n.Type == NpcType::SwingingFaller ||
                                     n.Type == NpcType::Fireball;
                 const double lim = strong ? 2 : 0.5;
                 n.Location.SpeedY = s_clamp(n.Location.SpeedY, -lim, lim);
@@ -126,23 +127,23 @@ void s_water(int A, float& speed)
         else
         {
             const bool swimmerLike =
-                n->IsSwimmer() || isOneOf<NpcType::Raft, NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler2,
+                tr.IsSwimmer() || isOneOf<NpcType::Raft, NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler2,
                                           NpcType::SurfaceCrawler3>(n.Type);
-            if (!swimmerLike || (s_swimmerSpecial2(n) && n.Location.SpeedY > 0))
+            if (!swimmerLike || ((tr.IsSwimmer() && n.Special == 2) && n.Location.SpeedY > 0))
                 speed *= 0.5f;
             n.Location.SpeedY = s_clamp(n.Location.SpeedY, -3, 3);
             if (n.Type == NpcType::Raft)
                 n.Special2 = 10;
         }
     }
-    else if (n.Type == NpcType::Raft || n->IsSwimmer())
+    else if (n.Type == NpcType::Raft || tr.IsSwimmer())
     {
         if (n.Type == NpcType::Raft && n.Special2 > 0)
             n.Special2--;
         n.StateCode = uint8_t(std::min(10, n.StateCode + 2));
     }
 
-    if (n.Quicksand != 0 && !n->NoBlockCollision)
+    if (n.Quicksand != 0 && !tr.NoBlockCollision)
     {
         n.Location.SpeedY = s_clamp(n.Location.SpeedY + 1, -1, 0.5);
         speed *= 0.3f;
@@ -523,6 +524,8 @@ void s_tempBlockUpdate(int A, double& lastX, double& lastY, double& lastW, doubl
 void NPCStep(int A, int numTemp)
 {
     NPC_t& n = npcAt(A);
+    // nothing before the vegetable draw changes the type
+    const NPCTraits_t& tr = npcphys::traitsOf(n);
     double lastX = n.Location.X, lastY = n.Location.Y, lastW = n.Location.Width, lastH = n.Location.Height;
     Physics.NPCGravityNow = Physics.NPCGravityBase;
     StopHit = 0;
@@ -541,9 +544,9 @@ void NPCStep(int A, int numTemp)
 
     float speed = 1.0f;
     if (!n.Projectile)
-        speed *= n->Speed;
+        speed *= tr.Speed;
 
-    s_water(A, speed);
+    s_water(A, speed, tr);
 
     NPC_t& m = npcAt(A);
     if (m.Type == NpcType::VegetableRandom)
