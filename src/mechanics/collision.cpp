@@ -13,18 +13,6 @@ using collision_detail::PrevEdges;
 namespace
 {
 
-// Truncation toward zero into 32 bits; values beyond the range give its ends.
-int32_t s_trunc32(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 template <class Box> bool s_vScreen(const ViewportBox_t& v, const Box& a)
 {
     return a.X + a.Width >= -v.X && v.Width - v.X >= a.X && a.Y + a.Height >= -v.Y && v.Height - v.Y >= a.Y;
@@ -293,16 +281,8 @@ int BootCollision(const Location_t& a, const Location_t& b, bool forceTop)
 
 // ---- Floor choice ----
 
-double blockGetTopYTouching(const Block_t& block, const Location_t& a)
+double collision_detail::slopedTopY(const Location_t& b, int slope, const Location_t& a)
 {
-    const Location_t& b = block.Location;
-    const double top = b.Y;
-    if (block.Type < 1 || block.Type > 700)
-        return top;
-    const int slope = BlockSlope[block.Type];
-    if (slope == 0 || b.Width <= 0)
-        return top;
-
     double r;
     if (slope > 0)
         r = (a.X - b.X) / b.Width;
@@ -315,43 +295,4 @@ double blockGetTopYTouching(const Block_t& block, const Location_t& a)
         r = 1;
 
     return b.Y + b.Height * r;
-}
-
-bool CompareWalkBlock(int first, int second, const Location_t& a)
-{
-    if ((first > second ? first : second) > numBlock)
-        return false;
-
-    const Block_t& f = Block[first];
-    const Block_t& s = Block[second];
-    const double tF = blockGetTopYTouching(f, a);
-    const double tS = blockGetTopYTouching(s, a);
-
-    if (tF > tS)
-        return true;
-    if (tS > tF)
-        return false;
-
-    if (f.Location.SpeedY > s.Location.SpeedY)
-        return true;
-    if (s.Location.SpeedY > f.Location.SpeedY)
-        return false;
-
-    const auto covers = [&a](const Location_t& b) { return b.X <= a.X && b.X + b.Width >= a.X + a.Width; };
-    const bool coverF = covers(f.Location), coverS = covers(s.Location);
-    if (coverS && !coverF)
-        return true;
-    if (coverF && !coverS)
-        return false;
-
-    // kept: distances are truncated to whole units before they are compared
-    const double c = a.X + a.Width * 0.5;
-    const int64_t dS = std::llabs(s_trunc32((s.Location.Width * 0.5 + s.Location.X) - c));
-    const int64_t dF = std::llabs(s_trunc32((f.Location.X + f.Location.Width * 0.5) - c));
-    if (dS < dF)
-        return true;
-    if (dS > dF)
-        return false;
-
-    return f.Location.Width > s.Location.Width;
 }

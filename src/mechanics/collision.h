@@ -5,10 +5,15 @@
 // overlap. Argument a is the box being tested or moved, b the other one.
 // The plain inclusive CheckCollision lives with the boxes (globals/location.h).
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "gameplay/scene.h"
 #include "globals/block.h"
+#include "globals/globals.h"
 #include "globals/location.h"
 #include "globals/npc.h"
+#include "globals/type_tables.h"
 
 // Contact sides of FindCollision and its variants, judged from the previous
 // frame's edges (position minus speed).
@@ -87,10 +92,77 @@ int EasyModeCollision(const Location_t& a, const Location_t& b, bool forceTop);
 int BootCollision(const Location_t& a, const Location_t& b, bool forceTop);
 
 // ---- Floor choice ----
+namespace collision_detail
+{
+// The surface of a sloped block under a: `slope` is its type's nonzero slope.
+double slopedTopY(const Location_t& b, int slope, const Location_t& a);
+
+// Truncation toward zero into 32 bits; values beyond the range give its ends.
+inline int32_t trunc32(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+} // namespace collision_detail
+
 // The height of the block's top surface under a (slopes follow a's lower corner).
-double blockGetTopYTouching(const Block_t& block, const Location_t& a);
+inline double blockGetTopYTouching(const Block_t& block, const Location_t& a)
+{
+    const Location_t& b = block.Location;
+    const int type = block.Type;
+    if (type < 1 || type > 700)
+        return b.Y;
+    const int slope = BlockSlope[type];
+    if (slope == 0 || b.Width <= 0)
+        return b.Y;
+    return collision_detail::slopedTopY(b, slope, a);
+}
+
 // True when block `second` is the better floor for a than block `first`.
-bool CompareWalkBlock(int first, int second, const Location_t& a);
+// Inline: the NPC and player block steps ask it for every second floor block.
+inline bool CompareWalkBlock(int first, int second, const Location_t& a)
+{
+    if ((first > second ? first : second) > numBlock)
+        return false;
+
+    const Block_t& f = Block[first];
+    const Block_t& s = Block[second];
+    const double tF = blockGetTopYTouching(f, a);
+    const double tS = blockGetTopYTouching(s, a);
+
+    if (tF > tS)
+        return true;
+    if (tS > tF)
+        return false;
+
+    if (f.Location.SpeedY > s.Location.SpeedY)
+        return true;
+    if (s.Location.SpeedY > f.Location.SpeedY)
+        return false;
+
+    const auto covers = [&a](const Location_t& b) { return b.X <= a.X && b.X + b.Width >= a.X + a.Width; };
+    const bool coverF = covers(f.Location), coverS = covers(s.Location);
+    if (coverS && !coverF)
+        return true;
+    if (coverF && !coverS)
+        return false;
+
+    // kept: distances are truncated to whole units before they are compared
+    const double c = a.X + a.Width * 0.5;
+    const int64_t dS = std::llabs(collision_detail::trunc32((s.Location.Width * 0.5 + s.Location.X) - c));
+    const int64_t dF = std::llabs(collision_detail::trunc32((f.Location.X + f.Location.Width * 0.5) - c));
+    if (dS < dF)
+        return true;
+    if (dS > dF)
+        return false;
+
+    return f.Location.Width > s.Location.Width;
+}
 
 // ---- Inline: the NPC block step asks these for every block it touches ----
 

@@ -654,7 +654,7 @@ void s_counters(BlockStep_t& st, int& side)
     PinchedInfo_t& pin = n.Pinched;
     bool runCounters = true;
     bool runLandingHits = true;
-    if (b.Location.SpeedX != 0 && (side == 2 || side == 4))
+    if ((side == 2 || side == 4) && b.Location.SpeedX != 0)
         pin.Moving = 2;
     if (b.Location.SpeedY != 0)
     {
@@ -885,9 +885,8 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
             n.Special4 = 1;
     }
 
-    *st.floorSpeedY = float(b.Location.SpeedY);
-    if (*st.floorSpeedY < 0)
-        *st.floorSpeedY = 0;
+    const float floorSpeedY = float(b.Location.SpeedY);
+    *st.floorSpeedY = floorSpeedY < 0 ? 0 : floorSpeedY;
 
     const int C = b.TempNPC;
     if (C > 0 && C <= numNPCs &&
