@@ -18,7 +18,8 @@ class query_cache_t
 {
 public:
     // Appends the grid's answer for r to out, as grid.query does.
-    template <class Out> void query(const tree_grid_t& grid, std::vector<Out>& out, const rect_external& r)
+    template <class Out>
+    [[gnu::always_inline]] void query(const tree_grid_t& grid, std::vector<Out>& out, const rect_external& r)
     {
         constexpr int cellShift = 6;
         static_assert(CELL_SIZE == 1 << cellShift, "the grid's cell size");
