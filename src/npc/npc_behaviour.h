@@ -3,6 +3,7 @@
 // distance by which NPCs pick the nearest player.
 #include "globals/globals.h"
 #include "globals/npc_type_set.h"
+#include "npc/npc_record.h"
 
 // Distance measure for choosing the nearest player: |dx| of the centres, or the
 // squared centre distance with "fix-multiplayer-targeting".
@@ -16,7 +17,7 @@ extern const NpcTypeSet_t g_npcSpecialTypes;
 // NPCs of a level have no rule there and skip the call.
 inline void NPCSpecial(int A)
 {
-    if (A >= 1 && A <= numNPCs && g_npcSpecialTypes.contains(NPC[A].Type))
+    if (A >= 1 && A <= numNPCs && g_npcSpecialTypes.contains(npcphys::npcAt(A).Type))
         NPCSpecialRules(A);
 }
 
@@ -28,7 +29,7 @@ extern const NpcTypeSet_t g_specialNPCTypes;
 // of a level meet none of its stages and skip the call.
 inline void SpecialNPC(int A)
 {
-    const NPC_t& n = NPC[A];
+    const NPC_t& n = npcphys::npcAt(A);
     if (g_specialNPCTypes.contains(n.Type) ||
         (n->TypeFlags & (NPCTraits_t::FLAG_SHELL | NPCTraits_t::FLAG_SWIMMER)) != 0)
         SpecialNPCRules(A);

@@ -2,6 +2,7 @@
 // The per-NPC physics routines the frame pass calls.
 #include "globals/globals.h"
 #include "globals/npc_type_set.h"
+#include "npc/npc_record.h"
 #include "npc/npc_update.h"
 
 // Movement of a free NPC; may change the speed factor.
@@ -24,7 +25,7 @@ extern const NpcTypeSet_t g_maybeHeldTypes;
 inline void NPCSpecialMaybeHeld(int A)
 {
     traceNPCPhase("NPCSpecialMaybeHeld", A);
-    if (g_maybeHeldTypes.contains(NPC[A].Type))
+    if (g_maybeHeldTypes.contains(npcphys::npcAt(A).Type))
         NPCSpecialMaybeHeldRules(A);
 }
 

@@ -6,38 +6,15 @@
 #include "globals/globals.h"
 #include "globals/npc_type_set.h"
 #include "npc/npc_behaviour.h"
+#include "npc/npc_record.h"
 #include "npc/npc_queues.h"
 
 namespace npcphys
 {
 
-// NPC A's record through a pointer the compiler holds on to. The record is too
-// wide for an addressing mode's scale, so an indexed access re-derives the
-// address from the index in every block of a long rule; the empty asm only
-// hides where the pointer came from. The record is the same either way.
-inline NPC_t& npcAt(int A)
-{
-    NPC_t* p = &NPC[A];
-#if defined(__GNUC__) || defined(__clang__)
-    __asm__("" : "+r"(p));
-#endif
-    return *p;
-}
-
 inline bool isOneOf(int t, std::initializer_list<int> list)
 {
     return std::find(list.begin(), list.end(), t) != list.end();
-}
-
-// The traits of the NPC's type, held the same way, for a run of rules that
-// cannot change the type.
-inline const NPCTraits_t& traitsOf(const NPC_t& n)
-{
-    const NPCTraits_t* p = n.operator->();
-#if defined(__GNUC__) || defined(__clang__)
-    __asm__("" : "+r"(p));
-#endif
-    return *p;
 }
 
 // The same test with the numbers as template arguments, for the tests every
