@@ -645,8 +645,9 @@ void s_setCounter(PinchedInfo_t& pin, int side)
         pin.Side4 = 2;
 }
 
-// The contact counters, crushing and two landing hits.
-void s_counters(BlockStep_t& st, int& side)
+// The contact counters, crushing and two landing hits. Returns true when it
+// hit the NPC.
+bool s_counters(BlockStep_t& st, int& side)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
@@ -654,6 +655,7 @@ void s_counters(BlockStep_t& st, int& side)
     PinchedInfo_t& pin = n.Pinched;
     bool runCounters = true;
     bool runLandingHits = true;
+    bool hit = false;
     if ((side == 2 || side == 4) && b.Location.SpeedX != 0)
         pin.Moving = 2;
     if (b.Location.SpeedY != 0)
@@ -692,29 +694,36 @@ void s_counters(BlockStep_t& st, int& side)
             n.NoHitTimer = 0;
             NPC[0].ScoreCombo = 0;
             NPCHit(A, 3, 0);
+            hit = true;
             if (side >= 2)
                 side = 0;
         }
     }
     if (!runLandingHits)
-        return;
+        return hit;
     NPC_t& m = *st.npc;
     if (side == 1 && m.Type == NpcType::QuakeBlock && m.Location.SpeedY > 2)
+    {
         NPCHit(A, 4, A);
+        hit = true;
+    }
     if (side == 1 && m.Type == NpcType::Stack && b.TempNPCType == NpcType::Stack && b.TempNPC >= 1 &&
         b.TempNPC <= numNPCs && NPC[b.TempNPC].Type == NpcType::Stack)
     {
         NPC[b.TempNPC].Special = -3;
         m.Special2 = 0;
     }
+    return hit;
 }
 
-void s_projectileRules(BlockStep_t& st, const Block_t& b, int& side, bool& skipHandlers)
+// A contact still plain (see s_isPlainContact, and nothing called out since)
+// leaves out the tests that makes false.
+template <bool plain> void s_projectileRules(BlockStep_t& st, const Block_t& b, int& side, bool& skipHandlers)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
     const int t = n.Type;
-    if (!s_named(t))
+    if (plain || !s_named(t))
         return;
     bool skip265 = false;
     if ((t == NpcType::Fireball || t == NpcType::IceBall) && n.Special == 5)
@@ -745,10 +754,11 @@ void s_projectileRules(BlockStep_t& st, const Block_t& b, int& side, bool& skipH
 }
 
 // The carried speed a floor block contributes.
-void s_conveyorContribution(BlockStep_t& st, const Block_t& b)
+template <bool plain> void s_conveyorContribution(BlockStep_t& st, const Block_t& b)
 {
     NPC_t& n = *st.npc;
-    if (b.TempNPC > 0 && b.TempNPCType >= NpcType::TrackPlatform1 && b.TempNPCType <= NpcType::TrackPlatform4)
+    if (!plain && b.TempNPC > 0 && b.TempNPCType >= NpcType::TrackPlatform1 &&
+        b.TempNPCType <= NpcType::TrackPlatform4)
     {
         n.ConveyorSpeed = 0;
         st.weight = 0;
@@ -756,9 +766,9 @@ void s_conveyorContribution(BlockStep_t& st, const Block_t& b)
     const double left = std::max(b.Location.X, n.Location.X) - 0.01;
     const float w =
         float(std::min(b.Location.X + b.Location.Width, n.Location.X + n.Location.Width) - left + 0.01);
-    if (b.TempPlayer != 0)
+    if (!plain && b.TempPlayer != 0)
         return;
-    if (b.TempNPCType < 1)
+    if (plain || b.TempNPCType < 1)
         n.ConveyorSpeed += float(b.Location.SpeedX) * w;
     else
         n.ConveyorSpeed += (float(b.Location.SpeedX) * w) * s_traits(b.TempNPCType).Speed;
@@ -866,14 +876,14 @@ void s_thrownLanding(BlockStep_t& st, const Block_t& b, double& savedFloorY)
     n.Projectile = false;
 }
 
-void s_floor(BlockStep_t& st, int B, double& savedFloorY)
+template <bool plain> void s_floor(BlockStep_t& st, int B, double& savedFloorY)
 {
     const int A = st.A;
     NPC_t& n = *st.npc;
     const Block_t& b = *st.block;
     Location_t& l = n.Location;
     const int t = n.Type;
-    const bool named = s_named(t);
+    const bool named = !plain && s_named(t);
 
     if (named)
     {
@@ -917,11 +927,11 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
         return;
     *st.floorBlock = B;
     *st.floorY = b.Location.Y - l.Height - 0.01;
-    if (b.TempNPCType >= NpcType::TrackPlatform1 && b.TempNPCType <= NpcType::TrackPlatform4 &&
+    if (!plain && b.TempNPCType >= NpcType::TrackPlatform1 && b.TempNPCType <= NpcType::TrackPlatform4 &&
         b.Location.SpeedY > 0)
         *st.floorY += b.Location.SpeedY;
 
-    s_conveyorContribution(st, b);
+    s_conveyorContribution<plain>(st, b);
     st.touched = true;
 
     if (*st.floorBlock != B)
@@ -934,7 +944,8 @@ void s_floor(BlockStep_t& st, int B, double& savedFloorY)
         *st.floorY = 0;
         *st.floorBlock = 0;
     }
-    if (b.TempPlayer != 0 && ((n->VehicleTrait && !n.Projectile) || (n->IsShell() && l.SpeedX == 0)))
+    if (!plain && b.TempPlayer != 0 &&
+        ((n->VehicleTrait && !n.Projectile) || (n->IsShell() && l.SpeedX == 0)))
     {
         n.RiderOffsetY = b.TempOffsetY + vb6Round(l.Height);
         n.RiderPlayer = b.TempPlayer;
@@ -1182,20 +1193,34 @@ S_NOINLINE bool s_contact(BlockStep_t& st, int B)
         s_laterRules(st, B, side);
     }
 
+    bool quiet = true; // nothing has hit the NPC since the plain test
     if (n->IsCoin() && n.Special == 0 && side > 0)
+    {
         NPCHit(A, 3, A);
+        quiet = false;
+    }
 
-    s_counters(st, side);
+    if (s_counters(st, side))
+        quiet = false;
 
+    const bool stillPlain = plain && quiet;
     bool skipHandlers = false;
-    s_projectileRules(st, b, side, skipHandlers);
+    if (stillPlain)
+        s_projectileRules<true>(st, b, side, skipHandlers);
+    else
+        s_projectileRules<false>(st, b, side, skipHandlers);
 
     const int savedFloorBlock = *st.floorBlock;
     double savedFloorY = *st.floorY;
     if (!skipHandlers)
     {
         if (side == 1)
-            s_floor(st, B, savedFloorY);
+        {
+            if (stillPlain)
+                s_floor<true>(st, B, savedFloorY);
+            else
+                s_floor<false>(st, B, savedFloorY);
+        }
         else if (side == 2 || side == 4)
             s_wall(st, side);
         else if (side == 3)
