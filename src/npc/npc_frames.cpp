@@ -1489,32 +1489,6 @@ void defaultFrames(NPC_t& n)
     }
 }
 
-// The steps of the chain, in its order, up to the rest. Each of them takes a
-// type by its number and its fixed type flags alone, whatever the NPC's state:
-// its switch answers by the type and none of its cases declines. So the step
-// that first took a type takes it every time, and the steps before it would
-// pass it untouched; the chain runs from there.
-enum class FrameStep : uint8_t
-{
-    Unknown,
-    NoFrameRule,
-    Own,
-    TableOne,
-    TableTwo,
-    Shell,
-    TableTwoLate,
-    TableThree,
-    Rest,
-};
-
-struct FrameStepMemo_t
-{
-    FrameStep step = FrameStep::Unknown;
-    uint8_t typeFlags = 0; // the flags the step was found with
-};
-
-FrameStepMemo_t s_frameSteps[maxNPCTypes + 1];
-
 // The type's own rules that come before the tables; false when it has none.
 bool ownFrames(int A, int type)
 {
@@ -1560,38 +1534,71 @@ void restFrames(int A, NPC_t& n, const NPCTraits_t& t)
     defaultFrames(n);
 }
 
-// Runs one type-decided step; false when it does not take the NPC's type.
-bool runFrameStep(FrameStep step, int A, NPC_t& n, const NPCTraits_t& t)
+// The steps of the chain, in its order, up to the rest. Each of them takes a
+// type by its number and its fixed type flags alone, whatever the NPC's state:
+// its switch answers by the type and none of its cases declines. So the step
+// that first took a type takes it every time, and the steps before it would
+// pass it untouched; the chain runs from there. Each returns whether it took
+// the NPC's type.
+using FrameStep_t = bool (*)(int A, NPC_t& n, const NPCTraits_t& t);
+
+bool noFrameStep(int A, NPC_t& n, const NPCTraits_t&)
 {
-    switch (step)
-    {
-    case FrameStep::NoFrameRule:
-        if (!noFrameRule(n))
-            return false;
-        indexZeroRule(A);
-        return true;
-    case FrameStep::Own:
-        return ownFrames(A, n.Type);
-    case FrameStep::TableOne:
-        return tableOne(n);
-    case FrameStep::TableTwo:
-        return tableTwo(n);
-    case FrameStep::Shell:
-        if (!t.IsShell())
-            return false;
-        shellFrames(n);
-        return true;
-    case FrameStep::TableTwoLate:
-        return tableTwoLate(n);
-    case FrameStep::TableThree:
-        return tableThree(n);
-    case FrameStep::Unknown:
-    case FrameStep::Rest:
-        break;
-    }
+    if (!noFrameRule(n))
+        return false;
+    indexZeroRule(A);
+    return true;
+}
+
+bool ownStep(int A, NPC_t& n, const NPCTraits_t&)
+{
+    return ownFrames(A, n.Type);
+}
+
+bool tableOneStep(int, NPC_t& n, const NPCTraits_t&)
+{
+    return tableOne(n);
+}
+
+bool tableTwoStep(int, NPC_t& n, const NPCTraits_t&)
+{
+    return tableTwo(n);
+}
+
+bool shellStep(int, NPC_t& n, const NPCTraits_t& t)
+{
+    if (!t.IsShell())
+        return false;
+    shellFrames(n);
+    return true;
+}
+
+bool tableTwoLateStep(int, NPC_t& n, const NPCTraits_t&)
+{
+    return tableTwoLate(n);
+}
+
+bool tableThreeStep(int, NPC_t& n, const NPCTraits_t&)
+{
+    return tableThree(n);
+}
+
+bool restStep(int A, NPC_t& n, const NPCTraits_t& t)
+{
     restFrames(A, n, t);
     return true;
 }
+
+constexpr FrameStep_t s_frameChain[] = {noFrameStep, ownStep,          tableOneStep,   tableTwoStep,
+                                        shellStep,   tableTwoLateStep, tableThreeStep, restStep};
+
+struct FrameStepMemo_t
+{
+    FrameStep_t step = nullptr; // none found yet
+    uint8_t typeFlags = 0;      // the flags the step was found with
+};
+
+FrameStepMemo_t s_frameSteps[maxNPCTypes + 1];
 
 // The first frame of a type (or of its changed flags) walks the chain and
 // remembers the step that took the type.
@@ -1599,10 +1606,9 @@ VELTRANE_COLD void findFrameStep(int A, NPC_t& n, const NPCTraits_t& t)
 {
     FrameStepMemo_t& memo = s_frameSteps[n.Type];
     memo.typeFlags = t.TypeFlags;
-    for (FrameStep step : {FrameStep::NoFrameRule, FrameStep::Own, FrameStep::TableOne, FrameStep::TableTwo,
-                           FrameStep::Shell, FrameStep::TableTwoLate, FrameStep::TableThree, FrameStep::Rest})
+    for (FrameStep_t step : s_frameChain)
     {
-        if (runFrameStep(step, A, n, t))
+        if (step(A, n, t))
         {
             memo.step = step;
             return;
@@ -1624,8 +1630,8 @@ void NPCFrames(int A)
     }
 
     const FrameStepMemo_t& memo = s_frameSteps[n.Type];
-    if (memo.step != FrameStep::Unknown && memo.typeFlags == t.TypeFlags)
-        runFrameStep(memo.step, A, n, t);
+    if (memo.step && memo.typeFlags == t.TypeFlags)
+        memo.step(A, n, t);
     else
         findFrameStep(A, n, t);
 }
