@@ -1141,24 +1141,29 @@ S_NOINLINE bool s_contact(BlockStep_t& st, int B)
     // block's type (not with its index)
     if (B == n.TempBlock || (n.SwitchBlock > 0 && b.Type == n.SwitchBlock))
         return false;
-    if (n.Projectile && b.TempNPCType > 0)
-    {
-        const NPCTraits_t& bt = s_traits(b.TempNPCType);
-        if (bt.PlayerBlockTop && !bt.NpcBlockTop && !bt.NpcBlock)
-            return false;
-    }
+    // the early ends only return, so their order does not matter: the level's
+    // blocks (no NPC behind them) pass the NPC-block tests with one
     if (BlockNoClipping[b.Type] || b.Hidden)
         return false;
 
-    if (b.TempNPCType == NpcType::TankPart1 && !n->NoBlockCollision && n.Type != NpcType::Bullet)
-        NPCHitBy(A, 8, HitParty_t::none());
-
     int side = -1;
-    if (b.TempNPCType > 0 && b.TempNPCType != NpcType::Conveyor)
+    if (b.TempNPCType > 0)
     {
-        const NPCTraits_t& bt = s_traits(b.TempNPCType);
-        if (bt.NpcBlock || bt.NpcBlockTop || bt.PlayerBlockTop)
-            side = NPCFindCollision(n.Location, b.Location);
+        if (n.Projectile)
+        {
+            const NPCTraits_t& bt = s_traits(b.TempNPCType);
+            if (bt.PlayerBlockTop && !bt.NpcBlockTop && !bt.NpcBlock)
+                return false;
+        }
+        if (b.TempNPCType == NpcType::TankPart1 && !n->NoBlockCollision && n.Type != NpcType::Bullet)
+            NPCHitBy(A, 8, HitParty_t::none());
+        // read afresh: the hit may have changed the block
+        if (b.TempNPCType > 0 && b.TempNPCType != NpcType::Conveyor)
+        {
+            const NPCTraits_t& bt = s_traits(b.TempNPCType);
+            if (bt.NpcBlock || bt.NpcBlockTop || bt.PlayerBlockTop)
+                side = NPCFindCollision(n.Location, b.Location);
+        }
     }
     if (side < 0)
         side = FindCollisionBelt(n.Location, b.Location, st.oldBelt);

@@ -492,6 +492,49 @@ TEST_F(NPCPhysics, AWalkerMeetsEachBlockTraitsOwnRule)
     }
 }
 
+TEST_F(NPCPhysics, AnNPCsBlockLetsThrownNPCsThroughOrHitsByItsType)
+{
+    // a block standing for an NPC: one that only players stand on lets thrown
+    // NPCs through, and a tank part's block hits what touches it
+    constexpr int topOnlyType = NpcType::Walker;
+    struct Case
+    {
+        const char* name;
+        int blockNpcType;
+        bool thrown;
+        int floorBlock;
+        bool killed;
+    } cases[] = {
+        {"players' top: a walker lands", topOnlyType, false, 1, false},
+        {"players' top: a thrown walker passes", topOnlyType, true, 0, false},
+        {"tank part: the walker is hit", NpcType::TankPart1, false, 1, true},
+    };
+    NPCTraits_t& traits = NPCTraits[topOnlyType];
+    const NPCTraits_t kept = traits;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        traits.PlayerBlockTop = true;
+        traits.NpcBlockTop = traits.NpcBlock = false;
+        const int b = addBlock(0, 64, 0, 1);
+        Block[b].TempNPCType = c.blockNpcType;
+        const int n = awake(0, 33, NpcType::Walker);
+        NPC_t& npc = NPC[n];
+        npc.Location.SpeedX = 0;
+        npc.Location.SpeedY = 2;
+        npc.Projectile = c.thrown;
+        treeNPCUpdate(n);
+        double hit = 0;
+        int hitBlock = 0;
+        float hitSpeed = 0;
+        NPCBlockLogic(n, hit, hitBlock, hitSpeed, 0, 1.0f);
+        traits = kept;
+        EXPECT_EQ(hitBlock, c.floorBlock);
+        EXPECT_EQ(npc.Killed != 0, c.killed);
+    }
+}
+
 TEST_F(NPCPhysics, FireballMeltsIceIntoACoinOnlyWithRoom)
 {
     for (bool full : {false, true})
