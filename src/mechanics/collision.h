@@ -5,6 +5,7 @@
 // overlap. Argument a is the box being tested or moved, b the other one.
 // The plain inclusive CheckCollision lives with the boxes (globals/location.h).
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -100,6 +101,9 @@ double slopedTopY(const Location_t& b, int slope, const Location_t& a);
 // Truncation toward zero into 32 bits; values beyond the range give its ends.
 inline int32_t trunc32(double v)
 {
+    // the common case first: a NaN or a value at the range's ends fails it
+    if (std::fabs(v) < 2147483647.0)
+        return static_cast<int32_t>(v);
     if (!(v == v))
         return 0;
     if (v >= 2147483647.0)

@@ -302,6 +302,12 @@ TEST(CollisionFloor, CompareWalkBlockRanking)
         // centre distances 0.4 and 0.9 truncate to 0 and 0: the narrower wins
         {"equal after truncation, second narrower", 19.6, 32, 2, 0, 19.1, 32, 1, 0, true},
         {"equal after truncation, second wider", 19.1, 32, 1, 0, 19.6, 32, 2, 0, false},
+        // distances beyond 32 bits give the range's ends: equal on one side (the
+        // narrower wins), and the lower end is one farther than the upper
+        {"both far right, second narrower", 3e9, 32, 2, 0, 4e9, 32, 1, 0, true},
+        {"both far left, second wider", -3e9, 32, 1, 0, -4e9, 32, 2, 0, false},
+        {"far left is farther than far right", -3e9, 32, 1, 0, 4e9, 32, 1, 0, true},
+        {"far right is farther than a near block", 3e9, 32, 1, 0, 100, 32, 1, 0, true},
     };
     for (const auto& c : cases)
     {
