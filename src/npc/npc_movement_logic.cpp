@@ -259,30 +259,36 @@ void s_horizontal(NPC_t& n, const NPCTraits_t& tr, double G, bool byDefault)
         l.SpeedX = 2.0 * n.Direction;
 }
 
+// The types whose speed the vertical rules leave as it is, whatever their state.
+constexpr NpcTypeSet_t s_fixedVerticalTypes =
+    npcTypes<NpcType::PlantUp1, NpcType::SwingingFaller, NpcType::FallingCrusher, NpcType::ShyChaser1,
+             NpcType::Ghost, NpcType::ShyChaser2, NpcType::ShyChaser3, NpcType::HoveringThrower,
+             NpcType::PlantDown1, NpcType::PlantSideways, NpcType::Vehicle, NpcType::Conveyor,
+             NpcType::TrackPlatform1, NpcType::TrackPlatform2, NpcType::TrackPlatform3,
+             NpcType::TrackPlatform4, NpcType::PlantUp2, NpcType::ShooterShot, NpcType::BossFire,
+             NpcType::PlantUp3, NpcType::Star, NpcType::ShooterShot2, NpcType::WaitingCrusher, NpcType::Star2,
+             NpcType::WaitingShot, NpcType::WaitingShotSpawner, NpcType::VineHead1, NpcType::VineHead2,
+             NpcType::VineHead3, NpcType::AimingPlant, NpcType::AimingPlantShot, NpcType::PlantUp4,
+             NpcType::PlantDown2>;
+constexpr NpcTypeSet_t s_fixedVerticalTypes2 =
+    npcTypes<NpcType::BuriedItem, NpcType::FallingPlatform, NpcType::VerticalBody, NpcType::MountFireball,
+             NpcType::GoalTape, NpcType::Lurker, NpcType::FastWalker1, NpcType::FastWalker2,
+             NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler2, NpcType::SurfaceCrawler3,
+             NpcType::TremblingBody, NpcType::LockedDoor, NpcType::ShellBossAShot, NpcType::LeapingPlant,
+             NpcType::Swooper, NpcType::Climber, NpcType::Spore, NpcType::BossFlame, NpcType::Bubble,
+             NpcType::ContentThrower, NpcType::Door, NpcType::SteerablePlatform, NpcType::Charge,
+             NpcType::Boomerang>;
+
 bool s_noVerticalChange(const NPC_t& n, const NPCTraits_t& tr)
 {
     const int t = n.Type;
-    if (isOneOf<NpcType::PlantUp1, NpcType::SwingingFaller, NpcType::FallingCrusher, NpcType::ShyChaser1,
-                NpcType::Ghost, NpcType::ShyChaser2, NpcType::ShyChaser3, NpcType::HoveringThrower,
-                NpcType::PlantDown1, NpcType::PlantSideways, NpcType::Vehicle, NpcType::Conveyor,
-                NpcType::TrackPlatform1, NpcType::TrackPlatform2, NpcType::TrackPlatform3,
-                NpcType::TrackPlatform4, NpcType::PlantUp2, NpcType::ShooterShot, NpcType::BossFire,
-                NpcType::PlantUp3, NpcType::Star, NpcType::ShooterShot2, NpcType::WaitingCrusher,
-                NpcType::Star2, NpcType::WaitingShot, NpcType::WaitingShotSpawner, NpcType::VineHead1,
-                NpcType::VineHead2, NpcType::VineHead3, NpcType::AimingPlant, NpcType::AimingPlantShot,
-                NpcType::PlantUp4, NpcType::PlantDown2>(t))
+    if (s_fixedVerticalTypes.contains(t))
         return true;
     if (NPCIsAFlindor(t) || (tr.IsSwimmer() && n.Special == 2))
         return true;
     if (tr.IsCoin() && n.Special == 0)
         return true;
-    return isOneOf<NpcType::BuriedItem, NpcType::FallingPlatform, NpcType::VerticalBody,
-                   NpcType::MountFireball, NpcType::GoalTape, NpcType::Lurker, NpcType::FastWalker1,
-                   NpcType::FastWalker2, NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler2,
-                   NpcType::SurfaceCrawler3, NpcType::TremblingBody, NpcType::LockedDoor,
-                   NpcType::ShellBossAShot, NpcType::LeapingPlant, NpcType::Swooper, NpcType::Climber,
-                   NpcType::Spore, NpcType::BossFlame, NpcType::Bubble, NpcType::ContentThrower,
-                   NpcType::Door, NpcType::SteerablePlatform, NpcType::Charge, NpcType::Boomerang>(t);
+    return s_fixedVerticalTypes2.contains(t);
 }
 
 void s_swimming(NPC_t& n)
@@ -329,10 +335,24 @@ void s_swimming(NPC_t& n)
     }
 }
 
+// Every type the vertical rules below name, with the ones s_noVerticalChange
+// names; a rule that names a new type must add it here.
+constexpr NpcTypeSet_t s_verticalRuleTypes =
+    s_fixedVerticalTypes | s_fixedVerticalTypes2 | NpcTypeSets::flindor |
+    npcTypes<NpcType::Fireball, NpcType::IceBall, NpcType::Bullet, NpcType::BigBullet, NpcType::Raft,
+             NpcType::LiftingItem, NpcType::LiftingShooter, NpcType::FixedCircler, NpcType::Circler,
+             NpcType::Charge>;
+
 void s_vertical(NPC_t& n, const NPCTraits_t& tr, float G)
 {
     Location_t& l = n.Location;
     const int t = n.Type;
+    // any other type, unless its traits name it, only falls
+    if (!tr.NoGravity && !tr.IsSwimmer() && !tr.IsCoin() && !s_verticalRuleTypes.contains(t))
+    {
+        l.SpeedY += double(G);
+        return;
+    }
     if (tr.NoGravity)
     {
         if (n.Projectile)
