@@ -1423,12 +1423,29 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
 // same list.
 void s_order(std::vector<BaseRef_t>& found, int order)
 {
-    for (size_t k = 1; k < found.size(); ++k)
+    const size_t count = found.size();
+    if (count < 2)
+        return;
+    if (order == SORTMODE_LOC)
     {
-        // a strictly smaller X settles the pair in the location order (a NaN
-        // fails this test and takes the full comparison)
-        if (order == SORTMODE_LOC && Block[found[k - 1].i].Location.X < Block[found[k].i].Location.X)
-            continue;
+        // a strictly smaller X settles the pair (a NaN fails this test and
+        // takes the full comparison); each block's X is read once
+        double prevX = Block[found[0].i].Location.X;
+        for (size_t k = 1; k < count; ++k)
+        {
+            const double x = Block[found[k].i].Location.X;
+            const bool settled = prevX < x;
+            prevX = x;
+            if (!settled && blockComesBefore(SORTMODE_LOC, found[k], found[k - 1]))
+            {
+                sortBlocks(found, 0, order);
+                return;
+            }
+        }
+        return;
+    }
+    for (size_t k = 1; k < count; ++k)
+    {
         if (blockComesBefore(order, found[k], found[k - 1]))
         {
             sortBlocks(found, 0, order);
