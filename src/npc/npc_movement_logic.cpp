@@ -95,22 +95,26 @@ void s_facePlayer(NPC_t& n)
         });
 }
 
+// The types that always slow down to a stop.
+constexpr NpcTypeSet_t s_frictionTypes =
+    npcTypes<NpcType::Cannon, NpcType::HeldCannon, NpcType::Hopper2, NpcType::Spring, NpcType::Key,
+             NpcType::CoinSwitch, NpcType::Boot1, NpcType::CompanionCarrier, NpcType::GroundCarrier,
+             NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4,
+             NpcType::Hopper3, NpcType::StationaryShooter1, NpcType::Bystander1, NpcType::MountContainer,
+             NpcType::Star, NpcType::Bystander2, NpcType::Bystander3, NpcType::Bomb, NpcType::StunnedEnemy,
+             NpcType::CarriableItem1, NpcType::CarriableItem2, NpcType::CarriableItem3,
+             NpcType::CarriableItem4, NpcType::CarriableEnemy2, NpcType::StatuePowerUp,
+             NpcType::HammerPowerUp, NpcType::StationaryShooter2, NpcType::FirePowerUp2,
+             NpcType::FirePowerUp3, NpcType::ThreeLives, NpcType::Boot2, NpcType::Boot3, NpcType::Star2,
+             NpcType::Bystander5, NpcType::StopWatch, NpcType::Switch2, NpcType::FreezeClock,
+             NpcType::QuakeBlock, NpcType::GrowItem4, NpcType::Heart, NpcType::FairyItem, NpcType::LockedDoor,
+             NpcType::IcePowerUp, NpcType::SporePlant, NpcType::IcePowerUp2, NpcType::LiftingItem,
+             NpcType::LiftingShooter, NpcType::DoorMaker>;
+
 bool s_frictionType(const NPC_t& n)
 {
     const int t = n.Type;
-    if (isOneOf<NpcType::Cannon, NpcType::HeldCannon, NpcType::Hopper2, NpcType::Spring, NpcType::Key,
-                NpcType::CoinSwitch, NpcType::Boot1, NpcType::CompanionCarrier, NpcType::GroundCarrier,
-                NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3, NpcType::HeavyBlock4,
-                NpcType::Hopper3, NpcType::StationaryShooter1, NpcType::Bystander1, NpcType::MountContainer,
-                NpcType::Star, NpcType::Bystander2, NpcType::Bystander3, NpcType::Bomb, NpcType::StunnedEnemy,
-                NpcType::CarriableItem1, NpcType::CarriableItem2, NpcType::CarriableItem3,
-                NpcType::CarriableItem4, NpcType::CarriableEnemy2, NpcType::StatuePowerUp,
-                NpcType::HammerPowerUp, NpcType::StationaryShooter2, NpcType::FirePowerUp2,
-                NpcType::FirePowerUp3, NpcType::ThreeLives, NpcType::Boot2, NpcType::Boot3, NpcType::Star2,
-                NpcType::Bystander5, NpcType::StopWatch, NpcType::Switch2, NpcType::FreezeClock,
-                NpcType::QuakeBlock, NpcType::GrowItem4, NpcType::Heart, NpcType::FairyItem,
-                NpcType::LockedDoor, NpcType::IcePowerUp, NpcType::SporePlant, NpcType::IcePowerUp2,
-                NpcType::LiftingItem, NpcType::LiftingShooter, NpcType::DoorMaker>(t))
+    if (s_frictionTypes.contains(t))
         return true;
     if ((t == NpcType::SpittingBoss || t == NpcType::SpatEgg || t == NpcType::PacingThrower) && n.Projectile)
         return true;
@@ -119,6 +123,19 @@ bool s_frictionType(const NPC_t& n)
         return true;
     return NPCIsSkelb(t) && n.Special == 0;
 }
+
+// Every type the horizontal rules below name outside the walking rules, with
+// the ones s_frictionType names; a rule that names a new type must add it here.
+constexpr NpcTypeSet_t s_horizontalRuleTypes =
+    s_frictionTypes | NpcTypeSets::skelb |
+    npcTypes<NpcType::SpittingBoss, NpcType::SpatEgg, NpcType::PacingThrower, NpcType::Vegetable,
+             NpcType::FastWalker1, NpcType::FastWalker2, NpcType::GrowItem, NpcType::ExtraLife,
+             NpcType::HurtingItem, NpcType::ShortWalker, NpcType::SlidingWalker, NpcType::GrowItem2,
+             NpcType::GrowItem3, NpcType::ExtraLife2, NpcType::ExtraLife3, NpcType::SwapItem,
+             NpcType::TailTurnedShell, NpcType::MountFireball, NpcType::CarriableEnemy4, NpcType::Raft,
+             NpcType::CrouchingBoss, NpcType::HoveringThrowerShot, NpcType::Bullet, NpcType::BigBullet,
+             NpcType::Ghost> |
+    NpcTypeSet_t::span(NpcType::Vegetable1, NpcType::VegetableRandom);
 
 void s_horizontal(NPC_t& n, const NPCTraits_t& tr, double G, bool byDefault)
 {
@@ -145,6 +162,8 @@ void s_horizontal(NPC_t& n, const NPCTraits_t& tr, double G, bool byDefault)
             s_approach(n, Physics.NPCSpeed1);
         return;
     }
+    if (!s_horizontalRuleTypes.contains(t))
+        return;
 
     if (t == NpcType::FastWalker1)
     {
