@@ -149,4 +149,100 @@ private:
     size_t m_mask = 0;
 };
 
+// A value per reference for kinds whose references are dense small numbers
+// (NPCs): a flat array indexed by the reference plus a fixed offset, so a
+// look-up is one bounds test and one load. References below the offset wrap
+// to the top of the 16-bit range and still work, at the cost of a large array.
+template <class V> class dense_ref_map_t
+{
+public:
+    const V* find(raw_ref_t key) const
+    {
+        const size_t i = indexOf(key);
+        return i < m_slots.size() && m_slots[i].used ? &m_slots[i].value : nullptr;
+    }
+    V* find(raw_ref_t key)
+    {
+        const size_t i = indexOf(key);
+        return i < m_slots.size() && m_slots[i].used ? &m_slots[i].value : nullptr;
+    }
+
+    // Stores the value of key, replacing any earlier one.
+    void set(raw_ref_t key, const V& v)
+    {
+        const size_t i = indexOf(key);
+        if (i >= m_slots.size())
+            m_slots.resize(grownSize(i + 1));
+        slot_t& sl = m_slots[i];
+        if (!sl.used)
+        {
+            sl.used = true;
+            ++m_count;
+        }
+        sl.value = v;
+    }
+
+    void erase(raw_ref_t key)
+    {
+        const size_t i = indexOf(key);
+        if (i < m_slots.size() && m_slots[i].used)
+        {
+            m_slots[i].used = false;
+            --m_count;
+        }
+    }
+
+    void clear()
+    {
+        if (m_count == 0)
+            return;
+        for (slot_t& sl : m_slots)
+            sl.used = false;
+        m_count = 0;
+    }
+
+    // Visits every entry in reference order: fn(key, value).
+    template <class Fn> void forEach(Fn&& fn) const
+    {
+        for (size_t i = 0; i < m_slots.size(); ++i)
+        {
+            if (m_slots[i].used)
+                fn(keyOf(i), m_slots[i].value);
+        }
+    }
+
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+
+    void swap(dense_ref_map_t& o) noexcept
+    {
+        m_slots.swap(o.m_slots);
+        std::swap(m_count, o.m_count);
+    }
+
+private:
+    struct slot_t
+    {
+        V value{};
+        bool used = false;
+    };
+
+    // NPC references start at -128 (the temporary ones below zero)
+    static constexpr int offset = 128;
+
+    static size_t indexOf(raw_ref_t key) { return (size_t)(uint16_t)(key + offset); }
+    static raw_ref_t keyOf(size_t i) { return (raw_ref_t)(uint16_t)(i - offset); }
+
+    size_t grownSize(size_t need) const
+    {
+        size_t size = m_slots.empty() ? 256 : m_slots.size();
+        while (size < need)
+            size *= 2;
+        return size < 65536 ? size : 65536;
+    }
+
+    std::vector<slot_t> m_slots;
+    size_t m_count = 0;
+};
+
 } // namespace trees
