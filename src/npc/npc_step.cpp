@@ -10,6 +10,7 @@
 #include "globals/npc_predicates.h"
 #include "globals/npc_types.h"
 #include "globals/physics.h"
+#include "globals/npc_type_set.h"
 #include "globals/rand.h"
 #include "globals/type_tables.h"
 #include "mechanics/collision.h"
@@ -324,6 +325,19 @@ void s_heldRules(int A)
     }
 }
 
+// Types that never meet the blocks.
+constexpr NpcTypeSet_t s_noBlockStepTypes =
+    NpcTypeSet_t::of<NpcType::Conveyor, NpcType::ShooterShot, NpcType::BuriedItem, NpcType::Star,
+                     NpcType::LandingPlatform, NpcType::FallingPlatform, NpcType::VerticalBody,
+                     NpcType::Star2, NpcType::VanishingItem, NpcType::Checkpoint, NpcType::BurstBossShot,
+                     NpcType::AimingPlantShot, NpcType::LockedDoor, NpcType::FixedCircler,
+                     NpcType::Circler>();
+
+// Every type the block-skip tests name but the coins, so that any other type is let through to the
+// blocks with one look-up: a skip test naming a new type must add it here.
+constexpr NpcTypeSet_t s_blockSkipTestTypes =
+    s_noBlockStepTypes | NpcTypeSets::exit | NpcTypeSet_t::of<NpcType::ThrowableBlock>();
+
 void s_freeChain(int A, float& speed, int numTemp)
 {
     NPC_t& n = npcAt(A);
@@ -436,15 +450,14 @@ void s_freeChain(int A, float& speed, int numTemp)
     m.Location.X = s_clamp(m.Location.X, -255968.0, 256032.0 - m.Location.Width);
 
     const int t = m.Type;
-    const bool exitOnSpawn =
-        NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);
-    const bool skipBlocks =
-        (m->IsCoin() && m.Special == 0) || (t == NpcType::ThrowableBlock && m.Special == 0) ||
-        isOneOf<NpcType::Conveyor, NpcType::ShooterShot, NpcType::BuriedItem, NpcType::Star,
-                NpcType::LandingPlatform, NpcType::FallingPlatform, NpcType::VerticalBody, NpcType::Star2,
-                NpcType::VanishingItem, NpcType::Checkpoint, NpcType::BurstBossShot, NpcType::AimingPlantShot,
-                NpcType::LockedDoor, NpcType::FixedCircler, NpcType::Circler>(t) ||
-        exitOnSpawn;
+    bool skipBlocks = m->IsCoin() && m.Special == 0;
+    if (!skipBlocks && s_blockSkipTestTypes.contains(t))
+    {
+        const bool exitOnSpawn =
+            NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);
+        skipBlocks =
+            (t == NpcType::ThrowableBlock && m.Special == 0) || s_noBlockStepTypes.contains(t) || exitOnSpawn;
+    }
     if (skipBlocks)
     {
         m.ConveyorSpeed = 0;
