@@ -166,15 +166,18 @@ void s_randomVeggie(int A)
     NPCQueues::markUnchecked(A);
 }
 
+// Types that stay awake in a section without players (the skeleton family among them).
+constexpr NpcTypeSet_t s_presenceExemptTypes =
+    NpcTypeSet_t::of<NpcType::Companion, NpcType::Vehicle, NpcType::TrackPlatform1, NpcType::TrackPlatform2,
+                     NpcType::TrackPlatform3, NpcType::TrackPlatform4, NpcType::LeapingBoss>() |
+    NpcTypeSets::skelb;
+
 void s_sectionPresence(NPC_t& n)
 {
     const bool keeper = n.Type >= NpcType::VineHead1 && n.Type <= NpcType::VineHead3;
     if (n.Type == NpcType::Fireball && !keeper)
         return;
-    if (!s_swimmerSpecial2(n) &&
-        !isOneOf<NpcType::Companion, NpcType::Vehicle, NpcType::TrackPlatform1, NpcType::TrackPlatform2,
-                 NpcType::TrackPlatform3, NpcType::TrackPlatform4, NpcType::LeapingBoss>(n.Type) &&
-        !NPCIsSkelb(n.Type))
+    if (!s_swimmerSpecial2(n) && !s_presenceExemptTypes.contains(n.Type))
     {
         const bool skip =
             keeper ? (n.CarrierPlayer != 0 || g_config.fix_npc_camera_logic) : n.CarrierPlayer != 0;
