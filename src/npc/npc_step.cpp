@@ -380,7 +380,7 @@ void s_freeChain(int A, float& speed, int numTemp)
         c.OwnerPlayer = 0;
     else if (c.SparedPlayer != 0)
         c.OwnerPlayer = c.SparedPlayer;
-    if (c->IsShell() && c.Special4 > 0)
+    if (c.Special4 > 0 && c->IsShell())
         c.Special4--;
 
     if (c.Flags.TurnAround)
@@ -474,7 +474,7 @@ void s_freeChain(int A, float& speed, int numTemp)
     NPCBlockLogic(A, hit, hitBlock, hitSpeed, numTemp, speed);
 
     NPC_t& k = npcAt(A);
-    if (k->IsShell() && k.Special > 0)
+    if (k.Special > 0 && k->IsShell())
     {
         k.Location.SpeedX *= 0.9;
         k.Frame = 0;
