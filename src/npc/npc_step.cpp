@@ -36,7 +36,7 @@ double s_clamp(double v, double lo, double hi)
 
 bool s_swimmerSpecial2(const NPC_t& n)
 {
-    return n->IsSwimmer() && n.Special == 2;
+    return n.Special == 2 && n->IsSwimmer();
 }
 
 // The section index of an NPC, checked before it indexes the per-section tables.
