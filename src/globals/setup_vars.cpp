@@ -137,6 +137,7 @@ void setupBlockAndBackgroundTables()
     // clang-format on
     // World-map level icons drawn large.
     setTypes(GFXLevelBig, true, {{21, 24}, 28});
+    refreshBlockContactTraits();
 }
 
 void setupEffects()
@@ -588,4 +589,5 @@ void SizableBlocks()
                                 439, 440, 441, 442, 443, 444, 445, 568, 575, 579};
     for (int t : types)
         BlockIsSizable[t] = true;
+    refreshBlockContactTraits();
 }

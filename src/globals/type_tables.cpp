@@ -13,6 +13,14 @@ RangeArrI<bool, 0, 700, false> BlockIsSizable;
 RangeArrI<bool, 0, 700, false> BlockHasNoMask;
 RangeArrI<int, 0, 700, 32> BlockWidth;
 RangeArrI<int, 0, 700, 32> BlockHeight;
+RangeArrI<unsigned char, 0, 700, 0> BlockContactTraits;
+
+void refreshBlockContactTraits()
+{
+    for (int t = BlockContactTraits.lo; t <= BlockContactTraits.hi; ++t)
+        BlockContactTraits[t] = BlockSlope[t] != 0 || BlockSlope2[t] != 0 || BlockKills[t] ||
+                                BlockIsSizable[t] || BlockOnlyHitspot1[t];
+}
 
 RangeArrI<bool, 0, 200, false> Foreground;
 RangeArrI<bool, 0, 200, false> BackgroundFence;

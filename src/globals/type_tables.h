@@ -23,6 +23,12 @@ extern RangeArrI<bool, 0, 700, false> BlockHasNoMask;
 extern RangeArrI<int, 0, 700, 32> BlockWidth;
 extern RangeArrI<int, 0, 700, 32> BlockHeight;
 
+// Nonzero where a block type has a slope, ceiling slope, size, top-only or
+// lava trait: the NPC block step asks it once instead of five tables. Made from
+// those tables by refreshBlockContactTraits, which every writer of them calls.
+extern RangeArrI<unsigned char, 0, 700, 0> BlockContactTraits;
+void refreshBlockContactTraits();
+
 extern RangeArrI<bool, 0, 200, false> Foreground;
 extern RangeArrI<bool, 0, 200, false> BackgroundFence;
 extern RangeArrI<bool, 0, 200, false> BackgroundHasNoMask;

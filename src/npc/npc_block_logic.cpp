@@ -1121,11 +1121,9 @@ bool s_isPlainContact(const NPC_t& n, const Block_t& b)
     if (b.TempNPCType != 0 || b.TempPlayer != 0 || b.Invis || s_named(n.Type))
         return false;
     const int bt = b.Type;
-    if (static_cast<unsigned>(bt) > static_cast<unsigned>(BlockSlope.hi))
+    if (static_cast<unsigned>(bt) > static_cast<unsigned>(BlockContactTraits.hi))
         return false; // the rules' own look-ups report the bad type
-    const int traits = int(BlockIsSizable.data()[bt]) | int(BlockOnlyHitspot1.data()[bt]) |
-                       int(BlockKills.data()[bt]) | BlockSlope.data()[bt] | BlockSlope2.data()[bt];
-    return traits == 0;
+    return BlockContactTraits.data()[bt] == 0;
 }
 
 // A block whose box meets the NPC's. Returns true when the phase ends here.

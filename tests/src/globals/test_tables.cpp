@@ -192,6 +192,31 @@ TEST_F(SetupVarsTest, BlockTables)
     EXPECT_FALSE(BlockHasNoMask[1] || BlockHasNoMask[370] || BlockHasNoMask[13]);
 }
 
+// The NPC block step reads the one trait byte in place of the five tables: a
+// writer of them that leaves the byte behind would let NPCs skip a block's rules.
+TEST_F(SetupVarsTest, BlockContactTraitsFollowTheTablesAfterEachWriter)
+{
+    const auto agrees = []
+    {
+        for (int t = BlockContactTraits.lo; t <= BlockContactTraits.hi; ++t)
+        {
+            const bool any = BlockSlope[t] != 0 || BlockSlope2[t] != 0 || BlockKills[t] ||
+                             BlockIsSizable[t] || BlockOnlyHitspot1[t];
+            if (any != (BlockContactTraits[t] != 0))
+                return t;
+        }
+        return -1;
+    };
+    EXPECT_EQ(agrees(), -1) << "after SetupVars";
+    EXPECT_NE(BlockContactTraits[300], 0); // a floor slope
+    EXPECT_EQ(BlockContactTraits[1], 0);
+    SizableBlocks();
+    EXPECT_EQ(agrees(), -1) << "after SizableBlocks";
+    EXPECT_NE(BlockContactTraits[25], 0);
+    BlockIsSizable.fill(false);
+    refreshBlockContactTraits();
+}
+
 TEST_F(SetupVarsTest, BackgroundAndLevelIconTables)
 {
     EXPECT_TRUE(Foreground[23] && Foreground[25] && Foreground[106] && Foreground[188]);

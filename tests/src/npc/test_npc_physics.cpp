@@ -471,6 +471,7 @@ TEST_F(NPCPhysics, AWalkerMeetsEachBlockTraitsOwnRule)
         BlockKills[type] = c.trait == Lava;
         BlockIsSizable[type] = c.trait == Sizable;
         BlockOnlyHitspot1[type] = c.trait == TopOnly;
+        refreshBlockContactTraits();
         blk.Invis = c.trait == Invisible;
         blk.TempPlayer = c.trait == PlayerBlock ? 1 : 0;
         blk.TempNPCType = c.trait == ConveyorInside ? NpcType::Conveyor : 0;
@@ -485,6 +486,7 @@ TEST_F(NPCPhysics, AWalkerMeetsEachBlockTraitsOwnRule)
         NPCBlockLogic(n, hit, hitBlock, hitSpeed, 0, 1.0f);
         BlockSlope[type] = BlockSlope2[type] = 0;
         BlockKills[type] = BlockIsSizable[type] = BlockOnlyHitspot1[type] = false;
+        refreshBlockContactTraits();
         EXPECT_EQ(hitBlock, c.floorBlock);
         EXPECT_NEAR(npc.Location.X, c.endX, 1e-9);
         EXPECT_NEAR(npc.Location.Y, c.endY, 1e-9);
