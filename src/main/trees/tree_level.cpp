@@ -283,8 +283,7 @@ query_cache_t s_block_cache;
 TableInterface<BlockRef_t> s_block_tables(&s_block_cache);
 TableInterface<BackgroundRef_t> s_background_tables;
 TableInterface<WaterRef_t> s_water_tables;
-// NPC references are dense: their rectangles sit in a flat array
-table_t<NPCRef_t, dense_ref_map_t<rect_external>> s_npc_table;
+table_t<NPCRef_t> s_npc_table;
 table_t<BlockRef_t> s_temp_block_table;
 bool s_temp_blocks_enabled = false;
 

@@ -37,8 +37,7 @@ inline FileRefusal gridRefusal(const rect_external& r)
 void logBoxClamped(const char* kind, int index);
 void logBoxRefused(const char* kind, int index, FileRefusal why);
 
-// Rects keeps each filed object's rectangle (ref_map_t or dense_ref_map_t).
-template <class Ref, class Rects = ref_map_t<rect_external>> class table_t
+template <class Ref> class table_t
 {
     using traits = tree_traits<Ref>;
 
@@ -67,9 +66,7 @@ public:
 
     void erase(Ref obj, const rect_external& r) { m_grid.erase(traits::raw(obj), r); }
 
-    // Called for every moving object at every step: the common moves stay
-    // inline, everything else goes to updateRest.
-    [[gnu::always_inline]] void update(Ref obj)
+    void update(Ref obj)
     {
         const raw_ref_t raw = traits::raw(obj);
         const auto b = traits::box(obj);
@@ -79,26 +76,18 @@ public:
         const bool fileable = !(b.Width < 0 || b.Height < 0) && st != BoxState::NotFinite;
 
         rect_external* filed = m_rects.find(raw);
-        if (filed && fileable)
+        if (filed)
         {
             // moving inside the same integer rectangle costs no grid work
-            if (*filed == r)
+            if (fileable && *filed == r)
                 return;
-            if (st == BoxState::Ok && m_grid.refile(raw, *filed, r))
+            if (fileable && st == BoxState::Ok && m_grid.refile(raw, *filed, r))
             {
                 *filed = r;
                 return;
             }
-        }
-        updateRest(raw, r, st, fileable, filed);
-    }
-
-private:
-    [[gnu::noinline]] void updateRest(raw_ref_t raw, const rect_external& r, BoxState st, bool fileable,
-                                      rect_external* filed)
-    {
-        if (filed)
             m_grid.erase(raw, *filed);
+        }
 
         if (!fileable)
         {
@@ -126,7 +115,6 @@ private:
             m_rects.set(raw, r);
     }
 
-public:
     // Appends every filed object whose cells meet the rectangle's cells, once each.
     template <class Out> void query(std::vector<Out>& out, const rect_external& r) const
     {
@@ -197,7 +185,7 @@ private:
     }
 
     tree_grid_t m_grid;
-    Rects m_rects;
+    ref_map_t<rect_external> m_rects;
 };
 
 } // namespace trees

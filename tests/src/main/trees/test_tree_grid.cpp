@@ -810,8 +810,8 @@ TEST_F(TreeGrid, FastRectangleMatchesFloorAndCeil)
 
 // The table of filed rectangles answers like an ordered map through inserts,
 // replacements and removals, also where references share a home slot and runs
-// wrap around the end of the table, or lie below the flat array's offset.
-template <class Map> void checkMapAnswersLikeAnOrderedMap()
+// wrap around the end of the table.
+TEST_F(TreeGrid, RectangleMapAnswersLikeAnOrderedMap)
 {
     std::mt19937 rng(7);
     struct Case
@@ -825,7 +825,7 @@ template <class Map> void checkMapAnswersLikeAnOrderedMap()
     };
     for (const Case& c : cases)
     {
-        Map map;
+        ref_map_t<rect_external> map;
         std::map<int16_t, rect_external> want;
         std::uniform_int_distribution<int> key(c.lo, c.hi), op(0, 9);
         for (int i = 0; i < 40000; ++i)
@@ -870,10 +870,4 @@ template <class Map> void checkMapAnswersLikeAnOrderedMap()
         EXPECT_TRUE(map.empty());
         EXPECT_EQ(map.find(want.empty() ? 0 : want.begin()->first), nullptr);
     }
-}
-
-TEST_F(TreeGrid, RectangleMapAnswersLikeAnOrderedMap)
-{
-    checkMapAnswersLikeAnOrderedMap<ref_map_t<rect_external>>();
-    checkMapAnswersLikeAnOrderedMap<dense_ref_map_t<rect_external>>();
 }
