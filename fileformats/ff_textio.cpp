@@ -565,6 +565,12 @@ int RawTextOutput::write(std::string text)
         return -1;
     std::string& d = *m_data;
     size_t p = static_cast<size_t>(m_pos);
+    if (p == d.size())
+    {
+        d.append(text);
+        m_pos = static_cast<int64_t>(d.size());
+        return static_cast<int>(text.size());
+    }
     size_t overwrite = 0;
     if (p < d.size())
     {

@@ -5,6 +5,8 @@
 
 #include "save_atomic_file.h"
 
+#include <algorithm>
+
 namespace FileFormats
 {
 
@@ -13,13 +15,14 @@ SaveTextResult SaveTextFileAtomically(const std::string& path, const std::string
     SaveFileWrite result;
     if (forceCRLF)
     {
-        std::string bytes;
-        bytes.reserve(text.size() + text.size() / 8);
+        std::string bytes(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')),
+                          '\0');
+        char* out = &bytes[0];
         for (const char c : text)
         {
             if (c == '\n')
-                bytes.push_back('\r');
-            bytes.push_back(c);
+                *out++ = '\r';
+            *out++ = c;
         }
         result = writeSaveFileAtomic(path, bytes);
     }

@@ -55,9 +55,9 @@ class ValueWriter
 public:
     explicit ValueWriter(TextOutput& out) : m_out(out) {}
 
-    void put(const std::string& text)
+    void put(std::string&& text)
     {
-        if (m_out.write(text) < 0)
+        if (m_out.write(std::move(text)) < 0)
             m_failed = true;
     }
     bool failed() const { return m_failed; }

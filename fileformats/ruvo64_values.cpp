@@ -3,6 +3,7 @@
 #include "qelx/qelx_values.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -181,13 +182,10 @@ void ReadStr(std::string* out, std::string& input)
 
 template <typename T> std::string WriteSInt(T value)
 {
-    std::string text;
-    if constexpr (std::is_signed_v<T>)
-        text = std::to_string(static_cast<long long>(value));
-    else
-        text = std::to_string(static_cast<unsigned long long>(value));
-    text.push_back('\n');
-    return text;
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value).ptr;
+    *end++ = '\n';
+    return std::string(buffer, end);
 }
 
 template std::string WriteSInt<int>(int);
@@ -223,7 +221,7 @@ std::string WriteCSVBool(bool value)
     return value ? "#TRUE#\n" : "#FALSE#\n";
 }
 
-std::string WriteStr(std::string input)
+std::string WriteStr(const std::string& input)
 {
     std::string text;
     text.reserve(input.size() + 3);
@@ -237,7 +235,7 @@ std::string WriteStr(std::string input)
     return text;
 }
 
-std::string WriteStr_multiline(std::string input)
+std::string WriteStr_multiline(const std::string& input)
 {
     std::string text;
     text.reserve(input.size() + 3);

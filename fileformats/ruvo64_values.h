@@ -66,9 +66,9 @@ extern template std::string WriteSInt<unsigned long>(unsigned long);
 std::string WriteFloat(double value);
 std::string WriteCSVBool(bool value);
 // Drops line feeds, carriage returns, tabs and double quotes.
-std::string WriteStr(std::string input);
+std::string WriteStr(const std::string& input);
 // Keeps line breaks; drops tabs and turns double quotes into apostrophes.
-std::string WriteStr_multiline(std::string input);
+std::string WriteStr_multiline(const std::string& input);
 
 bool IsUInt(const std::string& input);
 bool IsSInt(const std::string& input);

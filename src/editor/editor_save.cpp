@@ -165,6 +165,7 @@ void saveStarts(LevelData& data)
 
 void saveBlocks(LevelData& data)
 {
+    data.blocks.reserve(data.blocks.size() + static_cast<size_t>(std::max(0, numBlock)));
     LevelBlock b;
     for (int i = 1; i <= numBlock && i <= maxBlocks; ++i)
     {
@@ -189,6 +190,7 @@ void saveBlocks(LevelData& data)
 
 void saveBackgrounds(LevelData& data)
 {
+    data.bgo.reserve(data.bgo.size() + static_cast<size_t>(std::max(0, numBackground)));
     LevelBGO g;
     for (int i = 1; i <= numBackground && i <= maxBackgrounds; ++i)
     {
@@ -206,6 +208,7 @@ void saveBackgrounds(LevelData& data)
 
 void saveNPCs(LevelData& data)
 {
+    data.npc.reserve(data.npc.size() + static_cast<size_t>(std::max(0, numNPCs)));
     LevelNPC n;
     for (int i = 1; i <= numNPCs && i <= maxNPCs; ++i)
     {

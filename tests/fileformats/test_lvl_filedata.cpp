@@ -328,57 +328,72 @@ TEST(LevelUpkeep, SortsGiveTheClassicSortsOrderOnEveryShapeOfInput)
     // array ids: unique, or few values so that whole keys repeat
     for (const bool repeats : {false, true})
     {
-        for (int shape = 0; shape < 6; ++shape)
+        for (int shape = 0; shape < 9; ++shape)
         {
-            SCOPED_TRACE(std::to_string(repeats) + " shape " + std::to_string(shape));
-            LevelData d;
-            const int n = 600;
-            for (int i = 0; i < n; ++i)
+            for (const int n : {0, 1, 2, 3, 17, 600, 2500})
             {
-                LevelBlock b;
-                b.meta.array_id = repeats ? static_cast<uint32_t>(rng() % 3) : static_cast<uint32_t>(i);
-                switch (shape)
+                SCOPED_TRACE(std::to_string(repeats) + " shape " + std::to_string(shape) + " n " +
+                             std::to_string(n));
+                LevelData d;
+                for (int i = 0; i < n; ++i)
                 {
-                case 0: // random
-                    b.x = static_cast<int32_t>(rng() % 20);
-                    b.y = static_cast<int32_t>(rng() % 3);
-                    break;
-                case 1: // sorted
-                    b.x = i / 4;
-                    break;
-                case 2: // reversed
-                    b.x = n - i;
-                    b.meta.array_id = repeats ? b.meta.array_id : static_cast<uint32_t>(n - i);
-                    break;
-                case 3: // all equal
-                    b.meta.array_id = 7;
-                    break;
-                case 4: // sorted with one newcomer at the end
-                    b.x = i < n - 1 ? i : 3;
-                    break;
-                default: // equal keys, told apart by other fields only
-                    b.x = 5;
-                    b.y = 5;
-                    b.meta.array_id = static_cast<uint32_t>(rng() % 2);
-                    break;
+                    LevelBlock b;
+                    b.meta.array_id = repeats ? static_cast<uint32_t>(rng() % 3) : static_cast<uint32_t>(i);
+                    switch (shape)
+                    {
+                    case 0: // random
+                        b.x = static_cast<int32_t>(rng() % 20);
+                        b.y = static_cast<int32_t>(rng() % 3);
+                        break;
+                    case 1: // sorted
+                        b.x = i / 4;
+                        break;
+                    case 2: // reversed
+                        b.x = n - i;
+                        b.meta.array_id = repeats ? b.meta.array_id : static_cast<uint32_t>(n - i);
+                        break;
+                    case 3: // all equal
+                        b.meta.array_id = 7;
+                        break;
+                    case 4: // sorted with one newcomer at the end
+                        b.x = i < n - 1 ? i : 3;
+                        break;
+                    case 5: // equal keys, told apart by other fields only
+                        b.x = 5;
+                        b.y = 5;
+                        b.meta.array_id = static_cast<uint32_t>(rng() % 2);
+                        break;
+                    case 6: // nearly all tied, as the editor's objects of one kind (array id 0)
+                        b.x = rng() % 16 == 0 ? static_cast<int32_t>(rng() % 8) : 3;
+                        b.meta.array_id = repeats ? 0 : b.meta.array_id;
+                        break;
+                    case 7: // the whole coordinate range, negative included
+                        b.x = static_cast<int32_t>(rng() % 5) * 0x20000000 - 0x40000000 +
+                              static_cast<int32_t>(rng() % 3);
+                        b.y = static_cast<int32_t>(rng());
+                        break;
+                    default: // reversed runs of ties
+                        b.x = (n - i) / 8;
+                        break;
+                    }
+                    b.id = static_cast<uint32_t>(i); // tells equal keys apart
+                    LevelBGO g;
+                    g.ruvo64_sp_apply = static_cast<int32_t>(b.x % 4);
+                    g.meta.array_id = b.meta.array_id;
+                    g.id = b.id;
+                    d.blocks.push_back(b);
+                    d.bgo.push_back(g);
                 }
-                b.id = static_cast<uint32_t>(i); // tells equal keys apart
-                LevelBGO g;
-                g.ruvo64_sp_apply = static_cast<int32_t>(b.x % 4);
-                g.meta.array_id = b.meta.array_id;
-                g.id = b.id;
-                d.blocks.push_back(b);
-                d.bgo.push_back(g);
-            }
-            LevelData classic = d;
-            ruvo64LevelSortBlocks(d);
-            ruvo64LevelSortBGOs(d);
-            ruvo64LevelSortBlocksClassic(classic);
-            ruvo64LevelSortBGOsClassic(classic);
-            for (int i = 0; i < n; ++i)
-            {
-                ASSERT_EQ(d.blocks[i].id, classic.blocks[i].id) << i;
-                ASSERT_EQ(d.bgo[i].id, classic.bgo[i].id) << i;
+                LevelData classic = d;
+                ruvo64LevelSortBlocks(d);
+                ruvo64LevelSortBGOs(d);
+                ruvo64LevelSortBlocksClassic(classic);
+                ruvo64LevelSortBGOsClassic(classic);
+                for (int i = 0; i < n; ++i)
+                {
+                    ASSERT_EQ(d.blocks[i].id, classic.blocks[i].id) << i;
+                    ASSERT_EQ(d.bgo[i].id, classic.bgo[i].id) << i;
+                }
             }
         }
     }
