@@ -7,7 +7,9 @@
 namespace Audio
 {
 
-constexpr int sampleRate = 22050;
+// The mixer's default output rate: sounds at another rate are resampled
+// when they load, at every start of the program.
+constexpr int sampleRate = 44100;
 
 // Sound effect n of "sounds.ini".
 bool writeSoundEffect(const std::string& path, int n);
