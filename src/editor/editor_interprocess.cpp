@@ -373,23 +373,31 @@ void editorPlaceItem(const std::string& text)
         return;
     }
 
+    const char* kind = nullptr;
+    int type = 0;
     if (startsWith(text, "BLOCK_PLACE"))
     {
         if (data.blocks.empty())
             return;
         takeBlock(data.blocks.front());
+        kind = "block";
+        type = EC.HeldBlock.Type;
     }
     else if (startsWith(text, "BGO_PLACE"))
     {
         if (data.bgo.empty())
             return;
         takeBackground(data.bgo.front());
+        kind = "background";
+        type = EC.HeldBackground.Type;
     }
     else if (startsWith(text, "NPC_PLACE"))
     {
         if (data.npc.empty())
             return;
         takeNPC(data.npc.front());
+        kind = "NPC";
+        type = EC.HeldNPC.Type;
     }
     else
     {
@@ -397,6 +405,7 @@ void editorPlaceItem(const std::string& text)
         return;
     }
     SetCursor();
+    pLogDebug("Interprocess: the cursor holds %s %d", kind, type);
 }
 
 void UpdateInterprocess()

@@ -184,5 +184,7 @@ void UpdateEditor()
 
     if (!MagicHand)
         animateNPCs();
-    editorScreen.UpdateEditorScreen(EditorScreen::CallMode::Logic);
+    // during magic-hand play the external editor shows its own controls
+    if (!MagicHand || !IntProc::isEnabled())
+        editorScreen.UpdateEditorScreen(EditorScreen::CallMode::Logic);
 }

@@ -9,6 +9,7 @@
 #include "editor/editor_private.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
+#include "editor/interprocess/intproc.h"
 #include "editor/magic_block.h"
 #include "fontman/super_print.h"
 #include "globals/npc_types.h"
@@ -651,7 +652,8 @@ void DrawEditorWorld()
 void DrawEditorLevel_UI()
 {
     // the external editor shows its own controls during magic-hand play
-    // (the channel is not built: it is never enabled)
+    if (MagicHand && IntProc::isEnabled())
+        return;
     editorScreen.UpdateEditorScreen(EditorScreen::CallMode::Render);
     XRender::resetViewport();
 }

@@ -5,9 +5,9 @@
 
 #include <string>
 
-// The level sequencing around the frame and the subsystems it reaches that
-// do not exist yet (editor). The default runs the exit walk, NextLevel, the
-// speed-run timer, the script layer and the slot save; the others do nothing.
+// The level sequencing around the frame. The default runs the exit walk,
+// NextLevel, the speed-run timer, the script layer and the slot save; the
+// editor's step (magic hand) is the program's to fill and does nothing here.
 class LevelFlow_t
 {
 public:

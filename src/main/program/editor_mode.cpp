@@ -1,5 +1,6 @@
 // The editor's mode in the mode loop: its set-up and the two halves of its
-// frame around the blocks and effects.
+// frame around the blocks and effects; and the editing step of a level frame
+// while the magic hand is on.
 #include "Logger/logger.h"
 #include "control/controls.h"
 #include "core/render.h"
@@ -7,6 +8,7 @@
 #include "editor/editor_sections.h"
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw.h"
+#include "graphics/level_draw/world_map_draw.h"
 #include "graphics/scene_logic/render_res.h"
 #include "graphics/scene_logic/screen_layout.h"
 #include "graphics/screens/screens.h"
@@ -32,6 +34,11 @@ void ProgramModes_t::editorSetup()
     pLogInfo("Editor: editing %s, section %d", FullFileName.c_str(), curSection);
 }
 
+void ProgramLevelFlow_t::editorFrame()
+{
+    UpdateEditor();
+}
+
 void ProgramModes_t::editorUpdate()
 {
     Controls::Update(true);
@@ -40,16 +47,9 @@ void ProgramModes_t::editorUpdate()
 
 void ProgramModes_t::editorDraw()
 {
+    // the world map's drawing adds the editor's overlay and panel itself
     if (WorldEditor)
-    {
-        // the world map's drawing is not built yet: the editor shows an empty view
-        if (g_render)
-        {
-            g_render->setTargetTexture();
-            g_render->clearBuffer();
-            g_render->repaint();
-        }
-    }
+        UpdateGraphics2(false);
     else if (LevelEditor)
         UpdateGraphics(false);
     updateScreenFaders();

@@ -24,14 +24,15 @@
 
 // The string bank releases the cursor's texts before it is emptied, the
 // layer registry keeps the cursor's layer through swaps and deletions, the
-// scene shows the edited section, the level drawing draws the editor's
-// overlay and panel, and the editor notices the device in use, asks for
+// scene shows the edited section, the level and world-map drawing draw the
+// editor's overlay and panel, and the editor notices the device in use, asks for
 // names on the text-entry screen and shows the controls' names; a test start
 // drops custom fonts, may go full screen and shows the level's start screen.
 void installEditorSeams()
 {
     g_levelDrawHooks.drawEditorLevel = DrawEditorLevel;
     g_levelDrawHooks.drawEditorUI = DrawEditorLevel_UI;
+    g_levelDrawHooks.drawEditorWorld = DrawEditorWorld;
     setStringBankCursorClearHook([] { EditorCursor.ClearStrings(); });
     setEditorCursorLayerRef(&EditorCursor.Layer);
     g_sceneHooks.editorSection = [] { return curSection; };
@@ -66,6 +67,7 @@ void removeEditorSeams()
     g_editorHooks = EditorHooks_t();
     g_sceneHooks.editorSection = nullptr;
     g_levelDrawHooks.drawEditorUI = nullptr;
+    g_levelDrawHooks.drawEditorWorld = nullptr;
     g_levelDrawHooks.drawEditorLevel = nullptr;
     setEditorCursorLayerRef(nullptr);
     setStringBankCursorClearHook(nullptr);

@@ -1,15 +1,15 @@
 #pragma once
-// What the program gives the mode loop while the front end and the editor are
-// still to come: the asset pack is chosen from the folder layout, the level
-// mode plays the levels (a level named on the command line as a test run),
-// the world mode the episode's map, the main menu is a placeholder that says so and shows the
-// empty window until it is closed, and the gameplay core's host reaches the
-// frame driver. The composition root installs them.
+// What the program gives the mode loop: the asset services, the modes (the
+// editor, the main menu and its intro, the outro, the asset-pack chooser, the
+// world map and the level passes, with a level named on the command line as a
+// test run), the level flow around the level frame, and the gameplay core's
+// host, which reaches the frame driver. The composition root installs them.
 
 #include <cstdint>
 #include <string>
 
 #include "gameplay/host.h"
+#include "main/game_loop/game_loop.h"
 #include "main/game_main/asset_services.h"
 #include "main/game_main/game_services.h"
 
@@ -67,6 +67,14 @@ public:
     void levelEnd() override;
     bool livingPlayers() override;
     void everyonesDead() override;
+};
+
+// The level frame's sequencing with the program's editor: while the magic
+// hand is on, the editing step runs in every normal level frame (editor_mode.cpp).
+class ProgramLevelFlow_t final : public LevelFlow_t
+{
+public:
+    void editorFrame() override;
 };
 
 // The platform runs without a display (tests, CI): no one can close a window.

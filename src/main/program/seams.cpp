@@ -45,6 +45,7 @@ namespace
 ProgramServices_t s_services;
 ProgramModes_t s_modes;
 ProgramHost_t s_host;
+ProgramLevelFlow_t s_levelFlow;
 
 // Subsystems above the settings follow the options that concern them.
 void installSettingsTargets()
@@ -172,7 +173,7 @@ void installSound()
 }
 
 // The mode loop's services and modes, the gameplay core's host, modal screens
-// and game flow, and the level loader's services.
+// and game flow, the level frame's flow and the level loader's services.
 void installGame(const CmdLineSetup_t& setup)
 {
     s_services.setup = &setup;
@@ -183,6 +184,7 @@ void installGame(const CmdLineSetup_t& setup)
     setHostBackend(&s_host);
     setModalBackend(&pauseLoopModal());
     setPlayerFlowBackend(&levelPlayerFlow());
+    setLevelFlow(&s_levelFlow);
     setLevelServices(&levelWiring());
     // a visible reveal step on the map shows its frames
     g_worldRevealHooks.pathWait = PathWait;
@@ -218,6 +220,7 @@ void removeSeams()
     g_cheatWorldHooks = CheatWorldHooks_t();
     g_worldRevealHooks = WorldRevealHooks_t();
     setLevelServices(nullptr);
+    setLevelFlow(nullptr);
     setPlayerFlowBackend(nullptr);
     setModalBackend(nullptr);
     setHostBackend(nullptr);

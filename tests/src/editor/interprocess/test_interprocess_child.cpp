@@ -248,6 +248,8 @@ protected:
     TestSupport::TempDir m_tmp;
     const fs::path m_dir = fs::u8path(m_tmp.path());
     EngineChild child;
+    // options after "--interprocessing", as the external editor chooses them
+    std::vector<std::string> extraArgs;
 
     void SetUp() override
     {
@@ -266,8 +268,8 @@ protected:
         // the channel's steps are logged at the debug level
         fs::create_directories(m_dir / "user" / "settings");
         std::ofstream(m_dir / "user" / "settings" / "veltrane.ini") << "[advanced]\nlog-level = debug\n";
-        const std::vector<std::string> args{"--user-directory", (m_dir / "user").string(),
-                                            "--interprocessing"};
+        std::vector<std::string> args{"--user-directory", (m_dir / "user").string(), "--interprocessing"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         ASSERT_TRUE(child.start(args, env, (m_dir / "stderr.txt").string()));
     }
 
@@ -361,6 +363,40 @@ TEST_F(InterprocessChild, ClosedInputEndsTheReaderAndTheWait)
     const std::string text = log();
     EXPECT_NE(text.find("the editor's input has ended"), std::string::npos) << text;
     EXPECT_NE(text.find("ICP: the editor has closed the channel"), std::string::npos) << text;
+}
+
+// Test play with the magic hand: the external editor edits the running level.
+class InterprocessMagicHand : public InterprocessChild
+{
+protected:
+    InterprocessMagicHand() { extraArgs = {"--magic-hand"}; }
+
+    void startLevel()
+    {
+        ASSERT_EQ(child.next(), "CMD:CONNECT_TO_ENGINE");
+        child.send("SEND_LVLX: " + (levelFolder() / "sent.lvlx").string());
+        ASSERT_EQ(child.next(), "READY\n\n");
+        child.send(c_level);
+        child.send("PARSE_LVLX");
+        ASSERT_TRUE(waitForLog("ICP: Done, starting a game....")) << log();
+    }
+};
+
+TEST_F(InterprocessMagicHand, TheEditorsCommandsRunDuringTestPlay)
+{
+    startLevel();
+    // the block the user is to place next, then a message box; each runs in
+    // a level frame of its own, in the order sent
+    child.send("PLACEITEM: BLOCK_PLACE\nBLOCK_PLACE_END\nBLOCK\nID:5;X:64;Y:96;W:32;H:32;\nBLOCK_END\n");
+    child.send("MSGBOX: Hello from the editor");
+    ASSERT_TRUE(waitForLog("Message: Hello from the editor")) << log();
+
+    const std::string text = log();
+    const size_t item = text.find("Interprocess: the cursor holds block 5");
+    EXPECT_NE(item, std::string::npos) << text;
+    EXPECT_LT(item, text.find("Message: Hello from the editor"));
+    EXPECT_EQ(text.find("the item does not read"), std::string::npos) << text;
+    EXPECT_EQ(child.quit(), 0);
 }
 
 } // namespace

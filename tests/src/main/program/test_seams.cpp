@@ -17,7 +17,10 @@
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/scene_logic/scene_hooks.h"
+#include "editor/editor_view.h"
+#include "main/game_loop/game_loop.h"
 #include "main/game_loop/test_run.h"
+#include "main/program/program_services.h"
 #include "main/program/seams.h"
 #include "main/trees/trees.h"
 #include "sound/sound.h"
@@ -59,9 +62,19 @@ TEST_F(Seams, AGameplayShakeReachesTheLevelDrawing)
     EXPECT_DOUBLE_EQ(screenShake().duration, 10.0);
 }
 
+TEST_F(Seams, TheLevelFrameAndTheWorldMapReachTheEditor)
+{
+    // the magic hand's editing step in the level frame, the world editor's overlay
+    EXPECT_NE(dynamic_cast<ProgramLevelFlow_t*>(&levelFlow()), nullptr);
+    EXPECT_EQ(g_levelDrawHooks.drawEditorWorld, &DrawEditorWorld);
+    EXPECT_EQ(g_levelDrawHooks.drawEditorLevel, &DrawEditorLevel);
+    EXPECT_EQ(g_levelDrawHooks.drawEditorUI, &DrawEditorLevel_UI);
+}
+
 TEST_F(Seams, RemovingThemLeavesEveryHookTableAsAtStart)
 {
     removeSeams();
+    EXPECT_EQ(dynamic_cast<ProgramLevelFlow_t*>(&levelFlow()), nullptr);
 
     EXPECT_TRUE(sameBytes(g_configHookTargets, ConfigHookTargets_t()));
     EXPECT_TRUE(sameBytes(Controls::g_hooks, Controls::Hooks_t()));
