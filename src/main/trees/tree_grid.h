@@ -149,6 +149,9 @@ constexpr uint64_t SLOT_LANES = 0x0001000100010001ull;
 constexpr uint64_t SLOT_LANES_IN_USE[5] = {0, 0x8000ull, 0x80008000ull, 0x800080008000ull,
                                            0x8000800080008000ull};
 
+// Entries one node holds.
+constexpr size_t NODE_SLOTS = 4;
+
 // A cell entry: the reference and two flag bits.
 // Bit 0: the object also occupies the cell to the left; bit 1: the cell above.
 struct AugBaseRef_t
@@ -237,6 +240,8 @@ template <class Out> class walk_sink_t
 {
 public:
     static constexpr size_t SIZE = 256;
+    // a walk reserves the own nodes of a screen column and one overflow node
+    static_assert(SIZE >= NODE_SLOTS * (CELLS_PER_SCREEN + 1), "a batch holds a column's walk");
 
     explicit walk_sink_t(std::vector<Out>& out) : m_out(out) {}
     walk_sink_t(const walk_sink_t&) = delete;
@@ -324,32 +329,59 @@ struct screen_t
     {
         if (rows <= 0 || cols <= 0)
             return w;
-        // room for a column's own nodes, and for the nodes after an overflow
-        // node; a small range makes room for all its nodes at once
-        const size_t colRoom = (size_t)4 * (size_t)rows;
-        const bool eachColumn = colRoom * (size_t)cols > walk_sink_t<Out>::SIZE;
+        using sink_t = walk_sink_t<Out>;
+        // Every node writes all four of its slots at w (see passing), so the
+        // batch keeps four slots free for each cell's own node still to come:
+        // a small range takes them for all its cells at once, a larger one
+        // column by column, and an overflow node takes its four on top of the
+        // whole of that reservation, which the nodes after it still need.
+        const size_t colRoom = (size_t)NODE_SLOTS * (size_t)rows;
+        const bool eachColumn = colRoom * (size_t)cols > sink_t::SIZE - NODE_SLOTS;
+        const size_t reserved = eachColumn ? colRoom : colRoom * (size_t)cols;
         if (!eachColumn)
-            w = sink.room(w, colRoom * (size_t)cols);
+            w = sink.room(w, reserved);
         // the first column keeps the walk's bits; later ones meet a neighbour on the left
+        flags &= 3u;
         unsigned colBits = flags;
         const unsigned laterCols = 1u | (flags & 2u);
         const node_t* col = cells + firstCol * CELLS_PER_SCREEN + firstRow;
         for (int x = 0; x < cols; ++x, col += CELLS_PER_SCREEN)
         {
             if (eachColumn)
-                w = sink.room(w, colRoom);
+                w = sink.room(w, reserved);
             unsigned bits = colBits;
             for (const node_t *c = col, *end = col + rows; c != end; ++c)
             {
                 w = passing(*c, bits, w);
                 for (const node_t* n = c->next; n; n = n->next)
-                    w = passing(*n, bits, sink.room(w, colRoom + 4));
+                    w = passing(*n, bits, sink.room(w, reserved + NODE_SLOTS));
                 // later rows meet a neighbour above
                 bits |= 2;
             }
             colBits = laterCols;
         }
         return w;
+    }
+
+    // The plain walk the one above must match: every cell of the range in walk
+    // order, every entry of its chain whose bits do not meet the walk's bits.
+    template <class Out>
+    void walkPlain(std::vector<Out>& out, int firstCol, int cols, int firstRow, int rows,
+                   unsigned flags) const
+    {
+        for (int x = 0; x < cols; ++x)
+        {
+            unsigned bits = x == 0 ? flags : 1u | (flags & 2u);
+            for (int y = 0; y < rows; ++y, bits |= 2u)
+            {
+                cells[(firstCol + x) * CELLS_PER_SCREEN + firstRow + y].forEach(
+                    [&](raw_ref_t ref, uint8_t entryBits)
+                    {
+                        if ((entryBits & bits) == 0)
+                            out.push_back(Out(ref));
+                    });
+            }
+        }
     }
 
 private:
@@ -517,6 +549,20 @@ public:
         sink.flush(w);
     }
 
+    // The answer query must give, by the plain walk over every screen the
+    // rectangle reaches (no one-screen shortcut, no batch).
+    template <class Out> void queryPlain(std::vector<Out>& out, const rect_external& r) const
+    {
+        if (m_columns.empty())
+            return;
+        forScreens(r,
+                   [&](const screen_t& sc, const rect_internal& in)
+                   {
+                       sc.walkPlain(out, in.first_col, in.end_col - in.first_col, in.first_row,
+                                    in.end_row - in.first_row, in.flags);
+                   });
+    }
+
 private:
     using column_t = std::vector<std::unique_ptr<screen_t>>;
 
@@ -547,6 +593,15 @@ private:
     // The walk over every screen the rectangle reaches.
     template <class Out>
     raw_ref_t* queryScreens(walk_sink_t<Out>& sink, raw_ref_t* w, const rect_external& r) const
+    {
+        forScreens(r, [&](const screen_t& sc, const rect_internal& in) { w = sc.query(sink, w, in); });
+        return w;
+    }
+
+    // Calls visit(screen, range) for every existing screen the rectangle
+    // reaches, in walk order, with the range's cells there and the flags its
+    // first cell starts with.
+    template <class Visit> void forScreens(const rect_external& r, Visit&& visit) const
     {
         Span s = span(r);
         const int32_t ncols = (int32_t)m_columns.size();
@@ -579,12 +634,11 @@ private:
                 in.end_col = colEnd;
                 cellRows(r, s, k, in.first_row, in.end_row);
                 in.flags = flags;
-                w = col[k - firstRow]->query(sink, w, in);
+                visit(*col[k - firstRow], in);
                 flags |= 2;
             }
             flags = 1;
         }
-        return w;
     }
 
     // The existing screen that holds the whole rectangle, with its cell range

@@ -123,6 +123,14 @@ public:
         m_grid.query(out, r);
     }
 
+    // The answer query must give, by the plain walk (tests compare the two).
+    template <class Out> void queryPlain(std::vector<Out>& out, const rect_external& r) const
+    {
+        if (m_rects.empty())
+            return;
+        m_grid.queryPlain(out, r);
+    }
+
     // As query, through a cache of recent answers of this table's grid.
     template <class Out> void query(std::vector<Out>& out, const rect_external& r, query_cache_t& cache) const
     {

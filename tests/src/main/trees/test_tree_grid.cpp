@@ -871,3 +871,87 @@ TEST_F(TreeGrid, RectangleMapAnswersLikeAnOrderedMap)
         EXPECT_EQ(map.find(want.empty() ? 0 : want.begin()->first), nullptr);
     }
 }
+
+// A walk gathers entries in a batch of fixed size, each node writing all four
+// of its slots at once: whatever the answer's length and wherever a deep chain
+// ends in the batch, no walk writes past it and the answer is the plain walk's.
+// Each layout grows a pile one object at a time, so that the chain ends at
+// every offset of the batch, with cells after it still to come.
+TEST_F(TreeGrid, AnswersEndingAnywhereInTheBatchMatchThePlainWalk)
+{
+    struct Layout
+    {
+        const char* name;
+        double pileX, pileY;                   // the pile's cell
+        std::vector<std::pair<int, int>> full; // cells (column, row) holding four objects each
+        std::vector<std::tuple<double, double, double, double>> queries;
+    };
+    std::vector<std::pair<int, int>> row, block, screenCorner, column;
+    for (int c = 1; c < 8; ++c)
+        row.emplace_back(c, 0);
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            if (c || r)
+                block.emplace_back(c, r);
+    for (int c = 30; c < 34; ++c)
+        for (int r = 30; r < 34; ++r)
+            screenCorner.emplace_back(c, r);
+    for (int r = 1; r < 32; ++r)
+        column.emplace_back(0, r);
+    const std::vector<Layout> layouts = {
+        // one row: every later cell is another column of the same small walk
+        {"pile before a row", 5, 5, row, {{0, 0, 500, 10}, {0, 0, 500, 70}, {0, 0, 64, 10}}},
+        // 64 cells, the largest walk that takes its room at once, and one more column
+        {"pile before a block", 5, 5, block, {{0, 0, 500, 500}, {0, 0, 520, 500}, {0, 0, 1000, 1000}}},
+        {"pile in a block's last cell",
+         8 * 64 - 20,
+         8 * 64 - 20,
+         block,
+         {{0, 0, 500, 500}, {0, 0, 2000, 600}}},
+        // a whole column walked at once, then the next
+        {"pile atop a full column", 5, 5, column, {{0, 0, 100, 2040}, {0, 0, 10, 2040}, {0, 0, 4000, 4000}}},
+        {"pile at a screen corner",
+         31 * 64 + 5,
+         31 * 64 + 5,
+         screenCorner,
+         {{1950, 1950, 200, 200}, {1990, 1990, 70, 70}}},
+    };
+
+    for (const Layout& lay : layouts)
+    {
+        SCOPED_TRACE(lay.name);
+        Table t;
+        g_boxes.clear();
+        int16_t next = 1;
+        for (const auto& [c, r] : lay.full)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                put(next, c * 64 + 4 + k * 14, r * 64 + 4 + k * 14, 10, 10);
+                t.insert(FakeRef{next++});
+            }
+        }
+        std::vector<rect_external> rects;
+        for (const auto& [x, y, w, h] : lay.queries)
+        {
+            rects.emplace_back();
+            makeRect(x, y, w, h, rects.back());
+        }
+        for (int pile = 0; pile <= 600; ++pile)
+        {
+            for (const rect_external& r : rects)
+            {
+                std::vector<int16_t> fast, plain;
+                t.query(fast, r);
+                t.queryPlain(plain, r);
+                ASSERT_EQ(fast, plain) << "pile " << pile << " query " << r.left << ", " << r.top;
+                // every object once
+                std::vector<int16_t> sorted = fast;
+                std::sort(sorted.begin(), sorted.end());
+                ASSERT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+            }
+            put(next, lay.pileX, lay.pileY, 10, 10);
+            t.insert(FakeRef{next++});
+        }
+    }
+}

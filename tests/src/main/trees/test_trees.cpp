@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "layers/layers.h"
 #include "main/trees/tree_compare.h"
 #include "main/trees/tree_grid.h"
+#include "main/trees/tree_world.h"
 #include "main/trees/trees.h"
 #include "mechanics/level_world.h"
 
@@ -642,4 +645,171 @@ TEST_F(Trees, LocationSortAgreesWithTheComparison)
         }
         ASSERT_EQ(got, expected) << "round " << round;
     }
+}
+
+// Every query kind gathers its answer through the grid's fixed-size batch:
+// answers whose length ends at each place around the batch's size, piled in
+// one cell (a deep chain), piled before further full cells, spread one to a
+// cell or across a screen corner, come whole and once each.
+TEST_F(Trees, AnswersAroundTheBatchSizeComeWholeForEveryKind)
+{
+    struct Kind
+    {
+        const char* name;
+        std::function<void(int i, double x, double y)> add;
+        std::function<std::vector<int>(const Location_t& box, int sort)> query;
+    };
+    const auto list = [](const auto& result)
+    {
+        std::vector<int> v;
+        for (auto r : result)
+            v.push_back(r.i);
+        return v;
+    };
+    const std::vector<Kind> kinds = {
+        {"blocks",
+         [](int i, double x, double y) { setBlock(i, x, y), numBlock = i, treeBlockAddLayer(LAYER_NONE, i); },
+         [&](const Location_t& b, int sort) { return list(treeBlockQuery(b, sort)); }},
+        {"blocks of the layer tables",
+         [](int i, double x, double y) { setBlock(i, x, y), numBlock = i, treeBlockAddLayer(LAYER_NONE, i); },
+         [&](const Location_t& b, int sort) { return list(treeFLBlockQuery(b, sort)); }},
+        {"temporary blocks",
+         [](int i, double x, double y)
+         {
+             setBlock(i, x, y);
+             numBlock = numNPCs = i;
+             NPC[i] = NPC_t();
+             NPC[i].Type = 1;
+             NPC[i].Location = box(x, y, 32, 32);
+             NPC[i].TempBlock = i;
+             treeTempBlockEnable();
+             treeNPCAdd(i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeTempBlockQuery(b, sort)); }},
+        {"background objects",
+         [](int i, double x, double y)
+         {
+             Background[i] = Background_t();
+             Background[i].Location = SpeedlessLocation_t{x, y, 32, 32};
+             Background[i].Layer = LAYER_NONE;
+             numBackground = i;
+             treeBackgroundAddLayer(LAYER_NONE, i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeBackgroundQuery(b, sort)); }},
+        {"water boxes",
+         [](int i, double x, double y)
+         {
+             Water[i] = Water_t();
+             Water[i].Location = SpeedlessLocation_t{x, y, 32, 32};
+             Water[i].Layer = LAYER_NONE;
+             numWater = i;
+             treeWaterAddLayer(LAYER_NONE, i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeWaterQuery(b, sort)); }},
+        {"NPCs",
+         [](int i, double x, double y)
+         {
+             NPC[i] = NPC_t();
+             NPC[i].Type = 1;
+             NPC[i].Location = box(x, y, 32, 32);
+             numNPCs = i;
+             treeNPCAdd(i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeNPCQuery(b, sort)); }},
+        {"world tiles",
+         [](int i, double x, double y)
+         {
+             Tile[i] = Tile_t();
+             Tile[i].X = (int)x, Tile[i].Y = (int)y, Tile[i].Type = 1;
+             treeWorldTileAdd(i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeWorldTileQuery(b, sort, 0)); }},
+        {"world scenery",
+         [](int i, double x, double y)
+         {
+             Scene[i] = Scene_t();
+             Scene[i].X = (int)x, Scene[i].Y = (int)y, Scene[i].Type = 1;
+             treeWorldSceneAdd(i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeWorldSceneQuery(b, sort, 0)); }},
+        {"world paths",
+         [](int i, double x, double y)
+         {
+             WorldPath[i] = WorldPath_t();
+             WorldPath[i].Location = TinyLocation_t{(int)x, (int)y, 32, 32};
+             treeWorldPathAdd(i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeWorldPathQuery(b, sort, 0)); }},
+        {"world level entrances",
+         [](int i, double x, double y)
+         {
+             WorldLevel[i] = WorldLevel_t();
+             WorldLevel[i].Location = TinyLocation_t{(int)x, (int)y, 32, 32};
+             treeWorldLevelAdd(i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeWorldLevelQuery(b, sort, 0)); }},
+        {"world music boxes",
+         [](int i, double x, double y)
+         {
+             WorldMusic[i] = WorldMusic_t();
+             WorldMusic[i].Location = TinyLocation_t{(int)x, (int)y, 32, 32};
+             treeWorldMusicAdd(i);
+         },
+         [&](const Location_t& b, int sort) { return list(treeWorldMusicQuery(b, sort, 0)); }},
+    };
+
+    // where object i of n goes, inside one 64-unit cell each (four to a full cell)
+    struct Shape
+    {
+        const char* name;
+        std::function<std::pair<double, double>(int i, int n)> at;
+        Location_t query;
+    };
+    const auto inCell = [](int c, int r, int k)
+    { return std::make_pair(c * 64 + 4 + k * 2.0, r * 64 + 4 + k * 2.0); };
+    const std::vector<Shape> shapes = {
+        {"one cell", [&](int, int) { return inCell(0, 0, 0); }, box(8, 8, 20, 20)},
+        {"a pile before full cells",
+         [&](int i, int n)
+         { return i <= n - 28 ? inCell(0, 0, 0) : inCell(1 + (n - i) / 4, 0, (n - i) % 4); },
+         box(8, 8, 480, 20)},
+        {"one to a cell", [&](int i, int) { return inCell((i - 1) % 16, (i - 1) / 16, 0); },
+         box(8, 8, 1000, 1100)},
+        {"across a screen corner",
+         [&](int i, int n) {
+             return i <= n - 40 ? inCell(31, 31, 0)
+                                : inCell(32 + (n - i) % 5, 30 + (n - i) / 5 % 2 * 3, (n - i) % 4);
+         },
+         box(1950, 1900, 400, 300)},
+    };
+
+    for (const Kind& kind : kinds)
+    {
+        for (const Shape& shape : shapes)
+        {
+            for (int n = 240; n <= 272; ++n)
+            {
+                SCOPED_TRACE(std::string(kind.name) + ", " + shape.name + ", " + std::to_string(n));
+                treeLevelCleanAll();
+                treeWorldCleanAll();
+                for (int i = 1; i <= n; ++i)
+                {
+                    const auto [x, y] = shape.at(i, n);
+                    kind.add(i, x, y);
+                }
+                std::vector<int> all(n);
+                std::iota(all.begin(), all.end(), 1);
+                ASSERT_EQ(kind.query(shape.query, SORTMODE_ID), all);
+                std::vector<int> unsorted = kind.query(shape.query, SORTMODE_NONE);
+                if (shape.name == shapes[0].name)
+                {
+                    ASSERT_EQ(unsorted, all); // one chain: filing order
+                }
+                std::sort(unsorted.begin(), unsorted.end());
+                ASSERT_EQ(unsorted, all);
+            }
+        }
+    }
+    treeWorldCleanAll();
+    numBlock = numNPCs = numBackground = numWater = 0;
 }
