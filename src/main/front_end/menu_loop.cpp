@@ -17,6 +17,7 @@
 #include "graphics/screens/screens.h"
 #include "main/front_end/main_menu.h"
 #include "main/front_end/menu_controls.h"
+#include "main/front_end/menu_setup.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_info/game_info.h"
 #include "main/game_loop/game_loop.h"
@@ -527,6 +528,12 @@ void MenuLoop()
         return;
 
     updateIntroLevelActivity();
+    if (EndLevel && !restartMenuIntro())
+    {
+        // the intro level is gone from the pack: nothing can stand behind the menu
+        GameIsActive = false;
+        return;
+    }
 
     UpdateGraphics(false);
     UpdateSound();

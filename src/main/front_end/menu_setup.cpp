@@ -214,9 +214,11 @@ bool choiceFromIntroset(std::string& result, const std::string& folder, const st
     return false;
 }
 
-bool mainMenuEntry()
+namespace
 {
-    // 1-2. settings and what the last episode left
+// 1-3: settings, what the last episode left, the battle state
+void resetSettingsAndBattle()
+{
     g_config.playstyle.set_direct(Config_t::PLAYSTYLE_MODERN, ConfigSetLevel::episode_save);
     if (g_config.speedrun_mode.level != ConfigSetLevel::cmdline)
         g_config.speedrun_mode.set_direct(0, g_config.speedrun_mode.level);
@@ -226,7 +228,6 @@ bool mainMenuEntry()
     Integrator::clearEditorFile();
     FontManager::clearAllCustomFonts();
 
-    // 3-4. battle state and menu input
     BattleOutro = 0;
     BattleIntro = 0;
     AllCharBlock = 0;
@@ -237,6 +238,11 @@ bool mainMenuEntry()
         OwedMount[A] = 0;
         OwedMountType[A] = 0;
     }
+}
+
+// 4: menu input
+void resetMenuInput()
+{
     MenuMouseRelease = false;
     MenuMouseClick = false;
     MenuCursorCanMove = false;
@@ -246,8 +252,11 @@ bool mainMenuEntry()
         PlayerCharacter = 0;
         PlayerCharacter2 = 0;
     }
+}
 
-    // 5-7. checkpoints, the world, the script layer
+// 5-8: checkpoints, the world, the script layer, the cheat switches
+void resetPlayState()
+{
     pLogDebug("Clear check-points at Game Menu start");
     Checkpoint.clear();
     CheckpointsList.clear();
@@ -263,15 +272,17 @@ bool mainMenuEntry()
     ReturnWarp = 0;
     ReturnWarpSaved = 0;
 
-    // 8. cheat switches
     cheatsOff();
     BeatTheGame = false;
     g_ForceBitmaskMerge = false;
     g_ClonedPlayerMode = false;
     g_CheatLogicScreen = false;
     g_CheatEditYourFriends = 0;
+}
 
-    // 9-11. input and screens
+// 9-10: input methods and screens
+void resetScreens()
+{
     if (g_render)
         g_render->unloadGifTextures();
     Controls::RemoveNullInputMethods();
@@ -291,11 +302,15 @@ bool mainMenuEntry()
     for (int i = 1; i <= 4; i++)
         Screens_AssignPlayer(i, *l_screen);
     SetupScreens(true);
+}
+
+// 11-21: the intro level opened, its demo players placed, its start events run
+bool startIntro()
+{
     BattleIntro = 0;
     BattleOutro = 0;
     resetPlayers();
 
-    // 12-13. the intro level
     const std::string intro = chooseIntro();
     if (intro.empty())
     {
@@ -308,12 +323,12 @@ bool mainMenuEntry()
     if (!OpenLevel(intro))
         pLogWarning("Main menu: the intro level %s could not be opened", intro.c_str());
 
-    // 14-15. camera and a tall intro's section
+    // the camera and a tall intro's section
     l_screen->vScreen(1).X = -level[0].X;
     l_screen->canonical_screen().vScreen(1).X = -level[0].X;
     growTallIntro();
 
-    // 16-19. fade, music and the demo players
+    // fade, music and the demo players
     numPlayers = g_gameInfo.introNoActivity ? 1 : std::clamp(g_gameInfo.introMaxPlayersCount, 1, maxPlayers);
     if (g_config.enable_inter_level_fade_effect)
         g_levelScreenFader.setupFader(3, 65, 0, 0, false, -1, -1, -1);
@@ -324,7 +339,7 @@ bool mainMenuEntry()
     SetupPlayers();
     placeDemoPlayers();
 
-    // 20-21. the frame's start and the level's start events
+    // the frame's start and the level's start events
     GraphicsLazyPreLoad();
     frameTimerReset();
     speedRun_resetTotal();
@@ -332,6 +347,30 @@ bool mainMenuEntry()
     delayedMusicStart();
     levelStartEvents();
     return true;
+}
+} // namespace
+
+bool mainMenuEntry()
+{
+    resetSettingsAndBattle();
+    resetMenuInput();
+    resetPlayState();
+    resetScreens();
+    return startIntro();
+}
+
+bool restartMenuIntro()
+{
+    pLogInfo("Main menu: the intro level ended; it starts again");
+    EndLevel = false;
+    LevelMacro = 0;
+    LevelMacroCounter = 0;
+    LevelMacroWhich = 0;
+    GoToLevel.clear();
+    QuitToWorldMap = false;
+    resetSettingsAndBattle();
+    resetPlayState();
+    return startIntro();
 }
 
 void outroEntry()

@@ -55,6 +55,10 @@ void reportPlayersToEditor()
 
 void beatTheGame()
 {
+    // a demo player of the menu's intro who reaches the game's end beats
+    // nothing: no save is written and no outro waits behind the menu
+    if (GameMenu)
+        return;
     BeatTheGame = true;
     CommitBeatCode(15);
     g_curLevelMedals.commit();

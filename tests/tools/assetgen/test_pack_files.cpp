@@ -253,7 +253,14 @@ TEST(PackLevels, DemoLevelShowsEveryKindOfObjectThePackDraws)
     }
     EXPECT_TRUE(coinBlock && itemBlock && slope);
     EXPECT_TRUE(hidden && moving && shows);
-    EXPECT_TRUE(walker && coin && bonus && exit);
+    EXPECT_TRUE(walker && coin && bonus);
+    // the menu's demo players run through it for as long as the menu is open
+    EXPECT_FALSE(exit) << "the intro has a level exit";
+    for (const LevelDoor& w : d.doors)
+    {
+        EXPECT_TRUE(w.level_file.empty()) << "a warp of the intro leads to " << w.level_file;
+        EXPECT_FALSE(w.level_exit) << "a warp of the intro leaves the level";
+    }
     EXPECT_FALSE(d.physenv.empty());
     EXPECT_FALSE(d.doors.empty());
     EXPECT_GE(d.sections.size(), 2u);

@@ -24,6 +24,7 @@
 #include "main/game_flow/save_slot_files.h"
 #include "main/game_info/game_info.h"
 #include "main/game_main/game_main.h"
+#include "graphics/screen_fader/screen_fader.h"
 
 #include "front_end_fixture.h"
 #include "support/file_size_limit.h"
@@ -779,6 +780,96 @@ TEST_F(MainMenuTest, IntroFramesReviveThePlayersAndKeepTheNpcArray)
             EXPECT_LE(Player[A].HoldingNPC, maxNPCs);
     }
     numNPCs = 0;
+}
+
+// A level end behind the menu starts the intro again, so the menu never
+// stays under the level's closing fade: the pack's own intro (no reachable
+// exit) for twenty minutes of frames, and a small intro whose goal the demo
+// players reach within seconds.
+struct IntroRunCase
+{
+    const char* name;
+    bool packIntro;
+    int frames;
+};
+
+class IntroRuns : public MainMenuTest, public ::testing::WithParamInterface<IntroRunCase>
+{
+};
+
+TEST_P(IntroRuns, TheMenuIsNeverLeftDark)
+{
+    const IntroRunCase& c = GetParam();
+    if (c.packIntro)
+    {
+        AppPathManager::setCurrentAssetPack("veltrane", std::string(VELTRANE_PACK_DIR) + "/");
+        initGameInfo();
+    }
+    else
+    {
+        // the goal a few hundred pixels ahead of the demo players
+        std::string intro = floorLevel("Goal ahead", 2400);
+        intro += "NPC\nID:11;X:-199200;Y:-200160;D:0;\nNPC_END\n";
+        tmp.write("pack/intro.lvlx", intro);
+    }
+    g_config.enable_inter_level_fade_effect = true;
+    GameMenu = true;
+    ASSERT_TRUE(mainMenuEntry());
+    // nobody presses anything, for as long as it takes
+    Controls::g_hooks.recordSync = nullptr;
+
+    int dark = 0, longestDark = 0, levelEnds = 0, litAtTheEnd = 0;
+    for (int f = 0; f < c.frames && GameIsActive; f++)
+    {
+        const int macroBefore = LevelMacro;
+        MenuLoop();
+        levelEnds += macroBefore == 0 && LevelMacro != 0;
+        const bool isDark = g_levelScreenFader.full || g_levelScreenFader.ratio >= 1.0f;
+        dark = isDark ? dark + 1 : 0;
+        longestDark = std::max(longestDark, dark);
+        if (f >= c.frames - 64 && !isDark)
+            litAtTheEnd++;
+    }
+    EXPECT_TRUE(GameIsActive);
+    EXPECT_TRUE(GameMenu);
+    EXPECT_FALSE(EndLevel);
+    // a level's end goes dark for at most a moment before the intro is back
+    EXPECT_LT(longestDark, 64) << c.name;
+    EXPECT_GT(litAtTheEnd, 0) << c.name;
+    if (c.packIntro)
+    {
+        EXPECT_EQ(levelEnds, 0) << "the pack's intro has an exit the demo players reach";
+    }
+    else
+    {
+        EXPECT_GE(levelEnds, 2) << "the demo players reached the goal again after the restart";
+    }
+}
+
+// 64 frames are a second of the game's time
+INSTANTIATE_TEST_SUITE_P(Intros, IntroRuns,
+                         ::testing::Values(IntroRunCase{"the pack's intro", true, 20 * 60 * 64},
+                                           IntroRunCase{"an intro with a goal", false, 60 * 64}),
+                         [](const ::testing::TestParamInfo<IntroRunCase>& i)
+                         { return i.param.packIntro ? std::string("PackIntro") : std::string("GoalIntro"); });
+
+// an intro event that ends the game (its exit kind 5) beats nothing behind
+// the menu: no outro is queued and the intro starts again
+TEST_F(MainMenuTest, AnIntroThatEndsTheGameStartsAgainWithoutTheOutro)
+{
+    tmp.write("pack/intro.lvlx", floorLevel("Intro", 2400));
+    GameMenu = true;
+    ASSERT_TRUE(mainMenuEntry());
+    Controls::g_hooks.recordSync = nullptr;
+    LevelMacro = 5;
+    for (int f = 0; f < 900 && LevelMacro != 0; f++)
+        MenuLoop();
+    EXPECT_EQ(LevelMacro, 0);
+    EXPECT_FALSE(EndLevel);
+    EXPECT_FALSE(GameOutro);
+    EXPECT_FALSE(BeatTheGame);
+    EXPECT_TRUE(GameMenu);
+    EXPECT_FALSE(g_levelScreenFader.full);
 }
 
 TEST_F(MainMenuTest, TheOutroFillsMissingStatesWithItsDefaults)
