@@ -135,7 +135,7 @@ bool GFX_t::load()
     for (size_t i = 0; i <= 65; i++)
     {
         std::string stem = all[i].stem;
-        if (all[i].picture == &MenuGFX[3])
+        if (all[i].picture == &MenuGFX[c_menuLoadingLogo])
         {
             const bool small = XRender::TargetW < 800 || XRender::TargetH < 480;
             if (small && Files::fileExists(m_uiFolder + "MenuGFX4-320p.png"))

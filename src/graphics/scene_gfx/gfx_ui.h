@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// The elements of `GFX_t::MenuGFX`, loaded from "MenuGFX1" to "MenuGFX4".
+enum MenuPicture : size_t
+{
+    c_menuTopBar = 0,
+    c_menuLogo = 1,
+    c_menuBottomStrip = 2,
+    // the loading screen's picture, which may have a small-screen form
+    c_menuLoadingLogo = 3,
+};
+
 class GFX_t
 {
 public:

@@ -62,7 +62,7 @@ void draw(bool threaded, const std::string& editorState)
     }
     else
     {
-        StdPicture& logo = GFX.MenuGFX[3];
+        StdPicture& logo = GFX.MenuGFX[c_menuLoadingLogo];
         const int LW = logo.w, LH = logo.h;
         if (gfxLoaderTestMode)
         {

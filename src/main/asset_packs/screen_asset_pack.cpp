@@ -87,7 +87,7 @@ int logoLine(int H)
 
 void drawStrip(double fade)
 {
-    StdPicture& strip = GFX.MenuGFX[1];
+    StdPicture& strip = GFX.MenuGFX[c_menuTopBar];
     if (!strip.inited)
         return;
     const int W = XRender::TargetW;
@@ -262,7 +262,7 @@ void DrawBackground(double fade)
     const QzColor c = QzAlphaF(f);
     const QzColor c_cur = QzAlphaF(f * (1.0f - std::fabs(s)));
     const int y_L = logoLine(H);
-    StdPicture& menuLogo = GFX.MenuGFX[2];
+    StdPicture& menuLogo = GFX.MenuGFX[c_menuLogo];
 
     if (s_AnimatingBack)
     {

@@ -365,15 +365,15 @@ void drawList(int x, int y)
 
 void drawFrame(int W, int H)
 {
-    if (H >= 500 && GFX.MenuGFX[3].inited)
-        XRender::renderTexture(static_cast<float>(W / 2 - GFX.MenuGFX[3].w / 2), static_cast<float>(H - 24),
-                               GFX.MenuGFX[3]);
+    StdPicture& strip = GFX.MenuGFX[c_menuBottomStrip];
+    if (H >= 500 && strip.inited)
+        XRender::renderTexture(static_cast<float>(W / 2 - strip.w / 2), static_cast<float>(H - 24), strip);
 
     const bool pressOrMain = MenuMode == MENU_PRESS_START || MenuMode == MENU_MAIN;
     if (pressOrMain && MainMenuState::startAssetPackTimer() >= 2)
         return;
 
-    StdPicture& bar = GFX.MenuGFX[1];
+    StdPicture& bar = GFX.MenuGFX[c_menuTopBar];
     if (bar.inited && bar.w > 0)
     {
         const int tile = bar.w == 800 ? 768 : bar.w;
@@ -381,7 +381,7 @@ void drawFrame(int W, int H)
             XRender::renderTexture(tile * i, 0, tile, bar.h, bar, 0, 0);
     }
 
-    StdPicture& logo = GFX.MenuGFX[2];
+    StdPicture& logo = GFX.MenuGFX[c_menuLogo];
     const int lx = W / 2 - logo.w / 2;
     if (H < 400)
     {

@@ -14,6 +14,7 @@
 #include "core/render.h"
 #include "globals/controls_t.h"
 #include "globals/globals.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 #include "main/asset_packs/asset_packs.h"
 #include "main/asset_packs/screen_asset_pack.h"
 #include "main/front_end/menu_sound.h"
@@ -221,4 +222,38 @@ TEST_F(Chooser, BackgroundFramesFollowTheFrameCounter)
     }
     p.gfx->background.inited = false;
     CommonFrame = 0;
+}
+
+// Behind the chooser's packs, as the menu fades back: the menu's top bar as
+// the tiled strip and the menu's logo on its line; neither the bottom strip
+// nor the loading screen's picture.
+TEST_F(Chooser, TheMenusStripAndLogoAreItsTopBarAndLogo)
+{
+    const int sizes[4][2] = {{800, 56}, {480, 200}, {800, 24}, {800, 600}};
+    for (size_t i = 0; i < 4; i++)
+    {
+        GFX.MenuGFX[i].inited = true;
+        GFX.MenuGFX[i].w = sizes[i][0];
+        GFX.MenuGFX[i].h = sizes[i][1];
+    }
+    ScreenAssetPack::g_LoopActive = false;
+    GetAssetPacks()[0].logo_override = true;
+    m_platform.render.draws.clear();
+    ScreenAssetPack::DrawBackground(0.5);
+    std::vector<std::pair<double, double>> at[4];
+    for (const RecordedDraw_t& d : m_platform.render.draws)
+    {
+        for (size_t i = 0; i < 4; i++)
+        {
+            if (d.picture == &GFX.MenuGFX[i])
+                at[i].emplace_back(d.x, d.y);
+        }
+    }
+    // an 800 wide strip steps by 768, half slid in; the logo line of a 600 high screen is at 40
+    EXPECT_EQ(at[0], (std::vector<std::pair<double, double>>{{0, -28}, {768, -28}, {1536, -28}}));
+    EXPECT_EQ(at[1], (std::vector<std::pair<double, double>>{{160, 40}}));
+    EXPECT_TRUE(at[2].empty());
+    EXPECT_TRUE(at[3].empty());
+    for (StdPicture& p : GFX.MenuGFX)
+        p.reset();
 }

@@ -24,6 +24,7 @@
 #include "main/game_flow/save_slot_files.h"
 #include "main/game_info/game_info.h"
 #include "main/game_main/game_main.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/screen_fader/screen_fader.h"
 
 #include "front_end_fixture.h"
@@ -889,6 +890,44 @@ TEST_F(MainMenuTest, TheOutroFillsMissingStatesWithItsDefaults)
 }
 
 // ---- drawing ----
+
+// The title's frame from the four menu pictures, each its own size as in the
+// default pack: the top bar tiled along the top, the logo, the bottom strip
+// 24 pixels above the bottom; the loading screen's picture is not drawn.
+TEST_F(MainMenuTest, TheTitleDrawsEachMenuPictureInItsPlace)
+{
+    struct Want
+    {
+        int w, h;
+        std::vector<std::pair<double, double>> at;
+    };
+    const Want want[4] = {
+        {800, 56, {{0, 0}, {768, 0}, {1536, 0}}}, // "MenuGFX1"
+        {480, 200, {{160, 40}}},                  // "MenuGFX2"
+        {800, 24, {{0, 576}}},                    // "MenuGFX3"
+        {800, 600, {}},                           // "MenuGFX4"
+    };
+    for (size_t i = 0; i < 4; i++)
+    {
+        GFX.MenuGFX[i].inited = true;
+        GFX.MenuGFX[i].w = want[i].w;
+        GFX.MenuGFX[i].h = want[i].h;
+    }
+    MenuMode = MENU_MAIN;
+    platform.render.clearBuffer();
+    mainMenuDraw();
+    for (size_t i = 0; i < 4; i++)
+    {
+        std::vector<std::pair<double, double>> at;
+        for (const RecordedDraw_t& d : platform.render.draws)
+        {
+            if (d.picture == &GFX.MenuGFX[i])
+                at.emplace_back(d.x, d.y);
+        }
+        EXPECT_EQ(at, want[i].at) << "MenuGFX" << i + 1;
+        GFX.MenuGFX[i].reset();
+    }
+}
 
 TEST_F(MainMenuTest, EveryPageDrawsWithoutTheLists)
 {
