@@ -266,6 +266,42 @@ TEST(PackLevels, DemoLevelShowsEveryKindOfObjectThePackDraws)
     EXPECT_GE(d.sections.size(), 2u);
 }
 
+// A world or level that names no engine is taken for one of the old engine's
+// and its episode starts in the classic play style; the pack's own are made
+// for this engine. The demo level of the trail keeps its bytes: the recorded
+// runs check them.
+TEST(PackLevels, ThePacksWorldsAndLevelsAreMadeForThisEngine)
+{
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(VELTRANE_PACK_DIR))
+    {
+        const std::string ext = e.path().extension().string();
+        const std::string path = e.path().string();
+        std::string engine;
+        if (ext == ".lvlx")
+        {
+            if (e.path().parent_path().filename() == "lantern-trail" && e.path().filename() == "level-1.lvlx")
+                continue;
+            LevelData d;
+            ASSERT_TRUE(readLevel(path, d)) << path;
+            engine = d.meta.config_pack_id;
+        }
+        else if (ext == ".wldx")
+        {
+            Qel_FileFormats_misc::TextFileInput in;
+            ASSERT_TRUE(in.open(path, true)) << path;
+            WorldData w;
+            ASSERT_TRUE(FileFormats::ReadExtendedWldFile(in, w)) << path;
+            engine = w.meta.config_pack_id;
+        }
+        else
+            continue;
+        files++;
+        EXPECT_EQ(engine, "Veltrane") << path;
+    }
+    EXPECT_GE(files, 10);
+}
+
 TEST(PackLevels, EpisodeMapReachesThreeLevelsOfItsFolder)
 {
     const std::string folder = packPath("worlds/lantern-trail/");
