@@ -1,17 +1,45 @@
 #!/usr/bin/env bash
 # run-fuzz.sh BUILD_DIR SECONDS: runs every fuzz target built in BUILD_DIR for
-# at most SECONDS seconds each, starting from fuzz/corpus/<target>; VELTRANE_JOBS
-# targets at a time (default: the number of processors). The runs use a fixed
-# seed and a bounded number of inputs (VELTRANE_FUZZ_RUNS, VELTRANE_FUZZ_SEED),
-# so a clean run stays clean on the same code: CI must not fail on the luck of
-# one run. Longer exploring runs: VELTRANE_FUZZ_SEED=0 (a new seed each run) and
-# a large VELTRANE_FUZZ_RUNS.
+# at most SECONDS seconds a run, starting from fuzz/corpus/<target>; VELTRANE_JOBS
+# runs at a time (default: the number of processors). The runs use fixed seeds
+# and a bounded number of inputs (VELTRANE_FUZZ_RUNS), so a clean run stays
+# clean on the same code: CI must not fail on the luck of one run.
+#
+# Every target runs with seed 1. The targets of the spatial index and of the
+# world and level loops (VELTRANE_FUZZ_MULTI, shell patterns of target names)
+# also run with each seed of VELTRANE_FUZZ_SEEDS, each seed from its own copy of
+# the corpus, so that a fault in them cannot hide behind one seed.
+#
+# VELTRANE_FUZZ_SEED=N runs every target with seed N only; longer exploring runs:
+# VELTRANE_FUZZ_SEED=0 (a new seed each run) and a large VELTRANE_FUZZ_RUNS.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
 seconds="${2:?seconds per target}"
 runs="${VELTRANE_FUZZ_RUNS:-8000}"
-seed="${VELTRANE_FUZZ_SEED:-1}"
+multi="${VELTRANE_FUZZ_MULTI:-fuzz_trees* fuzz_world_loop fuzz_world_load fuzz_level_play}"
+multi_seeds="${VELTRANE_FUZZ_SEEDS:-1 2 3 4 5}"
+
+# the seeds one target runs with
+seeds_of() {
+  if [ -n "${VELTRANE_FUZZ_SEED:-}" ]; then
+    echo "$VELTRANE_FUZZ_SEED"
+    return
+  fi
+  local pattern patterns
+  # read, not word splitting: the patterns must not be expanded as file names
+  read -ra patterns <<<"$multi"
+  for pattern in "${patterns[@]}"; do
+    # shellcheck disable=SC2254 # the patterns are meant to match
+    case "$1" in
+    $pattern)
+      echo "$multi_seeds"
+      return
+      ;;
+    esac
+  done
+  echo 1
+}
 
 shopt -s nullglob
 targets=("$build"/fuzz/*/fuzz_*)
@@ -28,30 +56,34 @@ names=()
 for t in "${targets[@]}"; do
   [ -x "$t" ] || continue
   name="$(basename "$t")"
-  # at most $jobs at once: wait until one of the running ones is done
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
-    sleep 0.2
+  corpus="$root/fuzz/corpus/$name"
+  for seed in $(seeds_of "$name"); do
+    # at most $jobs at once: wait until one of the running ones is done
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+      sleep 0.2
+    done
+    run="$name.seed$seed"
+    mkdir -p "$work/$run"
+    if [ -d "$corpus" ]; then cp -r "$corpus"/. "$work/$run"/ 2>/dev/null || true; fi
+    ( cd "$work" && "$t" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -print_final_stats=0 -artifact_prefix="$work/$run-" "$work/$run" >"$work/$run.log" 2>&1 ) &
+    pids+=($!)
+    names+=("$run")
   done
-  seeds="$root/fuzz/corpus/$name"
-  mkdir -p "$work/$name"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$work/$name"/ 2>/dev/null || true
-  ( cd "$work" && "$t" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-      -print_final_stats=0 "$work/$name" >"$work/$name.log" 2>&1 ) &
-  pids+=($!)
-  names+=("$name")
 done
 
 failed=0
 passed=0
 for i in "${!pids[@]}"; do
+  run="${names[$i]}"
   if wait "${pids[$i]}"; then
-    echo "fuzz: ${names[$i]} no findings ($(grep -o 'Done [0-9]* runs' "$work/${names[$i]}.log" | tail -n 1 || true))"
+    echo "fuzz: ${run%.seed*} seed ${run##*.seed} no findings ($(grep -o 'Done [0-9]* runs' "$work/$run.log" | tail -n 1 || true))"
     passed=$((passed + 1))
   else
-    echo "fuzz: ${names[$i]} FAILED"
-    tail -n 60 "$work/${names[$i]}.log"
+    echo "fuzz: ${run%.seed*} seed ${run##*.seed} FAILED"
+    tail -n 60 "$work/$run.log"
     failed=$((failed + 1))
   fi
 done
-echo "fuzz: ${passed} targets clean, ${failed} with findings"
+echo "fuzz: ${passed} runs clean, ${failed} with findings"
 [ "$failed" -eq 0 ]
