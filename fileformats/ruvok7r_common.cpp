@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ff_error.h"
+#include "ff_utils.h"
 #include "lvl_callbacks.h"
 #include "lvlx_save_text.h"
 
@@ -141,6 +142,14 @@ int32_t clampToInt32(long long value)
     if (value < std::numeric_limits<int32_t>::min())
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
+}
+
+void putBase64(std::string& out, const std::string& text)
+{
+    if (!text.empty() && text.back() == '\0')
+        out += Qel_FileFormats_misc::base64_encode(text + '\0', true);
+    else
+        out += Qel_FileFormats_misc::base64_encode(text, true);
 }
 
 void putLayer(std::string& out, const std::string& layer)

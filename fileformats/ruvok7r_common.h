@@ -96,6 +96,11 @@ inline void putEnc(std::string& out, const std::string& text)
     }
 }
 
+//! Base64 without fill characters, as the readers take it back: their decoder
+//! drops one trailing NUL (the fork's own writer encodes its terminator), so
+//! a text that ends in NUL gets one more
+void putBase64(std::string& out, const std::string& text);
+
 //! A layer field: "Default" as an empty field, any other name URL-encoded
 void putLayer(std::string& out, const std::string& layer);
 

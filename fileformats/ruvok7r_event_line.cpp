@@ -104,6 +104,21 @@ private:
     int32_t m_at[c_count];
 };
 
+// New bounds (kind 2) from the four texts of the item, stored in the entry's
+// expression texts: a number is taken and its text emptied, another text stays
+// and leaves 0; the width and height become the right and bottom edges.
+void s_convertBounds(LevelEvent_Sets& s)
+{
+    RuvoK7R_Exp2Int(s.expression_pos_x, s.position_left);
+    RuvoK7R_Exp2Int(s.expression_pos_y, s.position_top);
+    RuvoK7R_Exp2Int(s.expression_pos_w, s.position_right);
+    RuvoK7R_Exp2Int(s.expression_pos_h, s.position_bottom);
+    if (s.expression_pos_w.empty())
+        s.position_right = clampToInt32(static_cast<long long>(s.position_right) + s.position_left);
+    if (s.expression_pos_h.empty())
+        s.position_bottom = clampToInt32(static_cast<long long>(s.position_bottom) + s.position_top);
+}
+
 void s_readBoundsItem(std::string_view item, LevelRuvo64Event& e, SetsIndex& sets)
 {
     int32_t number = 0, kind = 0;
@@ -127,16 +142,7 @@ void s_readBoundsItem(std::string_view item, LevelRuvo64Event& e, SetsIndex& set
     else if (kind != 2)
         s.position_left = kind;
     else
-    {
-        RuvoK7R_Exp2Int(s.expression_pos_x, s.position_left);
-        RuvoK7R_Exp2Int(s.expression_pos_y, s.position_top);
-        RuvoK7R_Exp2Int(s.expression_pos_w, s.position_right);
-        RuvoK7R_Exp2Int(s.expression_pos_h, s.position_bottom);
-        if (s.expression_pos_w.empty())
-            s.position_right = clampToInt32(static_cast<long long>(s.position_right) + s.position_left);
-        if (s.expression_pos_h.empty())
-            s.position_bottom = clampToInt32(static_cast<long long>(s.position_bottom) + s.position_top);
-    }
+        s_convertBounds(s);
 
     bool autoscroll = false;
     if (!scroll.empty())
@@ -304,13 +310,25 @@ void s_putBoundsItem(std::string& out, const LevelRuvo64Event& e, const LevelEve
     out += ',';
     if (kind == 2)
     {
-        putExpr(out, s.position_left, s.expression_pos_x);
+        // The bounds as the reader takes them back: a stored text that is a
+        // number (kept by a bounds item of another kind) is read as that number.
+        LevelEvent_Sets b = s;
+        const auto textOf = [](const std::string& expression, long long number)
+        { return expression.empty() ? fromNum(number) : expression; };
+        b.expression_pos_x = textOf(s.expression_pos_x, s.position_left);
+        b.expression_pos_y = textOf(s.expression_pos_y, s.position_top);
+        b.expression_pos_w =
+            textOf(s.expression_pos_w, static_cast<long long>(s.position_right) - s.position_left);
+        b.expression_pos_h =
+            textOf(s.expression_pos_h, static_cast<long long>(s.position_bottom) - s.position_top);
+        s_convertBounds(b);
+        putExpr(out, b.position_left, b.expression_pos_x);
         out += ',';
-        putExpr(out, s.position_top, s.expression_pos_y);
+        putExpr(out, b.position_top, b.expression_pos_y);
         out += ',';
-        putExpr(out, static_cast<long long>(s.position_right) - s.position_left, s.expression_pos_w);
+        putExpr(out, static_cast<long long>(b.position_right) - b.position_left, b.expression_pos_w);
         out += ',';
-        putExpr(out, static_cast<long long>(s.position_bottom) - s.position_top, s.expression_pos_h);
+        putExpr(out, static_cast<long long>(b.position_bottom) - b.position_top, b.expression_pos_h);
     }
     else
     {

@@ -476,11 +476,7 @@ void s_putScript(std::string& out, const LevelScript& s)
     std::string text = s.script;
     Qel_FileFormats_misc::replaceAll(text, "\r\n", "\n");
     Qel_FileFormats_misc::replaceAll(text, "\n", "\r\n");
-    // The reader drops one trailing NUL (the fork's own writer ends its
-    // scripts with one), so a script that ends in NUL gets one more.
-    if (!text.empty() && text.back() == '\0')
-        text.push_back('\0');
-    out += Qel_FileFormats_misc::base64_encode(text, true);
+    putBase64(out, text);
     out += '\n';
 }
 
@@ -592,7 +588,11 @@ std::string WriteRuvoK7RLvlText(LevelData& d, unsigned V)
         for (const LevelArray& a : d.arrays)
         {
             out += '|';
-            putEnc(out, a.name);
+            // an empty field is no array: a nameless one is an empty first sub-field
+            if (a.name.empty())
+                out += ',';
+            else
+                putEnc(out, a.name);
         }
         out += '\n';
     }

@@ -78,7 +78,7 @@ void s_putWS2(std::string& out, const WorldData& d, unsigned V)
     if (!d.credits.empty())
     {
         out += "#CUST#";
-        out += Qel_FileFormats_misc::base64_encode(d.credits, true);
+        putBase64(out, d.credits);
     }
     else
     {
@@ -95,7 +95,7 @@ void s_putWS2(std::string& out, const WorldData& d, unsigned V)
         if (!lines.empty())
         {
             out += "#DEFT#";
-            out += Qel_FileFormats_misc::base64_encode(lines, true);
+            putBase64(out, lines);
         }
     }
     if (V > 68)
@@ -149,6 +149,30 @@ void s_putMusicBox(std::string& out, const WorldMusicBox& m, unsigned V)
     out += '\n';
 }
 
+// The flags an area is written with: the flag of value 32 is known from version 69 on
+uint32_t s_writtenFlags(const WorldAreaRect& a, unsigned V)
+{
+    return V > 68 ? a.flags : (a.flags & ~32u);
+}
+
+// An M line is a music box when it has no area fields (before version 66) or
+// they are those of a plain 32 by 32 rectangle
+bool s_readsAsMusicBox(const WorldAreaRect& a, unsigned V)
+{
+    return V < 66 || (a.w == 32 && a.h == 32 && s_writtenFlags(a, V) == 1);
+}
+
+WorldMusicBox s_asMusicBox(const WorldAreaRect& a)
+{
+    WorldMusicBox m = FileFormats::CreateWldMusicbox();
+    m.id = a.music_id;
+    m.x = a.x;
+    m.y = a.y;
+    m.music_file = a.music_file;
+    m.layer = a.layer;
+    return m;
+}
+
 void s_putAreaRect(std::string& out, const WorldAreaRect& a, unsigned V)
 {
     out += "M|";
@@ -168,7 +192,7 @@ void s_putAreaRect(std::string& out, const WorldAreaRect& a, unsigned V)
         out += '|';
         putNum(out, a.h);
         out += '|';
-        putNum(out, V > 68 ? a.flags : (a.flags & ~32u));
+        putNum(out, s_writtenFlags(a, V));
         out += '|';
         putEnc(out, a.event_et);
         out += ',';
@@ -390,8 +414,18 @@ std::string WriteRuvoK7RWldText(WorldData& d, unsigned V)
         s_putTile(out, 'P', p, V);
     for (const WorldMusicBox& m : d.music_boxes)
         s_putMusicBox(out, m, V);
+    // An area that the reader will take for a music box is written as one,
+    // among the music boxes, so that the next save writes the same lines.
     for (const WorldAreaRect& a : d.area_rects)
-        s_putAreaRect(out, a, V);
+    {
+        if (s_readsAsMusicBox(a, V))
+            s_putMusicBox(out, s_asMusicBox(a), V);
+    }
+    for (const WorldAreaRect& a : d.area_rects)
+    {
+        if (!s_readsAsMusicBox(a, V))
+            s_putAreaRect(out, a, V);
+    }
     for (const WorldLevelTile& l : d.levels)
         s_putLevel(out, l, V);
     for (const WorldLayer& l : d.layers)

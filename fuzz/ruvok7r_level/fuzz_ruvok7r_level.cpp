@@ -1,7 +1,7 @@
 // Reads random bytes as a sibling-fork level (whole and header only) and,
 // when the read succeeds, writes the level back and reads the result again:
-// what the writer produces must always be readable, and after one pass
-// through the file nothing changes any more.
+// what the writer produces must always be readable, and what was written
+// once comes back as the same text.
 #include "ruvok7r_level.h"
 
 #include "ff_textio.h"
@@ -45,17 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unsigned version = level.meta.last_format_version;
     const std::string first = FileFormats::WriteRuvoK7RLvlText(level, version);
 
-    // The first write settles what the format keeps in one way only (the
-    // start event's scroll, frame counts, names that merge); from there on
-    // a level passes through the file unchanged.
+    // What the reader made of the input is a level like any the editor
+    // saves: from its first write on it passes through the file unchanged.
     LevelData second;
     if (!readText(first, second))
         std::abort(); // the writer produced a file its reader refuses
-    const std::string secondText = FileFormats::WriteRuvoK7RLvlText(second, version);
-    LevelData third;
-    if (!readText(secondText, third))
-        std::abort();
-    if (FileFormats::WriteRuvoK7RLvlText(third, version) != secondText)
+    if (FileFormats::WriteRuvoK7RLvlText(second, version) != first)
         std::abort(); // something was lost or shifted on the way through the file
     return 0;
 }

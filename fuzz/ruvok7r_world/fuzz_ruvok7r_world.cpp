@@ -2,7 +2,7 @@
 // (every callback set, one of them stopping the read), the WorldData adapter
 // and the header reader and, when the read succeeds, writes the map back and
 // reads the result again: what the writer produces must always be readable,
-// and after one pass through the file nothing changes any more.
+// and what was written once comes back as the same text.
 #include "ruvok7r_world.h"
 
 #include "ff_textio.h"
@@ -71,17 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unsigned version = world.meta.last_format_version;
     const std::string first = FileFormats::WriteRuvoK7RWldText(world, version);
 
-    // The first write settles what the format keeps in one way only (music
-    // boxes among the areas, the kind codes of events, default credits);
-    // from there on a map passes through the file unchanged.
+    // What the reader made of the input is a map like any the editor saves:
+    // from its first write on it passes through the file unchanged.
     WorldData second;
     if (!readText(first, second))
         std::abort(); // the writer produced a file its reader refuses
-    const std::string secondText = FileFormats::WriteRuvoK7RWldText(second, version);
-    WorldData third;
-    if (!readText(secondText, third))
-        std::abort();
-    if (FileFormats::WriteRuvoK7RWldText(third, version) != secondText)
+    if (FileFormats::WriteRuvoK7RWldText(second, version) != first)
         std::abort(); // something was lost or shifted on the way through the file
     return 0;
 }

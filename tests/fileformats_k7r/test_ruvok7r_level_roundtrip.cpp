@@ -176,6 +176,49 @@ TEST(ForkLevelRoundTrip, KnownLosses)
     EXPECT_EQ(back.sections[0].lt_value, -1);
 }
 
+// Levels whose first save the next save changed: once written, a level
+// comes back as the same text.
+TEST(ForkLevelRoundTrip, WrittenTextComesBackUnchanged)
+{
+    // an event line whose only change is the bounds item given
+    const auto eventWith = [](const std::string& bounds)
+    {
+        return "RuvoFile69\nA|0||||\nE|%65||0,|0///||0,0,0,0,0,0,0,0,0,0,0,0|" + bounds +
+               "//|0/0|||,0/0,0,65,0,0/0/\n";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"an array without a name", "RuvoFile69\nA|0||||\nR|,|%61||,%62\n"},
+        {"bounds of another kind with a number as height", eventWith("1,10,,,,%32")},
+        {"bounds of another kind with numbers and a text", eventWith("1,20,%78,-200600,800,")},
+        {"bounds of another kind at the edge of the range", eventWith("2,7,2147483647,-5,10,2147483647")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LevelData read;
+        ASSERT_TRUE(readLevel(c.file, read)) << read.meta.error_message;
+        const std::string first = writeLevel(read, read.meta.last_format_version);
+        LevelData again;
+        ASSERT_TRUE(readLevel(first, again)) << again.meta.error_message;
+        EXPECT_EQ(writeLevel(again, again.meta.last_format_version), first);
+    }
+
+    // the nameless array is kept, among the named ones
+    LevelData d;
+    ASSERT_TRUE(readLevel(cases[0].file, d));
+    LevelData back;
+    ASSERT_TRUE(readLevel(writeLevel(d), back));
+    ASSERT_EQ(back.arrays.size(), 3u);
+    EXPECT_EQ(back.arrays[0].name, "");
+    EXPECT_EQ(back.arrays[1].name, "a");
+    EXPECT_EQ(back.arrays[2].name, "");
+}
+
 TEST(ForkLevelRoundTrip, ThroughTheDispatch)
 {
     TestSupport::TempDir tmp;

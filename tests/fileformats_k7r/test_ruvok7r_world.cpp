@@ -646,6 +646,41 @@ TEST(ForkWorldRoundTrip, KnownLosses)
     EXPECT_TRUE(back.cm_value.empty());
 }
 
+// Maps whose first save the next save changed: once written, a map comes
+// back as the same text.
+TEST(ForkWorldRoundTrip, WrittenTextComesBackUnchanged)
+{
+    struct Case
+    {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"credits that end in NUL (the reader drops one)", "RuvoFile69\nWS2|#CUST#YQAA\n"},
+        {"default credits that end in NUL", "RuvoFile69\nWS2|#DEFT#YQAA\n"},
+        {"an area that loses its flag of value 32 and becomes a music box, after a wider area",
+         "RuvoFile68\nM|1|0|0|%61||64|64|3|,0\nM|2|0|0|%62||32|32|33|%65,1|%66,,\n"},
+        {"areas of an old version, all music boxes", "RuvoFile65\nM|1|0|0|%61||64|64|3|,0\nM|2|0|0|%62\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WorldData read;
+        ASSERT_TRUE(readWorld(c.file, read)) << read.meta.error_message;
+        const std::string first = writeWorld(read, read.meta.last_format_version);
+        WorldData again;
+        ASSERT_TRUE(readWorld(first, again)) << again.meta.error_message;
+        EXPECT_EQ(writeWorld(again, again.meta.last_format_version), first);
+    }
+
+    // what the NUL cases keep, byte for byte
+    WorldData d;
+    d.credits = std::string("a\0", 2);
+    WorldData back;
+    ASSERT_TRUE(readWorld(writeWorld(d), back));
+    EXPECT_EQ(back.credits, std::string("a\0", 2));
+}
+
 TEST(ForkWorldRoundTrip, ThroughTheDispatch)
 {
     TestSupport::TempDir tmp;
