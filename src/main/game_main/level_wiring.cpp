@@ -6,6 +6,8 @@
 #include "FileUtils/folder_lists.h"
 #include "core/gl_light.h"
 #include "core/gl_program_bank.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/screen_shake.h"
 #include "graphics/screen_fader/screen_fader.h"
 #include "fontman/font_manager.h"
 #include "main/level_file/level_services.h"
@@ -27,8 +29,11 @@ public:
     void loadNPCDefaults() override { LoadNPCDefaults(); }
     void loadPlayerDefaults() override { LoadPlayerDefaults(); }
     void loadCustomGFX() override { LoadCustomGFX(false); }
+    void loadWorldCustomGFX() override { LoadCustomGFX(true); }
     void unloadCustomGFX() override { UnloadCustomGFX(); }
+    void unloadWorldCustomGFX() override { UnloadWorldCustomGFX(); }
     void loadCustomSound() override { LoadCustomSound(); }
+    void unloadCustomSound() override { UnloadCustomSound(); }
 
     void loadCustomFonts() override
     {
@@ -59,6 +64,12 @@ public:
         GLProgramBank::resetSectionReferences();
     }
     int loadTransitEffect(const std::string& name) override { return ScreenFader::loadTransitEffect(name); }
+    // a shake or a small screen's look-around does not carry into the next level
+    void resetCameraEffects() override
+    {
+        doShakeScreenClear();
+        ResetCameraPanning();
+    }
 
     // a level opened in the editor shows the section of its first start
     void editorLevelLoaded() override

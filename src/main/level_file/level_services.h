@@ -20,10 +20,15 @@ public:
     // the per-type NPC and player defaults, undoing a level's custom configuration
     virtual void loadNPCDefaults() {}
     virtual void loadPlayerDefaults() {}
-    // custom pictures of the episode and the level
+    // custom pictures of the episode and the level; a world map's load adds
+    // the world-map kinds, which stay until the map is cleared
     virtual void loadCustomGFX() {}
+    virtual void loadWorldCustomGFX() {}
     virtual void unloadCustomGFX() {}
+    virtual void unloadWorldCustomGFX() {}
+    // custom sounds and music of the episode and the level
     virtual void loadCustomSound() {}
+    virtual void unloadCustomSound() {}
     virtual void loadCustomFonts() {}
     virtual void clearLevelFonts() {}
     virtual void loadLevelTranslation(const std::string& /*levelFile*/) {}

@@ -121,7 +121,7 @@ bool OpenWorld(std::string path)
     services.loadCustomFonts();
     LoadCustomConfig(FileNamePath, FileName);
     services.findCustomPlayers();
-    services.loadCustomGFX();
+    services.loadWorldCustomGFX();
 
     numTiles = numScenes = numWorldPaths = numWorldLevels = numWorldMusic = numWorldAreas = 0;
     WorldLoad load;
@@ -426,6 +426,8 @@ void ClearWorld(bool keepResources)
         ClearStringsBank();
         LevelServices_t& services = levelServices();
         services.unloadCustomGFX();
+        services.unloadWorldCustomGFX();
+        services.unloadCustomSound();
         services.loadPlayerDefaults();
         ResetWorldTileSize();
         ResetWorldSceneSize();

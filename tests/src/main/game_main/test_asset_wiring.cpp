@@ -1,10 +1,13 @@
 /*
  * The program's asset services: the built default pack loads through the
  * asset loading with its pictures, fonts and sounds registered, and a level
- * load reaches the custom configurations through the installed services.
+ * load reaches the custom configurations through the installed services; an
+ * episode's own world-map pictures and sounds come with its map and go with
+ * it, and no camera effect of one level carries into the next.
  */
 #include <filesystem>
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include "AppPath/app_path.h"
@@ -22,6 +25,12 @@
 #include "globals/globals.h"
 #include "globals/setup_vars.h"
 #include "globals/type_tables.h"
+#include "graphics/level_draw/world_map_draw.h"
+#include "graphics/scene_logic/cameras.h"
+#include "graphics/scene_logic/screen_shake.h"
+#include "graphics/screens/screens.h"
+#include "main/world_file/world_load.h"
+#include "src/sound/sound_fixture.h"
 #include "main/level_file/level_load.h"
 #include "main/level_file/level_services.h"
 #include "main/program/seams.h"
@@ -144,6 +153,98 @@ TEST_F(AssetWiring, ALevelLoadAppliesTheCustomConfigurationsAndClearingRestoresT
     ASSERT_TRUE(OpenLevel(tmp.join("episode/level1.lvlx")));
     EXPECT_EQ(NPCTraits[5].Width, defaultWidth);
     ClearLevel();
+}
+
+// A PNG of w by h pixels (its width tells which file a picture came from).
+void writePng(const std::string& path, int w, int h)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FIBITMAP* bmp = FreeImage_Allocate(w, h, 32);
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, bmp, path.c_str(), 0)) << path;
+    FreeImage_Unload(bmp);
+}
+
+TEST_F(AssetWiring, AnEpisodesMapPicturesAndSoundsComeWithItsMapAndGoWithIt)
+{
+    // the pack: tile 1 32 pixels wide, sound 1
+    AppPath = tmp.path() + "/pack/";
+    tmp.mkdirs("pack/graphics/ui");
+    tmp.mkdirs("pack/sound");
+    writePng(tmp.join("pack/graphics/tile/tile-1.png"), 32, 32);
+    SoundTest::writeWav(tmp.join("pack/sound/pack-one.wav"), 0.1);
+    SoundTest::writeText(tmp.join("pack/sounds.ini"),
+                         "[sound-main]\ntotal=1\n[sound-1]\nfile=pack-one.wav\n");
+    SetupVars();
+    LoadGFX();
+    InitSondrel();
+    ASSERT_TRUE(g_mixerLoaded);
+    EndSfxThread();
+    InitSound();
+    MixerChunk_t* packSound = sound[1].chunk;
+    ASSERT_NE(packSound, nullptr);
+    ASSERT_EQ(GFXTileBMP[1].w, 32);
+
+    // the episode brings its own tile 1 (64 wide) and sound 1
+    writePng(tmp.join("episode/tile-1.png"), 64, 32);
+    SoundTest::writeWav(tmp.join("episode/own-one.wav"), 0.1);
+    SoundTest::writeText(tmp.join("episode/sounds.ini"), "[sound-1]\nfile=own-one.wav\n");
+    tmp.write("episode/world.wldx",
+              "HEAD\nTL:\"Own pictures\";\nHEAD_END\nTILES\nID:1;X:0;Y:0;\nTILES_END\n");
+
+    setLevelServices(&levelWiring());
+    LevelSelect = true;
+    ASSERT_TRUE(OpenWorld(tmp.join("episode/world.wldx"))) << MessageText;
+    EXPECT_EQ(GFXTileBMP[1].w, 64);
+    EXPECT_EQ(TileWidth[1], 64);
+    EXPECT_TRUE(sound[1].isCustom);
+    EXPECT_NE(sound[1].chunk, packSound);
+
+    // the map draws the episode's tile
+    resetScreensForTesting();
+    InitScreens();
+    Screens[0].W = 800;
+    Screens[0].H = 600;
+    WorldPlayer[1].Location = newLoc(0, 0, 32, 32);
+    render.draws.clear();
+    UpdateGraphics2(true);
+    int tiles = 0;
+    for (const RecordedDraw_t& d : render.draws)
+    {
+        if (d.picture != &GFXTileBMP[1])
+            continue;
+        tiles++;
+        EXPECT_EQ(d.w, 64);
+    }
+    EXPECT_EQ(tiles, 1);
+
+    // leaving the episode (the main menu clears the world) gives the pack's back
+    ClearWorld(false);
+    EXPECT_EQ(GFXTileBMP[1].w, 32);
+    EXPECT_EQ(TileWidth[1], 32);
+    EXPECT_FALSE(sound[1].isCustom);
+    EXPECT_EQ(sound[1].chunk, packSound);
+    LevelSelect = false;
+}
+
+TEST_F(AssetWiring, AShakeOrACameraPanDoesNotCarryIntoTheNextLevel)
+{
+    AppPath = tmp.path() + "/pack/";
+    tmp.mkdirs("pack");
+    SetupVars();
+    setLevelServices(&levelWiring());
+
+    screenShake().setup(6, 6, 1, 200, 0.0);
+    ASSERT_TRUE(screenShake().active);
+    vScreen[1].panX = 40;
+    vScreen[1].panY = -60;
+    vScreen[1].lookLock = 1;
+
+    ClearLevel();
+    EXPECT_FALSE(screenShake().active);
+    EXPECT_EQ(vScreen[1].panX, 0);
+    EXPECT_EQ(vScreen[1].panY, 0);
+    EXPECT_EQ(vScreen[1].lookLock, 0);
 }
 
 } // namespace
