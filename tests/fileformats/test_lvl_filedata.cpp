@@ -368,8 +368,9 @@ TEST(LevelUpkeep, SortsGiveTheClassicSortsOrderOnEveryShapeOfInput)
                         b.meta.array_id = repeats ? 0 : b.meta.array_id;
                         break;
                     case 7: // the whole coordinate range, negative included
-                        b.x = static_cast<int32_t>(rng() % 5) * 0x20000000 - 0x40000000 +
-                              static_cast<int32_t>(rng() % 3);
+                        b.x =
+                            static_cast<int32_t>(static_cast<int64_t>(rng() % 5) * 0x20000000 - 0x40000000) +
+                            static_cast<int32_t>(rng() % 3);
                         b.y = static_cast<int32_t>(rng());
                         break;
                     default: // reversed runs of ties
