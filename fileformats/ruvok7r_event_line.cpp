@@ -283,14 +283,32 @@ int32_t s_boundsKind(const LevelEvent_Sets& s)
     return s.position_left == -2 ? 1 : 2;
 }
 
+// A scroll speed as the reader takes it back: a stored text that is a number
+// (a path item keeps its speed texts as they are) is read as that number.
+void s_putSpeed(std::string& out, float number, const std::string& expression)
+{
+    if (!expression.empty())
+    {
+        std::string text = expression;
+        float value = number;
+        RuvoK7R_Exp2Float(text, value);
+        if (text.empty())
+        {
+            putNum(out, value);
+            return;
+        }
+    }
+    putExpr(out, number, expression);
+}
+
 void s_putSpeeds(std::string& out, const LevelEvent_Sets& s)
 {
     out += ',';
     if (s.autoscroll)
     {
-        putExpr(out, s.autoscroll_x, s.expression_autoscroll_x);
+        s_putSpeed(out, s.autoscroll_x, s.expression_autoscroll_x);
         out += ',';
-        putExpr(out, s.autoscroll_y, s.expression_autoscroll_y);
+        s_putSpeed(out, s.autoscroll_y, s.expression_autoscroll_y);
     }
     else
     {
@@ -347,12 +365,13 @@ void s_putBoundsItem(std::string& out, const LevelRuvo64Event& e, const LevelEve
     const bool startScroll = !s.autoscroll && e.name == "Level - Start" &&
                              position == static_cast<size_t>(e.autoscroll_section) &&
                              (e.autoscroll_x != 0.0 || e.autoscroll_y != 0.0);
+    // as the entry's own speeds, which the next read makes of them
     const auto putStartSpeeds = [&]()
     {
         out += ',';
-        putEnc(out, fromNum(e.autoscroll_x));
+        s_putSpeed(out, 0.0f, fromNum(e.autoscroll_x));
         out += ',';
-        putEnc(out, fromNum(e.autoscroll_y));
+        s_putSpeed(out, 0.0f, fromNum(e.autoscroll_y));
     };
 
     if (version >= 69)

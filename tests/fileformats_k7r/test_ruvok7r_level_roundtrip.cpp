@@ -180,11 +180,11 @@ TEST(ForkLevelRoundTrip, KnownLosses)
 // comes back as the same text.
 TEST(ForkLevelRoundTrip, WrittenTextComesBackUnchanged)
 {
-    // an event line whose only change is the bounds item given
-    const auto eventWith = [](const std::string& bounds)
+    // an event line whose only change is the bounds list given
+    const auto eventWith = [](const std::string& bounds, const char* version = "69", const char* name = "%65")
     {
-        return "RuvoFile69\nA|0||||\nE|%65||0,|0///||0,0,0,0,0,0,0,0,0,0,0,0|" + bounds +
-               "//|0/0|||,0/0,0,65,0,0/0/\n";
+        return std::string("RuvoFile") + version + "\nA|0||||\nE|" + name +
+               "||0,|0///||0,0,0,0,0,0,0,0,0,0,0,0|" + bounds + "//|0/0|||,0/0,0,65,0,0/0/\n";
     };
     struct Case
     {
@@ -196,6 +196,9 @@ TEST(ForkLevelRoundTrip, WrittenTextComesBackUnchanged)
         {"bounds of another kind with a number as height", eventWith("1,10,,,,%32")},
         {"bounds of another kind with numbers and a text", eventWith("1,20,%78,-200600,800,")},
         {"bounds of another kind at the edge of the range", eventWith("2,7,2147483647,-5,10,2147483647")},
+        {"a path's speed text, written as speeds for an old version", eventWith("1,1,,,,,2,,%30", "38")},
+        {"the start event's scroll kept for a section that does not scroll",
+         eventWith("1,1,,,,,1,1.5,-2:2,1,,,,", "69", "%4C%65%76%65%6C%20%2D%20%53%74%61%72%74")},
     };
     for (const Case& c : cases)
     {

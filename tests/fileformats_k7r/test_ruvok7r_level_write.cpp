@@ -369,7 +369,8 @@ TEST(ForkLevelWrite, EventSectionChanges)
         EXPECT_EQ(line.substr(at, line.find('|', at) - at), c.group) << c.what << "\n" << line;
     }
 
-    // the level's start event keeps the autoscroll of its section in the event itself
+    // the level's start event keeps the autoscroll of its section in the event itself;
+    // the entry's speeds are written as the next read takes them, as its own
     LevelData d;
     LevelRuvo64Event e = FileFormats::CreateLvlEvent();
     e.name = "Level - Start";
@@ -378,8 +379,8 @@ TEST(ForkLevelWrite, EventSectionChanges)
     e.autoscroll_x = 1.5;
     e.autoscroll_y = -2;
     d.events = {e};
-    EXPECT_NE(firstLine(d, 69).find("|3,1,,,,,1,%31%2E%35,%2D%32//|"), std::string::npos) << firstLine(d, 69);
-    EXPECT_NE(firstLine(d, 68).find("|3,1,,,,,1,%31%2E%35,%2D%32//|"), std::string::npos) << firstLine(d, 68);
+    EXPECT_NE(firstLine(d, 69).find("|3,1,,,,,1,1.5,-2//|"), std::string::npos) << firstLine(d, 69);
+    EXPECT_NE(firstLine(d, 68).find("|3,1,,,,,1,1.5,-2//|"), std::string::npos) << firstLine(d, 68);
 }
 
 TEST(ForkLevelWrite, OtherLines)
