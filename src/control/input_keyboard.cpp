@@ -86,6 +86,21 @@ InputMethodProfile_Keyboard::InputMethodProfile_Keyboard()
     m_hotkeys2[Hotkeys::Screenshot] = SDL_SCANCODE_F2;
 }
 
+// Up, Down, Left, Right on T, G, F, H; jump, alt jump, run and alt run on K,
+// I, L and O (the first player's Z, A, X and S moved over); drop U; start P.
+const int InputMethodProfile_Keyboard::c_secondPlayerKeys[PlayerControls::n_buttons] = {
+    SDL_SCANCODE_T, SDL_SCANCODE_G, SDL_SCANCODE_F, SDL_SCANCODE_H, SDL_SCANCODE_K,
+    SDL_SCANCODE_I, SDL_SCANCODE_L, SDL_SCANCODE_O, SDL_SCANCODE_U, SDL_SCANCODE_P};
+
+void InputMethodProfile_Keyboard::useSecondPlayerKeys()
+{
+    for (size_t i = 0; i < PlayerControls::n_buttons; i++)
+    {
+        m_keys[i] = c_secondPlayerKeys[i];
+        m_keys2[i] = -1;
+    }
+}
+
 int* InputMethodProfile_Keyboard::primaryKeys(ControlsClass c)
 {
     switch (c)
@@ -408,7 +423,12 @@ int InputMethodType_Keyboard::lowestHeldKey() const
 
 InputMethodProfile* InputMethodType_Keyboard::AllocateProfile() noexcept
 {
-    return new (std::nothrow) InputMethodProfile_Keyboard();
+    auto* p = new (std::nothrow) InputMethodProfile_Keyboard();
+    // the type's second profile is the second player's: with the first
+    // profile's keys it could never be joined from the same keyboard
+    if (p && m_profiles.size() == 1)
+        p->useSecondPlayerKeys();
+    return p;
 }
 
 std::string InputMethodType_Keyboard::LocalName() const
@@ -482,6 +502,9 @@ InputMethod* InputMethodType_Keyboard::Poll(const std::vector<InputMethod*>& act
 
     bool accepted = false;
     InputMethodProfile* chosen = nullptr;
+    // a key of the second player's defaults while the type has only the first
+    // profile: the second profile is made for the player who pressed it
+    bool makeSecond = false;
 
     for (int key = 0; key < m_keyboardStateSize && !accepted; key++)
     {
@@ -513,10 +536,24 @@ InputMethod* InputMethodType_Keyboard::Poll(const std::vector<InputMethod*>& act
                 break;
             }
         }
+        if (!accepted && m_profiles.size() == 1 &&
+            std::find(std::begin(InputMethodProfile_Keyboard::c_secondPlayerKeys),
+                      std::end(InputMethodProfile_Keyboard::c_secondPlayerKeys),
+                      key) != std::end(InputMethodProfile_Keyboard::c_secondPlayerKeys))
+        {
+            accepted = true;
+            makeSecond = true;
+        }
     }
 
     if (!KeyAssignment::takePress(m_canPoll, accepted))
         return nullptr;
+    if (makeSecond)
+    {
+        chosen = AddProfile();
+        if (!chosen)
+            return nullptr;
+    }
 
     InputMethod_Keyboard* method = new (std::nothrow) InputMethod_Keyboard();
     if (!method)

@@ -26,6 +26,12 @@ public:
 
     InputMethodProfile_Keyboard();
 
+    // The player keys of a second keyboard player: none of them is a key of
+    // the first player's defaults, of the hotkeys or of the menus' fixed keys,
+    // so two players share one keyboard without a key in common.
+    static const int c_secondPlayerKeys[PlayerControls::n_buttons];
+    void useSecondPlayerKeys();
+
     bool PollPrimaryButton(ControlsClass c, size_t i) override;
     bool PollSecondaryButton(ControlsClass c, size_t i) override;
     bool DeletePrimaryButton(ControlsClass c, size_t i) override;

@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -353,6 +354,64 @@ TEST_F(KeyboardInput, TextEntryTakesKeysInsteadOfButtons)
     keys[SDL_SCANCODE_Z] = 1;
     Controls::Update(false);
     EXPECT_FALSE(Player[1].Controls.Jump);
+}
+
+// The second player on the same keyboard: a key of the second player's
+// defaults joins with a profile of its own, and both players move at once
+// with keys the other does not use; a third key set is not made up.
+TEST_F(KeyboardInput, TwoPlayersJoinAndMoveFromOneKeyboard)
+{
+    Controls::InputMethod* first = joinWith(SDL_SCANCODE_Z);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(joinWith(SDL_SCANCODE_Q), nullptr) << "a key of no default set joins nobody";
+    Controls::InputMethod* second = joinWith(SDL_SCANCODE_T);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->Profile, first->Profile);
+    EXPECT_EQ(second->Profile->Name, "Keyboard 2");
+    ASSERT_EQ(Controls::g_InputMethods.size(), 2u);
+    EXPECT_EQ(Controls::g_InputMethods[1], second);
+    EXPECT_EQ(kb->GetProfiles().size(), 2u);
+    EXPECT_EQ(joinWith(SDL_SCANCODE_G), nullptr) << "the second player's own keys join nobody else";
+
+    releaseAll();
+    keys[SDL_SCANCODE_RIGHT] = 1; // first player: right
+    keys[SDL_SCANCODE_F] = 1;     // second player: left and jump
+    keys[SDL_SCANCODE_K] = 1;
+    Controls::Update(false);
+    EXPECT_TRUE(Player[1].Controls.Right);
+    EXPECT_FALSE(Player[1].Controls.Left);
+    EXPECT_FALSE(Player[1].Controls.Jump);
+    EXPECT_TRUE(Player[2].Controls.Left);
+    EXPECT_TRUE(Player[2].Controls.Jump);
+    EXPECT_FALSE(Player[2].Controls.Right);
+}
+
+TEST(KeyboardProfileDefaults, TheSecondProfilesPlayerKeysClashWithNoOtherKey)
+{
+    Controls::InitStrings();
+    Controls::InputMethodType_Keyboard kb;
+    auto* one = dynamic_cast<Controls::InputMethodProfile_Keyboard*>(kb.AddProfile());
+    auto* two = dynamic_cast<Controls::InputMethodProfile_Keyboard*>(kb.AddProfile());
+    ASSERT_TRUE(one && two);
+    // the menus' fixed keys and those a keyboard never joins with
+    const int reserved[] = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, SDL_SCANCODE_UP,
+                            SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT, SDL_SCANCODE_LCTRL,
+                            SDL_SCANCODE_RCTRL,  SDL_SCANCODE_LALT,   SDL_SCANCODE_RALT};
+    for (size_t i = 0; i < Controls::PlayerControls::n_buttons; i++)
+    {
+        const int key = two->m_keys[i];
+        EXPECT_NE(key, -1) << i;
+        EXPECT_EQ(two->m_keys2[i], -1) << i;
+        EXPECT_FALSE(one->hasPlayerKey(key)) << i;
+        for (size_t h = 0; h < Controls::Hotkeys::n_buttons; h++)
+            EXPECT_TRUE(key != one->m_hotkeys[h] && key != one->m_hotkeys2[h]) << i;
+        EXPECT_EQ(std::count(std::begin(reserved), std::end(reserved), key), 0) << i;
+        EXPECT_EQ(std::count(two->m_keys, two->m_keys + Controls::PlayerControls::n_buttons, key), 1) << i;
+    }
+    // a third profile starts from the first set again
+    auto* three = dynamic_cast<Controls::InputMethodProfile_Keyboard*>(kb.AddProfile());
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->m_keys[Controls::PlayerControls::Jump], SDL_SCANCODE_Z);
 }
 
 TEST(KeyboardProfileDefaults, DefaultKeysAndOptions)
