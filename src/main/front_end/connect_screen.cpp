@@ -691,12 +691,20 @@ bool PlayerBox::Do(int slot)
             box.item = profileIndex(slot);
         }
     }
-    else if (box.state == SelectChar && s_context != ContextDropAdd)
+    else if (box.state == SelectChar)
     {
+        // During play too the keys the boxes show (jump, start) close the
+        // screen once everyone is ready: a screen that only Back left was one
+        // a player who just bound a device could not get out of.
         if (CheckDone())
         {
-            for (int j = deviceSlots(); j < 4; j++)
-                slotChar(j) = 0;
+            // in the menu the boxes without a device choose nobody; during
+            // play those slots are players whose characters stay
+            if (s_context != ContextDropAdd)
+            {
+                for (int j = deviceSlots(); j < 4; j++)
+                    slotChar(j) = 0;
+            }
             result = true;
         }
         else

@@ -6,7 +6,15 @@
 #include "front_end_fixture.h"
 #include "src/control/fake_input.h"
 
+#include "AppPath/app_path.h"
+#include "cmdline/cmdline.h"
+#include "control/input_keyboard.h"
 #include "core/render.h"
+#include "graphics/scene_gfx/gfx_pictures.h"
+#include "main/game_loop/episode_start.h"
+#include "main/game_loop/test_run.h"
+#include "main/game_loop/world_loop.h"
+#include "main/world_file/world_load.h"
 #include "main/front_end/connect_screen.h"
 #include "main/front_end/connect_screen_box.h"
 #include "main/game_flow/episode_select.h"
@@ -15,6 +23,10 @@
 #include "player/player_join.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "globals/sfx.h"
+#include "support/temp_dir.h"
+#include "support/test_folders.h"
+
+#include <SDL2/SDL_scancode.h>
 
 namespace
 {
@@ -159,6 +171,41 @@ TEST_F(Connect, PlayersJoinDropAndRejoinUnderThePartyRules)
     const int before = Player[3].Character;
     press(d, &Controls_t::Right);
     EXPECT_NE(Player[3].Character, before);
+}
+
+// During play the screen closes with the keys its boxes show, jump or start,
+// once every box is ready, and the player without a device keeps its
+// character; a box that is not ready refuses.
+TEST_F(Connect, DuringPlayJumpOrStartClosesTheSetUpWhenEveryoneIsReady)
+{
+    for (bool Controls_t::*button : {&Controls_t::Jump, &Controls_t::Start})
+    {
+        Controls::ClearInputMethods();
+        numPlayers = 2;
+        Player[2] = Player[1];
+        Player[2].Character = 2;
+        Screens_AssignPlayer(2, *l_screen);
+        FakeMethod* a = bind();
+        CS::DropAdd_Start();
+        frame();
+        s_sounds.clear();
+        EXPECT_EQ(press(a, button), 1);
+        EXPECT_TRUE(heard(-Sfx::Accept));
+        EXPECT_EQ(numPlayers, 2);
+        EXPECT_EQ(Player[1].Character, 1);
+        EXPECT_EQ(Player[2].Character, 2);
+        EXPECT_EQ(CS::slotChar(1), 2) << "the deviceless player's character stays chosen";
+    }
+
+    // a second device whose box tests a profile is not ready: jump is refused
+    numPlayers = 1;
+    Controls::ClearInputMethods();
+    FakeMethod* a = bind();
+    CS::DropAdd_Start();
+    frame();
+    CS::s_players[0].state = CS::TestProfile;
+    CS::s_players[0].item = 198;
+    EXPECT_EQ(press(a, &Controls_t::Jump), 0);
 }
 
 TEST_F(Connect, APlayerDroppedWhileDeadRejoinsDead)
@@ -444,6 +491,90 @@ TEST_F(Connect, EveryDrawnItemActsWhenClickedAtItsCentre)
     EXPECT_EQ(numPlayers, 1);
 
     XRender::unloadTexture(GFX.CharSelIcons);
+}
+
+// The README's episode command ("veltrane world.wldx --save-slot 1") with the
+// real keyboard: the map opens the player set-up for the missing device, the
+// key that joins binds the keyboard, the same key again closes the screen,
+// and the next frame draws the map.
+class CommandLineEpisode : public FrontEndFixture
+{
+protected:
+    TestSupport::TempDir user;
+    uint8_t keys[SDL_NUM_SCANCODES] = {};
+
+    void SetUp() override
+    {
+        FrontEndFixture::SetUp();
+        TestSupport::useTestUserFolder(user);
+        Controls::Init();
+        Controls::Quit();
+        auto* kb = new Controls::InputMethodType_Keyboard();
+        kb->setKeyboardStateForTesting(keys, SDL_NUM_SCANCODES);
+        Controls::g_InputMethodTypes.push_back(kb);
+        std::vector<uint8_t> px(32 * 32 * 4, 255);
+        AbstractRender_t::loadTexture(GFXTileBMP[1], 32, 32, px.data(), 32 * 4);
+        GFXTileBMP[1].inited = true;
+        GFXTileBMP[1].w = GFXTileBMP[1].h = 32;
+    }
+
+    void TearDown() override
+    {
+        GFXTileBMP[1].reset();
+        Controls::Quit();
+        QuickReconnectScreen::Deactivate();
+        testRunResetForTesting();
+        ClearWorld(false);
+        SelectWorld.clear();
+        LevelSelect = false;
+        TestLevel = false;
+        FrontEndFixture::TearDown();
+        AppPathManager::resetForTesting();
+    }
+};
+
+TEST_F(CommandLineEpisode, TheKeyThatJoinsClosesThePlayerSetUpAndTheMapIsDrawn)
+{
+    for (SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_Z})
+    {
+        Controls::ClearInputMethods();
+        CmdLineSetup_t setup;
+        setup.testLevelPath = std::string(VELTRANE_PACK_DIR) + "/worlds/lantern-trail/world.wldx";
+        setup.testLevelMode = true;
+        setup.testSaveSlot = 1;
+        setupTestRun(setup);
+        ASSERT_TRUE(LevelSelect) << MessageText;
+        ASSERT_TRUE(episodeWorldEntry()) << MessageText;
+
+        // pressed twice, one frame apart, in the frames the screens read
+        static SDL_Scancode s_key;
+        static uint8_t* s_keys;
+        static bool s_setUpShown;
+        s_key = key;
+        s_keys = keys;
+        s_setUpShown = false;
+        script.at = 0;
+        script.onFrame = [](size_t f)
+        {
+            s_keys[s_key] = (f >= 2 && f < 4) || (f >= 8 && f < 10);
+            s_setUpShown |= GamePaused == PAUSE_DROPADD;
+        };
+        for (int f = 0; f < 3; f++)
+            WorldLoop();
+        script.onFrame = nullptr;
+
+        EXPECT_TRUE(s_setUpShown) << key;
+        EXPECT_EQ(GamePaused, 0) << key;
+        EXPECT_TRUE(GameIsActive) << "the set-up screen did not close: " << key;
+        EXPECT_TRUE(LevelSelect);
+        ASSERT_EQ(Controls::g_InputMethods.size(), 1u);
+        ASSERT_NE(Controls::g_InputMethods[0], nullptr);
+        EXPECT_EQ(Controls::g_InputMethods[0]->Type, Controls::g_InputMethodTypes[0]);
+        int tiles = 0;
+        for (const RecordedDraw_t& d : platform.render.draws)
+            tiles += d.picture == &GFXTileBMP[1];
+        EXPECT_GT(tiles, 0) << "the map's last frame drew no tile: " << key;
+    }
 }
 
 } // namespace
