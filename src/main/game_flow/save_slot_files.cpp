@@ -340,9 +340,18 @@ SaveSlotInfo_t readSlotSummary(const SelectWorld_t& episode, int slot)
     return info;
 }
 
+void collectStaleSaveTemporaries(const SelectWorld_t& episode)
+{
+    const std::string save = slotFilePath(episode, 1, c_slotSaveFile);
+    if (!save.empty())
+        PlatformFs::removeStaleTemporariesOf(Files::dirname(save), std::string(), std::string());
+}
+
 void FindSaves()
 {
     const SelectWorld_t* episode = currentEpisode();
+    if (episode)
+        collectStaleSaveTemporaries(*episode);
     for (int i = 1; i <= 3; i++)
     {
         SaveSlotInfo[i] = SaveSlotInfo_t();

@@ -70,8 +70,16 @@ SavedChar_t defaultSavedChar(int c);
 // One saved character of a save record, its values checked.
 void s_LoadCharacter(SavedChar_t& out, const saveCharState& in);
 
-// Fills SaveSlotInfo[1..3] for the episode SelectWorld[selWorld].
+// Fills SaveSlotInfo[1..3] for the episode SelectWorld[selWorld], after the
+// stale temporaries of its save folder are collected.
 void FindSaves();
+
+// A save killed while it wrote leaves its temporary file beside the slot's
+// files ("<file>.<process>-<n>.tmp"), and a slot that is never saved again
+// would keep it for good: every temporary in the episode's save folder whose
+// writing process is gone is removed. Run when the slots are read and before
+// each save.
+void collectStaleSaveTemporaries(const SelectWorld_t& episode);
 // The summary of one slot (FindSaves' step for each slot).
 SaveSlotInfo_t readSlotSummary(const SelectWorld_t& episode, int slot);
 

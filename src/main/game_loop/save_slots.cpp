@@ -250,6 +250,7 @@ bool SaveGame()
     veskBankSaveGame(save.user_data);
     ExportLevelSaveInfo(save);
 
+    collectStaleSaveTemporaries(*currentEpisode());
     const std::string path = slotSavePath(selSave);
     // the file is replaced whole: a failed write keeps the earlier save
     if (!FileFormats::WriteExtendedSaveFileF(path, save))

@@ -7,10 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "AppPath/app_path.h"
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "main/game_flow/episode_select.h"
+#include "main/game_flow/save_slot_files.h"
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/level_pass.h"
 #include "main/game_loop/save_slots.h"
@@ -309,6 +312,59 @@ TEST_F(EpisodeTest, ABattleWithoutLevelsIsReportedAndEnds)
     selWorld = 4;
     StartBattleMode();
     EXPECT_TRUE(ErrorQuit);
+}
+
+// What a save killed mid-write left in the save folder goes when the slots
+// are read and when any slot is saved, even the temporaries of slots that
+// are never saved again; those of a running process and other files stay.
+TEST_F(EpisodeTest, TemporariesOfKilledSavesAreCollectedWhenTheSlotsAreReadOrSaved)
+{
+    long pidMax = 4194304;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+    // no process has an id at or past the limit
+    const std::string dead = std::to_string(pidMax);
+    const std::string alive = std::to_string(::getppid());
+
+    struct Moment
+    {
+        const char* name;
+        void (*run)();
+    };
+    const Moment moments[] = {
+        {"the slots are read", [] { FindSaves(); }},
+        {"slot 1 is saved",
+         []
+         {
+             selSave = 1;
+             SaveGame();
+         }},
+    };
+    for (const Moment& m : moments)
+    {
+        selSave = 3;
+        StartEpisode();
+        ASSERT_FALSE(ErrorQuit) << MessageText;
+        const std::string folder = Files::dirname(slotSavePath(3)) + "/";
+        const std::vector<std::string> stale = {folder + "save3.savx." + dead + "-0.tmp",
+                                                folder + "timers2.ini." + dead + "-4.tmp",
+                                                folder + "fails-3.rip." + dead + "-12.tmp"};
+        const std::vector<std::string> kept = {folder + "save2.savx." + alive + "-1.tmp",
+                                               folder + "save2.savx." + dead + "-x.tmp",
+                                               folder + "notes.txt"};
+        for (const std::string& f : stale)
+            std::ofstream(f) << "half";
+        for (const std::string& f : kept)
+            std::ofstream(f) << "keep";
+        m.run();
+        for (const std::string& f : stale)
+            EXPECT_FALSE(Files::fileExists(f)) << m.name << ": " << f;
+        for (const std::string& f : kept)
+        {
+            EXPECT_TRUE(Files::fileExists(f)) << m.name << ": " << f;
+            Files::deleteFile(f);
+        }
+        ClearGame(false);
+    }
 }
 
 TEST_F(EpisodeTest, ASavedGameLoadsBackAndCheatsWriteNothing)
