@@ -27,6 +27,16 @@ namespace
 
 NullPlatform_t* s_platform = nullptr;
 
+// Each case ends as the program does: the layer lets go of its texts while
+// the string bank is still there.
+struct LayerTearDown
+{
+    LayerTearDown() = default;
+    LayerTearDown(const LayerTearDown&) = delete;
+    LayerTearDown& operator=(const LayerTearDown&) = delete;
+    ~LayerTearDown() { veskShutdown(); }
+};
+
 void s_level()
 {
     if (!s_platform)
@@ -118,6 +128,7 @@ void loadScript(const std::string& script)
 void BM_VeskLoopMixed(benchmark::State& state)
 {
     s_level();
+    const LayerTearDown tearDown;
     loadScript(mixedScript(static_cast<int>(state.range(0))));
     for (auto _ : state)
         veskLoop();
@@ -128,6 +139,7 @@ BENCHMARK(BM_VeskLoopMixed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond
 void BM_Parse10000Lines(benchmark::State& state)
 {
     s_level();
+    const LayerTearDown tearDown;
     const std::string script = mixedScript(10000);
     for (auto _ : state)
     {
@@ -143,6 +155,7 @@ BENCHMARK(BM_Parse10000Lines)->Unit(benchmark::kMillisecond);
 void BM_EffectCommands(benchmark::State& state)
 {
     s_level();
+    const LayerTearDown tearDown;
     const char* lines[] = {
         "ShowAllBlocks,3,0,0,0,0,\n",
         "SetAllBlocksID,4,4,0,0,0,\n",
@@ -167,6 +180,7 @@ BENCHMARK(BM_EffectCommands)->Unit(benchmark::kMicrosecond);
 void BM_BouncingSprites(benchmark::State& state)
 {
     s_level();
+    const LayerTearDown tearDown;
     gCellMan.ScanLevel(true);
     for (int i = 0; i < 500; ++i)
     {
@@ -207,6 +221,7 @@ public:
 void BM_RenderQueue900(benchmark::State& state)
 {
     s_level();
+    const LayerTearDown tearDown;
     Renderer& r = Renderer::Get();
     for (auto _ : state)
     {
@@ -242,6 +257,7 @@ BENCHMARK(BM_RenderQueue900)->Unit(benchmark::kMicrosecond);
 void BM_ScanLevel(benchmark::State& state)
 {
     s_level();
+    const LayerTearDown tearDown;
     for (auto _ : state)
         gCellMan.ScanLevel(true);
     int objs = 0;

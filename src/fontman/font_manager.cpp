@@ -11,6 +11,7 @@
 #include "FileUtils/dirlist_ci.h"
 #include "FileUtils/files.h"
 #include "IniProcessing/ini_processing.h"
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "fontman/legacy_font.h"
 #include "fontman/raster_font.h"
@@ -464,8 +465,8 @@ Qel_Size printText(const char* text, size_t len, int x, int y, int fontId, QzCol
     }
     if (!e)
     {
-        pLogWarning("Attempt to print text [%s] without any font being loaded",
-                    std::string(text, std::min<size_t>(len, 200)).c_str());
+        pLogRunWarning("Attempt to print text [%s] without any font being loaded",
+                       std::string(text, std::min<size_t>(len, 200)).c_str());
         return Qel_Size{0, 0};
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "core/render.h"
 #include "fontman/font_manager.h"
@@ -50,7 +51,7 @@ int SuperTextPixLen(int SuperN, const char* SuperChars, int Font)
     const Resolved r = resolve(Font);
     if (r.id < 0)
     {
-        pLogWarning("SuperTextPixLen: Invalid font %d is specified", r.font);
+        pLogRunWarning("SuperTextPixLen: Invalid font %d is specified", r.font);
         int chars = 0;
         const size_t len = textLen(SuperN);
         for (size_t i = 0; SuperChars && i < len; chars++)
@@ -75,7 +76,7 @@ void SuperPrint(int SuperN, const char* SuperChars, int Font, float X, float Y, 
     const Resolved r = resolve(Font);
     if (r.id < 0)
     {
-        pLogWarning("SuperPrint: Invalid font %d is specified", r.font);
+        pLogRunWarning("SuperPrint: Invalid font %d is specified", r.font);
         return;
     }
     FontManager::printText(SuperChars, textLen(SuperN), static_cast<int>(X), static_cast<int>(Y), r.id, color,
@@ -189,7 +190,7 @@ void SuperPrintMarquee(int SuperN, const char* SuperChars, int Font, float X, fl
     const Resolved r = resolve(Font);
     if (r.id < 0)
     {
-        pLogWarning("SuperPrint: Invalid font %d is specified", r.font);
+        pLogRunWarning("SuperPrint: Invalid font %d is specified", r.font);
         return;
     }
 
@@ -216,7 +217,7 @@ void SuperPrintMarquee(int SuperN, const char* SuperChars, int Font, float X, fl
     {
         const int w = std::max(0, std::min(SuperTextPixLen(SuperN, SuperChars, Font), 65535));
         state.reset_width(static_cast<uint16_t>(w));
-        pLogDebug("Text width changed, resetting to %d", w);
+        pLogRunDebug("Text width changed, resetting to %d", w);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "globals/globals.h"
 #include "globals/string_bank.h"
 #include "globals/vb6_round.h"
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "Utils/maths.h"
 #include "mechanics/layer_motion.h"
@@ -64,7 +65,7 @@ bool s_queueAppend(uint8_t event, int delay, int player)
 {
     if (newEventNum >= maxNewEvents)
     {
-        pLogDebug("Event queue full: event %d dropped", int(event));
+        pLogRunDebug("Event queue full: event %d dropped", int(event));
         return false;
     }
     newEventNum++;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "globals/npc_predicates.h"
 #include "globals/physics.h"
@@ -324,8 +325,8 @@ void walkerRule(NPCHitCtx_t& c)
             n.Location.SpeedY = 0;
             n.UnscaledSpeedX = 0;
             const NPC_t& last = NPC[numNPCs];
-            pLogDebug("Shell stomp, X distance: [%g], Y=[%g]", std::abs(last.Location.X - n.Location.X),
-                      last.Location.Y);
+            pLogRunDebug("Shell stomp, X distance: [%g], Y=[%g]", std::abs(last.Location.X - n.Location.X),
+                         last.Location.Y);
             if (n.Type >= NpcType::ShellWalker1 && n.Type <= NpcType::BareWalker4)
                 NewEffect(EffectType::Smoke, n.Location);
         }

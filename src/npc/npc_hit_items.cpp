@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "globals/npc_predicates.h"
@@ -231,7 +232,7 @@ void bonusRule(NPCHitCtx_t& c)
         // block's index never names an NPC here, so lava always kills. The
         // report of the index the old engine could not handle is kept.
         if (!g_config.fix_powerup_lava_bug && c.s() > maxNPCs)
-            pLogWarning(
+            pLogRunWarning(
                 "Ruvo64 engine would have crashed on illegal index to NPC %d (maximum legal index %d)", c.s(),
                 maxNPCs);
         hitKill(c, 6);

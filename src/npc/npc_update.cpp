@@ -14,6 +14,7 @@
 #include "globals/npc_predicates.h"
 #include "globals/physics.h"
 #include "globals/rand.h"
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "layers/layers.h"
 #include "mechanics/effect.h"
@@ -430,7 +431,7 @@ void s_killPass()
             continue;
         }
 
-        pLogDebug("During KillNPC(%d), %d actual new killed NPC indexes added.", A, int(Q.size() - known));
+        pLogRunDebug("During KillNPC(%d), %d actual new killed NPC indexes added.", A, int(Q.size() - known));
         // entries beyond the bound: the lower indices can still be handled now
         const auto lowerEnd =
             std::stable_partition(Q.begin() + long(bound), Q.end(), [A](NPCRef_t r) { return int(r) < A; });
@@ -438,7 +439,7 @@ void s_killPass()
         const size_t lower = size_t(lowerEnd - (Q.begin() + long(bound)));
         if (lower > 0)
         {
-            pLogDebug("Found %d indexes lower than %d. Sorting to check this frame.", int(lower), A);
+            pLogRunDebug("Found %d indexes lower than %d. Sorting to check this frame.", int(lower), A);
             std::sort(Q.begin() + long(i + 1), Q.begin() + long(bound + lower),
                       [](NPCRef_t a, NPCRef_t b) { return int(a) > int(b); });
             bound += lower;
@@ -448,7 +449,7 @@ void s_killPass()
     if (Q.size() > bound)
     {
         Q.erase(Q.begin(), Q.begin() + long(bound));
-        pLogDebug("Checking %d newly killed NPC indexes next frame.", int(Q.size()));
+        pLogRunDebug("Checking %d newly killed NPC indexes next frame.", int(Q.size()));
     }
     else
         Q.clear();

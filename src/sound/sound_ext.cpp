@@ -12,6 +12,7 @@
 #include <map>
 #include <system_error>
 
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "FileUtils/folder_lists.h"
@@ -99,25 +100,25 @@ MixerChunk_t* loadExt(const std::string& path, const char* failFormat)
 
     if (!insideEpisode(path))
     {
-        pLogWarning(failFormat, path.c_str(), "outside the episode");
+        pLogRunWarning(failFormat, path.c_str(), "outside the episode");
         return nullptr;
     }
     // a script may name any number of files: keep their count and size bounded
     const size_t size = fileSize(path);
     if (extSfx.size() >= c_maxExtSounds || s_extSfxBytes + size > c_maxExtSoundBytes)
     {
-        pLogWarning(failFormat, path.c_str(), "too many script sounds are loaded");
+        pLogRunWarning(failFormat, path.c_str(), "too many script sounds are loaded");
         return nullptr;
     }
     if (!soundIsRegularOrMissing(path))
     {
-        pLogWarning(failFormat, path.c_str(), "not a regular file");
+        pLogRunWarning(failFormat, path.c_str(), "not a regular file");
         return nullptr;
     }
     MixerChunk_t* c = g_mixer->loadWAV(path);
     if (!c)
     {
-        pLogWarning(failFormat, path.c_str(), g_mixer->getError().c_str());
+        pLogRunWarning(failFormat, path.c_str(), g_mixer->getError().c_str());
         return nullptr;
     }
     extSfx[path] = c;
@@ -147,7 +148,7 @@ void PlayExtSound(const std::string& path, int loops, int volume, bool pausable,
     const int ch = g_mixer->playChannelTimedVolume(-1, c, loops, -1, volume * V / 100);
     if (ch < 0)
     {
-        pLogWarning("Can't play custom sound %s: %s", path.c_str(), g_mixer->getError().c_str());
+        pLogRunWarning("Can't play custom sound %s: %s", path.c_str(), g_mixer->getError().c_str());
         return;
     }
     if (section >= 0 && !playerInSection(section))

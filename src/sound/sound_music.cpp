@@ -6,6 +6,7 @@
 #include "FileUtils/files.h"
 #include "FileUtils/safe_path.h"
 #include "IniProcessing/ini_processing.h"
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "config/config.h"
@@ -61,19 +62,19 @@ bool loadCustomMusic(const std::string& folder, const std::string& value, const 
         return false;
     if (!Files::staysInsideFolder(folder + file, folder))
     {
-        pLogWarning("Refused the music file \"%s\": a link leads it outside of the folder \"%s\"",
-                    file.c_str(), folder.c_str());
+        pLogRunWarning("Refused the music file \"%s\": a link leads it outside of the folder \"%s\"",
+                       file.c_str(), folder.c_str());
         return false;
     }
     const std::string path = processPathArgs(folder + value, folder, dataDir, grooveTrack);
     if (!soundIsRegularOrMissing(folder + file))
     {
-        pLogWarning("Music file '%s' is not a regular file; ignored", (folder + file).c_str());
+        pLogRunWarning("Music file '%s' is not a regular file; ignored", (folder + file).c_str());
         return false;
     }
     g_curMusic = g_mixer->loadMUS(path);
     if (!g_curMusic)
-        pLogWarning("Failed to open the music [%s]: %s", path.c_str(), g_mixer->getError().c_str());
+        pLogRunWarning("Failed to open the music [%s]: %s", path.c_str(), g_mixer->getError().c_str());
     return g_curMusic != nullptr;
 }
 
@@ -142,7 +143,7 @@ void Audio::StartMusic(int A, int fadeInMs)
         const std::string alias = fmt::format_ne("wmusic{0}", A);
         if (A == g_customWldMusicId)
         {
-            pLogDebug("Starting custom music [%s]", curWorldMusicFile.c_str());
+            pLogRunDebug("Starting custom music [%s]", curWorldMusicFile.c_str());
             const std::string folder = FileNamePath + "/";
             if (loadCustomMusic(folder, curWorldMusicFile, folder + FileName + "/", nullptr))
             {
@@ -154,7 +155,7 @@ void Audio::StartMusic(int A, int fadeInMs)
         }
         else
         {
-            pLogDebug("Starting world music [%s]", alias.c_str());
+            pLogRunDebug("Starting world music [%s]", alias.c_str());
             PlayMusic(alias, fadeInMs);
         }
         musicName = alias;
@@ -163,7 +164,7 @@ void Audio::StartMusic(int A, int fadeInMs)
     {
         Audio::StopMusic();
         const char* alias = FreezeNPCs ? "stmusic" : "smusic";
-        pLogDebug("Starting special music [%s]", alias);
+        pLogRunDebug("Starting special music [%s]", alias);
         PlayMusic(alias, fadeInMs);
         musicName = alias;
         curMusic = -1;
@@ -180,7 +181,7 @@ void Audio::StartMusic(int A, int fadeInMs)
         const std::string alias = fmt::format_ne("music{0}", curMusic);
         if (curMusic == g_customLvlMusicId && A >= 0 && A <= maxSections)
         {
-            pLogDebug("Starting custom music [%s%s]", FileNamePath.c_str(), CustomMusic[A].c_str());
+            pLogRunDebug("Starting custom music [%s%s]", FileNamePath.c_str(), CustomMusic[A].c_str());
             int groove = -1;
             if (loadCustomMusic(FileNamePath, CustomMusic[A], FileNamePath + FileName + "/", &groove))
             {
@@ -190,9 +191,9 @@ void Audio::StartMusic(int A, int fadeInMs)
                 g_mixer->volumeMusicStream(g_curMusic, scaledVolume(52));
                 if (!startCurrent(fadeInMs))
                 {
-                    pLogWarning(fadeInMs > 0 ? "Failed to fade-in the music [%s]: %s"
-                                             : "Failed to play the music [%s]: %s",
-                                CustomMusic[A].c_str(), g_mixer->getError().c_str());
+                    pLogRunWarning(fadeInMs > 0 ? "Failed to fade-in the music [%s]: %s"
+                                                : "Failed to play the music [%s]: %s",
+                                   CustomMusic[A].c_str(), g_mixer->getError().c_str());
                 }
                 else
                 {
@@ -203,7 +204,7 @@ void Audio::StartMusic(int A, int fadeInMs)
         }
         else
         {
-            pLogDebug("Starting level music [%s]", alias.c_str());
+            pLogRunDebug("Starting level music [%s]", alias.c_str());
             PlayMusic(alias, 0); // level music from the table never fades in
         }
         musicName = alias;
@@ -226,7 +227,7 @@ void PlayMusic(const std::string& alias, int fadeInMs)
     auto it = music.find(alias);
     if (it == music.end())
     {
-        pLogWarning("Unknown music alias '%s'", alias.c_str());
+        pLogRunWarning("Unknown music alias '%s'", alias.c_str());
         return;
     }
     const Music_t& m = it->second;
@@ -235,7 +236,7 @@ void PlayMusic(const std::string& alias, int fadeInMs)
     g_curMusic = g_mixer->loadMUS(path);
     if (!g_curMusic)
     {
-        pLogWarning("Music '%s' opening error: %s", m.path.c_str(), g_mixer->getError().c_str());
+        pLogRunWarning("Music '%s' opening error: %s", m.path.c_str(), g_mixer->getError().c_str());
         return;
     }
 
@@ -247,7 +248,7 @@ void PlayMusic(const std::string& alias, int fadeInMs)
         g_mixer->gmeSetSpcEchoDisabled(g_curMusic, 1);
 
     if (!startCurrent(fadeInMs))
-        pLogWarning("Music '%s' playing error: %s", m.path.c_str(), g_mixer->getError().c_str());
+        pLogRunWarning("Music '%s' playing error: %s", m.path.c_str(), g_mixer->getError().c_str());
     else
     {
         s_statsTitle = g_mixer->getMusicTitle(g_curMusic);
@@ -259,7 +260,7 @@ void Audio::StopMusic()
 {
     if (!musicPlaying || !g_mixerLoaded)
         return;
-    pLogDebug("Stopping music");
+    pLogRunDebug("Stopping music");
     soundFreeCurrentMusic();
     musicPlaying = false;
     s_recentMusicA = -5;
@@ -270,7 +271,7 @@ void Audio::FadeOutMusic(int ms)
 {
     if (!musicPlaying || !g_mixerLoaded)
         return;
-    pLogDebug("Fading out music");
+    pLogRunDebug("Fading out music");
     if (g_curMusic)
         g_mixer->fadeOutMusicStream(g_curMusic, ms);
     musicPlaying = false;

@@ -282,7 +282,7 @@ void KillIt()
         g_window->hide();
     if (g_config.fullscreen)
         s.setOrigRes();
-    s.scriptReset();
+    s.scriptShutdown();
     s.quitAudio();
     s.unloadGFX(false);
     if (g_window)

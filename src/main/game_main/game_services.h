@@ -53,7 +53,7 @@ public:
     virtual void syncSysCursor() {}
     virtual void graphicsClearScreen() {}
     virtual void setOrigRes() {}
-    virtual void scriptReset() {}
+    virtual void scriptShutdown() {}
     virtual void speedRunSaveStats() {}
     virtual void hideHUD() {}
     virtual void showMissingAssets() {}

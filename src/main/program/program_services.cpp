@@ -176,9 +176,9 @@ void ProgramHost_t::speedRunBossDead()
     speedRun_markBossDead();
 }
 
-void ProgramServices_t::scriptReset()
+void ProgramServices_t::scriptShutdown()
 {
-    veskReset();
+    veskShutdown();
 }
 
 void ProgramServices_t::cheatsReset()

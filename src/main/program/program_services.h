@@ -31,7 +31,7 @@ public:
     void reloadTranslations() override;
     void setupTestRun() override;
     // the script layer's reset when the program ends (KillIt)
-    void scriptReset() override;
+    void scriptShutdown() override;
     void cheatsReset() override;
     void loadTouchScreenGFX() override;
     // rich presence (a null client here: no chat service's client is packaged)

@@ -203,6 +203,14 @@ struct Autocode
     void HeartSystem();
     static void VeskControl(int action, double value);
 
+    // Lets go of both texts without telling the string bank (the bank may be
+    // gone: the store's static destructor runs in no fixed order with it).
+    void abandonTexts()
+    {
+        text = 0xFFFF;
+        refName = 0xFFFF;
+    }
+
 private:
     void release();
     // the string bank these references belong to

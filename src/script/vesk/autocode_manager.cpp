@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "FileUtils/folder_lists.h"
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "script/vesk/script_ops.h"
 
@@ -28,10 +29,15 @@ void eraseFrom(std::unordered_map<Key, std::vector<Autocode*>>& index, const Key
 
 AutocodeManager::~AutocodeManager()
 {
-    // the string bank may be gone already: the records let their texts go with it
-    commands.clear();
-    pending.clear();
-    globalCommands.clear();
+    // the program and the fixtures empty the store before the string bank
+    // goes (veskShutdown); what is left here must not reach into the bank,
+    // whose own static destructor may have run already
+    for (auto* list : {&commands, &pending, &globalCommands})
+    {
+        for (Autocode& cmd : *list)
+            cmd.abandonTexts();
+        list->clear();
+    }
 }
 
 void AutocodeManager::addToIndex(Autocode& cmd)
@@ -145,9 +151,6 @@ std::string AutocodeManager::resolveCustomFileCase(const std::string& name) cons
 
 void AutocodeManager::ResetCapWarnings()
 {
-    m_warnedStore = false;
-    m_warnedCopies = false;
-    m_warnedFileSize = false;
     m_copiesThisFrame = 0;
 }
 
@@ -155,11 +158,7 @@ bool AutocodeManager::storeHasRoom()
 {
     if (commands.size() + pending.size() + globalCommands.size() < c_maxCommands)
         return true;
-    if (!m_warnedStore)
-    {
-        m_warnedStore = true;
-        pLogWarning("Autocode: the script holds %zu commands, the most it may; further ones are dropped",
-                    c_maxCommands);
-    }
+    pLogRunWarning("Autocode: the script holds %zu commands, the most it may; further ones are dropped",
+                   c_maxCommands);
     return false;
 }

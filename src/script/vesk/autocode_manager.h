@@ -17,7 +17,7 @@
 class AutocodeManager
 {
 public:
-    // Growth bounds of a crafted script; each warns once per level.
+    // Growth bounds of a crafted script; each warns through the run log.
     static constexpr size_t c_maxScriptFileBytes = 4u * 1024u * 1024u;
     static constexpr size_t c_maxCommands = 50000;
     static constexpr size_t c_maxCopiesPerFrame = 4096;
@@ -83,10 +83,10 @@ public:
     void ClearExpired();
     void ActivateCustomEvents(int section, int block);
 
-    // A new level: the caps warn again and the copy budget starts anew.
+    // A new frame or level: the copy budget starts anew.
     void NewFrame() { m_copiesThisFrame = 0; }
     void ResetCapWarnings();
-    // Whether another command fits into the store (warns once per level when not).
+    // Whether another command fits into the store (warns when not).
     bool storeHasRoom();
 
 private:
@@ -95,9 +95,6 @@ private:
 
     size_t m_copiesThisFrame = 0;
     size_t m_errorsDropped = 0;
-    bool m_warnedStore = false;
-    bool m_warnedCopies = false;
-    bool m_warnedFileSize = false;
 };
 
 extern AutocodeManager gAutoMan;

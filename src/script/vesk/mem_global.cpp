@@ -18,7 +18,7 @@
 #include "script/vesk/helpers.h"
 #include "script/vesk/mem_objects.h"
 #include "script/vesk/mem_record.h"
-#include "script/vesk/mem_warn.h"
+#include "Logger/log_run.h"
 
 namespace
 {
@@ -40,10 +40,10 @@ struct GlobalValue_t
 int s_screenshots = 0;
 int32_t s_lastScreenshotFrame = 0;
 
-void readOnlyWrite(uint64_t address, const char* label, double v, FIELDTYPE t)
+void readOnlyWrite(const char* label, double v, FIELDTYPE t)
 {
-    memWarn(nullptr, address, "Attempt to write the read-only field at %s with value %g as %s", label, v,
-            FieldtypeToStr(t));
+    pLogRunWarning("Attempt to write the read-only field at %s with value %g as %s", label, v,
+                   FieldtypeToStr(t));
 }
 
 class RuvoMemoryEmulator
@@ -55,14 +55,13 @@ public:
     {
         if (t == FT_INVALID)
         {
-            warn(address, "MemEmu: Requested value of invalid type: <Global> 0x%llx", ull(address));
+            warn("MemEmu: Requested value of invalid type: <Global> 0x%llx", ull(address));
             return 0.0;
         }
         const auto it = m_table.find(address);
         if (it == m_table.end())
         {
-            warn(address, "MemEmu: Unknown %s address to read: <Global> 0x%llx", FieldtypeToStr(t),
-                 ull(address));
+            warn("MemEmu: Unknown %s address to read: <Global> 0x%llx", FieldtypeToStr(t), ull(address));
             return 0.0;
         }
         const GlobalValue_t& e = it->second;
@@ -71,7 +70,7 @@ public:
         if (e.kind == MemKind::text)
             return 0.0;
         if (!memTypeMatches(e.kind, t))
-            warn(address, "MemEmu: Read type missmatched at 0x%llx (%s, %s actually)", ull(address),
+            warn("MemEmu: Read type missmatched at 0x%llx (%s, %s actually)", ull(address),
                  memExpectedPhrase(e.kind), FieldtypeToStr(t));
         switch (e.kind)
         {
@@ -92,19 +91,18 @@ public:
     {
         if (t == FT_INVALID)
         {
-            warn(address, "MemEmu: Passed value of invalid type: <Global> 0x%llx", ull(address));
+            warn("MemEmu: Passed value of invalid type: <Global> 0x%llx", ull(address));
             return;
         }
         const auto it = m_table.find(address);
         if (it == m_table.end())
         {
-            warn(address, "MemEmu: Unknown %s address to write: 0x%llx", FieldtypeToStr(t), ull(address));
+            warn("MemEmu: Unknown %s address to write: 0x%llx", FieldtypeToStr(t), ull(address));
             return;
         }
         if (!std::isfinite(v))
         {
-            warn(address, "MemEmu: Refused to write a value that is not a finite number at 0x%llx",
-                 ull(address));
+            warn("MemEmu: Refused to write a value that is not a finite number at 0x%llx", ull(address));
             return;
         }
         const GlobalValue_t& e = it->second;
@@ -116,7 +114,7 @@ public:
         if (e.kind == MemKind::text)
             return;
         if (!memTypeMatches(e.kind, t))
-            warn(address, "MemEmu: Write type missmatched at 0x%llx (%s, %s actually)", ull(address),
+            warn("MemEmu: Write type missmatched at 0x%llx (%s, %s actually)", ull(address),
                  memExpectedPhrase(e.kind), FieldtypeToStr(t));
 
         if (e.kind == MemKind::boolean)
@@ -131,15 +129,13 @@ public:
         {
         case MemKind::dbl:
             if (!memWriteDouble(v, t, *e.d))
-                warn(address, "MemEmu: Refused to write a value that is not a finite number at 0x%llx",
-                     ull(address));
+                warn("MemEmu: Refused to write a value that is not a finite number at 0x%llx", ull(address));
             return;
         case MemKind::flt:
         {
             float out = 0.0f;
             if (!memWriteFloat(v, t, out))
-                warn(address, "MemEmu: Refused to write a value that is not a finite number at 0x%llx",
-                     ull(address));
+                warn("MemEmu: Refused to write a value that is not a finite number at 0x%llx", ull(address));
             else
                 *e.f = out;
             return;
@@ -151,8 +147,8 @@ public:
                 return;
             if (e.capacity && (out < 0 || out > e.capacity()))
             {
-                warn(address, "MemEmu: Refused to set the counter at 0x%llx to %d (valid from 0 to %d)",
-                     ull(address), out, e.capacity());
+                warn("MemEmu: Refused to set the counter at 0x%llx to %d (valid from 0 to %d)", ull(address),
+                     out, e.capacity());
                 return;
             }
             *e.i = out;
@@ -166,9 +162,9 @@ public:
 private:
     static unsigned long long ull(int64_t a) { return static_cast<unsigned long long>(a); }
 
-    template <class... Args> static void warn(int64_t address, const char* format, Args... args)
+    template <class... Args> static void warn(const char* format, Args... args)
     {
-        memWarn(nullptr, static_cast<uint64_t>(address), format, args...);
+        pLogRunWarning(format, args...);
     }
 
     // an address inserted twice keeps its first entry
@@ -238,7 +234,7 @@ double gamePausedGet(FIELDTYPE)
 }
 void gamePausedSet(double v, FIELDTYPE t)
 {
-    readOnlyWrite(0x00B250E2, "0x00B250E2 (GamePaused)", v, t);
+    readOnlyWrite("0x00B250E2 (GamePaused)", v, t);
 }
 
 double blocksSortedGet(FIELDTYPE)
@@ -247,7 +243,7 @@ double blocksSortedGet(FIELDTYPE)
 }
 void blocksSortedSet(double v, FIELDTYPE t)
 {
-    readOnlyWrite(0x00B2C894, "0x00B2C894 (BlocksSorted)", v, t);
+    readOnlyWrite("0x00B2C894 (BlocksSorted)", v, t);
 }
 
 // The mode flags only the game flow may change: a script that switched them
@@ -258,7 +254,7 @@ double levelEditorGet(FIELDTYPE)
 }
 void levelEditorSet(double v, FIELDTYPE t)
 {
-    readOnlyWrite(0x00B25134, "0x00B25134 (LevelEditor)", v, t);
+    readOnlyWrite("0x00B25134 (LevelEditor)", v, t);
 }
 double gameOutroGet(FIELDTYPE)
 {
@@ -266,7 +262,7 @@ double gameOutroGet(FIELDTYPE)
 }
 void gameOutroSet(double v, FIELDTYPE t)
 {
-    readOnlyWrite(0x00B2C89C, "0x00B2C89C (GameOutro)", v, t);
+    readOnlyWrite("0x00B2C89C (GameOutro)", v, t);
 }
 double battleModeGet(FIELDTYPE)
 {
@@ -274,7 +270,7 @@ double battleModeGet(FIELDTYPE)
 }
 void battleModeSet(double v, FIELDTYPE t)
 {
-    readOnlyWrite(0x00B2D740, "0x00B2D740 (BattleMode)", v, t);
+    readOnlyWrite("0x00B2D740 (BattleMode)", v, t);
 }
 
 // A script may ask for screenshots, but not fill the disk with them.
@@ -294,9 +290,9 @@ void takeScreenSet(double v, FIELDTYPE)
     const bool tooSoon = s_screenshots > 0 && CommonFrame - s_lastScreenshotFrame < memScreenshotFrames;
     if (s_screenshots >= memScreenshotsPerLevel || tooSoon)
     {
-        memWarn(nullptr, 0xB2504C,
-                "MemEmu: Refused a screenshot request at 0x00B2504C (at most %d in a level, %d frames apart)",
-                memScreenshotsPerLevel, memScreenshotFrames);
+        pLogRunWarning(
+            "MemEmu: Refused a screenshot request at 0x00B2504C (at most %d in a level, %d frames apart)",
+            memScreenshotsPerLevel, memScreenshotFrames);
         return;
     }
     s_screenshots++;
@@ -557,9 +553,8 @@ void MemAssign(int64_t address, double value, OPTYPE op, FIELDTYPE t)
     scriptObjectsChanged();
     if (!inWindow(address))
     {
-        memWarn(nullptr, static_cast<uint64_t>(address),
-                "MemEmu: MemAssign Requested value of out-of-range global address: 0x%llx",
-                static_cast<unsigned long long>(address));
+        pLogRunWarning("MemEmu: MemAssign Requested value of out-of-range global address: 0x%llx",
+                       static_cast<unsigned long long>(address));
         return;
     }
     assignWith(
@@ -593,9 +588,8 @@ bool CheckMem(int64_t address, double value, COMPARETYPE cmp, FIELDTYPE t)
 {
     if (!inWindow(address))
     {
-        memWarn(nullptr, static_cast<uint64_t>(address),
-                "MemEmu: CheckMem Requested value of out-of-range global address: 0x%llx",
-                static_cast<unsigned long long>(address));
+        pLogRunWarning("MemEmu: CheckMem Requested value of out-of-range global address: 0x%llx",
+                       static_cast<unsigned long long>(address));
         return false;
     }
     if (!isValidFieldtype(t) || cmp < CMPT_EQUALS || cmp > CMPT_NOTEQ)
@@ -621,9 +615,8 @@ double GetMem(int64_t address, FIELDTYPE t)
 {
     if (!inWindow(address))
     {
-        memWarn(nullptr, static_cast<uint64_t>(address),
-                "MemEmu: GetMem Requested value of out-of-range global address: 0x%llx",
-                static_cast<unsigned long long>(address));
+        pLogRunWarning("MemEmu: GetMem Requested value of out-of-range global address: 0x%llx",
+                       static_cast<unsigned long long>(address));
         return 0.0;
     }
     const double v = s_emu.getValue(address, t);
@@ -654,7 +647,6 @@ double GetMem(NPC_t* obj, int32_t offset, FIELDTYPE t)
 
 void MemEmuLevelReset()
 {
-    memWarnLevelReset();
     s_screenshots = 0;
     s_lastScreenshotFrame = 0;
 }

@@ -165,7 +165,7 @@ void unscaledSpeedSet(NPC_t& n, double v, FIELDTYPE t)
     const float f = memToFloat(d);
     if (!std::isfinite(f))
     {
-        memWarn("NPC_t", 0x18, MemMsg::notFinite, "NPC_t", 0x18);
+        pLogRunWarning(MemMsg::notFinite, "NPC_t", 0x18);
         return;
     }
     n.UnscaledSpeedX = f;
@@ -309,8 +309,7 @@ public:
         if (offset >= 0x78 && offset <= 0xA7)
             return memLocationBlock().getValue(obj.Location, offset - 0x78, t);
         if (offset >= 0xB8 && offset <= 0xD7)
-            warn(offset, "MemEmu: Attempt to read NPC address 0x%x (removed part of DefaultLocation)",
-                 offset);
+            warn("MemEmu: Attempt to read NPC address 0x%x (removed part of DefaultLocation)", offset);
         if (offset == 0x126 || offset == 0x128)
             return memReadBool(obj.RespawnAllowed[offset == 0x126 ? 0 : 1]);
 
@@ -321,7 +320,7 @@ public:
                 const uint8_t c = memPinchGet(obj.Pinched, (offset - 0x0A) / 2);
                 return t == FT_FLOAT ? static_cast<double>(static_cast<float>(c)) : c;
             }
-            warn(offset, "MemEmu: Attempt to read NPC address 0x%x (invalid byte hacking)", offset);
+            warn("MemEmu: Attempt to read NPC address 0x%x (invalid byte hacking)", offset);
         }
 
         return RuvoObjectMemoryEmulator::getValue(obj, offset, t);
@@ -350,7 +349,7 @@ public:
         }
         if (offset >= 0xB8 && offset <= 0xD7)
         {
-            warn(offset, "MemEmu: Attempt to set NPC address 0x%x (removed part of DefaultLocation)", offset);
+            warn("MemEmu: Attempt to set NPC address 0x%x (removed part of DefaultLocation)", offset);
             return;
         }
         if (offset == 0x126 || offset == 0x128)
@@ -371,8 +370,7 @@ public:
             if ((offset & 1) == 0)
                 memPinchSet(obj.Pinched, (offset - 0x0A) / 2, c);
             else
-                warn(offset, "MemEmu: Attempt to set NPC address 0x%x to %d (invalid byte hacking)", offset,
-                     int(c));
+                warn("MemEmu: Attempt to set NPC address 0x%x to %d (invalid byte hacking)", offset, int(c));
             return;
         }
 

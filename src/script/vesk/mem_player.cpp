@@ -72,7 +72,7 @@ public:
         if (bit >= 0)
             return memReadBool(poundGet(obj.PoundFlags, bit));
         if (offset == 0x5D || offset == 0x5F || offset == 0x61)
-            warn(offset, "MemEmu: Attempt to read player address 0x%x (invalid byte hacking)", offset);
+            warn("MemEmu: Attempt to read player address 0x%x (invalid byte hacking)", offset);
 
         if (offset >= 0x146 && offset <= 0x14F)
         {
@@ -81,7 +81,7 @@ public:
                 const uint8_t c = memPinchGet(obj.Pinched, (offset - 0x146) / 2);
                 return t == FT_FLOAT ? static_cast<double>(static_cast<float>(c)) : c;
             }
-            warn(offset, "MemEmu: Attempt to read player address 0x%x (invalid byte hacking)", offset);
+            warn("MemEmu: Attempt to read player address 0x%x (invalid byte hacking)", offset);
         }
 
         return RuvoObjectMemoryEmulator::getValue(obj, offset, t);
@@ -106,7 +106,7 @@ public:
             return;
         }
         if (offset == 0x5D || offset == 0x5F || offset == 0x61)
-            warn(offset, "MemEmu: Attempt to set player address 0x%x to %d (invalid byte hacking)", offset,
+            warn("MemEmu: Attempt to set player address 0x%x to %d (invalid byte hacking)", offset,
                  value != 0.0 ? 1 : 0);
 
         if (offset >= 0x146 && offset <= 0x14F)
@@ -125,8 +125,7 @@ public:
                 }
                 return;
             }
-            warn(offset, "MemEmu: Attempt to set player address 0x%x to %d (invalid byte hacking)", offset,
-                 int(c));
+            warn("MemEmu: Attempt to set player address 0x%x to %d (invalid byte hacking)", offset, int(c));
         }
 
         RuvoObjectMemoryEmulator::setValue(obj, offset, value, t);

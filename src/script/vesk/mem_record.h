@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "script/vesk/mem_values.h"
-#include "script/vesk/mem_warn.h"
+#include "Logger/log_run.h"
 
 namespace MemMsg
 {
@@ -68,7 +68,7 @@ public:
         switch (e.kind)
         {
         case MemKind::none:
-            warn(offset, MemMsg::readUnknown, m_name, FieldtypeToStr(t), offset);
+            warn(MemMsg::readUnknown, m_name, FieldtypeToStr(t), offset);
             return 0.0;
         case MemKind::pair:
             return e.get(obj, t);
@@ -89,7 +89,7 @@ public:
             return;
         if (!std::isfinite(value))
         {
-            warn(offset, MemMsg::notFinite, m_name, offset);
+            warn(MemMsg::notFinite, m_name, offset);
             return;
         }
 
@@ -97,7 +97,7 @@ public:
         switch (e.kind)
         {
         case MemKind::none:
-            warn(offset, MemMsg::writeUnknown, m_name, FieldtypeToStr(t), offset);
+            warn(MemMsg::writeUnknown, m_name, FieldtypeToStr(t), offset);
             return;
         case MemKind::pair:
             e.set(obj, value, t);
@@ -175,14 +175,14 @@ protected:
     }
 
     // The table warning of this record (its type name is the location's).
-    template <class... Args> void warn(int32_t offset, const char* format, Args... args) const
+    template <class... Args> void warn(const char* format, Args... args) const
     {
-        memWarn(m_name, static_cast<uint32_t>(offset), format, args...);
+        pLogRunWarning(format, args...);
     }
 
     void mismatch(const char* format, int32_t offset, MemKind kind, FIELDTYPE t) const
     {
-        warn(offset, format, m_name, offset, memExpectedPhrase(kind), FieldtypeToStr(t));
+        warn(format, m_name, offset, memExpectedPhrase(kind), FieldtypeToStr(t));
     }
 
     // Offset and field type checks shared by both directions.
@@ -190,12 +190,12 @@ protected:
     {
         if (offset < 0 || offset >= N)
         {
-            warn(offset, MemMsg::outOfRange, m_name, offset);
+            warn(MemMsg::outOfRange, m_name, offset);
             return false;
         }
         if (t == FT_INVALID)
         {
-            warn(offset, invalidFormat, m_name, offset);
+            warn(invalidFormat, m_name, offset);
             return false;
         }
         return true;
@@ -207,7 +207,7 @@ protected:
         const MemValue_t<T>& f = m_main[fieldOffset];
         if (!f.ranged || (value >= f.lo && value <= f.hi))
             return true;
-        warn(logOffset, MemMsg::outOfBounds, m_name, logOffset, value, f.lo, f.hi);
+        warn(MemMsg::outOfBounds, m_name, logOffset, value, f.lo, f.hi);
         return false;
     }
 
@@ -274,7 +274,7 @@ private:
         {
             double out = 0.0;
             if (!memWriteDouble(value, t, out))
-                warn(offset, MemMsg::notFinite, m_name, offset);
+                warn(MemMsg::notFinite, m_name, offset);
             else
                 obj.*e.d = out;
             return;
@@ -283,7 +283,7 @@ private:
         {
             float out = 0.0f;
             if (!memWriteFloat(value, t, out))
-                warn(offset, MemMsg::notFinite, m_name, offset);
+                warn(MemMsg::notFinite, m_name, offset);
             else
                 obj.*e.f = out;
             return;
@@ -342,7 +342,7 @@ private:
             bytes[e.byteIndex] = byte;
             std::memcpy(&d, bytes, sizeof(d));
             if (!std::isfinite(d))
-                warn(offset, MemMsg::notFinite, m_name, offset);
+                warn(MemMsg::notFinite, m_name, offset);
             else
                 obj.*e.d = d;
             return;
@@ -355,7 +355,7 @@ private:
             bytes[e.byteIndex] = byte;
             std::memcpy(&f, bytes, sizeof(f));
             if (!std::isfinite(f))
-                warn(offset, MemMsg::notFinite, m_name, offset);
+                warn(MemMsg::notFinite, m_name, offset);
             else
                 obj.*e.f = f;
             return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Allocator/pool_allocator.h"
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "Utils/maths.h"
@@ -258,9 +259,10 @@ bool Renderer::CanQueue(size_t blocks)
     if (!m_poolWarnedThisFrame)
     {
         m_poolWarnedThisFrame = true;
-        pLogWarning("VeskRender: the render pool is full (%zu operations); what a script queues more in this "
-                    "frame is not drawn",
-                    renderPool().count());
+        pLogRunWarning(
+            "VeskRender: the render pool is full (%zu operations); what a script queues more in this "
+            "frame is not drawn",
+            renderPool().count());
     }
     return false;
 }
@@ -272,13 +274,8 @@ bool Renderer::takeHeapText()
         m_heapTexts++;
         return true;
     }
-    if (!m_warnedHeapTexts)
-    {
-        m_warnedHeapTexts = true;
-        pLogWarning(
-            "VeskRender: %zu long texts are queued, the most there may be; further ones are not drawn",
-            c_maxHeapTexts);
-    }
+    pLogRunWarning("VeskRender: %zu long texts are queued, the most there may be; further ones are not drawn",
+                   c_maxHeapTexts);
     return false;
 }
 
@@ -424,12 +421,8 @@ void Renderer::DebugPrint(const std::string& label, double value)
 {
     if (m_debugMessages.size() >= c_maxDebugMessages)
     {
-        if (!m_warnedDebug)
-        {
-            m_warnedDebug = true;
-            pLogWarning("VeskRender: more than %zu debug messages; only the newest are kept",
-                        c_maxDebugMessages);
-        }
+        pLogRunWarning("VeskRender: more than %zu debug messages; only the newest are kept",
+                       c_maxDebugMessages);
         m_debugMessages.erase(m_debugMessages.begin());
     }
     m_debugMessages.push_back(fmt::format_ne("{0} {1}", label, value));
@@ -447,9 +440,6 @@ size_t Renderer::PoolPrevMaximum() const
 
 void Renderer::ResetCapWarnings()
 {
-    m_warnedImages = false;
-    m_warnedDebug = false;
-    m_warnedHeapTexts = false;
     m_poolWarnedThisFrame = false;
 }
 
@@ -462,24 +452,20 @@ bool Renderer::LoadBitmapResource(const std::string& path, int code, uint32_t co
         resolved = gAutoMan.resolveWorldFileCase(path);
     if (resolved.empty())
     {
-        pLogWarning("VeskRender: image file %s is not found", path.c_str());
+        pLogRunWarning("VeskRender: image file %s is not found", path.c_str());
         return false;
     }
     if (m_images.size() >= c_maxImages)
     {
-        if (!m_warnedImages)
-        {
-            m_warnedImages = true;
-            pLogWarning("VeskRender: a script holds %zu pictures, the most it may; %s is not loaded",
-                        c_maxImages, resolved.c_str());
-        }
+        pLogRunWarning("VeskRender: a script holds %zu pictures, the most it may; %s is not loaded",
+                       c_maxImages, resolved.c_str());
         return false;
     }
 
     VeskImage image(resolved);
     if (!image.ImageLoaded())
     {
-        pLogWarning("VeskRender: Failed to load image: %s", resolved.c_str());
+        pLogRunWarning("VeskRender: Failed to load image: %s", resolved.c_str());
         return false;
     }
     image.setTransparentColor(colour);

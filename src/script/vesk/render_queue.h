@@ -165,7 +165,7 @@ public:
     size_t PoolMaximum() const;
     size_t PoolPrevMaximum() const;
 
-    // A new level: the caps warn again.
+    // A new level: the pool may warn in the next frame again.
     void ResetCapWarnings();
 
     // The text budget: a heap copy is taken or given back.
@@ -186,9 +186,6 @@ private:
     std::unordered_map<int32_t, std::unique_ptr<VeskImage>> m_images;
     size_t m_heapTexts = 0;
     bool m_poolWarnedThisFrame = false;
-    bool m_warnedImages = false;
-    bool m_warnedDebug = false;
-    bool m_warnedHeapTexts = false;
 };
 
 namespace Render

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "globals/globals.h"
@@ -76,13 +77,9 @@ bool SavedVariableBank::SetVar(const std::string& name, double value)
     }
     if (variables.size() >= c_maxVariables)
     {
-        if (!m_warnedFull)
-        {
-            m_warnedFull = true;
-            pLogWarning(
-                "Autocode: the saved variable bank holds %zu variables, the most it may; %s is not kept",
-                c_maxVariables, name.c_str());
-        }
+        pLogRunWarning(
+            "Autocode: the saved variable bank holds %zu variables, the most it may; %s is not kept",
+            c_maxVariables, name.c_str());
         return false;
     }
     variables.emplace(name, value);

@@ -33,10 +33,8 @@ public:
     void CopyBank(std::map<std::string, double>* scriptVariables) const;
 
     // A new level: the full bank warns again.
-    void ResetCapWarnings() { m_warnedFull = false; }
 
 private:
-    bool m_warnedFull = false;
 };
 
 extern SavedVariableBank gSavedVarBank;

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
@@ -88,13 +89,9 @@ void AutocodeManager::ActivateCustomEvents(int section, int block)
                 continue;
             if (m_copiesThisFrame >= c_maxCopiesPerFrame)
             {
-                if (!m_warnedCopies)
-                {
-                    m_warnedCopies = true;
-                    pLogWarning("Autocode: custom blocks made %zu copies in one frame, the most they may; "
-                                "further triggers wait",
-                                c_maxCopiesPerFrame);
-                }
+                pLogRunWarning("Autocode: custom blocks made %zu copies in one frame, the most they may; "
+                               "further triggers wait",
+                               c_maxCopiesPerFrame);
                 return;
             }
             if (!storeHasRoom())

@@ -15,6 +15,7 @@
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "FileUtils/folder_lists.h"
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "core/msgbox.h"
@@ -152,12 +153,8 @@ bool AutocodeManager::readScript(const std::string& path, const std::string& tra
         if (bytes.size() + got > c_maxScriptFileBytes)
         {
             bytes.append(block, c_maxScriptFileBytes - bytes.size());
-            if (!m_warnedFileSize)
-            {
-                m_warnedFileSize = true;
-                pLogWarning("Autocode: the script %s is larger than %zu bytes; the rest is not read",
-                            path.c_str(), c_maxScriptFileBytes);
-            }
+            pLogRunWarning("Autocode: the script %s is larger than %zu bytes; the rest is not read",
+                           path.c_str(), c_maxScriptFileBytes);
             break;
         }
         bytes.append(block, got);

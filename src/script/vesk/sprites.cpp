@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "globals/globals.h"
 #include "main/game_flow/episode_select.h"
@@ -16,10 +17,6 @@ CSpriteManager gSpriteMan;
 
 namespace
 {
-bool s_warnedSprites = false;
-bool s_warnedComponents = false;
-bool s_warnedBlueprints = false;
-bool s_warnedTriggerables = false;
 
 const char* const c_defaultWispel = "__DefaultWispel";
 } // namespace
@@ -168,13 +165,9 @@ bool componentRoom(size_t count)
 {
     if (count < CSprite::c_maxComponents)
         return true;
-    if (!s_warnedComponents)
-    {
-        s_warnedComponents = true;
-        pLogWarning("VeskSprite: a sprite holds %zu components of a kind, the most it may; further ones are "
-                    "not added",
-                    CSprite::c_maxComponents);
-    }
+    pLogRunWarning("VeskSprite: a sprite holds %zu components of a kind, the most it may; further ones are "
+                   "not added",
+                   CSprite::c_maxComponents);
     return false;
 }
 } // namespace
@@ -314,12 +307,8 @@ bool CSpriteManager::AddSprite(std::unique_ptr<CSprite> s)
         return false;
     if (m_sprites.size() >= c_maxSprites)
     {
-        if (!s_warnedSprites)
-        {
-            s_warnedSprites = true;
-            pLogWarning("VeskSprite: %zu script sprites live, the most there may be; no more are made",
-                        c_maxSprites);
-        }
+        pLogRunWarning("VeskSprite: %zu script sprites live, the most there may be; no more are made",
+                       c_maxSprites);
         return false;
     }
     if (s->Invalid)
@@ -334,12 +323,8 @@ void CSpriteManager::AddBlueprint(const std::string& name, std::unique_ptr<CSpri
         return;
     if (m_blueprints.size() >= c_maxBlueprints && !m_blueprints.count(name))
     {
-        if (!s_warnedBlueprints)
-        {
-            s_warnedBlueprints = true;
-            pLogWarning("VeskSprite: %zu sprite blueprints exist, the most there may be; %s is not made",
-                        c_maxBlueprints, name.c_str());
-        }
+        pLogRunWarning("VeskSprite: %zu sprite blueprints exist, the most there may be; %s is not made",
+                       c_maxBlueprints, name.c_str());
         return;
     }
     // a replaced blueprint is freed: its copies hold nothing of it
@@ -427,7 +412,7 @@ void CSpriteManager::InstantiateSprite(const CSpriteRequest* request)
         return;
     if (m_sprites.size() >= c_maxSprites)
     {
-        AddSprite(std::make_unique<CSprite>()); // warns once
+        AddSprite(std::make_unique<CSprite>()); // warns
         return;
     }
 
@@ -517,14 +502,10 @@ void CSpriteManager::AddTriggerable(const SpriteComponent& c)
 {
     if (m_triggerables.size() >= c_maxTriggerables)
     {
-        if (!s_warnedTriggerables)
-        {
-            s_warnedTriggerables = true;
-            pLogWarning(
-                "VeskSprite: %zu triggerable components exist, the most there may be; further ones are "
-                "dropped",
-                c_maxTriggerables);
-        }
+        pLogRunWarning(
+            "VeskSprite: %zu triggerable components exist, the most there may be; further ones are "
+            "dropped",
+            c_maxTriggerables);
         return;
     }
     m_triggerables.push_back(c);
@@ -585,14 +566,6 @@ void CSpriteManager::ResetSpriteManager()
 {
     ClearAllSprites();
     m_triggerables.clear();
-}
-
-void CSpriteManager::ResetCapWarnings()
-{
-    s_warnedSprites = false;
-    s_warnedComponents = false;
-    s_warnedBlueprints = false;
-    s_warnedTriggerables = false;
 }
 
 void Activate(int code, CSprite* sprite)

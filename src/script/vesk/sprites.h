@@ -181,6 +181,7 @@ public:
     void ClearInvalidSprites();
     void ClearAllSprites();
     void ResetSpriteManager();
+    void ClearBlueprints() { m_blueprints.clear(); }
 
     void SetRemovalPending() { m_removalPending = true; }
 
@@ -189,9 +190,6 @@ public:
     size_t CountTriggerables() const { return m_triggerables.size(); }
     const std::vector<std::unique_ptr<CSprite>>& Sprites() const { return m_sprites; }
     const std::vector<SpriteComponent>& Triggerables() const { return m_triggerables; }
-
-    // A new level: the caps warn again.
-    void ResetCapWarnings();
 
 private:
     void makeDefaultWispelBlueprint(const CSpriteRequest& request);

@@ -1,5 +1,6 @@
 #include "script/vesk/vesk_hooks.h"
 
+#include "Logger/log_run.h"
 #include "config/config.h"
 #include "globals/globals.h"
 #include "main/game_flow/fail_counter.h"
@@ -31,14 +32,14 @@ void loadScripts()
     gAutoMan.heartCount = 2;
 }
 
-// Every cap of the layer warns again in the new level.
+// The run of the level's scripts ends: the caps start anew and the repeated
+// warnings of the run are told with their counts.
 void resetCapWarnings()
 {
     MemEmuLevelReset();
     gAutoMan.ResetCapWarnings();
-    gSpriteMan.ResetCapWarnings();
     Renderer::Get().ResetCapWarnings();
-    gSavedVarBank.ResetCapWarnings();
+    LogRun_end();
 }
 } // namespace
 
@@ -59,6 +60,15 @@ void veskReset()
     Input::ResetAll();
     gDeathCounter.quit();
     resetCapWarnings();
+}
+
+void veskShutdown()
+{
+    veskReset();
+    gAutoMan.variables.clear();
+    gAutoMan.errors.clear();
+    gSpriteMan.ClearBlueprints();
+    gSavedVarBank.ClearBank();
 }
 
 void veskLoad()

@@ -14,6 +14,10 @@ extern RuvoHUDSettings_t gRuvoHUDSettings;
 // Before a level or the world is cleared, on the way to the next level, at
 // the start of battle mode and at program exit.
 void veskReset();
+// The end of the program (and of a test's or benchmark's fixture), before the
+// string bank and the renderer go: the layer lets go of everything it holds,
+// what outlives a level included, so that no static destructor has to.
+void veskShutdown();
 // After a level was loaded and its players placed, before its music and start events.
 void veskLoad();
 // The first step of every level, main-menu and outro frame.

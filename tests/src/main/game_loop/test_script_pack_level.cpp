@@ -33,7 +33,7 @@ protected:
 
     void TearDown() override
     {
-        veskReset();
+        veskShutdown();
         g_levelDrawHooks.veskRenderStart = nullptr;
         g_levelDrawHooks.veskRenderEnd = nullptr;
         g_levelDrawHooks.veskRender = nullptr;

@@ -138,7 +138,7 @@ protected:
 
     void TearDown() override
     {
-        veskReset();
+        veskShutdown();
         g_scriptServices = ScriptServices_t();
         AppPathManager::resetForTesting();
         GameIsActive = false;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "support/temp_dir.h"
@@ -12,7 +13,12 @@
 class ScriptLog
 {
 public:
-    ScriptLog() { TestSupport::openTestLog(m_dir, Qel_LogLevel::Warning); }
+    ScriptLog()
+    {
+        // a run of its own: what earlier tests reported is not held as seen
+        LogRun_end();
+        TestSupport::openTestLog(m_dir, Qel_LogLevel::Warning);
+    }
 
     ~ScriptLog()
     {

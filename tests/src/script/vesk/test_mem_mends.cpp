@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "globals/physics.h"
+#include "Logger/log_run.h"
 #include "script/vesk/memory.h"
 
 namespace
@@ -255,29 +256,44 @@ TEST_F(ScriptMemMends, IndexFieldsRefuseValuesOutsideTheirTables)
               std::string::npos);
 }
 
-TEST_F(ScriptMemMends, RepeatedWarningsAreCountedNotLogged)
+TEST_F(ScriptMemMends, RepeatedWarningsAreWrittenOnceAndCountedAtTheRunsEnd)
 {
+    struct StepClock : LogRunClock_t
+    {
+        uint64_t ms = 0;
+        uint64_t milliseconds() const override { return ms; }
+    } clock;
+    LogRun_setClock(&clock);
     for (int i = 0; i < 25; i++)
         GetMem(P(), 0x16, FT_FLOAT); // a mismatch every time
     for (int i = 0; i < 3; i++)
         GetMem(P(), 0x08, FT_FLOAT); // another location
-    // a script walking through endless addresses stays bounded too
+    // a script walking through endless addresses stays bounded too (a
+    // second apart, so the cap of lines a second does not decide here)
     for (int64_t a = 0; a < 10000; a++)
+    {
+        clock.ms += 1000;
         GetMem(a, FT_DWORD);
+    }
     MemEmuLevelReset();
+    LogRun_end();
     GetMem(P(), 0x16, FT_FLOAT);
+    LogRun_end();
+    LogRun_setClock(nullptr);
+
     const std::string mismatch = "Read type missmatched at Player_t 0x16 (";
     const std::string text = log.text();
     size_t n = 0;
     for (size_t at = text.find(mismatch); at != std::string::npos; at = text.find(mismatch, at + 1))
         n++;
-    // 20 in the first level, the summary repeats the text once, then one in the next level
-    EXPECT_EQ(n, 22u) << text;
-    EXPECT_NE(
-        text.find(
-            "MemEmu: 5 more times in this level, not logged: MemEmu: Read type missmatched at Player_t 0x16"),
-        std::string::npos);
-    EXPECT_NE(text.find("more warnings at further locations were not logged"), std::string::npos);
+    // once in the first run, its count at that run's end, once in the next run
+    EXPECT_EQ(n, 3u) << text;
+    EXPECT_NE(text.find("Repeated 25 times in this run: MemEmu: Read type missmatched at Player_t 0x16"),
+              std::string::npos);
+    EXPECT_NE(text.find("Repeated 3 times in this run: MemEmu: Read type missmatched at Player_t 0x8"),
+              std::string::npos);
+    EXPECT_NE(text.find("more messages beyond 4096 different ones were not written in this run"),
+              std::string::npos);
     size_t lines = 0;
     for (char ch : text)
         lines += (ch == '\n');

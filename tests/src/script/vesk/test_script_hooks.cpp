@@ -200,3 +200,47 @@ TEST_F(ScriptHooks, TapsAndHeldButtons)
     Input::ResetAll();
     EXPECT_EQ(gLastUpPress, 0);
 }
+
+namespace
+{
+// Texts of the bank that some record still holds.
+size_t bankTextsInUse()
+{
+    return StringsBankSize() - StringsUnusedEntries();
+}
+} // namespace
+
+TEST_F(ScriptHooks, ShutdownGivesBackEveryTextTheLayerHolds)
+{
+    ClearStringsBank();
+    parse("#0\n$counter,SetVar,0,1,1,0,0,counter\n$ball,SpriteBlueprint,0,0,0,0,0,\n"
+          "#1000\n$inside,SetVar,0,0,2,0,0,twice\n");
+    gAutoMan.ActivateCustomEvents(0, 1000);
+    gAutoMan.DoEvents(false);
+    ASSERT_GT(bankTextsInUse(), 0u);
+    ASSERT_FALSE(gAutoMan.variables.empty());
+    ASSERT_EQ(gSpriteMan.CountBlueprints(), 1u);
+
+    veskShutdown();
+    EXPECT_EQ(bankTextsInUse(), 0u) << "every reference went back to the bank";
+    EXPECT_TRUE(gAutoMan.variables.empty());
+    EXPECT_EQ(gSpriteMan.CountBlueprints(), 0u);
+}
+
+TEST_F(ScriptHooks, AStoreDestroyedAfterTheBankLeavesTheBankAlone)
+{
+    // the program's static destructors run in no fixed order across units:
+    // a store that is still full at that point must not reach into the bank
+    ClearStringsBank();
+    auto store = std::make_unique<AutocodeManager>();
+    const uint16_t text = AllocS("once");
+    const uint16_t ref = AllocS("name");
+    store->commands.emplace_back(AT_SetVar, 0, 0, 0, 0, text, 0, 0, ref);
+    store->pending.push_back(store->commands.back());
+    const std::vector<int32_t> usages = g_LevelStringUsages;
+    ASSERT_EQ(usages[text], 2);
+
+    store.reset();
+    EXPECT_EQ(g_LevelStringUsages, usages) << "the destructor released nothing into the bank";
+    ClearStringsBank();
+}
