@@ -283,6 +283,27 @@ int32_t s_boundsKind(const LevelEvent_Sets& s)
     return s.position_left == -2 ? 1 : 2;
 }
 
+// The entry's bounds as the reader takes the written item back. New bounds
+// are written as numbers or texts that the reader converts again, so a stored
+// text that is a number (kept by an item of another kind) comes back as that
+// number, and a left edge of -1 or -2 as no change or as a reset.
+LevelEvent_Sets s_boundsAsRead(const LevelEvent_Sets& s)
+{
+    LevelEvent_Sets b = s;
+    if (s_boundsKind(s) != 2 || s.position_left == -1)
+        return b;
+    const auto textOf = [](const std::string& expression, long long number)
+    { return expression.empty() ? fromNum(number) : expression; };
+    b.expression_pos_x = textOf(s.expression_pos_x, s.position_left);
+    b.expression_pos_y = textOf(s.expression_pos_y, s.position_top);
+    b.expression_pos_w =
+        textOf(s.expression_pos_w, static_cast<long long>(s.position_right) - s.position_left);
+    b.expression_pos_h =
+        textOf(s.expression_pos_h, static_cast<long long>(s.position_bottom) - s.position_top);
+    s_convertBounds(b);
+    return b;
+}
+
 // A scroll speed as the reader takes it back: a stored text that is a number
 // (a path item keeps its speed texts as they are) is read as that number.
 void s_putSpeed(std::string& out, float number, const std::string& expression)
@@ -328,25 +349,13 @@ void s_putBoundsItem(std::string& out, const LevelRuvo64Event& e, const LevelEve
     out += ',';
     if (kind == 2)
     {
-        // The bounds as the reader takes them back: a stored text that is a
-        // number (kept by a bounds item of another kind) is read as that number.
-        LevelEvent_Sets b = s;
-        const auto textOf = [](const std::string& expression, long long number)
-        { return expression.empty() ? fromNum(number) : expression; };
-        b.expression_pos_x = textOf(s.expression_pos_x, s.position_left);
-        b.expression_pos_y = textOf(s.expression_pos_y, s.position_top);
-        b.expression_pos_w =
-            textOf(s.expression_pos_w, static_cast<long long>(s.position_right) - s.position_left);
-        b.expression_pos_h =
-            textOf(s.expression_pos_h, static_cast<long long>(s.position_bottom) - s.position_top);
-        s_convertBounds(b);
-        putExpr(out, b.position_left, b.expression_pos_x);
+        putExpr(out, s.position_left, s.expression_pos_x);
         out += ',';
-        putExpr(out, b.position_top, b.expression_pos_y);
+        putExpr(out, s.position_top, s.expression_pos_y);
         out += ',';
-        putExpr(out, static_cast<long long>(b.position_right) - b.position_left, b.expression_pos_w);
+        putExpr(out, static_cast<long long>(s.position_right) - s.position_left, s.expression_pos_w);
         out += ',';
-        putExpr(out, static_cast<long long>(b.position_bottom) - b.position_top, b.expression_pos_h);
+        putExpr(out, static_cast<long long>(s.position_bottom) - s.position_top, s.expression_pos_h);
     }
     else
     {
@@ -417,7 +426,7 @@ void s_putSectionChanges(std::string& out, const LevelRuvo64Event& e, unsigned v
     bool first = true;
     for (size_t i = 0; i < e.sets.size(); ++i)
     {
-        const LevelEvent_Sets& s = e.sets[i];
+        const LevelEvent_Sets s = s_boundsAsRead(e.sets[i]);
         if (s.position_left == -1)
             continue;
         if (!first)

@@ -196,6 +196,8 @@ TEST(ForkLevelRoundTrip, WrittenTextComesBackUnchanged)
         {"bounds of another kind with a number as height", eventWith("1,10,,,,%32")},
         {"bounds of another kind with numbers and a text", eventWith("1,20,%78,-200600,800,")},
         {"bounds of another kind at the edge of the range", eventWith("2,7,2147483647,-5,10,2147483647")},
+        {"bounds of another kind whose left edge reads as a reset", eventWith("1,20,-2,%78,5,")},
+        {"bounds of another kind whose left edge reads as no change", eventWith("1,20,-1,0,5,5,1,2,3")},
         {"a path's speed text, written as speeds for an old version", eventWith("1,1,,,,,2,,%30", "38")},
         {"the start event's scroll kept for a section that does not scroll",
          eventWith("1,1,,,,,1,1.5,-2:2,1,,,,", "69", "%4C%65%76%65%6C%20%2D%20%53%74%61%72%74")},
