@@ -7,6 +7,8 @@
 
 #include <FreeImage.h>
 
+#include "FileUtils/files.h"
+#include "FileUtils/safe_path.h"
 #include "Graphics/graphics_funcs.h"
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger.h"
@@ -162,6 +164,16 @@ void loadSource(Files::Data& out, const std::string& path)
     SDL_RWclose(f);
 }
 
+// The side file of a picture when there is one: it lies beside the picture,
+// and a link may not lead it out of the picture's folder.
+std::string sideFile(const std::string& picture, const char* suffix)
+{
+    const std::string path = picture + suffix;
+    if (!Files::fileExists(path))
+        return std::string();
+    return Files::joinSafe(Files::dirname(picture), Files::basename(path));
+}
+
 bool gameActive()
 {
     return !g_eventHooks.gameActive || g_eventHooks.gameActive();
@@ -223,15 +235,15 @@ void AbstractRender_t::lazyLoadPicture(StdPicture_Sub& target, const std::string
     target.l.lazyLoaded = true;
     target.l.decodeFailed = false;
 
-    const std::string frag = path + ".frag";
-    if (Files::fileExists(frag))
+    const std::string frag = sideFile(path, ".frag");
+    if (!frag.empty())
     {
         pLogDebug("Loading user shader [%s%s]...", path.c_str(), ".frag");
         loadSource(target.l.fragmentSource, frag);
     }
 
-    const std::string lights = path + ".ini";
-    if (Files::fileExists(lights))
+    const std::string lights = sideFile(path, ".ini");
+    if (!lights.empty())
         readLights(target, lights);
 }
 

@@ -7,15 +7,14 @@
  */
 #include <SDL2/SDL_rwops.h>
 
-#include <filesystem>
-#include <iterator>
 #include <map>
-#include <system_error>
 
 #include "Logger/log_run.h"
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "FileUtils/folder_lists.h"
+#include "FileUtils/files.h"
+#include "FileUtils/safe_path.h"
 #include "globals/globals.h"
 #include "sound/sound_private.h"
 
@@ -57,29 +56,13 @@ struct BusyScope_t
 // open file's folder).
 bool insideEpisode(const std::string& path)
 {
-    namespace fs = std::filesystem;
     std::string root = g_dirEpisode.getCurDir();
     if (root.empty())
         root = FileNamePath;
-    if (root.empty())
+    // a folder that is not there holds nothing
+    if (root.empty() || !Files::fileExists(root))
         return false;
-    std::error_code ec;
-    const fs::path base = fs::weakly_canonical(fs::u8path(root), ec);
-    if (ec)
-        return false;
-    const fs::path p = fs::weakly_canonical(fs::u8path(path), ec);
-    if (ec)
-        return false;
-    auto b = base.begin();
-    auto q = p.begin();
-    for (; b != base.end(); ++b, ++q)
-    {
-        if (b->empty() && std::next(b) == base.end())
-            break; // the trailing separator of the folder
-        if (q == p.end() || *q != *b)
-            return false;
-    }
-    return true;
+    return Files::staysInsideFolder(path, root);
 }
 
 size_t fileSize(const std::string& path)

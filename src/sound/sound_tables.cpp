@@ -286,9 +286,9 @@ std::string soundResolveFile(int scope, const std::string& root, const std::stri
     std::string p;
     if (scope == SoundScope_AssetPack)
     {
-        if (!Files::checkSafeRelativeName(value, root))
+        p = Files::joinSafe(root, value);
+        if (p.empty())
             return std::string();
-        p = root + value;
     }
     else
     {

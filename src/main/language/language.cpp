@@ -14,6 +14,7 @@
 #include "AppPath/app_path.h"
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
+#include "FileUtils/safe_path.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "Utils/strings.h"
@@ -82,6 +83,12 @@ void splitRegion(char separator)
     }
 }
 
+// A file of the pack's languages folder: empty when a link leads it out of the pack.
+static std::string languageFile(const std::string& name)
+{
+    return Files::joinSafe(AppPathManager::assetsRoot(), "languages/" + name);
+}
+
 // Looks for the translation files of the current language and region.
 static bool detectSetup()
 {
@@ -96,26 +103,26 @@ static bool detectSetup()
     if (!codesArePlain())
         return false;
 
-    const std::string dir = AppPathManager::languagesDir();
-
     if (!CurrentLangDialect.empty())
     {
-        s_langEngineFile = dir + fmt::format_ne("veltrane_{0}-{1}.json", CurrentLanguage, CurrentLangDialect);
-        s_langAssetsFile = dir + fmt::format_ne("assets_{0}-{1}.json", CurrentLanguage, CurrentLangDialect);
-        if (!Files::fileExists(s_langEngineFile))
+        s_langEngineFile =
+            languageFile(fmt::format_ne("veltrane_{0}-{1}.json", CurrentLanguage, CurrentLangDialect));
+        s_langAssetsFile =
+            languageFile(fmt::format_ne("assets_{0}-{1}.json", CurrentLanguage, CurrentLangDialect));
+        if (!s_langEngineFile.empty() && !Files::fileExists(s_langEngineFile))
             s_langEngineFile.clear();
-        if (!Files::fileExists(s_langAssetsFile))
+        if (!s_langAssetsFile.empty() && !Files::fileExists(s_langAssetsFile))
             s_langAssetsFile.clear();
     }
 
     if (s_langEngineFile.empty())
-        s_langEngineFile = dir + fmt::format_ne("veltrane_{0}.json", CurrentLanguage);
+        s_langEngineFile = languageFile(fmt::format_ne("veltrane_{0}.json", CurrentLanguage));
     if (s_langAssetsFile.empty())
-        s_langAssetsFile = dir + fmt::format_ne("assets_{0}.json", CurrentLanguage);
+        s_langAssetsFile = languageFile(fmt::format_ne("assets_{0}.json", CurrentLanguage));
 
-    if (!Files::fileExists(s_langEngineFile))
+    if (!s_langEngineFile.empty() && !Files::fileExists(s_langEngineFile))
         s_langEngineFile.clear();
-    if (!Files::fileExists(s_langAssetsFile))
+    if (!s_langAssetsFile.empty() && !Files::fileExists(s_langAssetsFile))
         s_langAssetsFile.clear();
 
     pLogDebug("Trying localization %s-%s -> found files [%s] and [%s]", CurrentLanguage.c_str(),
@@ -256,7 +263,9 @@ void findLanguages()
 
     for (const std::string& name : engine)
     {
-        const std::string path = dir.absolutePath() + "/" + name;
+        const std::string path = languageFile(name);
+        if (path.empty())
+            continue;
         SDL_RWops* f = Files::open_file(path.c_str(), "rb");
         if (!f)
             continue;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FileUtils/files.h"
+#include "FileUtils/safe_path.h"
 #include "Logger/logger.h"
 #include "globals/globals.h"
 #include "globals/npc.h"
@@ -642,16 +643,18 @@ std::string getTrFileLang(const std::string& language, const std::string& region
         root += '/';
     std::vector<std::string> candidates;
     if (!region.empty() && !subFolder.empty())
-        candidates.push_back(root + subFolder + "/i18n/translation_" + language + "-" + region + ".json");
+        candidates.push_back(subFolder + "/i18n/translation_" + language + "-" + region + ".json");
     if (!region.empty())
-        candidates.push_back(root + "i18n/translation_" + language + "-" + region + ".json");
+        candidates.push_back("i18n/translation_" + language + "-" + region + ".json");
     if (!subFolder.empty())
-        candidates.push_back(root + subFolder + "/i18n/translation_" + language + ".json");
-    candidates.push_back(root + "i18n/translation_" + language + ".json");
+        candidates.push_back(subFolder + "/i18n/translation_" + language + ".json");
+    candidates.push_back("i18n/translation_" + language + ".json");
 
-    for (const std::string& path : candidates)
+    // the level's folder too lies in the episode's: no link leads a translation out of it
+    for (const std::string& name : candidates)
     {
-        if (Files::fileExists(path))
+        const std::string path = Files::joinSafe(root, name);
+        if (!path.empty() && Files::fileExists(path))
             return path;
     }
     return std::string();

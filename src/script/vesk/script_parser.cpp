@@ -14,6 +14,7 @@
 
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
+#include "FileUtils/safe_path.h"
 #include "FileUtils/folder_lists.h"
 #include "Logger/log_run.h"
 #include "Logger/logger.h"
@@ -102,7 +103,8 @@ bool equalsNoCase(const std::string& a, const char* b)
 bool AutocodeManager::LoadFiles()
 {
     g_dirEpisode.setCurDir(FileNamePath);
-    g_dirCustom.setCurDir(FileNamePath + FileName);
+    // the level's own folder lies in its episode's, and a link may not lead it elsewhere
+    g_dirCustom.setCurDir(FileNamePath + FileName, FileNamePath);
     Clear();
 
     bool any = false;
@@ -116,7 +118,11 @@ bool AutocodeManager::LoadFiles()
 
     // a run without an asset pack (a headless test) has no global file
     if (AppPathManager::hasAssetsRoot())
-        any |= ReadGlobals(AppPathManager::assetsRoot() + "veskglobal.txt");
+    {
+        const std::string global = Files::joinSafe(AppPathManager::assetsRoot(), "veskglobal.txt");
+        if (!global.empty())
+            any |= ReadGlobals(global);
+    }
 
     DoEvents(true);
     return any;

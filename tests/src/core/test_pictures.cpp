@@ -2,7 +2,10 @@
 // null renderer, masks, scale-down and the hardware limit, colour keys,
 // unloading and the retry of a failed decode.
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -202,6 +205,41 @@ TEST_F(Pictures, LightSideFileGroupsInReverseOrder)
     EXPECT_EQ(point->color[2], 300 & 0xFF) << "red kept as its low byte";
     EXPECT_EQ(point->color[0], 64);
     EXPECT_EQ(point->pos[1], 10.0f);
+}
+
+// A side file beside the picture may be a link to another file of its folder,
+// not out of the folder.
+TEST_F(Pictures, SideFilesLinkedOutOfTheFolderAreNotRead)
+{
+    TestSupport::TempDir outside;
+    const std::string lights = outside.write("lights.ini", "[light1]\ntype=point\n");
+    const std::string shader = outside.write("shader.frag", "void main() {}");
+    const std::string png = writeImage("pics/h.png", 10, 20, fill(200, 0xFF000000), FIF_PNG);
+    m_dir.write("pics/lights.ini", "[light1]\ntype=point\n");
+    m_dir.write("pics/shader.frag", "void main() {}");
+    struct Case
+    {
+        const char* what;
+        std::string lights, shader; // link targets
+        bool read;
+    };
+    const Case cases[] = {
+        {"links out of the folder", lights, shader, false},
+        {"links to files beside the picture", "lights.ini", "shader.frag", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const std::string& at : {m_dir.join("pics/h.png.ini"), m_dir.join("pics/h.png.frag")})
+            std::filesystem::remove(at);
+        ASSERT_EQ(::symlink(c.lights.c_str(), m_dir.join("pics/h.png.ini").c_str()), 0);
+        ASSERT_EQ(::symlink(c.shader.c_str(), m_dir.join("pics/h.png.frag").c_str()), 0);
+        StdPicture p;
+        AbstractRender_t::lazyLoadPicture(p, png, 1);
+        ASSERT_TRUE(p.inited);
+        EXPECT_EQ(p.l.lightInfo != nullptr, c.read);
+        EXPECT_EQ(p.l.fragmentSource.byteCount > 0, c.read);
+    }
 }
 
 TEST_F(Pictures, LightsThatAreNoNumbersAreSkippedAndAPictureHoldsAtMost256)

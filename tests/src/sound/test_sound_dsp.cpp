@@ -2,6 +2,8 @@
  * The echo and the reverb on raw buffers, and the switching of section
  * effects.
  */
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -333,11 +335,17 @@ TEST_F(SoundSections, ScriptSoundsByPath)
     rec.clearCalls();
     PlayExtSound(tmp.path() + "/outside.wav");
     PlayExtSound(ep + "../outside.wav");
+    // nor through a link out of it; a link inside it plays
+    ASSERT_EQ(::symlink((tmp.path() + "/outside.wav").c_str(), (ep + "out.wav").c_str()), 0);
+    ASSERT_EQ(::symlink("a.wav", (ep + "in.wav").c_str()), 0);
+    PlayExtSound(ep + "out.wav");
     g_config.audio_sfx_volume.value = 0;
     PlayExtSound(ep + "a.wav");
     g_config.audio_sfx_volume.value = 100;
     EXPECT_TRUE(rec.callsOf("loadWAV").empty());
     EXPECT_TRUE(rec.callsOf("play").empty());
+    PlayExtSound(ep + "in.wav");
+    EXPECT_EQ(rec.callsOf("loadWAV").size(), 1u);
 
     UnloadExtSounds();
     EXPECT_EQ(soundExtLoadedCount(), 0u);

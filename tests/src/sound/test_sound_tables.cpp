@@ -5,6 +5,8 @@
  */
 #include "sound_fixture.h"
 
+#include <unistd.h>
+
 using namespace SoundTest;
 
 namespace
@@ -72,6 +74,27 @@ TEST_F(SoundTables, NamesThatLeaveTheFolderOrNameNoRegularFileAreRefused)
     EXPECT_EQ(music.count("music1"), 0u);
     ASSERT_EQ(music.count("music2"), 1u);
     EXPECT_EQ(music["music2"].path, pack + "music/ok.ogg|t=1");
+}
+
+// A file of the pack may be a link to elsewhere in the pack, not out of it.
+TEST_F(SoundTables, FilesLinkedOutOfThePackAreRefused)
+{
+    writeWav(packFile("sound/ok.wav"), 0.5);
+    writeWav(tmp.path() + "/outside.wav", 0.5);
+    writeWav(tmp.path() + "/outside.ogg", 0.5);
+    ASSERT_EQ(::symlink((tmp.path() + "/outside.wav").c_str(), packFile("sound/out.wav").c_str()), 0);
+    ASSERT_EQ(::symlink("ok.wav", packFile("sound/in.wav").c_str()), 0);
+    ASSERT_EQ(::symlink((tmp.path() + "/outside.ogg").c_str(), packFile("music/out.ogg").c_str()), 0);
+    writePack("[sound-main]\ntotal=2\n"
+              "[sound-1]\nfile=out.wav\n"
+              "[sound-2]\nfile=in.wav\n",
+              "[music-main]\ntotal-level=1\n"
+              "[level-music-1]\nfile=out.ogg|t=1\n");
+    open();
+    InitSound();
+    EXPECT_EQ(sound.count(1), 0u);
+    EXPECT_EQ(sound.count(2), 1u);
+    EXPECT_EQ(music.count("music1"), 0u);
 }
 
 TEST_F(SoundTables, TotalsAreClampedAndSingleChannelSoundsLeaveChannelsFree)

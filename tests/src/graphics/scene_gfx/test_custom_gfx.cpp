@@ -3,6 +3,10 @@
 
 #include "gfx_fixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "graphics/scene_gfx/custom_gfx.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
 #include "graphics/scene_gfx/gfx_ui.h"
@@ -66,6 +70,40 @@ TEST_F(CustomGfx, LevelBeatsTranslatedEpisodeBeatsEpisodeBeatsDefault)
         UnloadCustomGFX();
         EXPECT_EQ(GFXBlockBMP[1].w, 32);
         EXPECT_FALSE(GFXBlockCustom[1]);
+    }
+}
+
+// A custom picture may be a link to elsewhere in the episode, not out of it;
+// neither may the level's own folder.
+TEST_F(CustomGfx, PicturesLinkedOutOfTheEpisodeAreNotUsed)
+{
+    png("outside/block-1.png", 44, 32);
+    png("outside/level1/block-1.png", 45, 32);
+    struct Case
+    {
+        const char* what;
+        std::string target;
+        const char* at;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the episode's picture", tmp.join("outside/block-1.png"), "episode/block-1.png", 32},
+        {"the level's picture", tmp.join("outside/block-1.png"), "episode/level1/block-1.png", 32},
+        {"the level's folder", tmp.join("outside/level1"), "episode/level1", 32},
+        {"the level's picture, inside the episode", "../shared/block-1.png", "episode/level1/block-1.png",
+         46},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp.join("episode"));
+        tmp.mkdirs("episode/level1");
+        png("episode/shared/block-1.png", 46, 32);
+        std::filesystem::remove_all(tmp.join(c.at));
+        ASSERT_EQ(::symlink(c.target.c_str(), tmp.join(c.at).c_str()), 0);
+        LoadCustomGFX(false);
+        EXPECT_EQ(GFXBlockBMP[1].w, c.expected);
+        UnloadCustomGFX();
     }
 }
 

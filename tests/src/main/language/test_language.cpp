@@ -3,10 +3,13 @@
  */
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "AppPath/app_path.h"
 #include "main/language/language.h"
@@ -186,6 +189,61 @@ TEST(Language, SystemLocaleComesFromTheVariablesInOrder)
         XLanguagePriv::detectOSLanguage();
         EXPECT_EQ(XLanguage::CurrentLanguage, c.language) << (c.lang ? c.lang : "-");
         EXPECT_EQ(XLanguage::CurrentLangDialect, c.region);
+    }
+}
+
+// A translation of the pack may be a link to elsewhere in the pack, not out of it.
+TEST(Language, TranslationsLinkedOutOfThePackAreNotUsed)
+{
+    TestSupport::TempDir outside;
+    outside.write("de.json", c_json);
+    outside.write("languages/veltrane_de.json", c_json);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // target, link in the pack
+        const char* engine;
+        const char* assets;
+        std::vector<std::string> installed;
+    };
+    const Case cases[] = {
+        {"files linked out of the pack",
+         {{outside.join("de.json"), "languages/veltrane_de.json"},
+          {outside.join("de.json"), "languages/assets_de.json"}},
+         "",
+         "",
+         {}},
+        {"the languages folder linked out of the pack",
+         {{outside.join("languages"), "languages"}},
+         "",
+         "",
+         {}},
+        {"files linked inside the pack",
+         {{"../shared/de.json", "languages/veltrane_de.json"},
+          {"../shared/de.json", "languages/assets_de.json"}},
+         "languages/veltrane_de.json",
+         "languages/assets_de.json",
+         {"veltrane_de.json"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir pack;
+        setLocale(pack, {});
+        pack.write("shared/de.json", c_json);
+        pack.mkdirs("languages");
+        for (const auto& l : c.links)
+        {
+            std::filesystem::remove_all(pack.join(l.second));
+            ASSERT_EQ(::symlink(l.first.c_str(), pack.join(l.second).c_str()), 0);
+        }
+        AppPathManager::setCurrentAssetPack("", pack.path() + "/");
+
+        XLanguage::resolveLanguage("de");
+        EXPECT_EQ(XLanguage::getEngineFile(), *c.engine ? pack.join(c.engine) : std::string());
+        EXPECT_EQ(XLanguage::getAssetsFile(), *c.assets ? pack.join(c.assets) : std::string());
+        XLanguage::findLanguages();
+        EXPECT_EQ(XLanguage::installedLanguages(), c.installed);
     }
 }
 

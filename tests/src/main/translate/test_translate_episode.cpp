@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "globals/globals.h"
 #include "globals/npc.h"
@@ -134,6 +137,48 @@ TEST_F(EpisodeTranslation, FileChoiceAndFallback)
         FileNamePath = dir.join("ep/");
         XLanguage::CurrentLangDialect = c.region;
         dir.write(std::string("ep/") + c.file, R"({"forest.lvl": {"title": "Wald"}})");
+        LevelName = "Forest";
+        TranslateEpisode().loadLevelTranslation("forest.lvl");
+        EXPECT_EQ(LevelName, c.applies ? "Wald" : "Forest");
+    }
+}
+
+// A translation may be a link to elsewhere in the episode, not out of it:
+// neither the file, its folder nor the level's folder may lead elsewhere.
+TEST_F(EpisodeTranslation, LinksOutOfTheEpisodeAreNotRead)
+{
+    const std::string json = R"({"forest.lvl": {"title": "Wald"}})";
+    TempDir outside;
+    outside.write("tr.json", json);
+    outside.write("i18n/translation_de.json", json);
+    outside.write("forest/i18n/translation_de.json", json);
+    struct Case
+    {
+        const char* what;
+        std::string target;
+        const char* at;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"the episode's file", outside.join("tr.json"), "i18n/translation_de.json", false},
+        {"the episode's folder of translations", outside.join("i18n"), "i18n", false},
+        {"the level's file", outside.join("tr.json"), "forest/i18n/translation_de.json", false},
+        {"the level's folder", outside.join("forest"), "forest", false},
+        {"the level's file, inside the episode", "../../shared/tr.json", "forest/i18n/translation_de.json",
+         true},
+        {"the episode's file, inside the episode", "../shared/tr.json", "i18n/translation_de.json", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        FileNamePath = dir.join("ep/");
+        dir.write("ep/shared/tr.json", json);
+        dir.mkdirs("ep/forest/i18n");
+        dir.mkdirs("ep/i18n");
+        const std::string at = dir.join(std::string("ep/") + c.at);
+        std::filesystem::remove_all(at);
+        ASSERT_EQ(::symlink(c.target.c_str(), at.c_str()), 0);
         LevelName = "Forest";
         TranslateEpisode().loadLevelTranslation("forest.lvl");
         EXPECT_EQ(LevelName, c.applies ? "Wald" : "Forest");

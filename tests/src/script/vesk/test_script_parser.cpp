@@ -4,6 +4,9 @@
 #include "script_fixture.h"
 
 #include <cmath>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace
 {
@@ -281,6 +284,53 @@ TEST_F(ScriptParser, TheThreeFilesAreFoundByName)
     FileNamePath = empty.path() + "/";
     EXPECT_FALSE(gAutoMan.LoadFiles());
     EXPECT_FALSE(gAutoMan.enabled);
+}
+
+// A link may lead a script file of the level, of the episode or of the pack
+// elsewhere inside its folder, never out of it.
+TEST_F(ScriptParser, LinksOutOfTheirFolderAreNotRead)
+{
+    TestSupport::TempDir outside;
+    outside.write("script.txt", "SetVar,0,0,7,0,0,read\n");
+    outside.write("folder/veskdll.txt", "SetVar,0,0,7,0,0,read\n");
+    dir.write("inner/script.txt", "SetVar,0,0,7,0,0,read\n");
+    dir.write("pack/inner.txt", "SetVar,0,0,7,0,0,read\n");
+    const auto link = [this](const std::string& target, const std::string& at)
+    {
+        std::filesystem::remove_all(dir.join(at));
+        ASSERT_EQ(::symlink(target.c_str(), dir.join(at).c_str()), 0) << at;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string target;
+        const char* at;
+        int read;
+    };
+    const Case cases[] = {
+        {"the level's file, to a file elsewhere", outside.join("script.txt"), "level/veskdll.txt", 0},
+        {"the level's folder, to a folder elsewhere", outside.join("folder"), "level", 0},
+        {"the episode's file, to a file elsewhere", outside.join("script.txt"), "veskworld.txt", 0},
+        {"the pack's file, to a file elsewhere", outside.join("script.txt"), "pack/veskglobal.txt", 0},
+        {"the level's file, inside the episode", dir.join("inner/script.txt"), "level/veskdll.txt", 7},
+        {"the episode's file, inside the episode", "inner/script.txt", "veskworld.txt", 7},
+        {"the pack's file, inside the pack", "inner.txt", "pack/veskglobal.txt", 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.join("level"));
+        dir.mkdirs("level");
+        for (const char* name : {"veskworld.txt", "pack/veskglobal.txt"})
+            std::filesystem::remove(dir.join(name));
+        link(c.target, c.at);
+        // the listings are read anew, as for another level
+        g_dirEpisode.setCurDir(std::string());
+        g_dirCustom.setCurDir(std::string());
+        gAutoMan.variables.clear();
+        gAutoMan.LoadFiles();
+        EXPECT_EQ(gAutoMan.GetVar("read"), c.read);
+    }
 }
 
 TEST_F(ScriptParser, ComponentsWithoutAReferenceJoinTheSpritePool)
