@@ -25,7 +25,7 @@ std::string versionText()
 
 const char* const c_renderHelp = "Sets the graphics mode:\n"
                                  "  sw - software SDL2 render (fallback)\n"
-                                 "  hw - generic hardware accelerated render (currently SDL2) [Default]\n"
+                                 "  hw - generic hardware accelerated render (OpenGL, else SDL2) [Default]\n"
                                  "  vsync - generic hardware accelerated render with vSync [deprecated]\n"
                                  "  sdl - hardware accelerated SDL2 render\n"
                                  "  opengl - hardware accelerated OpenGL 2.1+ render\n"

@@ -84,6 +84,9 @@ TEST_F(VeltraneRun, HelpPrintsTheUsageAndEnds)
     EXPECT_NE(r.out.find("Veltrane Engine"), std::string::npos);
     EXPECT_NE(r.out.find("--user-directory"), std::string::npos);
     EXPECT_NE(r.out.find("Path to level file or replay data to run the test"), std::string::npos);
+    // a default run starts the OpenGL renderer, the SDL one only when that fails
+    EXPECT_EQ(r.out.find("currently SDL2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(OpenGL, else SDL2)"), std::string::npos) << r.out;
     EXPECT_TRUE(find("veltrane.ini").empty()) << "help sets nothing up";
 }
 
