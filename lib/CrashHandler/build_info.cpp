@@ -9,6 +9,10 @@
 #endif
 #endif
 
+#ifdef VELTRANE_SOURCE_REVISION_HEADER
+#include "source_revision.h"
+#endif
+
 #ifndef VELTRANE_VERSION
 #define VELTRANE_VERSION "unknown"
 #endif

@@ -96,6 +96,17 @@ TEST_F(VeltraneRun, VersionPrintsTheVersionAndSourceState)
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(std::string("version: ") + VELTRANE_TEST_VERSION + " ["), std::string::npos)
         << r.out;
+    // built from a git checkout: the revision is the checkout's, not "unknown"
+    if (VELTRANE_TEST_REVISION_FROM_CHECKOUT && fs::exists(fs::u8path(VELTRANE_TEST_SOURCE_DIR) / ".git"))
+    {
+        const size_t hash = r.out.find(", #");
+        ASSERT_NE(hash, std::string::npos) << r.out;
+        const std::string revision = r.out.substr(hash + 3, r.out.find(']', hash) - hash - 3);
+        EXPECT_NE(revision, "unknown") << r.out;
+        EXPECT_GE(revision.size(), 7u) << r.out;
+        EXPECT_EQ(revision.find_first_not_of("0123456789abcdef"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("[unknown,"), std::string::npos) << "the branch is named: " << r.out;
+    }
 }
 
 TEST_F(VeltraneRun, CapabilitiesAreJsonAndOpenNoSettings)
