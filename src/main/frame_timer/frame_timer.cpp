@@ -110,8 +110,11 @@ void computeFrameTime2()
         if (s_cycleCount > 64)
             s_gameTime = s_currentTicks;
         s_cycleCount = 0;
+        // the window a reset opened ends with the first frame: its count is
+        // that frame, not a second's worth, and would show as "1"
+        if (s_fpsTime > 0)
+            PrintFPS = static_cast<int32_t>(s_fpsCount);
         s_fpsTime = ticks + 1000;
-        PrintFPS = static_cast<int32_t>(s_fpsCount);
         s_fpsCount = 0;
     }
 

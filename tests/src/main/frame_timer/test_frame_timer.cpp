@@ -203,6 +203,26 @@ TEST_F(FrameTimerTest, FramesPerSecondCountsDrawnFramesOfTheLastWindow)
     EXPECT_LE(PrintFPS, 33);
 }
 
+// After a reset (a new level, the menu) the counter keeps the last second's
+// figure until a whole second was counted again: never the "1" of the one
+// frame that closes the window the reset opened.
+TEST_F(FrameTimerTest, TheFramesPerSecondNeverShowTheFirstFrameAfterAReset)
+{
+    for (const int before : {0, 64})
+    {
+        frameTimerResetForTesting();
+        PrintFPS = before;
+        frameTimerReset();
+        for (int i = 0; i < 70; i++)
+        {
+            frameNextInc();
+            frame(0);
+            EXPECT_TRUE(PrintFPS == before || PrintFPS >= 60) << i << ": " << PrintFPS;
+        }
+        EXPECT_GE(PrintFPS, 60);
+    }
+}
+
 TEST_F(FrameTimerTest, BreakIsAskedOnlyAfterAFrameAndContinueAfterEveryPass)
 {
     int passes = 0;
