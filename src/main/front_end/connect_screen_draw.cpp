@@ -600,10 +600,6 @@ int Mouse_Render(bool mouse, bool render)
     const int n = BoxCount(false);
     int menuY = 0;
     GetMenuPos(nullptr, &menuY);
-    // at least a pixel high and wide, whatever the render size
-    const int H = std::max(1, s_context == ContextDropAdd ? 240 : std::min(Ht - menuY, 248) - 8);
-    const int header = s_context == ContextDropAdd ? 32 : 0;
-
     const bool twoRows = s_context != ContextMainMenu && n > 2;
     const int perRow = twoRows ? n - n / 2 : n;
     int w = 220, gap = 16;
@@ -612,6 +608,12 @@ int Mouse_Render(bool mouse, bool render)
         gap = 8;
         w = std::max(1, std::min(((W - 8 * (perRow - 1)) / perRow) & ~1, 168));
     }
+
+    // Below the menu's text the boxes start a gap lower: the room they have
+    // is what is left under the text less that gap, or they reach past the
+    // bottom (by 6 pixels on a 600 high screen). At least a pixel high.
+    const int H = std::max(1, s_context == ContextDropAdd ? 240 : std::min(Ht - menuY - gap, 248) - 8);
+    const int header = s_context == ContextDropAdd ? 32 : 0;
 
     const int totalW = (w + gap) * perRow + gap;
     const int totalH = header + gap + H + (twoRows ? gap + H : 0);

@@ -387,7 +387,8 @@ TEST_F(Connect, BoxWidthsAndGapsByCountAndTargetWidth)
             CS::DropAdd_Start();
         platform.render.draws.clear();
         CS::Render();
-        const int H = c.menu ? 240 : 240;
+        // the menu's boxes fill the 250 pixels under its text less the gap above them and 8 below
+        const int H = c.menu ? (c.gap == 16 ? 226 : 234) : 240;
         std::vector<RecordedDraw_t> boxes;
         for (const RecordedDraw_t& d : platform.render.draws)
         {
@@ -405,6 +406,37 @@ TEST_F(Connect, BoxWidthsAndGapsByCountAndTargetWidth)
         }
     }
     XRender::TargetW = 800;
+}
+
+// Under the menu's text the boxes end inside the screen, 8 pixels above its
+// bottom, up to their full height of 240 where there is room.
+TEST_F(Connect, TheMenusBoxesEndAboveTheBottomOfTheScreen)
+{
+    struct Case
+    {
+        int height, boxH;
+    };
+    for (const Case& c : {Case{600, 226}, Case{1080, 226}, Case{480, 196}, Case{360, 236}, Case{200, 76}})
+    {
+        XRender::TargetH = c.height;
+        Controls::ClearInputMethods();
+        CS::MainMenu_Start(1);
+        platform.render.draws.clear();
+        CS::Render();
+        int boxes = 0;
+        for (const RecordedDraw_t& d : platform.render.draws)
+        {
+            // the frame of a box: black, as wide as the box (the black line across it is 2 high)
+            if (d.kind != RecordedDraw_t::Rect || d.w != 220 || d.h <= 2 || d.color.r != 0 ||
+                d.color.a != 255)
+                continue;
+            boxes++;
+            EXPECT_EQ(d.h, c.boxH) << c.height;
+            EXPECT_LE(d.y + d.h, c.height - 8) << c.height;
+        }
+        EXPECT_EQ(boxes, 2) << c.height;
+    }
+    XRender::TargetH = 600;
 }
 
 TEST_F(Connect, EveryDrawnItemActsWhenClickedAtItsCentre)
