@@ -198,7 +198,11 @@ bool Update(bool check_lost_devices)
 
     for (size_t i = 0; i < Hotkeys::n_buttons; i++)
     {
-        if (g_hotkeysPressed[i] != s_hotkeysPressedOld[i] && g_hotkeysPressed[i] != -1)
+        // Only a press that was not held last frame: a key held across the
+        // frame in which its keyboard joins changes from the fixed hotkey's
+        // 0 to the player's number without a new press (the first F12 of a
+        // level took two screenshots).
+        if (g_hotkeysPressed[i] != -1 && s_hotkeysPressedOld[i] == -1)
             Hotkeys::Activate(i, g_hotkeysPressed[i]);
         s_hotkeysPressedOld[i] = g_hotkeysPressed[i];
         g_hotkeysPressed[i] = -1;

@@ -414,6 +414,36 @@ TEST(KeyboardProfileDefaults, TheSecondProfilesPlayerKeysClashWithNoOtherKey)
     EXPECT_EQ(three->m_keys[Controls::PlayerControls::Jump], SDL_SCANCODE_Z);
 }
 
+// A hotkey fires once per press: the first press on a keyboard no player
+// uses yet is one screenshot, not two, though the keyboard joins with that
+// press (after the frame's controls, as the level's reconnect overlay polls)
+// and its player holds the key from the next frame on.
+TEST_F(KeyboardInput, TheFirstScreenshotKeyOfTheRunTakesOneShot)
+{
+    static int s_shots;
+    s_shots = 0;
+    Controls::g_hooks.takeScreenshot = [] { s_shots++; };
+    releaseAll();
+    Controls::Update(false);
+    for (int frame = 0; frame < 6; frame++)
+    {
+        if (frame == 0)
+            pushKey(SDL_SCANCODE_F12);
+        keys[SDL_SCANCODE_F12] = frame < 4;
+        pump();
+        Controls::Update(false);
+        Controls::PollInputMethod();
+    }
+    ASSERT_EQ(Controls::g_InputMethods.size(), 1u) << "the key joined the keyboard";
+    EXPECT_EQ(s_shots, 1);
+    // the next press is the next shot
+    pushKey(SDL_SCANCODE_F12);
+    keys[SDL_SCANCODE_F12] = 1;
+    pump();
+    Controls::Update(false);
+    EXPECT_EQ(s_shots, 2);
+}
+
 TEST(KeyboardProfileDefaults, DefaultKeysAndOptions)
 {
     Controls::InitStrings();
