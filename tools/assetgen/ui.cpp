@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace Ui
 {
@@ -578,14 +579,22 @@ bool writeUiSet(const std::string& packDir, GlyphPainter& text)
 bool writeRasterFont(const std::string& packDir, GlyphPainter& text)
 {
     const std::string dir = packDir + "/fonts/";
-    // Codes 32..127 in a grid of 16 columns and 6 rows of 16 by 18 cells.
-    Canvas sheet(16 * 16, 6 * 18);
+    // Codes 32..127 in six rows of 16 columns of 16 by 18 cells; the seventh
+    // row holds the letters beyond them that the pack's translations use
+    // (German: Ä Ö Ü ä ö ü ß), so headings never fall back to another font.
+    static const char32_t extra[] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF};
+    static const char* const extraUtf8[] = {"\xC3\x84", "\xC3\x96", "\xC3\x9C", "\xC3\xA4",
+                                            "\xC3\xB6", "\xC3\xBC", "\xC3\x9F"};
+    const int rows = 7;
+    Canvas sheet(16 * 16, rows * 18);
     for (int k = 33; k < 127; k++)
     {
         const int i = k - 32;
         text.glyph(sheet, char32_t(k), (i % 16) * 16, (i / 16) * 18, 16, 18, 14, rgb(255, 255, 255),
                    Art::ink);
     }
+    for (size_t e = 0; e < std::size(extra); e++)
+        text.glyph(sheet, extra[e], int(e) * 16, 6 * 18, 16, 18, 14, rgb(255, 255, 255), Art::ink);
     bool ok = sheet.savePng(dir + "veltrane-pixel.png");
 
     std::ofstream font(dir + "veltrane-pixel.font.ini", std::ios::binary);
@@ -606,7 +615,7 @@ bool writeRasterFont(const std::string& packDir, GlyphPainter& text)
     map << "[font-map]\n"
         << "texture = \"veltrane-pixel.png\"\n"
         << "width = 16\n"
-        << "height = 6\n"
+        << "height = " << rows << "\n"
         << "\n[entries]\n";
     for (int k = 33; k < 127; k++)
     {
@@ -618,6 +627,8 @@ bool writeRasterFont(const std::string& packDir, GlyphPainter& text)
             value = "\\\\";
         map << (i / 16) << "-" << (i % 16) << " = \"" << value << "\"\n";
     }
+    for (size_t e = 0; e < std::size(extraUtf8); e++)
+        map << "6-" << e << " = \"" << extraUtf8[e] << "\"\n";
     ok = bool(map) && ok;
     return ok;
 }

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <iterator>
+#include <fstream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -194,6 +197,72 @@ TEST(PackSettings, FontsFolderResolvesEveryFileItNames)
         map.endGroup();
     }
     EXPECT_GE(rasterFonts, 1);
+}
+
+// Every character of the pack's translations has a drawn cell in each raster
+// font, so a translated heading never falls back to another font's letters.
+TEST(PackSettings, TheRasterFontsDrawEveryLetterOfTheTranslations)
+{
+    auto utf8 = [](const std::string& s, size_t& i) -> char32_t
+    {
+        const unsigned char c = static_cast<unsigned char>(s[i++]);
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        char32_t cp = more == 0 ? c : (c & (0x3F >> more));
+        for (; more > 0 && i < s.size(); more--)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+        return cp;
+    };
+    std::set<char32_t> used;
+    for (const auto& e : fs::directory_iterator(packPath("languages")))
+    {
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t i = 0; i < text.size();)
+        {
+            const char32_t cp = utf8(text, i);
+            if (cp > 32)
+                used.insert(cp);
+        }
+    }
+    ASSERT_TRUE(used.count(U'\u00FC')) << "the German translation is read";
+
+    for (const auto& e : fs::directory_iterator(packPath("fonts")))
+    {
+        const std::string name = e.path().filename().string();
+        if (name.size() < 8 || name.compare(name.size() - 8, 8, ".map.ini") != 0)
+            continue;
+        IniProcessing map(e.path().string());
+        std::string texture;
+        unsigned cols = 0, rows = 0;
+        map.beginGroup("font-map");
+        map.read("texture", texture, std::string());
+        map.read("width", cols, 0u);
+        map.read("height", rows, 0u);
+        map.endGroup();
+        const PicturePixels px = readPixels(packPath("fonts/" + texture));
+        ASSERT_TRUE(cols > 0 && rows > 0 && px.width > 0) << name;
+        const int cw = px.width / int(cols), ch = px.height / int(rows);
+        std::map<char32_t, int> inked;
+        map.beginGroup("entries");
+        for (const std::string& key : map.allKeys())
+        {
+            std::string value;
+            map.read(key.c_str(), value, std::string());
+            size_t i = 0;
+            if (value.empty())
+                continue;
+            const char32_t cp = utf8(value, i);
+            const int row = std::stoi(key.substr(0, key.find('-')));
+            const int col = std::stoi(key.substr(key.find('-') + 1));
+            inked[cp] = px.opaque(col * cw, row * ch, cw, ch);
+        }
+        map.endGroup();
+        for (char32_t cp : used)
+        {
+            ASSERT_TRUE(inked.count(cp)) << name << " has no cell for U+" << std::hex << uint32_t(cp);
+            EXPECT_GT(inked[cp], 0) << name << " draws nothing for U+" << std::hex << uint32_t(cp);
+        }
+    }
 }
 
 bool readLevel(const std::string& path, LevelData& d)
