@@ -4,9 +4,12 @@
 // menu's demo level, and a capacity level with every array at the loaders'
 // limits, each at 800x600 and at 1280x720. The same at 800x600 with the
 // OpenGL renderer on the display VELTRANE_GL_DISPLAY (or DISPLAY; Xvfb with
-// Mesa's software GL in the test set-up), with its draw calls per frame. The
-// goal is at most a third of the frame period; "of_period" is the time of a
-// frame over the period (15.6 ms), to hold against "goal_of_period".
+// Mesa's software GL in the test set-up), with its draw calls per frame; and
+// the SDL renderer in software mode in a real window on that display, as
+// "veltrane -r sw" runs there, the present into the window system included.
+// The goal is at most a third of the frame period (a tenth in the real
+// window); "of_period" is the time of a frame over the period (15.6 ms), to
+// hold against "goal_of_period".
 // The demo level with its section's effects on OpenGL: lit (32 lights each
 // frame, without and with ray shadows) or under a frame-reading shader, with
 // 256 particles in each of the background and foreground layers.
@@ -50,17 +53,26 @@ constexpr double c_periodMs = 15.600015;
 
 // A window and renderer of one size with the pack's pictures, for one
 // benchmark: pictures hold textures of the renderer that made them.
+// How a session draws: the benchmarks' third argument.
+enum SessionKind
+{
+    c_softwareHeadless = 0, // SDL renderer, software, dummy video driver
+    c_openGL = 1,           // OpenGL renderer on the GL display
+    c_softwareWindow = 2,   // SDL renderer, software, a shown window on the GL display
+};
+
 struct Session
 {
     SDL_Window* window = nullptr;
     std::unique_ptr<AbstractRender_t> render;
     bool gl = false;
+    int kind = c_softwareHeadless;
     bool ok = false;
     const char* why = "no renderer";
 
-    Session(int w, int h, bool opengl) : gl(opengl)
+    Session(int w, int h, int how) : gl(how == c_openGL), kind(how)
     {
-        if (gl)
+        if (kind != c_softwareHeadless)
         {
             const char* d = std::getenv("VELTRANE_GL_DISPLAY");
             if (!d || !*d)
@@ -81,7 +93,9 @@ struct Session
         XRender::TargetH = h;
         g_config.render = gl ? Config_t::RENDER_OPENGL : Config_t::RENDER_SOFTWARE;
         g_config.vsync = false;
-        window = SDL_CreateWindow("bench", 0, 0, w, h, gl ? SDL_WINDOW_OPENGL : SDL_WINDOW_HIDDEN);
+        const uint32_t flags =
+            gl ? SDL_WINDOW_OPENGL : (kind == c_softwareWindow ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("bench", 0, 0, w, h, flags);
         if (gl)
             render.reset(new RenderGL());
         else
@@ -158,13 +172,13 @@ void runFrames(benchmark::State& state, Session& s)
         // the present copied the whole target into the window, one to one
         state.counters["present_scale"] = static_cast<RenderSDL&>(*s.render).windowScale();
     state.counters["of_period"] = spent.count() / static_cast<double>(state.iterations()) / c_periodMs;
-    state.counters["goal_of_period"] = 1.0 / 3.0;
+    state.counters["goal_of_period"] = s.kind == c_softwareWindow ? 0.1 : 1.0 / 3.0;
 }
 
 bool openSession(benchmark::State& state, std::unique_ptr<Session>& s)
 {
-    s.reset(
-        new Session(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0));
+    s.reset(new Session(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        static_cast<int>(state.range(2))));
     if (!s->ok)
     {
         state.SkipWithError(s->why);
@@ -407,11 +421,13 @@ void BM_EffectsLevelFrame(benchmark::State& state)
 }
 } // namespace
 
-// arguments: the target's (and window's) width and height, and 1 for the OpenGL renderer
+// arguments: the target's (and window's) width and height, and the session's kind
 BENCHMARK(BM_DemoLevelFrame)
-    ->Args({800, 600, 0})
-    ->Args({1280, 720, 0})
-    ->Args({800, 600, 1})
+    ->Args({800, 600, c_softwareHeadless})
+    ->Args({1280, 720, c_softwareHeadless})
+    ->Args({800, 600, c_openGL})
+    ->Args({1280, 720, c_openGL})
+    ->Args({1280, 720, c_softwareWindow})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectsLevelFrame)
     ->Args({800, 600, 1, 1})

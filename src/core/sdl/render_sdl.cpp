@@ -130,6 +130,11 @@ bool RenderSDL::initRender(SDL_Window* window)
     {
         g_config.render.obtained = Config_t::RENDER_SOFTWARE;
         pLogDebug("Render SDL: Using software rendering");
+        // Left alone, SDL backs the window surface of a software renderer with
+        // a hidden accelerated renderer: a GL context (and on a machine
+        // without a GPU a software GL driver) behind every present. The
+        // window system's own framebuffer is faster and far smaller.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m_gRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!m_gRenderer)
         {
