@@ -155,6 +155,13 @@ void frame()
     UpdateGraphicsDraw(false);
 }
 
+// The timed frames in a function of their own, so that a profiler can pick
+// them out from the first frames that decode (valgrind --toggle-collect).
+[[gnu::noinline]] void timedFrame()
+{
+    frame();
+}
+
 void runFrames(benchmark::State& state, Session& s)
 {
     // the first frames decode the pictures they meet; a level is timed once
@@ -163,7 +170,7 @@ void runFrames(benchmark::State& state, Session& s)
         frame();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        frame();
+        timedFrame();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
 
     if (s.gl)

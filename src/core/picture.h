@@ -102,6 +102,34 @@ struct StdPicture_Sub
     StdPicture_Sub& operator=(StdPicture_Sub&&) = default;
 };
 
+//! A run of texture rows that all let what lies behind them through alike.
+struct AlphaBand_t
+{
+    enum Kind : uint8_t
+    {
+        Empty,  //!< every pixel transparent (alpha 0): drawing the rows changes nothing
+        Mixed,  //!< the rows must be blended
+        Opaque, //!< every pixel opaque: the rows replace what is behind them
+    };
+    int32_t top = 0;
+    int32_t rows = 0;
+    Kind kind = Mixed;
+
+    bool operator==(const AlphaBand_t& o) const { return top == o.top && rows == o.rows && kind == o.kind; }
+};
+
+//! Runs shorter than this are blended with their neighbours: a draw call
+//! costs more than blending a few rows.
+constexpr int32_t c_minAlphaBandRows = 4;
+
+/*!
+ * The alpha bands of width x height pixels of 32 bits (bytes blue, green,
+ * red, alpha), top to bottom; none when the rows are all alike Mixed or all
+ * Opaque, where a picture is drawn whole anyway.
+ */
+std::vector<AlphaBand_t> findAlphaBands(const uint8_t* pixels, uint32_t width, uint32_t height,
+                                        uint32_t pitch);
+
 //! The back-end part; only renderers touch it.
 struct StdPictureData
 {
@@ -123,6 +151,9 @@ struct StdPictureData
     bool opaque = false;
     //! the texture is drawn without blending at present (SDL renderer)
     bool copyMode = false;
+    //! the texture's rows by how they let the background through; none:
+    //! draw it whole (only found for textures of the picture's own size)
+    std::vector<AlphaBand_t> alphaBands;
 
     StdPictureData() = default;
     StdPictureData(StdPictureData&&) = default;

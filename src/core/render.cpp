@@ -27,6 +27,7 @@ namespace XRender
 int32_t TargetW = 800;
 int32_t TargetH = 600;
 bool g_BitmaskTexturePresent = false;
+bool g_plainDrawing = false;
 } // namespace XRender
 
 bool AbstractRender_t::init()

@@ -198,6 +198,12 @@ extern int32_t TargetW;
 extern int32_t TargetH;
 //! A decoded picture needed its mask as a separate bitmask.
 extern bool g_BitmaskTexturePresent;
+//! Draw without the shortcuts that give the same pixels for less work (the
+//! target in the window's format, pictures in bands by their alpha, fills
+//! that later opaque drawing covers left out, the backdrop composed once):
+//! the plain path the tests hold the shortcuts against. Read when a target
+//! or picture is made and at each draw.
+extern bool g_plainDrawing;
 
 inline bool isWorking()
 {

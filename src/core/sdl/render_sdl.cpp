@@ -72,13 +72,33 @@ bool RenderSDL::hasFrameBuffer()
     return m_tBuffer && !m_tBufferDisabled;
 }
 
-// The target has the byte order of the window (blue first), so presenting it
-// copies rows instead of converting every pixel.
+// The target has the byte order of the window (blue first).
 static constexpr uint32_t c_targetFormat = SDL_PIXELFORMAT_BGRA32;
+
+uint32_t RenderSDL::targetFormat()
+{
+    if (XRender::g_plainDrawing)
+        return c_targetFormat;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_gRenderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return c_targetFormat;
+    // The software renderer draws into the window's own surface: a target of
+    // its very format (often without alpha) is presented by copying rows,
+    // where any other converts every pixel.
+    SDL_Surface* shown = SDL_GetWindowSurface(m_window);
+    if (!shown)
+        return c_targetFormat;
+    for (uint32_t i = 0; i < info.num_texture_formats; i++)
+    {
+        if (info.texture_formats[i] == shown->format->format)
+            return shown->format->format;
+    }
+    return c_targetFormat;
+}
 
 bool RenderSDL::makeTarget(int w, int h)
 {
-    m_tBuffer = SDL_CreateTexture(m_gRenderer, c_targetFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    m_tBuffer = SDL_CreateTexture(m_gRenderer, targetFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
     return m_tBuffer != nullptr;
 }
 
@@ -196,6 +216,9 @@ void RenderSDL::close()
     m_gRenderer = nullptr;
     m_window = nullptr;
     m_queue.clear();
+    m_segments.clear();
+    m_pendingOps.clear();
+    m_openSetsViewport = false;
 }
 
 void RenderSDL::repaint()
@@ -334,6 +357,7 @@ void RenderSDL::updateViewport()
     }
 
     SDL_RenderSetViewport(m_gRenderer, nullptr);
+    m_viewportKnown = !m_pow2 && !m_tBufferDisabled && m_recentTarget == m_tBuffer;
     SDL_RenderSetVSync(m_gRenderer, g_config.vsync ? 1 : 0);
 }
 
@@ -343,12 +367,7 @@ void RenderSDL::resetViewport()
         m_viewport_h == XRender::TargetH)
         return;
 
-    flushRenderQueue();
-    // a different rectangle first, so SDL does not skip an equal cached one
-    SDL_Rect tmp{m_viewport_x + 1, m_viewport_y + 1, 1, 1};
-    SDL_RenderSetViewport(m_gRenderer, &tmp);
-    SDL_Rect full{0, 0, XRender::TargetW, XRender::TargetH};
-    SDL_RenderSetViewport(m_gRenderer, &full);
+    deferViewport(0, 0, XRender::TargetW, XRender::TargetH);
     m_viewport_x = 0;
     m_viewport_y = 0;
     m_viewport_w = XRender::TargetW;
@@ -360,15 +379,247 @@ void RenderSDL::setViewport(int x, int y, int w, int h)
     if (m_viewport_x == x && m_viewport_y == y && m_viewport_w == w && m_viewport_h == h)
         return;
 
-    flushRenderQueue();
-    SDL_Rect tmp{m_viewport_x + 1, m_viewport_y + 1, 1, 1};
-    SDL_RenderSetViewport(m_gRenderer, &tmp);
-    SDL_Rect r{x, y, w, h};
-    SDL_RenderSetViewport(m_gRenderer, &r);
+    deferViewport(x, y, w, h);
     m_viewport_x = x;
     m_viewport_y = y;
     m_viewport_w = w;
     m_viewport_h = h;
+}
+
+void RenderSDL::applyViewport(const SDL_Rect& from, int x, int y, int w, int h)
+{
+    // a different rectangle first, so SDL does not skip an equal cached one
+    SDL_Rect tmp{from.x + 1, from.y + 1, 1, 1};
+    SDL_RenderSetViewport(m_gRenderer, &tmp);
+    SDL_Rect r{x, y, w, h};
+    SDL_RenderSetViewport(m_gRenderer, &r);
+}
+
+void RenderSDL::deferViewport(int x, int y, int w, int h)
+{
+    const SDL_Rect from{m_viewport_x, m_viewport_y, m_viewport_w, m_viewport_h};
+    if (XRender::g_plainDrawing || m_tBufferDisabled || m_pow2)
+    {
+        flushRenderQueue();
+        applyViewport(from, x, y, w, h);
+        m_viewportKnown = false;
+        return;
+    }
+
+    // what was queued goes with the old viewport; the calls for the new one
+    // open the next segment
+    closeSegment();
+    m_openSetsViewport = true;
+    m_openFrom = from;
+    m_viewportKnown = true;
+}
+
+void RenderSDL::closeSegment()
+{
+    if (m_queue.size() == 0 && !m_openSetsViewport)
+        return;
+    Segment seg;
+    seg.setsViewport = m_openSetsViewport;
+    seg.from = m_openFrom;
+    seg.clip = SDL_Rect{m_viewport_x, m_viewport_y, m_viewport_w, m_viewport_h};
+    seg.clipKnown = m_viewportKnown;
+    seg.first = static_cast<uint32_t>(m_pendingOps.size());
+    m_queue.forEachSorted([this](const XRenderOp& op) { m_pendingOps.push_back(op); });
+    seg.count = static_cast<uint32_t>(m_pendingOps.size()) - seg.first;
+    m_queue.clear();
+    m_openSetsViewport = false;
+
+    // viewport calls with nothing drawn between them: the last one counts
+    if (!m_segments.empty() && m_segments.back().count == 0 && seg.setsViewport)
+    {
+        seg.from = m_segments.back().setsViewport ? m_segments.back().from : seg.from;
+        m_segments.back() = seg;
+        return;
+    }
+    m_segments.push_back(seg);
+}
+
+namespace
+{
+// Fills smaller than this are not worth looking for cover.
+constexpr int64_t c_coverMinArea = 1024;
+// Fills looked at per execution, and the pieces a fill may be cut into.
+constexpr uint32_t c_coverMaxFills = 32;
+constexpr size_t c_coverMaxPieces = 16;
+
+bool isOpaqueFill(const XRenderOp& op)
+{
+    return op.kind == XRenderOp::Rect && (op.flags & XRenderOp::Filled) && op.color.a == 255 && op.w > 0 &&
+           op.h > 0;
+}
+
+CoverRect onTarget(const SDL_Rect& clip, int x, int y, int w, int h)
+{
+    const CoverRect r{clip.x + x, clip.y + y, clip.x + x + w, clip.y + y + h};
+    return r.cut(CoverRect{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
+}
+} // namespace
+
+// What an operation paints regardless of what lies behind it, in target
+// pixels: opaque fills, and pictures drawn upright and unfaded whose every
+// drawn texel is opaque (whole or in opaque bands at 1:1). None of the rest.
+template <class F> static void forEachCover(const XRenderOp& op, const SDL_Rect& clip, F&& cover)
+{
+    if (isOpaqueFill(op))
+    {
+        cover(onTarget(clip, op.x, op.y, op.w, op.h));
+        return;
+    }
+    if (op.kind != XRenderOp::Picture || (op.flags & 7) || op.color.a != 255 || op.w <= 0 || op.h <= 0)
+        return;
+    const StdPicture* tx = op.picture;
+    if (!tx || !tx->inited || !tx->d.texture || tx->d.wScale != 1.0f || tx->d.hScale != 1.0f)
+        return;
+
+    int sx = 0, sy = 0, sw = tx->w, sh = tx->h;
+    if (op.flags & XRenderOp::SrcRect)
+        sx = op.srcX, sy = op.srcY, sw = op.srcW, sh = op.srcH;
+    if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > tx->w || sy + sh > tx->h)
+        return;
+
+    if (tx->d.opaque)
+    {
+        cover(onTarget(clip, op.x, op.y, op.w, op.h));
+        return;
+    }
+    if (sw != op.w || sh != op.h)
+        return;
+    for (const AlphaBand_t& band : tx->d.alphaBands)
+    {
+        const int from = std::max(sy, band.top), to = std::min(sy + sh, band.top + band.rows);
+        if (band.kind == AlphaBand_t::Opaque && from < to)
+            cover(onTarget(clip, op.x, op.y + (from - sy), op.w, to - from));
+    }
+}
+
+void RenderSDL::findCoveredFills()
+{
+    m_fillCut.clear();
+    m_fillPieces.clear();
+    m_fillPieceCount.clear();
+    m_statFillsLeftOut = m_statFillsCut = 0;
+    if (XRender::g_plainDrawing)
+        return;
+
+    // each operation's segment, found once
+    const size_t n = m_pendingOps.size();
+    std::vector<uint32_t>& segOf = m_fillPieceCount;
+    segOf.assign(n, 0);
+    for (uint32_t s = 0; s < m_segments.size(); s++)
+        std::fill(segOf.begin() + m_segments[s].first,
+                  segOf.begin() + m_segments[s].first + m_segments[s].count, s);
+    m_fillCut.assign(n, -1);
+
+    std::vector<CoverRect> left;
+    uint32_t looked = 0;
+    for (size_t i = 0; i < n && looked < c_coverMaxFills; i++)
+    {
+        const XRenderOp& fill = m_pendingOps[i];
+        const Segment& fs = m_segments[segOf[i]];
+        if (!isOpaqueFill(fill) || !fs.clipKnown)
+            continue;
+        const CoverRect area = onTarget(fs.clip, fill.x, fill.y, fill.w, fill.h);
+        if (area.area() < c_coverMinArea)
+            continue;
+        looked++;
+
+        // what later drawing paints over is never seen: only the rest is filled
+        left.assign(1, area);
+        bool tooMany = false;
+        for (size_t j = i + 1; j < n && !left.empty() && !tooMany; j++)
+        {
+            const Segment& cs = m_segments[segOf[j]];
+            if (!cs.clipKnown)
+                continue;
+            forEachCover(m_pendingOps[j], cs.clip,
+                         [&](const CoverRect& c)
+                         {
+                             if (!tooMany && !coverSubtract(left, c, c_coverMaxPieces))
+                                 tooMany = true;
+                         });
+        }
+        if (tooMany)
+            continue;
+
+        int64_t kept = 0;
+        for (const CoverRect& r : left)
+            kept += r.area();
+        if (kept == area.area())
+            continue;
+        if (left.empty())
+        {
+            m_fillCut[i] = -2;
+            m_statFillsLeftOut++;
+            continue;
+        }
+        m_fillCut[i] = static_cast<int32_t>(m_fillPieces.size());
+        m_fillPieces.insert(m_fillPieces.end(), left.begin(), left.end());
+        m_statFillsCut++;
+    }
+    if (m_statFillsLeftOut == 0 && m_statFillsCut == 0)
+    {
+        m_fillCut.clear();
+        return;
+    }
+
+    // pieces per cut fill, where the segment numbers were
+    std::vector<uint32_t> counts(n, 0);
+    for (size_t i = 0; i < n; i++)
+    {
+        if (m_fillCut[i] < 0)
+            continue;
+        size_t end = m_fillPieces.size();
+        for (size_t k = i + 1; k < n; k++)
+        {
+            if (m_fillCut[k] >= 0)
+            {
+                end = static_cast<size_t>(m_fillCut[k]);
+                break;
+            }
+        }
+        counts[i] = static_cast<uint32_t>(end - static_cast<size_t>(m_fillCut[i]));
+    }
+    m_fillPieceCount.swap(counts);
+}
+
+void RenderSDL::runPending()
+{
+    const bool cuts = m_fillCut.size() == m_pendingOps.size();
+    for (const Segment& seg : m_segments)
+    {
+        if (seg.setsViewport)
+            applyViewport(seg.from, seg.clip.x, seg.clip.y, seg.clip.w, seg.clip.h);
+        for (uint32_t i = seg.first; i < seg.first + seg.count; i++)
+        {
+            const int32_t cut = cuts ? m_fillCut[i] : -1;
+            if (cut == -1)
+            {
+                executeOp(m_pendingOps[i]);
+                continue;
+            }
+            if (cut == -2)
+                continue;
+            // what is left of a fill, back in the coordinates of its viewport
+            XRenderOp piece = m_pendingOps[i];
+            for (uint32_t k = 0; k < m_fillPieceCount[i]; k++)
+            {
+                const CoverRect& r = m_fillPieces[static_cast<size_t>(cut) + k];
+                piece.x = static_cast<int16_t>(r.x0 - seg.clip.x);
+                piece.y = static_cast<int16_t>(r.y0 - seg.clip.y);
+                piece.w = static_cast<int16_t>(r.x1 - r.x0);
+                piece.h = static_cast<int16_t>(r.y1 - r.y0);
+                executeOp(piece);
+            }
+        }
+    }
+    m_segments.clear();
+    m_pendingOps.clear();
+    m_fillCut.clear();
 }
 
 void RenderSDL::offsetViewport(int x, int y)
@@ -449,6 +700,9 @@ void RenderSDL::setTargetTexture()
     flushRenderQueue();
     SDL_SetRenderTarget(m_gRenderer, m_tBuffer);
     m_recentTarget = m_tBuffer;
+    // a new target is drawn whole until a viewport is set
+    m_viewportKnown = !m_pow2 && m_viewport_x == 0 && m_viewport_y == 0 && m_viewport_w == XRender::TargetW &&
+                      m_viewport_h == XRender::TargetH;
 }
 
 void RenderSDL::setTargetScreen()
@@ -458,10 +712,14 @@ void RenderSDL::setTargetScreen()
     flushRenderQueue();
     SDL_SetRenderTarget(m_gRenderer, nullptr);
     m_recentTarget = nullptr;
+    m_viewportKnown = false;
 }
 
 void RenderSDL::unloadTexture(StdPicture& tx)
 {
+    // earlier viewports drew the picture before it goes; the open queue skips it, as it always did
+    if (!m_segments.empty())
+        runPending();
     m_textureBank.erase(&tx);
     if (tx.d.texture)
         SDL_DestroyTexture(tx.d.texture);
@@ -578,6 +836,10 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
     target.d.hScale = target.h > 0 ? static_cast<float>(height) / static_cast<float>(target.h) : 1.0f;
     // the padding of a power-of-two texture is transparent
     target.d.opaque = !padded && s_allOpaque(RGBApixels, width, height, pitch);
+    target.d.alphaBands.clear();
+    if (!padded && !target.d.opaque && static_cast<int>(width) == target.w &&
+        static_cast<int>(height) == target.h)
+        target.d.alphaBands = findAlphaBands(RGBApixels, width, height, pitch);
     m_textureBank.insert(&target);
     target.inited = true;
     return true;
@@ -594,6 +856,8 @@ void RenderSDL::clearAllTextures()
 
 void RenderSDL::clearBuffer()
 {
+    // what earlier viewports queued was drawn before the clear; the open queue is dropped
+    runPending();
     m_queue.clear();
     if (!m_gRenderer)
         return;
@@ -831,10 +1095,11 @@ void RenderSDL::renderTexture(float xDst, float yDst, StdPicture& tx, QzColor co
 
 void RenderSDL::flushRenderQueue()
 {
-    if (m_queue.size() == 0)
+    closeSegment();
+    if (m_segments.empty())
         return;
-    m_queue.forEachSorted([this](const XRenderOp& op) { executeOp(op); });
-    m_queue.clear();
+    findCoveredFills();
+    runPending();
 }
 
 void RenderSDL::setShapeBlend(uint8_t alpha)
@@ -927,6 +1192,9 @@ void RenderSDL::drawPicture(const XRenderOp& op)
         last[3] = op.color.a;
     }
 
+    if (!copy && drawBanded(op, *tx))
+        return;
+
     SDL_Rect dst{op.x, op.y, op.w, op.h};
     SDL_Rect src;
     SDL_Rect* srcP = nullptr;
@@ -954,6 +1222,42 @@ void RenderSDL::drawPicture(const XRenderOp& op)
     }
     else
         SDL_RenderCopy(m_gRenderer, t, srcP, &dst);
+}
+
+// A picture drawn upright at 1:1 and without fading, in the bands of its
+// rows: empty rows are left out, opaque rows copied, only the rest blended.
+// Blending a texel of alpha 0 leaves the pixel behind it and one of alpha
+// 255 replaces it, so the pixels are those of one blended copy.
+bool RenderSDL::drawBanded(const XRenderOp& op, StdPicture& tx)
+{
+    if (XRender::g_plainDrawing || tx.d.alphaBands.empty() || (op.flags & 7) || op.color.a != 255 ||
+        tx.d.wScale != 1.0f || tx.d.hScale != 1.0f)
+        return false;
+
+    int sx = 0, sy = 0, sw = tx.w, sh = tx.h;
+    if (op.flags & XRenderOp::SrcRect)
+        sx = op.srcX, sy = op.srcY, sw = op.srcW, sh = op.srcH;
+    if (sw != op.w || sh != op.h || sx < 0 || sy < 0 || sx + sw > tx.w || sy + sh > tx.h)
+        return false;
+
+    SDL_Texture* t = tx.d.texture;
+    const int bottom = sy + sh;
+    for (const AlphaBand_t& band : tx.d.alphaBands)
+    {
+        const int from = std::max(sy, band.top), to = std::min(bottom, band.top + band.rows);
+        if (from >= to || band.kind == AlphaBand_t::Empty)
+            continue;
+        const bool copy = band.kind == AlphaBand_t::Opaque;
+        if (copy != tx.d.copyMode)
+        {
+            SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            tx.d.copyMode = copy;
+        }
+        const SDL_Rect src{sx, from, sw, to - from};
+        const SDL_Rect dst{op.x, op.y + (from - sy), op.w, to - from};
+        SDL_RenderCopy(m_gRenderer, t, &src, &dst);
+    }
+    return true;
 }
 
 // A half-size texture drawn at 1:1: each odd edge of the source falls in the

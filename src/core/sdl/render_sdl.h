@@ -5,7 +5,10 @@
 #include <set>
 
 #include "core/render.h"
+#include "core/sdl/render_cover.h"
 #include "core/sdl/render_queue.h"
+
+#include <SDL2/SDL_rect.h>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -33,6 +36,32 @@ class RenderSDL : public AbstractRender_t
     float m_hidpi_x = 1.0f, m_hidpi_y = 1.0f;
     // the draw blend mode last given to SDL for shapes (an SDL_BlendMode)
     int m_shapeBlend = -1;
+
+    /* The frame's operations wait past viewport changes until something
+       needs the pixels, so that fills which later opaque drawing paints over
+       can be left out. Each segment is the queue of one viewport, executed
+       in order, after the viewport calls the old flush would have made. */
+    struct Segment
+    {
+        // opens with the viewport calls that replace `from` by the clip
+        bool setsViewport = false;
+        SDL_Rect from{0, 0, 0, 0};
+        // the viewport the operations are drawn in; known: SDL clips them to it
+        SDL_Rect clip{0, 0, 0, 0};
+        bool clipKnown = false;
+        uint32_t first = 0, count = 0;
+    };
+    std::vector<XRenderOp> m_pendingOps;
+    std::vector<Segment> m_segments;
+    // the open queue's segment: the viewport calls it opens with, and whether SDL clips to the viewport
+    bool m_openSetsViewport = false;
+    SDL_Rect m_openFrom{0, 0, 0, 0};
+    bool m_viewportKnown = false;
+    // per pending operation: -1 drawn as queued, -2 left out, else the first of its pieces in m_fillPieces
+    std::vector<int32_t> m_fillCut;
+    std::vector<CoverRect> m_fillPieces;
+    std::vector<uint32_t> m_fillPieceCount;
+    uint32_t m_statFillsLeftOut = 0, m_statFillsCut = 0;
 
 public:
     RenderSDL() = default;
@@ -85,7 +114,10 @@ public:
     void getPixelData(const StdPicture& tx, uint8_t* data) override;
 
     //! For tests and the benchmark: what is queued and how the target sits in the window.
-    uint32_t queuedOps() const { return m_queue.size(); }
+    uint32_t queuedOps() const { return m_queue.size() + static_cast<uint32_t>(m_pendingOps.size()); }
+    //! Fills of the last execution left out whole, and those cut to what stays visible.
+    uint32_t fillsLeftOut() const { return m_statFillsLeftOut; }
+    uint32_t fillsCut() const { return m_statFillsCut; }
     uint8_t drawPlane() const { return m_plane; }
     bool pow2Mode() const { return m_pow2; }
     float windowScale() const { return m_scale_x; }
@@ -102,10 +134,22 @@ private:
     void queueCircle(XRenderOp::Kind kind, int cx, int cy, int radius, QzColor color);
     bool prepareDraw(StdPicture& tx);
     void flushRenderQueue();
+    // Moves the open queue, sorted, behind the pending segments.
+    void closeSegment();
+    // Executes the pending segments (not the open queue).
+    void runPending();
+    // Finds the fills of the pending segments that later opaque drawing covers.
+    void findCoveredFills();
+    // The viewport change the old flush made at once, now made before the next segment runs.
+    void applyViewport(const SDL_Rect& from, int x, int y, int w, int h);
+    void deferViewport(int x, int y, int w, int h);
     void executeOp(const XRenderOp& op);
     // Shapes of an opaque colour are written without blending.
     void setShapeBlend(uint8_t alpha);
     void drawPicture(const XRenderOp& op);
     void drawHalfPicture(const XRenderOp& op, SDL_Texture* tx);
+    // Draws an upright 1:1 picture band by band; false when it does not apply.
+    bool drawBanded(const XRenderOp& op, StdPicture& tx);
     bool makeTarget(int w, int h);
+    uint32_t targetFormat();
 };
