@@ -33,27 +33,9 @@ void StdPicture::reset()
     static_cast<StdPicture_Sub&>(*this) = StdPicture_Sub();
 }
 
-std::vector<AlphaBand_t> findAlphaBands(const uint8_t* pixels, uint32_t width, uint32_t height,
-                                        uint32_t pitch)
+std::vector<AlphaBand_t> alphaBandsOfRows(const std::vector<AlphaBand_t::Kind>& rowKinds)
 {
     std::vector<AlphaBand_t> bands;
-    if (!pixels || width == 0 || height == 0)
-        return bands;
-
-    auto rowKind = [&](uint32_t y)
-    {
-        const uint8_t* a = pixels + static_cast<size_t>(y) * pitch + 3;
-        const uint8_t first = a[0];
-        if (first != 0 && first != 255)
-            return AlphaBand_t::Mixed;
-        for (uint32_t x = 1; x < width; x++)
-        {
-            if (a[4 * x] != first)
-                return AlphaBand_t::Mixed;
-        }
-        return first ? AlphaBand_t::Opaque : AlphaBand_t::Empty;
-    };
-
     auto append = [&](int32_t top, int32_t rows, AlphaBand_t::Kind kind)
     {
         if (!bands.empty() && bands.back().kind == kind)
@@ -63,12 +45,13 @@ std::vector<AlphaBand_t> findAlphaBands(const uint8_t* pixels, uint32_t width, u
     };
 
     // runs of one kind; a short run of empty or opaque rows is blended along
-    uint32_t y = 0;
+    const size_t height = rowKinds.size();
+    size_t y = 0;
     while (y < height)
     {
-        const AlphaBand_t::Kind kind = rowKind(y);
-        uint32_t end = y + 1;
-        while (end < height && rowKind(end) == kind)
+        const AlphaBand_t::Kind kind = rowKinds[y];
+        size_t end = y + 1;
+        while (end < height && rowKinds[end] == kind)
             end++;
         const int32_t rows = static_cast<int32_t>(end - y);
         append(static_cast<int32_t>(y), rows,
@@ -79,4 +62,28 @@ std::vector<AlphaBand_t> findAlphaBands(const uint8_t* pixels, uint32_t width, u
     if (bands.size() == 1 && bands[0].kind != AlphaBand_t::Empty)
         bands.clear();
     return bands;
+}
+
+std::vector<AlphaBand_t> findAlphaBands(const uint8_t* pixels, uint32_t width, uint32_t height,
+                                        uint32_t pitch)
+{
+    if (!pixels || width == 0 || height == 0)
+        return {};
+
+    std::vector<AlphaBand_t::Kind> kinds(height);
+    for (uint32_t y = 0; y < height; y++)
+    {
+        const uint8_t* a = pixels + static_cast<size_t>(y) * pitch + 3;
+        const uint8_t first = a[0];
+        AlphaBand_t::Kind kind = first == 0 ? AlphaBand_t::Empty : AlphaBand_t::Opaque;
+        if (first != 0 && first != 255)
+            kind = AlphaBand_t::Mixed;
+        for (uint32_t x = 1; x < width && kind != AlphaBand_t::Mixed; x++)
+        {
+            if (a[4 * x] != first)
+                kind = AlphaBand_t::Mixed;
+        }
+        kinds[y] = kind;
+    }
+    return alphaBandsOfRows(kinds);
 }

@@ -129,6 +129,8 @@ constexpr int32_t c_minAlphaBandRows = 4;
  */
 std::vector<AlphaBand_t> findAlphaBands(const uint8_t* pixels, uint32_t width, uint32_t height,
                                         uint32_t pitch);
+//! The bands of rows whose kinds are given top to bottom (the same grouping).
+std::vector<AlphaBand_t> alphaBandsOfRows(const std::vector<AlphaBand_t::Kind>& rowKinds);
 
 //! The back-end part; only renderers touch it.
 struct StdPictureData

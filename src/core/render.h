@@ -156,6 +156,20 @@ public:
                                  int ySrc, double rotateAngle = 0.0, FPoint_t* center = nullptr,
                                  unsigned int flip = 0, QzColor color = QzColor()) = 0;
     virtual void renderTexture(float xDst, float yDst, StdPicture& tx, QzColor color = QzColor()) = 0;
+    /*!
+     * Fills (x, y, w, h) with 1:1 copies of the source rectangle (srcX, srcY,
+     * srcW, srcH) of `tx` laid edge to edge, the pixel at (x, y) being the
+     * source's (ox, oy), each copy cut to the picture as renderTexture cuts
+     * it: as one picture the back end composes once for the size. False when
+     * it does not; the caller then draws the copies.
+     */
+    virtual bool renderTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW,
+                                    int srcH, int ox, int oy, QzColor color)
+    {
+        (void)x, (void)y, (void)w, (void)h, (void)tx, (void)srcX, (void)srcY, (void)srcW, (void)srcH,
+            (void)ox, (void)oy, (void)color;
+        return false;
+    }
     virtual void renderParticleSystem(StdPicture& tx, double camX, double camY)
     {
         (void)tx, (void)camX, (void)camY;

@@ -219,6 +219,7 @@ void RenderSDL::close()
     m_segments.clear();
     m_pendingOps.clear();
     m_openSetsViewport = false;
+    m_tiled.clear();
 }
 
 void RenderSDL::repaint()
@@ -720,6 +721,7 @@ void RenderSDL::unloadTexture(StdPicture& tx)
     // earlier viewports drew the picture before it goes; the open queue skips it, as it always did
     if (!m_segments.empty())
         runPending();
+    dropTiled(&tx);
     m_textureBank.erase(&tx);
     if (tx.d.texture)
         SDL_DestroyTexture(tx.d.texture);
@@ -847,6 +849,7 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
 
 void RenderSDL::clearAllTextures()
 {
+    dropTiled(nullptr);
     std::set<StdPicture*> bank;
     bank.swap(m_textureBank);
     for (StdPicture* p : bank)
@@ -859,6 +862,7 @@ void RenderSDL::clearBuffer()
     // what earlier viewports queued was drawn before the clear; the open queue is dropped
     runPending();
     m_queue.clear();
+    m_runCount++;
     if (!m_gRenderer)
         return;
     SDL_SetRenderDrawColor(m_gRenderer, 0, 0, 0, 255);
@@ -1093,9 +1097,208 @@ void RenderSDL::renderTexture(float xDst, float yDst, StdPicture& tx, QzColor co
     renderTextureScale(xDst, yDst, tx.w, tx.h, tx, color);
 }
 
+namespace
+{
+// Composed tiled fills kept, and the largest side composed.
+constexpr size_t c_tiledKept = 16;
+constexpr int c_tiledMaxSide = 4096;
+} // namespace
+
+bool RenderSDL::renderTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW,
+                                   int srcH, int ox, int oy, QzColor color)
+{
+    if (XRender::g_plainDrawing || m_tBufferDisabled || m_pow2 || m_recentTarget != m_tBuffer || w <= 0 ||
+        h <= 0 || w > c_tiledMaxSide || h > c_tiledMaxSide || srcW <= 0 || srcH <= 0 || srcX < 0 ||
+        srcY < 0 || ox < 0 || oy < 0 || ox >= srcW || oy >= srcH || !prepareDraw(tx))
+        return false;
+    // Two ways give the same pixels as the copies. An opaque picture, whole
+    // in every copy, drawn unfaded: its copies replace what they cover, so
+    // they are drawn once, as they would be, into a picture of the target's
+    // format, which is then copied as it is (from a half-size texture too,
+    // whose copies are scaled). Any other picture at 1:1: the texels are
+    // laid out in memory and blended 1:1 as the copies would be (scaled
+    // copies SDL blends with other rounding).
+    const bool whole = srcX + srcW <= tx.w && srcY + srcH <= tx.h;
+    const bool drawn =
+        tx.d.opaque && whole && color.a == 255 &&
+        ((tx.d.wScale == 1.0f && tx.d.hScale == 1.0f) || (tx.d.wScale == 0.5f && tx.d.hScale == 0.5f));
+    if (!drawn && (tx.d.wScale != 1.0f || tx.d.hScale != 1.0f))
+        return false;
+    // every copy inside the viewport and the target: SDL cuts none of them
+    const int64_t px = int64_t(x) + m_viewport_offset_x_cur, py = int64_t(y) + m_viewport_offset_y_cur;
+    if (px < 0 || py < 0 || px + w > m_viewport_w || py + h > m_viewport_h || m_viewport_x < 0 ||
+        m_viewport_y < 0 || m_viewport_x + m_viewport_w > XRender::TargetW ||
+        m_viewport_y + m_viewport_h > XRender::TargetH)
+        return false;
+
+    Tiled* t = nullptr;
+    for (Tiled& e : m_tiled)
+    {
+        if (e.tile == &tx && e.composed.d.texture && e.drawn == drawn && e.srcX == srcX && e.srcY == srcY &&
+            e.srcW == srcW && e.srcH == srcH && e.ox == ox && e.oy == oy && e.w == w && e.h == h)
+        {
+            t = &e;
+            break;
+        }
+    }
+    if (!t)
+        t = composeTiled(tx, srcX, srcY, srcW, srcH, ox, oy, w, h, drawn);
+    if (!t)
+        return false;
+    t->usedFrame = m_frameCount;
+    t->usedRun = m_runCount;
+    renderTexture(double(x), double(y), double(w), double(h), t->composed, 0, 0, color);
+    return true;
+}
+
+// The copies laid out once in memory from the picture's texels: each pixel
+// gets the texel its copy would have drawn there (none where a copy is cut
+// to the picture), so drawing the result 1:1 blends each texel as the copy
+// would have.
+RenderSDL::Tiled* RenderSDL::composeTiled(StdPicture& tx, int srcX, int srcY, int srcW, int srcH, int ox,
+                                          int oy, int w, int h, bool drawn)
+{
+    // Nothing is flushed here: that would draw what is queued out of its
+    // plane order. So an entry that something queued may still refer to
+    // (drawn since the last execution) stays.
+    m_tiled.remove_if([this](const Tiled& e) { return !e.composed.d.texture && e.usedRun != m_runCount; });
+    if (m_tiled.size() >= c_tiledKept)
+    {
+        auto oldest = m_tiled.end();
+        for (auto it = m_tiled.begin(); it != m_tiled.end(); ++it)
+        {
+            if (it->usedRun != m_runCount && (oldest == m_tiled.end() || it->usedFrame < oldest->usedFrame))
+                oldest = it;
+        }
+        if (oldest == m_tiled.end())
+            return nullptr;
+        unloadTexture(oldest->composed);
+        m_tiled.erase(oldest);
+    }
+
+    if (drawn)
+        return composeTiledDrawn(tx, srcX, srcY, srcW, srcH, ox, oy, w, h);
+
+    const size_t texels = getPixelDataSize(tx);
+    if (!texels)
+        return nullptr;
+    std::vector<uint8_t> source(texels);
+    readTexels(tx, source.data());
+    const size_t pitch = static_cast<size_t>(tx.w) * 4;
+    const int shift = tx.d.wScale == 0.5f ? 1 : 0;
+
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (int r = 0; r < h; r++)
+    {
+        const int sy = srcY + (oy + r) % srcH;
+        if (sy >= tx.h)
+            continue;
+        const uint8_t* row = source.data() + static_cast<size_t>(sy >> shift) * pitch;
+        uint32_t* dst = out.data() + static_cast<size_t>(r) * static_cast<size_t>(w);
+        for (int c = 0; c < w; c++)
+        {
+            const int sx = srcX + (ox + c) % srcW;
+            if (sx < tx.w)
+                std::memcpy(&dst[c], row + static_cast<size_t>(sx >> shift) * 4, 4);
+        }
+    }
+
+    m_tiled.emplace_back();
+    Tiled& e = m_tiled.back();
+    e.tile = &tx;
+    e.srcX = srcX, e.srcY = srcY, e.srcW = srcW, e.srcH = srcH, e.ox = ox, e.oy = oy, e.w = w, e.h = h;
+    e.usedFrame = m_frameCount;
+    e.usedRun = m_runCount;
+    e.composed.w = w;
+    e.composed.h = h;
+    if (!loadTextureInternal(e.composed, static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                             reinterpret_cast<uint8_t*>(out.data()), static_cast<uint32_t>(w) * 4, 0, 0))
+    {
+        m_tiled.pop_back();
+        return nullptr;
+    }
+    m_statTiledComposed++;
+    return &e;
+}
+
+// The copies of an opaque picture drawn once, by the very operations the
+// plain walk queues, into a texture of the target's format; SDL's own
+// commands for the frame so far are done first, and its target and
+// viewport given back, while what is queued here stays queued.
+RenderSDL::Tiled* RenderSDL::composeTiledDrawn(StdPicture& tx, int srcX, int srcY, int srcW, int srcH, int ox,
+                                               int oy, int w, int h)
+{
+    uint32_t format = 0;
+    if (SDL_QueryTexture(m_tBuffer, &format, nullptr, nullptr, nullptr) != 0)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(m_gRenderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture)
+        return nullptr;
+
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(m_gRenderer, &viewport);
+    SDL_SetRenderTarget(m_gRenderer, texture);
+    int colOff = ox;
+    for (int cx = 0; cx < w;)
+    {
+        const int cw = std::min(srcW - colOff, w - cx);
+        int rowOff = oy;
+        for (int cy = 0; cy < h;)
+        {
+            const int ch = std::min(srcH - rowOff, h - cy);
+            XRenderOp op;
+            op.kind = XRenderOp::Picture;
+            op.flags = XRenderOp::SrcRect;
+            op.x = static_cast<int16_t>(cx), op.y = static_cast<int16_t>(cy);
+            op.w = op.srcW = static_cast<int16_t>(cw);
+            op.h = op.srcH = static_cast<int16_t>(ch);
+            op.srcX = static_cast<int16_t>(srcX + colOff), op.srcY = static_cast<int16_t>(srcY + rowOff);
+            op.picture = &tx;
+            drawPicture(op);
+            cy += ch;
+            rowOff = 0;
+        }
+        cx += cw;
+        colOff = 0;
+    }
+    SDL_SetRenderTarget(m_gRenderer, m_tBuffer);
+    SDL_RenderSetViewport(m_gRenderer, &viewport);
+
+    m_tiled.emplace_back();
+    Tiled& e = m_tiled.back();
+    e.tile = &tx;
+    e.drawn = true;
+    e.srcX = srcX, e.srcY = srcY, e.srcW = srcW, e.srcH = srcH, e.ox = ox, e.oy = oy, e.w = w, e.h = h;
+    e.usedFrame = m_frameCount;
+    e.usedRun = m_runCount;
+    StdPicture& p = e.composed;
+    p.w = w;
+    p.h = h;
+    p.inited = true;
+    p.d.texture = texture;
+    p.d.format = 0x80E1;
+    p.d.components = 0x1908;
+    p.d.opaque = true;
+    m_statTiledComposed++;
+    return &e;
+}
+
+// The composed pictures of `tile` (of every picture with none) lose their
+// textures; the records stay until nothing queued can refer to them.
+void RenderSDL::dropTiled(const StdPicture* tile)
+{
+    for (Tiled& e : m_tiled)
+    {
+        if ((!tile || e.tile == tile) && e.composed.d.texture)
+            unloadTexture(e.composed);
+    }
+}
+
 void RenderSDL::flushRenderQueue()
 {
     closeSegment();
+    // from here on nothing queued refers to what was drawn before
+    m_runCount++;
     if (m_segments.empty())
         return;
     findCoveredFills();
@@ -1358,6 +1561,15 @@ size_t RenderSDL::getPixelDataSize(const StdPicture& tx)
 
 void RenderSDL::getPixelData(const StdPicture& tx, uint8_t* data)
 {
+    if (getPixelDataSize(tx) && data && m_gRenderer)
+        flushRenderQueue();
+    readTexels(tx, data);
+}
+
+// What getPixelData hands out, without executing what is queued: that is
+// not in SDL's hands yet, and the render target SDL had is given back.
+void RenderSDL::readTexels(const StdPicture& tx, uint8_t* data)
+{
     const size_t size = getPixelDataSize(tx);
     if (!size || !data || !m_gRenderer)
         return;
@@ -1382,7 +1594,6 @@ void RenderSDL::getPixelData(const StdPicture& tx, uint8_t* data)
     }
 
     // a static texture cannot be locked: draw it into a scratch target and read that
-    flushRenderQueue();
     SDL_Texture* scratch =
         SDL_CreateTexture(m_gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!scratch)

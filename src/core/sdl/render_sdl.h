@@ -2,6 +2,7 @@
 // The renderer on SDL's 2D API: deferred, plane-sorted drawing into an
 // off-screen target that is letter-boxed into the window.
 
+#include <list>
 #include <set>
 
 #include "core/render.h"
@@ -63,6 +64,30 @@ class RenderSDL : public AbstractRender_t
     std::vector<uint32_t> m_fillPieceCount;
     uint32_t m_statFillsLeftOut = 0, m_statFillsCut = 0;
 
+    // Tiled fills composed once per size: the copies of a picture's source
+    // rectangle laid out in one picture of their own (a target texture).
+    struct Tiled
+    {
+        StdPicture* tile = nullptr;
+        // drawn into a texture of the target's format (else laid out from the texels)
+        bool drawn = false;
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0, ox = 0, oy = 0, w = 0, h = 0;
+        uint32_t usedFrame = 0;
+        // the execution of the queue it was last drawn before
+        uint32_t usedRun = 0;
+        StdPicture composed;
+    };
+    std::list<Tiled> m_tiled;
+    // executions of the queue so far
+    uint32_t m_runCount = 0;
+    void readTexels(const StdPicture& tx, uint8_t* data);
+    uint32_t m_statTiledComposed = 0;
+    Tiled* composeTiled(StdPicture& tx, int srcX, int srcY, int srcW, int srcH, int ox, int oy, int w, int h,
+                        bool drawn);
+    Tiled* composeTiledDrawn(StdPicture& tx, int srcX, int srcY, int srcW, int srcH, int ox, int oy, int w,
+                             int h);
+    void dropTiled(const StdPicture* tile);
+
 public:
     RenderSDL() = default;
     ~RenderSDL() override;
@@ -107,6 +132,8 @@ public:
                          int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip,
                          QzColor color) override;
     void renderTexture(float xDst, float yDst, StdPicture& tx, QzColor color) override;
+    bool renderTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW,
+                            int srcH, int ox, int oy, QzColor color) override;
 
     void getScreenPixels(int x, int y, int w, int h, uint8_t* pixels) override;
     void getScreenPixelsRGBA(int x, int y, int w, int h, uint8_t* pixels) override;
@@ -118,6 +145,8 @@ public:
     //! Fills of the last execution left out whole, and those cut to what stays visible.
     uint32_t fillsLeftOut() const { return m_statFillsLeftOut; }
     uint32_t fillsCut() const { return m_statFillsCut; }
+    //! Tiled fills composed since the start (each once per size).
+    uint32_t tiledComposed() const { return m_statTiledComposed; }
     uint8_t drawPlane() const { return m_plane; }
     bool pow2Mode() const { return m_pow2; }
     float windowScale() const { return m_scale_x; }

@@ -82,6 +82,14 @@ void DrawTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int 
     if (oy < 0)
         oy += sh;
 
+    // as one picture composed once for the size, where the renderer can and
+    // the plain walk below would draw every copy
+    const int64_t cols = 1 + (w > sw - ox ? (int64_t(w) - (sw - ox) + sw - 1) / sw : 0);
+    const int64_t rows = 1 + (h > sh - oy ? (int64_t(h) - (sh - oy) + sh - 1) / sh : 0);
+    if (!XRender::g_plainDrawing && cols * rows <= c_tiledDrawBudget && cols * rows > 1 &&
+        g_render->renderTextureTiled(x, y, w, h, tx, srcX, srcY, sw, sh, ox, oy, color))
+        return;
+
     int drawn = 0;
     int colOff = ox;
     for (int cx = x; cx < x + w;)

@@ -16,6 +16,7 @@
 #include "core/render.h"
 #include "core/sdl/render_cover.h"
 #include "core/sdl/render_sdl.h"
+#include "graphics/scene_gfx/frame_border.h"
 
 namespace
 {
@@ -69,14 +70,20 @@ TEST(AlphaBands, RowsAreGroupedByHowTheyLetTheBackgroundThrough)
         {"too few rows for a band: drawn whole", rows({{1, E}}), {}},
         {"all opaque: drawn whole", rows({{6, O}}), {}},
         {"all mixed: drawn whole", rows({{6, M}}), {}},
-        {"partial alpha is mixed", rows({{k, E}, {k, P}, {k, O}}),
+        {"partial alpha is mixed",
+         rows({{k, E}, {k, P}, {k, O}}),
          {{0, k, Band::Empty}, {k, k, Band::Mixed}, {2 * k, k, Band::Opaque}}},
-        {"empty top, opaque bottom", rows({{k + 3, E}, {k, O}}), {{0, k + 3, Band::Empty}, {k + 3, k, Band::Opaque}}},
-        {"short runs are blended with their neighbours", rows({{k, E}, {k - 1, O}, {2, M}, {k - 1, E}, {k, O}}),
+        {"empty top, opaque bottom",
+         rows({{k + 3, E}, {k, O}}),
+         {{0, k + 3, Band::Empty}, {k + 3, k, Band::Opaque}}},
+        {"short runs are blended with their neighbours",
+         rows({{k, E}, {k - 1, O}, {2, M}, {k - 1, E}, {k, O}}),
          {{0, k, Band::Empty}, {k, 2 * k, Band::Mixed}, {3 * k, k, Band::Opaque}}},
-        {"short run at the top and the bottom", rows({{1, O}, {k, E}, {1, E}, {1, O}}),
+        {"short run at the top and the bottom",
+         rows({{1, O}, {k, E}, {1, E}, {1, O}}),
          {{0, 1, Band::Mixed}, {1, k + 1, Band::Empty}, {k + 2, 1, Band::Mixed}}},
-        {"a short empty run between opaque ones", rows({{k, O}, {k - 1, E}, {k, O}}),
+        {"a short empty run between opaque ones",
+         rows({{k, O}, {k - 1, E}, {k, O}}),
          {{0, k, Band::Opaque}, {k, k - 1, Band::Mixed}, {2 * k - 1, k, Band::Opaque}}},
     };
     for (const Case& c : cases)
@@ -85,8 +92,8 @@ TEST(AlphaBands, RowsAreGroupedByHowTheyLetTheBackgroundThrough)
         const std::vector<Band> got = bandsOfRows(c.rows);
         ASSERT_EQ(got.size(), c.bands.size());
         for (size_t i = 0; i < got.size(); i++)
-            EXPECT_TRUE(got[i] == c.bands[i]) << "band " << i << ": " << got[i].top << "+" << got[i].rows << " kind "
-                                             << int(got[i].kind);
+            EXPECT_TRUE(got[i] == c.bands[i])
+                << "band " << i << ": " << got[i].top << "+" << got[i].rows << " kind " << int(got[i].kind);
     }
 
     // one column and one row; a padded pitch is skipped over
@@ -103,7 +110,8 @@ TEST(CoverSubtract, WhatIsLeftMatchesAPixelMask)
     std::mt19937 rng(1234);
     constexpr int W = 40, H = 30;
     auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    auto randomRect = [&]() {
+    auto randomRect = [&]()
+    {
         const int x0 = rnd(-5, W), y0 = rnd(-5, H);
         return CoverRect{x0, y0, x0 + rnd(0, W), y0 + rnd(0, H)};
     };
@@ -111,7 +119,8 @@ TEST(CoverSubtract, WhatIsLeftMatchesAPixelMask)
     {
         const CoverRect area = randomRect();
         std::vector<bool> mask(W * H + 1, false);
-        auto each = [&](const CoverRect& r, bool v) {
+        auto each = [&](const CoverRect& r, bool v)
+        {
             for (int y = std::max(r.y0, 0); y < std::min(r.y1, H); y++)
                 for (int x = std::max(r.x0, 0); x < std::min(r.x1, W); x++)
                     mask[static_cast<size_t>(y * W + x)] = v;
@@ -179,17 +188,21 @@ struct PictureSpec
 {
     int w, h;
     std::vector<uint32_t> px;
+    // logical size over the texels' (1 or 2: a half-size texture)
+    int scale = 1;
 };
 
 std::vector<PictureSpec> makeSpecs()
 {
     std::vector<PictureSpec> specs;
-    auto colour = [](int x, int y, uint32_t a) {
+    auto colour = [](int x, int y, uint32_t a)
+    {
         return (a << 24) | (uint32_t(x * 37 + y * 11) & 0xFF) << 16 | (uint32_t(x * 5 + 90) & 0xFF) << 8 |
                (uint32_t(y * 23 + 40) & 0xFF);
     };
     // rows given by kind: E empty, O opaque, M mixed 0/255, P partial alpha
-    auto byRows = [&](int w, const std::string& kinds) {
+    auto byRows = [&](int w, const std::string& kinds)
+    {
         PictureSpec s{w, static_cast<int>(kinds.size()), {}};
         for (int y = 0; y < s.h; y++)
             for (int x = 0; x < w; x++)
@@ -197,22 +210,35 @@ std::vector<PictureSpec> makeSpecs()
                 uint32_t a = 255;
                 switch (kinds[static_cast<size_t>(y)])
                 {
-                case 'E': a = 0; break;
-                case 'O': a = 255; break;
-                case 'M': a = (x % 3 == 0) ? 0 : 255; break;
-                default: a = static_cast<uint32_t>((x * 40 + y * 7) % 256); break;
+                case 'E':
+                    a = 0;
+                    break;
+                case 'O':
+                    a = 255;
+                    break;
+                case 'M':
+                    a = (x % 3 == 0) ? 0 : 255;
+                    break;
+                default:
+                    a = static_cast<uint32_t>((x * 40 + y * 7) % 256);
+                    break;
                 }
                 s.px.push_back(colour(x, y, a));
             }
         return s;
     };
-    specs.push_back(byRows(17, "EEEEEEEEOOOOOOOOOOO"));              // hills: empty top, opaque bottom
+    specs.push_back(byRows(17, "EEEEEEEEOOOOOOOOOOO"));               // hills: empty top, opaque bottom
     specs.push_back(byRows(9, "OOOOOMMMMMEEEEEPPPPOOOO"));            // every kind
     specs.push_back(byRows(13, "EEEEEEE"));                           // all empty
     specs.push_back(byRows(11, "OOOOOOOOOOOO"));                      // all opaque
     specs.push_back(byRows(7, "EOEOEOEMPEOOOOEEEE"));                 // short runs
     specs.push_back(byRows(1, "EEEEOOOOOEEEE"));                      // one column
     specs.push_back(byRows(31, "OOOOOOOOPPPPPPPPPEEEEEEEEEEEEEEEE")); // wide
+    // half-size textures: drawn at twice the size of their texels
+    specs.push_back(byRows(8, "OOOOOO"));
+    specs.back().scale = 2;
+    specs.push_back(byRows(5, "EEOOMPO"));
+    specs.back().scale = 2;
     return specs;
 }
 
@@ -243,13 +269,13 @@ protected:
             for (size_t p = 0; p < m_specs.size(); p++)
             {
                 StdPicture& pic = s.pictures[p];
-                pic.w = m_specs[p].w;
-                pic.h = m_specs[p].h;
-                std::vector<uint32_t> copy = m_specs[p].px;
-                ASSERT_TRUE(s.render->loadTextureInternal(pic, static_cast<uint32_t>(pic.w),
-                                                         static_cast<uint32_t>(pic.h),
-                                                         reinterpret_cast<uint8_t*>(copy.data()),
-                                                         static_cast<uint32_t>(pic.w) * 4, 0, 0));
+                const PictureSpec& spec = m_specs[p];
+                pic.w = spec.w * spec.scale;
+                pic.h = spec.h * spec.scale;
+                std::vector<uint32_t> copy = spec.px;
+                ASSERT_TRUE(s.render->loadTextureInternal(
+                    pic, static_cast<uint32_t>(spec.w), static_cast<uint32_t>(spec.h),
+                    reinterpret_cast<uint8_t*>(copy.data()), static_cast<uint32_t>(spec.w) * 4, 0, 0));
             }
         }
         XRender::g_plainDrawing = false;
@@ -280,9 +306,11 @@ protected:
         s.use();
         std::mt19937 rng(seed);
         auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-        auto colour = [&](bool opaque) {
+        auto colour = [&](bool opaque)
+        {
             return QzColor(static_cast<uint8_t>(rnd(0, 255)), static_cast<uint8_t>(rnd(0, 255)),
-                           static_cast<uint8_t>(rnd(0, 255)), opaque ? 255 : static_cast<uint8_t>(rnd(0, 255)));
+                           static_cast<uint8_t>(rnd(0, 255)),
+                           opaque ? 255 : static_cast<uint8_t>(rnd(0, 255)));
         };
         AbstractRender_t& r = *s.render;
         r.setTargetTexture();
@@ -297,10 +325,17 @@ protected:
         {
             switch (rnd(0, 3))
             {
-            case 0: r.resetViewport(); break;
-            case 1: r.setViewport(rnd(-10, c_tw / 2), rnd(-10, c_th / 2), rnd(10, c_tw), rnd(10, c_th)); break;
-            case 2: r.setViewport(rnd(0, 30), rnd(0, 20), c_tw - 30, c_th - 20); break;
-            default: break; // the same viewport: no change
+            case 0:
+                r.resetViewport();
+                break;
+            case 1:
+                r.setViewport(rnd(-10, c_tw / 2), rnd(-10, c_th / 2), rnd(10, c_tw), rnd(10, c_th));
+                break;
+            case 2:
+                r.setViewport(rnd(0, 30), rnd(0, 20), c_tw - 30, c_th - 20);
+                break;
+            default:
+                break; // the same viewport: no change
             }
             r.offsetViewport(rnd(0, 3) ? 0 : rnd(-4, 4), rnd(0, 3) ? 0 : rnd(-4, 4));
             if (rnd(0, 9) == 0)
@@ -311,8 +346,9 @@ protected:
             {
                 r.setDrawPlane(static_cast<uint8_t>(rnd(0, 6) * 16 + 8));
                 const int x = rnd(-30, c_tw), y = rnd(-30, c_th);
-                StdPicture& pic = s.pictures[static_cast<size_t>(rnd(0, static_cast<int>(s.pictures.size()) - 1))];
-                switch (rnd(0, 13))
+                StdPicture& pic =
+                    s.pictures[static_cast<size_t>(rnd(0, static_cast<int>(s.pictures.size()) - 1))];
+                switch (rnd(0, 15))
                 {
                 case 0:
                 case 1:
@@ -322,17 +358,26 @@ protected:
                     else
                         r.renderRect(x, y, rnd(1, 90), rnd(1, 70), colour(true), true);
                     break;
-                case 2: r.renderRect(x, y, rnd(1, 60), rnd(1, 60), colour(false), true); break;
-                case 3: r.renderRect(x, y, rnd(1, 60), rnd(1, 60), colour(rnd(0, 1)), false); break;
-                case 4: r.renderCircle(x, y, rnd(0, 20), colour(rnd(0, 1)), true); break;
-                case 5: r.renderCircleHole(x, y, rnd(0, 20), colour(rnd(0, 1))); break;
+                case 2:
+                    r.renderRect(x, y, rnd(1, 60), rnd(1, 60), colour(false), true);
+                    break;
+                case 3:
+                    r.renderRect(x, y, rnd(1, 60), rnd(1, 60), colour(rnd(0, 1)), false);
+                    break;
+                case 4:
+                    r.renderCircle(x, y, rnd(0, 20), colour(rnd(0, 1)), true);
+                    break;
+                case 5:
+                    r.renderCircleHole(x, y, rnd(0, 20), colour(rnd(0, 1)));
+                    break;
                 case 6:
                 case 7:
                 case 8:
                 {
                     // 1:1 from a random source rectangle, often whole, tinted now and then
                     const int sx = rnd(0, 2) ? 0 : rnd(0, pic.w), sy = rnd(0, 2) ? 0 : rnd(0, pic.h);
-                    const int w = rnd(0, 2) ? pic.w - sx : rnd(0, pic.w + 3), h = rnd(0, 2) ? pic.h - sy : rnd(0, pic.h + 3);
+                    const int w = rnd(0, 2) ? pic.w - sx : rnd(0, pic.w + 3),
+                              h = rnd(0, 2) ? pic.h - sy : rnd(0, pic.h + 3);
                     const QzColor tint = rnd(0, 3) ? QzColor() : colour(rnd(0, 2) != 0);
                     r.renderTexture(double(x), double(y), double(w), double(h), pic, sx, sy, tint);
                     break;
@@ -341,16 +386,32 @@ protected:
                     r.renderTextureScale(double(x), double(y), double(rnd(1, 80)), double(rnd(1, 60)), pic,
                                          rnd(0, 2) ? QzColor() : colour(rnd(0, 1)));
                     break;
-                case 10: r.renderTexture(float(x), float(y), pic, rnd(0, 1) ? QzColor() : colour(false)); break;
+                case 10:
+                    r.renderTexture(float(x), float(y), pic, rnd(0, 1) ? QzColor() : colour(false));
+                    break;
                 case 11:
-                    r.renderTextureScaleEx(double(x), double(y), double(pic.w), double(pic.h), pic, 0, 0, pic.w,
-                                           pic.h, rnd(0, 1) ? 0.0 : double(rnd(0, 359)), nullptr,
+                    r.renderTextureScaleEx(double(x), double(y), double(pic.w), double(pic.h), pic, 0, 0,
+                                           pic.w, pic.h, rnd(0, 1) ? 0.0 : double(rnd(0, 359)), nullptr,
                                            static_cast<unsigned>(rnd(0, 3)), QzColor());
                     break;
+                case 14:
+                case 15:
+                {
+                    // a tiled fill, mostly inside the viewport, as backdrops and frames are drawn
+                    const int tx = rnd(0, 3) ? rnd(0, 40) : x, ty = rnd(0, 3) ? rnd(0, 30) : y;
+                    const int sx = rnd(0, 1) ? 0 : rnd(0, pic.w - 1), sy = rnd(0, 1) ? 0 : rnd(0, pic.h - 1);
+                    const int sw = rnd(0, 2) ? -1 : rnd(1, pic.w + 2),
+                              sh = rnd(0, 2) ? -1 : rnd(1, pic.h + 2);
+                    DrawTextureTiled(tx, ty, rnd(1, 60), rnd(1, 50), pic, sx, sy, sw, sh,
+                                     rnd(0, 1) ? -1 : rnd(-9, 9), rnd(0, 1) ? -1 : rnd(-9, 9),
+                                     rnd(0, 3) ? QzColor() : colour(rnd(0, 1)));
+                    break;
+                }
                 default:
                     // many copies side by side, as tiles and columns are drawn
                     for (int i = 0; i < rnd(2, 8); i++)
-                        r.renderTexture(double(x + i * pic.w), double(y), double(pic.w), double(pic.h), pic, 0, 0);
+                        r.renderTexture(double(x + i * pic.w), double(y), double(pic.w), double(pic.h), pic,
+                                        0, 0);
                     break;
                 }
             }
@@ -394,7 +455,7 @@ protected:
 TEST_F(SdlShortcuts, RandomFramesLookAsOnThePlainPath)
 {
     uint32_t leftOut = 0, cut = 0;
-    for (uint32_t seed = 1; seed <= 300; seed++)
+    for (uint32_t seed = 1; seed <= 400; seed++)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::vector<uint32_t> got[2], shown[2];
@@ -407,12 +468,20 @@ TEST_F(SdlShortcuts, RandomFramesLookAsOnThePlainPath)
         }
         leftOut += m_sides[1].render->fillsLeftOut();
         cut += m_sides[1].render->fillsCut();
-        ASSERT_EQ(got[1], got[0]);
+        int differ = 0;
+        std::string where;
+        for (size_t i = 0; i < got[0].size(); i++)
+            if (got[0][i] != got[1][i] && differ++ < 4)
+                where += " (" + std::to_string(i % c_tw) + "," + std::to_string(i / c_tw) + ": " +
+                         std::to_string(got[0][i]) + " " + std::to_string(got[1][i]) + ")";
+        ASSERT_EQ(differ, 0) << "pixels that differ:" << where;
         ASSERT_EQ(shown[1], shown[0]);
     }
-    // the shortcuts were taken: whole fills left out and fills cut
+    // the shortcuts were taken: whole fills left out, fills cut, tiled fills composed
     EXPECT_GT(leftOut, 20u);
     EXPECT_GT(cut, 20u);
+    EXPECT_GT(m_sides[1].render->tiledComposed(), 20u);
+    EXPECT_EQ(m_sides[0].render->tiledComposed(), 0u);
 }
 
 TEST_F(SdlShortcuts, ThePlainTargetHasTheOldFormatAndTheOtherTheWindows)
