@@ -28,6 +28,7 @@ int32_t TargetW = 800;
 int32_t TargetH = 600;
 bool g_BitmaskTexturePresent = false;
 bool g_plainDrawing = false;
+bool g_noGpuFound = false;
 } // namespace XRender
 
 bool AbstractRender_t::init()

@@ -218,6 +218,9 @@ extern bool g_BitmaskTexturePresent;
 //! the plain path the tests hold the shortcuts against. Read when a target
 //! or picture is made and at each draw.
 extern bool g_plainDrawing;
+//! The OpenGL renderer, chosen by default, found only a driver that draws on
+//! the processor and gave way: the SDL renderer then draws in software too.
+extern bool g_noGpuFound;
 
 inline bool isWorking()
 {

@@ -215,6 +215,33 @@ void RenderGL::queuePicture(StdPicture& tx, const RectI& dst, const QuadI* rotat
     const int16_t depth = m_render_planes.next();
     const bool opaque = m_use_depth_buffer && tx.d.depthTestable && color.a == 255 && !tx.d.shaderProgram;
     VertexList& list = listFor(contextFor(program, &tx), opaque, depth);
+
+    // An upright 1:1 draw of the standard program leaves out its empty rows:
+    // the program discards their texels anyway, so the pixels are the same
+    // and the rasteriser (on the processor, the whole cost) skips them.
+    const bool banded = !XRender::g_plainDrawing && !rotated && !flip && !tx.d.shaderProgram &&
+                        !tx.d.maskTextureId && !tx.l.lightInfo && !tx.d.alphaBands.empty() &&
+                        dst.r - dst.l == src.r - src.l && dst.b - dst.t == src.b - src.t && src.t >= 0 &&
+                        src.b <= tx.h;
+    if (banded)
+    {
+        const int top = static_cast<int>(src.t), bottom = static_cast<int>(src.b);
+        if (top == src.t && bottom == src.b)
+        {
+            for (const AlphaBand_t& band : tx.d.alphaBands)
+            {
+                const int from = std::max(top, band.top), to = std::min(bottom, band.top + band.rows);
+                if (from >= to || band.kind == AlphaBand_t::Empty)
+                    continue;
+                const RectI part{dst.l, dst.t + (from - top), dst.r, dst.t + (to - top)};
+                const RectF partT(t.l, static_cast<float>(from) * tx.d.hScale, t.r,
+                                  static_cast<float>(to) * tx.d.hScale);
+                addVertices(list, QuadI(part), partT, depth, color);
+            }
+            return;
+        }
+    }
+
     addVertices(list, quad, t, depth, color);
     if (tx.l.lightInfo)
         addPictureLights(tx, quad, src, flip, depth);

@@ -19,6 +19,20 @@ namespace
 constexpr const char* c_rendererGenericSoftware = "GDI Generic";
 constexpr const char* c_rendererFaultyDepth = "Intel(R) Iris(R) Xe Graphics";
 constexpr const char* c_rendererVirtualBlack = "SVGA3D; build: RELEASE;  ";
+// Drivers that rasterise on the processor: there the SDL renderer in
+// software mode draws the same frames several times faster. Found anywhere
+// in the renderer text.
+constexpr const char* c_processorDrivers[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"};
+
+bool drawsOnTheProcessor(const char* renderer)
+{
+    for (const char* name : c_processorDrivers)
+    {
+        if (std::strstr(renderer, name))
+            return true;
+    }
+    return false;
+}
 
 void deleteProgram(GLProgramObject* p)
 {
@@ -179,6 +193,21 @@ bool RenderGL::initOpenGL()
             pLogWarning("Falling back to SDL2...");
             return false;
         }
+    }
+
+    if (rendererText && drawsOnTheProcessor(rendererText))
+    {
+        if (requested == Config_t::RENDER_AUTO)
+        {
+            pLogInfo(
+                "Render GL: the OpenGL driver draws on the processor (%s): the SDL renderer is faster there",
+                rendererText);
+            pLogWarning("Falling back to SDL2...");
+            XRender::g_noGpuFound = true;
+            return false;
+        }
+        pLogInfo("Render GL: the OpenGL driver draws on the processor (%s); OpenGL was asked for",
+                 rendererText);
     }
 
     if (rendererText && std::strcmp(rendererText, c_rendererFaultyDepth) == 0)

@@ -154,6 +154,9 @@ void RenderGL::loadTextureCommon(StdPicture& target, uint32_t w, uint32_t h, uin
         target.d.hScale = (static_cast<float>(h) / lh) / static_cast<float>(th);
         target.d.textureId = texture;
         target.inited = true;
+        target.d.alphaBands.clear();
+        if (static_cast<int64_t>(w) == target.w && static_cast<int64_t>(h) == target.h)
+            target.d.alphaBands = findAlphaBands(pixels, w, h, pitch);
     }
 
     m_textureBank.insert(&target);

@@ -120,7 +120,11 @@ bool RenderSDL::initRender(SDL_Window* window)
                       static_cast<unsigned>(info.max_texture_height));
     }
 
-    if (static_cast<int32_t>(g_config.render) != Config_t::RENDER_SOFTWARE)
+    // without a GPU the "accelerated" renderer is a GL driver on the processor, slower than software
+    const bool software =
+        static_cast<int32_t>(g_config.render) == Config_t::RENDER_SOFTWARE ||
+        (static_cast<int32_t>(g_config.render) == Config_t::RENDER_AUTO && XRender::g_noGpuFound);
+    if (!software)
     {
         if (g_config.vsync)
         {

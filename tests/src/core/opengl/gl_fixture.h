@@ -150,6 +150,7 @@ protected:
         XRender::TargetW = 800;
         XRender::TargetH = 600;
         RenderGL::s_testOverrides = RenderGL::TestOverrides_t();
+        XRender::g_noGpuFound = false;
         g_config.render = Config_t::RENDER_AUTO;
         g_config.scale_mode = -2;
     }

@@ -88,6 +88,8 @@ TEST_F(GlRenderTest, ContextAttemptsFollowTheRequestedMode)
         g_config.render = c.mode;
         g_config.render.obtained = -1;
         RenderGL::s_testOverrides.refuseContext = c.refuse;
+        // the attempts are the same whatever draws; a driver on the processor would make the default give way
+        RenderGL::s_testOverrides.renderer = "a GPU";
         GLTestLog log;
         const bool started = static_cast<bool>(start());
         EXPECT_EQ(started, c.started);
@@ -153,14 +155,23 @@ TEST_F(GlRenderTest, RendererQuirks)
         {"Intel(R) Iris(R) Xe Graphics", Config_t::RENDER_OPENGL, true, false,
          "Depth buffer will be disabled."},
         {"GDI Generic ", Config_t::RENDER_AUTO, true, true, "OpenGL renderer: GDI Generic "},
+        // drivers that draw on the processor: the default gives way to the SDL renderer, an explicit choice
+        // stays
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Config_t::RENDER_AUTO, false, false, "Falling back to SDL2..."},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Config_t::RENDER_OPENGL, true, true, "OpenGL was asked for"},
+        {"softpipe", Config_t::RENDER_AUTO, false, false, "draws on the processor (softpipe)"},
+        {"Software Rasterizer", Config_t::RENDER_AUTO, false, false, "Falling back to SDL2..."},
+        {"Gallium swrast", Config_t::RENDER_OPENGL11, true, true, "OpenGL was asked for"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.renderer);
         g_config.render = c.mode;
         RenderGL::s_testOverrides.renderer = c.renderer;
+        XRender::g_noGpuFound = false;
         GLTestLog log;
         EXPECT_EQ(static_cast<bool>(start()), c.started);
+        EXPECT_EQ(XRender::g_noGpuFound, !c.started && std::string(c.renderer) != "GDI Generic");
         if (c.started)
         {
             EXPECT_EQ(m_render->depthTestSupported(), c.depth);

@@ -88,3 +88,40 @@ TEST(RenderSdlWindow, SoftwareRenderingPresentsWithoutAGlContext)
     XRender::TargetH = 600;
     g_config.render = Config_t::RENDER_AUTO;
 }
+
+TEST(RenderSdlWindow, WithoutAGpuTheDefaultChoiceDrawsInSoftware)
+{
+    VELTRANE_START_GL_VIDEO();
+    XRender::TargetW = 64;
+    XRender::TargetH = 48;
+    g_config.render = Config_t::RENDER_AUTO;
+    g_config.scale_mode = -2;
+    g_config.vsync = false;
+    // the default choice after the OpenGL renderer gave way to a driver on
+    // the processor, and without that: the SDL renderer's accelerated kind
+    for (const bool noGpu : {true, false})
+    {
+        SCOPED_TRACE(noGpu ? "no GPU found" : "OpenGL not tried");
+        XRender::g_noGpuFound = noGpu;
+        SDL_Window* window = SDL_CreateWindow("sw", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        {
+            RenderSDL render;
+            g_render = &render;
+            ASSERT_TRUE(render.initRender(window));
+            EXPECT_EQ(static_cast<int>(g_config.render.obtained),
+                      noGpu ? Config_t::RENDER_SOFTWARE : Config_t::RENDER_SDL);
+            SDL_RendererInfo info;
+            ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(window), &info), 0);
+            EXPECT_EQ((info.flags & SDL_RENDERER_SOFTWARE) != 0, noGpu) << info.name;
+            render.close();
+            g_render = nullptr;
+        }
+        SDL_DestroyWindow(window);
+    }
+    XRender::g_noGpuFound = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    XRender::TargetW = 800;
+    XRender::TargetH = 600;
+    g_config.render = Config_t::RENDER_AUTO;
+}
