@@ -54,6 +54,19 @@ BoxState makeRectSlow(double x, double y, double w, double h, rect_external& out
     return BoxState::Clamped;
 }
 
+bool grownRectPlain(double x, double y, double w, double h, int32_t m, bool widen, rect_external& out)
+{
+    if (makeRectSlow(x, y, w, h, out) == BoxState::NotFinite)
+        return false;
+    if (widen && (int64_t)out.right - out.left <= 31)
+        out.right = clampCoord((int64_t)out.left + 32);
+    out.left = clampCoord((int64_t)out.left - m);
+    out.right = clampCoord((int64_t)out.right + m);
+    out.top = clampCoord((int64_t)out.top - m);
+    out.bottom = clampCoord((int64_t)out.bottom + m);
+    return true;
+}
+
 // ---- the walk's tables ----
 
 namespace
@@ -337,6 +350,25 @@ void screen_t::erase(raw_ref_t ref, const rect_internal& r)
     }
 }
 
+void screen_t::insertPlain(raw_ref_t ref, const rect_internal& r)
+{
+    for (int x = r.first_col; x < r.end_col; ++x)
+    {
+        uint8_t bits = x == r.first_col ? r.flags : (uint8_t)(1 | (r.flags & 2));
+        for (int y = r.first_row; y < r.end_row; ++y, bits |= 2)
+            cells[x * CELLS_PER_SCREEN + y].insert(AugBaseRef_t{ref, bits});
+    }
+}
+
+void screen_t::erasePlain(raw_ref_t ref, const rect_internal& r)
+{
+    for (int x = r.first_col; x < r.end_col; ++x)
+    {
+        for (int y = r.first_row; y < r.end_row; ++y)
+            cells[x * CELLS_PER_SCREEN + y].erase(ref);
+    }
+}
+
 void screen_t::refile(raw_ref_t ref, const rect_internal& from, const rect_internal& to)
 {
     erase(ref, from);
@@ -398,7 +430,17 @@ bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
         sc->insert(ref, one);
         return true;
     }
+    return insertOver(ref, r, false);
+}
 
+bool tree_grid_t::insertPlain(raw_ref_t ref, const rect_external& r)
+{
+    touch();
+    return insertOver(ref, r, true);
+}
+
+bool tree_grid_t::insertOver(raw_ref_t ref, const rect_external& r, bool plain)
+{
     const Span s = span(r);
     if (s.a >= s.c || s.d >= s.e)
     {
@@ -481,7 +523,11 @@ bool tree_grid_t::insert(raw_ref_t ref, const rect_external& r)
             in.end_col = colEnd;
             cellRows(r, s, k, in.first_row, in.end_row);
             in.flags = flags;
-            col[(size_t)(k - firstRow)]->insert(ref, in);
+            screen_t& sc = *col[(size_t)(k - firstRow)];
+            if (plain)
+                sc.insertPlain(ref, in);
+            else
+                sc.insert(ref, in);
             flags |= 2;
         }
 
@@ -516,7 +562,18 @@ void tree_grid_t::erase(raw_ref_t ref, const rect_external& r)
         sc->erase(ref, one);
         return;
     }
+    eraseOver(ref, r, false);
+}
 
+void tree_grid_t::erasePlain(raw_ref_t ref, const rect_external& r)
+{
+    touch();
+    if (!m_columns.empty())
+        eraseOver(ref, r, true);
+}
+
+void tree_grid_t::eraseOver(raw_ref_t ref, const rect_external& r, bool plain)
+{
     const Span s = span(r);
     const int32_t ncols = (int32_t)m_columns.size();
     const int32_t from = s.a > m_first_column ? s.a : m_first_column;
@@ -541,7 +598,11 @@ void tree_grid_t::erase(raw_ref_t ref, const rect_external& r)
             in.first_col = colFirst;
             in.end_col = colEnd;
             cellRows(r, s, k, in.first_row, in.end_row);
-            col[(size_t)(k - firstRow)]->erase(ref, in);
+            screen_t& sc = *col[(size_t)(k - firstRow)];
+            if (plain)
+                sc.erasePlain(ref, in);
+            else
+                sc.erase(ref, in);
         }
     }
 }

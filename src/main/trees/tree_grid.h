@@ -131,6 +131,33 @@ inline bool edgesInside(double x, double y, double w, double h, double lim, rect
     return makeRectSlow(x, y, w, h, out);
 }
 
+// Level query boxes this far inside the limits (every box of a level) can
+// have their rectangles widened and grown by a margin without reaching the
+// limits, so that no clamping is needed.
+constexpr double INNER_LIMIT = COORD_LIMIT - 128;
+
+// grownRect by makeRectSlow and clamped arithmetic, for any box.
+bool grownRectPlain(double x, double y, double w, double h, int32_t m, bool widen, rect_external& out);
+
+// The rectangle of a box, first made at least 32 wide when widen is set (from
+// its left edge), then grown by m (0..32) on every side, clamped to
+// COORD_LIMIT; false when the box is not finite.
+[[gnu::always_inline]] inline bool grownRect(double x, double y, double w, double h, int32_t m, bool widen,
+                                             rect_external& out)
+{
+    if (edgesInside(x, y, w, h, INNER_LIMIT, out))
+    {
+        if (widen && out.right - out.left <= 31)
+            out.right = out.left + 32;
+        out.left -= m;
+        out.right += m;
+        out.top -= m;
+        out.bottom += m;
+        return true;
+    }
+    return grownRectPlain(x, y, w, h, m, widen, out);
+}
+
 // A cell range inside one screen.
 struct rect_internal
 {
@@ -282,6 +309,10 @@ struct screen_t
 
     void insert(raw_ref_t ref, const rect_internal& r);
     void erase(raw_ref_t ref, const rect_internal& r);
+    // The same by the plain chain walk of every cell, without the index of
+    // crowded cells (tests compare the two; a screen uses one or the other).
+    void insertPlain(raw_ref_t ref, const rect_internal& r);
+    void erasePlain(raw_ref_t ref, const rect_internal& r);
 
     // One cell's filing and removal (cell = column * 32 + row).
     void insertCell(int cell, AugBaseRef_t entry);
@@ -485,6 +516,11 @@ public:
     bool insert(raw_ref_t ref, const rect_external& r);
     // Removes the reference from every existing cell of the rectangle.
     void erase(raw_ref_t ref, const rect_external& r);
+    // insert and erase by the plain walk over screen columns and rows and the
+    // plain chain of each cell, without the one-screen shortcut or the index
+    // of crowded cells (tests compare the two; a grid uses one or the other).
+    bool insertPlain(raw_ref_t ref, const rect_external& r);
+    void erasePlain(raw_ref_t ref, const rect_external& r);
     // erase(ref, from) and then insert(ref, to), when both rectangles lie in
     // one existing screen (the common small move); false, with nothing done,
     // otherwise.
@@ -510,6 +546,26 @@ public:
         return true;
     }
     void clear();
+
+    // Visits the cells of every screen that hold entries or an overflow
+    // chain: fn(screen column, screen row, cell, the cell's own node), screen
+    // columns and rows in order, cells in index order.
+    template <class Fn> void forEachUsedCell(Fn&& fn) const
+    {
+        for (size_t c = 0; c < m_columns.size(); ++c)
+        {
+            for (size_t k = 0; k < m_columns[c].size(); ++k)
+            {
+                const screen_t& sc = *m_columns[c][k];
+                for (int cell = 0; cell < CELLS_PER_SCREEN * CELLS_PER_SCREEN; ++cell)
+                {
+                    const node_t& head = sc.cells[cell];
+                    if (head.count != 0 || head.next != nullptr)
+                        fn(m_first_column + (int32_t)c, m_column_first_row[c] + (int32_t)k, cell, head);
+                }
+            }
+        }
+    }
 
     bool empty() const { return m_columns.empty(); }
     int64_t screenCount() const { return m_screens; }
@@ -588,6 +644,10 @@ private:
     }
 
     int64_t newScreensFor(const Span& s) const;
+    // insert and erase over every screen the rectangle reaches, each screen
+    // filing by its plain chains or with its crowded cells' index.
+    bool insertOver(raw_ref_t ref, const rect_external& r, bool plain);
+    void eraseOver(raw_ref_t ref, const rect_external& r, bool plain);
     // refile when the cells change: both rectangles in one existing screen.
     bool refileMoved(raw_ref_t ref, const rect_external& from, const rect_external& to);
     // The walk over every screen the rectangle reaches.

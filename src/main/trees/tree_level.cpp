@@ -34,29 +34,10 @@ inline bool s_negative(const Location_t& loc)
     return loc.Width < 0 || loc.Height < 0;
 }
 
-// Boxes this far inside the limits (every box of a level) can have their
-// rectangles widened and grown by a margin without reaching the limits, so
-// that no clamping is needed.
-constexpr double s_inner = COORD_LIMIT - 128;
-
-// rect_external of the box, each side grown by m (integer)
+// rect_external of the box, each side grown by m
 inline bool s_grownRect(const Location_t& loc, int32_t m, rect_external& r)
 {
-    if (edgesInside(loc.X, loc.Y, loc.Width, loc.Height, s_inner, r))
-    {
-        r.left -= m;
-        r.right += m;
-        r.top -= m;
-        r.bottom += m;
-        return true;
-    }
-    if (makeRect(loc.X, loc.Y, loc.Width, loc.Height, r) == BoxState::NotFinite)
-        return false;
-    r.left = clampCoord((int64_t)r.left - m);
-    r.right = clampCoord((int64_t)r.right + m);
-    r.top = clampCoord((int64_t)r.top - m);
-    r.bottom = clampCoord((int64_t)r.bottom + m);
-    return true;
+    return grownRect(loc.X, loc.Y, loc.Width, loc.Height, m, false, r);
 }
 
 inline int64_t s_ceilOffset(double off)
@@ -206,30 +187,10 @@ public:
         if (s_negative(loc))
             return;
 
+        // kept: narrow boxes search at least 32 units to the right of their left edge
         rect_external r;
-        const int32_t m = s_margin();
-        if (edgesInside(loc.X, loc.Y, loc.Width, loc.Height, s_inner, r))
-        {
-            // kept: narrow boxes search at least 32 units to the right of their left edge
-            if (r.right - r.left <= 31)
-                r.right = r.left + 32;
-            r.left -= m;
-            r.right += m;
-            r.top -= m;
-            r.bottom += m;
-        }
-        else
-        {
-            if (makeRect(loc.X, loc.Y, loc.Width, loc.Height, r) == BoxState::NotFinite)
-                return;
-            // kept: narrow boxes search at least 32 units to the right of their left edge
-            if ((int64_t)r.right - r.left <= 31)
-                r.right = clampCoord((int64_t)r.left + 32);
-            r.left = clampCoord((int64_t)r.left - m);
-            r.right = clampCoord((int64_t)r.right + m);
-            r.top = clampCoord((int64_t)r.top - m);
-            r.bottom = clampCoord((int64_t)r.bottom + m);
-        }
+        if (!grownRect(loc.X, loc.Y, loc.Width, loc.Height, s_margin(), true, r))
+            return;
 
         const size_t from = out.size();
         if (main_cache)

@@ -115,6 +115,55 @@ public:
             m_rects.set(raw, r);
     }
 
+    // insert, erase and update by the plain paths alone: the library's floor
+    // and ceiling, the grid's plain walks and chains, no re-filing in place
+    // (tests compare a table kept so with one kept by the paths above; a
+    // table uses one kind or the other).
+    void insertPlain(Ref obj) { fileBox<true>(obj, traits::box(obj)); }
+
+    void erasePlain(Ref obj)
+    {
+        const raw_ref_t raw = traits::raw(obj);
+        const rect_external* r = m_rects.find(raw);
+        if (!r)
+            return;
+        m_grid.erasePlain(raw, *r);
+        m_rects.erase(raw);
+    }
+
+    void updatePlain(Ref obj)
+    {
+        const raw_ref_t raw = traits::raw(obj);
+        const auto b = traits::box(obj);
+
+        rect_external r;
+        const BoxState st = makeRectSlow(b.X, b.Y, b.Width, b.Height, r);
+        const bool fileable = !(b.Width < 0 || b.Height < 0) && st != BoxState::NotFinite;
+
+        rect_external* filed = m_rects.find(raw);
+        if (filed)
+        {
+            if (fileable && *filed == r)
+                return;
+            m_grid.erasePlain(raw, *filed);
+            m_rects.erase(raw);
+        }
+        if (!fileable)
+        {
+            if (st == BoxState::NotFinite)
+                logBoxRefused(traits::name(), raw, FileRefusal::NotFinite);
+            return;
+        }
+        if (st == BoxState::Clamped)
+            logBoxClamped(traits::name(), raw);
+        if (!m_grid.insertPlain(raw, r))
+        {
+            logBoxRefused(traits::name(), raw, gridRefusal(r));
+            return;
+        }
+        m_rects.set(raw, r);
+    }
+
     // Appends every filed object whose cells meet the rectangle's cells, once each.
     template <class Out> void query(std::vector<Out>& out, const rect_external& r) const
     {
@@ -168,14 +217,15 @@ public:
     const tree_grid_t& grid() const { return m_grid; }
 
 private:
-    template <class Box> void fileBox(Ref obj, const Box& b)
+    template <bool plain = false, class Box> void fileBox(Ref obj, const Box& b)
     {
         if (b.Width < 0 || b.Height < 0)
             return;
 
         const raw_ref_t raw = traits::raw(obj);
         rect_external r;
-        const BoxState st = makeRect(b.X, b.Y, b.Width, b.Height, r);
+        const BoxState st =
+            plain ? makeRectSlow(b.X, b.Y, b.Width, b.Height, r) : makeRect(b.X, b.Y, b.Width, b.Height, r);
         if (st == BoxState::NotFinite)
         {
             logBoxRefused(traits::name(), raw, FileRefusal::NotFinite);
@@ -184,7 +234,7 @@ private:
         if (st == BoxState::Clamped)
             logBoxClamped(traits::name(), raw);
 
-        if (!m_grid.insert(raw, r))
+        if (!(plain ? m_grid.insertPlain(raw, r) : m_grid.insert(raw, r)))
         {
             logBoxRefused(traits::name(), raw, gridRefusal(r));
             return;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <string>
 #include <tuple>
 
 #include "Logger/logger.h"
@@ -954,4 +955,217 @@ TEST_F(TreeGrid, AnswersEndingAnywhereInTheBatchMatchThePlainWalk)
             t.insert(FakeRef{next++});
         }
     }
+}
+
+// Every state a node can be in (count, flag bits of its slots) passed by the
+// walk's tables with every walk bit pattern, at the start of the batch and at
+// its end, gives the plain walk's entries after what the batch held.
+TEST_F(TreeGrid, EveryNodeStatePassesAsThePlainWalkAnywhereInTheBatch)
+{
+    using sink_t = walk_sink_t<int16_t>;
+    auto s = std::make_unique<screen_t>();
+    node_t& n = s->cells[0];
+    const raw_ref_t slots[4] = {11, 22, 33, 44};
+    std::vector<size_t> offsets = {0, 1, 2, 3};
+    for (size_t k = sink_t::SIZE - 8; k <= sink_t::SIZE; ++k)
+        offsets.push_back(k);
+
+    for (uint8_t count = 0; count <= 4; ++count)
+    {
+        for (unsigned flags = 0; flags < 256; ++flags)
+        {
+            std::copy(slots, slots + 4, n.slots);
+            n.count = count;
+            // bits of the slots not in use stay clear, as taking entries out leaves them
+            n.flags = (uint8_t)(flags & ((1u << (2 * count)) - 1));
+            for (unsigned bits = 0; bits < 4; ++bits)
+            {
+                std::vector<int16_t> want;
+                s->walkPlain(want, 0, 1, 0, 1, bits);
+                for (const size_t offset : offsets)
+                {
+                    std::vector<int16_t> got;
+                    {
+                        sink_t sink(got);
+                        raw_ref_t* w = sink.start();
+                        for (size_t k = 0; k < offset; ++k)
+                            *w++ = (raw_ref_t)(-1 - (int)k);
+                        w = s->walk(sink, w, 0, 1, 0, 1, bits);
+                        sink.flush(w);
+                    }
+                    ASSERT_EQ(got.size(), offset + want.size())
+                        << "count " << (int)count << " flags " << flags << " bits " << bits;
+                    ASSERT_TRUE(std::equal(want.begin(), want.end(), got.begin() + (long)offset))
+                        << "count " << (int)count << " flags " << flags << " bits " << bits;
+                }
+            }
+        }
+    }
+    n.count = 0;
+    n.flags = 0;
+}
+
+// The chains of every used cell, node by node, entries with their bits.
+std::vector<std::string> chains(const Table& t)
+{
+    std::vector<std::string> out;
+    t.grid().forEachUsedCell(
+        [&](int32_t sx, int32_t sy, int cell, const node_t& head)
+        {
+            std::string line =
+                std::to_string(sx) + "," + std::to_string(sy) + "," + std::to_string(cell) + ":";
+            for (const node_t* n = &head; n; n = n->next)
+            {
+                line += " [";
+                for (int i = 0; i < n->count; ++i)
+                    line += " " + std::to_string(n->slots[i]) + "/" + std::to_string(n->bitsOf(i));
+                line += " ]";
+            }
+            out.push_back(line);
+        });
+    return out;
+}
+
+// Re-filing a moved object in place (the same cells, other cells of its
+// screen, into and out of crowded cells) leaves every cell's chain, node by
+// node and bit by bit, as taking it out and filing it again by the plain
+// paths does.
+TEST_F(TreeGrid, ReFilingInPlaceLeavesTheChainsOfThePlainPath)
+{
+    struct Move
+    {
+        const char* name;
+        int first, last; // the objects moved, in order
+        double dx, dy, dw;
+    };
+    const Move moves[] = {
+        {"inside its cells, cells of one node", 1, 7, 0.25, 0.5, 0},
+        {"inside its cells, chains of four nodes", 10, 16, -0.5, 0.25, 0},
+        {"inside its cells, a crowded cell", 100, 160, 0.5, -0.25, 0.25},
+        {"to the next cell", 1, 20, 40, 0, 0},
+        {"out of the crowded cell", 100, 130, 70, 10, 0},
+        {"back into it", 100, 130, -70, -10, 0},
+        {"wider, over more cells", 20, 40, 0, 0, 90},
+        {"across a screen edge", 60, 80, 2048, 0, 0},
+        {"to a zero width on a cell edge", 5, 9, 0, 0, -1e9},
+    };
+
+    Table fast, plain;
+    // three objects to a cell, chains of four nodes, one crowded cell
+    for (int16_t i = 1; i <= 200; ++i)
+    {
+        if (i < 10)
+            put(i, 64.0 * (i / 3) + 5 + i % 3, 5, 20, 20);
+        else if (i < 100)
+            put(i, 64.0 * (i % 6) + 3 + (i % 3), 300 + (i % 4), 30, 30);
+        else
+            put(i, 1000.5, 1000.5, 10, 10);
+        fast.insert(FakeRef{i});
+        plain.insertPlain(FakeRef{i});
+    }
+    ASSERT_EQ(chains(fast), chains(plain));
+
+    for (const Move& m : moves)
+    {
+        SCOPED_TRACE(m.name);
+        for (int16_t i = (int16_t)m.first; i <= m.last; ++i)
+        {
+            Box& b = g_boxes[i];
+            b.X += m.dx;
+            b.Y += m.dy;
+            b.Width = m.dw < -1e8 ? 0 : b.Width + m.dw;
+            if (m.dw < -1e8)
+                b.X = std::floor(b.X / 64) * 64;
+            fast.update(FakeRef{i});
+            plain.updatePlain(FakeRef{i});
+            ASSERT_EQ(chains(fast), chains(plain)) << "object " << i;
+        }
+        for (int16_t i = 1; i <= 200; ++i)
+        {
+            ASSERT_EQ(fast.contains(FakeRef{i}), plain.contains(FakeRef{i}));
+            if (fast.contains(FakeRef{i}))
+            {
+                ASSERT_EQ(*fast.filedRect(FakeRef{i}), *plain.filedRect(FakeRef{i}));
+            }
+        }
+    }
+}
+
+// The answer cache keeps answers of up to eight entries: answers of every
+// length around that, asked again after the grid changed and after many other
+// rectangles pushed them out of their set, are the grid's answers.
+TEST_F(TreeGrid, CachedAnswersOfEveryLengthAndAfterEviction)
+{
+    auto cache = std::make_unique<query_cache_t>();
+    Table t;
+    rect_external cell;
+    makeRect(0, 0, 64, 64, cell);
+    for (int16_t n = 0; n <= 12; ++n)
+    {
+        for (int again = 0; again < 3; ++again)
+        {
+            std::vector<int16_t> cached, walked;
+            t.query(cached, cell, *cache);
+            t.query(walked, cell);
+            ASSERT_EQ(cached, walked) << n << " objects";
+            ASSERT_EQ(walked.size(), (size_t)n);
+        }
+        put(n + 1, 10 + n, 10, 5, 5);
+        t.insert(FakeRef{(int16_t)(n + 1)});
+    }
+
+    // one object per cell over 200 x 100 cells, asked cell by cell and twice
+    // over: far more rectangles than the cache holds
+    Table field;
+    for (int c = 0; c < 200; ++c)
+    {
+        for (int r = 0; r < 100; ++r)
+        {
+            const int16_t i = (int16_t)(c * 100 + r + 1);
+            put(i, c * 64 + 20, r * 64 + 20, 10 + (c + r) % 40, 10);
+            field.insert(FakeRef{i});
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int c = 0; c < 200; c += 1 + pass)
+        {
+            for (int r = 0; r < 100; ++r)
+            {
+                rect_external q;
+                makeRect(c * 64, r * 64, 64 * (1 + r % 3), 64, q);
+                std::vector<int16_t> cached, walked;
+                field.query(cached, q, *cache);
+                field.query(walked, q);
+                ASSERT_EQ(cached, walked) << c << ", " << r;
+            }
+        }
+    }
+}
+
+// The grown query rectangle taken without clamps equals the clamped one for
+// boxes on both sides of the range where it is taken so, and for boxes that
+// are not finite or far out.
+TEST_F(TreeGrid, GrownRectangleWithoutClampsMatchesTheClampedOne)
+{
+    const double in = INNER_LIMIT, lim = COORD_LIMIT;
+    const double places[] = {0,         -0.0, 0.5,    -31.5,   1e-300,  in - 64.5, in - 1,
+                             in - 0.25, in,   in + 1, -in + 1, -in,     -in - 0.5, lim,
+                             -lim,      1e12, -1e300, NAN,     INFINITY};
+    const double sizes[] = {0, 0.25, 10, 31, 31.5, 32, 64, 300, -1, 1e9, INFINITY, NAN};
+    for (const double x : places)
+        for (const double y : {0.0, in - 3, -in - 3})
+            for (const double w : sizes)
+                for (const int32_t m : {0, 2, 32})
+                    for (const bool widen : {false, true})
+                    {
+                        rect_external fast, plain;
+                        const bool a = grownRect(x, y, w, 10, m, widen, fast);
+                        const bool b = grownRectPlain(x, y, w, 10, m, widen, plain);
+                        ASSERT_EQ(a, b) << x << " " << y << " " << w << " " << m << " " << widen;
+                        if (a)
+                        {
+                            ASSERT_EQ(fast, plain) << x << " " << y << " " << w << " " << m << " " << widen;
+                        }
+                    }
 }

@@ -647,6 +647,53 @@ TEST_F(Trees, LocationSortAgreesWithTheComparison)
     }
 }
 
+// The sorts of a few entries (by insertion, on the stack) and of many give
+// the general sort's list at every length around the switch between them,
+// from any start, with entries that a growing query holds twice.
+TEST_F(Trees, SmallSortsAgreeWithTheGeneralSort)
+{
+    const double values[] = {-1e300, -0.0, 0.0, 16, 16.000000000000004, 32, NAN};
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(values)) - 1);
+    for (size_t n = 0; n <= 40; ++n)
+    {
+        for (size_t from = 0; from <= std::min<size_t>(n, 3); ++from)
+        {
+            for (int round = 0; round < 20; ++round)
+            {
+                std::vector<BaseRef_t> list;
+                for (size_t k = 0; k < n; ++k)
+                {
+                    // every fifth entry repeats an earlier one
+                    const int i = (k > 0 && rng() % 5 == 0) ? list[rng() % k].i : (int)(rng() % 500) + 1;
+                    Block[i].Location.X = values[pick(rng)];
+                    Block[i].Location.Y = values[pick(rng)];
+                    list.push_back(BaseRef_t(i));
+                }
+                const auto indices = [](const std::vector<BaseRef_t>& l)
+                {
+                    std::vector<int> v;
+                    for (BaseRef_t r : l)
+                        v.push_back(r.i);
+                    return v;
+                };
+                std::vector<BaseRef_t> fast = list, plain = list;
+                sortByID(fast, from);
+                std::sort(plain.begin() + (long)from, plain.end(), Comparisons::ID());
+                ASSERT_EQ(indices(fast), indices(plain)) << "by index, " << n << " entries from " << from;
+
+                fast = list;
+                plain = list;
+                sortByLoc<BlockRef_t>(fast, from);
+                std::sort(plain.begin() + (long)from, plain.end(), Comparisons::Loc<BlockRef_t>());
+                ASSERT_EQ(indices(fast), indices(plain)) << "by place, " << n << " entries from " << from;
+            }
+        }
+    }
+    for (int i = 0; i <= 500; ++i)
+        Block[i] = Block_t();
+}
+
 // Every query kind gathers its answer through the grid's fixed-size batch:
 // answers whose length ends at each place around the batch's size, piled in
 // one cell (a deep chain), piled before further full cells, spread one to a

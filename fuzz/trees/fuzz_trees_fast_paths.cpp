@@ -1,0 +1,320 @@
+// The spatial index's fast paths against its plain ones on the same input:
+// two tables of a stand-in kind get the same objects, one filed, moved, taken
+// out and asked through the fast paths (re-filing in place, the crowded cells'
+// index, the batch walk and its tables, the answer cache), the other through
+// the plain paths alone; their answers, their order and every cell's chain
+// must agree. The input also sorts small and large lists of blocks and builds
+// query rectangles, each compared with its general form.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "main/trees/tree_compare.h"
+#include "main/trees/tree_query_cache.h"
+#include "main/trees/tree_table.h"
+
+#include "fuzz_reached.h"
+
+namespace
+{
+
+struct Box
+{
+    double X = 0, Y = 0, Height = 0, Width = 0;
+};
+
+constexpr int MAX_OBJECTS = 400;
+Box s_boxes[MAX_OBJECTS + 1];
+
+struct FuzzRef
+{
+    int16_t idx;
+};
+
+} // namespace
+
+template <> struct trees::tree_traits<FuzzRef>
+{
+    static const char* name() { return "fuzzed object"; }
+    static raw_ref_t raw(FuzzRef r) { return r.idx; }
+    static Box box(FuzzRef r) { return s_boxes[r.idx]; }
+    static Box layer_box(FuzzRef r) { return s_boxes[r.idx]; }
+};
+
+namespace
+{
+
+using Table = trees::table_t<FuzzRef>;
+using trees::rect_external;
+
+[[noreturn]] void differ(const char* what)
+{
+    std::fprintf(stderr, "fast and plain paths differ: %s\n", what);
+    std::abort();
+}
+
+struct Reader
+{
+    const uint8_t* p;
+    size_t n;
+
+    bool more() const { return n > 0; }
+    uint8_t byte()
+    {
+        if (!n)
+            return 0;
+        --n;
+        return *p++;
+    }
+    int16_t word() { return (int16_t)((byte() << 8) | byte()); }
+    double raw()
+    {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 8) | byte();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    // Mostly places near a few cells and a screen corner, so that objects pile
+    // up in deep chains; now and then any double.
+    double place()
+    {
+        const uint8_t kind = byte();
+        if (kind < 8)
+            return raw();
+        const double anchor = (kind & 0x30) == 0x30 ? 2048 - 96 : (kind & 0x30) == 0x20 ? -2048 : 0;
+        return anchor + (int8_t)byte() * 8.0 + (kind & 3) * 0.25;
+    }
+    double size()
+    {
+        const uint8_t kind = byte();
+        if (kind < 4)
+            return raw();
+        if (kind < 12)
+            return (double)byte() * 24; // across screens
+        return (kind & 63) * 4.0 + (kind >> 6) * 0.5;
+    }
+    Box box()
+    {
+        Box b;
+        b.X = place();
+        b.Y = place();
+        b.Width = size();
+        b.Height = size();
+        return b;
+    }
+};
+
+// Every used cell's chain, node by node: the entries in use with their bits.
+using CellState = std::tuple<int32_t, int32_t, int, std::vector<std::vector<std::pair<int16_t, uint8_t>>>>;
+
+std::vector<CellState> cells(const Table& t)
+{
+    std::vector<CellState> out;
+    t.grid().forEachUsedCell(
+        [&](int32_t sx, int32_t sy, int cell, const trees::node_t& head)
+        {
+            std::vector<std::vector<std::pair<int16_t, uint8_t>>> chain;
+            for (const trees::node_t* n = &head; n; n = n->next)
+            {
+                chain.emplace_back();
+                for (int i = 0; i < n->count; ++i)
+                    chain.back().emplace_back(n->slots[i], n->bitsOf(i));
+            }
+            out.emplace_back(sx, sy, cell, std::move(chain));
+        });
+    return out;
+}
+
+void compareTables(const Table& fast, const Table& plain)
+{
+    if (fast.size() != plain.size())
+        differ("the number of filed objects");
+    for (int16_t i = 1; i <= MAX_OBJECTS; ++i)
+    {
+        const rect_external* a = fast.filedRect(FuzzRef{i});
+        const rect_external* b = plain.filedRect(FuzzRef{i});
+        if ((a == nullptr) != (b == nullptr) || (a && *a != *b))
+            differ("a filed rectangle");
+    }
+    if (cells(fast) != cells(plain))
+        differ("the cells' chains");
+}
+
+void compareQuery(const Table& fast, const Table& plain, trees::query_cache_t& cache, const rect_external& r)
+{
+    std::vector<int16_t> walked, cached, wanted;
+    fast.query(walked, r);
+    fast.query(cached, r, cache);
+    plain.queryPlain(wanted, r);
+    if (walked != wanted)
+        differ("a query's answer");
+    if (cached != wanted)
+        differ("a cached answer");
+    if (!wanted.empty())
+        FuzzReached::mark();
+}
+
+// The sorts of a query's answer against the general sort with the order's comparison.
+void compareSorts(Reader& rd)
+{
+    static const double values[] = {-INFINITY,          -1e300, -32.5, -0.0,  0.0,      1e-310, 16,
+                                    16.000000000000004, 32,     64,    1e300, INFINITY, NAN};
+    const size_t n = rd.byte() % 41;
+    const size_t from = n ? rd.byte() % (n + 1) : 0;
+    std::vector<BaseRef_t> list;
+    for (size_t k = 0; k < n; ++k)
+    {
+        // a few indices twice, as a growing query's list may hold them
+        const uint8_t b = rd.byte();
+        const int i = (b & 0x80) && k ? list[b % k].i : (int)k + 1;
+        Block[i].Location.X = values[rd.byte() % std::size(values)];
+        Block[i].Location.Y = values[rd.byte() % std::size(values)];
+        list.push_back(BaseRef_t(i));
+    }
+
+    std::vector<BaseRef_t> a = list, b = list;
+    sortByLoc<BlockRef_t>(a, from);
+    std::sort(b.begin() + (long)from, b.end(), Comparisons::Loc<BlockRef_t>());
+    const auto same = [](const std::vector<BaseRef_t>& x, const std::vector<BaseRef_t>& y)
+    {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](BaseRef_t p, BaseRef_t q) { return p.i == q.i; });
+    };
+    if (!same(a, b))
+        differ("the location sort");
+
+    a = list;
+    b = list;
+    sortByID(a, from);
+    std::sort(b.begin() + (long)from, b.end(), Comparisons::ID());
+    if (!same(a, b))
+        differ("the index sort");
+}
+
+// The query rectangles without clamps against the clamped forms.
+void compareRects(Reader& rd)
+{
+    const double x = rd.byte() & 1 ? rd.raw() : rd.place();
+    const double y = rd.byte() & 1 ? rd.raw() : rd.place();
+    const double w = rd.size(), h = rd.size();
+    // boxes right at the edges of the range without clamps
+    const uint8_t near = rd.byte();
+    const double edge = trees::INNER_LIMIT + ((int8_t)rd.byte()) * 0.25;
+    const double bx = near & 1 ? ((near & 2) ? edge : -edge) : x;
+    const double by = near & 4 ? ((near & 8) ? edge : -edge) : y;
+
+    rect_external fast, slow;
+    if (trees::makeRect(bx, by, w, h, fast) != trees::makeRectSlow(bx, by, w, h, slow) || fast != slow)
+        differ("a box's rectangle");
+
+    const int32_t m = (near & 0x10) ? 32 : (near & 0x20) ? 2 : 0;
+    const bool widen = near & 0x40;
+    rect_external grown, plain;
+    const bool a = trees::grownRect(bx, by, w, h, m, widen, grown);
+    const bool b = trees::grownRectPlain(bx, by, w, h, m, widen, plain);
+    if (a != b || (a && grown != plain))
+        differ("a grown query rectangle");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static auto s_cache = std::make_unique<trees::query_cache_t>();
+    std::fill(std::begin(s_boxes), std::end(s_boxes), Box());
+    auto fast = std::make_unique<Table>();
+    auto plain = std::make_unique<Table>();
+    Reader rd{data, size};
+    int steps = 0;
+
+    const auto file = [&](int16_t i)
+    {
+        if (fast->contains(FuzzRef{i}))
+            fast->update(FuzzRef{i});
+        else
+            fast->insert(FuzzRef{i});
+        if (plain->contains(FuzzRef{i}))
+            plain->updatePlain(FuzzRef{i});
+        else
+            plain->insertPlain(FuzzRef{i});
+    };
+
+    while (rd.more())
+    {
+        const uint8_t op = rd.byte();
+        const int16_t i = (int16_t)(1 + (uint16_t)rd.word() % MAX_OBJECTS);
+        switch (op % 8)
+        {
+        case 0: // file or re-file at a new place
+            s_boxes[i] = rd.box();
+            file(i);
+            break;
+        case 1: // a small step, mostly inside the same cells
+        {
+            Box& b = s_boxes[i];
+            b.X += (int8_t)rd.byte() / 16.0;
+            b.Y += (int8_t)rd.byte() / 16.0;
+            fast->update(FuzzRef{i});
+            plain->updatePlain(FuzzRef{i});
+            break;
+        }
+        case 2:
+            fast->erase(FuzzRef{i});
+            plain->erasePlain(FuzzRef{i});
+            break;
+        case 3: // a pile: objects from i on at one place
+        {
+            const Box b = rd.box();
+            // deep piles of small objects, shallow ones of large objects
+            rect_external r;
+            trees::makeRect(b.X, b.Y, b.Width, b.Height, r);
+            const int count = trees::cellsCovered(r) <= 16 ? rd.byte() % 160 : rd.byte() % 8;
+            for (int k = 0; k < count; ++k)
+            {
+                const int16_t j = (int16_t)(1 + (i - 1 + k) % MAX_OBJECTS);
+                s_boxes[j] = b;
+                file(j);
+            }
+            break;
+        }
+        case 4:
+        case 5:
+        {
+            const Box b = rd.box();
+            rect_external r;
+            trees::makeRect(b.X, b.Y, b.Width, b.Height, r);
+            compareQuery(*fast, *plain, *s_cache, r);
+            // the same again, as the frame after asks it
+            compareQuery(*fast, *plain, *s_cache, r);
+            break;
+        }
+        case 6:
+            if (op & 0x80)
+                compareSorts(rd);
+            else
+                compareRects(rd);
+            break;
+        default: // everything out, the screens kept
+            if (op & 0x40)
+            {
+                fast->eraseAllKeepScreens();
+                for (int16_t k = 1; k <= MAX_OBJECTS; ++k)
+                    plain->erasePlain(FuzzRef{k});
+            }
+            break;
+        }
+        if (++steps % 128 == 0)
+            compareTables(*fast, *plain);
+    }
+    compareTables(*fast, *plain);
+    return 0;
+}
