@@ -2,6 +2,8 @@
 // join. Not a timed test; run it by hand on a release build.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <random>
 
 #include "layers/layers.h"
@@ -203,5 +205,66 @@ void BM_MoveOneInAPile(benchmark::State& state)
     s_filled = false;
 }
 BENCHMARK(BM_MoveOneInAPile);
+
+// Files kBlocks blocks of 32 x 32, all in one cell or spread over the level.
+void fillBlocks(bool piled)
+{
+    treeLevelCleanAll();
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> x(-200000, 220000), y(-2000, 0);
+    numBlock = kBlocks;
+    for (int i = 1; i <= kBlocks; ++i)
+    {
+        Block[i] = Block_t();
+        Block[i].Location.X = piled ? 64.0 * 5 + 8 : std::floor(x(rng) / 32) * 32;
+        Block[i].Location.Y = piled ? 64.0 * 3 + 8 : std::floor(y(rng) / 32) * 32;
+        Block[i].Location.Width = 32;
+        Block[i].Location.Height = 32;
+        treeBlockAddLayer(LAYER_NONE, i);
+    }
+}
+
+// Moves every block once: a step that keeps it in its cells and back
+// (range 0), or a move to other cells and back (range 1).
+double moveEachBlock(int how)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double step = how == 0 ? 0.5 : 128;
+    for (int i = 1; i <= kBlocks; ++i)
+    {
+        Block[i].Location.X += step;
+        treeBlockUpdateLayer(LAYER_NONE, i);
+        Block[i].Location.X -= step;
+        treeBlockUpdateLayer(LAYER_NONE, i);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Moving one block of a cell where all 20000 are piled against moving one of
+// the same level spread out: the crowded cell's index must keep the cost of a
+// move independent of the pile (goal: a ratio of 3 or less). Reports the time
+// of one move in each and their ratio.
+void BM_CrowdedCellMoveOverSpread(benchmark::State& state)
+{
+    const int how = (int)state.range(0);
+    double spread = 0, crowded = 0;
+    for (auto _ : state)
+    {
+        fillBlocks(false);
+        const double a = moveEachBlock(how);
+        fillBlocks(true);
+        const double b = moveEachBlock(how);
+        spread += a;
+        crowded += b;
+        state.SetIterationTime(a + b);
+    }
+    const double moves = 2.0 * kBlocks * (double)state.iterations();
+    state.counters["spread_ns"] = spread / moves * 1e9;
+    state.counters["crowded_ns"] = crowded / moves * 1e9;
+    state.counters["ratio"] = crowded / spread;
+    treeLevelCleanAll();
+    s_filled = false;
+}
+BENCHMARK(BM_CrowdedCellMoveOverSpread)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

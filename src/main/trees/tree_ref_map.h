@@ -16,6 +16,13 @@ using raw_ref_t = int16_t;
 // reference itself (modulo its size), so that the consecutive indices of a
 // kind sit in consecutive slots and a look-up is one or two probes. It grows
 // by doubling and never allocates while its size stays below what it held.
+//
+// Entries are kept in Robin Hood order (along a run no entry lies further
+// from its home slot than the one after it, bar the run's start): a look-up
+// stops at the first entry closer to its home than the key would be, and a
+// removal moves back only the entries after it that are away from home. So
+// taking one reference out of a long run of consecutive ones (a pile of
+// objects in one cell) costs no more than anywhere else.
 template <class V> class ref_map_t
 {
 public:
@@ -33,18 +40,15 @@ public:
     // Stores the value of key, replacing any earlier one.
     void set(raw_ref_t key, const V& v)
     {
+        const size_t at = slotOf(key);
+        if (at != npos)
+        {
+            m_slots[at].value = v;
+            return;
+        }
         if ((m_count + 1) * 2 > m_slots.size())
             grow();
-        size_t i = home(key);
-        while (m_slots[i].used && m_slots[i].key != key)
-            i = (i + 1) & m_mask;
-        if (!m_slots[i].used)
-        {
-            m_slots[i].used = true;
-            m_slots[i].key = key;
-            ++m_count;
-        }
-        m_slots[i].value = v;
+        place(key, v);
     }
 
     void erase(raw_ref_t key)
@@ -52,23 +56,17 @@ public:
         size_t i = slotOf(key);
         if (i == npos)
             return;
-        // the entries after it in its run move back, so no look-up stops early
-        size_t j = i;
+        // the entries after it that are away from home move back one slot
         while (true)
         {
-            m_slots[i].used = false;
-            do
-            {
-                j = (j + 1) & m_mask;
-                if (!m_slots[j].used)
-                {
-                    --m_count;
-                    return;
-                }
-            } while (inRun(home(m_slots[j].key), i, j));
+            const size_t j = (i + 1) & m_mask;
+            if (!m_slots[j].used || distance(j) == 0)
+                break;
             m_slots[i] = m_slots[j];
             i = j;
         }
+        m_slots[i].used = false;
+        --m_count;
     }
 
     void clear()
@@ -112,20 +110,50 @@ private:
 
     size_t home(raw_ref_t key) const { return (size_t)(uint16_t)key & m_mask; }
 
-    // Whether a slot whose entry belongs at h lies in the run from i (exclusive)
-    // to j (inclusive), where it must stay.
-    static bool inRun(size_t h, size_t i, size_t j) { return i <= j ? (i < h && h <= j) : (i < h || h <= j); }
+    // How far the entry in slot i lies from its home slot.
+    size_t distance(size_t i) const { return (i - home(m_slots[i].key)) & m_mask; }
 
     size_t slotOf(raw_ref_t key) const
     {
         if (m_count == 0)
             return npos;
-        for (size_t i = home(key);; i = (i + 1) & m_mask)
+        size_t i = home(key);
+        for (size_t d = 0;; ++d, i = (i + 1) & m_mask)
         {
             if (!m_slots[i].used)
                 return npos;
             if (m_slots[i].key == key)
                 return i;
+            // an entry closer to its home than the key would be: the key is not here
+            if (distance(i) < d)
+                return npos;
+        }
+    }
+
+    // Files a key that is not present, in a table with room.
+    void place(raw_ref_t key, const V& v)
+    {
+        slot_t carried;
+        carried.value = v;
+        carried.key = key;
+        carried.used = true;
+        size_t i = home(key);
+        for (size_t d = 0;; ++d, i = (i + 1) & m_mask)
+        {
+            slot_t& sl = m_slots[i];
+            if (!sl.used)
+            {
+                sl = carried;
+                ++m_count;
+                return;
+            }
+            // the entry closer to its home gives way and goes on from here
+            const size_t sd = distance(i);
+            if (sd < d)
+            {
+                std::swap(sl, carried);
+                d = sd;
+            }
         }
     }
 
@@ -140,7 +168,7 @@ private:
         for (const slot_t& sl : old)
         {
             if (sl.used)
-                set(sl.key, sl.value);
+                place(sl.key, sl.value);
         }
     }
 
