@@ -203,6 +203,8 @@ struct Autocode
     void HeartSystem();
     static void VeskControl(int action, double value);
 
+    // Gives both texts back to the string bank (a record set aside for reuse).
+    void releaseTexts() { release(); }
     // Lets go of both texts without telling the string bank (the bank may be
     // gone: the store's static destructor runs in no fixed order with it).
     void abandonTexts()

@@ -134,6 +134,7 @@ void AutocodeManager::Clear()
     commands.clear();
     pending.clear();
     globalCommands.clear();
+    m_spare.clear();
     enabled = false;
     globalsEnabled = false;
     heartCount = 2;

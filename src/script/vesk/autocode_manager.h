@@ -81,6 +81,9 @@ public:
     // ---- scheduling ----
     void DoEvents(bool init);
     void ClearExpired();
+    // The same clean-up record by record, as the batched one must leave the
+    // store and its indexes; kept for the tests that compare the two.
+    void ClearExpiredOneByOne();
     void ActivateCustomEvents(int section, int block);
 
     // A new frame or level: the copy budget starts anew.
@@ -94,6 +97,12 @@ private:
                     const char* logFormat);
 
     size_t m_copiesThisFrame = 0;
+    // the keys a clean-up touches (kept: their room serves the next one)
+    std::vector<int32_t> m_cleanSections;
+    std::vector<const std::string*> m_cleanRefs;
+    // nodes of cleaned-up commands (records without texts) for the next
+    // copies, freed with the store's other lists
+    std::list<Autocode> m_spare;
     size_t m_errorsDropped = 0;
 };
 

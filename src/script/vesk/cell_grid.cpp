@@ -151,7 +151,9 @@ void CellManager::GetObjectsOfInterest(std::vector<CellObj>& out, double x, doub
 
 void CellManager::SortByNearest(std::vector<CellObj>& list, double x, double y)
 {
-    std::vector<double> dist(list.size());
+    // kept from one sort to the next: a frame of bouncing sprites allocates nothing
+    static std::vector<double> dist;
+    dist.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i)
     {
         const CellObj& o = list[i];

@@ -10,7 +10,6 @@
 namespace
 {
 constexpr double c_two63 = 9223372036854775808.0;
-constexpr double c_two31 = 2147483648.0;
 
 // Equality of two script values as the old engine tested it (both scaled and
 // rounded), kept for every value that the scaling cannot overflow.
@@ -83,17 +82,6 @@ int64_t f2i_reduce(double v)
     if (std::fabs(v) >= c_two63)
         v = std::fmod(v, c_two63);
     return static_cast<int64_t>(v);
-}
-
-int32_t scriptToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= c_two31 - 1.0)
-        return std::numeric_limits<int32_t>::max();
-    if (v <= -c_two31)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 float memToFloat(double v)

@@ -95,8 +95,18 @@ inline int32_t trunc32(double v)
 
 // The one conversion of a script number into an integer argument for the
 // whole script layer: truncation toward zero, saturation at the 32-bit
-// limits, 0 for NaN.
-int32_t scriptToInt(double v);
+// limits, 0 for NaN. Inline: sprites and their hit boxes convert every
+// coordinate of every step.
+inline int32_t scriptToInt(double v)
+{
+    if (v != v)
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 // A double in single precision without undefined behaviour: beyond the float
 // range it becomes the infinity of its sign.

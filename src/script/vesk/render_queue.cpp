@@ -17,6 +17,7 @@
 #include "script/vesk/autocode_manager.h"
 #include "script/vesk/helpers.h"
 #include "script/vesk/mem_values.h"
+#include "script/vesk/stable_order.h"
 
 namespace
 {
@@ -354,15 +355,17 @@ void Renderer::RenderBelowPriority(double p)
     if (!m_inFrameRender || m_drawnCount >= m_queue.size())
         return;
 
+    RenderOp** const begin = m_queue.data();
+    RenderOp** const end = begin + m_queue.size();
     if (m_sortedCount == 0)
     {
-        std::stable_sort(m_queue.begin(), m_queue.end(), priorityLess);
+        StableOrder::sort(begin, end, m_sortScratch, priorityLess);
         m_sortedCount = m_queue.size();
     }
     else if (m_sortedCount < m_queue.size())
     {
-        const auto mid = m_queue.begin() + static_cast<std::ptrdiff_t>(m_sortedCount);
-        std::stable_sort(mid, m_queue.end(), priorityLess);
+        RenderOp** const mid = begin + m_sortedCount;
+        StableOrder::sort(mid, end, m_sortScratch, priorityLess);
 
         double limit = p;
         if (m_drawnCount < m_sortedCount && m_queue[m_drawnCount]->Priority < limit)
@@ -375,7 +378,8 @@ void Renderer::RenderBelowPriority(double p)
             ++at;
             ++m_drawnCount;
         }
-        std::inplace_merge(m_queue.begin(), mid, m_queue.end(), priorityLess);
+        RenderOp** const all = m_queue.data();
+        StableOrder::merge(all, all + m_sortedCount, all + m_queue.size(), m_sortScratch, priorityLess);
         m_sortedCount = m_queue.size();
     }
 

@@ -182,6 +182,8 @@ private:
     size_t m_sortedCount = 0;
     size_t m_drawnCount = 0;
     std::vector<RenderOp*> m_queue;
+    // room of the priority sort, kept from frame to frame
+    std::vector<RenderOp*> m_sortScratch;
     std::vector<std::string> m_debugMessages;
     std::unordered_map<int32_t, std::unique_ptr<VeskImage>> m_images;
     size_t m_heapTexts = 0;

@@ -1,6 +1,7 @@
 // When commands run: the frame's run of every command, the clean-up of
 // expired ones, and the copies of triggered custom blocks.
 
+#include <algorithm>
 #include <iterator>
 
 #include "Logger/log_run.h"
@@ -50,7 +51,81 @@ void AutocodeManager::DoEvents(bool init)
     scriptBatchEnd();
 }
 
+namespace
+{
+bool goesAtCleanUp(const Autocode* cmd)
+{
+    return cmd->expired || cmd->type == AT_Invalid;
+}
+
+// Takes what the clean-up erases out of the index lists named by the keys, in
+// one pass over each list; the others keep their order.
+template <class Key, class Handle, class KeyOf>
+void compactIndex(std::unordered_map<Key, std::vector<Autocode*>>& index, std::vector<Handle>& keys,
+                  KeyOf keyOf)
+{
+    std::sort(keys.begin(), keys.end(),
+              [&](const Handle& a, const Handle& b) { return keyOf(a) < keyOf(b); });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [&](const Handle& a, const Handle& b) { return keyOf(a) == keyOf(b); }),
+               keys.end());
+    for (const Handle& key : keys)
+    {
+        const auto it = index.find(keyOf(key));
+        if (it == index.end())
+            continue;
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(), goesAtCleanUp), list.end());
+        if (list.empty())
+            index.erase(it);
+    }
+    keys.clear();
+}
+} // namespace
+
 void AutocodeManager::ClearExpired()
+{
+    if (!hasExpired)
+        return;
+    // A load-time section of thousands of one-shot commands expires at once:
+    // each index list is compacted once instead of searched once per command.
+    for (auto* list : {&commands, &globalCommands})
+    {
+        for (Autocode& cmd : *list)
+        {
+            if (!goesAtCleanUp(&cmd))
+                continue;
+            // neighbours share their section and name mostly: one key for a run
+            if (m_cleanSections.empty() || m_cleanSections.back() != cmd.section)
+                m_cleanSections.push_back(cmd.section);
+            const std::string& ref = cmd.RefName();
+            if (!ref.empty() && (m_cleanRefs.empty() || *m_cleanRefs.back() != ref))
+                m_cleanRefs.push_back(&ref);
+        }
+        const bool global = (list == &globalCommands);
+        // before the records go: their names live in the string bank until then
+        compactIndex(global ? globalSectionIndex : sectionIndex, m_cleanSections,
+                     [](int32_t s) { return s; });
+        compactIndex(global ? globalRefIndex : refIndex, m_cleanRefs,
+                     [](const std::string* r) -> const std::string& { return *r; });
+        for (auto it = list->begin(); it != list->end();)
+        {
+            if (!goesAtCleanUp(&*it))
+            {
+                ++it;
+                continue;
+            }
+            // the record lets its texts go now, as an erased one would; its
+            // node waits for the next triggered copy (the level's end frees
+            // what is left)
+            it->releaseTexts();
+            m_spare.splice(m_spare.end(), *list, it++);
+        }
+    }
+    hasExpired = false;
+}
+
+void AutocodeManager::ClearExpiredOneByOne()
 {
     if (!hasExpired)
         return;
@@ -96,7 +171,15 @@ void AutocodeManager::ActivateCustomEvents(int section, int block)
             }
             if (!storeHasRoom())
                 return;
-            pending.push_front(*tpl);
+            // a node of a cleaned-up command is taken again: a frame that
+            // triggers blocks allocates nothing once the store has run a while
+            if (m_spare.empty())
+                pending.push_front(*tpl);
+            else
+            {
+                pending.splice(pending.begin(), m_spare, m_spare.begin());
+                pending.front() = *tpl;
+            }
             Autocode& copy = pending.front();
             copy.activated = true;
             copy.section = section < 1000 ? section - 1 : section;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "globals/globals.h"
@@ -44,6 +45,40 @@ bool hitsBlock(const Hitbox& hb, const Block_t* b)
     const Location_t& l = b->Location;
     return hb.Test(toInt(l.X), toInt(l.Y), toInt(l.Width), toInt(l.Height));
 }
+
+// Lists for the block queries of sprite steps, kept from one step to the
+// next so that a frame of moving sprites allocates nothing once they have
+// grown. A query can nest (a sprite that dies inside one runs its death
+// components, which may make sprites whose birth components ask again), so
+// each level of nesting has a list of its own; a deque keeps the outer ones
+// in place while a new level is added.
+class QueryList
+{
+public:
+    QueryList() : m_list(acquire()) {}
+    ~QueryList() { s_depth--; }
+    QueryList(const QueryList&) = delete;
+    QueryList& operator=(const QueryList&) = delete;
+
+    std::vector<CellObj>& get() { return m_list; }
+
+private:
+    static std::vector<CellObj>& acquire()
+    {
+        if (s_depth == s_lists.size())
+            s_lists.emplace_back();
+        std::vector<CellObj>& list = s_lists[s_depth++];
+        list.clear();
+        return list;
+    }
+
+    static std::deque<std::vector<CellObj>> s_lists;
+    static size_t s_depth;
+    std::vector<CellObj>& m_list;
+};
+
+std::deque<std::vector<CellObj>> QueryList::s_lists;
+size_t QueryList::s_depth = 0;
 
 void objectsUnder(const CSprite* s, std::vector<CellObj>& out)
 {
@@ -254,9 +289,11 @@ void BumpMove(CSprite* s, SpriteComponent* c)
     s->Y += s->YSpeed;
 
     const Hitbox& hb = s->m_Hitbox;
-    std::vector<CellObj> found;
+    QueryList foundList;
+    std::vector<CellObj>& found = foundList.get();
     objectsUnder(s, found);
-    std::vector<CellObj> candidates;
+    QueryList candidateList;
+    std::vector<CellObj>& candidates = candidateList.get();
     for (const CellObj& o : found)
     {
         if (o.Type == CLOBJ_BLOCK && blockUsable(o.Object) && hitsBlock(hb, o.Object))
@@ -323,7 +360,8 @@ void CrashMove(CSprite* s, SpriteComponent*)
 {
     s->X += s->XSpeed;
     s->Y += s->YSpeed;
-    std::vector<CellObj> found;
+    QueryList foundList;
+    std::vector<CellObj>& found = foundList.get();
     objectsUnder(s, found);
     for (const CellObj& o : found)
     {
@@ -383,6 +421,8 @@ void BasicAnimate(CSprite* s, SpriteComponent* c)
         s->AnimCountdown = s->AnimPeriod;
         s->Frames.clear();
         // a strip cannot hold more frames than its picture has rows
+        if (n > 0)
+            s->Frames.reserve(static_cast<size_t>(std::min(n, 65536)));
         for (int i = 0; i < n && i < 65536; ++i)
             s->Frames.push_back(VeskRect{0, i * fh, toInt(s->Width), fh});
         s->FramesBuilt = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "script/vesk/autocode.h"
+#include "script/vesk/inline_vector.h"
 
 struct VeskImage;
 
@@ -116,7 +117,8 @@ public:
     int32_t AnimPeriod = 0;
     int32_t AnimCountdown = 0;
     int32_t CurrentFrame = 0;
-    std::vector<VeskRect> Frames;
+    // a strip's frames (a few, so kept in place)
+    InlineVector<VeskRect, 8> Frames;
     std::vector<SpriteComponent> BirthComponents;
     // a deque: components appended while one of them runs leave it in place
     std::deque<SpriteComponent> BehaviourComponents;

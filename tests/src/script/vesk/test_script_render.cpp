@@ -2,6 +2,10 @@
 // coordinates, the pool's bound and the image store.
 #include "script_fixture.h"
 
+#include <random>
+
+#include "script/vesk/stable_order.h"
+
 namespace
 {
 // An operation that notes where and when it is drawn.
@@ -268,4 +272,96 @@ TEST_F(ScriptRender, ImagesFromTheLevelOrEpisodeFolderOnly)
             EXPECT_EQ(d.w, 8) << "the source is clipped to the picture";
         }
     EXPECT_TRUE(found);
+}
+
+TEST(ScriptRenderOrder, TheKeptBufferSortAndMergeOrderAsTheStandardOnes)
+{
+    // generated queues of every length around the insertion runs and their
+    // merging passes, with few and many ties; the sort is compared with
+    // std::stable_sort and the merge of two sorted parts, split anywhere,
+    // with std::inplace_merge
+    struct Item
+    {
+        double priority;
+        int id;
+    };
+    const auto less = [](const Item& a, const Item& b) { return a.priority < b.priority; };
+    const size_t run = StableOrder::c_run;
+    std::vector<size_t> sizes = {0, 1, 2, 3, 1000, 4990};
+    for (size_t k : {1u, 2u, 3u, 4u, 8u})
+        for (size_t d : {run * k - 1, run * k, run * k + 1})
+            sizes.push_back(d);
+    enum Shape
+    {
+        FewTies,
+        ManyTies,
+        AllTied,
+        Ascending,
+        Descending,
+        Sawtooth
+    };
+    std::mt19937 rng(89);
+    std::vector<Item> scratch;
+    for (size_t n : sizes)
+    {
+        for (Shape shape : {FewTies, ManyTies, AllTied, Ascending, Descending, Sawtooth})
+        {
+            std::vector<Item> items(n);
+            for (size_t i = 0; i < n; i++)
+            {
+                double p = 0;
+                switch (shape)
+                {
+                case FewTies:
+                    p = static_cast<double>(rng() % 100000) / 7.0 - 5000;
+                    break;
+                case ManyTies:
+                    p = static_cast<double>(rng() % 9) - 4;
+                    break;
+                case AllTied:
+                    p = 1.0;
+                    break;
+                case Ascending:
+                    p = static_cast<double>(i / 3);
+                    break;
+                case Descending:
+                    p = -static_cast<double>(i / 3);
+                    break;
+                case Sawtooth:
+                    p = static_cast<double>(i % 37);
+                    break;
+                }
+                items[i] = Item{p, static_cast<int>(i)};
+            }
+            const auto ids = [](const std::vector<Item>& v)
+            {
+                std::vector<int> out;
+                for (const Item& it : v)
+                    out.push_back(it.id);
+                return out;
+            };
+            const std::string what = std::to_string(n) + " items, shape " + std::to_string(shape);
+
+            std::vector<Item> expected = items;
+            std::stable_sort(expected.begin(), expected.end(), less);
+            std::vector<Item> got = items;
+            StableOrder::sort(got.data(), got.data() + got.size(), scratch, less);
+            EXPECT_EQ(ids(got), ids(expected)) << what;
+
+            for (size_t mid : {size_t(0), size_t(1), n / 2, n > 0 ? n - 1 : 0, n, run, run + 1})
+            {
+                if (mid > n)
+                    continue;
+                std::vector<Item> parts = items;
+                std::stable_sort(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(mid), less);
+                std::stable_sort(parts.begin() + static_cast<std::ptrdiff_t>(mid), parts.end(), less);
+                std::vector<Item> merged = parts;
+                std::inplace_merge(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(mid),
+                                   merged.end(), less);
+                StableOrder::merge(parts.data(), parts.data() + mid, parts.data() + parts.size(), scratch,
+                                   less);
+                EXPECT_EQ(ids(parts), ids(merged)) << what << ", split at " << mid;
+            }
+        }
+    }
 }

@@ -2,6 +2,10 @@
 // the store's indexes and the caps that keep a self-triggering script bounded.
 #include "script_fixture.h"
 
+#include <map>
+#include <random>
+#include <sstream>
+
 #include "mechanics/events.h"
 #include "mechanics/layer_registry.h"
 
@@ -272,4 +276,97 @@ TEST_F(ScriptSchedule, InputAndEventCommands)
     frame();
     EXPECT_EQ(gAutoMan.GetVar("n"), 1);
     recentlyTriggeredEvents.clear();
+}
+
+TEST(ScriptCleanUp, TheBatchedCleanUpLeavesWhatTheOneByOneCleanUpLeaves)
+{
+    // generated stores: sections and names shared by many commands or by
+    // none, some commands expired or unknown, in the level's list and in the
+    // global one; each is cleaned both ways and the lists and indexes compared
+    struct Shape
+    {
+        const char* what;
+        int sections;  // distinct section numbers
+        int names;     // distinct reference names (0: none)
+        int expiredIn; // one in this many expires (0: none, 1: all)
+        int size;
+    };
+    const Shape shapes[] = {
+        {"nothing expired", 4, 3, 0, 200},
+        {"all expired", 4, 3, 1, 200},
+        {"one load-time section of one-shots", 1, 0, 1, 5000},
+        {"every other one", 3, 2, 2, 501},
+        {"one in seven, many names", 50, 40, 7, 1000},
+        {"one command", 1, 1, 1, 1},
+        {"an empty store", 1, 1, 1, 0},
+    };
+    const int32_t sectionNumbers[] = {-2, -1, 0, 3, 1000, 1001, 998};
+    std::mt19937 rng(88);
+    for (const Shape& shape : shapes)
+    {
+        for (int variant = 0; variant < 4; variant++)
+        {
+            auto batched = std::make_unique<AutocodeManager>();
+            auto plain = std::make_unique<AutocodeManager>();
+            for (int i = 0; i < shape.size; i++)
+            {
+                const bool global = rng() % 4 == 0;
+                const int32_t section =
+                    shape.sections <= 7 ? sectionNumbers[rng() % static_cast<unsigned>(shape.sections)]
+                                        : static_cast<int32_t>(rng() % static_cast<unsigned>(shape.sections));
+                const std::string name = shape.names > 0 && rng() % 3 != 0
+                                             ? "n" + std::to_string(rng() % unsigned(shape.names))
+                                             : "";
+                const bool expired = shape.expiredIn > 0 && rng() % unsigned(shape.expiredIn) == 0;
+                const bool unknown = !expired && rng() % 50 == 0;
+                for (AutocodeManager* m : {batched.get(), plain.get()})
+                {
+                    auto& list = global ? m->globalCommands : m->commands;
+                    list.emplace_back(unknown ? AT_Invalid : AT_SetVar, i, 0, 0, 0, STRINGINDEX_NONE, 0, 0,
+                                      AllocS(name));
+                    Autocode& cmd = list.back();
+                    cmd.section = section;
+                    cmd.expired = expired;
+                    if (global)
+                        m->addToIndexGlob(cmd);
+                    else
+                        m->addToIndex(cmd);
+                    m->hasExpired = true;
+                }
+            }
+            batched->ClearExpired();
+            plain->ClearExpiredOneByOne();
+
+            // a command by its number (the target column), lists by their numbers
+            const auto numbers = [](const std::list<Autocode>& l)
+            {
+                std::vector<double> out;
+                for (const Autocode& c : l)
+                    out.push_back(c.target);
+                return out;
+            };
+            const auto indexed = [](const auto& index)
+            {
+                std::map<std::string, std::vector<double>> out;
+                for (const auto& e : index)
+                {
+                    std::ostringstream key;
+                    key << e.first;
+                    for (const Autocode* c : e.second)
+                        out[key.str()].push_back(c->target);
+                }
+                return out;
+            };
+            const std::string what = std::string(shape.what) + " #" + std::to_string(variant);
+            EXPECT_EQ(numbers(batched->commands), numbers(plain->commands)) << what;
+            EXPECT_EQ(numbers(batched->globalCommands), numbers(plain->globalCommands)) << what;
+            EXPECT_EQ(indexed(batched->sectionIndex), indexed(plain->sectionIndex)) << what;
+            EXPECT_EQ(indexed(batched->refIndex), indexed(plain->refIndex)) << what;
+            EXPECT_EQ(indexed(batched->globalSectionIndex), indexed(plain->globalSectionIndex)) << what;
+            EXPECT_EQ(indexed(batched->globalRefIndex), indexed(plain->globalRefIndex)) << what;
+            EXPECT_FALSE(batched->hasExpired) << what;
+            for (const Autocode& c : batched->commands)
+                EXPECT_FALSE(c.expired || c.type == AT_Invalid) << what;
+        }
+    }
 }

@@ -325,3 +325,94 @@ TEST_F(ScriptSprites, TimersAnimationAndBlinking)
     gSpriteMan.RunSprites();
     EXPECT_TRUE(b->Visible);
 }
+
+TEST_F(ScriptSprites, ACrashWhoseDeathMakesCrashingSpritesKeepsEachQueryItsOwn)
+{
+    // the crash dies once for each block it meets; each death makes a wider
+    // child whose birth crashes too, inside the parent's query of the grid
+    // (over more cells than the parent's, so its list outgrows the parent's)
+    for (int x = 96; x <= 416; x += 32)
+        addBlock(x, 96);
+    gCellMan.ScanLevel(true);
+    auto child = std::make_unique<CSprite>();
+    child->Width = 300;
+    child->Height = 16;
+    child->m_Hitbox.Width = 300;
+    child->m_Hitbox.Height = 16;
+    child->AddBirthComponent(comp(SpriteFunc::CrashMove));
+    child->AddDeathComponent(comp(count));
+    gSpriteMan.AddBlueprint("child", std::move(child));
+
+    CSprite* s = place(120, 82, 16, 16);
+    s->AddBehaviorComponent(comp(SpriteFunc::CrashMove));
+    SpriteComponent spawn = comp(SpriteFunc::GenerateInRadius);
+    spawn.Data5 = "child";
+    s->AddDeathComponent(spawn);
+    s_counter = 0;
+    gSpriteMan.RunSprites();
+    EXPECT_TRUE(s->Dead);
+    EXPECT_EQ(gSpriteMan.CountSprites(), 3u) << "a child for each of the parent's two blocks";
+    EXPECT_EQ(s_counter, 22) << "each child met all eleven blocks";
+}
+
+TEST(ScriptInlineVector, HoldsWhatAStandardVectorHoldsAroundItsInlineRoom)
+{
+    // fillings of every length around the inline room, refilled after a
+    // clear (the heap room then stays), copied, and reserved ahead or not
+    using Small = InlineVector<VeskRect, 8>;
+    const auto same = [](const Small& s, const std::vector<VeskRect>& v)
+    {
+        if (s.size() != v.size() || s.empty() != v.empty())
+            return false;
+        for (size_t i = 0; i < v.size(); i++)
+        {
+            const VeskRect& a = s[i];
+            const VeskRect& b = v[i];
+            if (a.left != b.left || a.top != b.top || a.width != b.width || a.height != b.height)
+                return false;
+            if (&a != s.begin() + i)
+                return false;
+        }
+        return s.end() == s.begin() + s.size();
+    };
+    for (size_t first : {0u, 1u, 7u, 8u, 9u, 16u, 17u, 300u})
+    {
+        for (size_t second : {0u, 7u, 8u, 9u, 40u})
+        {
+            for (bool reserve : {false, true})
+            {
+                Small s;
+                std::vector<VeskRect> v;
+                if (reserve)
+                    s.reserve(first);
+                for (size_t i = 0; i < first; i++)
+                {
+                    const VeskRect r{int32_t(i), int32_t(i * 2), 28, 32};
+                    s.push_back(r);
+                    v.push_back(r);
+                }
+                EXPECT_TRUE(same(s, v)) << first;
+                const Small copy = s;
+                const std::vector<VeskRect> firstFilling = v;
+                EXPECT_TRUE(same(copy, v)) << first << " copied";
+
+                s.clear();
+                v.clear();
+                EXPECT_TRUE(same(s, v));
+                for (size_t i = 0; i < second; i++)
+                {
+                    const VeskRect r{int32_t(100 + i), 0, 1, 2};
+                    s.push_back(r);
+                    v.push_back(r);
+                }
+                if (second > 0)
+                {
+                    s[second - 1] = VeskRect{-1, -2, -3, -4};
+                    v[second - 1] = VeskRect{-1, -2, -3, -4};
+                }
+                EXPECT_TRUE(same(s, v)) << first << " then " << second;
+                EXPECT_TRUE(same(copy, firstFilling)) << first << ": a copy keeps its own";
+            }
+        }
+    }
+}
