@@ -12,6 +12,7 @@
 
 GLuint GLProgramObject::s_last_program = 0;
 int GLProgramObject::s_essl_tl_pref[2] = {0, 0};
+bool GLProgramObject::s_translate_always = false;
 std::string GLProgramObject::s_scratch;
 
 namespace
@@ -136,6 +137,8 @@ GLuint GLProgramObject::s_compile_shader(GLenum type, const char* source)
     }
 
     const bool translatorReady = QuenzaShaderTranslator::Inited();
+    if (translatorReady && s_translate_always && s_essl_tl_pref[v] == PREF_UNKNOWN)
+        s_essl_tl_pref[v] = PREF_TRANSLATE;
     if (translatorReady && s_essl_tl_pref[v] == PREF_TRANSLATE)
     {
         std::string translated;

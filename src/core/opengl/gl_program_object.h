@@ -80,6 +80,9 @@ public:
     static void s_reset_supported_versions();
     //! For tests: 0 not known yet, 1 native, 2 translated; index 0 for "#version 100" sources.
     static int s_preference(int esVersionIndex) { return s_essl_tl_pref[esVersionIndex & 1]; }
+    //! For tests and measurements: with the translator up, GLSL ES sources are translated
+    //! without a try of the driver (which here takes them as they are).
+    static void s_force_translation(bool on) { s_translate_always = on; }
 
 private:
     void m_link_program(GLuint vertex, GLuint fragment, bool isParticle);
@@ -89,6 +92,7 @@ private:
     GLUniformSteps::Sink m_sink();
 
     static int s_essl_tl_pref[2];
+    static bool s_translate_always;
     static std::string s_scratch;
 
     GLuint m_program = 0;

@@ -1,10 +1,12 @@
 #include "core/opengl/gl_shader_translator.h"
 
+#include <map>
+
 #include "Logger/logger.h"
 
 namespace
 {
-//! No translator is built into this system: it never comes up.
+//! No library installed: the translator never comes up.
 class AbsentTranslatorLibrary : public ShaderTranslatorLibrary
 {
 public:
@@ -16,6 +18,28 @@ public:
 };
 
 AbsentTranslatorLibrary s_absent;
+
+//! A translation, kept for the next program with the same source.
+struct Translation
+{
+    bool ok = false;
+    std::string code;
+    std::string log;
+};
+
+// Programs share sources (seven built-ins the standard vertex shader) and
+// pictures build theirs again when they are decoded again: each source is
+// translated once for an output format. Bounded, as episodes bring sources.
+constexpr size_t c_maxKeptBytes = 8 * 1024 * 1024;
+std::map<std::string, Translation> s_kept[2]; // vertex, fragment
+size_t s_keptBytes = 0;
+
+void forgetTranslations()
+{
+    s_kept[0].clear();
+    s_kept[1].clear();
+    s_keptBytes = 0;
+}
 
 const char* shaderKind(GLenum type)
 {
@@ -34,6 +58,11 @@ void QuenzaShaderTranslator::useLibrary(ShaderTranslatorLibrary* library)
     s_library = library ? library : &s_absent;
 }
 
+ShaderTranslatorLibrary* QuenzaShaderTranslator::library()
+{
+    return s_library == &s_absent ? nullptr : s_library;
+}
+
 void QuenzaShaderTranslator::EnsureInit()
 {
     if (s_libraryInited)
@@ -50,6 +79,7 @@ void QuenzaShaderTranslator::EnsureInit()
 
 void QuenzaShaderTranslator::CloseCompilers()
 {
+    forgetTranslations();
     if (s_compilersMade)
         s_library->destructCompilers();
     s_compilersMade = false;
@@ -113,15 +143,38 @@ bool QuenzaShaderTranslator::TranslateShader(std::string& out, const std::string
     if (!Inited())
         return false;
 
-    std::string code, log;
-    const bool ok = s_library->compile(type, source, code, log);
-    if (!ok)
+    std::map<std::string, Translation>& kept = s_kept[type == GL_VERTEX_SHADER ? 0 : 1];
+    Translation fresh;
+    const Translation* t = &fresh;
+    const auto found = kept.find(source);
+    if (found != kept.end())
+        t = &found->second;
+    else
+    {
+        fresh.ok = s_library->compile(type, source, fresh.code, fresh.log);
+        // one far larger than any shader is not worth a place
+        const size_t bytes = source.size() + fresh.code.size() + fresh.log.size();
+        if (bytes <= c_maxKeptBytes / 8)
+        {
+            if (s_keptBytes + bytes > c_maxKeptBytes)
+                forgetTranslations();
+            s_keptBytes += bytes;
+            t = &kept.emplace(source, std::move(fresh)).first->second;
+        }
+    }
+
+    if (!t->ok)
         pLogWarning("ShaderTranslator: failed to translate %s shader", shaderKind(type));
-    if (!log.empty())
-        pLogWarning("ShaderTranslator: %s shader translation log:\n%s", shaderKind(type), log.c_str());
-    if (ok)
-        out = code;
-    return ok;
+    if (!t->log.empty())
+        pLogWarning("ShaderTranslator: %s shader translation log:\n%s", shaderKind(type), t->log.c_str());
+    if (t->ok)
+        out = t->code;
+    return t->ok;
+}
+
+size_t QuenzaShaderTranslator::keptTranslations()
+{
+    return s_kept[0].size() + s_kept[1].size();
 }
 
 void QuenzaShaderTranslator::EnsureQuit()

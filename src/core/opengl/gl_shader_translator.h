@@ -2,11 +2,14 @@
 /*
  * The backup path for GLSL ES sources a desktop driver refuses: a translator
  * to desktop GLSL. The wrapper is static and drives a translator library
- * through a small interface. This system ships none, so the library the
- * wrapper starts with never comes up: sources go to the driver as they are
- * and a rejection is final. Tests install a library of their own.
+ * through a small interface; the program installs the one over glslang and
+ * SPIRV-Cross (core/opengl/glsl_translator/) when it was built with them.
+ * Until a library is installed the wrapper never comes up: sources go to the
+ * driver as they are and a rejection is final. Each source is translated once
+ * for an output format; the translation is kept for the next program.
  */
 
+#include <cstddef>
 #include <string>
 
 #include <GL/glew.h>
@@ -42,14 +45,17 @@ public:
     static bool Inited();
     //! `out` gets the desktop source; false (logged) when translation failed.
     static bool TranslateShader(std::string& out, const std::string& source, GLenum type);
+    //! The sources translated (or refused) for the current output format.
+    static size_t keptTranslations();
     static void EnsureQuit();
 
     //! The output format for a desktop context of that version.
     static int outputFormatFor(int major, int minor);
     static int outputFormat() { return s_outputFormat; }
 
-    //! For tests: drive `library` instead (null: the one of this system). Quits the current one first.
+    //! Drives `library` from now on (null: none, the translator never comes up). Quits the current one first.
     static void useLibrary(ShaderTranslatorLibrary* library);
+    static ShaderTranslatorLibrary* library();
 
 private:
     static ShaderTranslatorLibrary* s_library;

@@ -5,6 +5,8 @@
 #include "control/controls_hooks.h"
 #include "core/events.h"
 #include "core/frm_main.h"
+#include "core/opengl/gl_shader_translator.h"
+#include "core/opengl/glsl_translator/glsl_translator.h"
 #include "core/render.h"
 #include "core/power.h"
 #include "core/sdl/core_sdl.h"
@@ -117,6 +119,8 @@ void installPlatform()
     { SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y), color); };
     g_renderText.printScreenCenter = [](const char* text, int font, int y, QzColor color)
     { SuperPrintScreenCenter(text, font, static_cast<float>(y), color); };
+    // GLSL ES sources a desktop driver refuses are translated (none when built without the libraries)
+    QuenzaShaderTranslator::useLibrary(desktopGlslTranslator());
 }
 
 // What the input devices' hotkeys and the frame's controls reach.
@@ -246,6 +250,7 @@ void removeSeams()
     g_frmMainHooks = FrmMainHooks_t();
     XPower::s_ticks = nullptr;
     XPower::s_query = nullptr;
+    QuenzaShaderTranslator::useLibrary(nullptr);
     g_frmMain.setPlatform(nullptr);
 
     g_configHookTargets = ConfigHookTargets_t();

@@ -1,6 +1,6 @@
 // The parts of the OpenGL renderer that need no context: plane depths, the
 // driver's version text, the drawing paths a context offers, the feature
-// line, batching and the quad maths.
+// line, batching, the quad maths and the shader translator's wrapper.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -314,4 +314,76 @@ TEST(QuenzaShaderTranslator, AbsentLibraryLeavesSourcesToTheDriver)
         QuenzaShaderTranslator::TranslateShader(out, "#version 100\nvoid main() {}\n", GL_VERTEX_SHADER));
     EXPECT_EQ(out, "untouched");
     QuenzaShaderTranslator::EnsureQuit();
+}
+
+namespace
+{
+//! Counts what it is asked; "refuse" in a source fails it.
+class CountingTranslator : public ShaderTranslatorLibrary
+{
+public:
+    int calls = 0;
+    bool initialize() override { return true; }
+    void finalize() override {}
+    bool constructCompilers(int) override { return true; }
+    void destructCompilers() override {}
+    bool compile(GLenum, const std::string& source, std::string& code, std::string& log) override
+    {
+        calls++;
+        if (source.find("refuse") != std::string::npos)
+        {
+            log = "refused";
+            return false;
+        }
+        code = "translated " + std::to_string(calls);
+        return true;
+    }
+};
+} // namespace
+
+TEST(QuenzaShaderTranslator, EachSourceIsTranslatedOncePerOutputFormat)
+{
+    CountingTranslator lib;
+    QuenzaShaderTranslator::useLibrary(&lib);
+    QuenzaShaderTranslator::EnsureInit();
+    QuenzaShaderTranslator::SetOpenGLVersion(3, 3);
+    ASSERT_TRUE(QuenzaShaderTranslator::Inited());
+
+    std::string first, again;
+    ASSERT_TRUE(QuenzaShaderTranslator::TranslateShader(first, "void main() {}", GL_VERTEX_SHADER));
+    ASSERT_TRUE(QuenzaShaderTranslator::TranslateShader(again, "void main() {}", GL_VERTEX_SHADER));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(lib.calls, 1);
+    ASSERT_TRUE(QuenzaShaderTranslator::TranslateShader(again, "void main() {}", GL_FRAGMENT_SHADER));
+    EXPECT_EQ(lib.calls, 2) << "the other stage is another translation";
+
+    // a refusal is kept too, and still says so each time
+    std::string out = "untouched";
+    EXPECT_FALSE(QuenzaShaderTranslator::TranslateShader(out, "refuse", GL_FRAGMENT_SHADER));
+    EXPECT_FALSE(QuenzaShaderTranslator::TranslateShader(out, "refuse", GL_FRAGMENT_SHADER));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_EQ(lib.calls, 3);
+    EXPECT_EQ(QuenzaShaderTranslator::keptTranslations(), 3u);
+
+    // another output format translates again
+    QuenzaShaderTranslator::SetOpenGLVersion(4, 5);
+    EXPECT_EQ(QuenzaShaderTranslator::keptTranslations(), 0u);
+    ASSERT_TRUE(QuenzaShaderTranslator::TranslateShader(again, "void main() {}", GL_VERTEX_SHADER));
+    EXPECT_EQ(lib.calls, 4);
+
+    // what is kept stays bounded: 200 sources of 64 KiB are more than it keeps
+    const size_t before = static_cast<size_t>(lib.calls);
+    for (int i = 0; i < 200; i++)
+    {
+        std::string source(64 * 1024, ' ');
+        source += std::to_string(i);
+        QuenzaShaderTranslator::TranslateShader(out, source, GL_FRAGMENT_SHADER);
+    }
+    EXPECT_EQ(static_cast<size_t>(lib.calls), before + 200);
+    EXPECT_LT(QuenzaShaderTranslator::keptTranslations(), 200u);
+    EXPECT_GT(QuenzaShaderTranslator::keptTranslations(), 0u);
+
+    QuenzaShaderTranslator::EnsureQuit();
+    EXPECT_EQ(QuenzaShaderTranslator::keptTranslations(), 0u);
+    QuenzaShaderTranslator::useLibrary(nullptr);
 }

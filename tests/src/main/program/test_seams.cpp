@@ -13,6 +13,8 @@
 #include "control/controls_hooks.h"
 #include "core/events.h"
 #include "core/frm_main.h"
+#include "core/opengl/gl_shader_translator.h"
+#include "core/opengl/glsl_translator/glsl_translator.h"
 #include "gameplay/scene.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
@@ -71,6 +73,12 @@ TEST_F(Seams, TheLevelFrameAndTheWorldMapReachTheEditor)
     EXPECT_EQ(g_levelDrawHooks.drawEditorUI, &DrawEditorLevel_UI);
 }
 
+TEST_F(Seams, TheRenderersShaderTranslatorDrivesTheBuiltLibrary)
+{
+    // null when the build had no glslang or SPIRV-Cross: then there is none to drive
+    EXPECT_EQ(QuenzaShaderTranslator::library(), desktopGlslTranslator());
+}
+
 TEST_F(Seams, RemovingThemLeavesEveryHookTableAsAtStart)
 {
     removeSeams();
@@ -84,6 +92,7 @@ TEST_F(Seams, RemovingThemLeavesEveryHookTableAsAtStart)
     EXPECT_TRUE(sameBytes(g_levelDrawHooks, LevelDrawHooks_t()));
     EXPECT_TRUE(sameBytes(g_soundLoadUi, SoundLoadUi_t()));
     EXPECT_TRUE(sameBytes(g_testRunHooks, TestRunHooks_t()));
+    EXPECT_EQ(QuenzaShaderTranslator::library(), nullptr);
 
     // and the gameplay core's shake goes nowhere again
     doShakeScreen(4, 4, 1, 10, 0.5);
