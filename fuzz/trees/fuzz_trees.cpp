@@ -12,6 +12,8 @@
 namespace
 {
 
+constexpr int s_maxBlocks = 600;
+
 struct Reader
 {
     const uint8_t* p;
@@ -64,9 +66,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (r.more())
     {
         const uint8_t op = r.byte();
+        // mostly a few blocks; a pile op files many, so answers grow long
         const int idx = 1 + (r.byte() % 64);
-        switch (op % 6)
+        switch (op % 7)
         {
+        case 6: // a pile of blocks from idx on at one place, some on layer 3
+        {
+            const Location_t l = readBox(r);
+            // deep piles of small blocks, a few large ones
+            trees::rect_external rect;
+            trees::makeRect(l.X, l.Y, l.Width, l.Height, rect);
+            const int count = trees::cellsCovered(rect) <= 16 ? r.byte() + r.byte() : r.byte() % 8;
+            for (int k = 0; k < count; ++k)
+            {
+                const int i = 1 + (idx - 1 + k) % s_maxBlocks;
+                treeBlockRemoveLayer(Block[i].Layer, i);
+                Block[i].Location = l;
+                Block[i].Layer = (k & 7) == 0 ? 3 : LAYER_NONE;
+                if (i > numBlock)
+                    numBlock = i;
+                treeBlockAddLayer(Block[i].Layer, i);
+            }
+            break;
+        }
         case 0: // file a block
         {
             const Location_t l = readBox(r);
@@ -115,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     treeLevelCleanAll();
-    for (int i = 0; i <= 64; ++i)
+    for (int i = 0; i <= s_maxBlocks; ++i)
         Block[i] = Block_t();
     Layer[3] = Layer_t();
     return 0;

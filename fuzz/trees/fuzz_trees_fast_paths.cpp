@@ -1,10 +1,13 @@
 // The spatial index's fast paths against its plain ones on the same input:
-// two tables of a stand-in kind get the same objects, one filed, moved, taken
-// out and asked through the fast paths (re-filing in place, the crowded cells'
-// index, the batch walk and its tables, the answer cache), the other through
-// the plain paths alone; their answers, their order and every cell's chain
-// must agree. The input also sorts small and large lists of blocks and builds
-// query rectangles, each compared with its general form.
+// the input's steps (objects filed, moved and taken out, piles in deep and
+// crowded chains, queries) run twice on a table of a stand-in kind, once
+// through the fast paths (re-filing in place, the crowded cells' index, the
+// batch walk and its tables, the answer cache) and once through the plain
+// paths alone; every answer, its order, the filed rectangles and every cell's
+// chain must agree. (The two runs come one after the other, so that the grid's
+// shared screen budget refuses the same filings in both.) The input also sorts
+// lists of blocks and builds query rectangles, each compared with its general
+// form.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -134,37 +137,72 @@ std::vector<CellState> cells(const Table& t)
     return out;
 }
 
-void compareTables(const Table& fast, const Table& plain)
+// The filed rectangles and every used cell's chain.
+struct TableState
 {
-    if (fast.size() != plain.size())
-        differ("the number of filed objects");
+    std::vector<std::pair<int16_t, rect_external>> rects;
+    std::vector<CellState> cells;
+
+    bool operator==(const TableState& o) const { return rects == o.rects && cells == o.cells; }
+    bool operator!=(const TableState& o) const { return !(*this == o); }
+};
+
+// What the fast run saw, for the plain run to see again.
+struct Record
+{
+    bool plain = false;
+    std::vector<std::vector<int16_t>> answers;
+    std::vector<TableState> states;
+    size_t nextAnswer = 0, nextState = 0;
+
+    void answer(std::vector<int16_t> v)
+    {
+        if (!plain)
+            answers.push_back(std::move(v));
+        else if (nextAnswer >= answers.size() || answers[nextAnswer++] != v)
+            differ("a query's answer");
+    }
+    void state(TableState v)
+    {
+        if (!plain)
+            states.push_back(std::move(v));
+        else if (nextState >= states.size() || states[nextState++] != v)
+            differ("the filed rectangles or the cells' chains");
+    }
+};
+
+void noteTable(const Table& t, Record& rec)
+{
+    TableState st;
     for (int16_t i = 1; i <= MAX_OBJECTS; ++i)
     {
-        const rect_external* a = fast.filedRect(FuzzRef{i});
-        const rect_external* b = plain.filedRect(FuzzRef{i});
-        if ((a == nullptr) != (b == nullptr) || (a && *a != *b))
-            differ("a filed rectangle");
+        if (const rect_external* r = t.filedRect(FuzzRef{i}))
+            st.rects.emplace_back(i, *r);
     }
-    if (cells(fast) != cells(plain))
-        differ("the cells' chains");
+    st.cells = cells(t);
+    rec.state(std::move(st));
 }
 
-void compareQuery(const Table& fast, const Table& plain, trees::query_cache_t& cache, const rect_external& r)
+void noteQuery(const Table& t, trees::query_cache_t& cache, const rect_external& r, Record& rec)
 {
-    std::vector<int16_t> walked, cached, wanted;
-    fast.query(walked, r);
-    fast.query(cached, r, cache);
-    plain.queryPlain(wanted, r);
-    if (walked != wanted)
-        differ("a query's answer");
-    if (cached != wanted)
-        differ("a cached answer");
-    if (!wanted.empty())
+    std::vector<int16_t> answer;
+    if (rec.plain)
+        t.queryPlain(answer, r);
+    else
+    {
+        t.query(answer, r);
+        std::vector<int16_t> cached;
+        t.query(cached, r, cache);
+        if (cached != answer)
+            differ("a cached answer");
+    }
+    if (!answer.empty())
         FuzzReached::mark();
+    rec.answer(std::move(answer));
 }
 
 // The sorts of a query's answer against the general sort with the order's comparison.
-void compareSorts(Reader& rd)
+void compareSorts(Reader& rd, bool compare)
 {
     static const double values[] = {-INFINITY,          -1e300, -32.5, -0.0,  0.0,      1e-310, 16,
                                     16.000000000000004, 32,     64,    1e300, INFINITY, NAN};
@@ -181,6 +219,8 @@ void compareSorts(Reader& rd)
         list.push_back(BaseRef_t(i));
     }
 
+    if (!compare)
+        return;
     std::vector<BaseRef_t> a = list, b = list;
     sortByLoc<BlockRef_t>(a, from);
     std::sort(b.begin() + (long)from, b.end(), Comparisons::Loc<BlockRef_t>());
@@ -201,7 +241,7 @@ void compareSorts(Reader& rd)
 }
 
 // The query rectangles without clamps against the clamped forms.
-void compareRects(Reader& rd)
+void compareRects(Reader& rd, bool compare)
 {
     const double x = rd.byte() & 1 ? rd.raw() : rd.place();
     const double y = rd.byte() & 1 ? rd.raw() : rd.place();
@@ -211,6 +251,8 @@ void compareRects(Reader& rd)
     const double edge = trees::INNER_LIMIT + ((int8_t)rd.byte()) * 0.25;
     const double bx = near & 1 ? ((near & 2) ? edge : -edge) : x;
     const double by = near & 4 ? ((near & 8) ? edge : -edge) : y;
+    if (!compare)
+        return;
 
     rect_external fast, slow;
     if (trees::makeRect(bx, by, w, h, fast) != trees::makeRectSlow(bx, by, w, h, slow) || fast != slow)
@@ -225,27 +267,31 @@ void compareRects(Reader& rd)
         differ("a grown query rectangle");
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// One run of the input's steps on a table, by the fast paths or the plain ones.
+void play(const uint8_t* data, size_t size, Record& rec, trees::query_cache_t& cache)
 {
-    static auto s_cache = std::make_unique<trees::query_cache_t>();
     std::fill(std::begin(s_boxes), std::end(s_boxes), Box());
-    auto fast = std::make_unique<Table>();
-    auto plain = std::make_unique<Table>();
+    auto table = std::make_unique<Table>();
+    Table& t = *table;
+    const bool plain = rec.plain;
     Reader rd{data, size};
     int steps = 0;
 
+    const auto update = [&](int16_t i)
+    {
+        if (plain)
+            t.updatePlain(FuzzRef{i});
+        else
+            t.update(FuzzRef{i});
+    };
     const auto file = [&](int16_t i)
     {
-        if (fast->contains(FuzzRef{i}))
-            fast->update(FuzzRef{i});
+        if (t.contains(FuzzRef{i}))
+            update(i);
+        else if (plain)
+            t.insertPlain(FuzzRef{i});
         else
-            fast->insert(FuzzRef{i});
-        if (plain->contains(FuzzRef{i}))
-            plain->updatePlain(FuzzRef{i});
-        else
-            plain->insertPlain(FuzzRef{i});
+            t.insert(FuzzRef{i});
     };
 
     while (rd.more())
@@ -263,13 +309,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Box& b = s_boxes[i];
             b.X += (int8_t)rd.byte() / 16.0;
             b.Y += (int8_t)rd.byte() / 16.0;
-            fast->update(FuzzRef{i});
-            plain->updatePlain(FuzzRef{i});
+            update(i);
             break;
         }
         case 2:
-            fast->erase(FuzzRef{i});
-            plain->erasePlain(FuzzRef{i});
+            if (plain)
+                t.erasePlain(FuzzRef{i});
+            else
+                t.erase(FuzzRef{i});
             break;
         case 3: // a pile: objects from i on at one place
         {
@@ -292,29 +339,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const Box b = rd.box();
             rect_external r;
             trees::makeRect(b.X, b.Y, b.Width, b.Height, r);
-            compareQuery(*fast, *plain, *s_cache, r);
+            noteQuery(t, cache, r, rec);
             // the same again, as the frame after asks it
-            compareQuery(*fast, *plain, *s_cache, r);
+            noteQuery(t, cache, r, rec);
             break;
         }
         case 6:
+        {
+            // the same bytes are read in both runs; the fast one compares
+            Reader sub = rd;
             if (op & 0x80)
-                compareSorts(rd);
+                compareSorts(sub, !plain);
             else
-                compareRects(rd);
+                compareRects(sub, !plain);
+            rd = sub;
             break;
+        }
         default: // everything out, the screens kept
             if (op & 0x40)
             {
-                fast->eraseAllKeepScreens();
-                for (int16_t k = 1; k <= MAX_OBJECTS; ++k)
-                    plain->erasePlain(FuzzRef{k});
+                if (plain)
+                {
+                    for (int16_t k = 1; k <= MAX_OBJECTS; ++k)
+                        t.erasePlain(FuzzRef{k});
+                }
+                else
+                    t.eraseAllKeepScreens();
             }
             break;
         }
         if (++steps % 128 == 0)
-            compareTables(*fast, *plain);
+            noteTable(t, rec);
     }
-    compareTables(*fast, *plain);
+    noteTable(t, rec);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static auto s_cache = std::make_unique<trees::query_cache_t>();
+    Record rec;
+    play(data, size, rec, *s_cache);
+    rec.plain = true;
+    play(data, size, rec, *s_cache);
+    if (rec.nextAnswer != rec.answers.size() || rec.nextState != rec.states.size())
+        differ("the number of steps");
     return 0;
 }
