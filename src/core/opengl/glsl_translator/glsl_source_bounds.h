@@ -23,8 +23,9 @@ constexpr size_t c_maxSourceBytes = 64 * 1024;
 constexpr uint64_t c_maxExpandedTokens = uint64_t(1) << 18;
 //! Macro uses inside macro uses (and arguments inside arguments).
 constexpr int c_maxMacroNesting = 64;
-//! Nested expressions and statements of the syntax tree.
-constexpr int c_maxTreeDepth = 512;
+//! Nested expressions and statements of the syntax tree: SPIRV-Cross takes some
+//! 6 KiB of stack for each statement nested in another, and a main thread may have 1 MiB.
+constexpr int c_maxTreeDepth = 256;
 
 //! True when `source` keeps the bounds; else false and `why` says which it breaks.
 bool withinBounds(const std::string& source, std::string& why);

@@ -222,6 +222,24 @@ TEST_F(GlslTranslatorTest, ARefusedSourceGivesItsReason)
     }
 }
 
+TEST_F(GlslTranslatorTest, DeepButOrdinarySourcesTranslate)
+{
+    const std::string head = "#version 100\nprecision mediump float;\nuniform float u;\nvoid main() {\n";
+    std::string sum = head + "float a = u";
+    for (int i = 0; i < 200; i++)
+        sum += " + u";
+    sum += ";\ngl_FragColor = vec4(a);\n}\n";
+    std::string ifs = head + "float a = u;\n";
+    for (int i = 0; i < 60; i++)
+        ifs += "if (a > 0.0) { a *= 0.5;\n";
+    ifs += std::string(60, '}') + "\ngl_FragColor = vec4(a);\n}\n";
+    for (const std::string& source : {sum, ifs})
+    {
+        std::string out, log;
+        EXPECT_TRUE(translate(GL_FRAGMENT_SHADER, source, out, log)) << log;
+    }
+}
+
 TEST_F(GlslTranslatorTest, TheLogOfABrokenSourceStaysShort)
 {
     std::string source = "#version 100\nprecision mediump float;\nvoid main() {\n";
