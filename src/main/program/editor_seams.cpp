@@ -14,6 +14,7 @@
 #include "graphics/scene_logic/render_res.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_loop/test_run.h"
+#include "main/game_loop/world_loop.h"
 #include "globals/string_bank.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "main/cheats/cheats.h"
@@ -25,8 +26,9 @@
 // The string bank releases the cursor's texts before it is emptied, the
 // layer registry keeps the cursor's layer through swaps and deletions, the
 // scene shows the edited section, the level and world-map drawing draw the
-// editor's overlay and panel, and the editor notices the device in use, asks for
-// names on the text-entry screen and shows the controls' names; a test start
+// editor's overlay and panel, and the editor notices the device in use, plays
+// a held music box's music, asks for names on the text-entry screen and shows
+// the controls' names; a test start
 // drops custom fonts, may go full screen and shows the level's start screen.
 void installEditorSeams()
 {
@@ -37,6 +39,8 @@ void installEditorSeams()
     setEditorCursorLayerRef(&EditorCursor.Layer);
     g_sceneHooks.editorSection = [] { return curSection; };
     g_editorHooks.pollInputMethod = [] { Controls::PollInputMethod(); };
+    g_editorHooks.worldMusicDiffers = g_isWorldMusicNotSame;
+    g_editorHooks.playWorldMusic = g_playWorldMusic;
     g_editorHooks.fadeOutForExit = editorFadeOutForExit;
     g_editorHooks.startTestPlay = editorStartTestPlay;
     g_editorHooks.setEditorFile = [](const std::string& name) { Integrator::setEditorFile(name); };

@@ -1,7 +1,8 @@
 // The editor's frame in the running program, drawn through the recording
 // renderer: a world map open in the editor shows its tiles, scenery, paths
 // and level entrances as the map's own frame draws them, then the editor's
-// overlay, tool bar and pointer on top.
+// overlay, tool bar and pointer on top; a music box in the cursor plays its
+// music.
 #include "src/graphics/level_draw/level_draw_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include "editor/editor_cursor.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
+#include "globals/string_bank.h"
 #include "graphics/level_draw/world_map_draw.h"
+#include "main/game_loop/world_loop.h"
 #include "main/program/program_services.h"
 #include "main/trees/tree_world.h"
 
@@ -174,6 +177,27 @@ TEST_F(WorldEditorFrame, TheMapTheOverlayTheToolBarAndThePointerAreDrawn)
         toolBarIcons += d.y < 40 ? 1 : 0;
     EXPECT_GT(toolBarIcons, 0);
     EXPECT_GE(render.repaints, 1);
+}
+
+TEST_F(WorldEditorFrame, AHeldMusicBoxPlaysItsMusicOnce)
+{
+    curWorldMusic = 0;
+    curWorldMusicFile.clear();
+    EditorCursor.Mode = CursorMode::Music;
+    EditorCursor.HeldMusic = WorldMusic_t();
+    EditorCursor.HeldMusic.Type = 3;
+
+    // the cursor refreshes its held object every frame: the music starts once
+    SetCursor();
+    SetCursor();
+    ASSERT_EQ(rec.sound.count(SoundCall_t::StartMusic), 1);
+    EXPECT_EQ(curWorldMusic, 3);
+
+    // another box takes over
+    EditorCursor.HeldMusic.Type = 5;
+    SetCursor();
+    EXPECT_EQ(rec.sound.count(SoundCall_t::StartMusic), 2);
+    EXPECT_EQ(curWorldMusic, 5);
 }
 
 } // namespace
