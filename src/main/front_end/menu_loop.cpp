@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "control/controls.h"
+#include "editor/interprocess/integrator.h"
 #include "globals/block.h"
 #include "globals/controls_t.h"
 #include "globals/globals.h"
@@ -527,6 +528,7 @@ void MenuLoop()
     if (mainMenuUpdate())
         return;
 
+    Integrator::sync();
     updateIntroLevelActivity();
     if (EndLevel && !restartMenuIntro())
     {

@@ -7,6 +7,7 @@
 #include "control/controls.h"
 #include "core/events.h"
 #include "core/render.h"
+#include "editor/interprocess/integrator.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
@@ -175,6 +176,8 @@ void StartEpisode()
         LoadGame();
         speedRun_loadStats();
     }
+
+    Integrator::setEpisodeName(WorldName);
 
     if (WorldUnlock)
     {

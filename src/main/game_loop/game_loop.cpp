@@ -6,6 +6,7 @@
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "control/controls.h"
+#include "editor/interprocess/integrator.h"
 #include "core/render.h"
 #include "main/frame_timer/frame_stats.h"
 #include "gameplay/modal.h"
@@ -188,6 +189,7 @@ void GameLoop()
 
     g_microStats.start_task(MicroStats::Controls);
     updateControlsAndReconnect(true);
+    Integrator::sync();
 
     g_microStats.start_task(MicroStats::Layers);
     if (LevelMacro > 0)

@@ -19,6 +19,7 @@
 #include "editor/editor_custom.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
+#include "editor/interprocess/integrator.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "config/config.h"
 #include "Utils/strings.h"
@@ -454,7 +455,10 @@ void setupTestRun(const CmdLineSetup_t& setup)
     editorScreen.ResetCursor();
 
     if (!world && (replay || !setup.testEditor))
+    {
         zTestLevel(setup.testMagicHand, setup.interprocess);
+        Integrator::setLevelName(LevelName.empty() ? FileName : LevelName);
+    }
     else if (setup.testEditor && !replay)
         startEditor(setup, world);
     else

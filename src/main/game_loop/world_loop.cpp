@@ -8,6 +8,7 @@
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "control/controls.h"
+#include "editor/interprocess/integrator.h"
 #include "core/events.h"
 #include "gameplay/host.h"
 #include "gameplay/modal.h"
@@ -617,6 +618,7 @@ void WorldLoop()
     }
 
     speedRun_tick();
+    Integrator::sync();
     UpdateGraphics2(false);
     updateControlsAndReconnect(true);
     UpdateSound();

@@ -3,6 +3,7 @@
 #include "Logger/logger.h"
 #include "control/controls.h"
 #include "core/render.h"
+#include "editor/interprocess/integrator.h"
 #include "fontman/super_print.h"
 #include "globals/globals.h"
 #include "globals/type_tables.h"
@@ -279,6 +280,7 @@ void OutroLoop()
 {
     veskLoop();
     Controls::Update(false);
+    Integrator::sync();
 
     const bool quit = skipRequested();
 

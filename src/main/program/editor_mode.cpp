@@ -6,6 +6,7 @@
 #include "core/render.h"
 #include "editor/editor.h"
 #include "editor/editor_sections.h"
+#include "editor/interprocess/integrator.h"
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/world_map_draw.h"
@@ -42,6 +43,7 @@ void ProgramLevelFlow_t::editorFrame()
 void ProgramModes_t::editorUpdate()
 {
     Controls::Update(true);
+    Integrator::sync();
     UpdateEditor();
 }
 

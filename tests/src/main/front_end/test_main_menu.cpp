@@ -29,6 +29,7 @@
 
 #include "front_end_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/recording_presence.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -747,6 +748,15 @@ TEST_F(MainMenuTest, NoActivityMeansOneDemoPlayer)
     ASSERT_TRUE(mainMenuEntry());
     EXPECT_EQ(numPlayers, 1);
     EXPECT_TRUE(Player[1].Dead);
+}
+
+TEST_F(MainMenuTest, EveryMenuFramePumpsThePresence)
+{
+    tmp.write("pack/intro.lvlx", floorLevel("Intro"));
+    GameMenu = true;
+    ASSERT_TRUE(mainMenuEntry());
+    ScopedPresence presence;
+    EXPECT_EQ(presence.callbacksOf([] { MenuLoop(); }), 1);
 }
 
 TEST_F(MainMenuTest, IntroFramesReviveThePlayersAndKeepTheNpcArray)

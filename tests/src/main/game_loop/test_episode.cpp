@@ -21,6 +21,7 @@
 #include "save_filedata.h"
 #include "savx_file.h"
 #include "main/world_file/world_load.h"
+#include "support/recording_presence.h"
 #include "support/test_folders.h"
 
 namespace
@@ -408,6 +409,15 @@ TEST_F(EpisodeTest, ASavedGameLoadsBackAndCheatsWriteNothing)
     // clearing with deletion empties the slot
     ClearGame(true);
     EXPECT_FALSE(slotHoldsGame(3));
+}
+
+TEST_F(EpisodeTest, TheStartedEpisodeIsWhatThePresenceShows)
+{
+    ScopedPresence presence;
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    ASSERT_FALSE(presence.client.states.empty());
+    EXPECT_EQ(presence.client.states.back(), "Playing Episode: Two Meadows");
 }
 
 } // namespace

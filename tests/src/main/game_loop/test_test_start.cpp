@@ -10,6 +10,7 @@
 
 #include "main/game_loop/pause_loop.h"
 #include "main/status_screens/quick_reconnect.h"
+#include "support/recording_presence.h"
 
 namespace
 {
@@ -233,4 +234,12 @@ TEST_F(TestStart, ARunWithoutHooksPlaysLikeOneWithThem)
     const double withHooks = playedX();
     EXPECT_EQ(s_calls.size(), 4u);
     EXPECT_DOUBLE_EQ(withHooks, withoutHooks);
+}
+
+TEST_F(TestStart, ALevelTestedFromTheCommandLineIsWhatThePresenceShows)
+{
+    ScopedPresence presence;
+    start(1, false);
+    ASSERT_FALSE(presence.client.states.empty());
+    EXPECT_EQ(presence.client.states.back(), "Playing level: Lantern Meadow");
 }

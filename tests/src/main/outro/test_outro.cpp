@@ -25,6 +25,7 @@
 #include "mechanics/layer_registry.h"
 #include "sound/sound.h"
 #include "support/log_capture.h"
+#include "support/recording_presence.h"
 
 namespace
 {
@@ -291,4 +292,10 @@ TEST_F(OutroFrames, TheOutroEndsIntoTheMainMenu)
     EXPECT_FALSE(GameOutro);
     EXPECT_FALSE(GameOutroDoQuit);
     EXPECT_TRUE(GameMenu);
+}
+
+TEST_F(OutroFrames, EveryOutroFramePumpsThePresence)
+{
+    ScopedPresence presence;
+    EXPECT_EQ(presence.callbacksOf([] { OutroLoop(); }), 1);
 }
