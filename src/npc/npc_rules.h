@@ -1,8 +1,7 @@
 #pragma once
 // What the other gameplay subsystems call of the NPC behaviours: hits, kills,
-// deactivation, section membership and a few per-type operations. Where the
-// full per-type behaviour is not built yet, the body does the frame work that
-// every type shares (see each file).
+// deactivation, section membership, animation frames, collection and a few
+// per-type operations.
 
 #include "globals/globals.h"
 

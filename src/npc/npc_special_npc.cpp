@@ -265,8 +265,8 @@ constexpr NpcTypeSet_t s_typeRuleTypes =
         NpcType::ShyChaser3, NpcType::SpittingBoss, NpcType::ContentThrower, NpcType::ShellKicker>() |
     NpcTypeSet_t::span(NpcType::BareWalker1, NpcType::BareWalker4) | NpcTypeSets::flindor;
 
-// Picks the type's branch; families not built yet match and do nothing, so the
-// chain already decides which branch a type gets.
+// Runs the rule of the type's family; a type that two tests name gets the
+// rule of the first, so the order of the chain is part of the rules.
 void s_typeRules(int A)
 {
     if (!s_typeRuleTypes.contains(NPC[A].Type) && !NPC[A]->IsSwimmer())

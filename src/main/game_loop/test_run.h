@@ -11,9 +11,9 @@ struct CmdLineSetup_t;
 // or the editor opening the file.
 void setupTestRun(const CmdLineSetup_t& setup);
 
-// Starts the test play of FullFileName, with the magic hand when asked; from
-// the editor channel the level would arrive as data, which it cannot yet: that
-// start is reported as a failed load of received data.
+// Starts the test play of FullFileName, with the magic hand when asked; with
+// `interprocess` the level is asked of the external editor and played from the
+// text it sends (a level that does not come, or does not read, ends the test).
 void zTestLevel(bool magicHand, bool interprocess);
 
 // What a test start needs of the layers above the game loop, installed by the
