@@ -1,5 +1,7 @@
 #include "gameplay/sound.h"
 
+#include "globals/globals.h"
+
 int curMusic = -1;
 int playerHammerSFX = Sfx::Fireball;
 
@@ -92,4 +94,10 @@ void UpdateSkelbMusic()
 void UpdateAudioSection(int section)
 {
     s_sound->updateAudioSection(section);
+}
+
+void BlockSound()
+{
+    for (int i = 1; i <= 200; ++i)
+        SoundPause[i] = 10;
 }

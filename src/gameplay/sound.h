@@ -43,6 +43,8 @@ bool delayMusicIsSet();
 void ResetSoundFX();
 void UpdateSkelbMusic();
 void UpdateAudioSection(int section);
+// Every sound waits 10 frames before it may play (a level has just loaded).
+void BlockSound();
 
 // Written by the audio subsystem, read by gameplay.
 // The music number playing; negative when none.

@@ -34,6 +34,15 @@ WarpTexts_t g_warpTexts;
 namespace
 {
 std::vector<bool> s_targetReported;
+
+// the warp kinds and exit sides a level start places players by
+constexpr int c_warpPipe = 1;
+constexpr int c_warpDoor = 2;
+constexpr int c_warpInstant = 3;
+constexpr int c_exitUp = 1;
+constexpr int c_exitLeft = 2;
+constexpr int c_exitDown = 3;
+constexpr int c_exitRight = 4;
 } // namespace
 
 void clearWarpTargetReports()
@@ -562,27 +571,28 @@ bool PlayerStartAtWarp(int i, int W)
     if (W > maxWarps)
         return false;
     p.WarpArg = 0;
-    if (W < 1 || W > numWarps)
-        return true;
 
     const Warp_t& w = Warp[W];
     const SpeedlessLocation_t& O = w.Exit;
     Location_t& l = p.Location;
     switch (w.Effect)
     {
-    case 1:
+    case c_warpPipe:
         switch (w.ExitDirection)
         {
-        case 1:
-        case 3:
+        case c_exitUp:
             l.X = O.X + O.Width * 0.5 - l.Width * 0.5;
-            l.Y = w.ExitDirection == 1 ? O.Y - l.Height - 8 : O.Y + O.Height + 8;
+            l.Y = O.Y - l.Height - 8;
             break;
-        case 2:
-        case 4:
+        case c_exitDown:
+            l.X = O.X + O.Width * 0.5 - l.Width * 0.5;
+            l.Y = O.Y + O.Height + 8;
+            break;
+        case c_exitLeft:
+        case c_exitRight:
             if (p.Mount == 3)
                 p.Ducking = true;
-            l.X = w.ExitDirection == 2 ? O.X - l.Width - 8 : O.X + O.Width + 8;
+            l.X = w.ExitDirection == c_exitLeft ? O.X - l.Width - 8 : O.X + O.Width + 8;
             l.Y = O.Y + O.Height - l.Height - 2;
             break;
         default:
@@ -594,19 +604,17 @@ bool PlayerStartAtWarp(int i, int W)
         p.Effect2 = 950;
         SoundPause[Sfx::Pipe] = 0;
         break;
-    case 2:
+    case c_warpDoor:
+    case c_warpInstant:
         l.X = O.X + O.Width * 0.5 - l.Width * 0.5;
         l.Y = O.Y + O.Height - l.Height;
         CheckSection(i);
-        p.Effect = 8;
-        p.Effect2 = 2000;
-        break;
-    case 0:
-    case 3:
-        // an instant warp or a portal: the player stands at the exit
-        l.X = O.X + O.Width * 0.5 - l.Width * 0.5;
-        l.Y = O.Y + O.Height - l.Height;
-        CheckSection(i);
+        if (w.Effect == c_warpDoor)
+        {
+            p.Effect = 8;
+            p.Effect2 = 2000;
+            break;
+        }
         p.WarpCooldown = 50;
         if (w.ExitEvent != EVENT_NONE)
             TriggerEvent(w.ExitEvent, i);

@@ -14,9 +14,9 @@
 bool checkWarp(Warp_t& w, int i, Player_t& p, int A, bool backward);
 
 // Level start at warp W: puts player i at W's exit, parked inside a pipe or
-// a door (the wait then lets it out) or standing at an instant exit. False
-// when W lies beyond the warp array, which ends the placement of this and all
-// later players.
+// a door (the wait then lets it out) or standing at an instant exit (whose
+// exit event then runs). False when W lies beyond the warp array, which ends
+// the placement of this and all later players.
 bool PlayerStartAtWarp(int i, int W);
 
 // The star words of the not-enough-stars message (its text is a game string).

@@ -72,7 +72,6 @@ int CustomWorldMusicId();
 // ---- Sound effects ----
 void PlaySoundMenu(int A, int loops = 0);
 void UpdateSound();
-void BlockSound();
 void StopAllSounds();
 void Sound_ResolveSpatialMod(uint8_t& left, uint8_t& right, int l, int t, int r, int b);
 void PlaySfx(int A, int loops, int volume, uint8_t left, uint8_t right);

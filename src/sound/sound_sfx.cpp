@@ -218,12 +218,6 @@ void UpdateSound()
     g_mixer->pumpFinished();
 }
 
-void BlockSound()
-{
-    for (int i = 1; i <= 200; ++i)
-        SoundPause[i] = 10;
-}
-
 void StopAllSounds()
 {
     if (!g_mixerLoaded)

@@ -26,6 +26,7 @@
 #include "mechanics/events.h"
 #include "player/player.h"
 #include "player/player_update.h"
+#include "player/player_warp.h"
 #include "sound/sound.h"
 
 namespace
@@ -40,24 +41,6 @@ bool s_ran = false;
 int32_t s_savedStartWarp = 0;
 
 constexpr int c_maxWarpIndex = 2000;
-
-enum WarpEffect
-{
-    WARP_PIPE = 1,
-    WARP_DOOR = 2,
-    WARP_INSTANT = 3,
-};
-
-enum ExitSide
-{
-    EXIT_UP = 1,
-    EXIT_LEFT = 2,
-    EXIT_DOWN = 3,
-    EXIT_RIGHT = 4,
-};
-
-// The player's effect while it comes out of an entrance.
-constexpr int c_effectWarpWait = 8;
 
 void pumpEvents()
 {
@@ -93,78 +76,13 @@ int chooseEntrance(bool& fromStartWarp)
     return 0;
 }
 
-void placeAtPipe(int A, const Warp_t& w)
-{
-    Player_t& p = Player[A];
-    const SpeedlessLocation_t& e = w.Exit;
-    const double pw = p.Location.Width, ph = p.Location.Height;
-    switch (w.ExitDirection)
-    {
-    case EXIT_UP:
-        p.Location.X = e.X + e.Width * 0.5 - pw * 0.5;
-        p.Location.Y = e.Y - ph - 8;
-        break;
-    case EXIT_DOWN:
-        p.Location.X = e.X + e.Width * 0.5 - pw * 0.5;
-        p.Location.Y = e.Y + e.Height + 8;
-        break;
-    case EXIT_LEFT:
-        if (p.Mount == 3)
-            p.Ducking = true;
-        p.Location.X = e.X - pw - 8;
-        p.Location.Y = e.Y + e.Height - ph - 2;
-        break;
-    case EXIT_RIGHT:
-        if (p.Mount == 3)
-            p.Ducking = true;
-        p.Location.X = e.X + e.Width + 8;
-        p.Location.Y = e.Y + e.Height - ph - 2;
-        break;
-    default:
-        break;
-    }
-    PlayerFrame(p);
-    CheckSection(A);
-    p.Effect = c_effectWarpWait;
-    p.Effect2 = 950;
-    SoundPause[Sfx::Pipe] = 0;
-}
-
-void placeAtDoor(int A, const Warp_t& w, bool instant)
-{
-    Player_t& p = Player[A];
-    const SpeedlessLocation_t& e = w.Exit;
-    p.Location.X = e.X + e.Width * 0.5 - p.Location.Width * 0.5;
-    p.Location.Y = e.Y + e.Height - p.Location.Height;
-    CheckSection(A);
-    if (!instant)
-    {
-        p.Effect = c_effectWarpWait;
-        p.Effect2 = 2000;
-        return;
-    }
-    p.WarpCooldown = 50;
-    if (w.ExitEvent != 255)
-        TriggerEvent(w.ExitEvent, A);
-}
-
 void placePlayers(int W, bool fromStartWarp)
 {
     for (int A = 1; A <= numPlayers; A++)
     {
-        Player_t& p = Player[A];
-        p.Warp = W;
         // kept: an index beyond the warp table stops the placement of this and every later player
-        if (W > c_maxWarpIndex)
+        if (!PlayerStartAtWarp(A, W))
             break;
-        p.WarpArg = 0;
-        const Warp_t& w = Warp[W];
-        if (w.Effect == WARP_PIPE)
-            placeAtPipe(A, w);
-        else if (w.Effect == WARP_DOOR)
-            placeAtDoor(A, w, false);
-        else if (w.Effect == WARP_INSTANT)
-            placeAtDoor(A, w, true);
     }
 
     if (fromStartWarp)

@@ -10,6 +10,7 @@
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
 #include "globals/folder_lists.h"
+#include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "layers/events.h"
 #include "layers/layers.h"
@@ -184,9 +185,7 @@ bool OpenLevelData(Qel_FileFormats_misc::TextInput& input, const std::string& fi
     qScreen = false;
     qScreen_canonical = false;
     ClearLevel();
-    // every sound waits 10 frames before it may play
-    for (int i = 1; i <= 200; i++)
-        SoundPause[i] = 10;
+    BlockSound();
     FreezeNPCs = false;
     CoinMode = false;
     numBlock = 0;
