@@ -459,6 +459,10 @@ void coinsPage(CallMode mode)
 void UpdateNPCScreen(CallMode mode)
 {
     const bool contents = ES.screen == c_contentsScreen;
+    // the contents picker's coins page is its own: back on the NPC palette,
+    // the page of the held NPC shows again
+    if (!contents && ES.npc_page == c_coinsPage)
+        ES.FocusNPC();
     if (mode == CallMode::Render)
     {
         XRender::renderRect(440, 40, 200, 440, c_panelColumnFill, true);

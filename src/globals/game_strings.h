@@ -40,6 +40,8 @@ struct GameStrings_t
 
     // the external editor stopped answering
     std::string errorIPCTimeOut = "No responce from the connected Editor. Game will be closed.";
+    // the level the external editor sent is over the channel's limit ({0}: the limit)
+    std::string errorIPCLevelTooLarge = "The level sent is larger than {0} and was refused.";
 
     // the star count scan and the progress screen
     std::string messageScanningLevels = "Scanning levels...";
@@ -101,7 +103,7 @@ struct GameStringKey_t
     const char* key;
     std::string GameStrings_t::*text;
 };
-constexpr size_t c_numGameStrings = 53;
+constexpr size_t c_numGameStrings = 54;
 extern const GameStringKey_t g_gameStringKeys[c_numGameStrings];
 
 // Sets every text back to its English default.

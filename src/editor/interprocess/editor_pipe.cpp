@@ -143,6 +143,8 @@ struct EditorPipe::Shared
     std::atomic<bool> running{false};
     std::atomic<bool> receiving{false};
     std::atomic<bool> peerGone{false};
+    // what the program asked to run once the peer's end closes
+    std::atomic<void (*)()> peerGoneAction{nullptr};
 
     // one writer at a time, whichever thread sends
     std::mutex writeLock;
@@ -153,9 +155,10 @@ struct EditorPipe::Shared
     std::string levelText;
     bool levelTooLarge = false;
 
-    // the received level, handed over whole
+    // the received level, handed over whole, or its refusal
     std::mutex levelReadyLock;
     bool levelReady = false;
+    bool levelRefused = false;
     std::string readyText;
     AcceptedPath_t readyPath;
 
@@ -201,6 +204,21 @@ bool EditorPipe::peerGone() const
     return m_shared->peerGone.load();
 }
 
+bool EditorPipe::setPeerGoneAction(void (*action)())
+{
+    m_shared->peerGoneAction = action;
+    if (!m_shared->peerGone)
+        return true;
+    // the reader has seen the end already and looks no more
+    m_shared->peerGoneAction = nullptr;
+    return false;
+}
+
+size_t EditorPipe::maxLevelBytes() const
+{
+    return m_shared->maxLevelBytes;
+}
+
 void EditorPipe::run(std::shared_ptr<Shared> shared)
 {
     std::string word;
@@ -244,6 +262,8 @@ void EditorPipe::run(std::shared_ptr<Shared> shared)
         {
             pLogDebug("Interprocess: the editor's input has ended");
             shared->peerGone = true;
+            if (void (*action)() = shared->peerGoneAction.exchange(nullptr))
+                action();
             break;
         }
     }
@@ -265,6 +285,14 @@ bool EditorPipe::hasLevelData()
     const bool ready = m_shared->levelReady;
     m_shared->levelReady = false;
     return ready;
+}
+
+bool EditorPipe::takeLevelRefusal()
+{
+    std::lock_guard<std::mutex> guard(m_shared->levelReadyLock);
+    const bool refused = m_shared->levelRefused;
+    m_shared->levelRefused = false;
+    return refused;
 }
 
 void EditorPipe::takeLevelData(std::string& text, AcceptedPath_t& path)
@@ -328,7 +356,15 @@ void EditorPipe::Shared::interpret(const std::string& in)
         pLogDebug("do Parse LVLX: PARSE_LVLX");
         s.partsMode = false;
         if (s.levelTooLarge)
+        {
+            // the editor and the user learn why no level comes
+            const std::string limit = IntProc::sizeText(s.maxLevelBytes);
+            s.send("CMD:LEVEL_REFUSED The level is larger than " + limit + ".");
+            IntProc::setState(Strings::fillPositional(g_gameStrings.errorIPCLevelTooLarge, {limit}));
+            std::lock_guard<std::mutex> guard(s.levelReadyLock);
+            s.levelRefused = true;
             return;
+        }
 
         AcceptedPath_t path = checkAcceptedPath(s.acceptedPath);
         IntProc::setState(g_gameStrings.ipcStatusDataValid);

@@ -57,9 +57,15 @@ public:
     // true once per received level; the level's text and path are then taken
     bool hasLevelData();
     void takeLevelData(std::string& text, AcceptedPath_t& path);
+    // true once per level refused for its size (the peer has been told)
+    bool takeLevelRefusal();
+    size_t maxLevelBytes() const;
     bool levelReceivingInProcess() const;
     // the peer closed its end (or the read failed): nothing more will come
     bool peerGone() const;
+    // Runs `action` on the reader thread once the peer's end closes (null:
+    // nothing); false, and nothing is armed, when it has closed already.
+    bool setPeerGoneAction(void (*action)());
 
     // one decoded message, as the reader thread interprets it (tests call it directly)
     void icomingData(const std::string& in);

@@ -30,6 +30,11 @@ HandshakeResult requestLevel(const HandshakeHooks_t& hooks, std::string& text, A
     {
         if (hasLevelData())
             break;
+        if (levelRefused())
+        {
+            pLogWarning("ICP: the level sent is larger than %s and was refused", levelLimitText().c_str());
+            return HandshakeResult::Refused;
+        }
         hooks.redraw();
         if (!hooks.gameActive())
             return HandshakeResult::Closed;

@@ -33,6 +33,8 @@ enum class HandshakeResult
     TimedOut,
     // the editor's end of the channel closed: nothing can come any more
     PeerGone,
+    // the level sent was over the channel's limit (the editor was told)
+    Refused,
 };
 
 // a request unanswered this long is sent again
@@ -41,8 +43,8 @@ constexpr uint64_t c_handshakeResendMs = 1500;
 constexpr int c_handshakeResends = 5;
 
 // Sends "CMD:CONNECT_TO_ENGINE" and waits; on Received the level's text and
-// its checked path are taken. On TimedOut the state text tells of it (the
-// caller shows the message and closes the game).
+// its checked path are taken. On TimedOut and Refused the state text tells of
+// it (the caller shows the message and closes the game).
 HandshakeResult requestLevel(const HandshakeHooks_t& hooks, std::string& text, AcceptedPath_t& path);
 
 // The program's own clock, 2 ms sleep and the given redraw and game state.

@@ -177,6 +177,32 @@ void takeLevelData(std::string& text, AcceptedPath_t& path)
         editor->takeLevelData(text, path);
 }
 
+bool levelRefused()
+{
+    return editor && editor->takeLevelRefusal();
+}
+
+std::string levelLimitText()
+{
+    return sizeText(editor ? editor->maxLevelBytes() : EditorPipe::c_maxLevelBytes);
+}
+
+bool setPeerGoneAction(void (*action)())
+{
+    return editor && editor->setPeerGoneAction(action);
+}
+
+std::string sizeText(size_t bytes)
+{
+    constexpr size_t c_kib = 1024;
+    constexpr size_t c_mib = 1024 * c_kib;
+    if (bytes >= c_mib && bytes % c_mib == 0)
+        return std::to_string(bytes / c_mib) + " MiB";
+    if (bytes >= c_kib && bytes % c_kib == 0)
+        return std::to_string(bytes / c_kib) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 bool levelReceivingInProcess()
 {
     return editor && editor->levelReceivingInProcess();

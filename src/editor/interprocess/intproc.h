@@ -60,8 +60,19 @@ size_t queuedCommands();
 bool sendMessage(const char* text);
 bool hasLevelData();
 void takeLevelData(std::string& text, AcceptedPath_t& path);
+// true once per level refused for being over the channel's limit
+bool levelRefused();
+// the largest level the channel takes, as a text ("64 MiB")
+std::string levelLimitText();
 bool levelReceivingInProcess();
 bool peerGone();
+// Runs `action` (on the channel's reader thread, so it must be safe there)
+// once the peer's end closes; null disarms it. False when the end has closed
+// already (or there is no channel): the caller acts itself.
+bool setPeerGoneAction(void (*action)());
+
+// A byte count as a short text: whole MiB or KiB when it is one, else bytes.
+std::string sizeText(size_t bytes);
 
 void sendStarsNumber(int stars);
 void sendTakenBlock(const LevelBlock& block);

@@ -595,6 +595,11 @@ bool testRunLoadFailed()
     return s_loadFailed;
 }
 
+void setTestRunLoadFailed()
+{
+    s_loadFailed = true;
+}
+
 void ReportLoadFailure(const std::string& path, bool fromEditorChannel)
 {
     g_MessageType = 2;

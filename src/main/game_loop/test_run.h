@@ -26,6 +26,9 @@ struct TestRunHooks_t
     void (*enterFullScreen)() = nullptr;
     // the level's start screen, held for `waitMs` (0: drawn once)
     void (*showStartScreen)(int waitMs) = nullptr;
+    // asks the running program to quit, as closing its window does; safe
+    // from any thread (the external editor's reader calls it)
+    void (*requestQuit)() = nullptr;
 };
 extern TestRunHooks_t g_testRunHooks;
 
@@ -54,6 +57,8 @@ void testRunResetForTesting();
 // A level (or world) of the test run could not be opened: the program's
 // exit status is then 1, not the 0 of a test run that ended normally.
 bool testRunLoadFailed();
+// The test run ends without its level (the external editor has gone).
+void setTestRunLoadFailed();
 
 // Leaving the editor: both screens fade to black (at once with fades off)
 // and the editor draws until the fade is done.

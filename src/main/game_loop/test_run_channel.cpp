@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Logger/logger.h"
+#include "Utils/strings.h"
 #include "editor/interprocess/handshake.h"
 #include "editor/interprocess/intproc.h"
 #include "ff_textio.h"
@@ -18,7 +19,44 @@
 namespace
 {
 constexpr int c_pauseMessage = 2;
+constexpr int c_messageWarning = 2;
+
+// Nothing more can come and no one is left to answer a message: the run ends
+// as a failed one.
+void endForGonePeer()
+{
+    pLogWarning("ICP: the editor has gone; the test play ends");
+    setTestRunLoadFailed();
+    GameIsActive = false;
 }
+
+// Shows a message box unless the editor's end of the channel has closed; a
+// close while it shows ends the program's loops, the box's too. False when
+// the editor has gone.
+template <class F> bool showUnlessPeerGone(F show)
+{
+    if (!IntProc::setPeerGoneAction(g_testRunHooks.requestQuit) || IntProc::peerGone())
+        return false;
+    show();
+    IntProc::setPeerGoneAction(nullptr);
+    return !IntProc::peerGone();
+}
+
+void failWithMessage(const std::string& text)
+{
+    MessageText = text;
+    UpdateLoadREAL();
+    g_MessageType = c_messageWarning;
+    if (!showUnlessPeerGone([] { PauseGame(c_pauseMessage, 0); }))
+    {
+        MessageText.clear();
+        g_MessageType = 0;
+        endForGonePeer();
+        return;
+    }
+    GameIsActive = false;
+}
+} // namespace
 
 bool openLevelFromEditorChannel()
 {
@@ -33,13 +71,15 @@ bool openLevelFromEditorChannel()
         break;
     case IntProc::HandshakeResult::Closed:
         return false;
-    case IntProc::HandshakeResult::TimedOut:
     case IntProc::HandshakeResult::PeerGone:
-        MessageText = g_gameStrings.errorIPCTimeOut;
-        UpdateLoadREAL();
-        g_MessageType = 2;
-        PauseGame(c_pauseMessage, 0);
-        GameIsActive = false;
+        endForGonePeer();
+        return false;
+    case IntProc::HandshakeResult::TimedOut:
+        failWithMessage(g_gameStrings.errorIPCTimeOut);
+        return false;
+    case IntProc::HandshakeResult::Refused:
+        failWithMessage(
+            Strings::fillPositional(g_gameStrings.errorIPCLevelTooLarge, {IntProc::levelLimitText()}));
         return false;
     }
 
@@ -50,7 +90,11 @@ bool openLevelFromEditorChannel()
         pLogWarning("Bad file format!");
         pLogDebug("ERROR: Bad data format");
         UpdateLoadREAL();
-        ReportLoadFailure("<Interprocess>", true);
+        if (!showUnlessPeerGone([] { ReportLoadFailure("<Interprocess>", true); }))
+        {
+            endForGonePeer();
+            return false;
+        }
         GameIsActive = false;
         return false;
     }

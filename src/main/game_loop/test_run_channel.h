@@ -4,6 +4,9 @@
 // Asks the external editor for the level and opens it (with the editor's
 // sections of a level opened for play). False when no level was opened: the
 // game was closed while waiting, or the editor did not answer (shown in a
-// message box) or sent a level that does not read (reported as a load
-// failure); the game is then being closed.
+// message box), sent a level over the channel's limit (the reason shown) or
+// one that does not read (reported as a load failure); the game is then being
+// closed. When the editor's end of the channel closes while it waits, or while
+// one of those messages shows, no one is left to answer: the run ends at once
+// as a failed one (exit status 1).
 bool openLevelFromEditorChannel();

@@ -1,5 +1,7 @@
 #include "main/program/seams.h"
 
+#include <SDL2/SDL_events.h>
+
 #include "control/controls.h"
 #include "control/controls_hooks.h"
 #include "control/controls_strings.h"
@@ -29,7 +31,8 @@
 // editor's overlay and panel, and the editor notices the device in use, plays
 // a held music box's music, asks for names on the text-entry screen and shows
 // the controls' names; a test start
-// drops custom fonts, may go full screen and shows the level's start screen.
+// drops custom fonts, may go full screen and shows the level's start screen,
+// and a test play of the external editor's level may ask the program to quit.
 void installEditorSeams()
 {
     g_levelDrawHooks.drawEditorLevel = DrawEditorLevel;
@@ -62,6 +65,13 @@ void installEditorSeams()
             g_events->doEvents();
     };
     g_testRunHooks.showStartScreen = [](int waitMs) { GameThing(waitMs, 0); };
+    // the event queue takes the request from any thread; the event pump quits
+    g_testRunHooks.requestQuit = []
+    {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    };
 }
 
 void removeEditorSeams()

@@ -180,9 +180,10 @@ TEST_F(VeltraneRun, BareStartUsesTheDataFolderAndAGameFolderName)
 TEST_F(VeltraneRun, InterprocessingKeepsStandardOutputForTheEditor)
 {
     const RunResult r = run({"--user-directory", userDir().string(), "--interprocessing"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    // with its input at its end the editor has gone: the one request for a
-    // level ("CMD:CONNECT_TO_ENGINE" in base64) is all that was written
+    // with its input at its end the editor has gone: the run fails, and the
+    // one request for a level ("CMD:CONNECT_TO_ENGINE" in base64) is all that
+    // was written
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "Q01EOkNPTk5FQ1RfVE9fRU5HSU5F\n");
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "editor/editor_custom.h"
+#include "editor/editor_panels.h"
 #include "editor/editor_pickers.h"
+#include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "main/game_flow/episode_select.h"
 
@@ -438,6 +440,36 @@ TEST_F(Pickers, SizeButtonsAndTypesPastTheRanges)
     UpdateBlockScreen(CallMode::Logic);
     EXPECT_FALSE(EC.HeldBlock.ExtraFlag);
     FileFormat = 0;
+}
+
+TEST_F(Pickers, TheNPCPaletteShowsItsPageAgainAfterTheContentsPicker)
+{
+    loadIni("[npcfam-a]\nmembers=5\n[blkfam-a]\nmembers=1,2\n");
+    fake(GFXNPCBMP[5], 32, 32);
+    fake(GFXNPCBMP[NpcType::Coin], 32, 32);
+    holdNPC(5);
+    editorScreen.FocusNPC();
+    ASSERT_EQ(editorScreen.npc_page, 1);
+
+    // a block with coins in it: its contents picker opens on the coins page
+    holdBlock(2);
+    EC.HeldBlock.Special = 3;
+    editorScreen.last_mode = CursorMode::Blocks;
+    clickPanel(604, 284);
+    ASSERT_EQ(editorScreen.screen, 20u);
+    ASSERT_EQ(editorScreen.npc_page, -1);
+    clickPanel(604, 44);
+    ASSERT_EQ(editorScreen.screen, 0u);
+
+    // back in NPC mode the held NPC's page and its palette show
+    holdNPC(5);
+    editorScreen.last_mode = CursorMode::NPCs;
+    frame(0, 300, false);
+    EXPECT_EQ(editorScreen.npc_page, 1);
+    const auto buttons =
+        buttonsOf([](EditorScreen::CallMode m) { UpdateNPCScreen(m); }, EditorScreen::CallMode::Render);
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), std::make_pair(44, 64)), buttons.end())
+        << "the palette's first NPC";
 }
 
 TEST_F(Pickers, FocusNPCFindsTheContentsPage)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -300,13 +301,19 @@ TEST_F(Channel, JunkAndOversizedWordsAreDroppedAndTheEndIsNoticed)
     EXPECT_EQ(got.text, "ok");
     EXPECT_FALSE(IntProc::hasCommand());
 
-    // a level beyond its limit is refused at its end
+    // a level beyond its limit is refused at its end, and the editor is told why
+    const size_t before = peer.replies(0).size();
     peer.send("SEND_LVLX: level.lvlx");
     for (int i = 0; i < 4; i++)
         peer.send(std::string(2500, 'L'));
     peer.send("PARSE_LVLX");
     settle();
     EXPECT_FALSE(IntProc::hasLevelData());
+    EXPECT_TRUE(IntProc::levelRefused());
+    EXPECT_FALSE(IntProc::levelRefused()) << "seen once per level";
+    const std::vector<std::string> out = peer.replies(before + 3);
+    EXPECT_EQ(out[before + 1], "CMD:LEVEL_REFUSED The level is larger than 8 KiB.");
+    EXPECT_EQ(IntProc::getState(), "The level sent is larger than 8 KiB and was refused.");
     EXPECT_FALSE(IntProc::peerGone());
 
     peer.close();
@@ -412,6 +419,50 @@ TEST_F(Handshake, NoRequestIsRepeatedWhileATransferRuns)
     AcceptedPath_t path;
     EXPECT_EQ(IntProc::requestLevel(hooks(), text, path), IntProc::HandshakeResult::PeerGone);
     EXPECT_EQ(requests(1), 1u);
+}
+
+TEST_F(Handshake, ALevelOverTheLimitEndsTheWaitWithItsRefusal)
+{
+    onTurn = [&]
+    {
+        if (turns != 2)
+            return;
+        peer.send("SEND_LVLX_PARTS: level.lvlx");
+        for (int i = 0; i < 3; i++)
+            peer.send(std::string(3000, 'L'));
+        peer.send("PARSE_LVLX");
+        settle();
+    };
+    std::string text;
+    AcceptedPath_t path;
+    EXPECT_EQ(IntProc::requestLevel(hooks(), text, path), IntProc::HandshakeResult::Refused);
+    EXPECT_EQ(requests(1), 1u) << "no request follows the refusal";
+    EXPECT_TRUE(text.empty());
+}
+
+TEST_F(Channel, ThePeerGoneActionRunsOnceWhenTheEndCloses)
+{
+    static std::atomic<int> s_runs{0};
+    s_runs = 0;
+    ASSERT_TRUE(IntProc::setPeerGoneAction([] { s_runs++; }));
+    peer.close();
+    ASSERT_TRUE(waitPeerGone());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (s_runs == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(s_runs, 1);
+    // afterwards nothing is armed: the caller is told to act itself
+    EXPECT_FALSE(IntProc::setPeerGoneAction([] { s_runs++; }));
+    EXPECT_EQ(s_runs, 1);
+}
+
+TEST(PeerGoneAction, WithoutAChannelThereIsNoOneToWaitFor)
+{
+    EXPECT_FALSE(IntProc::setPeerGoneAction(nullptr));
+    EXPECT_EQ(IntProc::sizeText(64u << 20), "64 MiB");
+    EXPECT_EQ(IntProc::sizeText(3 * 1024), "3 KiB");
+    EXPECT_EQ(IntProc::sizeText(1000), "1000 bytes");
+    EXPECT_EQ(IntProc::sizeText((1u << 20) + 1024), "1025 KiB");
 }
 
 TEST_F(Handshake, AClosedGameOrAVanishedEditorEndsTheWaitAtOnce)

@@ -354,10 +354,35 @@ TEST_F(InterprocessChild, AWholeLevelThatDoesNotReadEndsTheProgram)
     EXPECT_NE(log().find("Bad file format!"), std::string::npos) << log();
 }
 
+TEST_F(InterprocessChild, ALevelOverTheChannelsLimitIsRefusedToTheEditorAndTheUser)
+{
+    ASSERT_EQ(child.next(), "CMD:CONNECT_TO_ENGINE");
+    child.send("SEND_LVLX_PARTS: big.lvlx");
+    ASSERT_EQ(child.next(), "READY_PARTS\n\n");
+    // 65 parts of 1 MiB: one more than the channel takes
+    const std::string part(1u << 20, 'L');
+    std::string word;
+    util::base64_encode(word, reinterpret_cast<const unsigned char*>(part.data()), part.size());
+    word += "\n";
+    for (int i = 0; i < 65; i++)
+    {
+        child.sendRaw(word);
+        ASSERT_EQ(child.next(), "LVLX_NEXT\n\n") << i;
+    }
+    child.send("PARSE_LVLX");
+    ASSERT_TRUE(child.waitFor("CMD:LEVEL_REFUSED The level is larger than 64 MiB."));
+    EXPECT_EQ(child.finish(), 0);
+    const std::string text = log();
+    EXPECT_NE(text.find("Message: The level sent is larger than 64 MiB and was refused."), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("No responce"), std::string::npos) << "no false timeout";
+}
+
 TEST_F(InterprocessChild, ClosedInputEndsTheReaderAndTheWait)
 {
     child.closeInput();
-    EXPECT_EQ(child.finish(), 0);
+    // nothing can come and no one is left to answer: a failed run
+    EXPECT_EQ(child.finish(), 1);
     ASSERT_FALSE(child.messages.empty());
     EXPECT_EQ(child.messages.front(), "CMD:CONNECT_TO_ENGINE");
     const std::string text = log();

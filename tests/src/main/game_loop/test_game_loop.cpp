@@ -415,16 +415,15 @@ TEST_F(GameLoopTest, TestPlayTakesTheMagicHandAndAnEditorChannelStartWithoutAnEd
     EXPECT_FALSE(testRunLoadFailed());
     MagicHand = false;
 
-    // without an editor on the channel nothing can answer: the wait ends at
-    // once with the no-answer message and the game closes
+    // without an editor on the channel nothing can come and no one can
+    // answer: the wait ends at once, without a message, and the run fails
     CmdLineSetup_t channel;
     channel.interprocess = true;
     channel.testNumPlayers = 1;
     GameIsActive = true;
     setupTestRun(channel);
-    ASSERT_EQ(modal.pauses.size(), 1u);
-    EXPECT_EQ(modal.pauses[0].message, "No responce from the connected Editor. Game will be closed.");
-    EXPECT_FALSE(testRunLoadFailed()) << "no file of the command line failed";
+    EXPECT_TRUE(modal.pauses.empty());
+    EXPECT_TRUE(testRunLoadFailed());
     EXPECT_TRUE(ErrorQuit);
     EXPECT_FALSE(GameIsActive);
     GameIsActive = true;
