@@ -19,9 +19,13 @@
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/scene_logic/scene_hooks.h"
+#include "editor/editor_hooks.h"
 #include "editor/editor_view.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/test_run.h"
+#include "main/game_loop/world_loop.h"
+#include "main/game_main/level_wiring.h"
+#include "main/level_file/level_services.h"
 #include "main/program/program_services.h"
 #include "main/program/seams.h"
 #include "main/trees/trees.h"
@@ -71,6 +75,13 @@ TEST_F(Seams, TheLevelFrameAndTheWorldMapReachTheEditor)
     EXPECT_EQ(g_levelDrawHooks.drawEditorWorld, &DrawEditorWorld);
     EXPECT_EQ(g_levelDrawHooks.drawEditorLevel, &DrawEditorLevel);
     EXPECT_EQ(g_levelDrawHooks.drawEditorUI, &DrawEditorLevel_UI);
+    // a held music box plays through the map's own music rules
+    EXPECT_EQ(g_editorHooks.worldMusicDiffers, &g_isWorldMusicNotSame);
+    EXPECT_EQ(g_editorHooks.playWorldMusic, &g_playWorldMusic);
+    // the external editor's end closing can end the program's loops
+    EXPECT_NE(g_testRunHooks.requestQuit, nullptr);
+    // the level loader's services (custom pictures and sounds, camera effects)
+    EXPECT_EQ(&levelServices(), &levelWiring());
 }
 
 TEST_F(Seams, TheRenderersShaderTranslatorDrivesTheBuiltLibrary)
