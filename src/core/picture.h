@@ -153,6 +153,9 @@ struct StdPictureData
     bool opaque = false;
     //! the texture is drawn without blending at present (SDL renderer)
     bool copyMode = false;
+    //! the texture has the target's format; textureAux, when made, the
+    //! pictures' own (SDL renderer: opaque pictures)
+    bool inTargetFormat = false;
     //! the texture's rows by how they let the background through; none:
     //! draw it whole (only found for textures of the picture's own size)
     std::vector<AlphaBand_t> alphaBands;

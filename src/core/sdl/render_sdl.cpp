@@ -729,6 +729,8 @@ void RenderSDL::unloadTexture(StdPicture& tx)
     m_textureBank.erase(&tx);
     if (tx.d.texture)
         SDL_DestroyTexture(tx.d.texture);
+    if (tx.d.textureAux)
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(tx.d.textureAux));
     tx.d = StdPictureData();
     if (!tx.l.lazyLoaded)
         static_cast<StdPicture_Sub&>(tx) = StdPicture_Sub();
@@ -741,13 +743,13 @@ namespace
 // the bit, as it always has, while the target matches the window.
 constexpr uint32_t c_pictureFormat = SDL_PIXELFORMAT_RGBA32;
 
-SDL_Texture* s_makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
+SDL_Texture* s_makeTexture(SDL_Renderer* renderer, SDL_Surface* surface, uint32_t format = c_pictureFormat)
 {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, c_pictureFormat, 0);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
     if (!converted)
         return nullptr;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, c_pictureFormat, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
     if (texture && SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch) != 0)
     {
         SDL_DestroyTexture(texture);
@@ -791,8 +793,21 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
                                  static_cast<int>(pitch), 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
     SDL_Texture* texture = nullptr;
     bool padded = false;
+    bool inTargetFormat = false;
 
-    while (surface)
+    // An opaque picture of its own size is kept in the target's format when
+    // that is another: copied 1:1, as nearly all such pictures are drawn,
+    // its rows are then copied as they are instead of converted pixel by
+    // pixel. Its other draws take a texture in the pictures' format.
+    const uint32_t copyFormat = opaqueCopyFormat();
+    if (surface && copyFormat && !m_pow2 && static_cast<int>(width) == target.w &&
+        static_cast<int>(height) == target.h && s_allOpaque(RGBApixels, width, height, pitch))
+    {
+        texture = s_makeTexture(m_gRenderer, surface, copyFormat);
+        inTargetFormat = texture != nullptr;
+    }
+
+    while (surface && !texture)
     {
         SDL_Surface* upload = surface;
         SDL_Surface* pow2Surface = nullptr;
@@ -841,7 +856,8 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
     target.d.wScale = target.w > 0 ? static_cast<float>(width) / static_cast<float>(target.w) : 1.0f;
     target.d.hScale = target.h > 0 ? static_cast<float>(height) / static_cast<float>(target.h) : 1.0f;
     // the padding of a power-of-two texture is transparent
-    target.d.opaque = !padded && s_allOpaque(RGBApixels, width, height, pitch);
+    target.d.opaque = inTargetFormat || (!padded && s_allOpaque(RGBApixels, width, height, pitch));
+    target.d.inTargetFormat = inTargetFormat;
     target.d.alphaBands.clear();
     if (!padded && !target.d.opaque && static_cast<int>(width) == target.w &&
         static_cast<int>(height) == target.h)
@@ -849,6 +865,32 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
     m_textureBank.insert(&target);
     target.inited = true;
     return true;
+}
+
+uint32_t RenderSDL::opaqueCopyFormat()
+{
+    uint32_t format = 0;
+    if (XRender::g_plainDrawing || m_tBufferDisabled || !m_tBuffer ||
+        SDL_QueryTexture(m_tBuffer, &format, nullptr, nullptr, nullptr) != 0 || format == c_pictureFormat)
+        return 0;
+    return format;
+}
+
+SDL_Texture* RenderSDL::pictureFormatTexture(StdPicture& tx)
+{
+    if (tx.d.textureAux)
+        return static_cast<SDL_Texture*>(tx.d.textureAux);
+    // made from the texels the first time a draw needs it
+    std::vector<uint32_t> texels(static_cast<size_t>(tx.w) * static_cast<size_t>(tx.h));
+    readTexels(tx, reinterpret_cast<uint8_t*>(texels.data()));
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceFrom(texels.data(), tx.w, tx.h, 32, tx.w * 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    if (!surface)
+        return nullptr;
+    SDL_Texture* texture = s_makeTexture(m_gRenderer, surface);
+    SDL_FreeSurface(surface);
+    tx.d.textureAux = texture;
+    return texture;
 }
 
 void RenderSDL::clearAllTextures()
@@ -1226,22 +1268,30 @@ RenderSDL::Tiled* RenderSDL::composeTiled(StdPicture& tx, int srcX, int srcY, in
 }
 
 // The copies of an opaque picture drawn once, by the very operations the
-// plain walk queues, into a texture of the target's format; SDL's own
-// commands for the frame so far are done first, and its target and
-// viewport given back, while what is queued here stays queued.
+// plain walk queues, into a texture of the target's channel order with an
+// alpha of its own: what the copies leave out (a half-size picture's odd
+// edges may leave a pixel) stays transparent. SDL's own commands for the
+// frame so far are done first, and its target and viewport given back,
+// while what is queued here stays queued.
 RenderSDL::Tiled* RenderSDL::composeTiledDrawn(StdPicture& tx, int srcX, int srcY, int srcW, int srcH, int ox,
                                                int oy, int w, int h)
 {
     uint32_t format = 0;
-    if (SDL_QueryTexture(m_tBuffer, &format, nullptr, nullptr, nullptr) != 0)
+    if (SDL_QueryTexture(m_tBuffer, &format, nullptr, nullptr, nullptr) != 0 ||
+        (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888))
         return nullptr;
-    SDL_Texture* texture = SDL_CreateTexture(m_gRenderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture)
         return nullptr;
 
     SDL_Rect viewport;
     SDL_RenderGetViewport(m_gRenderer, &viewport);
     SDL_SetRenderTarget(m_gRenderer, texture);
+    SDL_SetRenderDrawBlendMode(m_gRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_gRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_gRenderer);
+    m_shapeBlend = -1;
     int colOff = ox;
     for (int cx = 0; cx < w;)
     {
@@ -1282,7 +1332,15 @@ RenderSDL::Tiled* RenderSDL::composeTiledDrawn(StdPicture& tx, int srcX, int src
     p.d.texture = texture;
     p.d.format = 0x80E1;
     p.d.components = 0x1908;
-    p.d.opaque = true;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // what the copies left out lets the frame through, as it did
+    std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    readTexels(p, reinterpret_cast<uint8_t*>(px.data()));
+    p.d.opaque = s_allOpaque(reinterpret_cast<uint8_t*>(px.data()), static_cast<uint32_t>(w),
+                             static_cast<uint32_t>(h), static_cast<uint32_t>(w) * 4);
+    if (!p.d.opaque)
+        p.d.alphaBands = findAlphaBands(reinterpret_cast<uint8_t*>(px.data()), static_cast<uint32_t>(w),
+                                        static_cast<uint32_t>(h), static_cast<uint32_t>(w) * 4);
     m_statTiledComposed++;
     return &e;
 }
@@ -1381,22 +1439,38 @@ void RenderSDL::drawPicture(const XRenderOp& op)
     // an opaque picture drawn plainly and without fading replaces what is
     // behind it: copying spares the software renderer a blend of every pixel
     const bool copy = tx->d.opaque && !(op.flags & 7) && op.color.a == 255;
-    if (copy != tx->d.copyMode)
+    const bool oneToOne = (op.flags & XRenderOp::SrcRect) ? (op.srcW == op.w && op.srcH == op.h)
+                                                          : (op.w == tx->w && op.h == tx->h);
+    if (tx->d.inTargetFormat && !(copy && oneToOne))
     {
+        // everything but a 1:1 copy is drawn from the pictures' own format,
+        // as it always was: SDL blends and scales other formats with other rounding
+        t = pictureFormatTexture(*tx);
+        if (!t)
+            return;
         SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        tx->d.copyMode = copy;
-    }
-
-    uint8_t* last = tx->d.lastColorMod;
-    if (last[0] != op.color.r || last[1] != op.color.g || last[2] != op.color.b)
-    {
         SDL_SetTextureColorMod(t, op.color.r, op.color.g, op.color.b);
-        last[0] = op.color.r, last[1] = op.color.g, last[2] = op.color.b;
-    }
-    if (last[3] != op.color.a)
-    {
         SDL_SetTextureAlphaMod(t, op.color.a);
-        last[3] = op.color.a;
+    }
+    else
+    {
+        if (copy != tx->d.copyMode)
+        {
+            SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            tx->d.copyMode = copy;
+        }
+
+        uint8_t* last = tx->d.lastColorMod;
+        if (last[0] != op.color.r || last[1] != op.color.g || last[2] != op.color.b)
+        {
+            SDL_SetTextureColorMod(t, op.color.r, op.color.g, op.color.b);
+            last[0] = op.color.r, last[1] = op.color.g, last[2] = op.color.b;
+        }
+        if (last[3] != op.color.a)
+        {
+            SDL_SetTextureAlphaMod(t, op.color.a);
+            last[3] = op.color.a;
+        }
     }
 
     if (!copy && drawBanded(op, *tx))

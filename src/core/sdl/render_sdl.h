@@ -180,5 +180,9 @@ private:
     // Draws an upright 1:1 picture band by band; false when it does not apply.
     bool drawBanded(const XRenderOp& op, StdPicture& tx);
     bool makeTarget(int w, int h);
+    // The format opaque pictures are kept in (the target's), or 0 for the pictures' own.
+    uint32_t opaqueCopyFormat();
+    // The picture in the pictures' own format, for the draws other than 1:1 copies.
+    SDL_Texture* pictureFormatTexture(StdPicture& tx);
     uint32_t targetFormat();
 };

@@ -306,11 +306,16 @@ protected:
         s.use();
         std::mt19937 rng(seed);
         auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        // translucent colours often at the alphas SDL has blits of their own for
         auto colour = [&](bool opaque)
         {
+            const int alphas[] = {0, 64, 128, 192, 254, rnd(0, 255)};
+            const uint8_t a = opaque ? 255 : static_cast<uint8_t>(alphas[rnd(0, 5)]);
+            // a fade alone (white) takes other blits than a tint
+            if (rnd(0, 2) == 0)
+                return QzColor(255, 255, 255, a);
             return QzColor(static_cast<uint8_t>(rnd(0, 255)), static_cast<uint8_t>(rnd(0, 255)),
-                           static_cast<uint8_t>(rnd(0, 255)),
-                           opaque ? 255 : static_cast<uint8_t>(rnd(0, 255)));
+                           static_cast<uint8_t>(rnd(0, 255)), a);
         };
         AbstractRender_t& r = *s.render;
         r.setTargetTexture();
@@ -498,4 +503,43 @@ TEST_F(SdlShortcuts, ThePlainTargetHasTheOldFormatAndTheOtherTheWindows)
     }
     EXPECT_EQ(target(m_sides[0])[0], target(m_sides[1])[0]);
     EXPECT_EQ(target(m_sides[1])[0], 0x1EC80Au);
+}
+// A half-size picture's copies whose source has odd edges can leave single
+// pixels out: a composed tiled fill of one, over what lies beneath it, has
+// to leave them out too.
+TEST_F(SdlShortcuts, TiledHalfSizeCopiesOverAFillLookAsOnThePlainPath)
+{
+    std::mt19937 rng(5);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 1500; round++)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int x = rnd(0, 40), y = rnd(0, 30), w = rnd(1, 60), h = rnd(1, 50);
+        const int sx = rnd(0, 1) ? 0 : rnd(0, 15), sy = rnd(0, 1) ? 0 : rnd(0, 11);
+        const int sw = rnd(0, 1) ? -1 : rnd(1, 16 - sx), sh = rnd(0, 1) ? -1 : rnd(1, 12 - sy);
+        const int ox = rnd(0, 1) ? -1 : rnd(-9, 9), oy = rnd(0, 1) ? -1 : rnd(-9, 9);
+        const int vx = rnd(0, 30), vy = rnd(0, 20), dx = rnd(-4, 4), dy = rnd(-4, 4);
+        const int fx = rnd(0, 50), fy = rnd(0, 50), fw = rnd(1, 60), fh = rnd(1, 60);
+        const uint8_t fillPlane = static_cast<uint8_t>(rnd(0, 3) * 16),
+                      tilePlane = static_cast<uint8_t>(rnd(0, 3) * 16);
+        std::vector<uint32_t> got[2];
+        for (int i = 0; i < 2; i++)
+        {
+            Side& s = m_sides[i];
+            s.use();
+            s.render->setTargetTexture();
+            s.render->clearBuffer();
+            s.render->resetViewport();
+            s.render->setViewport(vx, vy, c_tw - 30, c_th - 20);
+            s.render->offsetViewport(dx, dy);
+            s.render->setDrawPlane(fillPlane);
+            s.render->renderRect(fx, fy, fw, fh, QzColor(255, 255, 255), true);
+            s.render->setDrawPlane(tilePlane);
+            DrawTextureTiled(x, y, w, h, s.pictures[7], sx, sy, sw, sh, ox, oy);
+            s.render->offsetViewport(0, 0);
+            got[i] = target(s);
+        }
+        ASSERT_EQ(got[1], got[0]);
+    }
+    EXPECT_GT(m_sides[1].render->tiledComposed(), 100u);
 }
