@@ -2,8 +2,12 @@
 // making a path absolute. POSIX file names are byte strings, so the UTF-8 path
 // is used as it is.
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #include "ff_textio.h"
 #include "ff_platform.h"
@@ -15,7 +19,20 @@ FILE* utf8_fopen(const char* path, const char* mode)
 {
     if (!path || !mode || !*path)
         return nullptr;
-    return std::fopen(path, mode);
+    FILE* f = std::fopen(path, mode);
+    // A folder opens for reading here (not on every system) and then reads
+    // as nothing: it is refused as the other systems do.
+    if (f && mode[0] == 'r' && !std::strchr(mode, '+'))
+    {
+        struct stat st;
+        if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode))
+        {
+            std::fclose(f);
+            errno = EISDIR;
+            return nullptr;
+        }
+    }
+    return f;
 }
 
 std::string absolutePath(const std::string& path)

@@ -172,6 +172,17 @@ bool TextFileInput::open(const std::string& path, bool)
     m_filePath = path;
     m_lineNumber = 0;
     m_stream = utf8_fopen(path.c_str(), "rb");
+    // a text of 2 GiB or more is no file of a level, world or save: it is not read
+    if (m_stream && std::fseek(m_stream, 0, SEEK_END) == 0)
+    {
+        const long size = std::ftell(m_stream);
+        std::fseek(m_stream, 0, SEEK_SET);
+        if (size > 0x7FFFFFFFL)
+        {
+            std::fclose(m_stream);
+            m_stream = nullptr;
+        }
+    }
     resetBuffer(0);
     return m_stream != nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_rwops.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -12,8 +13,35 @@
 namespace
 {
 
-// Files of 2 GiB or more are not read into memory.
+// Files of 2 GiB or more are not read.
 constexpr int64_t s_maxFileSize = INT64_C(0x7FFFFFFF);
+
+const char* const s_tooLarge = "the file is 2 GiB or longer";
+
+// The size of an open file, or -1 for a stream that cannot tell it; the
+// position goes back to the start.
+int64_t s_streamSize(FILE* f)
+{
+    if (::fseeko(f, 0, SEEK_END) != 0)
+        return -1;
+    const int64_t size = static_cast<int64_t>(::ftello(f));
+    ::fseeko(f, 0, SEEK_SET);
+    return size;
+}
+
+// Why a file that exists did not open, as the log says it.
+std::string s_openProblem(int error)
+{
+    if (error == EISDIR)
+        return "it is a folder, not a file";
+    return std::strerror(error);
+}
+
+// Nothing at the path: the callers decide what a missing file means.
+bool s_missing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
 
 char s_lowerAscii(char c)
 {
@@ -81,7 +109,7 @@ Files::Data s_loadUnknownSize(SDL_RWops* stream, const char* name)
             break;
         if (static_cast<int64_t>(bytes.size() + n) > s_maxFileSize)
         {
-            pLogCritical("I/O error when reading [%s]: the data is 2 GiB or longer", name);
+            pLogWarning("Cannot read [%s]: the data is 2 GiB or longer", name);
             return Files::Data();
         }
         bytes.insert(bytes.end(), piece, piece + n);
@@ -150,7 +178,42 @@ void Data::init_from_mem(const unsigned char* bytes, size_t size)
 
 SDL_RWops* open_file(const char* path, const char* mode)
 {
-    return SDL_RWFromFile(path, mode);
+    if (!path || !mode)
+        return nullptr;
+    FILE* f = PlatformFs::openStdFile(path, mode);
+    if (!f)
+    {
+        const int error = errno;
+        if (!s_missing(error))
+            pLogWarning("Cannot open [%s]: %s", path, s_openProblem(error).c_str());
+        return nullptr;
+    }
+    if (mode[0] == 'r' && !std::strchr(mode, '+') && s_streamSize(f) > s_maxFileSize)
+    {
+        pLogWarning("Cannot read [%s]: %s", path, s_tooLarge);
+        std::fclose(f);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(f, SDL_TRUE);
+    if (!stream)
+        std::fclose(f);
+    return stream;
+}
+
+std::string readProblem(const std::string& path)
+{
+    // a pipe would block the opening, and no device or socket is a file to read
+    if (PlatformFs::pathExists(path) && !PlatformFs::isFolder(path) && !PlatformFs::isRegularFile(path))
+        return "it is no regular file";
+    FILE* f = PlatformFs::openStdFile(path.c_str(), "rb");
+    if (!f)
+    {
+        const int error = errno;
+        return s_missing(error) ? std::string() : s_openProblem(error);
+    }
+    const int64_t size = s_streamSize(f);
+    std::fclose(f);
+    return size > s_maxFileSize ? std::string(s_tooLarge) : std::string();
 }
 
 FILE* utf8_fopen(const char* path, const char* mode)
@@ -183,7 +246,7 @@ Data load_file(SDL_RWops* stream, const char* name)
 
     if (size > s_maxFileSize)
     {
-        pLogCritical("I/O error when reading [%s]: the file is 2 GiB or longer", name);
+        pLogWarning("Cannot read [%s]: %s", name, s_tooLarge);
         return Data();
     }
 

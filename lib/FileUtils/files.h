@@ -40,7 +40,17 @@ private:
     void release();
 };
 
+//! Opens a file as an SDL stream. What stands in the way of reading a file
+//! that is there (a folder, a file the system refuses, a file of 2 GiB or
+//! more) gives no stream and a warning that says so; a missing file gives no
+//! stream and leaves the saying to the caller.
 SDL_RWops* open_file(const char* path, const char* mode);
+
+//! What stands in the way of reading the file at the path, as open_file
+//! would say it ("it is a folder, not a file", "the file is 2 GiB or longer",
+//! the system's reason; "it is no regular file" for a pipe, device or socket,
+//! which it does not open); empty when it can be read or nothing is there.
+std::string readProblem(const std::string& path);
 FILE* utf8_fopen(const char* path, const char* mode);
 
 Data load_file(const char* path);

@@ -405,9 +405,8 @@ void IniProcessing::close()
 
 bool IniProcessing::parseFile(const char* filePath)
 {
-    // On Windows this opens the UTF-16 form of the path; elsewhere the
-    // file system takes UTF-8 names directly.
-    FILE* f = std::fopen(filePath, "rb");
+    // A folder gives no stream (the platform layer refuses it as a file).
+    FILE* f = PlatformFs::openStdFile(filePath, "rb");
     if (!f)
     {
         m_params.errorCode = ERR_NOFILE;
@@ -421,6 +420,13 @@ bool IniProcessing::parseFile(const char* filePath)
     {
         std::fclose(f);
         m_params.errorCode = ERR_KEY_SYNTAX;
+        return false;
+    }
+    // no settings file is 2 GiB long: such a file is not taken into memory
+    if (size > 0x7FFFFFFFL)
+    {
+        std::fclose(f);
+        m_params.errorCode = ERR_NO_MEMORY;
         return false;
     }
     std::rewind(f);

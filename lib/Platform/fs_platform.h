@@ -79,7 +79,8 @@ void removeStaleTemporariesOf(const std::string& folder, const std::string& pref
 //! could be made.
 std::string makePrivateTempFolder(const std::string& prefix);
 
-//! A standard I/O stream for a UTF-8 path with an fopen-style mode.
+//! A standard I/O stream for a UTF-8 path with an fopen-style mode. A folder
+//! is no file: opened for reading it gives no stream (errno EISDIR).
 FILE* openStdFile(const char* path, const char* mode);
 
 //! A read-only mapping of a whole file.

@@ -391,7 +391,20 @@ FILE* openStdFile(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    return std::fopen(path, mode);
+    FILE* f = std::fopen(path, mode);
+    // A folder opens for reading here (not on every system) and then reads
+    // as an error or as nothing: it is refused as the other systems do.
+    if (f && mode[0] == 'r' && !std::strchr(mode, '+'))
+    {
+        struct stat st;
+        if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode))
+        {
+            std::fclose(f);
+            errno = EISDIR;
+            return nullptr;
+        }
+    }
+    return f;
 }
 
 MapResult mapFile(const std::string& path, MappedFile_t& out)

@@ -59,8 +59,15 @@ void OpenConfig(const std::string& path)
 
     IniProcessing ini(path);
     if (!ini.isOpened())
-        pLogWarning("Can't read the settings file %s (error %d at line %d); using the defaults", path.c_str(),
-                    ini.lastError(), ini.lineWithError());
+    {
+        const std::string problem = Files::readProblem(path);
+        if (!problem.empty())
+            pLogWarning("Can't read the settings file %s: %s; using the defaults", path.c_str(),
+                        problem.c_str());
+        else
+            pLogWarning("Can't read the settings file %s (error %d at line %d); using the defaults",
+                        path.c_str(), ini.lastError(), ini.lineWithError());
+    }
 
     ini.beginGroup("recent");
     ini.read("asset-pack", g_recentAssetPack, std::string());

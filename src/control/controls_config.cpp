@@ -32,6 +32,16 @@ void LoadConfig()
     if (Files::fileExists(controlsFile))
     {
         IniProcessing ctl(controlsFile);
+        if (!ctl.isOpened())
+        {
+            const std::string problem = Files::readProblem(controlsFile);
+            if (!problem.empty())
+                pLogWarning("Can't read the controls file %s: %s; using the defaults", controlsFile.c_str(),
+                            problem.c_str());
+            else
+                pLogWarning("Can't read the controls file %s (error %d at line %d); using the defaults",
+                            controlsFile.c_str(), ctl.lastError(), ctl.lineWithError());
+        }
         LoadConfig(&ctl);
     }
     else if (Files::fileExists(settingsFile))

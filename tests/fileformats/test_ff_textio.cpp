@@ -2,6 +2,7 @@
 // buffer edge of the stream input, line endings and the counters' rules.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL_rwops.h>
 
@@ -400,6 +401,16 @@ TEST(TextFileInput, MissingFileAndReopen)
     EXPECT_FALSE(in.open(dir.path() + "/none.txt"));
     EXPECT_TRUE(in.eof());
     EXPECT_FALSE(TextFileInput::exists(dir.path() + "/none.txt"));
+
+    // a folder is no file on any system, and a text of 2 GiB is not read
+    EXPECT_FALSE(in.open(dir.mkdirs("folder.txt")));
+    EXPECT_FALSE(TextFileInput::exists(dir.path() + "/folder.txt"));
+    const std::string large = dir.path() + "/large.txt";
+    if (FILE* f = std::fopen(large.c_str(), "wb"))
+        std::fclose(f);
+    ASSERT_EQ(::truncate(large.c_str(), INT64_C(0x80000000)), 0); // holes only
+    EXPECT_FALSE(in.open(large));
+    EXPECT_TRUE(in.eof());
 
     std::string p = dir.write("f.txt", "l1\r\nl2\n");
     EXPECT_TRUE(TextFileInput::exists(p));

@@ -194,6 +194,9 @@ void LoadCustomPlayer(int character, int state, const std::string& path)
         pLogWarning("Can't open the player calibration file: %s", path.c_str());
         return;
     }
+    // an empty file calibrates nothing
+    if (data.byteCount == 0)
+        return;
     IniProcessing ini(reinterpret_cast<const char*>(data.buffer), size_t(data.byteCount));
     if (!ini.isOpened())
     {

@@ -132,12 +132,26 @@ bool readWorldEntry(const std::string& folder, const std::string& file, uint32_t
     const std::string path = folder + file;
     // a pipe or a device named like a world file would block the reader
     if (!PlatformFs::isRegularFile(path))
+    {
+        const std::string problem = Files::readProblem(path);
+        if (!problem.empty())
+            pLogWarning("The world map %s is not listed: %s", path.c_str(), problem.c_str());
         return false;
+    }
 
     WorldData data;
-    Qel_FileFormats_misc::RWopsTextInput in(Files::open_file(path.c_str(), "r"), path);
-    if (!FileFormats::OpenWorldFileHeaderT(in, data) || !data.meta.read_valid)
+    SDL_RWops* stream = Files::open_file(path.c_str(), "r");
+    // the opening says why a file it cannot read is left out
+    if (!stream)
         return false;
+    const bool empty = SDL_RWsize(stream) == 0;
+    Qel_FileFormats_misc::RWopsTextInput in(stream, path);
+    if (empty || !FileFormats::OpenWorldFileHeaderT(in, data) || !data.meta.read_valid)
+    {
+        pLogWarning("The world map %s is not listed: %s", path.c_str(),
+                    empty ? "the file is empty" : data.meta.error_message.c_str());
+        return false;
+    }
 
     e = SelectWorld_t();
     e.WorldName = data.episode_title.empty() ? file : data.episode_title;
@@ -291,11 +305,19 @@ void runFindLevels(const ScanRequest_t& q)
             LevelData head;
             // a pipe or a device named like a level would block the reader
             bool ok = PlatformFs::isRegularFile(path);
-            if (ok)
+            SDL_RWops* stream = ok ? Files::open_file(path.c_str(), "r") : nullptr;
+            // the opening says why a file it cannot read is left out
+            if (stream)
             {
-                Qel_FileFormats_misc::RWopsTextInput in(Files::open_file(path.c_str(), "r"), path);
-                ok = FileFormats::OpenLevelFileHeaderT(in, head) && head.meta.read_valid;
+                const bool empty = SDL_RWsize(stream) == 0;
+                Qel_FileFormats_misc::RWopsTextInput in(stream, path);
+                ok = !empty && FileFormats::OpenLevelFileHeaderT(in, head) && head.meta.read_valid;
+                if (!ok)
+                    pLogWarning("The level %s is not listed: %s", path.c_str(),
+                                empty ? "the file is empty" : head.meta.error_message.c_str());
             }
+            else
+                ok = false;
             if (ok)
             {
                 SelectWorld_t e;

@@ -222,8 +222,13 @@ TimerFile_t readTimerFile(const std::string& path)
     IniProcessing ini(path);
     if (!ini.isOpened())
     {
-        pLogWarning("Cannot read the play-time file %s (error %d at line %d); its times are not used",
-                    path.c_str(), ini.lastError(), ini.lineWithError());
+        const std::string problem = Files::readProblem(path);
+        if (!problem.empty())
+            pLogWarning("Cannot read the play-time file %s: %s; its times are not used", path.c_str(),
+                        problem.c_str());
+        else
+            pLogWarning("Cannot read the play-time file %s (error %d at line %d); its times are not used",
+                        path.c_str(), ini.lastError(), ini.lineWithError());
         out.readable = false;
         return out;
     }

@@ -232,15 +232,36 @@ std::string legacySlotPath(const SelectWorld_t& episode, int slot)
     return episode.WorldPath + fmt::format_ne("save{0}.sav", slot);
 }
 
+namespace
+{
+// A save file that is there but holds no game to read: it cannot be read (the
+// opening says why), or it is empty, as no save is ever written.
+bool unreadableSave(const std::string& path)
+{
+    const Files::Data data = Files::load_file(path.c_str());
+    if (data.byteCount < 0)
+        return true;
+    if (data.byteCount == 0)
+    {
+        pLogWarning("The game save file %s is empty", path.c_str());
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 SlotRead readSaveSlot(const SelectWorld_t& episode, int slot, GamesaveData& data, std::string& path)
 {
     path = slotFilePath(episode, slot, c_slotSaveFile);
     bool broken = false;
     if (Files::fileExists(path))
     {
-        if (FileFormats::ReadExtendedSaveFileF(path, data) && data.meta.read_valid)
-            return SlotRead::read;
-        pLogWarning("Invalid game save file: %s [%s]; ", path.c_str(), data.meta.error_message.c_str());
+        if (!unreadableSave(path))
+        {
+            if (FileFormats::ReadExtendedSaveFileF(path, data) && data.meta.read_valid)
+                return SlotRead::read;
+            pLogWarning("Invalid game save file: %s [%s]; ", path.c_str(), data.meta.error_message.c_str());
+        }
         broken = true;
     }
 
@@ -248,14 +269,18 @@ SlotRead readSaveSlot(const SelectWorld_t& episode, int slot, GamesaveData& data
     if (!Files::fileExists(slotFilePath(episode, slot, c_slotMarkerFile)) && Files::fileExists(legacy))
     {
         GamesaveData older;
-        if (FileFormats::ReadRuvo64SavFileF(legacy, older) && older.meta.read_valid)
+        if (!unreadableSave(legacy))
         {
-            data = std::move(older);
-            return SlotRead::read;
+            if (FileFormats::ReadRuvo64SavFileF(legacy, older) && older.meta.read_valid)
+            {
+                data = std::move(older);
+                return SlotRead::read;
+            }
+            pLogWarning("Invalid game save file: %s [%s]; ", legacy.c_str(),
+                        older.meta.error_message.c_str());
+            if (!broken)
+                data = std::move(older);
         }
-        pLogWarning("Invalid game save file: %s [%s]; ", legacy.c_str(), older.meta.error_message.c_str());
-        if (!broken)
-            data = std::move(older);
         broken = true;
     }
     return broken ? SlotRead::broken : SlotRead::empty;

@@ -208,7 +208,10 @@ void GameInfo::LoadGameInfo(const std::string& assetsRoot)
     if (data.buffer && data.byteCount > 0)
         ini.openMem(reinterpret_cast<const char*>(data.buffer), size_t(data.byteCount));
 
-    if (!ini.isOpened())
+    // a file that cannot be read was said so by the reading; an empty one holds the defaults
+    if (data.byteCount < 0)
+        pLogWarning("Can't read game info file %s, using the defaults", path.c_str());
+    else if (data.byteCount > 0 && !ini.isOpened())
         pLogWarning("Can't parse game info file %s (error %d at line %d), using the defaults", path.c_str(),
                     ini.lastError(), ini.lineWithError());
 

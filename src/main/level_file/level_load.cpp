@@ -162,12 +162,25 @@ bool OpenLevel(std::string path)
     }
 
     SDL_RWops* stream = Files::open_file(path.c_str(), "r");
-    const bool empty = !stream || SDL_RWsize(stream) == 0;
+    const bool empty = stream && SDL_RWsize(stream) == 0;
     Qel_FileFormats_misc::RWopsTextInput input(stream, path);
+    if (!stream)
+    {
+        // the opening said why a file that is there cannot be read
+        const std::string problem = Files::readProblem(path);
+        if (problem.empty())
+        {
+            pLogWarning("File [%s] missing!", path.c_str());
+            MessageText = "File does not exist";
+        }
+        else
+            MessageText = "The file cannot be read: " + problem;
+        return false;
+    }
     if (empty)
     {
-        pLogWarning("File [%s] missing!", path.c_str());
-        MessageText = "File does not exist";
+        pLogWarning("Level file [%s] is empty", path.c_str());
+        MessageText = "The file is empty";
         return false;
     }
 

@@ -558,6 +558,14 @@ void Record::LoadReplay(const std::string& recordPath, const std::string& levelP
     replayLevelFilePath = levelPath;
     if (replay_file)
         return;
+    // a recording that is no file to read is said so, once, and not replayed
+    const std::string problem = Files::readProblem(recordPath);
+    if (!problem.empty())
+    {
+        pLogWarning("Can't open the recording file %s for the replay: %s", recordPath.c_str(),
+                    problem.c_str());
+        return;
+    }
     replay_file = Files::utf8_fopen(recordPath.c_str(), "rb");
     if (!replay_file)
     {

@@ -145,6 +145,11 @@ bool QuenzaTranslate::translateFile(const std::string& path, TranslationKeyMap& 
         pLogWarning("Failed to load the %s translation file %s: can't open file", name, path.c_str());
         return false;
     }
+    if (data.byteCount == 0)
+    {
+        pLogWarning("Failed to load the %s translation file %s: the file is empty", name, path.c_str());
+        return false;
+    }
 
     try
     {

@@ -144,6 +144,12 @@ bool readWith(const std::string& path, SaxBase& sax)
     SDL_RWops* f = Files::open_file(path.c_str(), "rb");
     if (!f)
         return false;
+    if (SDL_RWsize(f) == 0)
+    {
+        pLogWarning("The episode translation file %s is empty", path.c_str());
+        SDL_RWclose(f);
+        return false;
+    }
     rwops_input_adapter in(f);
     const bool result = json::sax_parse(RwopsIterator(&in), RwopsIterator(), &sax,
                                         nlohmann::json::input_format_t::json, true, false);

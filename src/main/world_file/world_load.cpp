@@ -129,7 +129,18 @@ bool OpenWorld(std::string path)
     SDL_RWops* stream = Files::open_file(path.c_str(), "r");
     if (!stream)
     {
-        MessageText = "File does not exist";
+        // the opening said why a file that is there cannot be read
+        const std::string problem = Files::readProblem(path);
+        MessageText = problem.empty() ? "File does not exist" : "The file cannot be read: " + problem;
+        if (problem.empty())
+            pLogWarning("Error of world \"%s\" file loading: %s (line %ld).", path.c_str(),
+                        MessageText.c_str(), -1L);
+        return false;
+    }
+    if (SDL_RWsize(stream) == 0)
+    {
+        SDL_RWclose(stream);
+        MessageText = "The file is empty";
         pLogWarning("Error of world \"%s\" file loading: %s (line %ld).", path.c_str(), MessageText.c_str(),
                     -1L);
         return false;

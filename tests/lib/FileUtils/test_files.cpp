@@ -6,7 +6,11 @@
 
 #include <SDL2/SDL_rwops.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 
@@ -136,6 +140,70 @@ TEST(FilesLoad, ShortReadOfAKnownSizeGivesNoData)
     const std::string log = TempDir::read(getLogFilePath());
     ASSERT_GT(log.size(), 9u) << log;
     EXPECT_EQ(log.substr(9), " [Critical]: I/O error when reading [broken]\r\n") << log;
+}
+
+// What is there but is no file to read gives no stream and one warning that
+// says why; a missing file gives no stream and no word.
+TEST(FilesOpen, WhatCannotBeReadIsSaidOnce)
+{
+    TempDir tmp;
+    tmp.mkdirs("folder.ini");
+    tmp.write("good.ini", "a=1\n");
+    const std::string large = tmp / "large.ini";
+    {
+        const int fd = ::open(large.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, INT64_C(0x80000000)), 0); // holes only
+        ::close(fd);
+    }
+    struct Case
+    {
+        const char* name;
+        const char* problem; // what readProblem says
+        const char* logged;  // the warning of open_file and load_file, or "" for none
+    };
+    const Case cases[] = {
+        {"missing.ini", "", ""},
+        {"good.ini", "", ""},
+        {"folder.ini", "it is a folder, not a file", "Cannot open [%s]: it is a folder, not a file"},
+        {"large.ini", "the file is 2 GiB or longer", "Cannot read [%s]: the file is 2 GiB or longer"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp / c.name;
+        EXPECT_EQ(Files::readProblem(path), c.problem);
+
+        TempDir logs;
+        g_pLogGlobalSetup.logsDirDefault = logs / "logs";
+        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
+        LoadLogSettings(true, false);
+        SDL_RWops* stream = Files::open_file(path.c_str(), "rb");
+        EXPECT_EQ(stream != nullptr, std::string(c.name) == "good.ini");
+        if (stream)
+            SDL_RWclose(stream);
+        const Files::Data d = Files::load_file(path.c_str());
+        EXPECT_EQ(d.byteCount, std::string(c.name) == "good.ini" ? 4 : -1);
+        CloseLog();
+
+        const std::string log = TempDir::read(getLogFilePath());
+        std::string expected;
+        if (*c.logged)
+        {
+            char line[512];
+            std::snprintf(line, sizeof(line), c.logged, path.c_str());
+            expected = std::string(" [Warning]: ") + line + "\r\n";
+        }
+        size_t lines = 0;
+        for (size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos; at += 2)
+            lines++;
+        EXPECT_EQ(lines, *c.logged ? 2u : 0u) << log; // once for each opening
+        if (*c.logged)
+        {
+            ASSERT_GT(log.size(), 9u) << log;
+            EXPECT_EQ(log.substr(9, expected.size()), expected) << log;
+        }
+    }
 }
 
 TEST(FilesData, MovesHandOverTheBuffer)
