@@ -375,13 +375,17 @@ void s_putWarp(std::string& out, const LevelDoor& w, unsigned V)
         out += ',';
     }
     putNum(out, w.entrance_length);
-    if (V >= 67 && (w.two_way || w.cannon_exit || w.need_floor))
+    // what the reader takes back: a cannon shoots at a speed above 0, and the
+    // floor flag is known from version 69 on
+    const bool cannon = w.cannon_exit && w.cannon_exit_speed > 0;
+    const bool needFloor = V >= 69 && w.need_floor;
+    if (V >= 67 && (w.two_way || cannon || needFloor))
     {
         out += ',';
         putNum(out, w.two_way);
         out += ',';
-        putNum(out, w.cannon_exit ? w.cannon_exit_speed : 0.0);
-        if (V >= 69 && w.need_floor)
+        putNum(out, cannon ? w.cannon_exit_speed : 0.0);
+        if (needFloor)
             out += ",1";
     }
     out += '|';

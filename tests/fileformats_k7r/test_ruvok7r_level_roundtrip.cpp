@@ -193,6 +193,8 @@ TEST(ForkLevelRoundTrip, WrittenTextComesBackUnchanged)
     };
     const Case cases[] = {
         {"an array without a name", "RuvoFile69\nA|0||||\nR|,|%61||,%62\n"},
+        {"a warp's floor flag, which an older version does not keep",
+         "RuvoFile67\nA|0||||\nW||0|0|0|0|1|1|3|0,,0|0,0,0,0,0,0,0,32,0,0,1||0|0|-1|-1|0|\n"},
         {"bounds of another kind with a number as height", eventWith("1,10,,,,%32")},
         {"bounds of another kind with numbers and a text", eventWith("1,20,%78,-200600,800,")},
         {"bounds of another kind at the edge of the range", eventWith("2,7,2147483647,-5,10,2147483647")},
