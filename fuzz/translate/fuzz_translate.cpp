@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzFiles::write("pack/languages/veltrane_xx.json", data, size);
     FuzzFiles::write("ep/i18n/translation_xx.json", data, size);
 
-    QuenzaTranslate tr;
+    // the key map is built once: its thousands of keys cost more than a reading
+    static QuenzaTranslate tr;
     tr.reset();
     if (tr.translateFile(FuzzFiles::folder() + "pack/languages/veltrane_xx.json", tr.engineMap(), "engine"))
         FuzzReached::mark();
