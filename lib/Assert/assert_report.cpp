@@ -1,38 +1,60 @@
 #include "Assert/assert_report.h"
 
-#include <SDL2/SDL_assert.h>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
-// SDL keeps every reported site in a list until it quits, so the record of a
-// site is made once and never freed.
-SDL_AssertData& siteData(AssertSite_t& site)
+// a report may come from any thread; the handler is set at start-up
+std::atomic<AssertHandler_t> s_handler{nullptr};
+std::atomic<void*> s_user{nullptr};
+
+AssertAnswer toStandardError(const AssertSite_t& site)
 {
-    if (!site.state)
-        site.state = new SDL_AssertData{0, 0, nullptr, nullptr, 0, nullptr, nullptr};
-    auto* data = static_cast<SDL_AssertData*>(site.state);
-    data->condition = site.condition;
-    return *data;
+    std::fprintf(stderr, "Assertion failure at %s (%s:%d), triggered %u time%s:\n  '%s'\n",
+                 site.function ? site.function : "", site.file ? site.file : "", site.line, site.triggers,
+                 site.triggers == 1 ? "" : "s", site.condition ? site.condition : "");
+    std::fflush(stderr);
+    return AssertAnswer::Abort;
 }
 
-SDL_AssertState report(AssertSite_t& site, SDL_AssertData& data)
+AssertAnswer ask(AssertSite_t& site)
 {
-    const SDL_AssertState state = SDL_ReportAssertion(&data, site.function, site.file, site.line);
-    if (state == SDL_ASSERTION_BREAK)
-        SDL_TriggerBreakpoint();
-    return state;
+    ++site.triggers;
+    const AssertHandler_t handler = s_handler.load();
+    const AssertAnswer answer = handler ? handler(site, s_user.load()) : toStandardError(site);
+    if (answer == AssertAnswer::Abort)
+        std::abort();
+    return answer;
 }
 } // namespace
 
+void setAssertHandler(AssertHandler_t handler, void* user)
+{
+    s_user.store(user);
+    s_handler.store(handler);
+}
+
 bool reportAssertion(AssertSite_t& site)
 {
-    return report(site, siteData(site)) == SDL_ASSERTION_RETRY;
+    if (site.alwaysIgnore)
+        return false;
+    switch (ask(site))
+    {
+    case AssertAnswer::Retry:
+        return true;
+    case AssertAnswer::AlwaysIgnore:
+        site.alwaysIgnore = true;
+        return false;
+    default:
+        return false;
+    }
 }
 
 void reportFatalAssertion(AssertSite_t& site)
 {
-    SDL_AssertData& data = siteData(site);
-    data.always_ignore = 0;
-    data.trigger_count = 0;
-    report(site, data);
+    site.alwaysIgnore = false;
+    site.triggers = 0;
+    (void)ask(site);
 }

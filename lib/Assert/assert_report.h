@@ -1,9 +1,10 @@
 #pragma once
 // Checked conditions. A failed one is reported once through the program's
-// assertion handler (the crash handler logs it with a stack trace; without a
-// display the platform's default answers), which says how to go on: check
-// the condition again, stop in a debugger, end the program, or go on (once,
-// or for good at that site).
+// assertion handler (the platform layer installs one that goes through the
+// crash handler's log and the platform's dialog), which says how to go on:
+// check the condition again, end the program, or go on (once, or for good at
+// that site). Without a handler the report goes to standard error and the
+// program ends.
 
 // One place that checks a condition; it lives as long as the program.
 struct AssertSite_t
@@ -12,9 +13,28 @@ struct AssertSite_t
     const char* function;
     const char* file;
     int line;
-    // the reporter's record of the site, made at its first report
+    // reports of this site so far, the one being made included
+    unsigned triggers = 0;
+    // an answer said to go on for good at this site
+    bool alwaysIgnore = false;
+    // the handler's own record of the site, made at its first report
     void* state = nullptr;
 };
+
+// How to go on after a failed check.
+enum class AssertAnswer
+{
+    Retry,
+    Ignore,
+    AlwaysIgnore,
+    Abort,
+};
+
+// Asked about each report; `user` is the pointer given with it.
+using AssertHandler_t = AssertAnswer (*)(AssertSite_t& site, void* user);
+
+// Installs the handler (null: standard error, then the end of the program).
+void setAssertHandler(AssertHandler_t handler, void* user = nullptr);
 
 // Reports the failed condition of `site`; true when it is to be checked again.
 bool reportAssertion(AssertSite_t& site);

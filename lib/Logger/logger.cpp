@@ -221,6 +221,19 @@ static std::string absolutePath(const std::string& path)
     return stripTrailingSlashes(abs.lexically_normal().u8string());
 }
 
+static LogPlatformRoute_t s_platformRoute;
+
+static void routePlatformLog(int level)
+{
+    if (s_platformRoute.install)
+        s_platformRoute.install(level);
+}
+
+void setLogPlatformRoute(const LogPlatformRoute_t& route)
+{
+    s_platformRoute = route;
+}
+
 void LoadLogSettings(bool interprocess, bool verbose)
 {
     LogScrub_init();
@@ -257,7 +270,7 @@ void LoadLogSettings(bool interprocess, bool verbose)
     if (LogWriter::m_maxFilesCount > 0)
         LoggerPrivate_pruneLogs(LogWriter::m_logDirPath, LogWriter::m_maxFilesCount);
 
-    LoggerPrivate_installSdlBridge(g_pLogGlobalSetup.logLevel);
+    routePlatformLog(g_pLogGlobalSetup.logLevel);
 
     LogWriter::OpenLogFile();
     flushEarlyMessages();
@@ -346,14 +359,15 @@ void LogWriter::CloseLog()
 
 void CloseLog()
 {
-    LoggerPrivate_resetSdlBridge();
+    if (s_platformRoute.reset)
+        s_platformRoute.reset();
     LogWriter::CloseLog();
 }
 
 void UpdateLogLevel(Qel_LogLevel::Level level)
 {
     LogWriter::m_logLevel = level;
-    LoggerPrivate_installSdlBridge(level);
+    routePlatformLog(level);
 }
 
 std::string getLogFilePath()

@@ -25,6 +25,20 @@ enum Level
 } // namespace Qel_LogLevel
 
 /**
+ * The platform library's own log reaches this one through a route that the
+ * platform layer installs (null entries: the platform keeps its own output).
+ * `install` sends the platform's messages of `level` (a Qel_LogLevel) and
+ * above here; `reset` puts the platform's own priorities back. The route is
+ * taken when the log opens and when its level changes.
+ */
+struct LogPlatformRoute_t
+{
+    void (*install)(int level) = nullptr;
+    void (*reset)() = nullptr;
+};
+void setLogPlatformRoute(const LogPlatformRoute_t& route);
+
+/**
  * Opens this run's log from `g_pLogGlobalSetup` (Logger/logger_sets.h): prunes
  * old files, routes the platform library's log into it and creates the file.
  * @param interprocess the standard streams carry the editor channel: no console output

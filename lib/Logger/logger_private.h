@@ -43,12 +43,6 @@ void LoggerPrivate_pruneLogs(const std::string& dir, int maxFilesCount);
 //! The log file name for a start time (local time, seconds).
 std::string LoggerPrivate_logFileName(long long startTime);
 
-//! The platform library's log priority for one of our levels.
-int LoggerPrivate_sdlPriority(int level);
-
-void LoggerPrivate_installSdlBridge(int level);
-void LoggerPrivate_resetSdlBridge();
-
 void pLogGeneric(int level, const char* levelName, const char* format, va_list args);
 void LoggerPrivate_pLogConsole(const char* levelName, const char* format, va_list args);
 void LoggerPrivate_pLogFile(int level, const char* levelName, const char* timeText, const char* format,

@@ -104,6 +104,10 @@ void installSettingsTargets()
 // event pump offers every event to the input devices first.
 void installPlatform()
 {
+    // the platform library's log and failed checks reach the program's log
+    // and the crash handler
+    setLogPlatformRoute(CoreSDL::logRoute());
+    setAssertHandler(CoreSDL::reportAssertion);
     g_frmMain.setPlatform(&frmMainSdlPlatform());
     XPower::s_query = CoreSDL::powerQuery;
     XPower::s_ticks = CoreSDL::ticks;
@@ -252,6 +256,8 @@ void removeSeams()
     XPower::s_query = nullptr;
     QuenzaShaderTranslator::useLibrary(nullptr);
     g_frmMain.setPlatform(nullptr);
+    setAssertHandler(nullptr);
+    setLogPlatformRoute(LogPlatformRoute_t());
 
     g_configHookTargets = ConfigHookTargets_t();
 }

@@ -2,8 +2,7 @@
 #include <ctime>
 #include <regex>
 #include <thread>
-
-#include <SDL2/SDL_log.h>
+#include <vector>
 
 #include "Logger/logger_private.h"
 #include "Platform/user_info.h"
@@ -51,17 +50,6 @@ TEST(LogFormat, FileNameCarriesTheLocalStartTime)
     else
         unsetenv("TZ");
     tzset();
-}
-
-TEST(LogFormat, PlatformPriorityFollowsTheLevel)
-{
-    EXPECT_EQ(LoggerPrivate_sdlPriority(Qel_LogLevel::Critical), SDL_LOG_PRIORITY_ERROR);
-    EXPECT_EQ(LoggerPrivate_sdlPriority(Qel_LogLevel::Warning), SDL_LOG_PRIORITY_WARN);
-    EXPECT_EQ(LoggerPrivate_sdlPriority(Qel_LogLevel::Info), SDL_LOG_PRIORITY_INFO);
-    EXPECT_EQ(LoggerPrivate_sdlPriority(Qel_LogLevel::Debug), SDL_LOG_PRIORITY_VERBOSE);
-    EXPECT_EQ(LoggerPrivate_sdlPriority(Qel_LogLevel::Fatal), SDL_LOG_PRIORITY_CRITICAL);
-    EXPECT_EQ(LoggerPrivate_sdlPriority(Qel_LogLevel::NoLog), SDL_LOG_PRIORITY_CRITICAL);
-    EXPECT_EQ(LoggerPrivate_sdlPriority(42), SDL_LOG_PRIORITY_CRITICAL);
 }
 
 static const std::regex c_lineRe(R"(^\d\d:\d\d\.\d\d\d \[(Fatal|Critical|Warning|Info|Debug)\]: .*$)");
@@ -202,30 +190,24 @@ TEST_F(LogTest, LinesOfManyThreadsNeverInterleave)
         ASSERT_TRUE(std::regex_match(l, re)) << l;
 }
 
-TEST_F(LogTest, PlatformLibraryMessagesAreBridged)
+// The platform layer's route follows the log: set when it opens and when
+// its level changes, the platform's own priorities back when it closes.
+TEST_F(LogTest, ThePlatformRouteFollowsTheLog)
 {
+    static std::vector<int> s_calls;
+    s_calls.clear();
+    LogPlatformRoute_t route;
+    route.install = [](int level) { s_calls.push_back(level); };
+    route.reset = [] { s_calls.push_back(-1); };
+    setLogPlatformRoute(route);
+
     open(Qel_LogLevel::Debug);
-    EXPECT_EQ(SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO), SDL_LOG_PRIORITY_VERBOSE);
-
-    SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "device %d gone", 2);
-    SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "no window");
-    SDL_LogInfo(SDL_LOG_CATEGORY_CUSTOM + 3, "mine");
-    SDL_LogVerbose(SDL_LOG_CATEGORY_APPLICATION, "chatty");
-    SDL_LogCritical(SDL_LOG_CATEGORY_TEST, "bad");
-
     UpdateLogLevel(Qel_LogLevel::Warning);
-    EXPECT_EQ(SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO), SDL_LOG_PRIORITY_WARN);
-    SDL_LogInfo(SDL_LOG_CATEGORY_INPUT, "filtered");
     CloseLog();
-    EXPECT_EQ(SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO), SDL_LOG_PRIORITY_CRITICAL);
+    setLogPlatformRoute(LogPlatformRoute_t());
+    CloseLog();
 
-    auto ls = lines(logText());
-    ASSERT_EQ(ls.size(), 5u) << logText();
-    EXPECT_EQ(ls[0].substr(9), " [Warning]: W-SDL2 (4:Audio): device 2 gone");
-    EXPECT_EQ(ls[1].substr(9), " [Critical]: E-SDL2 (5:Video): no window");
-    EXPECT_EQ(ls[2].substr(9), " [Info]: I-SDL2 (22:Custom): mine");
-    EXPECT_EQ(ls[3].substr(9), " [Debug]: V-SDL2 (0:App): chatty");
-    EXPECT_EQ(ls[4].substr(9), " [Fatal]: C-SDL2 (8:Test): bad");
+    EXPECT_EQ(s_calls, (std::vector<int>{Qel_LogLevel::Debug, Qel_LogLevel::Warning, -1}));
 }
 
 TEST_F(LogTest, RunTimeLevelChangeAndClose)

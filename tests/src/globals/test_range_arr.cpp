@@ -3,7 +3,8 @@
 
 #include "globals/globals.h"
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -17,18 +18,18 @@ namespace
 
 // Stands in for the crash reporter: prints the report and lets the caller go on,
 // so the test sees that the array aborts by itself whatever the handler answers.
-SDL_AssertState printingHandler(const SDL_AssertData* data, void* userdata)
+AssertAnswer printingHandler(AssertSite_t& site, void* userdata)
 {
-    std::fprintf(stderr, "assertion: %s\n", data->condition);
-    return *static_cast<SDL_AssertState*>(userdata);
+    std::fprintf(stderr, "assertion: %s\n", site.condition);
+    return *static_cast<AssertAnswer*>(userdata);
 }
 
-SDL_AssertState s_answer = SDL_ASSERTION_IGNORE;
+AssertAnswer s_answer = AssertAnswer::Ignore;
 
-void installHandler(SDL_AssertState answer)
+void installHandler(AssertAnswer answer)
 {
     s_answer = answer;
-    SDL_SetAssertionHandler(printingHandler, &s_answer);
+    setAssertHandler(printingHandler, &s_answer);
 }
 
 } // namespace
@@ -39,7 +40,7 @@ TEST(RangeArrDeathTest, PlayerIndexAboveBoundAbortsWithBoundsReport)
 {
     EXPECT_DEATH(
         {
-            installHandler(SDL_ASSERTION_IGNORE);
+            installHandler(AssertAnswer::Ignore);
             Player[201].Character = 1;
         },
         R"(RangeArray out of range \(0 <= 201 <= 200\) at .*range_arr\.h:[0-9]+)");
@@ -49,7 +50,7 @@ TEST(RangeArrDeathTest, NPCIndexBelowBoundAbortsEvenWhenHandlerSaysAlwaysIgnore)
 {
     EXPECT_DEATH(
         {
-            installHandler(SDL_ASSERTION_ALWAYS_IGNORE);
+            installHandler(AssertAnswer::AlwaysIgnore);
             NPC[-129].Type = 1;
         },
         R"(RangeArray out of range \(-128 <= -129 <= 5000\))");
@@ -59,13 +60,13 @@ TEST(RangeArrDeathTest, FarOutOfRangeIndicesAreCaughtByTheUnsignedCompare)
 {
     EXPECT_DEATH(
         {
-            installHandler(SDL_ASSERTION_IGNORE);
+            installHandler(AssertAnswer::Ignore);
             (void)Block[-1];
         },
         R"(\(0 <= -1 <= 25000\))");
     EXPECT_DEATH(
         {
-            installHandler(SDL_ASSERTION_IGNORE);
+            installHandler(AssertAnswer::Ignore);
             (void)NPCTraits[301];
         },
         R"(\(0 <= 301 <= 300\))");
@@ -75,7 +76,7 @@ TEST(RangeArrDeathTest, NPCTraitsOfABadTypeEndTheProgram)
 {
     EXPECT_DEATH(
         {
-            installHandler(SDL_ASSERTION_IGNORE);
+            installHandler(AssertAnswer::Ignore);
             NPC_t n;
             n.Type = 301;
             (void)n->Width;
@@ -150,7 +151,7 @@ TEST(RefT, OutOfRangeDereferenceIsCaughtByTheArray)
 {
     EXPECT_DEATH(
         {
-            installHandler(SDL_ASSERTION_IGNORE);
+            installHandler(AssertAnswer::Ignore);
             WorldAreaRef_t r(21);
             (void)r->X;
         },

@@ -2,7 +2,7 @@
 
 #include "globals/string_bank.h"
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,10 +12,10 @@ namespace
 
 int s_reports = 0;
 
-SDL_AssertState countingHandler(const SDL_AssertData*, void*)
+AssertAnswer countingHandler(AssertSite_t&, void*)
 {
     s_reports++;
-    return SDL_ASSERTION_IGNORE;
+    return AssertAnswer::Ignore;
 }
 
 class StringBank : public ::testing::Test
@@ -25,12 +25,12 @@ protected:
     {
         ClearStringsBank();
         s_reports = 0;
-        SDL_SetAssertionHandler(countingHandler, nullptr);
+        setAssertHandler(countingHandler);
     }
     void TearDown() override
     {
         ClearStringsBank();
-        SDL_SetAssertionHandler(nullptr, nullptr);
+        setAssertHandler(nullptr);
     }
 };
 

@@ -1,7 +1,7 @@
 // Level queries, layer tables, temporary blocks and the result pool.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_assert.h>
+#include "Assert/assert_report.h"
 
 #include <algorithm>
 #include <array>
@@ -38,12 +38,12 @@ struct AssertLog
     std::vector<std::string> functions;
 };
 
-SDL_AssertState recordAssert(const SDL_AssertData* data, void* user)
+AssertAnswer recordAssert(AssertSite_t& site, void* user)
 {
     auto* log = static_cast<AssertLog*>(user);
-    log->conditions.push_back(data->condition);
-    log->functions.push_back(data->function);
-    return SDL_ASSERTION_IGNORE;
+    log->conditions.push_back(site.condition);
+    log->functions.push_back(site.function);
+    return AssertAnswer::Ignore;
 }
 
 void setBlock(int i, double x, double y, double w = 32, double h = 32, uint8_t layer = LAYER_NONE)
@@ -92,12 +92,12 @@ protected:
         resetLevelWorld();
         BlocksSorted = false;
         setClassicOrder(false);
-        SDL_SetAssertionHandler(recordAssert, &m_asserts);
+        setAssertHandler(recordAssert, &m_asserts);
     }
 
     void TearDown() override
     {
-        SDL_SetAssertionHandler(nullptr, nullptr);
+        setAssertHandler(nullptr);
         treeLevelCleanAll();
         setClassicOrder(false);
     }

@@ -1,9 +1,11 @@
-#include "Logger/logger.h"
-#include "Logger/logger_private.h"
+// The platform library's log, routed into the program's log.
+#include "core/sdl/core_sdl.h"
 
 #include <SDL2/SDL_log.h>
 
-int LoggerPrivate_sdlPriority(int level)
+#include "Logger/logger.h"
+
+int CoreSDL::logPriority(int level)
 {
     switch (level)
     {
@@ -77,13 +79,14 @@ static void sdl_logger_callback(void* userdata, int category, SDL_LogPriority pr
     }
 }
 
-void LoggerPrivate_installSdlBridge(int level)
+LogPlatformRoute_t CoreSDL::logRoute()
 {
-    SDL_LogSetOutputFunction(sdl_logger_callback, nullptr);
-    SDL_LogSetAllPriority(static_cast<SDL_LogPriority>(LoggerPrivate_sdlPriority(level)));
-}
-
-void LoggerPrivate_resetSdlBridge()
-{
-    SDL_LogResetPriorities();
+    LogPlatformRoute_t route;
+    route.install = [](int level)
+    {
+        SDL_LogSetOutputFunction(sdl_logger_callback, nullptr);
+        SDL_LogSetAllPriority(static_cast<SDL_LogPriority>(logPriority(level)));
+    };
+    route.reset = SDL_LogResetPriorities;
+    return route;
 }
