@@ -18,6 +18,7 @@ public:
     uint64_t ticksMs() override { return ms; }
     void resetFrameTimer() override {}
     void rumble(int, int, float) override {}
+    void rumbleAll(int, float) override {}
     void speedRunBossDead() override {}
 };
 

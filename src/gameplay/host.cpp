@@ -9,6 +9,7 @@ public:
     uint64_t ticksMs() override { return 0; }
     void resetFrameTimer() override {}
     void rumble(int, int, float) override {}
+    void rumbleAll(int, float) override {}
     void speedRunBossDead() override {}
 };
 
@@ -19,6 +20,11 @@ HostBackend_t* s_host = &s_nullHost;
 void setHostBackend(HostBackend_t* backend)
 {
     s_host = backend ? backend : &s_nullHost;
+}
+
+HostBackend_t& hostBackend()
+{
+    return *s_host;
 }
 
 void gameplayDoEvents()
@@ -39,6 +45,11 @@ void resetFrameTimer()
 void gameplayRumble(int player, int ms, float strength)
 {
     s_host->rumble(player, ms, strength);
+}
+
+void gameplayRumbleAll(int ms, float strength)
+{
+    s_host->rumbleAll(ms, strength);
 }
 
 void speedRun_bossDeadEvent()

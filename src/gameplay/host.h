@@ -17,6 +17,8 @@ public:
     // Clears the frame pacing after a long operation.
     virtual void resetFrameTimer() = 0;
     virtual void rumble(int player, int ms, float strength) = 0;
+    // Every bound controller at once (an explosion, a quake).
+    virtual void rumbleAll(int ms, float strength) = 0;
     // The boss-defeat condition of the speed-run timer was met.
     virtual void speedRunBossDead() = 0;
     // A deliberate pause of gameplay (the host keeps events and drawing
@@ -26,10 +28,12 @@ public:
 
 // Installs a back end (not owned); nullptr restores the null one.
 void setHostBackend(HostBackend_t* backend);
+HostBackend_t& hostBackend();
 
 void gameplayDoEvents();
 uint64_t gameplayTicksMs();
 void resetFrameTimer();
 void gameplayRumble(int player, int ms, float strength);
+void gameplayRumbleAll(int ms, float strength);
 void speedRun_bossDeadEvent();
 void gameplayWaitMs(int ms);

@@ -66,10 +66,7 @@ void Bomb(Location_t loc, int kind, int player)
         return;
 
     if (k.rumbleMs > 0)
-    {
-        for (int p = 1; p <= numPlayers; ++p)
-            gameplayRumble(p, k.rumbleMs, 1.0f);
-    }
+        gameplayRumbleAll(k.rumbleMs, 1.0f);
     NewEffect(k.effect, loc, 1, 0, false, 0);
     PlaySoundSpatial(k.sound, loc, 0, 128);
 

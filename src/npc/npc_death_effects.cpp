@@ -814,8 +814,7 @@ void deathEffectsLast(int A, Death& d)
     }
     else if (t == NpcType::QuakeBlock)
     {
-        for (int p = 1; p <= numPlayers; ++p)
-            gameplayRumble(p, 200, 1.0f);
+        gameplayRumbleAll(200, 1.0f);
         if (B == 6)
             d.lava();
         else

@@ -131,9 +131,11 @@ void extSfxStopCallback(int channel, uint32_t play);
 // drawing; each may be null) ----
 struct SoundLoadUi_t
 {
-    void (*caption)(const std::string& text) = nullptr;              // the loader's caption
-    void (*redraw)() = nullptr;                                      // a loading-screen redraw
-    void (*progress)(float done, const std::string& text) = nullptr; // the progress screen
+    void (*caption)(const std::string& text) = nullptr; // the loader's caption
+    void (*redraw)() = nullptr;                         // a loading-screen redraw
+    // the progress screen of a reload off the loader (`startMs`: the gameplay
+    // clock when the reload began)
+    void (*progress)(uint32_t startMs, float done, const std::string& text) = nullptr;
 };
 extern SoundLoadUi_t g_soundLoadUi;
 

@@ -12,6 +12,7 @@
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
 #include "FileUtils/folder_lists.h"
+#include "gameplay/host.h"
 #include "globals/globals.h"
 #include "globals/sfx.h"
 #include "sound/sound_private.h"
@@ -52,12 +53,15 @@ void loaderRedraw()
         g_soundLoadUi.redraw();
 }
 
+// when the running InitSound began (the progress screen's elapsed time)
+uint32_t s_initStartMs = 0;
+
 void progress(float done)
 {
     if (LoadingInProcess)
         loaderRedraw();
     else if (g_soundLoadUi.progress)
-        g_soundLoadUi.progress(done, std::string());
+        g_soundLoadUi.progress(s_initStartMs, done, std::string());
 }
 
 unsigned clampTotal(unsigned total, unsigned most, const char* what)
@@ -468,6 +472,7 @@ void InitSound()
     if (!g_mixerLoaded)
         return;
 
+    s_initStartMs = static_cast<uint32_t>(gameplayTicksMs());
     MusicRoot = AppPath + "music/";
     SfxRoot = AppPath + "sound/";
     musicIni = AppPath + "music.ini";

@@ -140,6 +140,8 @@ public:
     void setCursor(WindowCursor_t c) override { cursor = c; }
     WindowCursor_t getCursor() override { return cursor; }
     void placeCursor(int, int) override {}
+    int textInputStops = 0;
+    void textInputStop() override { ++textInputStops; }
     bool isFullScreen() override { return fullScreen; }
     int setFullScreen(bool fs) override;
     const std::vector<VideoModeRes>& getAvailableVideoResolutions() override { return modes; }

@@ -245,6 +245,7 @@ public:
     int eventPumps = 0;
     int frameTimerResets = 0;
     int bossDead = 0;
+    // player 0: every controller at once
     struct Rumble
     {
         int player, ms;
@@ -256,6 +257,7 @@ public:
     uint64_t ticksMs() override { return now; }
     void resetFrameTimer() override { ++frameTimerResets; }
     void rumble(int player, int ms, float strength) override { rumbles.push_back({player, ms, strength}); }
+    void rumbleAll(int ms, float strength) override { rumbles.push_back({0, ms, strength}); }
     void speedRunBossDead() override { ++bossDead; }
     // The pauses asked for; each moves the clock on by its length.
     std::vector<int> waits;

@@ -110,6 +110,11 @@ void setLoaderHooks(const LoaderHooks& hooks)
     s_hooks = hooks;
 }
 
+const LoaderHooks& loaderHooks()
+{
+    return s_hooks;
+}
+
 void LoaderInit()
 {
     {

@@ -42,6 +42,7 @@ struct LoaderHooks
     std::function<uint64_t()> ticks;
 };
 void setLoaderHooks(const LoaderHooks& hooks);
+const LoaderHooks& loaderHooks();
 
 // For tests: the caption currently set and the fade-in's opacity.
 std::string loaderCaptionForTesting();

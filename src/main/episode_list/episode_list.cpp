@@ -27,6 +27,7 @@ std::atomic<int> loadingProgrss{0};
 int menuRecentEpisode = -1;
 int worldCurs = 0;
 EpisodeListTexts_t g_episodeListTexts;
+EpisodeListHooks_t g_episodeListHooks;
 
 namespace
 {
@@ -52,6 +53,7 @@ struct ScanRequest_t
     bool battleShown = true;
     uint32_t featureLevel = 0;
     EpisodeListTexts_t texts;
+    EpisodeListHooks_t hooks;
 };
 
 // The lists a scan builds; the menu's become these when it takes them over.
@@ -116,6 +118,7 @@ ScanRequest_t makeRequest(bool worlds, int page)
     r.battleShown = !g_gameInfo.disableBattleMode;
     r.featureLevel = std::min(g_gameInfo.featureLevelSupported, c_engineFeatureLevel);
     r.texts = g_episodeListTexts;
+    r.hooks = g_episodeListHooks;
 
     const bool user = AppPathManager::userDirIsAvailable();
     if (AppPathManager::hasAssetsRoot())
@@ -127,7 +130,7 @@ ScanRequest_t makeRequest(bool worlds, int page)
 }
 
 bool readWorldEntry(const std::string& folder, const std::string& file, uint32_t featureLevel,
-                    SelectWorld_t& e)
+                    const EpisodeListHooks_t& hooks, SelectWorld_t& e)
 {
     const std::string path = folder + file;
     // a pipe or a device named like a world file would block the reader
@@ -173,14 +176,17 @@ bool readWorldEntry(const std::string& folder, const std::string& file, uint32_t
     e.blockChar[2] = data.blocked_character3;
     e.blockChar[3] = data.blocked_character4;
     e.blockChar[4] = data.blocked_character5;
+
+    if (hooks.translateTitle)
+        hooks.translateTitle(folder, file, e.WorldName);
     return true;
 }
 
 void addWorld(ScanResult_t& r, const std::string& folder, const std::string& file, bool editable,
-              uint32_t featureLevel)
+              const ScanRequest_t& q)
 {
     SelectWorld_t e;
-    if (!readWorldEntry(folder, file, featureLevel, e))
+    if (!readWorldEntry(folder, file, q.featureLevel, q.hooks, e))
         return;
     e.editable = editable;
     r.world.push_back(e);
@@ -266,7 +272,7 @@ void runFindWorlds(const ScanRequest_t& q)
             const std::string folder = q.roots[i].path + sub + "/";
             DirMan(folder).getListOfFiles(files, {".wld", ".wldx"});
             for (const std::string& file : files)
-                addWorld(r, folder, file, q.roots[i].editable, q.featureLevel);
+                addWorld(r, folder, file, q.roots[i].editable, q);
             loadingProgrss.fetch_add(1);
         }
     }
@@ -394,7 +400,8 @@ void adopt(ScanResult_t& r)
 void s_LoadSingleWorld(const std::string& folder, const std::string& file, bool editable)
 {
     SelectWorld_t e;
-    if (!readWorldEntry(folder, file, std::min(g_gameInfo.featureLevelSupported, c_engineFeatureLevel), e))
+    if (!readWorldEntry(folder, file, std::min(g_gameInfo.featureLevelSupported, c_engineFeatureLevel),
+                        g_episodeListHooks, e))
         return;
     e.editable = editable;
     SelectWorld.push_back(e);

@@ -43,6 +43,17 @@ struct EpisodeListTexts_t
 };
 extern EpisodeListTexts_t g_episodeListTexts;
 
+// What the lists ask of the translations. A null hook leaves the titles as
+// the files give them.
+struct EpisodeListHooks_t
+{
+    // replaces the title of the world file folder + file by the episode's own
+    // translation of it; called on the scan's thread (a scan takes the hook
+    // when it starts)
+    void (*translateTitle)(const std::string& folder, const std::string& file, std::string& title) = nullptr;
+};
+extern EpisodeListHooks_t g_episodeListHooks;
+
 // Reads the header of the world file folder + file and adds its entry (to
 // the editor's list too when editable). A header that cannot be read, and
 // anything but a regular file, adds nothing.

@@ -33,7 +33,13 @@
 #include "main/game_loop/world_loop.h"
 
 int g_charSelect[8][4] = {};
-std::string g_textBattleNoLevels = "Can't start battle because of no levels available";
+static const char* const c_textBattleNoLevels = "Can't start battle because of no levels available";
+std::string g_textBattleNoLevels = c_textBattleNoLevels;
+
+void initEpisodeStartTexts()
+{
+    g_textBattleNoLevels = c_textBattleNoLevels;
+}
 
 namespace
 {

@@ -13,6 +13,8 @@ extern int g_charSelect[8][4];
 
 // The battle menu's "menu.battle.errorNoLevels" text.
 extern std::string g_textBattleNoLevels;
+// Puts its English default back.
+void initEpisodeStartTexts();
 
 // Starts the episode SelectWorld[selWorld] with save slot selSave.
 void StartEpisode();

@@ -3,6 +3,7 @@
 #include "control/controls_hooks.h"
 #include "graphics/scene_gfx/custom_gfx.h"
 #include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/scene_logic/scene_hooks.h"
 #include "main/asset_packs/asset_packs.h"
 #include "main/game_main/asset_loading.h"
 #include "main/game_main/game_main.h"
@@ -28,10 +29,13 @@ void installAssetPackSeams()
     a.loadAll = MainLoadAll;
     a.initSound = InitSound;
     Controls::g_hooks.assetPackChooserActive = [] { return ScreenAssetPack::g_LoopActive; };
+    // the chooser draws the game's cursor and its battery gauge lower
+    g_sceneHooks.assetPackScreenActive = [] { return ScreenAssetPack::g_LoopActive; };
 }
 
 void removeAssetPackSeams()
 {
+    g_sceneHooks.assetPackScreenActive = nullptr;
     Controls::g_hooks.assetPackChooserActive = nullptr;
     g_assetPackServices = AssetPackServices_t();
 }

@@ -1,7 +1,11 @@
 #include "main/program/seams.h"
 
+#include <vector>
+
 #include "config/config_option.h"
 #include "control/controls_hooks.h"
+#include "core/window.h"
+#include "fontman/font_manager.h"
 #include "globals/globals.h"
 #include "main/game_flow/episode_select.h"
 #include "graphics/level_draw/level_draw_hooks.h"
@@ -56,10 +60,23 @@ void installFrontEndSeams()
     g_configFrontEnd.textEntry = runTextEntry;
     g_configFrontEnd.isMainMenu = [] { return GameMenu; };
     g_configFrontEnd.isOutro = [] { return GameOutro; };
+    // the full-screen resolution option steps through the display's modes;
+    // check marks need the outline fonts
+    g_configFrontEnd.getVideoModes = [](std::vector<ConfigPair_t>& out)
+    {
+        out.clear();
+        if (!g_window)
+            return;
+        for (const AbstractWindow_t::VideoModeRes& m : g_window->getAvailableVideoResolutions())
+            out.emplace_back(m.w, m.h);
+    };
+    g_configFrontEnd.hasTtfSupport = FontManager::hasTtfSupport;
 }
 
 void removeFrontEndSeams()
 {
+    g_configFrontEnd.hasTtfSupport = nullptr;
+    g_configFrontEnd.getVideoModes = nullptr;
     g_configFrontEnd.isOutro = nullptr;
     g_configFrontEnd.isMainMenu = nullptr;
     g_configFrontEnd.textEntry = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/events.h"
+#include "editor/interprocess/intproc.h"
 #include "fontman/legacy_font.h"
 #include "fontman/super_print.h"
 #include "globals/setup_vars.h"
@@ -13,6 +14,7 @@
 #include "main/asset_packs/screen_asset_pack.h"
 #include "main/game_main/asset_services.h"
 #include "main/game_main/game_main.h"
+#include "main/status_screens/progress_screen.h"
 #include "sound/sound.h"
 
 namespace
@@ -42,9 +44,15 @@ void installLoadingSeams()
         if (g_events)
             g_events->doEvents();
     };
+    // in a test run for the external editor, the channel's state shows
+    hooks.editorChannelEnabled = IntProc::isEnabled;
+    hooks.editorChannelState = IntProc::getState;
     setLoaderHooks(hooks);
     g_soundLoadUi.caption = [](const std::string& text) { LoaderUpdateDebugString(text); };
     g_soundLoadUi.redraw = UpdateLoad;
+    // a reload from the options shows its progress
+    g_soundLoadUi.progress = [](uint32_t startMs, float done, const std::string& text)
+    { IndicateProgress(startMs, done, text); };
     LegacyFont::s_uiPicture = uiPictureByStem;
     setTypePictureSizes(&loadedPictureSizes());
 }

@@ -1,5 +1,6 @@
 #include "main/program/program_services.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <SDL2/SDL_video.h>
@@ -15,6 +16,7 @@
 #include "core/events.h"
 #include "core/render.h"
 #include "globals/globals.h"
+#include "graphics/level_draw/level_draw.h"
 #include "main/cheats/cheats.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/front_end/main_menu.h"
@@ -33,10 +35,16 @@
 #include "main/recording/record.h"
 #include "main/speed_run/speed_run.h"
 #include "main/status_screens/quick_reconnect.h"
+#include "graphics/scene_logic/render_res.h"
+#include "graphics/scene_logic/screen_layout.h"
+#include "graphics/screens/screens.h"
 #include "player/player.h"
 
 namespace
 {
+// one frame of a paced wait
+constexpr uint64_t c_waitStepMs = 16;
+
 // the platform runs without a display (tests, CI)
 bool unattended()
 {
@@ -116,6 +124,11 @@ void ProgramModes_t::outroLoop()
     OutroLoop();
 }
 
+void ProgramModes_t::outroAfterTicks()
+{
+    SetupScreens(true);
+}
+
 bool ProgramModes_t::worldEntry()
 {
     return episodeWorldEntry();
@@ -171,9 +184,33 @@ void ProgramHost_t::resetFrameTimer()
     frameTimerReset();
 }
 
+void ProgramHost_t::rumble(int player, int ms, float strength)
+{
+    Controls::Rumble(player, ms, strength);
+}
+
+void ProgramHost_t::rumbleAll(int ms, float strength)
+{
+    Controls::RumbleAllPlayers(ms, strength);
+}
+
 void ProgramHost_t::speedRunBossDead()
 {
     speedRun_markBossDead();
+}
+
+void ProgramHost_t::waitMs(int ms)
+{
+    if (ms <= 0)
+        return;
+    FrameClock_t& clock = frameClock();
+    const uint64_t end = clock.ticksMs() + static_cast<uint64_t>(ms);
+    for (uint64_t now = clock.ticksMs(); GameIsActive && now < end; now = clock.ticksMs())
+    {
+        GraphicsClearScreen();
+        doEvents();
+        clock.delayMs(static_cast<uint32_t>(std::min<uint64_t>(end - now, c_waitStepMs)));
+    }
 }
 
 void ProgramServices_t::scriptShutdown()
@@ -215,4 +252,31 @@ void ProgramServices_t::setGameName(const std::string& title, const std::string&
 void ProgramServices_t::reloadTranslations()
 {
     ReloadTranslations();
+}
+
+void ProgramServices_t::syncSysCursor()
+{
+    SyncSysCursorDisplay();
+}
+
+void ProgramServices_t::graphicsClearScreen()
+{
+    GraphicsClearScreen();
+}
+
+void ProgramServices_t::setOrigRes()
+{
+    SetOrigRes();
+}
+
+void ProgramServices_t::hideHUD()
+{
+    gRuvoHUDSettings.skip = true;
+}
+
+void ProgramServices_t::showMissingAssets()
+{
+    InitScreens();
+    Screens_AssignPlayer(1, *l_screen);
+    QuickReconnectScreen::g_active = true;
 }

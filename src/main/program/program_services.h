@@ -39,6 +39,16 @@ public:
     void initIntegrations() override;
     void quitIntegrations() override;
     void setGameName(const std::string& title, const std::string& icon) override;
+
+    // every mode: the cursor the screen wants, a cleared screen, the window
+    // back from full screen on exit
+    void syncSysCursor() override;
+    void graphicsClearScreen() override;
+    void setOrigRes() override;
+    // the missing-assets report: no HUD, player 1 on the local screen, the
+    // connection overlay on
+    void hideHUD() override;
+    void showMissingAssets() override;
 };
 
 class ProgramModes_t final : public GameModes_t
@@ -56,6 +66,8 @@ public:
     void menuLoop() override;
     void assetPackLoop() override;
     void outroLoop() override;
+    // the outro's screens follow its players every frame
+    void outroAfterTicks() override;
     // an episode without a map (or a warp to another level) enters its level
     // at once; otherwise the map's frames run
     bool worldEntry() override;
@@ -86,6 +98,12 @@ public:
     void doEvents() override;
     uint64_t ticksMs() override;
     void resetFrameTimer() override;
-    void rumble(int, int, float) override {}
+    // the player's own controller, or every bound one
+    void rumble(int player, int ms, float strength) override;
+    void rumbleAll(int ms, float strength) override;
     void speedRunBossDead() override;
+    // a paced wait on the frame clock: the cleared screen is presented and
+    // the window's events are pumped every frame; it ends early when the
+    // program is quitting
+    void waitMs(int ms) override;
 };

@@ -19,7 +19,9 @@
 #include "globals/globals.h"
 #include "graphics/hud/fail_counter_hud.h"
 #include "graphics/level_draw/level_draw_hooks.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/scene_logic/render_res.h"
+#include "main/frame_timer/frame_stats.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_loop/level_player_flow.h"
 #include "main/cheats/cheats.h"
@@ -101,7 +103,8 @@ void installSettingsTargets()
 }
 
 // The platform form starts the SDL platform; the battery gauge asks it; its
-// event pump offers every event to the input devices first.
+// event pump offers every event to the input devices first; the audio and
+// the text input follow the window's focus.
 void installPlatform()
 {
     // the platform library's log and failed checks reach the program's log
@@ -111,13 +114,19 @@ void installPlatform()
     g_frmMain.setPlatform(&frmMainSdlPlatform());
     XPower::s_query = CoreSDL::powerQuery;
     XPower::s_ticks = CoreSDL::ticks;
+    g_frmMainHooks.updateInternalRes = UpdateInternalRes;
     g_frmMainHooks.fontsQuit = FontManager::quit;
+    g_frmMainHooks.unloadGfx = [] { GFX.unLoad(); };
     EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
     g_eventHooks.quit = KillIt;
     g_eventHooks.resized = Controls::UpdateTouchScreenSize;
     g_renderOverlay = Controls::RenderTouchControls;
     g_eventHooks.gameActive = [] { return GameIsActive; };
     g_eventHooks.assetsLoading = [] { return LoadingInProcess; };
+    // the audio follows the window's focus; typing survives a refocus on the
+    // text-entry screen
+    g_eventHooks.soundPause = SoundPauseEngine;
+    g_eventHooks.textEntryOpen = [] { return GamePaused == PAUSE_TEXTENTRY; };
     g_renderMenuSound = [](int sound) { PlaySoundMenu(sound); };
     g_renderText.print = [](const char* text, int font, int x, int y, QzColor color)
     { SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y), color); };
@@ -141,6 +150,11 @@ void installInput()
     h.pauseGame = [](int code, int plr) { runPauseGame(code, plr); };
     h.speedRunSyncControlKeys = speedRun_syncControlKeys;
     h.swapCharAllowed = SwapCharAllowed;
+    // the level-entrance screen reads the controls once a frame
+    g_levelDrawHooks.updateControls = [] { Controls::Update(false); };
+    h.nextStatsPage = [] { g_stats.next_page(); };
+    h.toggleHUD = [] { ShowOnScreenHUD = !ShowOnScreenHUD; };
+    h.playSoundMenu = [](int sound) { PlaySoundMenu(sound); };
 }
 
 // The layers the level drawing leaves to others: the speed-run timer and

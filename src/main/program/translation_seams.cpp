@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Logger/logger.h"
+#include "main/episode_list/episode_list.h"
 #include "main/game_main/level_wiring.h"
 #include "main/translate/translate_episode.h"
 #include "player/player_warp.h"
@@ -24,10 +26,19 @@ void installTranslationSeams()
     { s_scriptTranslation.loadVeskScript(name); };
     g_scriptServices.trScriptLine = [](std::string& text, int line)
     { return s_scriptTranslation.trScriptLine(text, line); };
+    // the menu's episode titles in the episode's own translation (on the scan's thread)
+    g_episodeListHooks.translateTitle =
+        [](const std::string& folder, const std::string& file, std::string& title)
+    {
+        const std::string before = title;
+        if (TranslateEpisode().tryTranslateTitle(folder, file, title) && title != before)
+            pLogDebug("Translated world title: %s", title.c_str());
+    };
 }
 
 void removeTranslationSeams()
 {
+    g_episodeListHooks = EpisodeListHooks_t();
     g_scriptServices.trScriptLine = nullptr;
     g_scriptServices.loadVeskScript = nullptr;
     g_levelTranslationHooks = LevelTranslationHooks_t();

@@ -8,6 +8,7 @@
 #include "editor/editor_strings.h"
 #include "globals/game_strings.h"
 #include "main/episode_list/episode_list.h"
+#include "main/game_loop/episode_start.h"
 #include "main/front_end/main_menu.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_info/game_info.h"
@@ -56,6 +57,8 @@ const KeyText_t s_menuKeys[] = {
     {"menu.controls.options.rumble", &g_controlsMenuWords.optionRumble},
     {"menu.controls.options.batteryStatus", &g_controlsMenuWords.optionBatteryStatus},
     {"menu.controls.options.altMenuControls", &g_controlsMenuWords.optionAltMenuControls},
+    {"menu.abbrevMilliseconds", &g_controlsMenuWords.abbrevMilliseconds},
+    {"menu.battle.errorNoLevels", &g_textBattleNoLevels},
 };
 
 // The main menu's own texts and the rows its episode lists add.
@@ -159,6 +162,12 @@ void registerEngineKeys(TranslationKeyMap& map)
     registerAll(map, s_menuKeys);
     registerAll(map, s_mainMenuKeys);
     registerAll(map, s_controlsKeys);
+    for (size_t i = 0; i < c_touchOptionCount; i++)
+        translationKeyInsert(map, c_touchOptionKeys[i], &g_controlsStrings.touchOption[i]);
+    for (size_t i = 0; i < c_touchLayoutCount; i++)
+        translationKeyInsert(map, c_touchLayoutKeys[i], &g_controlsStrings.touchLayout[i]);
+    for (size_t i = 0; i < c_touchStyleCount; i++)
+        translationKeyInsert(map, c_touchStyleKeys[i], &g_controlsStrings.touchStyle[i]);
     for (const ButtonKeys_t& set : s_buttonKeys)
     {
         for (size_t i = 0; i < set.count; i++)
@@ -198,5 +207,6 @@ void resetEngineTexts()
     g_pluralRulesName = "one-is-singular";
     initGameStrings();
     initEditorStrings();
+    initEpisodeStartTexts();
     Controls::InitStrings();
 }

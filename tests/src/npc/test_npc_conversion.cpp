@@ -317,13 +317,15 @@ TEST_F(NPCConversion, BlastsHurtPlayersByKind)
     EXPECT_FALSE(Player[2].Fairy);
     BattleMode = false;
 
-    // the big blasts hurt everyone in reach, the one at the spot too, and rumble
+    // the big blasts hurt everyone in reach, the one at the spot too, and
+    // rumble every controller at once
     Player[1].Fairy = Player[2].Fairy = true;
     Player[1].ImmuneTimer = Player[2].ImmuneTimer = 0;
     Player[1].Effect = Player[2].Effect = 0;
     Bomb(at, 2, 1);
     EXPECT_FALSE(Player[1].Fairy);
-    ASSERT_EQ(rec.host.rumbles.size(), 2u);
+    ASSERT_EQ(rec.host.rumbles.size(), 1u);
+    EXPECT_EQ(rec.host.rumbles[0].player, 0);
     EXPECT_EQ(rec.host.rumbles[0].ms, 150);
 }
 

@@ -5,7 +5,13 @@
  */
 #include "sound_fixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <unistd.h>
+
+#include "gameplay/host.h"
+#include "support/recording_backends.h"
 
 using namespace SoundTest;
 
@@ -95,6 +101,47 @@ TEST_F(SoundTables, FilesLinkedOutOfThePackAreRefused)
     EXPECT_EQ(sound.count(1), 0u);
     EXPECT_EQ(sound.count(2), 1u);
     EXPECT_EQ(music.count("music1"), 0u);
+}
+
+// Off the loader (a reload from the options) the tables report their
+// progress from the reload's start, up to every sound loaded; on the loader
+// the loading screen is redrawn instead.
+TEST_F(SoundTables, AReloadReportsItsProgress)
+{
+    static std::vector<float> s_done;
+    static std::vector<uint32_t> s_starts;
+    static int s_redraws;
+    s_done.clear();
+    s_starts.clear();
+    s_redraws = 0;
+    g_soundLoadUi.progress = [](uint32_t start, float done, const std::string&)
+    {
+        s_starts.push_back(start);
+        s_done.push_back(done);
+    };
+    g_soundLoadUi.redraw = [] { s_redraws++; };
+    writeNumberedSounds(4, 0.1);
+    open();
+    RecordingHost host;
+    host.now = 5000;
+    setHostBackend(&host);
+
+    InitSound();
+    setHostBackend(nullptr);
+    ASSERT_FALSE(s_done.empty());
+    EXPECT_FLOAT_EQ(s_done.front(), 0.01f);
+    EXPECT_FLOAT_EQ(s_done.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(s_done.begin() + 1, s_done.end()));
+    EXPECT_EQ(std::count(s_starts.begin(), s_starts.end(), 5000u), static_cast<long>(s_starts.size()));
+    EXPECT_EQ(s_redraws, 0);
+
+    s_done.clear();
+    LoadingInProcess = true;
+    InitSound();
+    LoadingInProcess = false;
+    EXPECT_TRUE(s_done.empty());
+    EXPECT_GT(s_redraws, 0);
+    g_soundLoadUi = SoundLoadUi_t();
 }
 
 TEST_F(SoundTables, TotalsAreClampedAndSingleChannelSoundsLeaveChannelsFree)

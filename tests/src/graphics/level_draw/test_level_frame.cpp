@@ -356,6 +356,31 @@ TEST_F(LevelFrameTest, ABubbleTakesItsContentsFacingInDrawnAndCountedFrames)
     NPCTraits[NpcType::Bubble] = NPCTraits_t();
 }
 
+// A bubble shows its content in the frame that type shows facing the bubble's
+// way (a key: row 0 facing left, row 1 facing right).
+TEST_F(LevelFrameTest, ABubblesContentShowsItsFacingFrame)
+{
+    picture(GFXNPCBMP[NpcType::Bubble], 32, 32);
+    picture(GFXNPCBMP[NpcType::Key], 32, 64);
+    NPCTraits[NpcType::Bubble].GfxWidth = 32;
+    const int bubble = addNPC(100, 200, 0, NpcType::Bubble);
+    NPC[bubble].Special = NpcType::Key;
+    const int keyHeight = NPCTraits[NpcType::Key].GfxWidth != 0 ? NPCTraits[NpcType::Key].GfxHeight
+                                                                : NPCTraits[NpcType::Key].Height;
+
+    for (int facing : {-1, 1})
+    {
+        SCOPED_TRACE(facing);
+        NPC[bubble].Direction = facing;
+        queueNPCs();
+        drawScreen();
+        const std::vector<RecordedDraw_t> content = drawsOf(GFXNPCBMP[NpcType::Key]);
+        ASSERT_EQ(content.size(), 1u);
+        EXPECT_EQ(content[0].srcY, facing == 1 ? keyHeight : 0);
+    }
+    NPCTraits[NpcType::Bubble] = NPCTraits_t();
+}
+
 // Showing a mount creature advances its animation counters (one of them is in
 // a record's NPC dump): a counted frame advances them as a drawn one does.
 TEST_F(LevelFrameTest, AMountCreaturesAnimationRunsInDrawnAndCountedFrames)

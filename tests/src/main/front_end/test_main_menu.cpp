@@ -26,6 +26,9 @@
 #include "main/game_main/game_main.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/screen_fader/screen_fader.h"
+#include "main/language/language.h"
+#include "main/program/seams.h"
+#include "main/translate/translate.h"
 
 #include "front_end_fixture.h"
 #include "support/file_size_limit.h"
@@ -337,6 +340,27 @@ TEST_F(EpisodeListTest, TitlesSortByteWiseAndFlagsComeFromTheHeader)
     EXPECT_TRUE(SelectWorld[3].native);
     EXPECT_EQ(SelectWorld[3].WorldPath, worlds + "/b/");
     EXPECT_EQ(SelectWorld[4].WorldPath, SelectWorld[2].WorldPath);
+}
+
+// An episode with its own translation of the title is listed under it, in
+// the order of the translated names; the file's title stays elsewhere.
+TEST_F(EpisodeListTest, TitlesComeInTheEpisodesOwnTranslation)
+{
+    installTranslationSeams();
+    setTranslationFontCheck([] { return true; });
+    XLanguage::CurrentLanguage = "de";
+    XLanguage::CurrentLangDialect.clear();
+    addEpisode("a", "Alpha");
+    addEpisode("v", "Lantern Vale");
+    tmp.write("pack/worlds/v/i18n/translation_de.json",
+              R"({" episode_title": "Abendtal", " episode_world": "world.wldx"})");
+
+    openList();
+    EXPECT_EQ(names(), std::vector<std::string>({"Abendtal", "Alpha"}));
+
+    XLanguage::CurrentLanguage.clear();
+    setTranslationFontCheck(nullptr);
+    removeTranslationSeams();
 }
 
 TEST_F(EpisodeListTest, ANamedPipeIsSkippedWithoutBlocking)

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,12 +19,14 @@
 #include "AppPath/app_path.h"
 #include "control/controls.h"
 #include "control/controls_strings.h"
+#include "editor/editor_strings.h"
 #include "globals/game_strings.h"
 #include "main/episode_list/episode_list.h"
 #include "main/front_end/hints.h"
 #include "main/front_end/main_menu.h"
 #include "main/front_end/menu_words.h"
 #include "main/game_info/game_info.h"
+#include "main/game_loop/episode_start.h"
 #include "main/language/language.h"
 #include "main/outro/outro.h"
 #include "main/translate/translate.h"
@@ -343,6 +346,91 @@ TEST_F(Translation, ExportedTemplateHoldsEveryKeyWithItsEnglishText)
     EXPECT_EQ(engine.at("menu").at("options").at("main").at("_header").is_string(), true);
     EXPECT_TRUE(engine.at("game").at("hint").is_object());
     EXPECT_EQ(assets.at("character").at("name1"), "Tuxel");
+}
+
+namespace
+{
+// The texts that fill `bytes` from `first` on, in member order.
+std::vector<std::string*> textsFrom(std::string* first, size_t bytes)
+{
+    std::vector<std::string*> out;
+    for (size_t i = 0; i < bytes / sizeof(std::string); i++)
+        out.push_back(first + i);
+    return out;
+}
+
+// The texts of a record that holds texts only.
+template <class T> std::vector<std::string*> textsOf(T& record)
+{
+    static_assert(sizeof(T) % sizeof(std::string) == 0, "a record of texts only");
+    return textsFrom(reinterpret_cast<std::string*>(&record), sizeof(T));
+}
+} // namespace
+
+// Every text the screens show comes from the records below; each of them has
+// a key in the engine map, so the exported template (which holds every key)
+// holds them all.
+TEST_F(Translation, EveryShownTextHasAKey)
+{
+    QuenzaTranslate tr;
+    std::set<const std::string*> registered;
+    for (const auto& entry : tr.engineMap())
+        registered.insert(entry.second);
+
+    struct Record_t
+    {
+        const char* name;
+        std::vector<std::string*> texts;
+    };
+    std::vector<Record_t> records = {
+        {"g_menuWords", textsOf(g_menuWords)},
+        {"g_mainMenu", textsOf(g_mainMenu)},
+        {"g_episodeListTexts", textsOf(g_episodeListTexts)},
+        {"g_controlsStrings", textsOf(g_controlsStrings)},
+        {"g_controlsMenuWords", textsOf(g_controlsMenuWords)},
+        {"g_outroScreen", textsOf(g_outroScreen)},
+        {"g_gameStrings", textsOf(g_gameStrings)},
+        {"the battle start", {&g_textBattleNoLevels}},
+        {"the language", {&g_languageName, &g_pluralRulesName}},
+    };
+    // the editor's texts, then its six transit names
+    const size_t editorTexts =
+        static_cast<size_t>(reinterpret_cast<char*>(&g_editorStrings.warpTransitNames) -
+                            reinterpret_cast<char*>(&g_editorStrings));
+    ASSERT_EQ(editorTexts + sizeof(g_editorStrings.warpTransitNames), sizeof(EditorStrings_t));
+    ASSERT_EQ(editorTexts % sizeof(std::string), 0u);
+    records.push_back(
+        {"g_editorStrings", textsFrom(reinterpret_cast<std::string*>(&g_editorStrings), editorTexts)});
+    Record_t transit{"editor transit names", {}};
+    for (std::string& name : g_editorStrings.warpTransitNames)
+        transit.texts.push_back(&name);
+    records.push_back(transit);
+    namespace C = Controls;
+    const struct
+    {
+        const char* name;
+        std::string* names;
+        size_t count;
+    } buttons[] = {
+        {"player buttons", C::PlayerControls::g_button_name_UI, C::PlayerControls::n_buttons},
+        {"cursor buttons", C::CursorControls::g_button_name_UI, C::CursorControls::n_buttons},
+        {"editor buttons", C::EditorControls::g_button_name_UI, C::EditorControls::n_buttons},
+        {"hotkeys", C::Hotkeys::g_button_name_UI, C::Hotkeys::n_buttons},
+    };
+    for (const auto& b : buttons)
+    {
+        Record_t r{b.name, {}};
+        for (size_t i = 0; i < b.count; i++)
+            r.texts.push_back(&b.names[i]);
+        records.push_back(r);
+    }
+
+    for (const Record_t& r : records)
+    {
+        for (size_t i = 0; i < r.texts.size(); i++)
+            EXPECT_TRUE(registered.count(r.texts[i]))
+                << r.name << " text " << i << " (\"" << *r.texts[i] << "\") has no translation key";
+    }
 }
 
 TEST_F(Translation, UpdateAddsMissingKeys)
