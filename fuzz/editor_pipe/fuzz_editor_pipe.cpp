@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "editor/interprocess/editor_pipe.h"
 #include "editor/interprocess/intproc.h"
@@ -48,6 +48,18 @@ public:
     }
 };
 
+// the reader has seen the input's end: waited for without spinning
+std::mutex s_goneLock;
+std::condition_variable s_goneSignal;
+bool s_gone = false;
+
+void s_markGone()
+{
+    std::lock_guard<std::mutex> guard(s_goneLock);
+    s_gone = true;
+    s_goneSignal.notify_all();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -60,9 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s_transport.at = 0;
         s_transport.lines = 0;
     }
+    {
+        std::lock_guard<std::mutex> guard(s_goneLock);
+        s_gone = false;
+    }
     IntProc::initForTesting(&s_transport, c_wordLimit, c_levelLimit);
-    while (!IntProc::peerGone())
-        std::this_thread::yield();
+    if (IntProc::setPeerGoneAction(&s_markGone))
+    {
+        std::unique_lock<std::mutex> guard(s_goneLock);
+        s_goneSignal.wait(guard, [] { return s_gone; });
+    }
+    if (!IntProc::peerGone())
+        std::abort(); // the reader ended before the input did
 
     if (IntProc::queuedCommands() > IntProc::c_maxQueuedCommands)
         std::abort();
