@@ -1,7 +1,11 @@
 // Arbitrary boxes (NaN, infinities, huge values) filed, moved, removed and
-// queried: the spatial index must neither crash nor grow without bound.
+// queried: the spatial index must neither crash nor grow without bound, and
+// an NPC step's block answers (kept for each NPC) are the layer query's.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "layers/layers.h"
 #include "main/trees/tree_grid.h"
@@ -45,6 +49,12 @@ struct Reader
     }
 };
 
+[[noreturn]] void differ(const char* what)
+{
+    std::fprintf(stderr, "fast and plain paths differ: %s\n", what);
+    std::abort();
+}
+
 Location_t readBox(Reader& r)
 {
     Location_t l;
@@ -53,6 +63,24 @@ Location_t readBox(Reader& r)
     l.Width = r.number();
     l.Height = r.number();
     return l;
+}
+
+std::vector<int> listOf(const TreeResult_Sentinel<BlockRef_t>& q)
+{
+    std::vector<int> v;
+    for (BlockRef_t b : q)
+        v.push_back(b.i);
+    return v;
+}
+
+void compareNPCStepAnswer(int npc, const Location_t& l)
+{
+    const std::vector<int> want = listOf(treeFLBlockQuery(l, SORTMODE_NONE));
+    TreeShortList_t kept;
+    if (treeNPCBlockKeptAnswer(npc, l, kept) && std::vector<int>(kept.refs, kept.refs + kept.count) != want)
+        differ("an NPC's kept block answer");
+    if (listOf(treeNPCBlockQuery(npc, l)) != want)
+        differ("an NPC's block answer");
 }
 
 } // namespace
@@ -129,8 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         default:
         {
-            auto q = treeFLBlockQuery(readBox(r), r.byte() % 5);
+            const Location_t l = readBox(r);
+            auto q = treeFLBlockQuery(l, r.byte() % 5);
             (void)q.size();
+            // an NPC's block step asks the same in grid order, through the answer kept for it
+            const int npc = (op >> 3) - 2;
+            compareNPCStepAnswer(npc, l);
+            compareNPCStepAnswer(npc, l);
             break;
         }
         }

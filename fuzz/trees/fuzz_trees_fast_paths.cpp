@@ -183,7 +183,8 @@ void noteTable(const Table& t, Record& rec)
     rec.state(std::move(st));
 }
 
-void noteQuery(const Table& t, trees::query_cache_t& cache, const rect_external& r, Record& rec)
+void noteQuery(const Table& t, trees::query_cache_t& cache, trees::asker_cache_t& askers, size_t asker,
+               const rect_external& r, Record& rec)
 {
     std::vector<int16_t> answer;
     if (rec.plain)
@@ -195,6 +196,26 @@ void noteQuery(const Table& t, trees::query_cache_t& cache, const rect_external&
         t.query(cached, r, cache);
         if (cached != answer)
             differ("a cached answer");
+        if (const trees::cached_answer_t* kept = t.kept(asker, trees::cellRangeOf(r), askers))
+        {
+            if (std::vector<int16_t>(kept->refs, kept->refs + kept->count) != answer)
+                differ("an asker's kept answer");
+        }
+        std::vector<int16_t> asked;
+        t.query(asker, asked, r, askers, cache);
+        if (asked != answer)
+            differ("an asker's answer");
+        // the walk into a buffer of the batch's size: whole, or refused
+        std::vector<trees::raw_ref_t> buf(trees::short_sink_t::SIZE);
+        const ptrdiff_t n = t.grid().queryShort(buf.data(), r);
+        if (n >= 0 && std::vector<int16_t>(buf.begin(), buf.begin() + n) != answer)
+            differ("a walk into the short buffer");
+        // a short walk over a few cells always fits
+        if (n < 0 && answer.size() <= 16 && trees::cellsCovered(r) <= 16)
+            differ("a short walk refused");
+        const ptrdiff_t m = t.grid().querySmall(buf.data(), trees::cellRangeOf(r));
+        if (m >= 0 && std::vector<int16_t>(buf.begin(), buf.begin() + m) != answer)
+            differ("a small walk");
     }
     if (!answer.empty())
         FuzzReached::mark();
@@ -268,7 +289,8 @@ void compareRects(Reader& rd, bool compare)
 }
 
 // One run of the input's steps on a table, by the fast paths or the plain ones.
-void play(const uint8_t* data, size_t size, Record& rec, trees::query_cache_t& cache)
+void play(const uint8_t* data, size_t size, Record& rec, trees::query_cache_t& cache,
+          trees::asker_cache_t& askers)
 {
     std::fill(std::begin(s_boxes), std::end(s_boxes), Box());
     auto table = std::make_unique<Table>();
@@ -339,9 +361,11 @@ void play(const uint8_t* data, size_t size, Record& rec, trees::query_cache_t& c
             const Box b = rd.box();
             rect_external r;
             trees::makeRect(b.X, b.Y, b.Width, b.Height, r);
-            noteQuery(t, cache, r, rec);
+            // askers 0..7 and one beyond the kept ones
+            const size_t asker = (op >> 3) % 9;
+            noteQuery(t, cache, askers, asker, r, rec);
             // the same again, as the frame after asks it
-            noteQuery(t, cache, r, rec);
+            noteQuery(t, cache, askers, asker, r, rec);
             break;
         }
         case 6:
@@ -379,10 +403,11 @@ void play(const uint8_t* data, size_t size, Record& rec, trees::query_cache_t& c
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static auto s_cache = std::make_unique<trees::query_cache_t>();
+    static trees::asker_cache_t s_askers(8);
     Record rec;
-    play(data, size, rec, *s_cache);
+    play(data, size, rec, *s_cache, s_askers);
     rec.plain = true;
-    play(data, size, rec, *s_cache);
+    play(data, size, rec, *s_cache, s_askers);
     if (rec.nextAnswer != rec.answers.size() || rec.nextState != rec.states.size())
         differ("the number of steps");
     return 0;

@@ -1415,41 +1415,42 @@ void s_conveyorShift(BlockStep_t& st, float speedFactor)
         m.ConveyorSpeed = 0;
 }
 
-// Puts the blocks a query found in the order the step visits them. The grid
+// Whether the blocks found are in the order the step visits them. The grid
 // mostly finds them in that order already, and a check is cheaper than
-// sorting; the order is total (ties go by index), so either way gives the
+// sorting; the order is total (ties go by index), so a sort would give the
 // same list.
-void s_order(std::vector<BaseRef_t>& found, int order)
+template <class Ref> bool s_inOrder(const Ref* found, size_t count, int order)
 {
-    const size_t count = found.size();
     if (count < 2)
-        return;
+        return true;
     if (order == SORTMODE_LOC)
     {
         // a strictly smaller X settles the pair (a NaN fails this test and
         // takes the full comparison); each block's X is read once
-        double prevX = Block[found[0].i].Location.X;
+        double prevX = Block[BaseRef_t(found[0]).i].Location.X;
         for (size_t k = 1; k < count; ++k)
         {
-            const double x = Block[found[k].i].Location.X;
+            const double x = Block[BaseRef_t(found[k]).i].Location.X;
             const bool settled = prevX < x;
             prevX = x;
-            if (!settled && blockComesBefore(SORTMODE_LOC, found[k], found[k - 1]))
-            {
-                sortBlocks(found, 0, order);
-                return;
-            }
+            if (!settled && blockComesBefore(SORTMODE_LOC, BaseRef_t(found[k]), BaseRef_t(found[k - 1])))
+                return false;
         }
-        return;
+        return true;
     }
     for (size_t k = 1; k < count; ++k)
     {
-        if (blockComesBefore(order, found[k], found[k - 1]))
-        {
-            sortBlocks(found, 0, order);
-            return;
-        }
+        if (blockComesBefore(order, BaseRef_t(found[k]), BaseRef_t(found[k - 1])))
+            return false;
     }
+    return true;
+}
+
+// Puts the blocks a query found in the order the step visits them.
+void s_order(std::vector<BaseRef_t>& found, int order)
+{
+    if (!s_inOrder(found.data(), found.size(), order))
+        sortBlocks(found, 0, order);
 }
 
 } // namespace
@@ -1477,11 +1478,24 @@ void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, i
             st.phase2 = phase == 2;
             if (phase == 1)
             {
-                auto found = treeFLBlockQuery(NPC[A].Location, SORTMODE_NONE);
-                s_order(found.list(), treeSettings().classic_block_order ? SORTMODE_ID : SORTMODE_LOC);
-                for (BlockRef_t ref : found)
-                    if (s_block(st, ref))
-                        break;
+                const int order = treeSettings().classic_block_order ? SORTMODE_ID : SORTMODE_LOC;
+                // the NPC's kept answer, when it stands and is in order, without a list lent
+                TreeShortList_t kept;
+                if (treeNPCBlockKeptAnswer(A, NPC[A].Location, kept) &&
+                    s_inOrder(kept.refs, kept.count, order))
+                {
+                    for (size_t k = 0; k < kept.count; ++k)
+                        if (s_block(st, kept.refs[k]))
+                            break;
+                }
+                else
+                {
+                    auto found = treeNPCBlockQuery(A, NPC[A].Location);
+                    s_order(found.list(), order);
+                    for (BlockRef_t ref : found)
+                        if (s_block(st, ref))
+                            break;
+                }
             }
             else if (numTempBlocks != 0)
             {

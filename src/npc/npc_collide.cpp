@@ -317,6 +317,52 @@ void s_merge(int A, int B)
 
 } // namespace
 
+namespace
+{
+
+// NPC A against NPC B of its query's answer.
+void s_collideWith(int A, int B)
+{
+    if (B == A || B < 1 || B > numNPCs)
+        return;
+    NPC_t& a = npcAt(A);
+    NPC_t& b = NPC[B];
+    if (!b.Active || b->IsCoin() || !CheckCollision(a.Location, b.Location) || b->IsVine())
+        return;
+    if (a.Killed != 0 || b.Killed != 0 || s_collideSkipsB(a, b))
+        return;
+
+    if (a.Type == NpcType::Bubble)
+        NPCHit(A, 3, B);
+    else if (b.Type == NpcType::Bubble)
+        NPCHit(B, 3, A);
+    if (npcAt(A).Type == NpcType::SparklingShot && !NPC[B]->IsBonus())
+        NPCHit(B, 10, npcAt(A).SparedPlayer);
+    if (NPCIsGumble(npcAt(A).Type) && (!NPC[B]->NoHurt || NPC[B].Projectile) && !NPC[B]->IsBonus() &&
+        NPC[B].Type != NpcType::Fireball && NPC[B].Type != NpcType::SurfShell)
+        NPCHit(A, 3, B);
+
+    NPC_t& a2 = npcAt(A);
+    NPC_t& b2 = NPC[B];
+    if ((a2.Type == NpcType::BareWalker1 || a2.Type == NpcType::BareWalker2 ||
+         a2.Type == NpcType::BareWalker4) &&
+        !b2.Projectile && b2.Type >= NpcType::Shell1 && b2.Type <= NpcType::Shell4)
+    {
+        s_merge(A, B);
+        return;
+    }
+    if (!a2.Projectile || a2.Type == NpcType::SparklingShot)
+    {
+        if (b2.Type == NpcType::SpatEgg && !b2.Projectile)
+            return;
+        s_walkingContact(A, B);
+    }
+    else
+        s_thrownContact(A, B);
+}
+
+} // namespace
+
 void NPCCollide(int A)
 {
     traceNPCPhase("NPCCollide", A);
@@ -324,46 +370,16 @@ void NPCCollide(int A)
         return;
 
     const Location_t box = npcAt(A).Location;
-    for (NPCRef_t ref : treeNPCQuery(box, SORTMODE_ID))
+    // the answer on the stack when it fits there, else in a lent list: the same NPCs in the same order
+    TreeRefBatch_t near;
+    if (treeNPCQueryByIndex(box, near))
     {
-        const int B = ref;
-        if (B == A || B < 1 || B > numNPCs)
-            continue;
-        NPC_t& a = npcAt(A);
-        NPC_t& b = NPC[B];
-        if (!b.Active || b->IsCoin() || !CheckCollision(a.Location, b.Location) || b->IsVine())
-            continue;
-        if (a.Killed != 0 || b.Killed != 0 || s_collideSkipsB(a, b))
-            continue;
-
-        if (a.Type == NpcType::Bubble)
-            NPCHit(A, 3, B);
-        else if (b.Type == NpcType::Bubble)
-            NPCHit(B, 3, A);
-        if (npcAt(A).Type == NpcType::SparklingShot && !NPC[B]->IsBonus())
-            NPCHit(B, 10, npcAt(A).SparedPlayer);
-        if (NPCIsGumble(npcAt(A).Type) && (!NPC[B]->NoHurt || NPC[B].Projectile) && !NPC[B]->IsBonus() &&
-            NPC[B].Type != NpcType::Fireball && NPC[B].Type != NpcType::SurfShell)
-            NPCHit(A, 3, B);
-
-        NPC_t& a2 = npcAt(A);
-        NPC_t& b2 = NPC[B];
-        if ((a2.Type == NpcType::BareWalker1 || a2.Type == NpcType::BareWalker2 ||
-             a2.Type == NpcType::BareWalker4) &&
-            !b2.Projectile && b2.Type >= NpcType::Shell1 && b2.Type <= NpcType::Shell4)
-        {
-            s_merge(A, B);
-            continue;
-        }
-        if (!a2.Projectile || a2.Type == NpcType::SparklingShot)
-        {
-            if (b2.Type == NpcType::SpatEgg && !b2.Projectile)
-                continue;
-            s_walkingContact(A, B);
-        }
-        else
-            s_thrownContact(A, B);
+        for (size_t k = 0; k < near.count; ++k)
+            s_collideWith(A, near.refs[k]);
+        return;
     }
+    for (NPCRef_t ref : treeNPCQuery(box, SORTMODE_ID))
+        s_collideWith(A, ref);
 }
 
 void NPCCollideHeld(int A)

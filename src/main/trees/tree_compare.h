@@ -136,28 +136,34 @@ template <class Ref> void sortByLoc(std::vector<BaseRef_t>& list, size_t from)
         list[from + k] = BaseRef_t(keys[k].i);
 }
 
-// Sorts list[from..] by index. The few entries most queries find are sorted
-// by insertion, without the general sort's set-up; equal indices are the same
+// Sorts n indices. The few entries most queries find are sorted by
+// insertion, without the general sort's set-up; equal indices are the same
 // entry, so the result is the one every sort gives.
-inline void sortByID(std::vector<BaseRef_t>& list, size_t from)
+template <class Index> inline void sortIndices(Index* a, size_t n)
 {
-    if (from + 1 >= list.size())
+    if (n < 2)
         return;
-    const size_t n = list.size() - from;
-    BaseRef_t* a = list.data() + from;
     if (n > 16)
     {
-        std::sort(a, a + n, Comparisons::ID());
+        std::sort(a, a + n, [](Index p, Index q) { return BaseRef_t(p).i < BaseRef_t(q).i; });
         return;
     }
     for (size_t k = 1; k < n; ++k)
     {
-        const BaseRef_t v = a[k];
+        const Index v = a[k];
         size_t j = k;
-        for (; j > 0 && v.i < a[j - 1].i; --j)
+        for (; j > 0 && BaseRef_t(v).i < BaseRef_t(a[j - 1]).i; --j)
             a[j] = a[j - 1];
         a[j] = v;
     }
+}
+
+// Sorts list[from..] by index.
+inline void sortByID(std::vector<BaseRef_t>& list, size_t from)
+{
+    if (from + 1 >= list.size())
+        return;
+    sortIndices(list.data() + from, list.size() - from);
 }
 
 // Sorts list[from..] of blocks by an order (SORTMODE_ID, _LOC or _Z; other modes leave it).

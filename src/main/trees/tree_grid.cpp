@@ -537,6 +537,45 @@ bool tree_grid_t::insertOver(raw_ref_t ref, const rect_external& r, bool plain)
     return true;
 }
 
+ptrdiff_t tree_grid_t::querySmallOverScreens(raw_ref_t* buf, const cell_range_t& k) const
+{
+    constexpr int screenCells = 5;
+    constexpr int32_t inScreen = CELLS_PER_SCREEN - 1;
+    raw_ref_t* w = buf;
+    const int32_t sx0 = k.c0 >> screenCells, sx1 = k.c1 >> screenCells;
+    const int32_t sy0 = k.r0 >> screenCells, sy1 = k.r1 >> screenCells;
+    for (int32_t sx = sx0; sx <= sx1; ++sx)
+    {
+        // the part of the rectangle in this screen column
+        const int32_t x0 = sx == sx0 ? k.c0 : sx * CELLS_PER_SCREEN;
+        const int32_t x1 = sx == sx1 ? k.c1 : sx * CELLS_PER_SCREEN + inScreen;
+        for (int32_t sy = sy0; sy <= sy1; ++sy)
+        {
+            const screen_t* sc = screenAt(sx, sy);
+            if (!sc)
+                continue;
+            const int32_t y0 = sy == sy0 ? k.r0 : sy * CELLS_PER_SCREEN;
+            const int32_t y1 = sy == sy1 ? k.r1 : sy * CELLS_PER_SCREEN + inScreen;
+            const int rows = y1 - y0 + 1;
+            const unsigned rowBits = y0 > k.r0 ? 2u : 0u;
+            const node_t* col = sc->cells + (x0 & inScreen) * CELLS_PER_SCREEN + (y0 & inScreen);
+            for (int32_t x = x0; x <= x1; ++x, col += CELLS_PER_SCREEN)
+            {
+                // a cell meets a neighbour on the left or above inside the rectangle
+                unsigned bits = (x > k.c0 ? 1u : 0u) | rowBits;
+                for (const node_t *c = col, *end = col + rows; c != end; ++c)
+                {
+                    if (c->next)
+                        return -1;
+                    w = screen_t::passing(*c, bits, w);
+                    bits |= 2u;
+                }
+            }
+        }
+    }
+    return w - buf;
+}
+
 bool tree_grid_t::refileMoved(raw_ref_t ref, const rect_external& from, const rect_external& to)
 {
     touch();

@@ -4,7 +4,9 @@
 // query report every object exactly once without a set or a sort.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -158,6 +160,72 @@ bool grownRectPlain(double x, double y, double w, double h, int32_t m, bool wide
     return grownRectPlain(x, y, w, h, m, widen, out);
 }
 
+// The global cell columns c0..c1 and rows r0..r1 (ends included) a rectangle covers.
+struct cell_range_t
+{
+    int32_t c0, c1, r0, r1;
+
+    bool operator==(const cell_range_t& o) const
+    {
+        return ((c0 ^ o.c0) | (c1 ^ o.c1) | (r0 ^ o.r0) | (r1 ^ o.r1)) == 0;
+    }
+    bool operator!=(const cell_range_t& o) const { return !(*this == o); }
+};
+
+inline cell_range_t cellRangeOf(const rect_external& r)
+{
+    constexpr int cellShift = 6;
+    static_assert(CELL_SIZE == 1 << cellShift, "the grid's cell size");
+    return cell_range_t{r.left >> cellShift, (r.right - 1) >> cellShift, r.top >> cellShift,
+                        (r.bottom - 1) >> cellShift};
+}
+
+// The cells of grownRect(x, y, w, h, m, widen, r), cellRangeOf(r), taken
+// from the box's edges directly where the box lies inside INNER_LIMIT: false
+// when the box is not finite.
+[[gnu::always_inline]] inline bool grownCells(double x, double y, double w, double h, int32_t m, bool widen,
+                                              cell_range_t& out)
+{
+#if defined(__SSE2__)
+    const __m128d lt = _mm_set_pd(y, x);
+    const __m128d rb = _mm_add_pd(lt, _mm_set_pd(h, w));
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffll));
+    const __m128d limit = _mm_set1_pd(INNER_LIMIT);
+    const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(lt, magnitude), limit),
+                                      _mm_cmplt_pd(_mm_and_pd(rb, magnitude), limit));
+    if (_mm_movemask_pd(inside) == 3)
+    {
+        const __m128i tl = _mm_cvttpd_epi32(lt);
+        const __m128i tr = _mm_cvttpd_epi32(rb);
+        // all ones where the floor is one below the truncation, or the ceiling one above
+        const __m128i below = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(tl), lt));
+        const __m128i above = _mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(tr), rb));
+        // (left, top) and (right, bottom) in the low lanes
+        const __m128i leftTop = _mm_add_epi32(tl, _mm_shuffle_epi32(below, _MM_SHUFFLE(3, 3, 2, 0)));
+        __m128i rightBottom = _mm_sub_epi32(tr, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
+        if (widen)
+        {
+            // right becomes left + 32 where right - left <= 31 (the bottom lane never does: h >= 0)
+            const __m128i least = _mm_add_epi32(leftTop, _mm_set_epi32(0, 0, 0, 32));
+            const __m128i shorter = _mm_cmpgt_epi32(least, rightBottom);
+            rightBottom = _mm_or_si128(_mm_and_si128(shorter, least), _mm_andnot_si128(shorter, rightBottom));
+        }
+        const __m128i first = _mm_srai_epi32(_mm_sub_epi32(leftTop, _mm_set1_epi32(m)), 6);
+        const __m128i last = _mm_srai_epi32(_mm_add_epi32(rightBottom, _mm_set1_epi32(m - 1)), 6);
+        out.c0 = _mm_cvtsi128_si32(first);
+        out.r0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(first, _MM_SHUFFLE(1, 1, 1, 1)));
+        out.c1 = _mm_cvtsi128_si32(last);
+        out.r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(last, _MM_SHUFFLE(1, 1, 1, 1)));
+        return true;
+    }
+#endif
+    rect_external r;
+    if (!grownRect(x, y, w, h, m, widen, r))
+        return false;
+    out = cellRangeOf(r);
+    return true;
+}
+
 // A cell range inside one screen.
 struct rect_internal
 {
@@ -298,6 +366,37 @@ private:
     raw_ref_t m_buf[SIZE];
 };
 
+// A walk's batch in a buffer of the caller's that must hold the whole
+// answer: when the answer would not fit, the walk goes on over the start of
+// the buffer and the sink says so (the caller then asks the list query).
+class short_sink_t
+{
+public:
+    static constexpr size_t SIZE = 256;
+    static_assert(SIZE >= NODE_SLOTS * (CELLS_PER_SCREEN + 1), "a batch holds a column's walk");
+
+    explicit short_sink_t(raw_ref_t* buf) : m_buf(buf) {}
+    short_sink_t(const short_sink_t&) = delete;
+    short_sink_t& operator=(const short_sink_t&) = delete;
+
+    raw_ref_t* start() { return m_buf; }
+
+    // Room for n more entries from w on (n <= SIZE).
+    raw_ref_t* room(raw_ref_t* w, size_t n)
+    {
+        if ((size_t)(m_buf + SIZE - w) >= n)
+            return w;
+        m_overflowed = true;
+        return m_buf;
+    }
+
+    bool overflowed() const { return m_overflowed; }
+
+private:
+    raw_ref_t* m_buf;
+    bool m_overflowed = false;
+};
+
 struct screen_t
 {
     node_t cells[CELLS_PER_SCREEN * CELLS_PER_SCREEN]; // column-major: column * 32 + row
@@ -346,7 +445,7 @@ struct screen_t
 
     // Adds every entry whose bits do not meet the walk's bits to the walk's
     // batch at w; returns the batch's new end.
-    template <class Out> raw_ref_t* query(walk_sink_t<Out>& sink, raw_ref_t* w, const rect_internal& r) const
+    template <class Sink> raw_ref_t* query(Sink& sink, raw_ref_t* w, const rect_internal& r) const
     {
         return walk(sink, w, r.first_col, r.end_col - r.first_col, r.first_row, r.end_row - r.first_row,
                     r.flags);
@@ -354,13 +453,13 @@ struct screen_t
 
     // The same over cols columns from firstCol and rows rows from firstRow,
     // the first cell with the walk's flags.
-    template <class Out>
-    raw_ref_t* walk(walk_sink_t<Out>& sink, raw_ref_t* w, int firstCol, int cols, int firstRow, int rows,
+    template <class Sink>
+    raw_ref_t* walk(Sink& sink, raw_ref_t* w, int firstCol, int cols, int firstRow, int rows,
                     unsigned flags) const
     {
         if (rows <= 0 || cols <= 0)
             return w;
-        using sink_t = walk_sink_t<Out>;
+        using sink_t = Sink;
         // Every node writes all four of its slots at w (see passing), so the
         // batch keeps four slots free for each cell's own node still to come:
         // a small range takes them for all its cells at once, a larger one
@@ -437,6 +536,9 @@ private:
         const int last = head.count - 1;
         const unsigned f = head.flags;
         const unsigned lastBits = (f >> (2 * last)) & 3;
+        // mostly the entry is the cell's last one already, with its bits
+        if ((i == last) & (lastBits == bits))
+            return;
         head.slots[i] = head.slots[last];
         head.slots[last] = ref;
         unsigned nf = (f & ~(3u << (2 * i))) | (lastBits << (2 * i));
@@ -446,6 +548,7 @@ private:
     // eraseCell and then insertCell.
     void refileCell(int cell, raw_ref_t ref, uint8_t bits);
 
+public:
     // Writes the node's four slots from w on, each kept one right after the
     // kept ones before it, and returns w moved past the kept ones: the slots in
     // use whose bits do not meet the walk's bits.
@@ -461,6 +564,7 @@ private:
         return w + (at >> 24);
     }
 
+private:
     std::unordered_map<int, std::unique_ptr<crowd_t>> m_crowds;
 };
 
@@ -587,6 +691,59 @@ public:
     template <class Out> void query(std::vector<Out>& out, const rect_external& r) const
     {
         walk_sink_t<Out> sink(out);
+        sink.flush(walkInto(sink, r));
+    }
+
+    // The answer of query into buf (short_sink_t::SIZE entries): its length,
+    // or -1 when it does not fit there (buf then holds nothing of use).
+    ptrdiff_t queryShort(raw_ref_t* buf, const rect_external& r) const
+    {
+        short_sink_t sink(buf);
+        const raw_ref_t* w = walkInto(sink, r);
+        return sink.overflowed() ? -1 : w - buf;
+    }
+
+    // The answer of query for a rectangle over at most SMALL_SPAN cell
+    // columns and rows whose cells hold no overflow chain (the box around one
+    // object), into buf (SMALL_SPAN * SMALL_SPAN * NODE_SLOTS entries): its
+    // length, or -1 when the rectangle is larger or a chain is met (buf then
+    // holds nothing of use). The general walk without its batch's bookkeeping.
+    static constexpr int32_t SMALL_SPAN = 4;
+    ptrdiff_t querySmall(raw_ref_t* buf, const cell_range_t& k) const
+    {
+        constexpr int screenCells = 5;
+        constexpr int32_t inScreen = CELLS_PER_SCREEN - 1;
+        const int32_t sx = k.c0 >> screenCells, sy = k.r0 >> screenCells;
+        const uint32_t cols = (uint32_t)(k.c1 - k.c0), rows = (uint32_t)(k.r1 - k.r0);
+        if ((cols >= (uint32_t)SMALL_SPAN) | (rows >= (uint32_t)SMALL_SPAN))
+            return -1;
+        if (((k.c1 >> screenCells) != sx) | ((k.r1 >> screenCells) != sy))
+            return querySmallOverScreens(buf, k);
+        const screen_t* sc = screenAt(sx, sy);
+        if (!sc)
+            return 0;
+        raw_ref_t* w = buf;
+        const node_t* col = sc->cells + (k.c0 & inScreen) * CELLS_PER_SCREEN + (k.r0 & inScreen);
+        // the first column has no neighbour on the left, later ones have
+        unsigned colBits = 0;
+        for (uint32_t x = 0; x <= cols; ++x, col += CELLS_PER_SCREEN)
+        {
+            unsigned bits = colBits;
+            for (const node_t *c = col, *end = col + rows + 1; c != end; ++c)
+            {
+                if (c->next)
+                    return -1;
+                w = screen_t::passing(*c, bits, w);
+                bits |= 2u;
+            }
+            colBits = 1;
+        }
+        return w - buf;
+    }
+
+    // The walk of query into a sink; returns the batch's end.
+    template <class Sink> raw_ref_t* walkInto(Sink& sink, const rect_external& r) const
+    {
         raw_ref_t* w = sink.start();
         // most boxes lie in one screen: global cell columns c0..c1 and rows
         // r0..r1 (ends included) of one screen column and row
@@ -602,7 +759,7 @@ public:
         }
         else if (!m_columns.empty())
             w = queryScreens(sink, w, r);
-        sink.flush(w);
+        return w;
     }
 
     // The answer query must give, by the plain walk over every screen the
@@ -650,9 +807,12 @@ private:
     void eraseOver(raw_ref_t ref, const rect_external& r, bool plain);
     // refile when the cells change: both rectangles in one existing screen.
     bool refileMoved(raw_ref_t ref, const rect_external& from, const rect_external& to);
+    // querySmall for a rectangle that reaches into more than one screen:
+    // screen columns, then screen rows, then the cells' columns and rows in
+    // each, every cell with the flags its place in the rectangle gives.
+    ptrdiff_t querySmallOverScreens(raw_ref_t* buf, const cell_range_t& k) const;
     // The walk over every screen the rectangle reaches.
-    template <class Out>
-    raw_ref_t* queryScreens(walk_sink_t<Out>& sink, raw_ref_t* w, const rect_external& r) const
+    template <class Sink> raw_ref_t* queryScreens(Sink& sink, raw_ref_t* w, const rect_external& r) const
     {
         forScreens(r, [&](const screen_t& sc, const rect_internal& in) { w = sc.query(sink, w, in); });
         return w;

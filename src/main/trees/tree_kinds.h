@@ -34,9 +34,13 @@ template <class Box> inline Box atLayerOrigin(Box b, uint8_t layer)
 // The NPC's box for the index: at least as large as its type's hitbox (grown
 // around its centre horizontally), never empty, and for the hanging plant
 // type 26 reaching 16 units higher.
-inline Location_t extract_loc(const NPC_t& n)
+inline SpeedlessLocation_t extract_loc(const NPC_t& n)
 {
-    Location_t loc = n.Location;
+    SpeedlessLocation_t loc;
+    loc.X = n.Location.X;
+    loc.Y = n.Location.Y;
+    loc.Width = n.Location.Width;
+    loc.Height = n.Location.Height;
     const NPCTraits_t& t = NPCTraits[n.Type];
 
     if (t.Height > loc.Height)
@@ -110,8 +114,8 @@ template <> struct trees::tree_traits<NPCRef_t>
 {
     static const char* name() { return "NPC"; }
     static raw_ref_t raw(NPCRef_t r) { return r.i; }
-    static Location_t box(NPCRef_t r) { return extract_loc(NPC[r.i]); }
-    static Location_t layer_box(NPCRef_t r) { return box(r); }
+    static SpeedlessLocation_t box(NPCRef_t r) { return extract_loc(NPC[r.i]); }
+    static SpeedlessLocation_t layer_box(NPCRef_t r) { return box(r); }
 };
 
 template <> struct trees::tree_traits<TileRef_t>

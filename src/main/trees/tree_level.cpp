@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Assert/assert_report.h"
 
@@ -108,11 +109,13 @@ public:
     bool layer_split[255] = {};
     int16_t split_layers[255] = {};
     int32_t split_count = 0;
-    // recent answers of the main table, for kinds whose objects rarely move
+    // recent answers of the main table, for kinds whose objects rarely move,
+    // and the last answer of each of its askers
     query_cache_t* main_cache = nullptr;
+    asker_cache_t* main_askers = nullptr;
 
     TableInterface() = default;
-    explicit TableInterface(query_cache_t* cache) : main_cache(cache) {}
+    TableInterface(query_cache_t* cache, asker_cache_t* askers) : main_cache(cache), main_askers(askers) {}
 
     static std::vector<int32_t>& layer_items(int layer) { return LayerItems<Ref>::of(layer); }
 
@@ -197,7 +200,38 @@ public:
             tables[0].query(out, r, *main_cache);
         else
             tables[0].query(out, r);
+        querySplit(out, r);
+        if (sort_mode != SORTMODE_NONE)
+            s_sort<Ref>(out, from, sort_mode);
+    }
 
+    // query(out, loc, SORTMODE_NONE) with the main table's answer kept for the
+    // asker (tables with a cache of recent answers).
+    void queryFor(size_t asker, std::vector<BaseRef_t>& out, const Location_t& loc) const
+    {
+        if (s_negative(loc))
+            return;
+        rect_external r;
+        if (!grownRect(loc.X, loc.Y, loc.Width, loc.Height, s_margin(), true, r))
+            return;
+        tables[0].query(asker, out, r, *main_askers, *main_cache);
+        querySplit(out, r);
+    }
+
+    // The asker's kept answer of queryFor, when it stands and no layer is split.
+    const cached_answer_t* keptFor(size_t asker, const Location_t& loc) const
+    {
+        if (split_count != 0 || s_negative(loc))
+            return nullptr;
+        cell_range_t k;
+        if (!grownCells(loc.X, loc.Y, loc.Width, loc.Height, s_margin(), true, k))
+            return nullptr;
+        return tables[0].kept(asker, k, *main_askers);
+    }
+
+    // The split layers' tables, each with the main rectangle moved back by its layer's offset.
+    void querySplit(std::vector<BaseRef_t>& out, const rect_external& r) const
+    {
         for (int32_t i = 0; i < split_count; ++i)
         {
             const int L = split_layers[i];
@@ -210,8 +244,6 @@ public:
             lr.bottom = clampCoord(r.bottom - oy + 1);
             tables[L + 1].query(out, lr);
         }
-
-        s_sort<Ref>(out, from, sort_mode);
     }
 
     // The split state and table travel with the layer record when two layers swap.
@@ -241,7 +273,9 @@ public:
 };
 
 query_cache_t s_block_cache;
-TableInterface<BlockRef_t> s_block_tables(&s_block_cache);
+// one asker for each NPC's block step
+asker_cache_t s_npc_block_answers(maxNPCs + 1);
+TableInterface<BlockRef_t> s_block_tables(&s_block_cache, &s_npc_block_answers);
 TableInterface<BackgroundRef_t> s_background_tables;
 TableInterface<WaterRef_t> s_water_tables;
 table_t<NPCRef_t> s_npc_table;
@@ -363,6 +397,31 @@ TreeResult_Sentinel<BlockRef_t> treeFLBlockQuery(double Left, double Top, double
     return treeFLBlockQuery(s_edgesBox(Left, Top, Right, Bottom, margin), sort_mode);
 }
 
+// NPCs outside 1..maxNPCs share the cache of recent answers
+static size_t s_askerOf(NPCRef_t npc)
+{
+    const int A = npc;
+    return A > 0 ? (size_t)A : (size_t)-1;
+}
+
+TreeResult_Sentinel<BlockRef_t> treeNPCBlockQuery(NPCRef_t npc, const Location_t& loc)
+{
+    TreeResult_Sentinel<BlockRef_t> result;
+    s_block_tables.queryFor(s_askerOf(npc), result.list(), loc);
+    return result;
+}
+
+bool treeNPCBlockKeptAnswer(NPCRef_t npc, const Location_t& loc, TreeShortList_t& to)
+{
+    const cached_answer_t* l = s_block_tables.keptFor(s_askerOf(npc), loc);
+    if (!l)
+        return false;
+    static_assert(sizeof(to.refs) == sizeof(l->refs), "a kept answer fits");
+    to.count = l->count;
+    std::memcpy(to.refs, l->refs, sizeof(to.refs));
+    return true;
+}
+
 void treeTempBlockQuery(std::vector<BaseRef_t>& out, const Location_t& loc, int sort_mode)
 {
     if (!s_temp_blocks_enabled || s_negative(loc))
@@ -422,17 +481,40 @@ TreeResult_Sentinel<NPCRef_t> treeNPCQuery(const Location_t& loc, int sort_mode)
     return result;
 }
 
+bool treeNPCQueryByIndex(const Location_t& loc, TreeRefBatch_t& to)
+{
+    to.count = 0;
+    if (s_negative(loc) || s_npc_table.size() == 0)
+        return true;
+    static_assert(TreeRefBatch_t::CAPACITY == short_sink_t::SIZE, "the batch is the walk's");
+    static_assert(TreeRefBatch_t::CAPACITY >= tree_grid_t::SMALL_SPAN * tree_grid_t::SMALL_SPAN * NODE_SLOTS,
+                  "a small walk fits the batch");
+    cell_range_t k;
+    if (!grownCells(loc.X, loc.Y, loc.Width, loc.Height, s_margin(), false, k))
+        return true;
+    // the box around one NPC mostly covers a few cells without chains
+    ptrdiff_t n = s_npc_table.grid().querySmall(to.refs, k);
+    if (n < 0)
+    {
+        rect_external r;
+        s_grownRect(loc, s_margin(), r);
+        n = s_npc_table.grid().queryShort(to.refs, r);
+    }
+    if (n < 0)
+        return false;
+    to.count = (size_t)n;
+    sortIndices(to.refs, to.count);
+    return true;
+}
+
 TreeResult_Sentinel<NPCRef_t> treeNPCQuery(double Left, double Top, double Right, double Bottom,
                                            int sort_mode, double margin)
 {
     return treeNPCQuery(s_edgesBox(Left, Top, Right, Bottom, margin), sort_mode);
 }
 
-TreeResult_Sentinel<WaterRef_t> treeWaterQuery(const Location_t& loc, int sort_mode)
+TreeResult_Sentinel<WaterRef_t> treeWaterSearch(const Location_t& loc, int sort_mode)
 {
-    // most levels have no water: every NPC step asks, and gets an empty result without a list lent
-    if (numWater == 0)
-        return TreeResult_Sentinel<WaterRef_t>::none();
     TreeResult_Sentinel<WaterRef_t> result;
     s_water_tables.query(result.list(), loc, sort_mode);
     return result;

@@ -188,6 +188,25 @@ public:
         cache.query(m_grid, out, r);
     }
 
+    // As query, through the asker's kept answer and then the shared cache.
+    template <class Out>
+    void query(size_t asker, std::vector<Out>& out, const rect_external& r, asker_cache_t& askers,
+               query_cache_t& shared) const
+    {
+        if (m_rects.empty())
+            return;
+        askers.query(asker, m_grid, shared, out, r);
+    }
+
+    // The asker's kept answer for a rectangle over the cells k, when it stands
+    // (see asker_cache_t::kept).
+    const cached_answer_t* kept(size_t asker, const cell_range_t& k, const asker_cache_t& askers) const
+    {
+        if (m_rects.empty())
+            return nullptr;
+        return askers.kept(asker, m_grid, k);
+    }
+
     void clear()
     {
         m_grid.clear();

@@ -3,6 +3,8 @@
 // and the queries that tell which objects lie near a box and in which order.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "globals/globals.h"
@@ -51,6 +53,25 @@ TreeResult_Sentinel<BlockRef_t> treeFLBlockQuery(const Location_t& loc, int sort
 TreeResult_Sentinel<BlockRef_t> treeFLBlockQuery(double Left, double Top, double Right, double Bottom,
                                                  int sort_mode, double margin = 0);
 
+// treeFLBlockQuery(loc, SORTMODE_NONE) for NPC npc's own block step, which asks
+// about the same cells frame after frame: the NPC's last answer is given again
+// while the block grid is unchanged.
+TreeResult_Sentinel<BlockRef_t> treeNPCBlockQuery(NPCRef_t npc, const Location_t& loc);
+
+// A short answer copied out of the index.
+struct TreeShortList_t
+{
+    static constexpr size_t CAPACITY = 8;
+    size_t count = 0;
+    int16_t refs[CAPACITY];
+};
+
+// The answer treeNPCBlockQuery(npc, loc) would give, when it is the NPC's kept
+// one (the grid unchanged, the same cells, no layer split, at most CAPACITY
+// blocks): copied to `to`, without a list lent. False, `to` untouched,
+// otherwise.
+bool treeNPCBlockKeptAnswer(NPCRef_t npc, const Location_t& loc, TreeShortList_t& to);
+
 // Temporary blocks only.
 void treeTempBlockQuery(std::vector<BaseRef_t>& out, const Location_t& loc, int sort_mode);
 TreeResult_Sentinel<BlockRef_t> treeTempBlockQuery(const Location_t& loc, int sort_mode);
@@ -67,7 +88,28 @@ TreeResult_Sentinel<NPCRef_t> treeNPCQuery(const Location_t& loc, int sort_mode)
 TreeResult_Sentinel<NPCRef_t> treeNPCQuery(double Left, double Top, double Right, double Bottom,
                                            int sort_mode, double margin = 0);
 
-TreeResult_Sentinel<WaterRef_t> treeWaterQuery(const Location_t& loc, int sort_mode);
+// The search of treeWaterQuery (in levels with water).
+TreeResult_Sentinel<WaterRef_t> treeWaterSearch(const Location_t& loc, int sort_mode);
+// Most levels have no water: every NPC step asks, and gets an empty result
+// without a call or a list lent.
+inline TreeResult_Sentinel<WaterRef_t> treeWaterQuery(const Location_t& loc, int sort_mode)
+{
+    if (numWater == 0)
+        return TreeResult_Sentinel<WaterRef_t>::none();
+    return treeWaterSearch(loc, sort_mode);
+}
+// An answer on the caller's stack, for the queries each NPC step asks.
+struct TreeRefBatch_t
+{
+    static constexpr size_t CAPACITY = 256;
+    size_t count = 0;
+    int16_t refs[CAPACITY];
+};
+
+// The answer treeNPCQuery(loc, SORTMODE_ID) gives, put in `to` without a list
+// lent, when the grid's walk fits the batch; false, `to` of no use, otherwise.
+bool treeNPCQueryByIndex(const Location_t& loc, TreeRefBatch_t& to);
+
 TreeResult_Sentinel<WaterRef_t> treeWaterQuery(double Left, double Top, double Right, double Bottom,
                                                int sort_mode, double margin = 0);
 

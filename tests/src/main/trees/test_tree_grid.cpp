@@ -692,13 +692,19 @@ TEST_F(TreeGrid, LongAnswersComeWholeAndInGridOrder)
 
 // A cached answer is the grid's answer: asked again it comes from the cache,
 // and any change to the grid (filing, moving inside or across cells, taking
-// out, clearing, swapping grids) is seen by the next query.
+// out, clearing, swapping grids) is seen by the next query. The same through
+// the answers kept for each asker (and for askers beyond those kept), whose
+// kept answer is the walk's whenever it stands.
 TEST_F(TreeGrid, CachedAnswersFollowEveryChangeOfTheGrid)
 {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> pos(1900, 2300); // around a screen corner
     std::uniform_real_distribution<double> nudge(-2, 2);
     auto cache = std::make_unique<query_cache_t>();
+    constexpr size_t askerCount = 7;
+    asker_cache_t askers(askerCount);
+    // small walks that reach over a screen's edge
+    int smallWalks = 0;
     Table t, other;
     for (int16_t i = 0; i < 40; ++i)
     {
@@ -723,6 +729,30 @@ TEST_F(TreeGrid, CachedAnswersFollowEveryChangeOfTheGrid)
                 t.query(cached, r, *cache);
                 t.query(walked, r);
                 ASSERT_EQ(cached, walked) << step << " query " << q;
+                // the first rectangles each have an asker of their own, which keeps its answer from step to
+                // step
+                const size_t asker = q < askerCount ? q : askerCount + q;
+                if (const cached_answer_t* kept = t.kept(asker, cellRangeOf(r), askers))
+                {
+                    ASSERT_EQ(std::vector<int16_t>(kept->refs, kept->refs + kept->count), walked)
+                        << step << " query " << q;
+                }
+                std::vector<int16_t> asked;
+                t.query(asker, asked, r, askers, *cache);
+                ASSERT_EQ(asked, walked) << step << " query " << q;
+                // the walk over a few cells, also where they reach into other screens
+                raw_ref_t small[tree_grid_t::SMALL_SPAN * tree_grid_t::SMALL_SPAN * NODE_SLOTS];
+                const cell_range_t k = cellRangeOf(r);
+                const ptrdiff_t n = t.grid().querySmall(small, k);
+                if (n >= 0)
+                {
+                    ASSERT_EQ(std::vector<int16_t>(small, small + n), walked) << step << " query " << q;
+                    smallWalks += again == 0 && (k.c0 >> 5 != k.c1 >> 5 || k.r0 >> 5 != k.r1 >> 5) ? 1 : 0;
+                }
+                if (k.c1 - k.c0 >= tree_grid_t::SMALL_SPAN || k.r1 - k.r0 >= tree_grid_t::SMALL_SPAN)
+                {
+                    ASSERT_LT(n, 0) << step << " query " << q;
+                }
                 // another rectangle over the same cells gives the same answer
                 rect_external inner = r;
                 inner.right = std::max(inner.left, inner.right - 1);
@@ -761,6 +791,7 @@ TEST_F(TreeGrid, CachedAnswersFollowEveryChangeOfTheGrid)
     check("swapped back");
     t.clear();
     check("cleared");
+    EXPECT_GT(smallWalks, 20);
 }
 
 // The integer edges taken by truncation agree with the library's floor and
@@ -946,6 +977,29 @@ TEST_F(TreeGrid, AnswersEndingAnywhereInTheBatchMatchThePlainWalk)
                 t.query(fast, r);
                 t.queryPlain(plain, r);
                 ASSERT_EQ(fast, plain) << "pile " << pile << " query " << r.left << ", " << r.top;
+                // into a buffer of the batch's size: the whole answer, or word that it does not fit
+                std::vector<raw_ref_t> buf(short_sink_t::SIZE + 8, -7);
+                const ptrdiff_t n = t.grid().queryShort(buf.data(), r);
+                if (plain.size() <= 16 && cellsCovered(r) <= 16)
+                {
+                    ASSERT_GE(n, 0) << "pile " << pile; // a short walk is not refused
+                }
+                if (plain.size() > short_sink_t::SIZE)
+                {
+                    ASSERT_LT(n, 0) << "pile " << pile;
+                }
+                if (n >= 0)
+                {
+                    ASSERT_EQ(std::vector<int16_t>(buf.begin(), buf.begin() + n), plain) << "pile " << pile;
+                }
+                // the small walk gives the answer or declines (a chain, a larger rectangle)
+                const ptrdiff_t m = t.grid().querySmall(buf.data(), cellRangeOf(r));
+                if (m >= 0)
+                {
+                    ASSERT_EQ(std::vector<int16_t>(buf.begin(), buf.begin() + m), plain) << "pile " << pile;
+                }
+                ASSERT_TRUE(std::all_of(buf.end() - 8, buf.end(), [](raw_ref_t v) { return v == -7; }))
+                    << "written past the buffer, pile " << pile;
                 // every object once
                 std::vector<int16_t> sorted = fast;
                 std::sort(sorted.begin(), sorted.end());
@@ -1097,6 +1151,7 @@ TEST_F(TreeGrid, ReFilingInPlaceLeavesTheChainsOfThePlainPath)
 TEST_F(TreeGrid, CachedAnswersOfEveryLengthAndAfterEviction)
 {
     auto cache = std::make_unique<query_cache_t>();
+    asker_cache_t askers(2);
     Table t;
     rect_external cell;
     makeRect(0, 0, 64, 64, cell);
@@ -1104,11 +1159,27 @@ TEST_F(TreeGrid, CachedAnswersOfEveryLengthAndAfterEviction)
     {
         for (int again = 0; again < 3; ++again)
         {
-            std::vector<int16_t> cached, walked;
+            std::vector<int16_t> cached, walked, asked;
             t.query(cached, cell, *cache);
             t.query(walked, cell);
             ASSERT_EQ(cached, walked) << n << " objects";
             ASSERT_EQ(walked.size(), (size_t)n);
+            // an asker keeps answers up to a line's length, and asks anew past it
+            const cached_answer_t* kept = t.kept(1, cellRangeOf(cell), askers);
+            if (again > 0 && n > 0 && walked.size() <= cached_answer_t::MAX_REFS)
+            {
+                ASSERT_NE(kept, nullptr) << n << " objects";
+            }
+            if (walked.size() > cached_answer_t::MAX_REFS)
+            {
+                ASSERT_EQ(kept, nullptr) << n << " objects";
+            }
+            if (kept)
+            {
+                ASSERT_EQ(std::vector<int16_t>(kept->refs, kept->refs + kept->count), walked) << n;
+            }
+            t.query(1, asked, cell, askers, *cache);
+            ASSERT_EQ(asked, walked) << n << " objects";
         }
         put(n + 1, 10 + n, 10, 5, 5);
         t.insert(FakeRef{(int16_t)(n + 1)});

@@ -174,6 +174,87 @@ TEST_F(Trees, SplitLayerIsFoundAtItsMovedPlace)
     EXPECT_FALSE(treeBlockLayerActive(255));
 }
 
+// An NPC's block step gets the layer query's answer in grid order, and its
+// kept answer stands while the block grid and the box's cells are the same,
+// no layer is split and the answer is short: moving inside the cells keeps it,
+// any change of the blocks, another cell, a split layer or the wider classic
+// margin asks anew. NPC indices outside the kept range share the cache.
+TEST_F(Trees, NPCStepBlockAnswersFollowTheBlocks)
+{
+    for (int c = 0; c < 12; ++c)
+        addBlock(c * 32, 64);
+    addBlock(100, 0, 32, 32, 3);
+    Layer[3].Blocks = {numBlock};
+
+    const auto want = [](const Location_t& b) { return ids(treeFLBlockQuery(b, SORTMODE_NONE)); };
+    const auto kept = [](int npc, const Location_t& b, std::vector<int>& out)
+    {
+        TreeShortList_t k;
+        if (!treeNPCBlockKeptAnswer(npc, b, k))
+            return false;
+        out.assign(k.refs, k.refs + k.count);
+        return true;
+    };
+    // the answer for each asker, and whether its kept one stood
+    const auto ask = [&](const Location_t& b, const char* step, bool keptStands, bool keptAfter = true)
+    {
+        for (int npc : {1, 2, maxNPCs, 0, -5})
+        {
+            SCOPED_TRACE(std::string(step) + ", NPC " + std::to_string(npc));
+            std::vector<int> k;
+            const bool stood = kept(npc, b, k);
+            if (stood)
+            {
+                EXPECT_EQ(k, want(b));
+            }
+            if (npc > 0)
+            {
+                EXPECT_EQ(stood, keptStands);
+            }
+            else
+            {
+                EXPECT_FALSE(stood);
+            }
+            EXPECT_EQ(ids(treeNPCBlockQuery(npc, b)), want(b));
+            EXPECT_EQ(kept(npc, b, k), npc > 0 && keptAfter) << "kept after asking";
+        }
+    };
+
+    Location_t b = box(40, 32, 32, 32);
+    ask(b, "first", false);
+    b.X += 0.5;
+    ask(b, "moved inside the cells", true);
+    b.X = 70;
+    ask(b, "another cell", false);
+    Block[2].Location.Y += 1;
+    treeBlockUpdateLayer(LAYER_NONE, 2);
+    ask(b, "a block moved", false);
+    addBlock(60, 40, 16, 16);
+    ask(b, "a block filed", false);
+    treeBlockRemoveLayer(LAYER_NONE, numBlock);
+    ask(b, "a block taken out", false);
+    ask(b, "nothing changed", true);
+
+    treeBlockSplitLayer(3);
+    Layer[3].OffsetX = -30;
+    ask(b, "a layer split", false, false);
+    Layer[3].OffsetX = 0;
+    treeBlockJoinLayer(3);
+    ask(b, "the layer joined", false);
+
+    setClassicOrder(true);
+    ask(b, "the classic margin", false);
+    setClassicOrder(false);
+    ask(b, "the margin back", false);
+
+    // a long answer is given whole and never kept
+    Location_t wide = box(0, 0, 380, 100);
+    ask(wide, "a long answer", false, false);
+    ask(wide, "the long answer again", false, false);
+    ask(box(0, 0, -1, 10), "a negative box", false, false);
+    ask(box(NAN, 0, 10, 10), "a box that is not finite", false, false);
+}
+
 TEST_F(Trees, SplitLayersAreWalkedAndRemovedInTheirOrder)
 {
     for (uint8_t L : {5, 6, 7})
@@ -763,6 +844,43 @@ TEST_F(Trees, AnswersAroundTheBatchSizeComeWholeForEveryKind)
              treeNPCAdd(i);
          },
          [&](const Location_t& b, int sort) { return list(treeNPCQuery(b, sort)); }},
+        // the index order of the NPC step's own query, on the stack while the walk fits there
+        {"NPCs on the stack",
+         [](int i, double x, double y)
+         {
+             NPC[i] = NPC_t();
+             NPC[i].Type = 1;
+             NPC[i].Location = box(x, y, 32, 32);
+             numNPCs = i;
+             treeNPCAdd(i);
+         },
+         [&](const Location_t& b, int)
+         {
+             TreeRefBatch_t near;
+             std::vector<int> listed = list(treeNPCQuery(b, SORTMODE_ID));
+             if (!treeNPCQueryByIndex(b, near))
+             {
+                 EXPECT_GT(listed.size(), 200u) << "a short answer refused";
+                 return listed;
+             }
+             std::vector<int> v(near.refs, near.refs + near.count);
+             EXPECT_LE(v.size(), TreeRefBatch_t::CAPACITY);
+             EXPECT_EQ(v, listed);
+             return v;
+         }},
+        // an NPC's block step: the grid order, through the answer kept for the NPC
+        {"blocks of an NPC's step",
+         [](int i, double x, double y) { setBlock(i, x, y), numBlock = i, treeBlockAddLayer(LAYER_NONE, i); },
+         [&](const Location_t& b, int sort)
+         {
+             std::vector<int> v = list(treeNPCBlockQuery(7, b));
+             EXPECT_EQ(v, list(treeFLBlockQuery(b, SORTMODE_NONE)));
+             TreeShortList_t kept;
+             EXPECT_FALSE(treeNPCBlockKeptAnswer(7, b, kept)) << "a long answer kept";
+             if (sort == SORTMODE_ID)
+                 std::sort(v.begin(), v.end());
+             return v;
+         }},
         {"world tiles",
          [](int i, double x, double y)
          {
