@@ -27,6 +27,7 @@
 #include "main/game_info/game_info.h"
 #include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
+#include "main/program/program_services.h"
 #include "main/program/seams.h"
 #include "main/recording/record.h"
 #include "main/translate/translate.h"
@@ -124,6 +125,8 @@ int main(int argc, char* argv[])
         g_frmMain.freeSystem();
         return 1;
     }
+
+    reportUnusableUserFolder();
 
     // the input types and their profiles come right after the platform
     Controls::Init();

@@ -15,6 +15,7 @@
 
 bool AppPathManager::m_isPortable = false;
 std::string AppPathManager::m_userPath;
+std::string AppPathManager::m_unusableUserPath;
 std::string AppPathManager::m_settingsPath;
 std::string AppPathManager::m_gamesavesPath;
 std::string AppPathManager::m_screenshotsPath;
@@ -137,10 +138,14 @@ void AppPathManager::initAppPath()
     if (usable && userDir != "/" && !DirMan::exists(userDir))
         usable = DirMan::mkAbsPath(userDir);
 
+    m_unusableUserPath.clear();
     if (usable)
         m_userPath = s_withSlash(DirMan(userDir).absolutePath());
     else
+    {
         m_userPath = AppPathP::appDirectory();
+        m_unusableUserPath = userDir;
+    }
 
     initSettingsPath();
 }
@@ -236,6 +241,11 @@ bool AppPathManager::userDirIsAvailable()
 std::string AppPathManager::userAppDirSTD()
 {
     return m_userPath;
+}
+
+std::string AppPathManager::unusableUserDirectory()
+{
+    return m_unusableUserPath;
 }
 
 std::string AppPathManager::settingsRoot()
@@ -346,6 +356,7 @@ void AppPathManager::resetForTesting()
 {
     m_isPortable = false;
     m_userPath.clear();
+    m_unusableUserPath.clear();
     m_settingsPath.clear();
     m_gamesavesPath.clear();
     m_screenshotsPath.clear();

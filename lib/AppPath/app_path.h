@@ -28,6 +28,9 @@ public:
     static bool userDirIsAvailable();
 
     static std::string userAppDirSTD();
+    //! The user folder that could not be made when initAppPath fell back to
+    //! the application folder; empty when the user folder is the usual one.
+    static std::string unusableUserDirectory();
     static std::string settingsRoot();
     static std::string settingsFileSTD();
     static std::string settingsControlsFileSTD();
@@ -57,6 +60,7 @@ private:
 
     static bool m_isPortable;
     static std::string m_userPath;
+    static std::string m_unusableUserPath;
     static std::string m_settingsPath;
     static std::string m_gamesavesPath;
     static std::string m_screenshotsPath;

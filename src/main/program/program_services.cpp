@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <SDL2/SDL_messagebox.h>
 #include <SDL2/SDL_video.h>
 
+#include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
@@ -14,6 +16,7 @@
 #include "editor/interprocess/intproc.h"
 #include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
+#include "core/msgbox.h"
 #include "core/render.h"
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw.h"
@@ -279,4 +282,19 @@ void ProgramServices_t::showMissingAssets()
     InitScreens();
     Screens_AssignPlayer(1, *l_screen);
     QuickReconnectScreen::g_active = true;
+}
+
+void reportUnusableUserFolder()
+{
+    const std::string wanted = AppPathManager::unusableUserDirectory();
+    if (wanted.empty())
+        return;
+    const std::string used = AppPathManager::userAppDirSTD();
+    const std::string text =
+        "The user folder \"" + wanted +
+        "\" cannot be made: is the home folder writable?\n\nThis run keeps its settings, "
+        "saves, screenshots and logs in \"" +
+        used + "\" instead.";
+    pLogWarning("%s", text.c_str());
+    XMsgBox::simpleMsgBox(SDL_MESSAGEBOX_WARNING, "Veltrane: no user folder", text);
 }

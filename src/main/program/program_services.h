@@ -92,6 +92,11 @@ public:
 // The platform runs without a display (tests, CI): no one can close a window.
 bool unattendedDisplay();
 
+// When the user folder could not be made (an unwritable home folder) and the
+// settings, saves and logs went beside the program instead, says so once in
+// the log and in a message box; nothing otherwise. Run once the platform is up.
+void reportUnusableUserFolder();
+
 class ProgramHost_t final : public HostBackend_t
 {
 public:
