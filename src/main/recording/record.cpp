@@ -13,6 +13,7 @@
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
+#include "Platform/fs_platform.h"
 #include "Utils/md5.h"
 #include "config/config.h"
 #include "config/config_update.h"
@@ -146,9 +147,17 @@ void writeHeader(FILE* f)
                  BuildInfo::gitBranch(), BuildInfo::gitRevision());
     std::fprintf(f, "CompatLevel %d\r\n", static_cast<int>(g_config.compatibility_mode));
 
-    std::string path = FullFileName;
-    if (!AppPath.empty() && path.compare(0, AppPath.size(), AppPath) == 0)
-        path.erase(0, AppPath.size());
+    // A level of the pack is named from the pack's folder, any other by its
+    // absolute path: a path as given (relative to where the program was
+    // started) found the level only from that folder again.
+    std::string path = FullFileName.empty() ? FullFileName : PlatformFs::fullPath(FullFileName);
+    const std::string pack = AppPath.empty() ? AppPath : PlatformFs::fullPath(AppPath);
+    if (!pack.empty() && !path.empty())
+    {
+        const std::string root = pack.back() == '/' ? pack : pack + "/";
+        if (path.compare(0, root.size(), root) == 0)
+            path.erase(0, root.size());
+    }
     std::fprintf(f, "%s\r\n", path.c_str());
     std::fprintf(f, "SumMD5 %s\r\n", md5::file_to_hashGC(FullFileName).c_str());
     std::fprintf(f, "Seed %d\r\n", readSeed());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "AppPath/app_path.h"
+#include "Platform/fs_platform.h"
 #include "Logger/logger.h"
 #include "Logger/logger_sets.h"
 #include "config/config.h"
@@ -585,6 +588,54 @@ TEST_F(RecordTest, BrokenOrTruncatedRecordsAreMajorDivergencesNotCrashes)
                   std::string::npos);
         GameIsActive = true;
     }
+}
+
+// A record names its level so that the replay finds it from any folder:
+// a level of the pack from the pack, any other by its absolute path, however
+// the level was given when it was recorded. The replay then opens the level
+// named in the record without being given one.
+TEST_F(RecordTest, TheRecordedLevelIsFoundWhereverTheReplayStarts)
+{
+    struct Case
+    {
+        const char* name;
+        std::string level;  // as given to the run, from the folder it started in
+        std::string stored; // the record's level line
+        std::string found;  // what the replay opens
+    };
+    const std::string episode = dir.write("episode/one.lvlx", "HEAD\nHEAD_END\n");
+    const Case cases[] = {
+        {"a pack level given from its parent folder", "app/levels/little.lvlx", "levels/little.lvlx",
+         dir.join("app/levels/little.lvlx")},
+        {"a pack level given by its absolute path", levelPath, "levels/little.lvlx",
+         dir.join("app/levels/little.lvlx")},
+        {"an episode's level given from its parent folder", "episode/../episode/one.lvlx", episode, episode},
+    };
+    char* cwd = ::getcwd(nullptr, 0);
+    ASSERT_NE(cwd, nullptr);
+    const std::string started(cwd);
+    std::free(cwd);
+    dir.mkdirs("elsewhere");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+        const std::string saved = levelPath;
+        levelPath = c.level;
+        const std::string rec = recordRun(10);
+        levelPath = saved;
+        const std::string text = readFile(rec);
+        EXPECT_NE(text.find("\r\n" + c.stored + "\r\nSumMD5 "), std::string::npos) << text.substr(0, 200);
+
+        ASSERT_EQ(::chdir(dir.join("elsewhere").c_str()), 0);
+        newLog();
+        Record::LoadReplay(rec, "");
+        EXPECT_NE(Record::replay_file, nullptr);
+        EXPECT_EQ(PlatformFs::fullPath(FullFileName), c.found);
+        EXPECT_EQ(newLog().find("not matched to expected"), std::string::npos) << "the level was not found";
+        Record::reset();
+    }
+    ASSERT_EQ(::chdir(started.c_str()), 0);
 }
 
 TEST_F(RecordTest, HeaderValuesAreClampedBeforeUse)
