@@ -459,6 +459,21 @@ void cursorPlay()
     }
 }
 
+// A level exit behind the menu (a demo player at an intro's goal or warp, an
+// intro's event that ends the level) would run its walk and closing fade
+// over the menu, or wait for good for players the intro keeps bringing back:
+// the intro starts again at once instead. False when the frame ends here.
+bool introGoesOn()
+{
+    if (!EndLevel && LevelMacro == 0)
+        return true;
+    if (restartMenuIntro())
+        return true;
+    // the intro level is gone from the pack: nothing can stand behind the menu
+    GameIsActive = false;
+    return false;
+}
+
 void worldOnly()
 {
     ClearTriggeredEvents();
@@ -529,13 +544,11 @@ void MenuLoop()
         return;
 
     Integrator::sync();
-    updateIntroLevelActivity();
-    if (EndLevel && !restartMenuIntro())
-    {
-        // the intro level is gone from the pack: nothing can stand behind the menu
-        GameIsActive = false;
+    if (!introGoesOn())
         return;
-    }
+    updateIntroLevelActivity();
+    if (!introGoesOn())
+        return;
 
     UpdateGraphics(false);
     UpdateSound();

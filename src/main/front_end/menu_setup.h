@@ -15,9 +15,9 @@ bool choiceFromIntroset(std::string& result, const std::string& folder, const st
 bool mainMenuEntry();
 
 // A level end behind the menu (a demo player at an intro's goal or warp)
-// would leave the level's closing fade over the menu for good: the intro
-// starts again as at a menu entry, the menu's page, cursor and choices kept.
-// False when no intro level is left (the error box was shown).
+// would leave the level's exit and closing fade over the menu for good: the
+// intro starts again as at a menu entry, the menu's page, cursor and choices
+// kept. False when no intro level is left (the error box was shown).
 bool restartMenuIntro();
 
 // The outro's entry (the outro goes on whether its level opened or not).

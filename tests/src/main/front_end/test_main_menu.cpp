@@ -17,6 +17,7 @@
 #include "config/config_files.h"
 #include "globals/block.h"
 #include "globals/npc.h"
+#include "globals/rand.h"
 #include "main/episode_list/episode_list.h"
 #include "main/front_end/main_menu.h"
 #include "main/front_end/text_entry.h"
@@ -32,6 +33,7 @@
 
 #include "front_end_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/log_capture.h"
 #include "support/recording_presence.h"
 #include "support/temp_dir.h"
 
@@ -849,16 +851,17 @@ TEST_P(IntroRuns, TheMenuIsNeverLeftDark)
     }
     g_config.enable_inter_level_fade_effect = true;
     GameMenu = true;
+    // the same demo run whichever tests ran before
+    seedRandom(1);
     ASSERT_TRUE(mainMenuEntry());
     // nobody presses anything, for as long as it takes
     Controls::g_hooks.recordSync = nullptr;
 
-    int dark = 0, longestDark = 0, levelEnds = 0, litAtTheEnd = 0;
+    TestSupport::LogCapture log(Qel_LogLevel::Info);
+    int dark = 0, longestDark = 0, litAtTheEnd = 0;
     for (int f = 0; f < c.frames && GameIsActive; f++)
     {
-        const int macroBefore = LevelMacro;
         MenuLoop();
-        levelEnds += macroBefore == 0 && LevelMacro != 0;
         const bool isDark = g_levelScreenFader.full || g_levelScreenFader.ratio >= 1.0f;
         dark = isDark ? dark + 1 : 0;
         longestDark = std::max(longestDark, dark);
@@ -868,16 +871,22 @@ TEST_P(IntroRuns, TheMenuIsNeverLeftDark)
     EXPECT_TRUE(GameIsActive);
     EXPECT_TRUE(GameMenu);
     EXPECT_FALSE(EndLevel);
+    EXPECT_EQ(LevelMacro, 0) << "a level exit waits behind the menu";
     // a level's end goes dark for at most a moment before the intro is back
     EXPECT_LT(longestDark, 64) << c.name;
     EXPECT_GT(litAtTheEnd, 0) << c.name;
+    const std::string logged = log.text();
+    size_t restarts = 0;
+    for (size_t at = logged.find("it starts again"); at != std::string::npos;
+         at = logged.find("it starts again", at + 1))
+        restarts++;
     if (c.packIntro)
     {
-        EXPECT_EQ(levelEnds, 0) << "the pack's intro has an exit the demo players reach";
+        EXPECT_EQ(restarts, 0u) << "the pack's intro has an exit the demo players reach";
     }
     else
     {
-        EXPECT_GE(levelEnds, 2) << "the demo players reached the goal again after the restart";
+        EXPECT_GE(restarts, 2u) << "the demo players reached the goal again after the restart";
     }
 }
 
