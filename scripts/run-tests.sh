@@ -9,7 +9,23 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELTRANE_TEST_BUILD:-$root/build-tests}"
 fuzz_seconds="${VELTRANE_FUZZ_SECONDS:-20}"
-release="${VELTRANE_RELEASE_BUILD:-$root/build-release}"
+# The build users make lives below the home folder, as most users' builds
+# do: the log keeps the home folder's path out of its lines, so every test
+# that looks for a path of the build in a log must hold there. A checkout
+# outside the home folder (CI's) makes it in the home folder's cache.
+release="${VELTRANE_RELEASE_BUILD:-}"
+in_cache=0
+if [ -z "$release" ]; then
+  case "$root/" in
+    "${HOME:-/nowhere}"/*) release="$root/build-release" ;;
+    *) if [ -n "${HOME:-}" ] && [ "$HOME" != "/" ] && [ -d "$HOME" ]; then
+         release="$HOME/.cache/veltrane/build-release"
+         in_cache=1
+       else
+         release="$root/build-release"
+       fi ;;
+  esac
+fi
 jobs="${VELTRANE_JOBS:-$(nproc)}"
 
 "$root/scripts/check-format.sh"
@@ -77,6 +93,11 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 # compiler shows (a dangling comparison, a changed floating-point result the
 # replays depend on) fails here. VELTRANE_RELEASE=0 skips it.
 if [ "${VELTRANE_RELEASE:-1}" != "0" ]; then
+  # the cache's folder, left by another checkout, is started afresh
+  if [ "$in_cache" = 1 ] && [ -f "$release/CMakeCache.txt" ] &&
+     ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$release/CMakeCache.txt"; then
+    rm -rf "$release"
+  fi
   cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELTRANE_TESTS=ON -DVELTRANE_BENCH=ON -DVELTRANE_WERROR=ON >/dev/null
   cmake --build "$release" -j "$jobs"

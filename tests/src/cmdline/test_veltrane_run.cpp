@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/child_process.h"
+#include "support/logged_text.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -301,7 +302,8 @@ TEST_F(VeltraneRun, ATestRunOfALevelThatCannotBeOpenedEndsAsAFailure)
         std::string log;
         for (const auto& l : logs)
             log += TestSupport::TempDir::read(l.u8string());
-        EXPECT_NE(log.find("Can't open \"" + level.string() + "\""), std::string::npos) << log;
+        EXPECT_NE(log.find("Can't open \"" + TestSupport::asLogged(level.string()) + "\""), std::string::npos)
+            << log;
         for (const auto& l : logs)
             fs::remove(l);
     }

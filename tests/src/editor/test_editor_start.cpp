@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/logged_text.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +61,8 @@ TEST_F(EditorStart, ThePacksLevelOpensInTheEditor)
     const auto r = run({level});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string text = log();
-    EXPECT_NE(text.find("Editor: editing " + level + ", section "), std::string::npos) << text;
+    EXPECT_NE(text.find("Editor: editing " + TestSupport::asLogged(level) + ", section "), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("Main menu over the intro level"), std::string::npos)
         << "the editor, not the menu, ran";
 }
@@ -70,7 +72,8 @@ TEST_F(EditorStart, AMissingFileOpensEmptyAndWritesNothing)
     const fs::path level = m_dir / "new-level.lvlx";
     const auto r = run({level.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(log().find("Editor: editing " + level.string()), std::string::npos) << log();
+    EXPECT_NE(log().find("Editor: editing " + TestSupport::asLogged(level.string())), std::string::npos)
+        << log();
     EXPECT_FALSE(fs::exists(level));
 }
 
@@ -84,7 +87,8 @@ TEST_F(EditorStart, ABrokenFileEndsTheProgramAndStaysAsItWas)
     }
     const auto r = run({level.string()});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(log().find("Can't open \"" + level.string() + "\""), std::string::npos) << log();
+    EXPECT_NE(log().find("Can't open \"" + TestSupport::asLogged(level.string()) + "\""), std::string::npos)
+        << log();
     EXPECT_EQ(log().find("Editor: editing"), std::string::npos);
     EXPECT_EQ(TestSupport::TempDir::read(level.u8string()), bytes);
 }

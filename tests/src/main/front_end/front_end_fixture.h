@@ -32,6 +32,8 @@
 #include "main/game_main/asset_loading.h"
 #include "main/program/seams.h"
 #include "player/player.h"
+#include "support/temp_dir.h"
+#include "support/test_folders.h"
 
 namespace FrontEndTest
 {
@@ -91,9 +93,13 @@ protected:
     NullPlatform_t platform;
     StepClock clock;
     Script script;
+    // what the screens save (slots, settings, episode folders) stays in here,
+    // not in the folder the test runs in
+    TestSupport::TempDir userFolder;
 
     void SetUp() override
     {
+        TestSupport::useTestUserFolder(userFolder);
         ConfigResetAll();
         frameTimerResetForTesting();
         setFrameClock(&clock);
@@ -134,6 +140,7 @@ protected:
         setFrameClock(nullptr);
         GameIsActive = false;
         ConfigResetAll();
+        AppPathManager::resetForTesting();
     }
 };
 
