@@ -286,7 +286,10 @@ FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& b
     ok = ok && s_rename(temp, path);
     if (!ok)
     {
+        // the caller tells the user why: the clean-up keeps the failure's errno
+        const int reason = errno;
         ::unlink(temp.c_str());
+        errno = reason;
         return SaveFileWrite::write_failed;
     }
     return SaveFileWrite::ok;

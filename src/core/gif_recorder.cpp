@@ -1,6 +1,7 @@
 #include "core/gif_recorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -8,9 +9,11 @@
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
+#include "Utils/fmt_format_ne.h"
 #include "core/render.h"
 #include "core/screenshot.h"
 #include "core/video_sink.h"
+#include "globals/game_strings.h"
 #include "globals/sfx.h"
 
 namespace
@@ -65,8 +68,8 @@ void GifRecorder::processRecorder_action(GifRecorder* recorder)
         std::lock_guard<std::mutex> lock(recorder->mutex);
         rec = recorder->recording.get();
     }
-    if (rec)
-        rec->encoding_thread();
+    if (rec && !rec->encoding_thread() && !rec->failure().empty())
+        noticeWriteFailure(fmt::format_ne(g_gameStrings.messageGifNotSaved, rec->failure()));
 
     std::lock_guard<std::mutex> lock(recorder->mutex);
     recorder->recording.reset();
@@ -170,9 +173,14 @@ void AbstractRender_t::toggleGifRecorder()
     lock.unlock();
 
     const std::string folder = AppPathManager::gifRecordsDir();
+    errno = 0;
     if (!DirMan::exists(folder) && !DirMan::mkAbsPath(folder))
     {
+        const std::string why =
+            errno != 0 ? std::strerror(errno) : std::string("the folder could not be made");
         pLogWarning("GIF recording: can't make the folder %s", folder.c_str());
+        noticeWriteFailure(fmt::format_ne(g_gameStrings.messageGifNotSaved, why + " (" + folder + ")"));
+        menuSound(Sfx::Refused);
         return;
     }
 
@@ -195,7 +203,12 @@ void AbstractRender_t::toggleGifRecorder()
             break;
     }
     if (!opened)
+    {
+        const std::string why = rec->failure().empty() ? std::string("no free file name") : rec->failure();
+        noticeWriteFailure(fmt::format_ne(g_gameStrings.messageGifNotSaved, why));
+        menuSound(Sfx::Refused);
         return;
+    }
 
     const bool audio = rec->spec().has_audio;
     lock.lock();

@@ -7,6 +7,9 @@
 #include "core/window.h"
 #include "globals/globals.h"
 
+#include <mutex>
+#include <string>
+
 AbstractRender_t* g_render = nullptr;
 AbstractWindow_t* g_window = nullptr;
 AbstractEvents_t* g_events = nullptr;
@@ -21,6 +24,39 @@ int AbstractRender_t::ScaleHeight = 600;
 int AbstractRender_t::m_maxTextureWidth = 0;
 int AbstractRender_t::m_maxTextureHeight = 0;
 size_t AbstractRender_t::m_lazyLoadedBytes = 0;
+
+namespace
+{
+// about three seconds of presented frames
+constexpr int c_noticeFrames = 192;
+std::mutex s_noticeMutex;
+std::string s_notice;
+int s_noticeFramesLeft = 0;
+} // namespace
+
+void noticeWriteFailure(const std::string& text)
+{
+    pLogWarning("%s", text.c_str());
+    std::lock_guard<std::mutex> lock(s_noticeMutex);
+    s_notice = text;
+    s_noticeFramesLeft = c_noticeFrames;
+}
+
+bool drawWriteNotice()
+{
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(s_noticeMutex);
+        if (s_noticeFramesLeft <= 0)
+            return false;
+        s_noticeFramesLeft--;
+        text = s_notice;
+    }
+    if (!g_renderText.printScreenCenter)
+        return false;
+    g_renderText.printScreenCenter(text.c_str(), 5, XRender::TargetH - 40, QzColor(255, 96, 64, 255));
+    return true;
+}
 
 namespace XRender
 {

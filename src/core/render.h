@@ -204,6 +204,14 @@ struct RenderTextHooks_t
 };
 extern RenderTextHooks_t g_renderText;
 
+//! A write the player asked for failed (a screenshot, a GIF recording): the
+//! text stays at the bottom of the screen for a few seconds and goes to the
+//! log. Any thread may call it.
+void noticeWriteFailure(const std::string& text);
+//! Draws the notice while it lasts, counting its frames; true when it drew.
+//! The renderers call it as they present, after the frame was captured.
+bool drawWriteNotice();
+
 namespace XRender
 {
 

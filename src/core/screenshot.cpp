@@ -6,10 +6,13 @@
 #include "DirManager/dirman.h"
 #include "Logger/logger.h"
 #include "Platform/fs_platform.h"
+#include "Utils/fmt_format_ne.h"
+#include "globals/game_strings.h"
 
 #include <FreeImage.h>
 #include <SDL2/SDL_thread.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -132,7 +135,7 @@ void collectStaleTemporaries(const std::string& folder)
 int SDLCALL runOnThread(void* data)
 {
     ShotJob_t* job = static_cast<ShotJob_t*>(data);
-    saveShot(*job);
+    saveAndReport(*job);
     delete job;
     return 0;
 }
@@ -170,23 +173,30 @@ std::string shoot_getTimedString(const std::string& folder, const char* extensio
     return timedName(folder, t, s_counter, extension);
 }
 
-std::string saveShot(const ShotJob_t& job)
+std::string saveShot(const ShotJob_t& job, std::string* failure)
 {
+    auto fail = [failure](const std::string& why)
+    {
+        if (failure)
+            *failure = why;
+        return std::string();
+    };
     if (job.w <= 0 || job.h <= 0 || job.pitch < 4 * job.w ||
         job.pixels.size() < static_cast<size_t>(job.pitch) * static_cast<size_t>(job.h))
     {
         pLogWarning("Can't save screenshot: no pixel data!");
-        return std::string();
+        return fail("no picture");
     }
 
     const std::vector<uint8_t> png = encodePng(job);
     if (png.empty())
     {
         pLogWarning("Failed to save screenshot!");
-        return std::string();
+        return fail("the picture could not be encoded");
     }
 
     const std::string folder = AppPathManager::screenshotsDir();
+    errno = 0;
     if (!DirMan::exists(folder))
         DirMan::mkAbsPath(folder);
     collectStaleTemporaries(folder);
@@ -194,11 +204,13 @@ std::string saveShot(const ShotJob_t& job)
     std::string name = shoot_getTimedString(folder, "png");
     pLogDebug("%s %d %d", name.c_str(), job.w, job.h);
 
+    errno = 0;
     const std::string tmp = writeTemporary(name, png);
     if (tmp.empty())
     {
+        const std::string why = errno != 0 ? std::strerror(errno) : std::string("the file could not be made");
         pLogWarning("Failed to save screenshot!");
-        return std::string();
+        return fail(why + " (" + folder + ")");
     }
 
     // a file of that name (an earlier run in the same second) keeps its place:
@@ -212,9 +224,17 @@ std::string saveShot(const ShotJob_t& job)
         name = shoot_getTimedString(folder, "png");
     }
 
+    const std::string why = errno != 0 ? std::strerror(errno) : std::string("the file could not be named");
     pLogWarning("Failed to save screenshot!");
     PlatformFs::removeFile(tmp);
-    return std::string();
+    return fail(why + " (" + folder + ")");
+}
+
+void saveAndReport(const ShotJob_t& job)
+{
+    std::string why;
+    if (saveShot(job, &why).empty())
+        noticeWriteFailure(fmt::format_ne(g_gameStrings.messageScreenshotNotSaved, why));
 }
 
 } // namespace Screenshots

@@ -29,8 +29,12 @@ struct ShotJob_t
 std::string shoot_getTimedString(const std::string& folder, const char* extension);
 
 //! Saves the job into the screenshots folder (created when missing); the name
-//! written, or an empty text when nothing was saved.
-std::string saveShot(const ShotJob_t& job);
+//! written, or an empty text when nothing was saved (with why in `failure`).
+std::string saveShot(const ShotJob_t& job, std::string* failure = nullptr);
+
+//! Saves the job and shows a failure on screen (noticeWriteFailure): what a
+//! screenshot's worker does.
+void saveAndReport(const ShotJob_t& job);
 
 //! The local time of the current second; tests install a fixed one (null: the system clock).
 extern std::tm (*s_localTime)();

@@ -148,6 +148,7 @@ bool Qel_VideoRecording_GIF::initialize(const char* path)
     m_file = PlatformFs::openStdFile(path, "wbx");
     if (!m_file)
     {
+        m_failure = std::string(std::strerror(errno)) + " (" + path + ")";
         pLogWarning("GIF recording: can't open %s: %s", path, std::strerror(errno));
         return false;
     }
@@ -178,6 +179,7 @@ bool Qel_VideoRecording_GIF::writeOut()
 void Qel_VideoRecording_GIF::abandon(const char* reason)
 {
     const int err = errno;
+    m_failure = std::string(err ? std::strerror(err) : "write failed") + " (" + m_path + ")";
     pLogWarning("GIF recording: %s is not complete (%s: %s); the recording stops", m_path.c_str(), reason,
                 err ? std::strerror(err) : "write failed");
     if (m_writer.gif)
@@ -233,6 +235,7 @@ bool Qel_VideoRecording_GIF::encoding_thread()
         m_file = nullptr;
         if (!closed)
         {
+            m_failure = std::string(std::strerror(errno)) + " (" + m_path + ")";
             pLogWarning("GIF recording: %s could not be closed: %s", m_path.c_str(), std::strerror(errno));
             PlatformFs::removeFile(m_path);
             return false;

@@ -104,6 +104,13 @@ public:
     virtual bool initialize(const char* path) = 0;
     //! The encoding thread's body: writes every frame queued before the stop.
     virtual bool encoding_thread() = 0;
+
+    //! Why initialize or encoding_thread failed, for the player (the system's
+    //! reason and the file); empty while nothing failed.
+    const std::string& failure() const { return m_failure; }
+
+protected:
+    std::string m_failure;
 };
 
 class Qel_VideoRecording_GIF : public Qel_VideoRecording

@@ -10,6 +10,7 @@
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
+#include "Utils/fmt_format_ne.h"
 #include "Utils/strings.h"
 #include "editor/editor.h"
 #include "editor/editor_cursor.h"
@@ -19,7 +20,9 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
 #include "fontman/utf8.h"
+#include "gameplay/modal.h"
 #include "gameplay/sound.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/npc_types.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
@@ -183,6 +186,8 @@ bool canWriteTo(const std::string& path)
         return true;
     pLogWarning("Error while saving the level file: %s", reason.c_str());
     PlaySound(Sfx::Smash);
+    MessageText = fmt::format_ne(g_gameStrings.messageFileNotSaved, reason + "\n(" + path + ")");
+    PauseGame(PAUSE_MESSAGE, 0);
     return false;
 }
 

@@ -3,15 +3,20 @@
 #include "editor/editor_save.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "AppPath/app_path.h"
 #include "Logger/logger.h"
+#include "Utils/fmt_format_ne.h"
 #include "editor/editor_pickers.h"
 #include "editor/editor_small.h"
 #include "file_formats_dispatch.h"
+#include "gameplay/modal.h"
 #include "gameplay/sound.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
 #include "globals/npc_types.h"
@@ -418,7 +423,10 @@ int keptVersion(int format, int version, const FileFormatMeta& opened)
     return version;
 }
 
-bool reportSave(bool ok, const std::string& reason)
+// the modal loop's message box
+constexpr int c_pauseMessage = 2;
+
+bool reportSave(bool ok, const std::string& reason, const std::string& path)
 {
     s_lastSaveError = ok ? std::string() : reason;
     if (ok)
@@ -427,8 +435,12 @@ bool reportSave(bool ok, const std::string& reason)
         PlaySound(Sfx::Stored);
         return true;
     }
-    pLogWarning("Error while saving the level file: %s", reason.c_str());
+    const std::string why = errno != 0 ? reason + ": " + std::strerror(errno) : reason;
+    pLogWarning("Error while saving the level file: %s", why.c_str());
     PlaySound(Sfx::Smash);
+    // the save was asked for: the message box says it did not happen, and why
+    MessageText = fmt::format_ne(g_gameStrings.messageFileNotSaved, why + "\n(" + path + ")");
+    PauseGame(c_pauseMessage, 0);
     return false;
 }
 } // namespace
@@ -463,9 +475,10 @@ bool SaveLevel(const std::string& path, int format, int version)
     LevelData data;
     BuildLevelData(data);
     version = keptVersion(format, version, g_levelCarry.meta);
+    errno = 0;
     const bool ok = FileFormats::SaveLevelFile(data, path, static_cast<FileFormats::LevelFileFormat>(format),
                                                static_cast<unsigned>(version));
-    return reportSave(ok, data.meta.error_message);
+    return reportSave(ok, data.meta.error_message, path);
 }
 
 // ---- The world map ----
@@ -582,7 +595,8 @@ bool SaveWorld(const std::string& path, int format, int version)
     WorldData data;
     BuildWorldData(data);
     version = keptVersion(format, version, g_worldCarry.meta);
+    errno = 0;
     const bool ok = FileFormats::SaveWorldFile(data, path, static_cast<FileFormats::WorldFileFormat>(format),
                                                static_cast<unsigned>(version));
-    return reportSave(ok, data.meta.error_message);
+    return reportSave(ok, data.meta.error_message, path);
 }

@@ -72,6 +72,21 @@ struct GameStrings_t
     std::string pauseItemSaveAndContinue = "Save and Continue";
     std::string pauseItemSaveAndQuit = "Save and Quit";
     std::string pauseItemQuit = "Quit";
+    // a save the player asked for that could not be written
+    std::string pauseSaveFailed = "The game could not be saved:\n{0}\n\nThe last save is kept.";
+    std::string pauseSaveRetry = "Try Again";
+    std::string pauseContinueUnsaved = "Continue Without Saving";
+    std::string pauseQuitUnsaved = "Quit Without Saving";
+    // settings and control profiles that could not be written
+    std::string messageSettingsNotSaved =
+        "The settings could not be saved:\n{0}\n\nThey hold for this run; the next change tries again.";
+    std::string messageControlsNotSaved = "The control profiles could not be saved:\n{0}\n\nThey hold for "
+                                          "this run; the next change tries again.";
+    // shown for a few seconds when a screenshot or a GIF recording could not be written
+    std::string messageScreenshotNotSaved = "Screenshot not saved: {0}";
+    std::string messageGifNotSaved = "GIF recording not saved: {0}";
+    // the editor's save of a level or world that could not be written
+    std::string messageFileNotSaved = "The file could not be saved:\n{0}";
 
     // the player-connection screen
     std::string connectReconnectTitle = "Reconnect";
@@ -103,7 +118,7 @@ struct GameStringKey_t
     const char* key;
     std::string GameStrings_t::*text;
 };
-constexpr size_t c_numGameStrings = 54;
+constexpr size_t c_numGameStrings = 63;
 extern const GameStringKey_t g_gameStringKeys[c_numGameStrings];
 
 // Sets every text back to its English default.

@@ -34,6 +34,8 @@ void RenderGL::repaint()
         TakeScreen = false;
     }
     processRecorder();
+    if (drawWriteNotice())
+        flushDrawQueues();
 
     // the overlay is drawn on the game's buffer, after the shot: screenshots show the game only
     if (g_renderOverlay)

@@ -255,6 +255,7 @@ void RenderSDL::repaint()
 
     setTargetScreen();
     processRecorder();
+    drawWriteNotice();
 
     if (m_tBufferDisabled)
     {

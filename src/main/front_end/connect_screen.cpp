@@ -2,14 +2,18 @@
 #include "main/front_end/connect_screen_box.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
+#include "AppPath/app_path.h"
 #include "Logger/logger.h"
 #include "config/config.h"
 #include "control/controls.h"
 #include "globals/controls_t.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
+#include "main/front_end/front_end.h"
 #include "main/front_end/menu_sound.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_info/game_info.h"
@@ -126,8 +130,14 @@ void s_logRecentChars()
     }
     if (s_controls_dirty)
     {
+        errno = 0;
         if (!Controls::SaveConfig())
+        {
+            const int reason = errno;
             pLogWarning("Player setup: the control profiles could not be saved; the old file is kept");
+            showWriteFailure(g_gameStrings.messageControlsNotSaved, reason,
+                             AppPathManager::settingsControlsFileSTD());
+        }
         s_controls_dirty = false;
     }
 }

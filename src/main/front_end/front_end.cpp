@@ -1,7 +1,11 @@
 #include "main/front_end/front_end.h"
 
+#include <cstring>
 #include <string>
 
+#include "Utils/fmt_format_ne.h"
+#include "gameplay/modal.h"
+#include "globals/globals.h"
 #include "main/front_end/connect_screen.h"
 #include "main/front_end/front_end_services.h"
 #include "main/front_end/menu_words.h"
@@ -103,4 +107,11 @@ void clearMenuLatches()
     MenuCursorCanMove = false;
     MenuMouseRelease = false;
     MouseRelease = false;
+}
+
+void showWriteFailure(const std::string& text, int errorNumber, const std::string& path)
+{
+    const std::string reason = errorNumber != 0 ? std::strerror(errorNumber) : std::string("unknown error");
+    MessageText = fmt::format_ne(text, reason + "\n(" + path + ")");
+    PauseGame(PAUSE_MESSAGE, 0);
 }

@@ -16,3 +16,7 @@ void drawFrontEndModalScreen(int pauseCode);
 std::string runTextEntry(const std::string& prompt, const std::string& text);
 // The menu latches after a modal screen a hotkey opened.
 void clearMenuLatches();
+// A write the player asked for (settings, control profiles) failed: the
+// message box says so, with the system's reason for `errorNumber` and the
+// file filling the text's {0}.
+void showWriteFailure(const std::string& text, int errorNumber, const std::string& path);

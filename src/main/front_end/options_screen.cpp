@@ -1,6 +1,7 @@
 #include "main/front_end/options_screen.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "AppPath/app_path.h"
@@ -13,10 +14,12 @@
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
 #include "globals/controls_t.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "graphics/hud/credits.h"
 #include "graphics/scene_gfx/frame_border.h"
 #include "graphics/scene_gfx/gfx_ui.h"
+#include "main/front_end/front_end.h"
 #include "main/front_end/front_end_services.h"
 #include "main/front_end/menu_controls.h"
 #include "main/front_end/menu_sound.h"
@@ -454,9 +457,15 @@ bool Back()
         if (global_dirty)
         {
             // an unwritable file keeps the old one; the changes wait for the next exit
+            errno = 0;
             s_unsaved = !SaveConfig();
             if (s_unsaved)
+            {
+                const int reason = errno;
                 pLogWarning("Options: the settings could not be saved; they are kept for the next try");
+                showWriteFailure(g_gameStrings.messageSettingsNotSaved, reason,
+                                 AppPathManager::settingsFileSTD());
+            }
             global_dirty = s_unsaved;
         }
         return true;
@@ -535,8 +544,14 @@ bool Logic()
 
         if (menuControls_Logic() == -1)
         {
+            errno = 0;
             if (!Controls::SaveConfig())
+            {
+                const int reason = errno;
                 pLogWarning("Options: the control profiles could not be saved; the old file is kept");
+                showWriteFailure(g_gameStrings.messageControlsNotSaved, reason,
+                                 AppPathManager::settingsControlsFileSTD());
+            }
             controls_ready = false;
             MenuMode = c_menuModeOptions;
             MenuMouseRelease = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Logger/logger.h"
+#include "Utils/fmt_format_ne.h"
 #include "config/config.h"
 #include "control/controls.h"
 #include "control/controls_hooks.h"
@@ -19,6 +20,7 @@
 #include "main/front_end/connect_screen.h"
 #include "main/front_end/menu_sound.h"
 #include "main/front_end/menu_words.h"
+#include "main/front_end/prompt_screen.h"
 #include "main/front_end/text_entry.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/save_slots.h"
@@ -187,6 +189,40 @@ bool s_OptionsScreen()
     return false;
 }
 
+enum class SaveAnswer
+{
+    Saved,
+    // the player goes on without the save (the slot on disk stays as it was)
+    WithoutSaving,
+    // back to the pause menu
+    Back,
+};
+
+// Saves; a save that cannot be written says why and lets the player try
+// again, go on without saving or go back: a failed save is never passed off
+// as done.
+SaveAnswer saveOrAsk(const std::string& withoutSaving, bool offerBack)
+{
+    while (!SaveGame())
+    {
+        pLogWarning("Pause menu: the save slot was not written");
+        FrontSound::menu(Sfx::Refused);
+        // nothing to write (no slot, cheats), or the program is closing
+        if (lastGameSaveError().empty() || !GameIsActive)
+            return SaveAnswer::WithoutSaving;
+        std::vector<std::string> answers = {g_gameStrings.pauseSaveRetry, withoutSaving};
+        if (offerBack)
+            answers.push_back(g_menuWords.wordBack);
+        const int a = PromptScreen::Run(fmt::format_ne(g_gameStrings.pauseSaveFailed, lastGameSaveError()),
+                                        std::move(answers));
+        if (a == 1)
+            return SaveAnswer::WithoutSaving;
+        if (a == 2)
+            return SaveAnswer::Back;
+    }
+    return SaveAnswer::Saved;
+}
+
 bool s_SaveAndContinue()
 {
     if (!saveCondition())
@@ -194,14 +230,8 @@ bool s_SaveAndContinue()
         FrontSound::game(Sfx::Discarded);
         return true;
     }
-    if (SaveGame())
+    if (saveOrAsk(g_gameStrings.pauseContinueUnsaved, false) == SaveAnswer::Saved)
         FrontSound::game(Sfx::Saved);
-    else
-    {
-        // the slot on disk stays as it was
-        pLogWarning("Save and Continue: the save slot was not written");
-        FrontSound::menu(Sfx::Refused);
-    }
     return true;
 }
 
@@ -209,8 +239,11 @@ bool s_Quit()
 {
     if ((LevelSelect || IsHubLevel) && !Cheater)
     {
-        if (!SaveGame())
-            pLogWarning("Quit: the save slot was not written");
+        if (saveOrAsk(g_gameStrings.pauseQuitUnsaved, true) == SaveAnswer::Back)
+        {
+            MenuCursorCanMove = false;
+            return false;
+        }
     }
     else
         speedRun_saveStats();

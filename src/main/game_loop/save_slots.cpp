@@ -1,6 +1,8 @@
 #include "main/game_loop/save_slots.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
@@ -24,6 +26,8 @@
 
 namespace
 {
+std::string s_lastSaveError;
+
 std::string slotFile(int slot, const char* pattern)
 {
     const SelectWorld_t* ep = currentEpisode();
@@ -188,6 +192,7 @@ void LoadGame()
 
 bool SaveGame()
 {
+    s_lastSaveError.clear();
     if (Cheater || selSave < 1 || selSave > 3 || !currentEpisode())
         return false;
 
@@ -253,17 +258,27 @@ bool SaveGame()
     collectStaleSaveTemporaries(*currentEpisode());
     const std::string path = slotSavePath(selSave);
     // the file is replaced whole: a failed write keeps the earlier save
+    errno = 0;
     if (!FileFormats::WriteExtendedSaveFileF(path, save))
     {
-        pLogWarning("Failed to write game save file: %s [%s]", path.c_str(), save.meta.error_message.c_str());
+        const std::string why = errno != 0 ? std::strerror(errno) : std::string("unknown error");
+        s_lastSaveError = fmt::format_ne("{0}: {1}\n({2})", save.meta.error_message, why, path);
+        pLogWarning("Failed to write game save file: %s [%s: %s]", path.c_str(),
+                    save.meta.error_message.c_str(), why.c_str());
         return false;
     }
+    s_lastSaveError.clear();
     const std::string marker = slotFile(selSave, c_slotMarkerFile);
     if (Files::fileExists(marker) && !Files::deleteFile(marker))
         pLogWarning("Cannot remove the save marker %s", marker.c_str());
     speedRun_saveStats();
     AppPathManager::syncFs();
     return true;
+}
+
+const std::string& lastGameSaveError()
+{
+    return s_lastSaveError;
 }
 
 void LevelFlow_t::saveGame()

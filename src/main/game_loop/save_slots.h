@@ -12,6 +12,10 @@ void LoadGame();
 // slot chosen. The slot file is replaced whole or not at all; true when it
 // was written.
 bool SaveGame();
+// Why the last SaveGame wrote nothing when it tried (what failed, the
+// system's reason and the file), for the player; empty after a save and when
+// there was nothing to save (cheats, no slot, no episode).
+const std::string& lastGameSaveError();
 // The slot of the selected episode holds a readable saved game.
 bool slotHoldsGame(int slot);
 // The ".savx" file of a slot of the selected episode (empty with no episode).

@@ -41,8 +41,14 @@ void setTime(int hour, int minute, int second)
 
 void runAtOnce(Screenshots::ShotJob_t* job)
 {
-    Screenshots::saveShot(*job);
+    Screenshots::saveAndReport(*job);
     delete job;
+}
+
+std::vector<std::string> s_shown;
+void recordShown(const char* text, int, int, QzColor)
+{
+    s_shown.push_back(text);
 }
 
 // A 3 × 2 target: red, green, blue on the top row, white, black, half-grey below.
@@ -223,7 +229,8 @@ TEST_F(ScreenshotTest, NothingIsSavedWithoutARendererPixelsOrAFolder)
     AbstractRender_t::makeShot();
     EXPECT_TRUE(files().empty()) << "no pixels";
 
-    // the folder's place is taken by a file: nothing is written, nothing breaks
+    // the folder's place is taken by a file: nothing is written, nothing
+    // breaks, and the screen says for a few seconds that the shot was not saved
     AbstractRender_t::ScaleWidth = 3;
     std::string path = folder();
     path.pop_back();
@@ -231,6 +238,18 @@ TEST_F(ScreenshotTest, NothingIsSavedWithoutARendererPixelsOrAFolder)
     AbstractRender_t::makeShot();
     EXPECT_EQ(TestSupport::TempDir::read(path), "not a folder");
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
+
+    s_shown.clear();
+    g_renderText.printScreenCenter = recordShown;
+    int frames = 0;
+    while (drawWriteNotice() && frames < 1000)
+        frames++;
+    g_renderText.printScreenCenter = nullptr;
+    ASSERT_FALSE(s_shown.empty());
+    EXPECT_EQ(s_shown[0].rfind("Screenshot not saved: ", 0), 0u) << s_shown[0];
+    EXPECT_NE(s_shown[0].find(path), std::string::npos) << s_shown[0];
+    EXPECT_GT(frames, 60) << "shown for more than a second";
+    EXPECT_LT(frames, 1000) << "and then gone";
 }
 
 } // namespace

@@ -347,6 +347,7 @@ TEST_F(EditorFile, AFailedSaveAsKeepsTheLiveLevelTheNamesAndTheOldFile)
     click({c_firstEntry[0], c_firstEntry[1] + 40});
     ASSERT_EQ(editorScreen.screen, 3u);
     rec.sound.calls.clear();
+    rec.modal.pauses.clear();
     click(c_yes);
 
     EXPECT_EQ(numBlock, 3);
@@ -355,15 +356,24 @@ TEST_F(EditorFile, AFailedSaveAsKeepsTheLiveLevelTheNamesAndTheOldFile)
     EXPECT_EQ(bytes(target), "the old file\n");
     EXPECT_EQ(bytes(folder + "keep.lvlx"), before);
     EXPECT_TRUE(logHas("Error while saving the level file: "));
+    // and the screen says so, with the reason and the file
+    ASSERT_EQ(rec.modal.pauses.size(), 1u);
+    EXPECT_EQ(rec.modal.pauses[0].code, 2);
+    EXPECT_NE(rec.modal.pauses[0].message.find("could not be saved"), std::string::npos);
+    EXPECT_NE(rec.modal.pauses[0].message.find(target), std::string::npos) << rec.modal.pauses[0].message;
 
     // a new level in that folder cannot be written: nothing is cleared
     editorScreen.StartFileBrowser(&FullFileName, "", dir.join("ro/"), {".lvlx"}, ES::BROWSER_MODE_NEW,
                                   ES::CALLBACK_NEW_LEVEL);
     s_answers = {"fresh"};
+    rec.modal.pauses.clear();
     click(c_firstEntry);
     EXPECT_EQ(numBlock, 3);
     EXPECT_EQ(FullFileName, full);
     EXPECT_FALSE(std::filesystem::exists(dir.join("ro/fresh.lvlx")));
+    ASSERT_EQ(rec.modal.pauses.size(), 1u);
+    EXPECT_NE(rec.modal.pauses[0].message.find(dir.join("ro/fresh.lvlx")), std::string::npos)
+        << rec.modal.pauses[0].message;
 }
 
 TEST_F(EditorFile, ConfirmationFlows)

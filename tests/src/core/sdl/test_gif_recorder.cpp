@@ -279,7 +279,12 @@ TEST_F(GifRecorderTest, FailuresEndTheRecordingAndPlayGoesOn)
         writeFile(f, "not a folder");
         AbstractRender_t::toggleGifRecorder();
         EXPECT_FALSE(AbstractRender_t::recordInProcess());
+        s_texts.clear();
         present(0);
+        // the failure is shown on screen, not only logged
+        ASSERT_FALSE(s_texts.empty());
+        EXPECT_EQ(s_texts.back().rfind("GIF recording not saved: ", 0), 0u) << s_texts.back();
+        EXPECT_NE(s_texts.back().find(f), std::string::npos) << s_texts.back();
         std::filesystem::remove(f);
     }
 
@@ -297,7 +302,14 @@ TEST_F(GifRecorderTest, FailuresEndTheRecordingAndPlayGoesOn)
     }
     EXPECT_FALSE(AbstractRender_t::recordInProcess());
     EXPECT_TRUE(gifs().empty()) << "no broken file is left";
+    s_texts.clear();
     present(41);
+    ASSERT_FALSE(s_texts.empty());
+    EXPECT_EQ(s_texts.back().rfind("GIF recording not saved: File too large", 0), 0u) << s_texts.back();
+    // the notice's few seconds pass
+    while (drawWriteNotice())
+    {
+    }
 
     // the target changes size while recording: the recording stops and is saved
     GifRecorder::s_startThread = s_defaultStart;

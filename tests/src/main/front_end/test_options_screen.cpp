@@ -314,17 +314,30 @@ TEST_F(Options, LeavingSavesOnlyTheEditedKey)
     EXPECT_NE(after.find("show-fps"), std::string::npos);
 }
 
-TEST_F(Options, AnUnwritableSettingsFileKeepsTheChangesForTheNextExit)
+TEST_F(Options, AnUnwritableSettingsFileIsShownAndKeepsTheChangesForTheNextExit)
 {
     const std::string path = AppPathManager::settingsFileSTD();
     // the file's place is taken by a folder
     tmp.write(path.substr(tmp.path().size() + 1) + "/inside", "x");
 
+    static std::string s_shown;
+    s_shown.clear();
+    script.at = 0;
+    script.frames = "..O.";
+    script.onFrame = [](size_t)
+    {
+        if (GamePaused == PAUSE_MESSAGE && s_shown.empty())
+            s_shown = MessageText;
+    };
     OptionsScreen::Init();
     ASSERT_TRUE(OptionsScreen::selectOption("show-fps"));
     OptionsScreen::RotateRight();
     OptionsScreen::Back();
     EXPECT_TRUE(OptionsScreen::Back());
+    script.onFrame = nullptr;
+    EXPECT_TRUE(GameIsActive) << "the message box was answered";
+    EXPECT_NE(s_shown.find("The settings could not be saved"), std::string::npos) << s_shown;
+    EXPECT_NE(s_shown.find(path), std::string::npos) << s_shown;
     EXPECT_EQ(TestSupport::TempDir::read(path + "/inside"), "x") << "nothing replaced the folder";
 
     // once writable, the next exit writes the changes without a new edit

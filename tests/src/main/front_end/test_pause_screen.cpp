@@ -13,6 +13,7 @@
 
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_folders.h"
 #include "globals/sfx.h"
@@ -20,6 +21,15 @@
 namespace
 {
 using namespace FrontEndTest;
+
+// lifts a file size limit for the rest of its scope
+void makeRoom()
+{
+    rlimit l{};
+    getrlimit(RLIMIT_FSIZE, &l);
+    l.rlim_cur = l.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &l);
+}
 
 class Pause : public FrontEndFixture
 {
@@ -475,11 +485,125 @@ TEST_F(Pause, SaveAndContinueSaysSavedOnlyWhenTheSlotWasWritten)
     EXPECT_EQ(saveAndContinue(), std::vector<int>{Sfx::Saved});
     EXPECT_TRUE(Files::fileExists(slot));
 
-    // the slot's place is taken by a folder: the write fails and says so
+    // the slot's place is taken by a folder: the write fails and says so,
+    // and the player goes on without saving
     Files::deleteFile(slot);
     tmp.write(slot.substr(tmp.path().size() + 1) + "/inside", "x");
-    EXPECT_EQ(saveAndContinue(), std::vector<int>{-Sfx::Refused});
+    script.at = 0;
+    script.frames = "...D..O.";
+    const std::vector<int> sounds = saveAndContinue();
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds[0], -Sfx::Refused);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), Sfx::Saved), 0);
+    EXPECT_NE(MessageText.find(slot), std::string::npos) << MessageText;
     EXPECT_EQ(TestSupport::TempDir::read(slot + "/inside"), "x");
+
+    SelectWorld.clear();
+    selWorld = 0;
+    selSave = 0;
+    AppPathManager::resetForTesting();
+}
+
+// A save the player asked for that cannot be written (a full disk here) is
+// shown with its reason, the old save stays, and the player chooses: try
+// again (which saves once the disk has room), go on without saving, or, when
+// quitting, go back to the pause menu.
+TEST_F(Pause, AFailedSaveIsShownAndThePlayerRetriesGoesOnOrGoesBack)
+{
+    TestSupport::TempDir tmp;
+    TestSupport::useTestUserFolder(tmp);
+    SelectWorld.assign(1, SelectWorld_t());
+    SelectWorld.push_back(makeEpisodeEntry(tmp.join("episode") + "/", "world.wldx", false));
+    selWorld = 1;
+    selSave = 1;
+
+    struct Case
+    {
+        const char* name;
+        bool quit;        // "Save and Quit", else "Save and Continue"
+        const char* keys; // the answer on the prompt
+        bool roomBeforeAnswer;
+        bool closes, saved, quits;
+    };
+    const Case cases[] = {
+        {"try again once there is room", false, "...O.", true, true, true, false},
+        {"continue without saving", false, "...D..O.", false, true, false, false},
+        {"quit without saving", true, "...D..O.", false, true, false, true},
+        {"back to the pause menu", true, "...D..D..O.", false, false, false, false},
+    };
+    static bool s_room;
+    static bool s_asked;
+    static std::string s_shown;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LevelSelect = true;
+        GameMenu = false;
+        GameIsActive = true;
+        ASSERT_TRUE(SaveGame());
+        const std::string slot = slotSavePath(1);
+        const std::string before = TestSupport::TempDir::read(slot);
+
+        PauseScreen::Init(0, false);
+        const auto& items = PauseScreen::items();
+        const std::string& name =
+            c.quit ? g_gameStrings.pauseItemSaveAndQuit : g_gameStrings.pauseItemSaveAndContinue;
+        const auto it = std::find_if(items.begin(), items.end(),
+                                     [&](const PauseScreen::MenuItem& i) { return i.name == name; });
+        ASSERT_NE(it, items.end());
+
+        s_room = c.roomBeforeAnswer;
+        s_asked = false;
+        s_shown.clear();
+        script.at = 0;
+        script.frames = c.keys;
+        script.onFrame = [](size_t)
+        {
+            if (GamePaused != PAUSE_PROMPT)
+                return;
+            if (!s_asked)
+                s_shown = MessageText;
+            s_asked = true;
+        };
+        s_sounds.clear();
+        bool closed = false;
+        {
+            // a save of a few bytes is all the disk takes, until the prompt is answered
+            TestSupport::FileSizeLimit full(16);
+            ASSERT_TRUE(full.ok());
+            if (s_room)
+            {
+                script.onFrame = [](size_t f)
+                {
+                    if (GamePaused == PAUSE_PROMPT && !s_asked)
+                    {
+                        s_shown = MessageText;
+                        s_asked = true;
+                    }
+                    // room is made just before the answer
+                    if (f == 2)
+                        makeRoom();
+                };
+            }
+            closed = it->callback();
+        }
+        script.onFrame = nullptr;
+
+        EXPECT_TRUE(s_asked) << "the failure was shown";
+        EXPECT_NE(s_shown.find("could not be saved"), std::string::npos) << s_shown;
+        EXPECT_NE(s_shown.find(slot), std::string::npos) << s_shown;
+        EXPECT_EQ(closed, c.closes);
+        const bool savedSound = std::count(s_sounds.begin(), s_sounds.end(), Sfx::Saved) > 0;
+        EXPECT_EQ(savedSound, c.saved && !c.quit);
+        if (!c.saved)
+        {
+            EXPECT_EQ(TestSupport::TempDir::read(slot), before) << "the old save is kept";
+        }
+        EXPECT_EQ(GameMenu, c.quits);
+        GameMenu = false;
+        LevelSelect = false;
+        MenuMode = 0;
+    }
 
     SelectWorld.clear();
     selWorld = 0;
