@@ -269,6 +269,14 @@ void RasterFont::loadFontMap(const std::string& fontmap_ini)
 namespace
 {
 
+//! A pen position or size summed in 64 bits from metrics that a font file may
+//! make as large as it likes, held within the range the tab rule keeps to.
+int32_t heldPen(long long v)
+{
+    constexpr long long lim = 1ll << 28;
+    return static_cast<int32_t>(v > lim ? lim : (v < -lim ? -lim : v));
+}
+
 //! What a TrueType fall-back needs: its size, double-pixel choice and baseline.
 struct FallbackMetrics
 {
@@ -348,15 +356,15 @@ Qel_Size RasterFont::glyphSize(const char* utf8char, size_t left, uint32_t charN
     auto it = m_charMap.find(ch);
     if (it != m_charMap.end() && it->second.valid)
     {
-        ret.w = static_cast<int32_t>(m_letterWidth) + m_interLetterSpace - it->second.trim_left -
-                it->second.trim_right;
+        ret.w = heldPen(static_cast<long long>(m_letterWidth) + m_interLetterSpace - it->second.trim_left -
+                        it->second.trim_right);
         return ret;
     }
 
     TtfFont* f = FontManager::getTtfFontByName(m_ttfFallback);
     if (!f)
     {
-        ret.w = static_cast<int32_t>(m_letterWidth) + m_interLetterSpace;
+        ret.w = heldPen(static_cast<long long>(m_letterWidth) + m_interLetterSpace);
         return ret;
     }
 
@@ -366,7 +374,8 @@ Qel_Size RasterFont::glyphSize(const char* utf8char, size_t left, uint32_t charN
     int gh = static_cast<int>(g.height);
     if (m.doublePixel)
         a *= 2, gh *= 2;
-    ret.w = m_interLetterSpace + std::max(static_cast<int>(m_letterWidth), a);
+    ret.w = heldPen(m_interLetterSpace +
+                    std::max(static_cast<long long>(m_letterWidth), static_cast<long long>(a)));
     ret.h = gh + 2;
     return ret;
 }
@@ -377,11 +386,12 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
     if (m_charMap.empty() || !text || len == 0)
         return Qel_Size{0, 0};
 
-    int p = crop ? -static_cast<int>(crop->offset) : 0;
-    const int startP = p;
-    int t = 0;
-    int H = static_cast<int>(m_newlineOffset);
-    int W = 0;
+    // summed in 64 bits: a font's metrics and a text's length have no bound of their own
+    long long p = crop ? -static_cast<long long>(crop->offset) : 0;
+    const long long startP = p;
+    long long t = 0;
+    long long H = m_newlineOffset;
+    long long W = 0;
     TtfFont* fallback = nullptr;
     bool fallbackLooked = false;
 
@@ -396,18 +406,18 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
             W = std::max(W, p);
             p = startP;
             t += H;
-            H = static_cast<int>(m_newlineOffset);
+            H = m_newlineOffset;
             continue;
         }
         if (ch == ' ')
         {
-            p += static_cast<int>(m_spaceWidth);
+            p += m_spaceWidth;
             continue;
         }
         if (ch == '\t')
         {
             // kept: the old tab rule; a font without cells has no width to take the remainder by
-            p = fontTabPen(p, m_letterWidth);
+            p = fontTabPen(heldPen(p), m_letterWidth);
             continue;
         }
 
@@ -415,14 +425,14 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
         if (it != m_charMap.end() && it->second.valid)
         {
             const RasChar& rch = it->second;
-            const int w = static_cast<int>(m_letterWidth) - rch.trim_left - rch.trim_right;
+            const long long w = static_cast<long long>(m_letterWidth) - rch.trim_left - rch.trim_right;
             uint8_t alpha = color.a;
-            if (crop && !crop->letter_alpha(alpha, color.a, p, p + w))
+            if (crop && !crop->letter_alpha(alpha, color.a, heldPen(p), heldPen(p + w)))
                 break;
             if (alpha != 0)
-                XRender::renderTexture(x + p - rch.trim_left + m_glyphOffsetX, y + t + m_glyphOffsetY,
-                                       m_letterWidth, m_letterHeight, *rch.tx, rch.x, rch.y,
-                                       QzColor(color.r, color.g, color.b, alpha));
+                XRender::renderTexture(heldPen(x + p - rch.trim_left + m_glyphOffsetX),
+                                       heldPen(y + t + m_glyphOffsetY), m_letterWidth, m_letterHeight,
+                                       *rch.tx, rch.x, rch.y, QzColor(color.r, color.g, color.b, alpha));
             p += w + m_interLetterSpace;
             continue;
         }
@@ -435,7 +445,7 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
 
         if (!fallback)
         {
-            p += m_interLetterSpace + static_cast<int>(m_letterWidth);
+            p += m_interLetterSpace + static_cast<long long>(m_letterWidth);
             continue;
         }
 
@@ -445,36 +455,36 @@ Qel_Size RasterFont::printText(const char* text, size_t len, int32_t x, int32_t 
         int a = g.tx ? g.advance_x / 64 : static_cast<int>(m.size / 4);
         if (m.doublePixel)
         {
-            H = std::max(H, 2 * static_cast<int>(g.height) + 2);
+            H = std::max(H, 2 * static_cast<long long>(g.height) + 2);
             a *= 2;
             if (m_ttfOutlines)
                 p += 2;
         }
         else
         {
-            H = std::max(H, static_cast<int>(g.height) + 2);
+            H = std::max(H, static_cast<long long>(g.height) + 2);
             if (m_ttfOutlines)
                 p += 1;
         }
-        const int A = std::max(static_cast<int>(m_letterWidth), a);
+        const long long A = std::max(static_cast<long long>(m_letterWidth), static_cast<long long>(a));
 
         uint8_t alpha = color.a;
-        if (crop && !crop->letter_alpha(alpha, color.a, p, p + A))
+        if (crop && !crop->letter_alpha(alpha, color.a, heldPen(p), heldPen(p + A)))
             break;
         if (alpha != 0)
         {
             QzColor c = m_ttfColor * QzColor(color.r, color.g, color.b, 255);
             c.a = alpha;
-            fallback->drawGlyphB(text + i - step, step, x + p + m_glyphOffsetX,
-                                 y + t + m.offsetY + m.baseline, m.size, m.doublePixel ? 2 : 1, m_ttfOutlines,
-                                 c, m_ttfOutlinesColor);
+            fallback->drawGlyphB(text + i - step, step, heldPen(x + p + m_glyphOffsetX),
+                                 heldPen(y + t + static_cast<long long>(m.offsetY) + m.baseline), m.size,
+                                 m.doublePixel ? 2 : 1, m_ttfOutlines, c, m_ttfOutlinesColor);
         }
         p += A + m_interLetterSpace;
     }
 
-    int width = std::max(W, p);
+    long long width = std::max(W, p);
     if (m_interLetterSpace < width)
         width -= m_interLetterSpace;
-    const int height = t + (p > 0 ? static_cast<int>(m_newlineOffset) : 0);
-    return Qel_Size{width, height};
+    const long long height = t + (p > 0 ? static_cast<long long>(m_newlineOffset) : 0);
+    return Qel_Size{heldPen(width), heldPen(height)};
 }

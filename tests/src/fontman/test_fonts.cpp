@@ -2,6 +2,9 @@
 // fonts and their description files, TrueType metrics against FreeType's
 // own, legacy fonts, wrapping, the legacy-number map and custom fonts.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -172,6 +175,49 @@ TEST_F(Fonts, RasterFontCellsTrimsAndWidths)
     ASSERT_EQ(draws().size(), 1u);
     EXPECT_EQ(draws()[0].x, 100);
     EXPECT_EQ(draws()[0].srcX, 8);
+}
+
+TEST_F(Fonts, RasterFontMetricsAtTheirLimitsKeepThePenInRange)
+{
+    // a font file may set its spacing to anything its fields hold; the sums of a
+    // text's advances stay defined and are held at 2^28, the bound tabs keep to
+    constexpr long long held = 1ll << 28;
+    struct Case
+    {
+        const char* name;
+        const char* metrics;
+        std::string text;
+        bool wide; // the sum runs past the bound, so the size is held at it
+    } cases[] = {
+        {"letter space, glyphs", "interletter-space=2147483647\n", "BBB", true},
+        {"letter space, unknown letters", "interletter-space=2147483647\n", "ZZZ", true},
+        {"negative letter space", "interletter-space=-2147483648\n", "BBB", false},
+        {"space width", "space-width=4294967295\n", "B   B", true},
+        {"newline offset", "newline-offset=4294967295\n", "B\nB\nB", true},
+        {"glyph offsets", "glyph-offset-x=2147483647\nglyph-offset-y=-2147483648\n", "BB", false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = writeFont(m_dir, c.name, "m", "0-1=B\n", 4, 2, 8, 10, c.metrics);
+        RasterFont f;
+        f.loadFont(path);
+        ASSERT_TRUE(f.isLoaded()) << c.name;
+        const Qel_Size s = f.textSize(c.text.c_str(), c.text.size());
+        EXPECT_LE(std::max(std::llabs(s.w), std::llabs(s.h)), held) << c.name;
+        if (c.wide)
+        {
+            EXPECT_EQ(std::max(s.w, s.h), held) << c.name;
+        }
+        EXPECT_LE(std::llabs(f.glyphSize("B", 1, 0, 14).w), held) << c.name;
+        EXPECT_LE(std::llabs(f.glyphSize("Z", 1, 0, 14).w), held) << c.name;
+
+        m_platform.render.draws.clear();
+        f.printText(c.text.c_str(), c.text.size(), INT32_MAX, INT32_MIN, QzColor(), 14, nullptr);
+        for (const RecordedDraw_t& d : draws())
+        {
+            EXPECT_LE(std::max(std::fabs(d.x), std::fabs(d.y)), static_cast<double>(held)) << c.name;
+        }
+    }
 }
 
 TEST_F(Fonts, RasterFontMapKeysAndFileNamesAreChecked)
