@@ -6,6 +6,7 @@
 // soon as its line is read; writing pulls the elements by index.
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -354,7 +355,14 @@ public:
         return (cb.*m_save)(cb.userdata, m_data, index);
     }
 
-    void reset() override { m_data = T(); }
+    // The defaults are built over the old element instead of moved in from a
+    // temporary: half the work per line. Their texts are short and their lists
+    // empty, so building them allocates nothing and cannot fail.
+    void reset() noexcept override
+    {
+        m_data.~T();
+        ::new (static_cast<void*>(&m_data)) T();
+    }
 
 private:
     static const LoadCB& loadCB(const void* p)

@@ -97,6 +97,8 @@ const char* Ulq_unexpected_character::what() const noexcept
 // ---------------------------------------------------------------------------
 // Decimal parsers
 
+bool Ulq_detail::g_shortDecimalRuns = true;
+
 namespace
 {
 
@@ -105,12 +107,49 @@ inline bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Nine digits stay below every target's range (the narrowest tops at
+// 2147483647), so a run of at most nine needs no overflow check. Returns the
+// digit count and its value; 10 when the run goes on past nine.
+inline int shortDigitRun(const char* p, unsigned& value)
+{
+    unsigned v = 0;
+    int n = 0;
+    while (n < 9 && isDigit(p[n]))
+    {
+        v = v * 10u + static_cast<unsigned>(p[n] - '0');
+        ++n;
+    }
+    if (isDigit(p[n]))
+        return 10;
+    value = v;
+    return n;
+}
+
 // Signed decimal with an overflow check before every step. Negative numbers are
 // built downwards so that the most negative value needs no special case.
 template <class S> const char* loadSigned(S& out, const char* text, S minValue, S maxValue)
 {
     const char* p = text;
     S value = 0;
+    if (Ulq_detail::g_shortDecimalRuns)
+    {
+        const bool negative = *p == '-';
+        const char* digits = negative ? p + 1 : p;
+        unsigned run = 0;
+        const int n = shortDigitRun(digits, run);
+        if (n == 0)
+        {
+            if (negative)
+                return text;
+            out = 0;
+            return text;
+        }
+        if (n <= 9)
+        {
+            out = negative ? static_cast<S>(-static_cast<S>(run)) : static_cast<S>(run);
+            return digits + n;
+        }
+    }
     if (*p == '-')
     {
         ++p;
@@ -149,6 +188,16 @@ template <class U> const char* loadUnsigned(U& out, const char* text, U maxValue
 {
     const char* p = text;
     U value = 0;
+    if (Ulq_detail::g_shortDecimalRuns)
+    {
+        unsigned run = 0;
+        const int n = shortDigitRun(p, run);
+        if (n <= 9)
+        {
+            out = static_cast<U>(run);
+            return p + n;
+        }
+    }
     const U limit = maxValue / 10;
     const int lastDigit = static_cast<int>(maxValue % 10);
     while (isDigit(*p))

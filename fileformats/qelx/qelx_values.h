@@ -100,6 +100,13 @@ private:
 // after a failure. `long` and `unsigned long` are 32-bit ranges on every
 // platform, as in the file formats.
 
+namespace Ulq_detail
+{
+// False: every digit is checked for overflow, also in runs too short to
+// overflow any target (the tests compare both ways).
+extern bool g_shortDecimalRuns;
+} // namespace Ulq_detail
+
 const char* Ulq_load_int(int& out, const char* text);
 const char* Ulq_load_long(long& out, const char* text);
 const char* Ulq_load_longlong(long long& out, const char* text);

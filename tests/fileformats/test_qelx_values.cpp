@@ -197,6 +197,84 @@ TEST(QelxValues, FreeParsersReturnStartOnFailure)
     EXPECT_EQ(Ulq_load_ulonglong(ull, big), big + 19);
 }
 
+// Digit runs of at most nine are read without the per-digit overflow checks.
+// Every parser gives the same end and value with and without that shortcut on
+// runs of 0 to 21 digits (nine and ten around its bound), with and without a
+// sign, leading zeros, each range's edges and what may follow a number.
+template <class T>
+void expectSameWithoutShortRuns(const char* (*parse)(T&, const char*), const std::string& text)
+{
+    T fast = static_cast<T>(77);
+    T plain = static_cast<T>(77);
+    Ulq_detail::g_shortDecimalRuns = true;
+    const char* fastEnd = parse(fast, text.c_str());
+    Ulq_detail::g_shortDecimalRuns = false;
+    const char* plainEnd = parse(plain, text.c_str());
+    Ulq_detail::g_shortDecimalRuns = true;
+    EXPECT_EQ(fastEnd - text.c_str(), plainEnd - text.c_str()) << '"' << text << '"';
+    EXPECT_EQ(fast, plain) << '"' << text << '"';
+}
+
+TEST(QelxValues, ShortDigitRunsReadAsWithEveryCheck)
+{
+    std::vector<std::string> numbers = {"",
+                                        "-",
+                                        "0",
+                                        "-0",
+                                        "000000000",
+                                        "0000000000",
+                                        "-000000000",
+                                        "000000001",
+                                        "0000000012",
+                                        "999999999",
+                                        "-999999999",
+                                        "1000000000",
+                                        "-1000000000",
+                                        "2147483647",
+                                        "2147483648",
+                                        "-2147483648",
+                                        "-2147483649",
+                                        "4294967295",
+                                        "4294967296",
+                                        "9223372036854775807",
+                                        "9223372036854775808",
+                                        "-9223372036854775808",
+                                        "-9223372036854775809",
+                                        "18446744073709551615",
+                                        "18446744073709551616",
+                                        "+1",
+                                        "--1",
+                                        "x"};
+    uint32_t seed = 12345u;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int digits = 1; digits <= 21; digits++)
+    {
+        for (int k = 0; k < 6; k++)
+        {
+            std::string n = k % 2 ? "-" : "";
+            for (int d = 0; d < digits; d++)
+                n.push_back(static_cast<char>('0' + (k == 0 ? 9 : (next() >> 16) % 10)));
+            numbers.push_back(n);
+        }
+    }
+    for (const std::string& number : numbers)
+    {
+        for (const char* after : {"", ";", ",", "]", ".5", "x", "0"})
+        {
+            const std::string text = number + after;
+            expectSameWithoutShortRuns<int>(Ulq_load_int, text);
+            expectSameWithoutShortRuns<long>(Ulq_load_long, text);
+            expectSameWithoutShortRuns<long long>(Ulq_load_longlong, text);
+            expectSameWithoutShortRuns<unsigned int>(Ulq_load_uint, text);
+            expectSameWithoutShortRuns<unsigned long>(Ulq_load_ulong, text);
+            expectSameWithoutShortRuns<unsigned long long>(Ulq_load_ulonglong, text);
+            expectSameWithoutShortRuns<int>(Ulq_load_uint, text);
+            expectSameWithoutShortRuns<long>(Ulq_load_ulong, text);
+            expectSameWithoutShortRuns<long long>(Ulq_load_ulonglong, text);
+        }
+    }
+}
+
 TEST(QelxValues, IntegerWriting)
 {
     EXPECT_EQ(saved<int>(0), "0");

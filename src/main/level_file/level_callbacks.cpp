@@ -578,7 +578,9 @@ bool OpenLevel_Event(void* userdata, LevelRuvo64Event& e)
     numEvents = std::max(numEvents, i + 1);
 
     Events_t& ev = Events[i];
-    InitializeEvent(ev);
+    // a record the clearing reset is not copied over again (a large copy per event)
+    if (!load.takeClearedEvent(i))
+        InitializeEvent(ev);
 
     ev.Name = e.name;
     if (!e.message.empty())

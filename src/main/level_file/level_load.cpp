@@ -1,5 +1,7 @@
 #include "main/level_file/level_load.h"
 
+#include <cstring>
+
 #include <SDL2/SDL_rwops.h>
 
 #include "DirManager/dirman.h"
@@ -17,6 +19,7 @@
 #include "main/level_file/level_services.h"
 
 bool LevelTargetsEngine = true;
+bool g_levelLoadKeepsClearedEvents = true;
 
 namespace
 {
@@ -83,13 +86,19 @@ LevelLoad::LevelLoad()
 
 uint8_t LevelLoad::FindLayer(const std::string& name)
 {
-    if (name == "Default")
+    // most objects name the default layer: the exact text is checked without a string call
+    static constexpr char c_default[] = "Default";
+    if (name.size() == sizeof(c_default) - 1 &&
+        std::memcmp(name.data(), c_default, sizeof(c_default) - 1) == 0)
         return 0;
     return findName(layerNames, layerIndex, m_layerLookup, name);
 }
 
 uint8_t LevelLoad::FindEvent(const std::string& name)
 {
+    // most objects name no event: answered before the lookup's call
+    if (name.empty())
+        return 255;
     return findName(eventNames, eventIndex, m_eventLookup, name);
 }
 
@@ -111,6 +120,19 @@ uint8_t LevelLoad::finalLayer(uint8_t provisional) const
 uint8_t LevelLoad::finalEvent(uint8_t provisional) const
 {
     return finalOf(eventIndex, provisional);
+}
+
+void LevelLoad::markEventsCleared()
+{
+    for (bool& c : m_eventCleared)
+        c = true;
+}
+
+bool LevelLoad::takeClearedEvent(uint8_t i)
+{
+    const bool cleared = m_eventCleared[i];
+    m_eventCleared[i] = false;
+    return cleared;
 }
 
 void addMissingLvlSuffix(std::string& path)
@@ -209,6 +231,9 @@ bool OpenLevelData(Qel_FileFormats_misc::TextInput& input, const std::string& fi
     numSections = 0;
 
     LevelLoad load;
+    // the clearing above reset every event record; nothing writes one before the file's records
+    if (g_levelLoadKeepsClearedEvents)
+        load.markEventsCleared();
     for (int i = 0; i < 3; i++)
     {
         load.FinalizeLayer(load.FindLayer(Layer[i].Name));

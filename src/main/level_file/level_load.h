@@ -43,7 +43,14 @@ struct LevelLoad
     uint8_t finalLayer(uint8_t provisional) const;
     uint8_t finalEvent(uint8_t provisional) const;
 
+    // Every event record is as the level clearing left it (defaults, names aside).
+    void markEventsCleared();
+    // Whether event record i still is, forgetting it: a record the file fills
+    // twice is made fresh again the second time.
+    bool takeClearedEvent(uint8_t i);
+
 private:
+    bool m_eventCleared[256] = {};
     // lower-cased name -> provisional index
     std::unordered_map<std::string, uint8_t> m_layerLookup;
     std::unordered_map<std::string, uint8_t> m_eventLookup;
@@ -56,6 +63,10 @@ extern bool LevelTargetsEngine;
 // object taken out of every layer first) instead of filing each once. Both end
 // in the same lists and tables; the tests compare them.
 extern bool g_levelLoadFilesOnce;
+
+// False: every event record of the file is reset to the defaults before it is
+// filled, even when the level clearing has just done so. The tests compare both.
+extern bool g_levelLoadKeepsClearedEvents;
 
 bool OpenLevel(std::string path);
 bool OpenLevelData(Qel_FileFormats_misc::TextInput& input, const std::string& filePath);

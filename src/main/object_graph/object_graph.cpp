@@ -53,6 +53,20 @@ struct ExitHash
 };
 } // namespace
 
+bool g_objectGraphIntegerSteps = true;
+
+namespace
+{
+// The difference of two coordinates within this bound converts to a 64-bit
+// integer and back exactly, which is what truncation gives (but for the sign
+// of a zero, which the distance's absolute value drops), in a few instructions
+// instead of the general rounding sequence. NaN fails the test.
+bool withinIntegerRange(double v)
+{
+    return std::fabs(v) <= 1125899906842624.0; // 2^50
+}
+} // namespace
+
 double s_get_distance(const Loc& a, const Loc& b)
 {
     return std::fabs(std::trunc(a.x - b.x)) + std::fabs(std::trunc(a.y - b.y));
@@ -61,6 +75,7 @@ double s_get_distance(const Loc& a, const Loc& b)
 void Graph::search(std::unordered_map<const Object*, double>& out, const Object& from) const
 {
     out.clear();
+    out.reserve(passages.size() + exits.size() + goals.size());
 
     // every object of the three lists, by a dense number, with its place and
     // (for passages) the place travel continues from, side by side for the
@@ -83,6 +98,9 @@ void Graph::search(std::unordered_map<const Object*, double>& out, const Object&
     }
     std::vector<double> best(n, 0.0);
     std::vector<char> settled(n, 0);
+    bool small = true;
+    for (size_t i = 0; i < n; i++)
+        small = small && withinIntegerRange(xs[i]) && withinIntegerRange(ys[i]);
 
     using Entry = std::pair<double, size_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
@@ -124,23 +142,31 @@ void Graph::search(std::unordered_map<const Object*, double>& out, const Object&
         const double ex = exitLoc.x;
         const double ey = exitLoc.y;
         const double base = top.first;
-        for (size_t j = 0; j < n; j++)
+        const auto relax = [&](auto whole)
         {
-            if (settled[j])
-                continue;
-            const double d = base + (std::fabs(std::trunc(ex - xs[j])) + std::fabs(std::trunc(ey - ys[j])));
-            if (d < best[j])
+            for (size_t j = 0; j < n; j++)
             {
-                best[j] = d;
-                queue.push({d, j});
+                if (settled[j])
+                    continue;
+                const double d = base + (std::fabs(whole(ex - xs[j])) + std::fabs(whole(ey - ys[j])));
+                if (d < best[j])
+                {
+                    best[j] = d;
+                    queue.push({d, j});
+                }
             }
-        }
+        };
+        if (small && g_objectGraphIntegerSteps && withinIntegerRange(ex) && withinIntegerRange(ey))
+            relax([](double v) { return static_cast<double>(static_cast<int64_t>(v)); });
+        else
+            relax([](double v) { return std::trunc(v); });
     }
 }
 
 void Graph::update()
 {
     objects.clear();
+    objects.reserve(passages.size() + exits.size() + goals.size());
     for (const Object& o : passages)
         objects.insert(&o);
     for (const Object& o : exits)

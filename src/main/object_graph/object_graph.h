@@ -63,6 +63,10 @@ struct Graph
     double distance_from_start(const Loc& p) const;
 };
 
+// False: the search truncates every difference with the general rounding even
+// where a 64-bit integer conversion gives the same (the tests compare both).
+extern bool g_objectGraphIntegerSteps;
+
 // Rebuilds the graph from the level arrays and computes every distance.
 void FillGraph(Graph& g);
 

@@ -184,12 +184,46 @@ std::string filingState()
     return out.str();
 }
 
+// Every field of every event record, all sections included.
+std::string eventState()
+{
+    std::ostringstream out;
+    for (int k = 0; k <= maxEvents; k++)
+    {
+        const Events_t& e = Events[k];
+        out << "event " << k << ' ' << e.Name << ' ' << e.Text << ' ' << e.Sound << ' ' << e.EndGame << ' '
+            << e.NoSmoke << ' ' << int(e.TriggerEvent) << ' ' << e.TriggerDelay << ' ' << int(e.MoveLayer)
+            << ' ' << e.SpeedX << ' ' << e.SpeedY << ' ' << e.AutoX << ' ' << e.AutoY << ' ' << e.AutoSection
+            << ' ' << e.AutoStart << ' ' << e.Controls.Up << e.Controls.Down << e.Controls.Left
+            << e.Controls.Right << e.Controls.Jump << e.Controls.AltJump << e.Controls.Run
+            << e.Controls.AltRun << e.Controls.Drop << e.Controls.Start << '\n';
+        for (const auto* list : {&e.HideLayer, &e.ShowLayer, &e.ToggleLayer})
+        {
+            out << " layers:";
+            for (uint8_t l : *list)
+                out << ' ' << int(l);
+            out << '\n';
+        }
+        for (int s = 0; s <= maxSections; s++)
+        {
+            const EventSection_t& c = e.Section[s];
+            out << ' ' << c.Position.X << ',' << c.Position.Y << ',' << c.Position.Height << ','
+                << c.Position.Width << ',' << c.Background2 << ',' << c.Music << ',' << c.MusicFile << ','
+                << c.Autoscroll << ',' << c.AutoX << ',' << c.AutoY;
+        }
+        out << '\n';
+    }
+    out << "events " << numEvents << '\n';
+    return out.str();
+}
+
 class LevelLoadOnce : public LevelFixture
 {
 protected:
     void TearDown() override
     {
         g_levelLoadFilesOnce = true;
+        g_levelLoadKeepsClearedEvents = true;
         LevelFixture::TearDown();
     }
 
@@ -240,6 +274,65 @@ TEST_F(LevelLoadOnce, CapacityLevelEndsFiledAsByRefilingInBothFormats)
         EXPECT_EQ(numBlock, maxBlocks);
         EXPECT_EQ(numNPCs, maxNPCs);
         EXPECT_GT(numLocked, 0);
+    }
+}
+
+// The event records the level clearing has just reset are filled without
+// being reset once more; each level ends with the same events as when every
+// record is reset before it is filled. One level defines an event twice, the
+// first time with section changes the second does not repeat.
+TEST_F(LevelLoadOnce, ClearedEventRecordsAreFilledAsFreshOnes)
+{
+    LevelData twice;
+    FileFormats::CreateLevelData(twice);
+    for (int k = 0; k < 3; k++)
+    {
+        LevelRuvo64Event e = FileFormats::CreateLvlEvent();
+        e.name = k == 2 ? "Happening 0" : "Happening " + std::to_string(k);
+        if (k == 0)
+        {
+            e.sets[3].position_left = 64;
+            e.sets[3].position_right = 640;
+            e.sets[3].music_id = 5;
+            e.sets[3].autoscroll = true;
+            e.layers_hide = {"Default"};
+            e.trigger = "Happening 1";
+        }
+        else
+            e.sound_id = 7 + k;
+        twice.events.push_back(e);
+    }
+    dir.mkdirs("ep");
+    std::vector<std::string> paths;
+    const std::string twicePath = dir.join("ep/twice.lvlx");
+    ASSERT_TRUE(FileFormats::SaveLevelFile(twice, twicePath, FileFormats::LVL_QELX, 0xFFFFFFFFu));
+    paths.push_back(twicePath);
+    LevelData full = capacityLevel();
+    for (const auto format : {FileFormats::LVL_QELX, FileFormats::LVL_RUVO64})
+    {
+        const bool extended = format == FileFormats::LVL_QELX;
+        const std::string path = dir.join(extended ? "ep/full.lvlx" : "ep/full.lvl");
+        LevelData copy = full;
+        ASSERT_TRUE(FileFormats::SaveLevelFile(copy, path, format, extended ? 0xFFFFFFFFu : 64u));
+        paths.push_back(path);
+    }
+    for (const char* level : {"/intro.lvlx", "/worlds/lantern-trail/level-1.lvlx"})
+        paths.push_back(std::string(VELTRANE_PACK_SOURCE) + level);
+
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        g_levelLoadKeepsClearedEvents = false;
+        ASSERT_TRUE(OpenLevel(path)) << MessageText;
+        const std::string reset = eventState();
+        g_levelLoadKeepsClearedEvents = true;
+        ASSERT_TRUE(OpenLevel(path)) << MessageText;
+        EXPECT_EQ(eventState(), reset);
+        if (path == twicePath)
+        {
+            EXPECT_EQ(Events[3].Section[3].Position.X, -1) << "the second definition starts afresh";
+            EXPECT_EQ(Events[3].Sound, 9);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -285,6 +286,81 @@ TEST_F(ObjectGraphTest, SharedExitsAndFractionalPlacesGiveTheSameDistancesAsRela
             maxDistance = std::max(maxDistance, e.second);
         }
         EXPECT_EQ(g.max_distance, maxDistance);
+    }
+}
+
+// The search converts differences to 64-bit integers instead of truncating
+// them while every coordinate lies within 2^50. Layouts well inside, at the
+// bound, just beyond it, far beyond it, negative, fractional and with a single
+// object beyond give the distances of plain truncation and of relaxing every pair.
+TEST_F(ObjectGraphTest, IntegerStepsGiveTheDistancesOfPlainTruncation)
+{
+    const double bound = 1125899906842624.0; // 2^50
+    struct Layout
+    {
+        const char* name;
+        double base;   // added to every place
+        double spread; // places within base .. base + spread
+        double fraction;
+        bool oneFar; // one exit place at 2^60
+    };
+    const Layout layouts[] = {
+        {"ordinary", 0.0, 12000.0, 0.5, false},
+        {"negative", -50000.0, 12000.0, 0.75, false},
+        {"up to the bound", bound - 12000.0, 12000.0, 0.25, false},
+        {"down to minus the bound", -bound, 12000.0, 0.25, false},
+        {"just beyond", bound + 4.0, 12000.0, 0.5, false},
+        {"far beyond", 4.0e18, 1.0e6, 0.0, false},
+        {"one exit far away", 0.0, 12000.0, 0.5, true},
+    };
+    for (const Layout& l : layouts)
+    {
+        SCOPED_TRACE(l.name);
+        SetUp();
+        PlayerStart[1].X = l.base;
+        PlayerStart[1].Y = l.base;
+        std::mt19937 rng(11u);
+        std::uniform_real_distribution<double> coord(0.0, l.spread);
+        const auto place = [&] { return std::floor(coord(rng)) + l.base + l.fraction; };
+        std::vector<Loc> exitPlaces;
+        for (int e = 0; e < 6; e++)
+            exitPlaces.push_back({place(), place()});
+        if (l.oneFar)
+            exitPlaces[2] = {1152921504606846976.0, 3.5};
+        for (int i = 0; i < 40; i++)
+            addWarp({place(), place()}, exitPlaces[static_cast<size_t>(i % 6)]).twoWay = i % 5 == 0;
+        for (int i = 0; i < 8; i++)
+            addNPC(i % 2 ? 31 : 11, {place(), place()});
+
+        Graph graphs[2];
+        for (int plain = 0; plain < 2; plain++)
+        {
+            ObjectGraph::g_objectGraphIntegerSteps = plain == 0;
+            ObjectGraph::FillGraph(graphs[plain]);
+        }
+        ObjectGraph::g_objectGraphIntegerSteps = true;
+
+        const auto expected = relaxEveryPair(graphs[1]);
+        ASSERT_EQ(graphs[0].distance.size(), expected.size());
+        ASSERT_EQ(graphs[1].distance.size(), expected.size());
+        // the same objects in the same order in both graphs: compared by position
+        const auto all = [](const Graph& g)
+        {
+            std::vector<const ObjectGraph::Object*> v;
+            for (const auto* list : {&g.passages, &g.exits, &g.goals})
+                for (const auto& o : *list)
+                    v.push_back(&o);
+            return v;
+        };
+        const auto fast = all(graphs[0]);
+        const auto slow = all(graphs[1]);
+        ASSERT_EQ(fast.size(), slow.size());
+        for (size_t i = 0; i < fast.size(); i++)
+        {
+            EXPECT_EQ(graphs[0].distance.at(fast[i]), graphs[1].distance.at(slow[i])) << i;
+            EXPECT_EQ(graphs[1].distance.at(slow[i]), expected.at(slow[i])) << i;
+        }
+        EXPECT_EQ(graphs[0].max_distance, graphs[1].max_distance);
     }
 }
 
