@@ -71,7 +71,9 @@ void DirListCI::rescan()
     fileMap.clear();
     dirMap.clear();
     subDirs.clear();
+    links.clear();
     realConfinementKnown = false;
+    folderInsideKnown = false;
 
     if (curDir.empty())
         return;
@@ -82,6 +84,8 @@ void DirListCI::rescan()
     // emplace keeps the first of two names that differ only in case
     for (const auto& e : entries)
     {
+        if (e.isLink)
+            links.insert(e.name);
         if (e.isFolder)
             dirMap.emplace(s_upper(e.name), e.name);
         else
@@ -99,9 +103,29 @@ bool DirListCI::confined(const std::string& rel)
         realConfinement = PlatformFs::realPath(outer);
         realConfinementKnown = true;
     }
+    const std::string name = rel.substr(0, rel.find('|'));
+
+    // A file of this listing that is no link lies where the folder lies: one
+    // real path per folder instead of one per file (a pack holds thousands).
+    if (s_listedFilesByFolder && name.find('/') == std::string::npos && links.count(name) == 0)
+    {
+        const auto it = fileMap.find(s_upper(name));
+        if (it != fileMap.end() && it->second == name)
+        {
+            if (!folderInsideKnown)
+            {
+                folderInside = Files::staysInsideRealFolder(curDir, realConfinement);
+                folderInsideKnown = true;
+            }
+            return folderInside;
+        }
+    }
+
     const std::string path = curDir + rel;
     return Files::staysInsideRealFolder(path.substr(0, path.find('|')), realConfinement);
 }
+
+bool DirListCI::s_listedFilesByFolder = true;
 
 std::string DirListCI::onDiskName(const std::string& n)
 {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class DirListCI
@@ -41,6 +42,11 @@ public:
                                           const std::vector<std::string>& suffixes);
     std::vector<std::string> getFilesList(const std::vector<std::string>& suffixes);
 
+    // False: every name is followed through the links to its real path when
+    // checked, also a file the listing holds that is no link (and so lies
+    // where its folder lies). The tests compare both ways.
+    static bool s_listedFilesByFolder;
+
 private:
     DirListCI& subDir(const std::string& head);
     // the lookups without the name and link checks of the public calls
@@ -58,6 +64,11 @@ private:
     // the real path of the confining folder, taken at the first check
     std::string realConfinement;
     bool realConfinementKnown = false;
+    // whether the folder itself stays inside the confining one, taken at the first check
+    bool folderInside = true;
+    bool folderInsideKnown = false;
+    // the listed entries that are links themselves, by their names on disk
+    std::unordered_set<std::string> links;
     std::unordered_map<std::string, std::string> fileMap;
     std::unordered_map<std::string, std::string> dirMap;
     std::unordered_map<std::string, std::unique_ptr<DirListCI>> subDirs;

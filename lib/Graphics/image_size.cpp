@@ -211,6 +211,8 @@ bool tryICO(SDL_RWops* f, uint32_t* w, uint32_t* h)
 
 } // namespace
 
+bool Qel_ImageInfo::g_headFirst = true;
+
 bool Qel_ImageInfo::getImageSize(const std::string& imagePath, uint32_t* w, uint32_t* h, int* errorCode)
 {
     if (errorCode)
@@ -221,6 +223,29 @@ bool Qel_ImageInfo::getImageSize(const std::string& imagePath, uint32_t* w, uint
         if (errorCode)
             *errorCode = ERR_CANT_OPEN;
         return false;
+    }
+
+    // A GIF or PNG is known from its first 24 bytes: read at once, they save
+    // the seeks of the general probe (a pack's thousands of pictures are
+    // probed at every start). Any other file goes through the general probe.
+    if (g_headFirst)
+    {
+        uint8_t head[24];
+        const size_t n = SDL_RWread(f, head, 1, sizeof(head));
+        SDL_RWops* m = n > 0 ? SDL_RWFromConstMem(head, static_cast<int>(n)) : nullptr;
+        uint32_t iw = 0, ih = 0;
+        const bool found = m && (tryGIF(m, &iw, &ih) || tryPNG(m, 0, &iw, &ih));
+        if (m)
+            SDL_RWclose(m);
+        if (found)
+        {
+            SDL_RWclose(f);
+            if (w)
+                *w = iw;
+            if (h)
+                *h = ih;
+            return true;
+        }
     }
     return getImageSizeRW(f, w, h, errorCode);
 }

@@ -18,6 +18,10 @@ enum ErrCodes
     ERR_CANT_OPEN = 3,
 };
 
+//! False: a file is probed by the general probe alone, without first reading
+//! its head for a GIF or PNG header (the tests compare both ways).
+extern bool g_headFirst;
+
 //! GIF, PNG, BMP, JPEG, QOI or ICO; errorCode 2 for an unknown format, 3 for a file that cannot be opened.
 bool getImageSize(const std::string& imagePath, uint32_t* w, uint32_t* h, int* errorCode = nullptr);
 //! The same on an open stream, which it always closes.

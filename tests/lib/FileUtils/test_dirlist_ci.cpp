@@ -232,6 +232,73 @@ TEST_F(DirListCITest, ALevelFolderThatIsALinkOutOfItsEpisodeFindsNothing)
     EXPECT_EQ(inside.resolveFileCaseExistsAbs("NPC-2.TXT"), root + "level2/npc-2.txt");
 }
 
+// A file the listing holds that is no link is checked by its folder's real
+// path alone. Every resolve gives the same with and without that shortcut:
+// plain files, links staying inside and leading out (to files and folders),
+// names with a bar part, in sub-folders, missing, in other letter cases, and
+// listings whose folder is itself a link inside or out of its episode.
+TEST_F(DirListCITest, ListedFilesCheckedByTheirFolderResolveAsWhenEachIsFollowed)
+{
+    tmp.write("outside/music.ogg");
+    tmp.write("elsewhere/npc-1.txt");
+    tmp.write("ep/inner/npc-2.txt");
+    ASSERT_EQ(::symlink((tmp / "outside/music.ogg").c_str(), (root + "Theme.ogg").c_str()), 0);
+    ASSERT_EQ(::symlink((tmp / "outside").c_str(), (root + "Music").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "a.png").c_str(), (root + "alias.png").c_str()), 0);
+    ASSERT_EQ(::symlink((tmp / "elsewhere").c_str(), (root + "level1").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "inner").c_str(), (root + "level2").c_str()), 0);
+
+    struct Listing
+    {
+        std::string folder, confinement;
+    };
+    const Listing listings[] = {{root, ""},
+                                {root + "level1", root},
+                                {root + "level1", ""},
+                                {root + "level2", root},
+                                {root + "Graphics", root}};
+    const char* names[] = {"a.png",
+                           "A.PNG",
+                           "a.png|mask",
+                           "alias.png",
+                           "Theme.ogg",
+                           "theme.ogg|loop",
+                           "music/music.ogg",
+                           "Graphics/NPC/npc-1.png",
+                           "graphics2/npc/NPC-1.png",
+                           "npc-1.txt",
+                           "NPC-2.txt",
+                           "NPC/npc-1.png",
+                           "missing.png",
+                           "inner/npc-2.txt",
+                           "level1/npc-1.txt",
+                           "level2/npc-2.txt",
+                           "\xC3\x84pfel.png",
+                           ""};
+    for (const Listing& l : listings)
+    {
+        for (const char* name : names)
+        {
+            SCOPED_TRACE(l.folder + " [" + l.confinement + "] " + name);
+            std::string results[2];
+            for (int plain = 0; plain < 2; plain++)
+            {
+                DirListCI::s_listedFilesByFolder = plain == 0;
+                DirListCI d;
+                d.setCurDir(l.folder, l.confinement);
+                std::string& r = results[plain];
+                r += d.resolveFileCaseExists(name) + "|" + d.resolveFileCase(name) + "|" +
+                     d.resolveFileCaseAbs(name) + "|" + d.resolveFileCaseExistsAbs(name) + "|" +
+                     std::to_string(d.existsCI(name)) + std::to_string(d.dirExistsCI(name));
+                for (const std::string& f : s_sorted(d.getFilesList({".png", ".ogg", ".txt"})))
+                    r += " " + f;
+            }
+            DirListCI::s_listedFilesByFolder = true;
+            EXPECT_EQ(results[0], results[1]);
+        }
+    }
+}
+
 TEST_F(DirListCITest, RefusedNamesAreLogged)
 {
     g_pLogGlobalSetup.logsDirDefault = tmp / "logs";

@@ -315,6 +315,61 @@ TEST(ImageProbe, JpegFrameFoundAcrossBlocksAndAfterExif)
     EXPECT_FALSE(probe(cut, w, h, err));
 }
 
+// A file is first probed by its head alone for a GIF or PNG header, and by
+// the general probe when that finds none. Files of every known format, cut
+// short at every length around the 24 bytes of the head, with a wrong chunk
+// name, and files of other kinds give the same answer either way.
+TEST_F(Decoding, HeadOfAFileGivesTheSameSizeAsTheWholeProbe)
+{
+    FIBITMAP* b = TestImages::make32(4, 2, c_pixels);
+    std::vector<std::vector<uint8_t>> files = {TestImages::encode(b, FIF_PNG),
+                                               TestImages::encode(b, FIF_BMP)};
+    std::vector<uint8_t> ico(22, 0);
+    ico[2] = ico[4] = 1;
+    ico[6] = 48;
+    files.push_back(ico);
+    FIBITMAP* b24 = FreeImage_ConvertTo24Bits(b);
+    files.push_back(TestImages::encode(b24, FIF_JPEG));
+    FIBITMAP* b8 = FreeImage_ColorQuantize(b24, FIQ_WUQUANT);
+    files.push_back(TestImages::encode(b8, FIF_GIF));
+    FreeImage_Unload(b8);
+    FreeImage_Unload(b24);
+    FreeImage_Unload(b);
+    files.push_back({'q', 'o', 'i', 'f', 0, 0, 1, 0, 0, 0, 0, 7, 4, 0});
+    for (size_t i = 0; i < files.size(); i++)
+        ASSERT_FALSE(files[i].empty()) << "format " << i;
+    for (const auto& f : std::vector<std::vector<uint8_t>>(files))
+    {
+        for (size_t cut = 0; cut <= 30 && cut < f.size(); cut++)
+            files.emplace_back(f.begin(), f.begin() + static_cast<long>(cut));
+    }
+    std::vector<uint8_t> renamed = files[0];
+    renamed[12] = 'X'; // not an IHDR chunk
+    files.push_back(renamed);
+    files.push_back({'h', 'e', 'l', 'l', 'o'});
+
+    TestSupport::TempDir tmp;
+    for (size_t i = 0; i < files.size(); i++)
+    {
+        const std::string path = tmp / ("f" + std::to_string(i));
+        tmp.write("f" + std::to_string(i), std::string(files[i].begin(), files[i].end()));
+        SCOPED_TRACE(std::to_string(i) + ": " + std::to_string(files[i].size()) + " bytes");
+        uint32_t w[2] = {0, 0}, h[2] = {0, 0};
+        int err[2] = {-1, -1};
+        bool ok[2];
+        for (int plain = 0; plain < 2; plain++)
+        {
+            Qel_ImageInfo::g_headFirst = plain == 0;
+            ok[plain] = Qel_ImageInfo::getImageSize(path, &w[plain], &h[plain], &err[plain]);
+        }
+        Qel_ImageInfo::g_headFirst = true;
+        EXPECT_EQ(ok[0], ok[1]);
+        EXPECT_EQ(err[0], err[1]);
+        EXPECT_EQ(w[0], w[1]);
+        EXPECT_EQ(h[0], h[1]);
+    }
+}
+
 TEST(ImageProbe, MaskNameComesFromTheFileName)
 {
     const char* cases[][2] = {
