@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3
   clang-14 libclang-rt-14-dev clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont libglew-dev libfreetype-dev libfreeimage-dev
+  libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont libglew-dev libfreetype-dev libfreeimage-dev libpng-dev
   glslang-dev libspirv-cross-c-shared-dev
   libfmt-dev nlohmann-json3-dev libtclap-dev libpcg-cpp-dev
   libvorbis-dev libgif-dev libgme-dev libopenmpt-dev libfluidsynth-dev fonts-dejavu-core

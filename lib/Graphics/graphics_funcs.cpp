@@ -502,6 +502,19 @@ bool GraphicsHelps::getImageMetrics(const std::string& imageFile, Qel_Size* imgS
     return true;
 }
 
+bool GraphicsHelps::getImageMetrics(const Files::Data& raw, Qel_Size* imgSize)
+{
+    if (!imgSize || !raw.buffer || raw.byteCount <= 0 || raw.byteCount > INT32_MAX)
+        return false;
+    uint32_t w = 0, h = 0;
+    if (!Qel_ImageInfo::getImageSizeRW(SDL_RWFromConstMem(raw.buffer, static_cast<int>(raw.byteCount)), &w,
+                                       &h))
+        return false;
+    imgSize->w = static_cast<int32_t>(std::min<uint32_t>(w, INT32_MAX));
+    imgSize->h = static_cast<int32_t>(std::min<uint32_t>(h, INT32_MAX));
+    return true;
+}
+
 bool GraphicsHelps::setWindowIcon(SDL_Window* window, FIBITMAP* img, int)
 {
     if (!window || !img || FreeImage_GetBPP(img) != 32)

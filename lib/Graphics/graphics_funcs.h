@@ -62,6 +62,8 @@ bool validateBitmaskRequired(FIBITMAP* image, FIBITMAP* mask, const std::string&
 bool validateForDepthTest(FIBITMAP* image, const std::string& origPath = std::string());
 
 bool getImageMetrics(const std::string& imageFile, Qel_Size* imgSize);
+//! The same from a file's bytes already read (false for none).
+bool getImageMetrics(const Files::Data& raw, Qel_Size* imgSize);
 
 //! Installs a 32-bit image as the window's icon.
 bool setWindowIcon(SDL_Window* window, FIBITMAP* img, int iconSize);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <FreeImage.h>
 
@@ -197,8 +198,13 @@ void AbstractRender_t::lazyLoadPicture(StdPicture_Sub& target, const std::string
 
     const bool isPng = Files::hasSuffix(path, ".png");
 
+    // The file is read once and its size taken from the bytes read, rather
+    // than opened a second time for its header (a pack has thousands).
+    Files::Data raw = Files::load_file(path.c_str());
     Qel_Size size;
-    if (!GraphicsHelps::getImageMetrics(path, &size))
+    const bool probed = raw.byteCount > INT32_MAX ? GraphicsHelps::getImageMetrics(path, &size)
+                                                  : GraphicsHelps::getImageMetrics(raw, &size);
+    if (!probed)
     {
         pLogWarning("Error loading of image file:\n%s\nReason: %s.", path.c_str(),
                     Files::fileExists(path) ? "wrong image format" : "file not exist");
@@ -215,7 +221,7 @@ void AbstractRender_t::lazyLoadPicture(StdPicture_Sub& target, const std::string
 
     target.w = w;
     target.h = h;
-    target.l.raw = Files::load_file(path.c_str());
+    target.l.raw = std::move(raw);
 
     if (!isPng)
     {

@@ -1,6 +1,6 @@
 #pragma once
 // A small RGBA drawing surface for the asset generator: filled shapes with a
-// one-pixel dark outline, saved as 32-bit PNG through FreeImage.
+// one-pixel dark outline, saved as PNG.
 
 #include <cstdint>
 #include <string>
@@ -50,7 +50,8 @@ public:
     // Adds a one-pixel outline of colour c around every opaque area.
     void outline(Rgba c);
 
-    // Writes a 32-bit PNG; false (with a message on stderr) when it fails.
+    // Writes a PNG (8 bits a channel, without alpha when every pixel is opaque,
+    // rows unfiltered); false (with a message on stderr) when it fails.
     bool savePng(const std::string& path) const;
 
 private:

@@ -15,8 +15,6 @@
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
 
-#include <FreeImage.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -103,7 +101,6 @@ int main(int argc, char** argv)
     for (const char* stem : PackLayout::characterStems)
         fs::create_directories(pack + "/graphics/" + stem, ec);
 
-    FreeImage_Initialise(FALSE);
     // The per-type tables give the sizes the pictures must have.
     SetupPhysics();
     SetupVars();
@@ -199,7 +196,6 @@ int main(int argc, char** argv)
 
     for (std::thread& t : jobs)
         t.join();
-    FreeImage_DeInitialise();
     if (!s_ok)
     {
         std::fprintf(stderr, "assetgen: some files of the pack could not be written\n");

@@ -9,6 +9,7 @@
 #include "Utils/maths.h"
 #include "config/config.h"
 #include "core/render_scale.h"
+#include "core/sdl/picture_convert.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/sfx.h"
@@ -746,7 +747,7 @@ constexpr uint32_t c_pictureFormat = SDL_PIXELFORMAT_RGBA32;
 
 SDL_Texture* s_makeTexture(SDL_Renderer* renderer, SDL_Surface* surface, uint32_t format = c_pictureFormat)
 {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+    SDL_Surface* converted = copyInFormat(surface, format);
     if (!converted)
         return nullptr;
     SDL_Texture* texture =

@@ -316,7 +316,8 @@ TEST(ImageProbe, JpegFrameFoundAcrossBlocksAndAfterExif)
 }
 
 // A file is first probed by its head alone for a GIF or PNG header, and by
-// the general probe when that finds none. Files of every known format, cut
+// the general probe when that finds none; the bytes of a file read whole give
+// the size of the file itself. Files of every known format, cut
 // short at every length around the 24 bytes of the head, with a wrong chunk
 // name, and files of other kinds give the same answer either way.
 TEST_F(Decoding, HeadOfAFileGivesTheSameSizeAsTheWholeProbe)
@@ -367,6 +368,14 @@ TEST_F(Decoding, HeadOfAFileGivesTheSameSizeAsTheWholeProbe)
         EXPECT_EQ(err[0], err[1]);
         EXPECT_EQ(w[0], w[1]);
         EXPECT_EQ(h[0], h[1]);
+
+        // the size taken from the bytes once read, as the picture loading does
+        Qel_Size fromPath{-1, -1}, fromBytes{-1, -1};
+        const Files::Data raw = Files::load_file(path.c_str());
+        EXPECT_EQ(GraphicsHelps::getImageMetrics(raw, &fromBytes),
+                  GraphicsHelps::getImageMetrics(path, &fromPath));
+        EXPECT_EQ(fromBytes.w, fromPath.w);
+        EXPECT_EQ(fromBytes.h, fromPath.h);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "config/config.h"
 #include "config/config_update.h"
 #include "core/render.h"
+#include "core/sdl/picture_convert.h"
 #include "core/sdl/render_cover.h"
 #include "core/sdl/render_sdl.h"
 #include "graphics/scene_gfx/frame_border.h"
@@ -103,6 +104,58 @@ TEST(AlphaBands, RowsAreGroupedByHowTheyLetTheBackgroundThrough)
     padded[12 + 3] = 0, padded[12 + 7] = 0;
     EXPECT_TRUE(findAlphaBands(padded.data(), 2, 2, 12).empty()) << "rows shorter than a band";
     EXPECT_TRUE(findAlphaBands(nullptr, 4, 4, 16).empty());
+}
+
+// Decoded pictures reach a texture's byte order by moving bytes in place:
+// the same bytes as the library's general conversion into every 32-bit
+// format of the same channels (and the general way into others), for every
+// pixel value (clear ones keep their colour), widths around the vector
+// sizes, rows with padding, and pictures of other formats.
+TEST(PictureFormat, CopiesGiveTheBytesOfTheGeneralConversion)
+{
+    std::mt19937 rng(5u);
+    const uint32_t formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB888,
+                                SDL_PIXELFORMAT_BGR888,   SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_RGB565};
+    for (const uint32_t from : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB888})
+    {
+        for (const uint32_t to : formats)
+        {
+            for (int w : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100})
+            {
+                for (int pad : {0, 4, 12})
+                {
+                    const int h = 1 + w % 4;
+                    const int pitch = w * 4 + pad;
+                    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(h));
+                    for (uint8_t& b : pixels)
+                        b = static_cast<uint8_t>(rng());
+                    // fully clear and fully opaque pixels among the random ones
+                    pixels[3] = 0;
+                    if (w > 1)
+                        pixels[7] = 255;
+                    SDL_Surface* src =
+                        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, pitch, from);
+                    ASSERT_NE(src, nullptr);
+                    SDL_Surface* general = SDL_ConvertSurfaceFormat(src, to, 0);
+                    SDL_Surface* copy = copyInFormat(src, to);
+                    ASSERT_NE(general, nullptr);
+                    ASSERT_NE(copy, nullptr);
+                    EXPECT_EQ(copy->format->format, to);
+                    const size_t rowBytes = static_cast<size_t>(w) * general->format->BytesPerPixel;
+                    for (int y = 0; y < h; y++)
+                        EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch,
+                                              static_cast<uint8_t*>(general->pixels) + y * general->pitch,
+                                              rowBytes),
+                                  0)
+                            << SDL_GetPixelFormatName(from) << " to " << SDL_GetPixelFormatName(to) << " "
+                            << w << "x" << h << " pad " << pad << " row " << y;
+                    SDL_FreeSurface(copy);
+                    SDL_FreeSurface(general);
+                    SDL_FreeSurface(src);
+                }
+            }
+        }
+    }
 }
 
 TEST(CoverSubtract, WhatIsLeftMatchesAPixelMask)
