@@ -31,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // the key map is built once: its thousands of keys cost more than a reading
     static QuenzaTranslate tr;
+    // put back once an input, before its reading: the defaults cost more than
+    // the reading itself, and what this input translated touches nothing below
     tr.reset();
     if (tr.translateFile(FuzzFiles::folder() + "pack/languages/veltrane_xx.json", tr.engineMap(), "engine"))
         FuzzReached::mark();
-    tr.reset();
 
     XLanguage::CurrentLanguage = "xx";
     XLanguage::CurrentLangDialect.clear();
