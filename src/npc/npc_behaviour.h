@@ -12,25 +12,25 @@ double NPCPlayerTargetDist(const NPC_t& npc, const Player_t& plr);
 // The second per-type routine's rules, for an NPC of a type that has one.
 void NPCSpecialRules(int A);
 // The types with such a rule; every other type passes the routine untouched.
-extern const NpcTypeSet_t g_npcSpecialTypes;
+extern NpcTypeGuard_t g_npcSpecialTypes;
 // The second per-type routine, run by the movement step before the move. Most
 // NPCs of a level have no rule there and skip the call.
 inline void NPCSpecial(int A)
 {
-    if (A >= 1 && A <= numNPCs && g_npcSpecialTypes.contains(npcphys::npcAt(A).Type))
+    if (A >= 1 && A <= numNPCs && g_npcSpecialTypes.lets(npcphys::npcAt(A).Type))
         NPCSpecialRules(A);
 }
 
 // The first per-type routine's stages, for an NPC that can meet one of them.
 void SpecialNPCRules(int A);
 // The types a stage of the first routine names; shells and swimmers meet it too.
-extern const NpcTypeSet_t g_specialNPCTypes;
+extern NpcTypeGuard_t g_specialNPCTypes;
 // The first per-type routine, run by the movement step after the move. Most NPCs
 // of a level meet none of its stages and skip the call.
 inline void SpecialNPC(int A)
 {
     const NPC_t& n = npcphys::npcAt(A);
-    if (g_specialNPCTypes.contains(n.Type) ||
+    if (g_specialNPCTypes.lets(n.Type) ||
         (n->TypeFlags & (NPCTraits_t::FLAG_SHELL | NPCTraits_t::FLAG_SWIMMER)) != 0)
         SpecialNPCRules(A);
 }

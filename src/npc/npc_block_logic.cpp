@@ -90,25 +90,12 @@ constexpr NpcTypeSet_t s_namedTypes =
     NpcTypeSet_t::span(NpcType::TankPart1, NpcType::TankPart6) |
     NpcTypeSet_t::span(NpcType::SurfaceCrawler1, NpcType::SurfaceCrawler3) | NpcTypeSets::flindor;
 
-// The same set a byte per type: the step asks it several times per touched
-// block, and a byte load is cheaper there than the set's bit test.
-struct NamedTypeBytes_t
-{
-    bool named[maxNPCTypes + 1] = {};
-
-    constexpr NamedTypeBytes_t()
-    {
-        for (int t = 0; t <= maxNPCTypes; ++t)
-            named[t] = s_namedTypes.contains(t);
-    }
-};
-
-constexpr NamedTypeBytes_t s_namedTypeBytes;
+NpcTypeGuard_t s_namedGuard("block step: the named types' contact rules", s_namedTypes);
 
 // A type outside the table's range takes every rule's own test.
 bool s_named(int t)
 {
-    return static_cast<unsigned>(t) > static_cast<unsigned>(maxNPCTypes) || s_namedTypeBytes.named[t];
+    return static_cast<unsigned>(t) > static_cast<unsigned>(maxNPCTypes) || s_namedGuard.lets(t);
 }
 
 bool s_isSlopeType(int blockType)
@@ -122,10 +109,11 @@ double s_cx(const Location_t& l)
 }
 
 // The types that skip the pass by type (some only while thrown).
-constexpr NpcTypeSet_t s_skipTypes =
-    NpcTypeSet_t::of<NpcType::SpatEgg, NpcType::Companion, NpcType::Vegetable, NpcType::Hammer,
-                     NpcType::BigBullet, NpcType::MountFireball, NpcType::Climber>() |
-    NpcTypeSet_t::span(NpcType::Vegetable1, NpcType::VegetableRandom);
+NpcTypeGuard_t
+    s_skipGuard("block step: the types that skip it",
+                NpcTypeSet_t::of<NpcType::SpatEgg, NpcType::Companion, NpcType::Vegetable, NpcType::Hammer,
+                                 NpcType::BigBullet, NpcType::MountFireball, NpcType::Climber>() |
+                    NpcTypeSet_t::span(NpcType::Vegetable1, NpcType::VegetableRandom));
 
 // Every test below only reads, so the cheap ones go first.
 bool s_skipsBlockPass(const NPC_t& n)
@@ -135,7 +123,7 @@ bool s_skipsBlockPass(const NPC_t& n)
         return true;
     if (n.RiderPlayer != 0)
         return true;
-    if (s_skipTypes.contains(t))
+    if (s_skipGuard.lets(t))
     {
         if ((t == NpcType::SpatEgg && n.Projectile) || t == NpcType::Companion)
             return true;

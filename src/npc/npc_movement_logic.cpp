@@ -136,6 +136,7 @@ constexpr NpcTypeSet_t s_horizontalRuleTypes =
              NpcType::CrouchingBoss, NpcType::HoveringThrowerShot, NpcType::Bullet, NpcType::BigBullet,
              NpcType::Ghost> |
     NpcTypeSet_t::span(NpcType::Vegetable1, NpcType::VegetableRandom);
+NpcTypeGuard_t s_horizontalRuleGuard("movement: the horizontal rules", s_horizontalRuleTypes);
 
 void s_horizontal(NPC_t& n, const NPCTraits_t& tr, double G, bool byDefault)
 {
@@ -162,7 +163,7 @@ void s_horizontal(NPC_t& n, const NPCTraits_t& tr, double G, bool byDefault)
             s_approach(n, Physics.NPCSpeed1);
         return;
     }
-    if (!s_horizontalRuleTypes.contains(t))
+    if (!s_horizontalRuleGuard.lets(t))
         return;
 
     if (t == NpcType::FastWalker1)
@@ -361,13 +362,14 @@ constexpr NpcTypeSet_t s_verticalRuleTypes =
     npcTypes<NpcType::Fireball, NpcType::IceBall, NpcType::Bullet, NpcType::BigBullet, NpcType::Raft,
              NpcType::LiftingItem, NpcType::LiftingShooter, NpcType::FixedCircler, NpcType::Circler,
              NpcType::Charge>;
+NpcTypeGuard_t s_verticalRuleGuard("movement: the vertical rules", s_verticalRuleTypes);
 
 void s_vertical(NPC_t& n, const NPCTraits_t& tr, float G)
 {
     Location_t& l = n.Location;
     const int t = n.Type;
     // any other type, unless its traits name it, only falls
-    if (!tr.NoGravity && !tr.IsSwimmer() && !tr.IsCoin() && !s_verticalRuleTypes.contains(t))
+    if (!tr.NoGravity && !tr.IsSwimmer() && !tr.IsCoin() && !s_verticalRuleGuard.lets(t))
     {
         l.SpeedY += double(G);
         return;
@@ -532,6 +534,7 @@ constexpr NpcTypeSet_t s_stoppedTypes =
     npcTypes<NpcType::TankPart1, NpcType::IceBlock, NpcType::MountContainer, NpcType::StillItem,
              NpcType::VanishingItem, NpcType::FloatingItem, NpcType::ThreeLives, NpcType::Checkpoint,
              NpcType::Raft>;
+NpcTypeGuard_t s_stoppedGuard("movement: the item and vehicle stops", s_stoppedTypes);
 
 void s_typeStops(int A)
 {
@@ -566,7 +569,7 @@ void s_typeStops(int A)
 
 void s_afterSpecial(int A, float& speedFactor)
 {
-    if (s_stoppedTypes.contains(npcAt(A).Type))
+    if (s_stoppedGuard.lets(npcAt(A).Type))
         s_typeStops(A);
     NPC_t& m = npcAt(A);
     if (m.Type == NpcType::Stack && !m.Projectile)
@@ -615,11 +618,12 @@ constexpr NpcTypeSet_t s_afterMoveTypes =
              NpcType::GroundCarrier, NpcType::HeavyBlock1, NpcType::HeavyBlock2, NpcType::HeavyBlock3,
              NpcType::HeavyBlock4, NpcType::QuakeBlock> |
     NpcTypeSet_t::span(NpcType::TankPart1, NpcType::TankPart6);
+NpcTypeGuard_t s_afterMoveGuard("movement: the projectile rules after the move", s_afterMoveTypes);
 
 void s_afterMove(NPC_t& n, float G)
 {
     const int t = n.Type;
-    if (!s_afterMoveTypes.contains(t))
+    if (!s_afterMoveGuard.lets(t))
         return;
     if (t == NpcType::IceBlock && n.Special == 3)
         n.ConveyorSpeed = 0;
@@ -640,6 +644,7 @@ void s_afterMove(NPC_t& n, float G)
 constexpr NpcTypeSet_t s_heldStillTypes =
     npcTypes<NpcType::SpatEgg, NpcType::ThrowableBlock, NpcType::ShakingPlatform1, NpcType::ShakingPlatform2,
              NpcType::Companion, NpcType::WaitingShotSpawner>;
+NpcTypeGuard_t s_heldStillGuard("movement: the still-holding rules", s_heldStillTypes);
 
 void s_heldStill(NPC_t& n)
 {
@@ -708,7 +713,7 @@ void NPCMovementLogic(int A, float& speedFactor)
         if (l.SpeedY >= 8 && n.Type != NpcType::FixedCircler && n.Type != NpcType::Circler)
             l.SpeedY = 8;
 
-        if (s_heldStillTypes.contains(n.Type))
+        if (s_heldStillGuard.lets(n.Type))
             s_heldStill(n);
     }
 

@@ -19,13 +19,13 @@ void NPCEffects(int A);
 // that has one.
 void NPCSpecialMaybeHeldRules(int A);
 // The types with such a rule; every other type passes them untouched.
-extern const NpcTypeSet_t g_maybeHeldTypes;
+extern NpcTypeGuard_t g_maybeHeldTypes;
 // The rules that also run while the NPC is held; most NPCs of a level have none
 // and skip the call.
 inline void NPCSpecialMaybeHeld(int A)
 {
     traceNPCPhase("NPCSpecialMaybeHeld", A);
-    if (g_maybeHeldTypes.contains(npcphys::npcAt(A).Type))
+    if (g_maybeHeldTypes.lets(npcphys::npcAt(A).Type))
         NPCSpecialMaybeHeldRules(A);
 }
 

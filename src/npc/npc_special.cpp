@@ -111,7 +111,7 @@ constexpr NpcTypeSet_t s_typesWithARule()
 
 } // namespace
 
-const NpcTypeSet_t g_npcSpecialTypes = s_typesWithARule();
+NpcTypeGuard_t g_npcSpecialTypes("second per-type routine", s_typesWithARule());
 
 void NPCSpecialRules(int A)
 {

@@ -392,11 +392,12 @@ void hopper(NPC_t& npc)
 
 } // namespace
 
-const NpcTypeSet_t g_maybeHeldTypes =
+NpcTypeGuard_t g_maybeHeldTypes(
+    "the rules that also run while held",
     npcTypes<NpcType::Bomb, NpcType::WalkingBomb, NpcType::StunnedEnemy, NpcType::Sleeper,
              NpcType::LeapingBoss, NpcType::PacingThrower, NpcType::Cannon, NpcType::HeldCannon,
              NpcType::Companion, NpcType::CompanionCarrier, NpcType::Key, NpcType::WaitingHopper1,
-             NpcType::WaitingHopper2, NpcType::WaitingHopper3>;
+             NpcType::WaitingHopper2, NpcType::WaitingHopper3>);
 
 void NPCSpecialMaybeHeldRules(int A)
 {

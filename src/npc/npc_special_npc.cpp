@@ -265,11 +265,13 @@ constexpr NpcTypeSet_t s_typeRuleTypes =
         NpcType::ShyChaser3, NpcType::SpittingBoss, NpcType::ContentThrower, NpcType::ShellKicker>() |
     NpcTypeSet_t::span(NpcType::BareWalker1, NpcType::BareWalker4) | NpcTypeSets::flindor;
 
+NpcTypeGuard_t s_typeRuleGuard("first per-type routine: the type chain", s_typeRuleTypes);
+
 // Runs the rule of the type's family; a type that two tests name gets the
 // rule of the first, so the order of the chain is part of the rules.
 void s_typeRules(int A)
 {
-    if (!s_typeRuleTypes.contains(NPC[A].Type) && !NPC[A]->IsSwimmer())
+    if (!s_typeRuleGuard.lets(NPC[A].Type) && !NPC[A]->IsSwimmer())
         return;
     if (NPC[A].Type == NpcType::Star || NPC[A].Type == NpcType::Star2)
         sparklerSlowdown(A);
@@ -375,8 +377,8 @@ void s_commonTail(int A)
 
 // A type outside these, neither shell nor swimmer, meets no stage: the shield
 // stage and the tail name their types, the chain its types and the swimmers.
-const NpcTypeSet_t g_specialNPCTypes =
-    s_shieldedTypes | s_battleShieldedTypes | s_typeRuleTypes | s_tailTypes;
+NpcTypeGuard_t g_specialNPCTypes("first per-type routine",
+                                 s_shieldedTypes | s_battleShieldedTypes | s_typeRuleTypes | s_tailTypes);
 
 void SpecialNPCRules(int A)
 {

@@ -338,8 +338,9 @@ constexpr NpcTypeSet_t s_noBlockStepTypes =
 
 // Every type the block-skip tests name but the coins, so that any other type is let through to the
 // blocks with one look-up: a skip test naming a new type must add it here.
-constexpr NpcTypeSet_t s_blockSkipTestTypes =
-    s_noBlockStepTypes | NpcTypeSets::exit | NpcTypeSet_t::of<NpcType::ThrowableBlock>();
+NpcTypeGuard_t s_blockSkipTestGuard("NPC step: the tests that skip the block step",
+                                    s_noBlockStepTypes | NpcTypeSets::exit |
+                                        NpcTypeSet_t::of<NpcType::ThrowableBlock>());
 
 void s_freeChain(int A, float& speed, int numTemp)
 {
@@ -454,7 +455,7 @@ void s_freeChain(int A, float& speed, int numTemp)
 
     const int t = m.Type;
     bool skipBlocks = m->IsCoin() && m.Special == 0;
-    if (!skipBlocks && s_blockSkipTestTypes.contains(t))
+    if (!skipBlocks && s_blockSkipTestGuard.lets(t))
     {
         const bool exitOnSpawn =
             NPCIsAnExit(t) && ((m.Location.X == m.LoadedX && m.Location.Y == m.LoadedY) || m.Friendly);

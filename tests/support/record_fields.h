@@ -20,11 +20,20 @@ struct AnyMember
     template <class T> constexpr operator T() const;
 };
 
+// A record with an array member is counted by brace elision, which clang
+// would warn about in every count.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wmissing-braces"
+#endif
 template <class T, class... A>
 constexpr auto braceInitializable(int) -> decltype(T{std::declval<A>()...}, true)
 {
     return true;
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 template <class T, class...> constexpr bool braceInitializable(...)
 {
     return false;
