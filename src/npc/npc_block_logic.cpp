@@ -1487,6 +1487,16 @@ void NPCBlockLogic(int A, double& floorY, int& floorBlock, float& floorSpeedY, i
             }
             else if (numTempBlocks != 0)
             {
+                // the few NPCs and temporary blocks around, on the stack, when they are in order
+                TreeRefBatch_t near;
+                if (treeTempBlockQueryShort(NPC[A].Location, near) &&
+                    s_inOrder(near.refs, near.count, SORTMODE_LOC))
+                {
+                    for (size_t k = 0; k < near.count; ++k)
+                        if (s_block(st, near.refs[k]))
+                            break;
+                    continue;
+                }
                 auto found = treeTempBlockQuery(NPC[A].Location, SORTMODE_NONE);
                 s_order(found.list(), SORTMODE_LOC);
                 for (BlockRef_t ref : found)

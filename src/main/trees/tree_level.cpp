@@ -431,6 +431,83 @@ void treeTempBlockQuery(std::vector<BaseRef_t>& out, const Location_t& loc, int 
     s_sort<BlockRef_t>(out, from, sort_mode);
 }
 
+namespace
+{
+
+// The NPC table's last small walk. The NPC step walks the cells around an NPC
+// for its temporary blocks and again for its NPC contacts, mostly with the
+// grid and the cells unchanged in between: equal stamps and cells give the
+// walk's answer again.
+struct NpcWalkMemo_t
+{
+    static constexpr size_t SIZE = tree_grid_t::SMALL_SPAN * tree_grid_t::SMALL_SPAN * NODE_SLOTS;
+    uint64_t stamp = 0;
+    cell_range_t cells;
+    ptrdiff_t count = -1;
+    raw_ref_t refs[SIZE];
+};
+NpcWalkMemo_t s_npcWalk;
+
+// querySmall of the NPC table's grid, into buf (NpcWalkMemo_t::SIZE entries).
+ptrdiff_t s_npcSmallWalk(raw_ref_t* buf, const cell_range_t& k)
+{
+    const tree_grid_t& grid = s_npc_table.grid();
+    NpcWalkMemo_t& memo = s_npcWalk;
+    if (memo.count >= 0 && memo.stamp == grid.stamp() && memo.cells == k)
+    {
+        std::memcpy(buf, memo.refs, sizeof(raw_ref_t) * (size_t)memo.count);
+        return memo.count;
+    }
+    const ptrdiff_t n = grid.querySmall(buf, k);
+    memo.count = n;
+    if (n < 0)
+        return n;
+    memo.stamp = grid.stamp();
+    memo.cells = k;
+    std::memcpy(memo.refs, buf, sizeof(raw_ref_t) * (size_t)n);
+    return n;
+}
+
+} // namespace
+
+bool treeTempBlockQueryShort(const Location_t& loc, TreeRefBatch_t& to)
+{
+    to.count = 0;
+    if (!s_temp_blocks_enabled || s_negative(loc))
+        return true;
+    cell_range_t k;
+    if (!grownCells(loc.X, loc.Y, loc.Width, loc.Height, s_margin(), false, k))
+        return true;
+    constexpr size_t smallWalk = tree_grid_t::SMALL_SPAN * tree_grid_t::SMALL_SPAN * NODE_SLOTS;
+    static_assert(TreeRefBatch_t::CAPACITY >= 2 * smallWalk, "both small walks fit the batch");
+
+    // the NPCs around, each that stands for a block taken as its block and
+    // the others taken out as s_NPCsToTempBlocks does (the last one moved
+    // into the gap), so that the order is the list's
+    ptrdiff_t n = s_npc_table.size() == 0 ? 0 : s_npcSmallWalk(to.refs, k);
+    if (n < 0)
+        return false;
+    ptrdiff_t i = 0;
+    while (i < n)
+    {
+        const NPC_t& c = NPC[BaseRef_t(to.refs[i]).i];
+        if (c.TempBlockInTree || c.TempBlock <= 0 || c.TempBlock > numBlock)
+        {
+            to.refs[i] = to.refs[--n];
+            continue;
+        }
+        to.refs[i] = (raw_ref_t)c.TempBlock;
+        ++i;
+    }
+
+    const ptrdiff_t m =
+        s_temp_block_table.size() == 0 ? 0 : s_temp_block_table.grid().querySmall(to.refs + n, k);
+    if (m < 0)
+        return false;
+    to.count = (size_t)(n + m);
+    return true;
+}
+
 TreeResult_Sentinel<BlockRef_t> treeTempBlockQuery(const Location_t& loc, int sort_mode)
 {
     TreeResult_Sentinel<BlockRef_t> result;
@@ -493,7 +570,7 @@ bool treeNPCQueryByIndex(const Location_t& loc, TreeRefBatch_t& to)
     if (!grownCells(loc.X, loc.Y, loc.Width, loc.Height, s_margin(), false, k))
         return true;
     // the box around one NPC mostly covers a few cells without chains
-    ptrdiff_t n = s_npc_table.grid().querySmall(to.refs, k);
+    ptrdiff_t n = s_npcSmallWalk(to.refs, k);
     if (n < 0)
     {
         rect_external r;

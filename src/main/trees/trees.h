@@ -110,6 +110,12 @@ struct TreeRefBatch_t
 // lent, when the grid's walk fits the batch; false, `to` of no use, otherwise.
 bool treeNPCQueryByIndex(const Location_t& loc, TreeRefBatch_t& to);
 
+// The answer treeTempBlockQuery(loc, SORTMODE_NONE) gives, in the same order,
+// put in `to` without a list lent, when each table's walk is a small one (a
+// box around one NPC over cells without chains); false, `to` of no use,
+// otherwise.
+bool treeTempBlockQueryShort(const Location_t& loc, TreeRefBatch_t& to);
+
 TreeResult_Sentinel<WaterRef_t> treeWaterQuery(double Left, double Top, double Right, double Bottom,
                                                int sort_mode, double margin = 0);
 

@@ -319,6 +319,99 @@ TEST_F(Trees, TemporaryBlocksComeOnceThroughTheirNPCOrTheirOwnTable)
     EXPECT_TRUE(ids(treeTempBlockQuery(box(890, 0, 10, 10), SORTMODE_ID)).empty());
 }
 
+// The NPC block step's temporary blocks on the stack against the listed
+// query: the same blocks in the same order, or a refusal only where a walk is
+// not a small one. NPCs that stand for blocks, NPCs that do not, NPCs whose
+// block is filed by itself or out of range, blocks of the temporary table,
+// crowded cells, boxes of one to six cells and boxes over screen edges.
+TEST_F(Trees, TemporaryBlocksOnTheStackAreTheListedOnes)
+{
+    std::mt19937 rng(11);
+    const auto list = [](const TreeResult_Sentinel<BlockRef_t>& r) { return ids(r); };
+    int answered = 0, refused = 0, nonEmpty = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        treeLevelCleanAll();
+        setClassicOrder(round % 5 == 4);
+        treeTempBlockEnable();
+        // a few cells around a screen corner (2048, 2048), some of them crowded
+        const double x0 = 2048 - 64 * double(rng() % 4), y0 = 2048 - 64 * double(rng() % 4);
+        const int spread = 1 + int(rng() % 5);
+        const int count = 1 + int(rng() % (round % 3 == 0 ? 60 : 14));
+        numNPCs = count;
+        numBlock = 2 * count;
+        for (int i = 1; i <= count; ++i)
+        {
+            const double x = x0 + double(rng() % (64 * spread)), y = y0 + double(rng() % (64 * spread));
+            NPC[i] = NPC_t();
+            NPC[i].Type = 1;
+            NPC[i].Location = box(x, y, 8 + double(rng() % 60), 8 + double(rng() % 60));
+            setBlock(i, x, y);
+            const int kind = int(rng() % 6);
+            NPC[i].TempBlock = kind == 0 ? 0 : kind == 1 ? 3 * count : kind == 2 ? -2 : i;
+            treeNPCAdd(i);
+            if (kind == 3)
+                treeNPCSplitTempBlock(i); // filed by itself in the temporary table
+            // a block of the temporary table that no NPC stands for
+            setBlock(count + i, x + 10, y + 10);
+            if (rng() % 3 == 0)
+                treeTempBlockAdd(count + i);
+        }
+        for (int q = 0; q < 20; ++q)
+        {
+            const double w = double(rng() % 200) + (q % 4 == 0 ? 0.5 : 0), h = double(rng() % 200);
+            const Location_t b = box(x0 - 100 + double(rng() % 400), y0 - 100 + double(rng() % 400), w, h);
+            // the NPC step's own NPC query walks the same cells: asked between the two
+            // and after, with an NPC moved in between now and then (a walk given again
+            // must be the walk of the grid as it is)
+            const auto npcsAgree = [&]()
+            {
+                TreeRefBatch_t byIndex;
+                if (treeNPCQueryByIndex(b, byIndex))
+                {
+                    ASSERT_EQ(std::vector<int>(byIndex.refs, byIndex.refs + byIndex.count),
+                              sortedIds(treeNPCQuery(b, SORTMODE_ID)));
+                }
+            };
+            if (q % 2 == 0)
+                npcsAgree();
+            if (q % 3 == 1)
+            {
+                const int i = 1 + int(rng() % count);
+                NPC[i].Location.X += double(rng() % 3) * (q % 2 ? 0.25 : 40);
+                treeNPCUpdate(i);
+            }
+            const std::vector<int> want = list(treeTempBlockQuery(b, SORTMODE_NONE));
+            TreeRefBatch_t near;
+            if (!treeTempBlockQueryShort(b, near))
+            {
+                ++refused;
+                continue;
+            }
+            ++answered;
+            nonEmpty += near.count != 0;
+            ASSERT_EQ(std::vector<int>(near.refs, near.refs + near.count), want)
+                << "box " << b.X << ", " << b.Y << ", " << b.Width << ", " << b.Height;
+            npcsAgree();
+        }
+        // boxes that find nothing, and the query disabled
+        TreeRefBatch_t near;
+        EXPECT_TRUE(treeTempBlockQueryShort(box(0, 0, -1, 10), near));
+        EXPECT_EQ(near.count, 0u);
+        EXPECT_TRUE(treeTempBlockQueryShort(box(NAN, 0, 10, 10), near));
+        EXPECT_EQ(near.count, 0u);
+        treeTempBlockClear();
+        EXPECT_TRUE(treeTempBlockQueryShort(box(x0, y0, 100, 100), near));
+        EXPECT_EQ(near.count, 0u);
+    }
+    setClassicOrder(false);
+    EXPECT_GT(answered, 2000);
+    EXPECT_GT(nonEmpty, 1000);
+    EXPECT_GT(refused, 100); // crowded cells and large boxes took the listed query
+    numBlock = numNPCs = 0;
+}
+
 TEST_F(Trees, NPCBoxIsAtLeastItsTypeSize)
 {
     numNPCs = 1;
@@ -814,6 +907,31 @@ TEST_F(Trees, AnswersAroundTheBatchSizeComeWholeForEveryKind)
              treeNPCAdd(i);
          },
          [&](const Location_t& b, int sort) { return list(treeTempBlockQuery(b, sort)); }},
+        // the NPC block step's second phase, on the stack while both small walks fit there
+        {"temporary blocks on the stack",
+         [](int i, double x, double y)
+         {
+             setBlock(i, x, y);
+             numBlock = numNPCs = i;
+             NPC[i] = NPC_t();
+             NPC[i].Type = 1;
+             NPC[i].Location = box(x, y, 32, 32);
+             NPC[i].TempBlock = i;
+             treeTempBlockEnable();
+             treeNPCAdd(i);
+         },
+         [&](const Location_t& b, int sort)
+         {
+             TreeRefBatch_t near;
+             std::vector<int> listed = list(treeTempBlockQuery(b, SORTMODE_NONE));
+             if (!treeTempBlockQueryShort(b, near))
+                 return list(treeTempBlockQuery(b, sort));
+             std::vector<int> v(near.refs, near.refs + near.count);
+             EXPECT_EQ(v, listed);
+             if (sort == SORTMODE_ID)
+                 std::sort(v.begin(), v.end());
+             return v;
+         }},
         {"background objects",
          [](int i, double x, double y)
          {
