@@ -159,6 +159,9 @@ struct StdPictureData
     //! the texture's rows by how they let the background through; none:
     //! draw it whole (only found for textures of the picture's own size)
     std::vector<AlphaBand_t> alphaBands;
+    //! textureAux holds the rows of the opaque bands, one band under the
+    //! other, in the target's format (SDL renderer: banded pictures)
+    bool opaqueRowsAux = false;
 
     StdPictureData() = default;
     StdPictureData(StdPictureData&&) = default;

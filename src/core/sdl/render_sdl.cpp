@@ -861,12 +861,55 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
     target.d.opaque = inTargetFormat || (!padded && s_allOpaque(RGBApixels, width, height, pitch));
     target.d.inTargetFormat = inTargetFormat;
     target.d.alphaBands.clear();
+    target.d.opaqueRowsAux = false;
     if (!padded && !target.d.opaque && static_cast<int>(width) == target.w &&
         static_cast<int>(height) == target.h)
+    {
         target.d.alphaBands = findAlphaBands(RGBApixels, width, height, pitch);
+        if (copyFormat)
+            makeOpaqueRows(target, RGBApixels, pitch, copyFormat);
+    }
     m_textureBank.insert(&target);
     target.inited = true;
     return true;
+}
+
+// The opaque bands of a banded picture copied once more, one under the
+// other, into a texture of the target's format: their rows are then copied
+// as they are instead of converted pixel by pixel at every draw.
+void RenderSDL::makeOpaqueRows(StdPicture& target, const uint8_t* pixels, uint32_t pitch, uint32_t format)
+{
+    int64_t rows = 0;
+    for (const AlphaBand_t& band : target.d.alphaBands)
+    {
+        if (band.kind == AlphaBand_t::Opaque)
+            rows += band.rows;
+    }
+    if (rows * target.w < c_minOpaqueRowsTexels)
+        return;
+
+    std::vector<uint8_t> stacked(static_cast<size_t>(rows) * static_cast<size_t>(target.w) * 4);
+    const size_t rowBytes = static_cast<size_t>(target.w) * 4;
+    size_t at = 0;
+    for (const AlphaBand_t& band : target.d.alphaBands)
+    {
+        if (band.kind != AlphaBand_t::Opaque)
+            continue;
+        for (int32_t y = band.top; y < band.top + band.rows; y++, at += rowBytes)
+            std::memcpy(stacked.data() + at, pixels + static_cast<size_t>(y) * pitch, rowBytes);
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceFrom(stacked.data(), target.w, static_cast<int>(rows), 32,
+                                 static_cast<int>(rowBytes), 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    if (!surface)
+        return;
+    SDL_Texture* texture = s_makeTexture(m_gRenderer, surface, format);
+    SDL_FreeSurface(surface);
+    if (!texture)
+        return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    target.d.textureAux = texture;
+    target.d.opaqueRowsAux = true;
 }
 
 uint32_t RenderSDL::opaqueCopyFormat()
@@ -1524,20 +1567,34 @@ bool RenderSDL::drawBanded(const XRenderOp& op, StdPicture& tx)
         return false;
 
     SDL_Texture* t = tx.d.texture;
+    SDL_Texture* rowsAux = tx.d.opaqueRowsAux ? static_cast<SDL_Texture*>(tx.d.textureAux) : nullptr;
+    if (rowsAux)
+        SDL_SetTextureColorMod(rowsAux, op.color.r, op.color.g, op.color.b);
     const int bottom = sy + sh;
+    // where the current band's rows start in the stacked opaque rows
+    int auxTop = 0;
     for (const AlphaBand_t& band : tx.d.alphaBands)
     {
         const int from = std::max(sy, band.top), to = std::min(bottom, band.top + band.rows);
+        const bool copy = band.kind == AlphaBand_t::Opaque;
+        const int bandAux = auxTop;
+        if (copy)
+            auxTop += band.rows;
         if (from >= to || band.kind == AlphaBand_t::Empty)
             continue;
-        const bool copy = band.kind == AlphaBand_t::Opaque;
+        const SDL_Rect dst{op.x, op.y + (from - sy), op.w, to - from};
+        if (copy && rowsAux)
+        {
+            const SDL_Rect src{sx, bandAux + (from - band.top), sw, to - from};
+            SDL_RenderCopy(m_gRenderer, rowsAux, &src, &dst);
+            continue;
+        }
         if (copy != tx.d.copyMode)
         {
             SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             tx.d.copyMode = copy;
         }
         const SDL_Rect src{sx, from, sw, to - from};
-        const SDL_Rect dst{op.x, op.y + (from - sy), op.w, to - from};
         SDL_RenderCopy(m_gRenderer, t, &src, &dst);
     }
     return true;

@@ -158,6 +158,10 @@ public:
     //! The window scale for an output size, target size and scale mode.
     static float scaleFor(int outW, int outH, int targetW, int targetH, int scaleMode);
 
+public:
+    //! Banded pictures whose opaque bands hold fewer texels copy them from the picture itself.
+    static constexpr int64_t c_minOpaqueRowsTexels = 1024;
+
 private:
     // Circles and circle holes share their clipping and queueing.
     void queueCircle(XRenderOp::Kind kind, int cx, int cy, int radius, QzColor color);
@@ -182,6 +186,8 @@ private:
     bool makeTarget(int w, int h);
     // The format opaque pictures are kept in (the target's), or 0 for the pictures' own.
     uint32_t opaqueCopyFormat();
+    // The opaque bands of a banded picture once more in `format`, stacked, as its textureAux.
+    void makeOpaqueRows(StdPicture& target, const uint8_t* pixels, uint32_t pitch, uint32_t format);
     // The picture in the pictures' own format, for the draws other than 1:1 copies.
     SDL_Texture* pictureFormatTexture(StdPicture& tx);
     uint32_t targetFormat();

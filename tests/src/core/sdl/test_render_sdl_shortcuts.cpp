@@ -292,6 +292,11 @@ std::vector<PictureSpec> makeSpecs()
     specs.back().scale = 2;
     specs.push_back(byRows(5, "EEOOMPO"));
     specs.back().scale = 2;
+    // opaque bands large enough to be copied from the target's format, two of
+    // them stacked; one texel short of that and just enough
+    specs.push_back(byRows(40, "EEEE" + std::string(18, 'O') + "MMMMMPPPP" + std::string(9, 'O') + "EEEE"));
+    specs.push_back(byRows(31, "EEEEE" + std::string(33, 'O') + "MMMM"));
+    specs.push_back(byRows(32, "MMMM" + std::string(32, 'O') + "EEEE"));
     return specs;
 }
 
@@ -540,6 +545,21 @@ TEST_F(SdlShortcuts, RandomFramesLookAsOnThePlainPath)
     EXPECT_GT(cut, 20u);
     EXPECT_GT(m_sides[1].render->tiledComposed(), 20u);
     EXPECT_EQ(m_sides[0].render->tiledComposed(), 0u);
+}
+
+TEST_F(SdlShortcuts, LargeOpaqueBandsAreKeptInTheTargetsFormat)
+{
+    // the last three pictures: 27 opaque rows of 40, 33 of 31, 32 of 32
+    const bool expected[] = {true, false, true};
+    for (size_t i = 0; i < 3; i++)
+    {
+        const size_t p = m_specs.size() - 3 + i;
+        SCOPED_TRACE("picture " + std::to_string(p));
+        const StdPicture& fast = m_sides[1].pictures[p];
+        ASSERT_FALSE(fast.d.alphaBands.empty());
+        EXPECT_EQ(fast.d.opaqueRowsAux, expected[i]);
+        EXPECT_FALSE(m_sides[0].pictures[p].d.opaqueRowsAux);
+    }
 }
 
 TEST_F(SdlShortcuts, ThePlainTargetHasTheOldFormatAndTheOtherTheWindows)
