@@ -168,13 +168,22 @@ void runFrames(benchmark::State& state, Session& s)
     // they are in place, as it plays
     for (int i = 0; i < 3; i++)
         frame();
+    const uint32_t leftOut = s.gl ? static_cast<RenderGL&>(*s.render).fillsLeftOut() : 0;
+    const uint32_t cut = s.gl ? static_cast<RenderGL&>(*s.render).fillsCut() : 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         timedFrame();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
 
     if (s.gl)
-        state.counters["gl_draw_calls"] = static_cast<RenderGL&>(*s.render).drawCallsLastFrame();
+    {
+        RenderGL& gl = static_cast<RenderGL&>(*s.render);
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["gl_draw_calls"] = gl.drawCallsLastFrame();
+        // fills a frame that later opaque drawing covers: left out whole, cut
+        state.counters["gl_fills_left_out"] = (gl.fillsLeftOut() - leftOut) / frames;
+        state.counters["gl_fills_cut"] = (gl.fillsCut() - cut) / frames;
+    }
     else
         // the present copied the whole target into the window, one to one
         state.counters["present_scale"] = static_cast<RenderSDL&>(*s.render).windowScale();

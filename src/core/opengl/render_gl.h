@@ -21,6 +21,7 @@
 #include "core/opengl/gl_planes.h"
 #include "core/opengl/gl_program_object.h"
 #include "core/render.h"
+#include "core/render_cover.h"
 
 class RenderGL : public AbstractRender_t
 {
@@ -140,6 +141,9 @@ public:
     bool linearPresent() const { return m_linear_present; }
     //! draw calls of the last presented frame
     uint32_t drawCallsLastFrame() const { return m_lastFrameDrawCalls; }
+    //! Fills left out whole since the start, and those cut to what stays visible.
+    uint32_t fillsLeftOut() const { return m_statFillsLeftOut; }
+    uint32_t fillsCut() const { return m_statFillsCut; }
     //! the built-in programs, in creation order (standard, bitmask, no-tint, ...)
     static constexpr int c_builtinPrograms = 12;
     const GLProgramObject& builtinProgram(int i) const;
@@ -183,6 +187,16 @@ private:
     void prepareProgram(GLProgramObject& program, int32_t step);
     //! The context of a draw queued now with `program`.
     DrawContext_t contextFor(GLProgramObject* program, StdPicture* picture);
+
+    /* fills that later opaque drawing covers (render_gl_cover.cpp) */
+    bool tracksCover() const;
+    //! An opaque draw of the opaque batches that paints all of `r` regardless of what lies behind it.
+    void noteCover(const RectI& r, int16_t depth);
+    //! An opaque fill whose six vertices start at `first` in `list`.
+    void noteFill(VertexList& list, size_t first, const RectI& r, int16_t depth);
+    //! Leaves out or cuts the noted fills by the covers of greater depth, before a flush draws them.
+    void cutCoveredFills();
+    void forgetCover();
 
     /* reading the frame (render_gl_multipass.cpp) */
     void bindCurrentBuffer();
@@ -299,4 +313,21 @@ private:
 
     uint32_t m_drawCalls = 0;
     uint32_t m_lastFrameDrawCalls = 0;
+
+    // what the queued opaque drawing covers, since the last flush
+    struct CoverFill
+    {
+        VertexList* list = nullptr;
+        size_t first = 0;
+        CoverRect rect;
+        int16_t depth = 0;
+    };
+    struct Cover
+    {
+        CoverRect rect;
+        int16_t depth = 0;
+    };
+    std::vector<CoverFill> m_coverFills;
+    std::vector<Cover> m_covers;
+    uint32_t m_statFillsLeftOut = 0, m_statFillsCut = 0;
 };

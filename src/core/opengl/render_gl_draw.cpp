@@ -74,7 +74,14 @@ void RenderGL::addShapeRect(int64_t x, int64_t y, int64_t w, int64_t h, QzColor 
         return;
     const int16_t depth = m_render_planes.next();
     const bool opaque = m_use_depth_buffer && color.a == 255;
-    addVertices(listFor(contextFor(program, nullptr), opaque, depth), r, tex, depth, color);
+    VertexList& list = listFor(contextFor(program, nullptr), opaque, depth);
+    const size_t first = list.vertices.size();
+    addVertices(list, r, tex, depth, color);
+    if (opaque && program == &m_program_rect_filled && tracksCover())
+    {
+        noteFill(list, first, r, depth);
+        noteCover(r, depth);
+    }
 }
 
 void RenderGL::renderRect(int x, int y, int w, int h, QzColor color, bool filled)
@@ -237,12 +244,17 @@ void RenderGL::queuePicture(StdPicture& tx, const RectI& dst, const QuadI* rotat
                 const RectF partT(t.l, static_cast<float>(from) * tx.d.hScale, t.r,
                                   static_cast<float>(to) * tx.d.hScale);
                 addVertices(list, QuadI(part), partT, depth, color);
+                if (opaque && band.kind == AlphaBand_t::Opaque && tracksCover())
+                    noteCover(part, depth);
             }
             return;
         }
     }
 
     addVertices(list, quad, t, depth, color);
+    // an opaque picture drawn upright replaces all it covers, at any size
+    if (opaque && !rotated && tx.d.opaque && !tx.d.maskTextureId && tracksCover())
+        noteCover(dst, depth);
     if (tx.l.lightInfo)
         addPictureLights(tx, quad, src, flip, depth);
 }

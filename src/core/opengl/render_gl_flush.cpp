@@ -181,6 +181,7 @@ void RenderGL::flushDrawQueues()
         return;
     m_drawQueued = false;
 
+    cutCoveredFills();
     flushUnorderedDrawQueue();
 
     // what the queued programs read besides their pictures
@@ -236,6 +237,7 @@ void RenderGL::clearDrawQueues()
 {
     m_drawQueued = false;
     m_queues.clear();
+    forgetCover();
 }
 
 void RenderGL::cleanupDrawQueues()

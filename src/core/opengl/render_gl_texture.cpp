@@ -157,6 +157,19 @@ void RenderGL::loadTextureCommon(StdPicture& target, uint32_t w, uint32_t h, uin
         target.d.alphaBands.clear();
         if (static_cast<int64_t>(w) == target.w && static_cast<int64_t>(h) == target.h)
             target.d.alphaBands = findAlphaBands(pixels, w, h, pitch);
+        target.d.opaque = true;
+        for (uint32_t y = 0; y < h && target.d.opaque; y++)
+        {
+            const uint8_t* row = pixels + size_t(y) * pitch;
+            for (uint32_t x = 0; x < w; x++)
+            {
+                if (row[x * 4 + 3] != 255)
+                {
+                    target.d.opaque = false;
+                    break;
+                }
+            }
+        }
     }
 
     m_textureBank.insert(&target);

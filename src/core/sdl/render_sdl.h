@@ -6,7 +6,7 @@
 #include <set>
 
 #include "core/render.h"
-#include "core/sdl/render_cover.h"
+#include "core/render_cover.h"
 #include "core/sdl/render_queue.h"
 
 #include <SDL2/SDL_rect.h>

@@ -14,8 +14,8 @@
 #include "config/config.h"
 #include "config/config_update.h"
 #include "core/render.h"
+#include "core/render_cover.h"
 #include "core/sdl/picture_convert.h"
-#include "core/sdl/render_cover.h"
 #include "core/sdl/render_sdl.h"
 #include "graphics/scene_gfx/frame_border.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// What is left of a rectangle once later opaque drawing is taken away: the
-// SDL renderer leaves out the parts of an opaque fill that are painted over
+// What is left of a rectangle once later opaque drawing is taken away: both
+// renderers leave out the parts of an opaque fill that are painted over
 // anyway before anything reads them.
 
 #include <cstddef>

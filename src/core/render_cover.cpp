@@ -1,4 +1,4 @@
-#include "core/sdl/render_cover.h"
+#include "core/render_cover.h"
 
 bool coverSubtract(std::vector<CoverRect>& pieces, const CoverRect& c, size_t cap)
 {
