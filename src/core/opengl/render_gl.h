@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <set>
 #include <string>
 
@@ -120,6 +121,8 @@ public:
                          int ySrc, double rotateAngle, FPoint_t* center, unsigned int flip,
                          QzColor color) override;
     void renderTexture(float xDst, float yDst, StdPicture& tx, QzColor color) override;
+    bool renderTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW,
+                            int srcH, int ox, int oy, QzColor color) override;
 
     void getScreenPixels(int x, int y, int w, int h, uint8_t* pixels) override;
     void getScreenPixelsRGBA(int x, int y, int w, int h, uint8_t* pixels) override;
@@ -144,6 +147,8 @@ public:
     //! Fills left out whole since the start, and those cut to what stays visible.
     uint32_t fillsLeftOut() const { return m_statFillsLeftOut; }
     uint32_t fillsCut() const { return m_statFillsCut; }
+    //! Tiled fills composed since the start (each once per size).
+    uint32_t tiledComposed() const { return m_statTiledComposed; }
     //! the built-in programs, in creation order (standard, bitmask, no-tint, ...)
     static constexpr int c_builtinPrograms = 12;
     const GLProgramObject& builtinProgram(int i) const;
@@ -197,6 +202,22 @@ private:
     //! Leaves out or cuts the noted fills by the covers of greater depth, before a flush draws them.
     void cutCoveredFills();
     void forgetCover();
+
+    /* tiled fills composed once per size (render_gl_tiled.cpp) */
+    struct GLTiled
+    {
+        StdPicture* tile = nullptr;
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0, ox = 0, oy = 0, w = 0, h = 0;
+        uint64_t usedFrame = 0;
+        // the flush it was last queued before
+        uint64_t usedFlush = 0;
+        StdPicture composed;
+    };
+    GLTiled* composeTiled(StdPicture& tx, int srcX, int srcY, int srcW, int srcH, int ox, int oy, int w,
+                          int h);
+    void releaseTiled(GLTiled& e);
+    //! The composed pictures of `tile` (of every picture with none) go.
+    void dropTiled(const StdPicture* tile);
 
     /* reading the frame (render_gl_multipass.cpp) */
     void bindCurrentBuffer();
@@ -330,4 +351,9 @@ private:
     std::vector<CoverFill> m_coverFills;
     std::vector<Cover> m_covers;
     uint32_t m_statFillsLeftOut = 0, m_statFillsCut = 0;
+
+    std::list<GLTiled> m_tiled;
+    // flushes so far
+    uint64_t m_flushCount = 0;
+    uint32_t m_statTiledComposed = 0;
 };

@@ -180,6 +180,8 @@ void RenderGL::flushDrawQueues()
     if (!m_drawQueued || !m_gContext)
         return;
     m_drawQueued = false;
+    // from here on nothing queued refers to a composed tiled fill
+    m_flushCount++;
 
     cutCoveredFills();
     flushUnorderedDrawQueue();

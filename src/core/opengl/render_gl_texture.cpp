@@ -199,6 +199,7 @@ void RenderGL::unloadTexture(StdPicture& tx)
     // queued draws may name the picture: they are drawn while it still has its texture
     if (m_drawQueued)
         flushDrawQueues();
+    dropTiled(&tx);
     m_textureBank.erase(&tx);
     releasePicture(tx);
 }
@@ -216,6 +217,7 @@ void RenderGL::unloadGifTextures()
 void RenderGL::clearAllTextures()
 {
     clearDrawQueues();
+    dropTiled(nullptr);
     for (StdPicture* p : m_textureBank)
         releasePicture(*p);
     m_textureBank.clear();

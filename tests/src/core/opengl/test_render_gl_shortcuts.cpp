@@ -1,5 +1,6 @@
 // The OpenGL renderer's shortcuts (pictures in alpha bands, fills that later
-// opaque drawing covers left out or cut) against its plain path: random
+// opaque drawing covers left out or cut, tiled fills composed once per size)
+// against its plain path: random
 // frames of every kind of draw, drawn once each way, give the same pixels.
 #include <random>
 #include <string>
@@ -249,7 +250,63 @@ TEST_F(GlShortcuts, RandomFramesLookAsOnThePlainPath)
                 where += " (" + std::to_string(i % c_tw) + "," + std::to_string(i / c_tw) + ")";
         ASSERT_EQ(differ, 0) << "pixels that differ:" << where;
     }
-    // the shortcuts were taken: whole fills left out and fills cut
+    // the shortcuts were taken: whole fills left out, fills cut, tiled fills composed
     EXPECT_GT(m_render->fillsLeftOut(), 20u);
     EXPECT_GT(m_render->fillsCut(), 20u);
+    EXPECT_GT(m_render->tiledComposed(), 20u);
+}
+
+// A tiled fill takes one depth for each of its copies: the composed picture
+// stands at the first of them and the rest stay taken. Where the plane's
+// depths run out, the copies at its last depth pass where a later opaque
+// draw of that depth is, so the walk is drawn copy by copy. Plane 10 owns
+// 32 depths.
+TEST_F(GlShortcuts, ATiledFillTakesTheDepthsOfItsCopies)
+{
+    StdPicture half; // 2 x 4 pixels at alpha 128: the ordered lists
+    makePicture(half, 2, 4, std::vector<uint32_t>(8, 0x80FFFF00u));
+    const struct
+    {
+        const char* name;
+        int fillersBefore, copies, fillersAfter;
+        bool composed;
+    } cases[] = {
+        // the last two draws, translucent then opaque, share the last depth only if the copies took theirs
+        {"ten copies, then the plane runs out", 0, 10, 21, true},
+        {"the copies end one short of the last depth", 0, 31, 0, true},
+        {"the last copy would take the last depth", 0, 32, 0, false},
+        {"forty copies", 0, 40, 0, false},
+        {"after other draws, just fitting", 12, 19, 0, true},
+        {"after other draws, one too many", 12, 20, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> got[2];
+        uint32_t composed[2] = {0, 0};
+        for (int fast = 0; fast < 2; fast++)
+        {
+            XRender::g_plainDrawing = fast == 0;
+            beginFrame();
+            m_render->setDrawPlane(10);
+            for (int i = 0; i < c.fillersBefore; i++)
+                m_render->renderRect(100 + i, 80, 1, 1, QzColor(0, 255, 0), true);
+            const uint32_t before = m_render->tiledComposed();
+            DrawTextureTiled(0, 0, 2 * c.copies, 4, half, 0, 0, -1, -1, 0, 0);
+            composed[fast] = m_render->tiledComposed() - before;
+            for (int i = 0; i < c.fillersAfter; i++)
+                m_render->renderRect(100 + i % 20, 70 + i / 20, 1, 1, QzColor(0, 255, 0), true);
+            m_render->renderRect(0, 20, 20, 10, QzColor(255, 0, 0, 128), true);
+            // opaque over both: what the copies and the translucent fill leave on it
+            m_render->renderRect(0, 0, c_tw, 30, QzColor(0, 0, 255), true);
+            got[fast] = readTarget();
+            m_render->repaint();
+        }
+        EXPECT_EQ(composed[0], 0u);
+        EXPECT_EQ(composed[1], c.composed ? 1u : 0u);
+        int differ = 0;
+        for (size_t i = 0; i < got[0].size(); i++)
+            differ += got[0][i] != got[1][i];
+        EXPECT_EQ(differ, 0);
+    }
 }
