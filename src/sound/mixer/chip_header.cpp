@@ -70,7 +70,8 @@ struct VgmSamples_t
 // so no pass reads further than the one before, and that the loop takes time
 // (the library would loop for ever without one sample played).
 bool walkVgmCommands(const uint8_t* p, size_t size, uint64_t at, uint64_t loopAt,
-                     const bool (&chips)[numVgmChips], VgmSamples_t& samples, bool body, std::string& error)
+                     const bool (&chips)[numVgmChips], const char* noChip, VgmSamples_t& samples, bool body,
+                     std::string& error)
 {
     bool loopOnCommand = loopAt == 0;
     bool seekInBody = false;
@@ -92,7 +93,7 @@ bool walkVgmCommands(const uint8_t* p, size_t size, uint64_t at, uint64_t loopAt
                          : c == 0x54                                          ? VgmChip_Ym2151
                                                                               : -1;
         if (chip >= 0 && !chips[chip])
-            return refuse(error, "The VGM stream writes to a chip it gives no clock");
+            return refuse(error, noChip);
         if (c == 0x4F || c == 0x50)
             length = 2;
         else if ((c >= 0x70 && c <= 0x7F) || c == 0x62 || c == 0x63)
@@ -151,12 +152,40 @@ bool walkVgmCommands(const uint8_t* p, size_t size, uint64_t at, uint64_t loopAt
 }
 
 bool checkVgmCommands(const uint8_t* p, size_t size, uint64_t dataStart, uint64_t loopAt,
-                      const bool (&chips)[numVgmChips], std::string& error)
+                      const bool (&chips)[numVgmChips], const char* noChip, std::string& error)
 {
     VgmSamples_t samples;
-    if (!walkVgmCommands(p, size, dataStart, loopAt, chips, samples, false, error))
+    if (!walkVgmCommands(p, size, dataStart, loopAt, chips, noChip, samples, false, error))
         return false;
-    return loopAt == 0 || walkVgmCommands(p, size, loopAt, loopAt, chips, samples, true, error);
+    return loopAt == 0 || walkVgmCommands(p, size, loopAt, loopAt, chips, noChip, samples, true, error);
+}
+
+// The first write to a frequency-modulation chip from `at` (its command byte),
+// 0 for none. The commands are stepped over as the walk above takes them; a
+// stream this cannot step through whole is refused by that walk.
+uint8_t firstFmWrite(const uint8_t* p, size_t size, uint64_t at)
+{
+    while (at < size)
+    {
+        const uint8_t c = p[at];
+        if (c >= 0x51 && c <= 0x54)
+            return c;
+        uint64_t length = 0;
+        if (c == 0x4F || c == 0x50)
+            length = 2;
+        else if (c == 0x61)
+            length = 3;
+        else if (c == 0xE0)
+            length = 5;
+        else if (c == 0x67 && at + 7 <= size)
+            length = 7ull + (le32(p + at + 3) & 0x7FFFFFFF);
+        else if ((c >= 0x70 && c <= 0x8F) || c == 0x62 || c == 0x63)
+            length = 1;
+        else
+            break;
+        at += length;
+    }
+    return 0;
 }
 
 bool checkVgm(const uint8_t* p, size_t size, std::string& error)
@@ -204,6 +233,19 @@ bool checkVgm(const uint8_t* p, size_t size, std::string& error)
     if (!chips[VgmChip_Psg] && !chips[VgmChip_Ym2413] && !chips[VgmChip_Ym2612] && !chips[VgmChip_Ym2151])
         return refuse(error, "The VGM stream names no sound chip");
 
+    // Before version 1.10 one clock served every frequency-modulation chip,
+    // and the library picks the chip from the stream's first write to one. A
+    // first write to the YM2151, which it does not play, leaves it driving
+    // none: a later write to the YM2612 reaches a chip it never set up and
+    // ends the process. Such a stream is refused if it writes to either.
+    const char* noChip = "The VGM stream writes to a chip it gives no clock";
+    if (version < 0x110 && chips[VgmChip_Ym2413] && firstFmWrite(p, size, dataStart) == 0x54)
+    {
+        chips[VgmChip_Ym2413] = chips[VgmChip_Ym2612] = false;
+        noChip = "The VGM stream, older than version 1.10, writes to the YM2151 before its other "
+                 "frequency-modulation chip";
+    }
+
     // the counts are samples at 44.1 kHz: a day is far longer than any song
     constexpr uint32_t c_maxSamples = 44100u * 60u * 60u * 24u;
     const uint32_t total = le32(p + 0x18);
@@ -212,7 +254,7 @@ bool checkVgm(const uint8_t* p, size_t size, std::string& error)
         return refuse(error, "The VGM sample counts are out of range");
     if ((loop == 0) != (loopField == 0))
         return refuse(error, "The VGM loop has an offset without a length or a length without an offset");
-    return checkVgmCommands(p, size, dataStart, loopField ? 0x1Cull + loopField : 0, chips, error);
+    return checkVgmCommands(p, size, dataStart, loopField ? 0x1Cull + loopField : 0, chips, noChip, error);
 }
 
 bool checkSpc(size_t size, std::string& error)
