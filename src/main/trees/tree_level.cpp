@@ -448,14 +448,16 @@ struct NpcWalkMemo_t
 };
 NpcWalkMemo_t s_npcWalk;
 
-// querySmall of the NPC table's grid, into buf (NpcWalkMemo_t::SIZE entries).
+// querySmall of the NPC table's grid, into buf (at least NpcWalkMemo_t::SIZE
+// entries, all of them written).
 ptrdiff_t s_npcSmallWalk(raw_ref_t* buf, const cell_range_t& k)
 {
     const tree_grid_t& grid = s_npc_table.grid();
     NpcWalkMemo_t& memo = s_npcWalk;
+    // whole copies: a fixed size is a few moves, a counted one a call
     if (memo.count >= 0 && memo.stamp == grid.stamp() && memo.cells == k)
     {
-        std::memcpy(buf, memo.refs, sizeof(raw_ref_t) * (size_t)memo.count);
+        std::memcpy(buf, memo.refs, sizeof(memo.refs));
         return memo.count;
     }
     const ptrdiff_t n = grid.querySmall(buf, k);
@@ -464,7 +466,7 @@ ptrdiff_t s_npcSmallWalk(raw_ref_t* buf, const cell_range_t& k)
         return n;
     memo.stamp = grid.stamp();
     memo.cells = k;
-    std::memcpy(memo.refs, buf, sizeof(raw_ref_t) * (size_t)n);
+    std::memcpy(memo.refs, buf, sizeof(memo.refs));
     return n;
 }
 
