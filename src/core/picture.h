@@ -114,6 +114,9 @@ struct AlphaBand_t
     int32_t top = 0;
     int32_t rows = 0;
     Kind kind = Mixed;
+    //! a mixed band drawn in pieces: the first of them and their count (none: blended whole)
+    uint32_t firstPiece = 0;
+    uint32_t pieces = 0;
 
     bool operator==(const AlphaBand_t& o) const { return top == o.top && rows == o.rows && kind == o.kind; }
 };
@@ -131,6 +134,30 @@ std::vector<AlphaBand_t> findAlphaBands(const uint8_t* pixels, uint32_t width, u
                                         uint32_t pitch);
 //! The bands of rows whose kinds are given top to bottom (the same grouping).
 std::vector<AlphaBand_t> alphaBandsOfRows(const std::vector<AlphaBand_t::Kind>& rowKinds);
+
+//! A rectangle of a mixed band whose pixels let the background through
+//! alike (Opaque: all opaque) or must be blended (Mixed); what no piece
+//! covers is transparent.
+struct AlphaPiece_t
+{
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    AlphaBand_t::Kind kind = AlphaBand_t::Mixed;
+};
+
+//! Pieces smaller than this are blended with their neighbours.
+constexpr int64_t c_minAlphaPieceTexels = 64;
+//! At most this many pieces for one picture.
+constexpr size_t c_maxAlphaPieces = 4096;
+
+/*!
+ * Splits the mixed bands of a picture (pixels as for findAlphaBands) into
+ * pieces where that spares blending: each band into strips of rows of one
+ * height, each strip into runs of columns that are transparent (left out),
+ * opaque or mixed. Sets the bands' pieces; returns the pieces, or none (and
+ * the bands untouched) when no band gains or there would be too many.
+ */
+std::vector<AlphaPiece_t> findAlphaPieces(const uint8_t* pixels, uint32_t width, uint32_t height,
+                                          uint32_t pitch, std::vector<AlphaBand_t>& bands);
 
 //! The back-end part; only renderers touch it.
 struct StdPictureData
@@ -159,8 +186,11 @@ struct StdPictureData
     //! the texture's rows by how they let the background through; none:
     //! draw it whole (only found for textures of the picture's own size)
     std::vector<AlphaBand_t> alphaBands;
-    //! textureAux holds the rows of the opaque bands, one band under the
-    //! other, in the target's format (SDL renderer: banded pictures)
+    //! the pieces of the mixed bands drawn in pieces (SDL renderer)
+    std::vector<AlphaPiece_t> alphaPieces;
+    //! textureAux holds the rows of the opaque bands and of the bands drawn
+    //! in pieces, one band under the other, in the target's format (SDL
+    //! renderer: banded pictures)
     bool opaqueRowsAux = false;
 
     StdPictureData() = default;

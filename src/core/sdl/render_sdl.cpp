@@ -861,13 +861,31 @@ bool RenderSDL::loadTextureInternal(StdPicture& target, uint32_t width, uint32_t
     target.d.opaque = inTargetFormat || (!padded && s_allOpaque(RGBApixels, width, height, pitch));
     target.d.inTargetFormat = inTargetFormat;
     target.d.alphaBands.clear();
+    target.d.alphaPieces.clear();
     target.d.opaqueRowsAux = false;
     if (!padded && !target.d.opaque && static_cast<int>(width) == target.w &&
         static_cast<int>(height) == target.h)
     {
         target.d.alphaBands = findAlphaBands(RGBApixels, width, height, pitch);
         if (copyFormat)
+        {
+            // Mixed bands may go in pieces, whose opaque ones are copied
+            // from the target's format too; rows all mixed are one band then.
+            const bool oneBand = target.d.alphaBands.empty();
+            if (oneBand)
+                target.d.alphaBands.push_back({0, static_cast<int32_t>(height), AlphaBand_t::Mixed});
+            if (width >= c_minPiecedWidth)
+                target.d.alphaPieces = findAlphaPieces(RGBApixels, width, height, pitch, target.d.alphaBands);
             makeOpaqueRows(target, RGBApixels, pitch, copyFormat);
+            if (!target.d.opaqueRowsAux && !target.d.alphaPieces.empty())
+            {
+                for (AlphaBand_t& band : target.d.alphaBands)
+                    band.firstPiece = band.pieces = 0;
+                target.d.alphaPieces.clear();
+            }
+            if (oneBand && target.d.alphaPieces.empty())
+                target.d.alphaBands.clear();
+        }
     }
     m_textureBank.insert(&target);
     target.inited = true;
@@ -882,7 +900,7 @@ void RenderSDL::makeOpaqueRows(StdPicture& target, const uint8_t* pixels, uint32
     int64_t rows = 0;
     for (const AlphaBand_t& band : target.d.alphaBands)
     {
-        if (band.kind == AlphaBand_t::Opaque)
+        if (rowsInAux(band))
             rows += band.rows;
     }
     if (rows * target.w < c_minOpaqueRowsTexels)
@@ -893,7 +911,7 @@ void RenderSDL::makeOpaqueRows(StdPicture& target, const uint8_t* pixels, uint32
     size_t at = 0;
     for (const AlphaBand_t& band : target.d.alphaBands)
     {
-        if (band.kind != AlphaBand_t::Opaque)
+        if (!rowsInAux(band))
             continue;
         for (int32_t y = band.top; y < band.top + band.rows; y++, at += rowBytes)
             std::memcpy(stacked.data() + at, pixels + static_cast<size_t>(y) * pitch, rowBytes);
@@ -1578,10 +1596,15 @@ bool RenderSDL::drawBanded(const XRenderOp& op, StdPicture& tx)
         const int from = std::max(sy, band.top), to = std::min(bottom, band.top + band.rows);
         const bool copy = band.kind == AlphaBand_t::Opaque;
         const int bandAux = auxTop;
-        if (copy)
+        if (rowsInAux(band))
             auxTop += band.rows;
         if (from >= to || band.kind == AlphaBand_t::Empty)
             continue;
+        if (band.pieces && rowsAux)
+        {
+            drawPieces(op, tx, band, bandAux, from, to, sx, sy, rowsAux);
+            continue;
+        }
         const SDL_Rect dst{op.x, op.y + (from - sy), op.w, to - from};
         if (copy && rowsAux)
         {
@@ -1598,6 +1621,38 @@ bool RenderSDL::drawBanded(const XRenderOp& op, StdPicture& tx)
         SDL_RenderCopy(m_gRenderer, t, &src, &dst);
     }
     return true;
+}
+
+// The rows [from, to) of a mixed band drawn in pieces, each cut to the
+// source rectangle: opaque pieces copied from the rows kept in the target's
+// format, mixed ones blended, transparent columns left out.
+void RenderSDL::drawPieces(const XRenderOp& op, StdPicture& tx, const AlphaBand_t& band, int bandAux,
+                           int from, int to, int sx, int sy, SDL_Texture* rowsAux)
+{
+    SDL_Texture* t = tx.d.texture;
+    const int right = sx + op.w;
+    for (uint32_t i = band.firstPiece; i < band.firstPiece + band.pieces; i++)
+    {
+        const AlphaPiece_t& p = tx.d.alphaPieces[i];
+        const int y0 = std::max(from, p.y), y1 = std::min(to, p.y + p.h);
+        const int x0 = std::max(sx, p.x), x1 = std::min(right, p.x + p.w);
+        if (y0 >= y1 || x0 >= x1)
+            continue;
+        const SDL_Rect dst{op.x + (x0 - sx), op.y + (y0 - sy), x1 - x0, y1 - y0};
+        if (p.kind == AlphaBand_t::Opaque)
+        {
+            const SDL_Rect src{x0, bandAux + (y0 - band.top), x1 - x0, y1 - y0};
+            SDL_RenderCopy(m_gRenderer, rowsAux, &src, &dst);
+            continue;
+        }
+        if (tx.d.copyMode)
+        {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            tx.d.copyMode = false;
+        }
+        const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderCopy(m_gRenderer, t, &src, &dst);
+    }
 }
 
 // A half-size texture drawn at 1:1: each odd edge of the source falls in the

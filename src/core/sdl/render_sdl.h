@@ -161,6 +161,9 @@ public:
 public:
     //! Banded pictures whose opaque bands hold fewer texels copy them from the picture itself.
     static constexpr int64_t c_minOpaqueRowsTexels = 1024;
+    //! Narrower pictures keep their mixed bands whole: their draws are too
+    //! small to gain from pieces what their rows kept twice cost.
+    static constexpr uint32_t c_minPiecedWidth = 128;
 
 private:
     // Circles and circle holes share their clipping and queueing.
@@ -183,6 +186,13 @@ private:
     void drawHalfPicture(const XRenderOp& op, SDL_Texture* tx);
     // Draws an upright 1:1 picture band by band; false when it does not apply.
     bool drawBanded(const XRenderOp& op, StdPicture& tx);
+    void drawPieces(const XRenderOp& op, StdPicture& tx, const AlphaBand_t& band, int bandAux, int from,
+                    int to, int sx, int sy, SDL_Texture* rowsAux);
+    //! The band's rows are among the rows kept in the target's format.
+    static bool rowsInAux(const AlphaBand_t& band)
+    {
+        return band.kind == AlphaBand_t::Opaque || (band.kind == AlphaBand_t::Mixed && band.pieces > 0);
+    }
     bool makeTarget(int w, int h);
     // The format opaque pictures are kept in (the target's), or 0 for the pictures' own.
     uint32_t opaqueCopyFormat();

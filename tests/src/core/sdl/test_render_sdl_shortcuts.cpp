@@ -3,6 +3,7 @@
 // against its plain path: random frames of every kind of draw, drawn by two
 // renderers side by side, give the same pixels. Also the two pure parts on
 // their own: the alpha bands of a picture and the cover subtraction.
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -104,6 +105,120 @@ TEST(AlphaBands, RowsAreGroupedByHowTheyLetTheBackgroundThrough)
     padded[12 + 3] = 0, padded[12 + 7] = 0;
     EXPECT_TRUE(findAlphaBands(padded.data(), 2, 2, 12).empty()) << "rows shorter than a band";
     EXPECT_TRUE(findAlphaBands(nullptr, 4, 4, 16).empty());
+}
+
+// Mixed bands in pieces: every texel that is not transparent lies in exactly
+// one piece of its band, an opaque piece holds opaque texels only, and a
+// band is split only where that spares most of its blending.
+TEST(AlphaPieces, CoverWhatIsNotTransparentOnce)
+{
+    std::mt19937 rng(11);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int pieced = 0;
+    for (int round = 0; round < 300; round++)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int w = rnd(1, 300), h = rnd(1, 120);
+        // hills: each column empty above a height and opaque below it; blobs;
+        // partial alpha at some edges
+        std::vector<int> height(static_cast<size_t>(w));
+        int at = rnd(0, h);
+        for (int& v : height)
+            v = at = std::max(0, std::min(h, at + rnd(-3, 3)));
+        const int shape = rnd(0, 2);
+        std::vector<uint8_t> px(static_cast<size_t>(w * h * 4), 0x40);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+            {
+                uint8_t a = y >= height[static_cast<size_t>(x)] ? 255 : 0;
+                if (shape == 1 && (x / 9 + y / 7) % 3 == 0)
+                    a = 0;
+                if (shape == 2 && rnd(0, 40) == 0)
+                    a = static_cast<uint8_t>(rnd(0, 255));
+                if (y == height[static_cast<size_t>(x)] && x % 5 == 0)
+                    a = 128;
+                px[static_cast<size_t>((y * w + x) * 4 + 3)] = a;
+            }
+        std::vector<Band> bands = findAlphaBands(px.data(), uint32_t(w), uint32_t(h), uint32_t(w) * 4);
+        if (bands.empty())
+            bands.push_back({0, h, Band::Mixed});
+        const std::vector<Band> before = bands;
+        const std::vector<AlphaPiece_t> pieces =
+            findAlphaPieces(px.data(), uint32_t(w), uint32_t(h), uint32_t(w) * 4, bands);
+        ASSERT_EQ(bands.size(), before.size());
+        uint32_t next = 0;
+        for (size_t b = 0; b < bands.size(); b++)
+        {
+            const Band& band = bands[b];
+            ASSERT_TRUE(band == before[b]);
+            if (!band.pieces)
+                continue;
+            ASSERT_EQ(band.kind, Band::Mixed);
+            ASSERT_EQ(band.firstPiece, next) << "the bands' pieces follow one another";
+            next += band.pieces;
+            ASSERT_LE(next, pieces.size());
+            std::vector<int> covered(static_cast<size_t>(w * band.rows), 0);
+            int64_t blended = 0;
+            for (uint32_t i = band.firstPiece; i < next; i++)
+            {
+                const AlphaPiece_t& p = pieces[i];
+                ASSERT_TRUE(p.w > 0 && p.h > 0 && p.x >= 0 && p.x + p.w <= w && p.y >= band.top &&
+                            p.y + p.h <= band.top + band.rows)
+                    << "piece " << i;
+                if (p.kind == Band::Mixed)
+                    blended += int64_t(p.w) * p.h;
+                for (int y = p.y; y < p.y + p.h; y++)
+                    for (int x = p.x; x < p.x + p.w; x++)
+                    {
+                        covered[static_cast<size_t>((y - band.top) * w + x)]++;
+                        if (p.kind == Band::Opaque)
+                        {
+                            ASSERT_EQ(px[static_cast<size_t>((y * w + x) * 4 + 3)], 255) << x << "," << y;
+                        }
+                    }
+            }
+            for (int y = band.top; y < band.top + band.rows; y++)
+                for (int x = 0; x < w; x++)
+                {
+                    const int n = covered[static_cast<size_t>((y - band.top) * w + x)];
+                    ASSERT_LE(n, 1) << "pieces overlap at " << x << "," << y;
+                    if (px[static_cast<size_t>((y * w + x) * 4 + 3)] != 0)
+                    {
+                        ASSERT_EQ(n, 1) << "left out at " << x << "," << y;
+                    }
+                }
+            EXPECT_LT(blended, int64_t(w) * band.rows) << "blends the whole band";
+            pieced++;
+        }
+        EXPECT_EQ(next, pieces.size());
+    }
+    EXPECT_GT(pieced, 50);
+
+    // a band of one kind has no pieces; nor one without any gain (columns alike in pairs)
+    std::vector<uint8_t> stripes(64 * 16 * 4, 0);
+    for (size_t i = 0; i < 64 * 16; i++)
+        stripes[i * 4 + 3] = (i % 64) % 2 ? 255 : 0;
+    std::vector<Band> one{{0, 16, Band::Mixed}};
+    EXPECT_TRUE(findAlphaPieces(stripes.data(), 64, 16, 64 * 4, one).empty());
+    EXPECT_EQ(one[0].pieces, 0u);
+    std::vector<Band> opaque{{0, 16, Band::Opaque}};
+    EXPECT_TRUE(findAlphaPieces(stripes.data(), 64, 16, 64 * 4, opaque).empty());
+
+    // Too many pieces: a checkerboard of opaque and transparent squares of 8
+    // over 4096 columns and 270 rows gains only in strips of 8 rows, with
+    // some 8,700 pieces; none are kept.
+    const int bw = 4096, bh = 270;
+    std::vector<uint8_t> squares(static_cast<size_t>(bw * bh * 4), 0);
+    for (int y = 0; y < bh; y++)
+        for (int x = 0; x < bw; x++)
+            squares[static_cast<size_t>((y * bw + x) * 4 + 3)] = ((x % 16 < 8) == (y % 16 < 8)) ? 255 : 0;
+    std::vector<Band> many{{0, bh, Band::Mixed}};
+    EXPECT_TRUE(findAlphaPieces(squares.data(), bw, bh, bw * 4, many).empty());
+    EXPECT_EQ(many[0].pieces, 0u);
+    // the same squares over 256 columns stay within the cap
+    std::vector<Band> fewer{{0, bh, Band::Mixed}};
+    EXPECT_FALSE(findAlphaPieces(squares.data(), 256, bh, bw * 4, fewer).empty());
+    EXPECT_GT(fewer[0].pieces, 0u);
 }
 
 // Decoded pictures reach a texture's byte order by moving bytes in place:
@@ -292,6 +407,35 @@ std::vector<PictureSpec> makeSpecs()
     specs.back().scale = 2;
     specs.push_back(byRows(5, "EEOOMPO"));
     specs.back().scale = 2;
+    // 2D shapes whose mixed rows go in pieces (wide enough for them): hills (an edge that climbs
+    // and falls across empty and opaque rows, partial alpha at some of its
+    // texels) and a sprite of mixed rows only, transparent at both sides
+    {
+        PictureSpec s{140, 36, {}};
+        for (int y = 0; y < s.h; y++)
+            for (int x = 0; x < s.w; x++)
+            {
+                const int top = 6 + (x < 70 ? x / 6 : (140 - x) / 6);
+                uint32_t a = y >= top ? 255 : 0;
+                if (y == top && x % 5 == 0)
+                    a = 128;
+                s.px.push_back(colour(x, y, a));
+            }
+        specs.push_back(s);
+    }
+    {
+        PictureSpec s{130, 40, {}};
+        for (int y = 0; y < s.h; y++)
+            for (int x = 0; x < s.w; x++)
+            {
+                const int edge = std::min(x, s.w - 1 - x);
+                uint32_t a = edge < 6 ? 0 : edge < 8 ? 100 : 255;
+                if (y < 3 && x > 70)
+                    a = 0;
+                s.px.push_back(colour(x, y, a));
+            }
+        specs.push_back(s);
+    }
     // opaque bands large enough to be copied from the target's format, two of
     // them stacked; one texel short of that and just enough
     specs.push_back(byRows(40, "EEEE" + std::string(18, 'O') + "MMMMMPPPP" + std::string(9, 'O') + "EEEE"));
@@ -615,4 +759,49 @@ TEST_F(SdlShortcuts, TiledHalfSizeCopiesOverAFillLookAsOnThePlainPath)
         ASSERT_EQ(got[1], got[0]);
     }
     EXPECT_GT(m_sides[1].render->tiledComposed(), 100u);
+}
+
+// The pictures with mixed bands in pieces (the hills and the sprite), drawn
+// from source rectangles that cut pieces at every side, at places the target
+// cuts, plain and tinted, over a patterned background: as on the plain path.
+TEST_F(SdlShortcuts, MixedBandsInPiecesLookAsOnThePlainPath)
+{
+    const size_t hills = m_specs.size() - 5, sprite = m_specs.size() - 4;
+    for (size_t p : {hills, sprite})
+    {
+        EXPECT_FALSE(m_sides[1].pictures[p].d.alphaPieces.empty()) << "picture " << p;
+        EXPECT_TRUE(m_sides[0].pictures[p].d.alphaPieces.empty()) << "picture " << p;
+    }
+    int round = 0;
+    for (size_t p : {hills, sprite})
+        for (int sx : {0, 1, 9, 30})
+            for (int sy : {0, 2, 11, 20})
+                for (int cut : {0, 3})
+                    for (int at : {0, 1, 2})
+                    {
+                        SCOPED_TRACE("round " + std::to_string(round++));
+                        std::vector<uint32_t> got[2];
+                        for (int i = 0; i < 2; i++)
+                        {
+                            Side& s = m_sides[i];
+                            StdPicture& pic = s.pictures[p];
+                            s.use();
+                            s.render->setTargetTexture();
+                            s.render->clearBuffer();
+                            s.render->resetViewport();
+                            for (int k = 0; k < 12; k++)
+                                s.render->renderRect(k * 10, 0, 5, c_th,
+                                                     QzColor(uint8_t(k * 20), 90, uint8_t(255 - k * 20)),
+                                                     true);
+                            const int x = at == 0   ? 10
+                                          : at == 1 ? -7
+                                                    : c_tw - 30,
+                                      y = at == 2 ? c_th - 20 : 5;
+                            const QzColor tint = cut ? QzColor(200, 120, 255) : QzColor();
+                            s.render->renderTexture(double(x), double(y), double(pic.w - sx - cut),
+                                                    double(pic.h - sy - cut), pic, sx, sy, tint);
+                            got[i] = target(s);
+                        }
+                        ASSERT_EQ(got[1], got[0]);
+                    }
 }
