@@ -176,18 +176,21 @@ void Data::init_from_mem(const unsigned char* bytes, size_t size)
     ownsBuffer = false;
 }
 
-SDL_RWops* open_file(const char* path, const char* mode)
+bool g_sizeFromOpening = true;
+
+namespace
 {
-    if (!path || !mode)
-        return nullptr;
-    FILE* f = PlatformFs::openStdFile(path, mode);
-    if (!f)
-    {
-        const int error = errno;
-        if (!s_missing(error))
-            pLogWarning("Cannot open [%s]: %s", path, s_openProblem(error).c_str());
-        return nullptr;
-    }
+// Says why a file that is there did not open; a missing one is left to the caller.
+void s_reportOpenFailure(const char* path)
+{
+    const int error = errno;
+    if (!s_missing(error))
+        pLogWarning("Cannot open [%s]: %s", path, s_openProblem(error).c_str());
+}
+
+// The stream over a file just opened; null (with a warning) when it is too long to read.
+SDL_RWops* s_streamOf(FILE* f, const char* path, const char* mode)
+{
     if (mode[0] == 'r' && !std::strchr(mode, '+') && s_streamSize(f) > s_maxFileSize)
     {
         pLogWarning("Cannot read [%s]: %s", path, s_tooLarge);
@@ -198,6 +201,20 @@ SDL_RWops* open_file(const char* path, const char* mode)
     if (!stream)
         std::fclose(f);
     return stream;
+}
+} // namespace
+
+SDL_RWops* open_file(const char* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    FILE* f = PlatformFs::openStdFile(path, mode);
+    if (!f)
+    {
+        s_reportOpenFailure(path);
+        return nullptr;
+    }
+    return s_streamOf(f, path, mode);
 }
 
 std::string readProblem(const std::string& path)
@@ -223,11 +240,44 @@ FILE* utf8_fopen(const char* path, const char* mode)
 
 Data load_file(const char* path)
 {
-    SDL_RWops* stream = open_file(path, "rb");
-    if (!stream)
-        return Data();
+    if (!g_sizeFromOpening || !path)
+    {
+        SDL_RWops* stream = open_file(path, "rb");
+        if (!stream)
+            return Data();
 
-    Data d = load_file(stream, path);
+        Data d = load_file(stream, path);
+        SDL_RWclose(stream);
+        return d;
+    }
+
+    // A regular file's size comes from the opening's own check, and the file
+    // is read unbuffered, by one call into the buffer: four system calls
+    // instead of a dozen seeks and checks (the pack's thousands of pictures
+    // are read at every start). Anything else is read as any stream.
+    int64_t size = -1;
+    FILE* f = PlatformFs::openStdFile(path, "rb", size);
+    if (!f)
+    {
+        s_reportOpenFailure(path);
+        return Data();
+    }
+    if (size > s_maxFileSize)
+    {
+        pLogWarning("Cannot read [%s]: %s", path, s_tooLarge);
+        std::fclose(f);
+        return Data();
+    }
+    if (size >= 0)
+        std::setvbuf(f, nullptr, _IONBF, 0);
+    SDL_RWops* stream = size >= 0 ? SDL_RWFromFP(f, SDL_TRUE) : s_streamOf(f, path, "rb");
+    if (!stream)
+    {
+        if (size >= 0)
+            std::fclose(f);
+        return Data();
+    }
+    Data d = size >= 0 ? s_loadKnownSize(stream, path, size) : load_file(stream, path);
     SDL_RWclose(stream);
     return d;
 }

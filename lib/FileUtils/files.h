@@ -54,6 +54,9 @@ std::string readProblem(const std::string& path);
 FILE* utf8_fopen(const char* path, const char* mode);
 
 Data load_file(const char* path);
+//! False: load_file(path) finds a file's size by seeking to its end and reads
+//! it buffered, as it reads any stream (the tests compare both ways).
+extern bool g_sizeFromOpening;
 Data load_file(SDL_RWops* stream, const char* name);
 IniProcessing load_ini(const std::string& path);
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ std::string makePrivateTempFolder(const std::string& prefix);
 //! A standard I/O stream for a UTF-8 path with an fopen-style mode. A folder
 //! is no file: opened for reading it gives no stream (errno EISDIR).
 FILE* openStdFile(const char* path, const char* mode);
+//! The same, also giving the size in bytes of a regular file opened for
+//! reading, from the check the opening makes anyway; -1 for anything else.
+FILE* openStdFile(const char* path, const char* mode, int64_t& regularSize);
 
 //! A read-only mapping of a whole file.
 struct MappedFile_t

@@ -389,6 +389,13 @@ std::string fullPath(const std::string& path)
 
 FILE* openStdFile(const char* path, const char* mode)
 {
+    int64_t regularSize = -1;
+    return openStdFile(path, mode, regularSize);
+}
+
+FILE* openStdFile(const char* path, const char* mode, int64_t& regularSize)
+{
+    regularSize = -1;
     if (!path || !mode)
         return nullptr;
     FILE* f = std::fopen(path, mode);
@@ -397,11 +404,16 @@ FILE* openStdFile(const char* path, const char* mode)
     if (f && mode[0] == 'r' && !std::strchr(mode, '+'))
     {
         struct stat st;
-        if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode))
+        if (::fstat(::fileno(f), &st) == 0)
         {
-            std::fclose(f);
-            errno = EISDIR;
-            return nullptr;
+            if (S_ISDIR(st.st_mode))
+            {
+                std::fclose(f);
+                errno = EISDIR;
+                return nullptr;
+            }
+            if (S_ISREG(st.st_mode))
+                regularSize = static_cast<int64_t>(st.st_size);
         }
     }
     return f;

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using TestSupport::TempDir;
 
@@ -203,6 +205,78 @@ TEST(FilesOpen, WhatCannotBeReadIsSaidOnce)
             ASSERT_GT(log.size(), 9u) << log;
             EXPECT_EQ(log.substr(9, expected.size()), expected) << log;
         }
+    }
+}
+
+// A regular file is read by the size its opening found, unbuffered; every
+// other path as any stream. Both ways give the same bytes and say the same in
+// the log, for files around the standard I/O buffer's size, an empty one,
+// links, a folder, a device, a missing file and one too long to read.
+TEST(FilesLoad, TheSizeOfTheOpeningReadsAsTheStreamWay)
+{
+    TempDir tmp;
+    std::string bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes.push_back(static_cast<char>((i * 7919) >> 3));
+    std::vector<std::string> paths;
+    for (size_t n :
+         {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(4097), size_t(8193), size_t(70000)})
+        paths.push_back(tmp.write("f" + std::to_string(n), bytes.substr(0, n)));
+    tmp.mkdirs("folder");
+    paths.push_back(tmp / "folder");
+    paths.push_back(tmp / "missing");
+    ASSERT_EQ(::symlink((tmp / "f4097").c_str(), (tmp / "link").c_str()), 0);
+    paths.push_back(tmp / "link");
+    ASSERT_EQ(::symlink((tmp / "folder").c_str(), (tmp / "folder-link").c_str()), 0);
+    paths.push_back(tmp / "folder-link");
+    ASSERT_EQ(::symlink((tmp / "nowhere").c_str(), (tmp / "dangling").c_str()), 0);
+    paths.push_back(tmp / "dangling");
+    paths.push_back("/dev/null");
+    {
+        const std::string large = tmp / "large";
+        const int fd = ::open(large.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, INT64_C(0x80000000)), 0); // holes only
+        ::close(fd);
+        paths.push_back(large);
+    }
+
+    // what the log says, without the times
+    const auto loaded = [](const std::string& path, bool bySize, std::string& log)
+    {
+        TempDir logs;
+        g_pLogGlobalSetup.logsDirDefault = logs / "logs";
+        g_pLogGlobalSetup.logLevel = Qel_LogLevel::Debug;
+        LoadLogSettings(true, false);
+        Files::g_sizeFromOpening = bySize;
+        Files::Data d = Files::load_file(path.c_str());
+        Files::g_sizeFromOpening = true;
+        CloseLog();
+        log.clear();
+        const std::string text = TempDir::read(getLogFilePath());
+        for (size_t at = 0; at < text.size();)
+        {
+            size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            log += text.substr(std::min(at + 9, end), end - std::min(at + 9, end));
+            at = end;
+        }
+        return d;
+    };
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        std::string plainLog, bySizeLog;
+        const Files::Data plain = loaded(path, false, plainLog);
+        const Files::Data bySize = loaded(path, true, bySizeLog);
+        ASSERT_EQ(bySize.byteCount, plain.byteCount);
+        if (plain.byteCount >= 0)
+        {
+            ASSERT_NE(bySize.buffer, nullptr);
+            // the zero byte after the data included
+            EXPECT_EQ(std::memcmp(bySize.buffer, plain.buffer, static_cast<size_t>(plain.byteCount) + 1), 0);
+        }
+        EXPECT_EQ(bySizeLog, plainLog);
     }
 }
 
