@@ -43,6 +43,19 @@ public:
     //! Decodes and uploads now.
     static void lazyLoad(StdPicture& target);
     static void lazyPreLoad(StdPicture& target);
+    /*!
+     * Decodes the files of the listed pictures ahead, several at once, for the
+     * lazyLoad calls that follow: each takes its picture's decoded image
+     * instead of decoding it then, and everything else it does stays as it
+     * was, in the same order. At most c_prefetchBytes of decoded pixels are
+     * held ahead; the pictures past them decode when loaded, as always.
+     */
+    static void lazyPrefetch(const std::vector<StdPicture*>& pictures);
+    //! Frees what was decoded ahead and not taken.
+    static void lazyPrefetchDrop();
+    //! False: lazyPrefetch decodes nothing ahead (the tests compare both ways).
+    static bool g_prefetchDecoding;
+    static constexpr size_t c_prefetchBytes = size_t(24) << 20;
     static size_t lazyLoadedBytes();
     static void lazyLoadedBytesReset();
     //! Uploads pixels made in memory (bytes blue, green, red, alpha).

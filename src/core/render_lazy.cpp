@@ -2,8 +2,12 @@
 // draw decodes, masks, scales and uploads them.
 #include <SDL2/SDL_rwops.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <FreeImage.h>
@@ -19,6 +23,39 @@
 #include "core/render.h"
 
 uint32_t AbstractRender_t::m_frameCount = 0;
+bool AbstractRender_t::g_prefetchDecoding = true;
+
+namespace
+{
+// An image decoded ahead, with the bytes it was decoded from.
+struct Prefetched_t
+{
+    const StdPicture* picture = nullptr;
+    const unsigned char* raw = nullptr;
+    int64_t rawBytes = -1;
+    FIBITMAP* image = nullptr;
+};
+
+// Filled and emptied by the thread that loads the pictures.
+std::vector<Prefetched_t> s_prefetched;
+
+// The image decoded ahead for the picture's present bytes, taken from the
+// list; null when there is none.
+FIBITMAP* s_takePrefetched(const StdPicture& target)
+{
+    for (Prefetched_t& p : s_prefetched)
+    {
+        if (p.picture != &target || !p.image)
+            continue;
+        FIBITMAP* image = p.image;
+        p.image = nullptr;
+        if (p.raw == target.l.raw.buffer && p.rawBytes == target.l.raw.byteCount)
+            return image;
+        GraphicsHelps::closeImage(image);
+    }
+    return nullptr;
+}
+} // namespace
 
 namespace
 {
@@ -275,7 +312,9 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
         target.l.decodeRetryFrame = m_frameCount + c_decodeRetryFrames;
     };
 
-    FIBITMAP* image = GraphicsHelps::loadImage(target.l.raw);
+    FIBITMAP* image = s_takePrefetched(target);
+    if (!image)
+        image = GraphicsHelps::loadImage(target.l.raw);
     if (!image)
     {
         failed("Lazy-decompress has failed: invalid image data", nullptr);
@@ -452,6 +491,79 @@ void AbstractRender_t::lazyPreLoad(StdPicture& target)
 {
     if (!target.hasTexture() && target.l.lazyLoaded)
         lazyLoad(target);
+}
+
+void AbstractRender_t::lazyPrefetch(const std::vector<StdPicture*>& pictures)
+{
+    lazyPrefetchDrop();
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (!g_prefetchDecoding || !g_render || cores < 2)
+        return;
+
+    // what lazyLoad would decode now, each once, up to the budget
+    size_t bytes = 0;
+    for (StdPicture* p : pictures)
+    {
+        if (!p || !p->inited || !p->l.lazyLoaded || p->hasTexture() || p->l.raw.byteCount <= 0 ||
+            (p->l.decodeFailed && m_frameCount < p->l.decodeRetryFrame))
+            continue;
+        if (std::any_of(s_prefetched.begin(), s_prefetched.end(),
+                        [p](const Prefetched_t& q) { return q.picture == p; }))
+            continue;
+        const size_t size = size_t(std::max(p->w, 1)) * size_t(std::max(p->h, 1)) * 4;
+        if (bytes + size > c_prefetchBytes)
+            continue;
+        bytes += size;
+        Prefetched_t q;
+        q.picture = p;
+        q.raw = p->l.raw.buffer;
+        q.rawBytes = p->l.raw.byteCount;
+        s_prefetched.push_back(q);
+    }
+    if (s_prefetched.size() < 2)
+    {
+        s_prefetched.clear();
+        return;
+    }
+
+    // Decoding reads only the bytes and makes a new image, so the pictures
+    // decode side by side; the uploads stay with the caller, in its order.
+    std::atomic<size_t> next(0);
+    const auto decode = [&next]()
+    {
+        for (size_t i = next++; i < s_prefetched.size(); i = next++)
+        {
+            Prefetched_t& q = s_prefetched[i];
+            Files::Data raw;
+            raw.init_from_mem(q.raw, static_cast<size_t>(q.rawBytes));
+            q.image = GraphicsHelps::loadImage(raw);
+        }
+    };
+    const size_t helpers = std::min<size_t>({cores, 4, s_prefetched.size()}) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; i++)
+    {
+        // without a helper the calling thread decodes the rest itself
+        try
+        {
+            threads.emplace_back(decode);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+    }
+    decode();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void AbstractRender_t::lazyPrefetchDrop()
+{
+    for (Prefetched_t& p : s_prefetched)
+        GraphicsHelps::closeImage(p.image);
+    s_prefetched.clear();
 }
 
 size_t AbstractRender_t::lazyLoadedBytes()

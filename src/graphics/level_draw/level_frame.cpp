@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 LevelDrawHooks_t g_levelDrawHooks;
 bool ClearBuffer = false;
@@ -107,9 +108,9 @@ void GraphicsClearScreen()
     XRender::repaint();
 }
 
-static void preLoadSectionBackground(int t)
+static void preLoadSectionBackground(std::vector<StdPicture*>& out, int t)
 {
-    auto pre = [](int i) { AbstractRender_t::lazyPreLoad(GFXBackground2BMP[i]); };
+    auto pre = [&out](int i) { out.push_back(&GFXBackground2BMP[i]); };
     if (t == 1)
         pre(1), pre(2);
     else if (t == 2)
@@ -134,16 +135,21 @@ void GraphicsLazyPreLoad()
     if (SingleCoop == 2)
         first = last = 2;
 
+    // The pictures in the order they load; their files are decoded ahead, side
+    // by side, then loaded in that order. Loading a picture changes nothing
+    // the choice of the pictures reads.
+    static std::vector<StdPicture*> pictures;
+    pictures.clear();
     for (int Z = first; Z <= last; Z++)
     {
         const int P = Screens[0].players[Z - 1];
-        preLoadSectionBackground(Background2[Player[P].Section]);
+        preLoadSectionBackground(pictures, Background2[Player[P].Section]);
 
         for (int A = 1; A <= numPlayers; A++)
         {
             const int c = Player[A].Character, s = Player[A].State;
             if (c >= 1 && c <= 5 && s >= 1 && s <= 10)
-                AbstractRender_t::lazyPreLoad((*GFXCharacterBMP[c - 1])[s]);
+                pictures.push_back(&(*GFXCharacterBMP[c - 1])[s]);
         }
 
         s_UpdateDrawItems(Screens[0], Z - 1);
@@ -154,7 +160,7 @@ void GraphicsLazyPreLoad()
             {
                 const Block_t& blk = Block[b];
                 if (!blk.Hidden && blk.Type >= 1 && blk.Type <= 700 && vScreenCollision(Z, blk.Location))
-                    AbstractRender_t::lazyPreLoad(GFXBlockBMP[blk.Type]);
+                    pictures.push_back(&GFXBlockBMP[blk.Type]);
             }
         }
 
@@ -162,16 +168,21 @@ void GraphicsLazyPreLoad()
         {
             const Background_t& bg = Background[i];
             if (!bg.Hidden && bg.Type >= 1 && bg.Type <= 200 && vScreenCollision(Z, bg.Location))
-                AbstractRender_t::lazyPreLoad(GFXBackgroundBMP[bg.Type]);
+                pictures.push_back(&GFXBackgroundBMP[bg.Type]);
         }
 
         for (int i = 1; i <= numNPCs; i++)
         {
             const NPC_t& n = NPC[i];
             if (n.Type >= 0 && n.Type <= 300 && vScreenCollision(Z, n.Location))
-                AbstractRender_t::lazyPreLoad(GFXNPCBMP[n.Type]);
+                pictures.push_back(&GFXNPCBMP[n.Type]);
         }
     }
+
+    AbstractRender_t::lazyPrefetch(pictures);
+    for (StdPicture* p : pictures)
+        AbstractRender_t::lazyPreLoad(*p);
+    AbstractRender_t::lazyPrefetchDrop();
 }
 
 // ---- World layers of a viewport ----

@@ -1,9 +1,11 @@
 // Pictures: registration with side files, decoding on first draw through the
 // null renderer, masks, scale-down and the hardware limit, colour keys,
 // unloading and the retry of a failed decode.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "config/config.h"
 #include "support/null_platform.h"
 #include "globals/globals.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 using namespace TestImages;
@@ -426,4 +429,137 @@ TEST_F(Pictures, ColourKeyDirectUploadsAndShaderPictures)
     EXPECT_EQ(std::string(dump.begin(), dump.end()), "void main() {}");
     AbstractRender_t::dumpFullFile(dump, m_dir.join("none"));
     EXPECT_TRUE(dump.empty());
+}
+
+// Pictures decoded ahead, side by side, then loaded in their order give what
+// decoding each at its load gives: the same uploads in the same order, the
+// same state of every picture and the same log. The list holds PNG and GIF
+// pictures of many sizes (more of them than decoding threads), a GIF with its
+// mask, a colour-keyed one, repeats, a null entry, one decoded already, bytes
+// that do not decode, one past the budget of decoded bytes, and bytes that
+// change after the decoding ahead.
+TEST_F(Pictures, DecodingAheadGivesWhatDecodingAtTheLoadGives)
+{
+    struct Upload
+    {
+        uint32_t w, h;
+        std::vector<uint8_t> pixels;
+        bool operator==(const Upload& o) const { return w == o.w && h == o.h && pixels == o.pixels; }
+    };
+    class AllUploads : public NullRender_t
+    {
+    public:
+        std::vector<Upload> uploads;
+        bool loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
+                                 uint32_t pitch, uint32_t mw, uint32_t mh) override
+        {
+            Upload u{width, height, {}};
+            for (uint32_t y = 0; y < height; y++)
+                u.pixels.insert(u.pixels.end(), RGBApixels + y * pitch, RGBApixels + y * pitch + width * 4);
+            uploads.push_back(std::move(u));
+            return NullRender_t::loadTextureInternal(target, width, height, RGBApixels, pitch, mw, mh);
+        }
+    };
+
+    std::vector<std::string> files;
+    uint32_t seed = 99;
+    for (int i = 0; i < 12; i++)
+    {
+        const int w = 1 + (i * 37) % 97, h = 1 + (i * 53) % 61;
+        std::vector<uint32_t> px(static_cast<size_t>(w * h));
+        for (uint32_t& v : px)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = (i % 3 == 0) ? (seed | 0xFF000000u) : seed;
+        }
+        const bool gif = i % 4 == 1;
+        files.push_back(
+            writeImage("p" + std::to_string(i) + (gif ? ".gif" : ".png"), w, h, px, gif ? FIF_GIF : FIF_PNG));
+    }
+    const std::string maskOf1 = writeImage("p1m.gif", 1 + 37 % 97, 1 + 53 % 61,
+                                           fill((1 + 37 % 97) * (1 + 53 % 61), 0xFF000000), FIF_GIF);
+    const std::string tiny = writeImage("tiny.png", 4, 4, fill(16, 0xFF336699), FIF_PNG);
+    const std::string junk = m_dir.write("junk.bin", std::string(200, 'j'));
+
+    struct Run
+    {
+        std::vector<Upload> uploads;
+        std::vector<std::string> states;
+        std::string log;
+    };
+    const auto run = [&](bool ahead)
+    {
+        AllUploads render;
+        g_render = &render;
+        AbstractRender_t::g_prefetchDecoding = ahead;
+        Run out;
+        {
+            TestSupport::LogCapture log;
+            std::vector<StdPicture> pics(files.size() + 3);
+            for (size_t i = 0; i < files.size(); i++)
+                AbstractRender_t::lazyLoadPicture(pics[i], files[i], 1, i == 1 ? maskOf1 : std::string());
+            AbstractRender_t::setTransparentColor(pics[2], 0xFF00FF);
+            // the budget is counted by the logical size: this one is far past it
+            StdPicture& huge = pics[files.size()];
+            AbstractRender_t::lazyLoadPicture(huge, tiny, 2000);
+            // bytes that do not decode
+            StdPicture& bad = pics[files.size() + 1];
+            AbstractRender_t::lazyLoadPicture(bad, tiny, 1);
+            const std::vector<uint8_t> garbage(static_cast<size_t>(bad.l.raw.byteCount), 0x5A);
+            bad.l.raw.init_from_mem(garbage.data(), garbage.size());
+            // bytes that change after the decoding ahead
+            StdPicture& changed = pics[files.size() + 2];
+            AbstractRender_t::lazyLoadPicture(changed, files[3], 1);
+            Files::Data later = Files::load_file(files[5].c_str());
+            // one decoded already
+            AbstractRender_t::lazyPreLoad(pics[4]);
+
+            std::vector<StdPicture*> list;
+            for (StdPicture& p : pics)
+                list.push_back(&p);
+            list.push_back(&pics[0]);
+            list.push_back(nullptr);
+            list.push_back(&pics[7]);
+            AbstractRender_t::lazyPrefetch(list);
+            changed.l.raw = std::move(later);
+            for (StdPicture* p : list)
+                if (p)
+                    AbstractRender_t::lazyPreLoad(*p);
+            AbstractRender_t::lazyPrefetchDrop();
+
+            for (const StdPicture& p : pics)
+            {
+                char line[200];
+                std::snprintf(line, sizeof(line), "%d %d %d %d %08x %08x %.3f %.3f", p.hasTexture() ? 1 : 0,
+                              p.l.decodeFailed ? 1 : 0, p.w, p.h,
+                              unsigned(p.ColorUpper.r << 16 | p.ColorUpper.g << 8 | p.ColorUpper.b),
+                              unsigned(p.ColorLower.r << 16 | p.ColorLower.g << 8 | p.ColorLower.b),
+                              p.d.wScale, p.d.hScale);
+                out.states.push_back(line);
+            }
+            render.clearAllTextures();
+            const std::string text = log.text();
+            // without the times at the heads of the lines
+            for (size_t at = 0; at < text.size();)
+            {
+                size_t end = text.find('\n', at);
+                end = end == std::string::npos ? text.size() : end + 1;
+                out.log += text.substr(std::min(at + 9, end), end - std::min(at + 9, end));
+                at = end;
+            }
+        }
+        out.uploads = std::move(render.uploads);
+        AbstractRender_t::g_prefetchDecoding = true;
+        g_render = &m_render;
+        return out;
+    };
+
+    const Run plain = run(false);
+    const Run ahead = run(true);
+    ASSERT_EQ(ahead.uploads.size(), plain.uploads.size());
+    EXPECT_GE(plain.uploads.size(), 13u);
+    for (size_t i = 0; i < plain.uploads.size(); i++)
+        EXPECT_TRUE(ahead.uploads[i] == plain.uploads[i]) << "upload " << i;
+    EXPECT_EQ(ahead.states, plain.states);
+    EXPECT_EQ(ahead.log, plain.log);
 }
