@@ -100,8 +100,11 @@ std::string writeTemporary(const std::string& target, const std::vector<uint8_t>
         FILE* f = PlatformFs::openStdFile(tmp.c_str(), "wbx");
         if (!f)
         {
+            // the reason the player is shown is the open's, not the look-up's
+            const int why = errno;
             if (PlatformFs::pathExists(tmp))
                 continue;
+            errno = why;
             return std::string();
         }
         const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -34,6 +34,9 @@ void RenderGL::repaint()
         TakeScreen = false;
     }
     processRecorder();
+    // a recording leaves the window as the target: the notice and the
+    // overlay belong on the game's buffer, which is copied over the window
+    setTargetTexture();
     if (drawWriteNotice())
         flushDrawQueues();
 

@@ -254,9 +254,12 @@ void RenderSDL::repaint()
     if (g_renderOverlay)
         g_renderOverlay();
 
-    setTargetScreen();
     processRecorder();
+    // the notice goes on the game's target after the shot and the recording's
+    // capture: drawn on the window it would lie under the target's copy
+    setTargetTexture();
     drawWriteNotice();
+    setTargetScreen();
 
     if (m_tBufferDisabled)
     {

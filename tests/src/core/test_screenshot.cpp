@@ -10,10 +10,13 @@
 #include "support/temp_dir.h"
 #include "support/test_folders.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -250,6 +253,32 @@ TEST_F(ScreenshotTest, NothingIsSavedWithoutARendererPixelsOrAFolder)
     EXPECT_NE(s_shown[0].find(path), std::string::npos) << s_shown[0];
     EXPECT_GT(frames, 60) << "shown for more than a second";
     EXPECT_LT(frames, 1000) << "and then gone";
+}
+
+TEST_F(ScreenshotTest, TheReasonGivenIsTheOneTheWriteMet)
+{
+    std::filesystem::create_directories(folder());
+    setTime(12, 30, 5);
+    Screenshots::ShotJob_t job;
+    job.w = 3;
+    job.h = 2;
+    job.pitch = 12;
+    job.pixels.assign(24, 255);
+
+    // no file can be opened: the shot fails for that reason, which the
+    // look-up for a taken name after the failed open must not replace.
+    // Only the writer runs without files (the sanitizers' own checks need some).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    std::string why;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const std::string name = Screenshots::saveShot(job, &why);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(name, "");
+    EXPECT_TRUE(files().empty());
+    EXPECT_NE(why.find(std::strerror(EMFILE)), std::string::npos) << why;
 }
 
 } // namespace

@@ -556,3 +556,37 @@ TEST_F(GlRenderTest, TheMaskMergeWarningAndTheRecorderOnEachPresent)
     DGifCloseFile(gif, &err);
     AppPathManager::resetForTesting();
 }
+
+TEST_F(GlRenderTest, AFailedWriteIsDrawnOnTheGameBufferWhileARecordingRuns)
+{
+    ASSERT_TRUE(start());
+    TestSupport::TempDir dir;
+    AppPathManager::resetForTesting();
+    AppPathManager::setUserDirectory(dir.join("user"));
+    AppPathManager::initAppPath();
+    // the notice's printer: a bar across the target at the line it is given
+    g_renderText.printScreenCenter = [](const char*, int, int y, QzColor color)
+    { g_render->renderRect(0, y, XRender::TargetW, 4, color, true); };
+
+    // the recording's capture leaves the window as the target: the notice
+    // still belongs on the buffer that is copied into the window
+    AbstractRender_t::toggleGifRecorder();
+    ASSERT_TRUE(AbstractRender_t::recordInProcess());
+    noticeWriteFailure("Screenshot not saved: test");
+    beginFrame();
+    m_render->renderRect(0, 0, 64, 48, QzColor(0, 0, 255), true);
+    m_render->repaint();
+    const auto px = readTarget();
+    const int line = XRender::TargetH - 40 + 1;
+    EXPECT_LE(channelDiff(at(px, 10, line), 0xFF4060FFu), 1) << std::hex << at(px, 10, line);
+    EXPECT_LE(channelDiff(at(px, 10, line + 10), c_blue), 1) << std::hex << at(px, 10, line + 10);
+
+    g_renderText.printScreenCenter = [](const char*, int, int, QzColor) {};
+    while (drawWriteNotice())
+    {
+    }
+    g_renderText = RenderTextHooks_t();
+    AbstractRender_t::toggleGifRecorder();
+    stop(); // waits for the file
+    AppPathManager::resetForTesting();
+}

@@ -1,7 +1,7 @@
 // The SDL renderer drawing into its off-screen target under the dummy
 // video driver: plane order, clipping, colour modulation, circles, the
 // half-size texel edges, letter-boxing, the screenshot at present and the
-// bounded queue.
+// bounded queue; the notice of a failed write, on screen and not in the shot.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -375,4 +375,38 @@ TEST_F(SdlRenderTest, DrawsBeyondSixteenBitsAreCutNotWrapped)
         EXPECT_EQ(at(px, 0, 0), c.atLeft);
         EXPECT_EQ(at(px, 63, 47), c.atRight);
     }
+}
+
+TEST_F(SdlRenderTest, AFailedWriteIsShownInTheWindowButNotInTheShot)
+{
+    // the notice's printer: a bar across the target at the line it is given
+    g_renderText.printScreenCenter = [](const char*, int, int y, QzColor color)
+    { g_render->renderRect(0, y, XRender::TargetW, 4, color, true); };
+    Screenshots::s_runJob = [](Screenshots::ShotJob_t* job)
+    {
+        s_shot = *job;
+        delete job;
+    };
+    noticeWriteFailure("Screenshot not saved: test");
+
+    g_render->renderRect(0, 0, 64, 48, QzColor(0, 0, 255), true);
+    TakeScreen = true;
+    m_render->repaint();
+    std::vector<uint32_t> win(64 * 48);
+    m_render->getScreenPixelsRGBA(0, 0, 64, 48, reinterpret_cast<uint8_t*>(win.data()));
+    const int line = XRender::TargetH - 40 + 1;
+    EXPECT_EQ(win[static_cast<size_t>(line * 64 + 10)], 0xFF4060FFu) << "the notice is on screen";
+    EXPECT_EQ(win[static_cast<size_t>((line + 10) * 64 + 10)], c_blue);
+    uint32_t shot = 0;
+    ASSERT_EQ(s_shot.pixels.size(), 4u * 64 * 48);
+    std::memcpy(&shot, s_shot.pixels.data() + 4 * (line * 64 + 10), 4);
+    EXPECT_EQ(shot, c_blue) << "the shot holds the game only";
+
+    // the notice lasts a few seconds: it is gone before the next test
+    g_renderText.printScreenCenter = [](const char*, int, int, QzColor) {};
+    while (drawWriteNotice())
+    {
+    }
+    g_renderText = RenderTextHooks_t();
+    Screenshots::s_runJob = nullptr;
 }
