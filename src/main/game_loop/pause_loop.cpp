@@ -10,6 +10,7 @@
 #include "main/game_loop/game_loop.h"
 #include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
+#include "main/recording/record.h"
 #include "Logger/logger.h"
 #include "gameplay/modal.h"
 #include "globals/controls_t.h"
@@ -96,8 +97,9 @@ public:
     int pauseGame(int code, int player) override
     {
         // without a display no one can see or answer the screen (headless
-        // runs): a message goes to the log and every screen closes at once
-        if (!gameMainServices().windowCanGetFocus())
+        // runs): a message goes to the log and every screen closes at once.
+        // A replay answers it with the recorded buttons, as the run did.
+        if (!gameMainServices().windowCanGetFocus() && !Record::replaying())
         {
             if (code == PAUSE_MESSAGE)
             {

@@ -64,4 +64,24 @@ TEST_F(ReplayInProgram, ADivergingReplayEndsWithExitStatusOne)
     EXPECT_NE(r.out.find("DIVERGED"), std::string::npos) << r.out;
 }
 
+TEST_F(ReplayInProgram, APauseOfTheRecordedRunIsReplayedHeadless)
+{
+    // the climb's set-up, then a run of its own: walking right, the pause
+    // opened with start and closed with jump on its first entry (continue),
+    // then a status taken after the pause. A headless replay that closed the
+    // screen at once would walk on through the pause and jump.
+    const std::string climb = TestSupport::TempDir::read(c_records + "/steps_climb.rec");
+    const size_t firstRecord = climb.find("\r\n 0\r\n");
+    ASSERT_NE(firstRecord, std::string::npos);
+    std::string text = climb.substr(0, firstRecord + 2);
+    text += " 0\r\nC+1R\r\n 20\r\nC+1S\r\n 22\r\nC-1S\r\n 50\r\nC+1A\r\n 52\r\nC-1A\r\n"
+            " 60 \r\nStatus\r\nTicks 0\r\nrandCalls 0\r\nScore 0\r\nnumNPCs 4\r\nnumActiveNPCs 2\r\n"
+            "numRenderNPCs 2\r\nnumRenderBlocks 65\r\nnumRenderBGOs 0\r\n"
+            "p1x -199880.900000\r\np1y -200094.000000\r\n"
+            " 62 \r\nEnd\r\nLevelBeatCode 0\r\n";
+    const TestSupport::ChildResult r = replay(dir.write("paused.rec", text));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+}
+
 } // namespace
