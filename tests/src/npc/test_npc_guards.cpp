@@ -52,12 +52,29 @@ struct Value
     bool operator==(const Value& o) const { return bits == o.bits; }
 };
 
+inline std::string nameOf(const std::string& name)
+{
+    return name;
+}
+template <class Make> auto nameOf(const Make& make) -> decltype(make())
+{
+    return make();
+}
+
 struct Snapshot
 {
     std::vector<Value> values;
 
-    template <class V> void add(const std::string& name, V v) { values.push_back({name, bitsOf(v)}); }
+    // The names only when a difference is to be told: making them is most of
+    // what a snapshot costs, and the tests take thousands.
+    static bool named;
+
+    template <class Name, class V> void add(const Name& name, V v)
+    {
+        values.push_back({named ? nameOf(name) : std::string(), bitsOf(v)});
+    }
 };
+bool Snapshot::named = false;
 
 // The records below are compared member by member: a member added to one
 // of them fails the build until it is named here.
@@ -65,7 +82,7 @@ static_assert(TestSupport::memberCount<NPC_t>() == 75, "name NPC_t's new member 
 static_assert(TestSupport::memberCount<Block_t>() == 24, "name Block_t's new member in snapshot()");
 static_assert(TestSupport::memberCount<Effect_t>() == 8, "name Effect_t's new member in snapshot()");
 
-#define FIELD(f) s.add(prefix + #f, r.f)
+#define FIELD(f) s.add([&] { return prefix + #f; }, r.f)
 
 Snapshot snapshot(const RecordingSound& sound)
 {
@@ -582,7 +599,11 @@ TEST_P(NPCGuards, EveryTypeStepsAsOnThePlainPath)
         size_t k = 0;
         while (k < plain.values.size() && k < guarded.values.size() && plain.values[k] == guarded.values[k])
             ++k;
-        const std::string field = k < guarded.values.size() ? guarded.values[k].name : "(the end)";
+        // the same run again, with the names
+        Snapshot::named = true;
+        const Snapshot named = run(s);
+        Snapshot::named = false;
+        const std::string field = k < named.values.size() ? named.values[k].name : "(the end)";
         ADD_FAILURE() << describe(s) << ": the guarded step differs from the plain one at " << field
                       << "; the guard: " << culprit(s, guarded);
     }
