@@ -183,15 +183,20 @@ EditorPipe::EditorPipe(PipeTransport* transport, size_t maxWordBytes, size_t max
     m_shared->transport = transport;
     m_shared->running = true;
     std::ios_base::sync_with_stdio(false);
-    std::thread reader(run, m_shared);
-    reader.detach();
+    m_reader = std::thread(run, m_shared);
 }
 
 EditorPipe::~EditorPipe()
 {
     pLogDebug("Destroying interprocess pipe...");
-    // the detached reader may still wait for a byte: it keeps the shared state
     m_shared->running = false;
+    // A reader that has seen the input's end is returning: it is waited for,
+    // so that it has let go of all it holds when the channel is gone. One that
+    // still waits for a byte keeps the shared state and is left to itself.
+    if (m_shared->peerGone && m_reader.get_id() != std::this_thread::get_id())
+        m_reader.join();
+    else
+        m_reader.detach();
 }
 
 bool EditorPipe::levelReceivingInProcess() const

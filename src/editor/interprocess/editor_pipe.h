@@ -1,7 +1,7 @@
 /*
  * The channel an external level editor drives the engine through: one
  * base64 word per message on the engine's standard input, one base64 line
- * per message on its standard output. A detached reader thread decodes each
+ * per message on its standard output. A reader thread of its own decodes each
  * word, answers pings and transfer steps at once, collects a level's text
  * and hands everything else to the command queue the editor's frame drains.
  */
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 
 // Where the channel's bytes come from and go to (standard input and output,
 // or a test's own ends).
@@ -71,9 +72,10 @@ public:
     void icomingData(const std::string& in);
 
 private:
-    // what the detached reader shares with the channel; it outlives whichever ends first
+    // what the reader shares with the channel; it outlives whichever ends first
     struct Shared;
     static void run(std::shared_ptr<Shared> shared);
 
     std::shared_ptr<Shared> m_shared;
+    std::thread m_reader;
 };
