@@ -3,6 +3,9 @@
 #include "Logger/logger.h"
 #include "Platform/fs_platform.h"
 
+#include <utility>
+#include <vector>
+
 namespace Files
 {
 
@@ -94,16 +97,65 @@ bool staysInsideRealFolder(const std::string& path, const std::string& root)
     return s_within(real, root);
 }
 
+static std::string s_joined(const std::string& folder, const std::string& name)
+{
+    return (folder.empty() || folder.back() == '/') ? folder + name : folder + "/" + name;
+}
+
+static void s_warnLink(const std::string& folder, const std::string& name)
+{
+    pLogWarning("Refused the file name \"%s\": a link leads it outside of the folder \"%s\"",
+                s_printable(name).c_str(), folder.c_str());
+}
+
 std::string joinSafe(const std::string& folder, const std::string& name)
 {
     if (!checkSafeRelativeName(name, folder))
         return std::string();
 
-    const std::string joined = (folder.empty() || folder.back() == '/') ? folder + name : folder + "/" + name;
+    const std::string joined = s_joined(folder, name);
     if (!name.empty() && !staysInsideFolder(joined, folder))
     {
-        pLogWarning("Refused the file name \"%s\": a link leads it outside of the folder \"%s\"",
-                    s_printable(name).c_str(), folder.c_str());
+        s_warnLink(folder, name);
+        return std::string();
+    }
+    return joined;
+}
+
+bool SafeFolder::s_useListing = true;
+
+SafeFolder::SafeFolder(std::string folder) : m_folder(std::move(folder)) {}
+
+std::string SafeFolder::join(const std::string& name)
+{
+    if (!checkSafeRelativeName(name, m_folder))
+        return std::string();
+
+    const std::string joined = s_joined(m_folder, name);
+    if (name.empty())
+        return joined;
+
+    if (!m_known)
+    {
+        const std::string folder = m_folder.empty() ? std::string(".") : m_folder;
+        m_realFolder = PlatformFs::realPath(folder);
+        std::vector<PlatformFs::DirEntry_t> entries;
+        PlatformFs::listFolder(folder, entries);
+        for (const PlatformFs::DirEntry_t& e : entries)
+        {
+            if (!e.isLink)
+                m_plainEntries.insert(e.name);
+        }
+        m_known = true;
+    }
+
+    // an entry of the folder that is no link lies inside it
+    if (s_useListing && name.find('/') == std::string::npos && m_plainEntries.count(name) != 0)
+        return joined;
+
+    if (!staysInsideRealFolder(joined, m_realFolder))
+    {
+        s_warnLink(m_folder, name);
         return std::string();
     }
     return joined;

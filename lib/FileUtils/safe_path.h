@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 namespace Files
 {
@@ -35,5 +36,29 @@ bool staysInsideRealFolder(const std::string& path, const std::string& realFolde
 //! folder + name with one '/' between them, or an empty text (and a warning)
 //! when the name is refused or a link leads the result out of the folder.
 std::string joinSafe(const std::string& folder, const std::string& name);
+
+//! joinSafe for many names of one folder: the folder's real path and its
+//! listing are taken at the first join, and a name the listing holds as an
+//! entry that is no link (so it lies in the folder itself) needs no real path
+//! of its own; every other name is checked as joinSafe checks it. Kept for one
+//! batch of joins: links made in the folder later are not in the listing.
+class SafeFolder
+{
+public:
+    explicit SafeFolder(std::string folder);
+    const std::string& folder() const { return m_folder; }
+    //! the result and warnings of joinSafe(folder(), name)
+    std::string join(const std::string& name);
+
+    //! False: the listing is not used, every name is followed to its real
+    //! path (the tests compare both ways).
+    static bool s_useListing;
+
+private:
+    std::string m_folder;
+    std::string m_realFolder;
+    std::unordered_set<std::string> m_plainEntries;
+    bool m_known = false;
+};
 
 } // namespace Files

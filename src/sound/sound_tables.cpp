@@ -72,6 +72,43 @@ unsigned clampTotal(unsigned total, unsigned most, const char* what)
     return most;
 }
 
+// The pack's sound and music folders while InitSound reads the tables: each
+// is listed once instead of every file being followed to its real path.
+struct PackFolders_t
+{
+    Files::SafeFolder sfx;
+    Files::SafeFolder music;
+};
+PackFolders_t* s_packFolders = nullptr;
+
+struct PackFoldersScope
+{
+    PackFolders_t folders{Files::SafeFolder(SfxRoot), Files::SafeFolder(MusicRoot)};
+    // a scope inside another leaves the outer one's folders in place
+    const bool outermost = s_packFolders == nullptr;
+    PackFoldersScope()
+    {
+        if (outermost)
+            s_packFolders = &folders;
+    }
+    ~PackFoldersScope()
+    {
+        if (outermost)
+            s_packFolders = nullptr;
+    }
+    PackFoldersScope(const PackFoldersScope&) = delete;
+    PackFoldersScope& operator=(const PackFoldersScope&) = delete;
+};
+
+std::string joinPackFile(const std::string& root, const std::string& value)
+{
+    if (s_packFolders && s_packFolders->sfx.folder() == root)
+        return s_packFolders->sfx.join(value);
+    if (s_packFolders && s_packFolders->music.folder() == root)
+        return s_packFolders->music.join(value);
+    return Files::joinSafe(root, value);
+}
+
 void addSfx(int scope, IniProcessing& ini, int N, bool custom)
 {
     std::string file;
@@ -200,6 +237,7 @@ std::string specialAlias(unsigned n)
 
 void loadMusicIni(int scope, const std::string& path, bool overlay)
 {
+    const PackFoldersScope packFolders;
     IniProcessing ini = Files::load_ini(path);
     if (!overlay)
     {
@@ -290,7 +328,7 @@ std::string soundResolveFile(int scope, const std::string& root, const std::stri
     std::string p;
     if (scope == SoundScope_AssetPack)
     {
-        p = Files::joinSafe(root, value);
+        p = joinPackFile(root, value);
         if (p.empty())
             return std::string();
     }
@@ -477,6 +515,7 @@ void InitSound()
     SfxRoot = AppPath + "sound/";
     musicIni = AppPath + "music.ini";
     sfxIni = AppPath + "sounds.ini";
+    const PackFoldersScope packFolders;
 
     loaderCaption("Sound configs");
     loaderRedraw();
