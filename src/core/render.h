@@ -44,6 +44,26 @@ public:
     static void lazyLoad(StdPicture& target);
     static void lazyPreLoad(StdPicture& target);
     /*!
+     * While one lives on a thread, lazyLoadPicture on that thread looks for
+     * the side files of its pictures in one listing of each picture folder
+     * instead of one file test each; a picture folder is listed once per
+     * batch, so a batch spans no time in which side files are written.
+     */
+    class SideFileBatch
+    {
+    public:
+        SideFileBatch();
+        ~SideFileBatch();
+        SideFileBatch(const SideFileBatch&) = delete;
+        SideFileBatch& operator=(const SideFileBatch&) = delete;
+
+    private:
+        //! the outermost batch of its thread keeps the listings
+        bool m_outermost = false;
+    };
+    //! False: a batch looks up nothing and every side file is tested (the tests compare both ways).
+    static bool g_sideFileListing;
+    /*!
      * Decodes the files of the listed pictures ahead, several at once, for the
      * lazyLoad calls that follow: each takes its picture's decoded image
      * instead of decoding it then, and everything else it does stays as it
@@ -51,7 +71,15 @@ public:
      * held ahead; the pictures past them decode when loaded, as always.
      */
     static void lazyPrefetch(const std::vector<StdPicture*>& pictures);
-    //! Frees what was decoded ahead and not taken.
+    /*!
+     * Reads and decodes the files ahead, several at once, before their
+     * pictures are registered: a lazyLoad on this thread whose picture holds
+     * the very bytes of one of them takes its decoded image instead of
+     * decoding it then. Nothing is logged here; a file that cannot be read is
+     * left to the load that follows. The same budget as lazyPrefetch.
+     */
+    static void lazyPrefetchFiles(const std::vector<std::string>& paths);
+    //! Frees what was decoded ahead and not taken (by both ways, on this thread).
     static void lazyPrefetchDrop();
     //! False: lazyPrefetch decodes nothing ahead (the tests compare both ways).
     static bool g_prefetchDecoding;

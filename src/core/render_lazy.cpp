@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <FreeImage.h>
@@ -17,6 +19,7 @@
 #include "Graphics/graphics_funcs.h"
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger.h"
+#include "Platform/fs_platform.h"
 #include "Utils/strings.h"
 #include "config/config.h"
 #include "core/events.h"
@@ -24,6 +27,7 @@
 
 uint32_t AbstractRender_t::m_frameCount = 0;
 bool AbstractRender_t::g_prefetchDecoding = true;
+bool AbstractRender_t::g_sideFileListing = true;
 
 namespace
 {
@@ -38,6 +42,54 @@ struct Prefetched_t
 
 // Filled and emptied by the thread that loads the pictures.
 std::vector<Prefetched_t> s_prefetched;
+
+// A file decoded ahead, with its bytes.
+struct PrefetchedFile_t
+{
+    std::vector<unsigned char> bytes;
+    FIBITMAP* image = nullptr;
+};
+
+// Filled and taken by one thread: the loader and the main thread each have theirs.
+thread_local std::vector<PrefetchedFile_t> s_prefetchedFiles;
+
+// Files larger than this are not read ahead (the load that follows says why it cannot read one).
+constexpr int64_t c_prefetchFileBytes = int64_t(16) << 20;
+
+// The image decoded ahead from exactly the picture's bytes; null when there is none.
+FIBITMAP* s_takePrefetchedFile(const StdPicture& target)
+{
+    const Files::Data& raw = target.l.raw;
+    if (!raw.buffer || raw.byteCount <= 0)
+        return nullptr;
+    for (PrefetchedFile_t& f : s_prefetchedFiles)
+    {
+        if (!f.image || static_cast<int64_t>(f.bytes.size()) != raw.byteCount ||
+            std::memcmp(f.bytes.data(), raw.buffer, f.bytes.size()) != 0)
+            continue;
+        FIBITMAP* image = f.image;
+        f.image = nullptr;
+        return image;
+    }
+    return nullptr;
+}
+
+// The whole file, quietly; false when it cannot be read or is too large to read ahead.
+bool s_readQuietly(const std::string& path, std::vector<unsigned char>& out)
+{
+    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+    if (!f)
+        return false;
+    const Sint64 size = SDL_RWsize(f);
+    bool ok = size > 0 && size <= c_prefetchFileBytes;
+    if (ok)
+    {
+        out.resize(static_cast<size_t>(size));
+        ok = SDL_RWread(f, out.data(), 1, out.size()) == out.size();
+    }
+    SDL_RWclose(f);
+    return ok;
+}
 
 // The image decoded ahead for the picture's present bytes, taken from the
 // list; null when there is none.
@@ -204,10 +256,58 @@ void loadSource(Files::Data& out, const std::string& path)
 
 // The side file of a picture when there is one: it lies beside the picture,
 // and a link may not lead it out of the picture's folder.
+// One listing of a folder: its entries that are no links, and those that are.
+struct FolderListing_t
+{
+    std::unordered_set<std::string> plain;
+    std::unordered_set<std::string> links;
+};
+
+struct SideFileBatch_t
+{
+    std::unordered_map<std::string, FolderListing_t> folders;
+};
+
+thread_local SideFileBatch_t* s_sideFileBatch = nullptr;
+
+// As Files::fileExists, answered from the batch's listing of the folder where
+// it can be: a listed entry that is no link exists, one that is not listed
+// does not, and a link is tested (it may lead nowhere).
+bool sideFileExists(const std::string& path)
+{
+    if (!s_sideFileBatch || !AbstractRender_t::g_sideFileListing)
+        return Files::fileExists(path);
+
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
+        return Files::fileExists(path);
+    const std::string folder = path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    if (folder.empty() || name == "." || name == "..")
+        return Files::fileExists(path);
+
+    auto it = s_sideFileBatch->folders.find(folder);
+    if (it == s_sideFileBatch->folders.end())
+    {
+        std::vector<PlatformFs::DirEntry_t> entries;
+        if (!PlatformFs::listFolder(folder, entries))
+            return Files::fileExists(path);
+        FolderListing_t listing;
+        for (const PlatformFs::DirEntry_t& e : entries)
+            (e.isLink ? listing.links : listing.plain).insert(e.name);
+        it = s_sideFileBatch->folders.emplace(folder, std::move(listing)).first;
+    }
+    if (it->second.plain.count(name))
+        return true;
+    if (it->second.links.count(name))
+        return Files::fileExists(path);
+    return false;
+}
+
 std::string sideFile(const std::string& picture, const char* suffix)
 {
     const std::string path = picture + suffix;
-    if (!Files::fileExists(path))
+    if (!sideFileExists(path))
         return std::string();
     return Files::joinSafe(Files::dirname(picture), Files::basename(path));
 }
@@ -226,6 +326,25 @@ void setBlankGif(StdPicture_Sub& target)
 }
 
 } // namespace
+
+AbstractRender_t::SideFileBatch::SideFileBatch()
+{
+    // a batch inside another shares its listings
+    if (!s_sideFileBatch)
+    {
+        s_sideFileBatch = new SideFileBatch_t;
+        m_outermost = true;
+    }
+}
+
+AbstractRender_t::SideFileBatch::~SideFileBatch()
+{
+    if (m_outermost)
+    {
+        delete s_sideFileBatch;
+        s_sideFileBatch = nullptr;
+    }
+}
 
 void AbstractRender_t::lazyLoadPicture(StdPicture_Sub& target, const std::string& path, int scaleFactor,
                                        const std::string& maskPath, const std::string& maskFallbackPath)
@@ -313,6 +432,8 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
     };
 
     FIBITMAP* image = s_takePrefetched(target);
+    if (!image)
+        image = s_takePrefetchedFile(target);
     if (!image)
         image = GraphicsHelps::loadImage(target.l.raw);
     if (!image)
@@ -559,11 +680,63 @@ void AbstractRender_t::lazyPrefetch(const std::vector<StdPicture*>& pictures)
         t.join();
 }
 
+void AbstractRender_t::lazyPrefetchFiles(const std::vector<std::string>& paths)
+{
+    lazyPrefetchDrop();
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (!g_prefetchDecoding || !g_render || cores < 2 || paths.size() < 2)
+        return;
+
+    s_prefetchedFiles.resize(paths.size());
+    std::vector<PrefetchedFile_t>& files = s_prefetchedFiles;
+    std::atomic<size_t> next(0);
+    std::atomic<size_t> budget(0);
+    const auto decode = [&]()
+    {
+        for (size_t i = next++; i < files.size(); i = next++)
+        {
+            PrefetchedFile_t& f = files[i];
+            if (!s_readQuietly(paths[i], f.bytes))
+                continue;
+            Files::Data raw;
+            raw.init_from_mem(f.bytes.data(), f.bytes.size());
+            Qel_Size size;
+            if (!GraphicsHelps::getImageMetrics(raw, &size) || size.w <= 0 || size.h <= 0)
+                continue;
+            const size_t pixels = size_t(size.w) * size_t(size.h) * 4;
+            if (budget.fetch_add(pixels) + pixels > c_prefetchBytes)
+                continue;
+            f.image = GraphicsHelps::loadImage(raw);
+        }
+    };
+    const size_t helpers = std::min<size_t>({cores, 4, files.size()}) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; i++)
+    {
+        // without a helper the calling thread decodes the rest itself
+        try
+        {
+            threads.emplace_back(decode);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+    }
+    decode();
+    for (std::thread& t : threads)
+        t.join();
+}
+
 void AbstractRender_t::lazyPrefetchDrop()
 {
     for (Prefetched_t& p : s_prefetched)
         GraphicsHelps::closeImage(p.image);
     s_prefetched.clear();
+    for (PrefetchedFile_t& f : s_prefetchedFiles)
+        GraphicsHelps::closeImage(f.image);
+    s_prefetchedFiles.clear();
 }
 
 size_t AbstractRender_t::lazyLoadedBytes()

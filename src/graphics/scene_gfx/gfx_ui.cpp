@@ -78,12 +78,17 @@ std::vector<GFX_t::Entry> GFX_t::entries()
     return e;
 }
 
-void GFX_t::loadImage(StdPicture& img, const std::string& stem)
+std::string GFX_t::imagePath(const std::string& stem) const
 {
     const std::string file = stem + ".png";
     const std::string folder =
         (!m_uiFolderLang.empty() && Files::fileExists(m_uiFolderLang + file)) ? m_uiFolderLang : m_uiFolder;
-    const std::string path = folder + file;
+    return folder + file;
+}
+
+void GFX_t::loadImage(StdPicture& img, const std::string& stem)
+{
+    const std::string path = imagePath(stem);
     pLogDebug("Loading texture %s...", path.c_str());
     AbstractRender_t::lazyLoadPicture(img, path, 1);
     AbstractRender_t::lazyLoad(img);
@@ -134,13 +139,28 @@ bool GFX_t::load()
     std::vector<Entry> all = entries();
     for (size_t i = 0; i <= 65; i++)
     {
-        std::string stem = all[i].stem;
         if (all[i].picture == &MenuGFX[c_menuLoadingLogo])
         {
             const bool small = XRender::TargetW < 800 || XRender::TargetH < 480;
             if (small && Files::fileExists(m_uiFolder + "MenuGFX4-320p.png"))
-                stem = "MenuGFX4-320p";
+                all[i].stem = "MenuGFX4-320p";
         }
+    }
+
+    // decoded ahead side by side; each picture is then loaded in its order as before
+    std::vector<std::string> paths;
+    paths.reserve(all.size());
+    for (const Entry& e : all)
+        paths.push_back(imagePath(e.stem));
+    AbstractRender_t::lazyPrefetchFiles(paths);
+    struct DropPrefetched
+    {
+        ~DropPrefetched() { AbstractRender_t::lazyPrefetchDrop(); }
+    } dropPrefetched;
+
+    for (size_t i = 0; i <= 65; i++)
+    {
+        const std::string& stem = all[i].stem;
         loadImage(*all[i].picture, stem);
         if (!all[i].picture->inited)
             m_missing.push_back(stem);

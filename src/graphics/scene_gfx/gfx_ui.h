@@ -82,6 +82,8 @@ public:
     const std::vector<std::string>& missingRequired() const { return m_missing; }
 
 private:
+    // the file of a picture: the language's folder when it holds one, else the interface folder
+    std::string imagePath(const std::string& stem) const;
     void loadImage(StdPicture& img, const std::string& stem);
     void loadBorder(FrameBorder& border, const std::string& stem);
 

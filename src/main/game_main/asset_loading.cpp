@@ -10,6 +10,7 @@
 #include "Utils/strings.h"
 #include "cmdline/cmdline.h"
 #include "config/config_files.h"
+#include "core/render.h"
 #include "core/window.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_info/game_info.h"
@@ -41,6 +42,8 @@ int SDLCALL loadingThread(void* data)
 {
     auto* done = static_cast<std::atomic<int>*>(data);
     GameMainServices_t& s = gameMainServices();
+    // nothing writes the pack's side files while it loads
+    AbstractRender_t::SideFileBatch sideFiles;
 
     caption(g_gameStrings.loaderStatusGameInfo);
     initGameInfo();

@@ -563,3 +563,185 @@ TEST_F(Pictures, DecodingAheadGivesWhatDecodingAtTheLoadGives)
     EXPECT_EQ(ahead.states, plain.states);
     EXPECT_EQ(ahead.log, plain.log);
 }
+
+namespace
+{
+// The log without the times at the heads of the lines.
+std::string untimedLog(const std::string& text)
+{
+    std::string out;
+    for (size_t at = 0; at < text.size();)
+    {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out += text.substr(std::min(at + 9, end), end - std::min(at + 9, end));
+        at = end;
+    }
+    return out;
+}
+} // namespace
+
+// Side files found in a batch's listing of the folder are the ones a file test finds.
+TEST_F(Pictures, SideFilesFromAListingAreTheOnesTestedOneByOne)
+{
+    TestSupport::TempDir outside;
+    const std::string outLights = outside.write("lights.ini", "[light1]\ntype=point\n");
+    const std::string outShader = outside.write("shader.frag", "void main() {}");
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 8; i++)
+        pictures.push_back(
+            writeImage("pics/s" + std::to_string(i) + ".png", 4, 4, fill(16, 0xFF000000), FIF_PNG));
+    m_dir.write("pics/lights.ini", "[light1]\ntype=point\n[light2]\ntype=box\n");
+    m_dir.write("pics/shader.frag", "void main() { }");
+    // 0: none; 1: both; 2: only lights; 3: only a shader; 4: links beside; 5: links out; 6: dangling links;
+    // 7: side "files" that are folders
+    m_dir.write("pics/s1.png.ini", "[light1]\ntype=point\n");
+    m_dir.write("pics/s1.png.frag", "void main() {}");
+    m_dir.write("pics/s2.png.ini", "[light1]\ntype=bar\n");
+    m_dir.write("pics/s3.png.frag", "void main() {}");
+    const auto link = [&](const std::string& to, const std::string& at)
+    { ASSERT_EQ(::symlink(to.c_str(), m_dir.join(at).c_str()), 0); };
+    link("lights.ini", "pics/s4.png.ini");
+    link("shader.frag", "pics/s4.png.frag");
+    link(outLights, "pics/s5.png.ini");
+    link(outShader, "pics/s5.png.frag");
+    link("none.ini", "pics/s6.png.ini");
+    link("none.frag", "pics/s6.png.frag");
+    std::filesystem::create_directories(m_dir.join("pics/s7.png.ini"));
+    std::filesystem::create_directories(m_dir.join("pics/s7.png.frag"));
+    // a picture of a folder that cannot be listed, and one without a folder part
+    pictures.push_back(m_dir.join("none/x.png"));
+
+    const auto run = [&](bool listing)
+    {
+        AbstractRender_t::g_sideFileListing = listing;
+        std::vector<std::string> out;
+        {
+            TestSupport::LogCapture log;
+            AbstractRender_t::SideFileBatch batch;
+            AbstractRender_t::SideFileBatch inner; // nested: shares the listings
+            for (const std::string& path : pictures)
+            {
+                StdPicture p;
+                AbstractRender_t::lazyLoadPicture(p, path, 1);
+                int lights = 0;
+                for (const GLPictureLightInfo* l = p.l.lightInfo.get(); l; l = l->next.get())
+                    lights++;
+                const std::string shader =
+                    p.l.fragmentSource.byteCount > 0
+                        ? std::string(reinterpret_cast<const char*>(p.l.fragmentSource.buffer),
+                                      size_t(p.l.fragmentSource.byteCount))
+                        : std::string();
+                out.push_back(path + " " + std::to_string(p.inited) + " " + std::to_string(lights) + " [" +
+                              shader + "]");
+            }
+            out.push_back(untimedLog(log.text()));
+        }
+        AbstractRender_t::g_sideFileListing = true;
+        return out;
+    };
+    const std::vector<std::string> plain = run(false);
+    const std::vector<std::string> listed = run(true);
+    EXPECT_EQ(listed, plain);
+    ASSERT_EQ(plain.size(), pictures.size() + 1);
+    EXPECT_NE(plain[1].find(" 1 1 [void main() {}]"), std::string::npos) << plain[1];
+    EXPECT_NE(plain[4].find(" 1 2 [void main() { }]"), std::string::npos) << plain[4];
+    EXPECT_NE(plain[5].find(" 1 0 []"), std::string::npos) << plain[5];
+}
+
+// Files decoded ahead give the pictures loaded after them what decoding at the load gives.
+TEST_F(Pictures, FilesDecodedAheadGiveWhatDecodingAtTheLoadGives)
+{
+    struct Upload
+    {
+        uint32_t w, h;
+        std::vector<uint8_t> pixels;
+        bool operator==(const Upload& o) const { return w == o.w && h == o.h && pixels == o.pixels; }
+    };
+    class AllUploads : public NullRender_t
+    {
+    public:
+        std::vector<Upload> uploads;
+        bool loadTextureInternal(StdPicture& target, uint32_t width, uint32_t height, uint8_t* RGBApixels,
+                                 uint32_t pitch, uint32_t mw, uint32_t mh) override
+        {
+            Upload u{width, height, {}};
+            for (uint32_t y = 0; y < height; y++)
+                u.pixels.insert(u.pixels.end(), RGBApixels + y * pitch, RGBApixels + y * pitch + width * 4);
+            uploads.push_back(std::move(u));
+            return NullRender_t::loadTextureInternal(target, width, height, RGBApixels, pitch, mw, mh);
+        }
+    };
+
+    std::vector<std::string> files;
+    uint32_t seed = 7;
+    for (int i = 0; i < 10; i++)
+    {
+        const int w = 1 + (i * 41) % 89, h = 1 + (i * 29) % 67;
+        std::vector<uint32_t> px(static_cast<size_t>(w * h));
+        for (uint32_t& v : px)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = (i % 3 == 0) ? (seed | 0xFF000000u) : seed;
+        }
+        const bool gif = i % 4 == 1;
+        files.push_back(
+            writeImage("f" + std::to_string(i) + (gif ? ".gif" : ".png"), w, h, px, gif ? FIF_GIF : FIF_PNG));
+    }
+    const std::string junk = m_dir.write("junk.png", std::string(300, 'j'));
+    const std::string empty = m_dir.write("empty.png", std::string());
+    // a picture whose file changes between the decoding ahead and its load
+    const std::string changing = m_dir.join("changing.png");
+    std::filesystem::copy_file(files[2], changing);
+    // read ahead: the files, a missing one, junk, an empty file, a folder, one twice
+    std::vector<std::string> ahead = files;
+    ahead.insert(ahead.end(), {m_dir.join("missing.png"), junk, empty, m_dir.path(), files[0], changing});
+    // loaded: in another order, with some never read ahead and one read ahead but not loaded
+    std::vector<std::string> loaded(files.rbegin() + 1, files.rend());
+    loaded.insert(loaded.end(), {junk, m_dir.join("missing.png"), changing, files[0], empty});
+
+    struct Run
+    {
+        std::vector<Upload> uploads;
+        std::vector<std::string> states;
+        std::string log;
+    };
+    const auto run = [&](bool decodeAhead)
+    {
+        AllUploads render;
+        g_render = &render;
+        AbstractRender_t::g_prefetchDecoding = decodeAhead;
+        std::filesystem::copy_file(files[2], changing, std::filesystem::copy_options::overwrite_existing);
+        Run out;
+        {
+            TestSupport::LogCapture log;
+            AbstractRender_t::lazyPrefetchFiles(ahead);
+            std::filesystem::copy_file(files[3], changing, std::filesystem::copy_options::overwrite_existing);
+            std::vector<StdPicture> pics(loaded.size());
+            for (size_t i = 0; i < loaded.size(); i++)
+            {
+                AbstractRender_t::lazyLoadPicture(pics[i], loaded[i], i == 3 ? 2 : 1);
+                AbstractRender_t::lazyLoad(pics[i]);
+            }
+            AbstractRender_t::lazyPrefetchDrop();
+            for (const StdPicture& p : pics)
+                out.states.push_back(std::to_string(p.inited) + " " + std::to_string(p.hasTexture()) + " " +
+                                     std::to_string(p.w) + "x" + std::to_string(p.h));
+            render.clearAllTextures();
+            out.log = untimedLog(log.text());
+        }
+        out.uploads = std::move(render.uploads);
+        AbstractRender_t::g_prefetchDecoding = true;
+        g_render = &m_render;
+        return out;
+    };
+
+    const Run plain = run(false);
+    const Run fast = run(true);
+    ASSERT_EQ(fast.uploads.size(), plain.uploads.size());
+    EXPECT_GE(plain.uploads.size(), 10u);
+    for (size_t i = 0; i < plain.uploads.size(); i++)
+        EXPECT_TRUE(fast.uploads[i] == plain.uploads[i]) << "upload " << i;
+    EXPECT_EQ(fast.states, plain.states);
+    EXPECT_EQ(fast.log, plain.log);
+}
