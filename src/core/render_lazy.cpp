@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -75,19 +76,20 @@ FIBITMAP* s_takePrefetchedFile(const StdPicture& target)
 }
 
 // The whole file, quietly; false when it cannot be read or is too large to read ahead.
+// No SDL call: the helper threads are none of SDL's, which would keep an error text for each.
 bool s_readQuietly(const std::string& path, std::vector<unsigned char>& out)
 {
-    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+    int64_t size = -1;
+    FILE* f = PlatformFs::openStdFile(path.c_str(), "rb", size);
     if (!f)
         return false;
-    const Sint64 size = SDL_RWsize(f);
     bool ok = size > 0 && size <= c_prefetchFileBytes;
     if (ok)
     {
         out.resize(static_cast<size_t>(size));
-        ok = SDL_RWread(f, out.data(), 1, out.size()) == out.size();
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
     }
-    SDL_RWclose(f);
+    std::fclose(f);
     return ok;
 }
 
