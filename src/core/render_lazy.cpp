@@ -109,6 +109,30 @@ FIBITMAP* s_takePrefetched(const StdPicture& target)
     }
     return nullptr;
 }
+
+// Runs work on the calling thread and on helpers beside it, at most four
+// threads in all and no more than there are items; each run of work takes
+// items until none is left, so without a helper the calling thread does all.
+template <class Work> void s_sideBySide(unsigned cores, size_t items, const Work& work)
+{
+    const size_t helpers = std::min<size_t>({cores, 4, items}) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; i++)
+    {
+        try
+        {
+            threads.emplace_back(work);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+    }
+    work();
+    for (std::thread& t : threads)
+        t.join();
+}
 } // namespace
 
 namespace
@@ -662,24 +686,7 @@ void AbstractRender_t::lazyPrefetch(const std::vector<StdPicture*>& pictures)
             q.image = GraphicsHelps::loadImage(raw);
         }
     };
-    const size_t helpers = std::min<size_t>({cores, 4, s_prefetched.size()}) - 1;
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (size_t i = 0; i < helpers; i++)
-    {
-        // without a helper the calling thread decodes the rest itself
-        try
-        {
-            threads.emplace_back(decode);
-        }
-        catch (const std::system_error&)
-        {
-            break;
-        }
-    }
-    decode();
-    for (std::thread& t : threads)
-        t.join();
+    s_sideBySide(cores, s_prefetched.size(), decode);
 }
 
 void AbstractRender_t::lazyPrefetchFiles(const std::vector<std::string>& paths)
@@ -711,24 +718,7 @@ void AbstractRender_t::lazyPrefetchFiles(const std::vector<std::string>& paths)
             f.image = GraphicsHelps::loadImage(raw);
         }
     };
-    const size_t helpers = std::min<size_t>({cores, 4, files.size()}) - 1;
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (size_t i = 0; i < helpers; i++)
-    {
-        // without a helper the calling thread decodes the rest itself
-        try
-        {
-            threads.emplace_back(decode);
-        }
-        catch (const std::system_error&)
-        {
-            break;
-        }
-    }
-    decode();
-    for (std::thread& t : threads)
-        t.join();
+    s_sideBySide(cores, files.size(), decode);
 }
 
 void AbstractRender_t::lazyPrefetchDrop()
