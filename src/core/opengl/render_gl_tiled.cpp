@@ -2,21 +2,14 @@
 // rectangle drawn, by the very quads the plain walk queues, into a texture
 // of their own, which each later fill of that size draws as one picture.
 #include "core/opengl/render_gl.h"
-
-namespace
-{
-// Composed tiled fills kept, and the largest side composed.
-constexpr size_t c_tiledKept = 16;
-constexpr int c_tiledMaxSide = 4096;
-} // namespace
+#include "core/render_tiled.h"
 
 bool RenderGL::renderTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW,
                                   int srcH, int ox, int oy, QzColor color)
 {
-    if (XRender::g_plainDrawing || !m_use_shaders || !m_has_fbo || m_window_target || w <= 0 || h <= 0 ||
-        w > c_tiledMaxSide || h > c_tiledMaxSide || srcW <= 0 || srcH <= 0 || srcX < 0 || srcY < 0 ||
-        ox < 0 || oy < 0 || ox >= srcW || oy >= srcH || !preparePicture(tx) || tx.d.shaderProgram ||
-        tx.d.maskTextureId || tx.l.lightInfo)
+    if (XRender::g_plainDrawing || !m_use_shaders || !m_has_fbo || m_window_target ||
+        !tiledFillComposable(w, h, srcX, srcY, srcW, srcH, ox, oy) || !preparePicture(tx) ||
+        tx.d.shaderProgram || tx.d.maskTextureId || tx.l.lightInfo)
         return false;
     // every corner in the 16-bit range: nothing of a copy is clamped
     if (int64_t(x) < INT16_MIN || int64_t(y) < INT16_MIN || int64_t(x) + w > INT16_MAX ||

@@ -9,6 +9,7 @@
 #include "Utils/maths.h"
 #include "config/config.h"
 #include "core/render_scale.h"
+#include "core/render_tiled.h"
 #include "core/sdl/picture_convert.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
@@ -1209,19 +1210,11 @@ void RenderSDL::renderTexture(float xDst, float yDst, StdPicture& tx, QzColor co
     renderTextureScale(xDst, yDst, tx.w, tx.h, tx, color);
 }
 
-namespace
-{
-// Composed tiled fills kept, and the largest side composed.
-constexpr size_t c_tiledKept = 16;
-constexpr int c_tiledMaxSide = 4096;
-} // namespace
-
 bool RenderSDL::renderTextureTiled(int x, int y, int w, int h, StdPicture& tx, int srcX, int srcY, int srcW,
                                    int srcH, int ox, int oy, QzColor color)
 {
-    if (XRender::g_plainDrawing || m_tBufferDisabled || m_pow2 || m_recentTarget != m_tBuffer || w <= 0 ||
-        h <= 0 || w > c_tiledMaxSide || h > c_tiledMaxSide || srcW <= 0 || srcH <= 0 || srcX < 0 ||
-        srcY < 0 || ox < 0 || oy < 0 || ox >= srcW || oy >= srcH || !prepareDraw(tx))
+    if (XRender::g_plainDrawing || m_tBufferDisabled || m_pow2 || m_recentTarget != m_tBuffer ||
+        !tiledFillComposable(w, h, srcX, srcY, srcW, srcH, ox, oy) || !prepareDraw(tx))
         return false;
     // Two ways give the same pixels as the copies. An opaque picture, whole
     // in every copy, drawn unfaded: its copies replace what they cover, so
