@@ -141,7 +141,6 @@ struct EditorPipe::Shared
     size_t maxWordBytes = c_maxWordBytes;
     size_t maxLevelBytes = c_maxLevelBytes;
     std::atomic<bool> running{false};
-    std::atomic<bool> receiving{false};
     std::atomic<bool> peerGone{false};
     // what the program asked to run once the peer's end closes
     std::atomic<void (*)()> peerGoneAction{nullptr};
@@ -155,14 +154,24 @@ struct EditorPipe::Shared
     std::string levelText;
     bool levelTooLarge = false;
 
-    // the received level, handed over whole, or its refusal
-    std::mutex levelReadyLock;
+    // The transfer's state: a level being received, then the received level
+    // (handed over whole) or its refusal. The end of a transfer and its
+    // outcome change in one step, so the wait for a level never finds the
+    // channel idle in between and asks again.
+    std::mutex transferLock;
+    bool receiving = false;
     bool levelReady = false;
     bool levelRefused = false;
     std::string readyText;
     AcceptedPath_t readyPath;
 
     void interpret(const std::string& in);
+
+    bool isReceiving()
+    {
+        std::lock_guard<std::mutex> guard(transferLock);
+        return receiving;
+    }
 
     void send(const std::string& text)
     {
@@ -201,7 +210,16 @@ EditorPipe::~EditorPipe()
 
 bool EditorPipe::levelReceivingInProcess() const
 {
-    return m_shared->receiving.load();
+    return m_shared->isReceiving();
+}
+
+bool EditorPipe::sendUnlessTransferring(const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(m_shared->transferLock);
+    if (m_shared->receiving || m_shared->levelReady || m_shared->levelRefused)
+        return false;
+    m_shared->send(text);
+    return true;
 }
 
 bool EditorPipe::peerGone() const
@@ -286,7 +304,7 @@ void EditorPipe::sendMessage(const std::string& text)
 
 bool EditorPipe::hasLevelData()
 {
-    std::lock_guard<std::mutex> guard(m_shared->levelReadyLock);
+    std::lock_guard<std::mutex> guard(m_shared->transferLock);
     const bool ready = m_shared->levelReady;
     m_shared->levelReady = false;
     return ready;
@@ -294,7 +312,7 @@ bool EditorPipe::hasLevelData()
 
 bool EditorPipe::takeLevelRefusal()
 {
-    std::lock_guard<std::mutex> guard(m_shared->levelReadyLock);
+    std::lock_guard<std::mutex> guard(m_shared->transferLock);
     const bool refused = m_shared->levelRefused;
     m_shared->levelRefused = false;
     return refused;
@@ -302,7 +320,7 @@ bool EditorPipe::takeLevelRefusal()
 
 void EditorPipe::takeLevelData(std::string& text, AcceptedPath_t& path)
 {
-    std::lock_guard<std::mutex> guard(m_shared->levelReadyLock);
+    std::lock_guard<std::mutex> guard(m_shared->transferLock);
     text = std::move(m_shared->readyText);
     m_shared->readyText.clear();
     path = m_shared->readyPath;
@@ -317,14 +335,15 @@ void EditorPipe::Shared::interpret(const std::string& in)
 {
     Shared& s = *this;
 
-    if (startsWith(in, "PARSE_LVLX", 10))
+    // the transfer ends below, together with its outcome
+    const bool parse = startsWith(in, "PARSE_LVLX", 10);
+    if (parse)
     {
-        s.receiving = false;
         pLogDebug("LVLX accepting is done!");
         IntProc::setState(g_gameStrings.ipcStatusDataAccepted);
     }
 
-    if (s.receiving)
+    if (!parse && s.isReceiving())
     {
         if (s.levelText.size() + in.size() > s.maxLevelBytes)
         {
@@ -350,13 +369,16 @@ void EditorPipe::Shared::interpret(const std::string& in)
         s.levelTooLarge = false;
         s.acceptedPath = in.substr(parts ? 17 : 11);
         Strings::doTrim(s.acceptedPath);
-        s.receiving = true;
+        {
+            std::lock_guard<std::mutex> guard(s.transferLock);
+            s.receiving = true;
+        }
         IntProc::setState(g_gameStrings.ipcStatusDataTransferStarted);
         s.send(parts ? "READY_PARTS\n\n" : "READY\n\n");
         return;
     }
 
-    if (startsWith(in, "PARSE_LVLX", 10))
+    if (parse)
     {
         pLogDebug("do Parse LVLX: PARSE_LVLX");
         s.partsMode = false;
@@ -366,7 +388,8 @@ void EditorPipe::Shared::interpret(const std::string& in)
             const std::string limit = IntProc::sizeText(s.maxLevelBytes);
             s.send("CMD:LEVEL_REFUSED The level is larger than " + limit + ".");
             IntProc::setState(Strings::fillPositional(g_gameStrings.errorIPCLevelTooLarge, {limit}));
-            std::lock_guard<std::mutex> guard(s.levelReadyLock);
+            std::lock_guard<std::mutex> guard(s.transferLock);
+            s.receiving = false;
             s.levelRefused = true;
             return;
         }
@@ -374,7 +397,8 @@ void EditorPipe::Shared::interpret(const std::string& in)
         AcceptedPath_t path = checkAcceptedPath(s.acceptedPath);
         IntProc::setState(g_gameStrings.ipcStatusDataValid);
         // the text moves to the main thread's slot whole: a new transfer cannot change it
-        std::lock_guard<std::mutex> guard(s.levelReadyLock);
+        std::lock_guard<std::mutex> guard(s.transferLock);
+        s.receiving = false;
         s.readyText = s.levelText;
         s.readyPath = path;
         s.levelReady = true;

@@ -62,6 +62,10 @@ public:
     bool takeLevelRefusal();
     size_t maxLevelBytes() const;
     bool levelReceivingInProcess() const;
+    // Sends `text` unless a level is being received or one received (or
+    // refused) waits to be taken, deciding and sending in one step with the
+    // transfer; false when it was not sent.
+    bool sendUnlessTransferring(const std::string& text);
     // the peer closed its end (or the read failed): nothing more will come
     bool peerGone() const;
     // Runs `action` on the reader thread once the peer's end closes (null:

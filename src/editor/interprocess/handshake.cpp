@@ -48,10 +48,11 @@ HandshakeResult requestLevel(const HandshakeHooks_t& hooks, std::string& text, A
             setState(g_gameStrings.ipcStatusErrorTimeout);
             return HandshakeResult::PeerGone;
         }
-        if (!levelReceivingInProcess() && hooks.nowMs() - asked > c_handshakeResendMs)
+        // the channel decides: a transfer that runs, or a level or refusal
+        // that came since this turn's checks, is never followed by a request
+        if (hooks.nowMs() - asked > c_handshakeResendMs && sendUnlessTransferring("CMD:CONNECT_TO_ENGINE"))
         {
             pLogDebug("ICP: Waiting #%d....", resends);
-            sendMessage("CMD:CONNECT_TO_ENGINE");
             asked = hooks.nowMs();
             if (++resends >= c_handshakeResends)
             {

@@ -208,6 +208,11 @@ bool levelReceivingInProcess()
     return editor && editor->levelReceivingInProcess();
 }
 
+bool sendUnlessTransferring(const char* text)
+{
+    return editor && editor->sendUnlessTransferring(text);
+}
+
 bool peerGone()
 {
     return !editor || editor->peerGone();

@@ -65,6 +65,10 @@ bool levelRefused();
 // the largest level the channel takes, as a text ("64 MiB")
 std::string levelLimitText();
 bool levelReceivingInProcess();
+// Sends `text` unless a level is being received or one received (or refused)
+// has not been taken yet, in one step with the transfer's state; false when
+// it was not sent (or there is no channel).
+bool sendUnlessTransferring(const char* text);
 bool peerGone();
 // Runs `action` (on the channel's reader thread, so it must be safe there)
 // once the peer's end closes; null disarms it. False when the end has closed

@@ -440,6 +440,98 @@ TEST_F(Handshake, ALevelOverTheLimitEndsTheWaitWithItsRefusal)
     EXPECT_TRUE(text.empty());
 }
 
+// A transfer that ends in the middle of a turn of the wait, after its checks
+// and long after the request: its outcome is taken on the next turn and no
+// request follows it.
+TEST_F(Handshake, ATransferEndingWithinATurnIsNeverFollowedByARequest)
+{
+    struct Case
+    {
+        const char* name;
+        size_t pieceBytes;
+        IntProc::HandshakeResult result;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"over the limit", 3000, IntProc::HandshakeResult::Refused,
+         "CMD:LEVEL_REFUSED The level is larger than 8 KiB."},
+        {"a level", 10, IntProc::HandshakeResult::Received, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t before = peer.replies(0).size();
+        peer.send("SEND_LVLX_PARTS: level.lvlx");
+        for (int i = 0; i < 3; i++)
+            peer.send(std::string(c.pieceBytes, 'L'));
+        ASSERT_EQ(peer.replies(before + 4).size(), before + 4) << c.name << ": the transfer runs";
+
+        IntProc::HandshakeHooks_t h = hooks();
+        bool ended = false;
+        h.gameActive = [&]
+        {
+            if (!ended)
+            {
+                ended = true;
+                peer.send("PARSE_LVLX");
+                settle(); // handled whole: a ping after it was answered
+                now += IntProc::c_handshakeResendMs + 1;
+            }
+            return true;
+        };
+        std::string text;
+        AcceptedPath_t path;
+        EXPECT_EQ(IntProc::requestLevel(h, text, path), c.result) << c.name;
+
+        std::vector<std::string> out = peer.replies(0);
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(before + 4));
+        std::vector<std::string> expected = {"CMD:CONNECT_TO_ENGINE"};
+        if (c.outcome)
+            expected.push_back(c.outcome);
+        expected.push_back("PONG\n\n");
+        EXPECT_EQ(out, expected) << c.name;
+    }
+}
+
+// The same end left to the two threads, many times over (the thread
+// sanitizer's build runs it too): every turn of the wait is past the resend
+// time, so any moment the channel looked idle between the level's end and its
+// refusal would send a request after the refusal.
+TEST_F(Handshake, ARefusalIsNeverFollowedByARequestWhateverTheTiming)
+{
+    onTurn = [&]
+    {
+        now += IntProc::c_handshakeResendMs;
+        std::this_thread::yield(); // the reader's turn
+    };
+    for (int run = 0; run < 300; run++)
+    {
+        const size_t before = peer.replies(0).size();
+        peer.send("SEND_LVLX_PARTS: level.lvlx");
+        for (int i = 0; i < 3; i++)
+            peer.send(std::string(3000, 'L'));
+        ASSERT_EQ(peer.replies(before + 4).size(), before + 4) << "run " << run;
+
+        IntProc::HandshakeHooks_t h = hooks();
+        bool ended = false;
+        h.gameActive = [&]
+        {
+            if (!ended)
+                peer.send("PARSE_LVLX");
+            ended = true;
+            return true;
+        };
+        std::string text;
+        AcceptedPath_t path;
+        ASSERT_EQ(IntProc::requestLevel(h, text, path), IntProc::HandshakeResult::Refused) << "run " << run;
+
+        std::vector<std::string> out = peer.replies(0);
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(before + 4));
+        const std::vector<std::string> expected = {"CMD:CONNECT_TO_ENGINE",
+                                                   "CMD:LEVEL_REFUSED The level is larger than 8 KiB."};
+        ASSERT_EQ(out, expected) << "run " << run;
+    }
+}
+
 TEST_F(Channel, ThePeerGoneActionRunsOnceWhenTheEndCloses)
 {
     static std::atomic<int> s_runs{0};
