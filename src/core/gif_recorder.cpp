@@ -9,6 +9,7 @@
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
+#include "Platform/fs_platform.h"
 #include "Utils/fmt_format_ne.h"
 #include "core/render.h"
 #include "core/screenshot.h"
@@ -184,12 +185,18 @@ void AbstractRender_t::toggleGifRecorder()
         return;
     }
 
+    // what recordings of a run that was killed left behind
+    PlatformFs::removeStaleTemporariesOf(folder, "Scr_", ".gif");
+
     Qel_VideoSpec spec;
     spec.width = XRender::TargetW;
     spec.height = XRender::TargetH;
     spec.pitch = 4 * spec.width;
     spec.frames_per_second = GifRecorder::c_framesPerSecond;
     std::unique_ptr<Qel_VideoRecording> rec = Qel_new_recording_GIF(spec);
+    const std::string extension = rec->extension();
+    rec->nextName = [folder, extension]
+    { return Screenshots::shoot_getTimedString(folder, extension.c_str()); };
 
     // a name taken by an earlier recording in the same second: the next of the series
     bool opened = false;

@@ -133,6 +133,9 @@ Qel_VideoRecording_GIF::~Qel_VideoRecording_GIF()
         GIF_H::GifEnd(m_writer);
     if (m_file)
         std::fclose(m_file);
+    // a recording that never ended leaves nothing of itself
+    if (!m_tempPath.empty())
+        PlatformFs::removeFile(m_tempPath);
 }
 
 bool Qel_VideoRecording_GIF::initialize(const char* path)
@@ -144,15 +147,20 @@ bool Qel_VideoRecording_GIF::initialize(const char* path)
         return false;
     }
 
-    // "x": a file of that name is never replaced
-    m_file = PlatformFs::openStdFile(path, "wbx");
+    // Written beside its name and given it once whole: a recording cut short
+    // (the program killed) leaves a temporary the next recording removes,
+    // never a broken GIF. "x": no file that is there already is opened.
+    const std::string temp = PlatformFs::temporaryNameBeside(path);
+    m_file = PlatformFs::openStdFile(temp.c_str(), "wbx");
     if (!m_file)
     {
-        m_failure = std::string(std::strerror(errno)) + " (" + path + ")";
-        pLogWarning("GIF recording: can't open %s: %s", path, std::strerror(errno));
+        const int err = errno;
+        m_failure = std::string(std::strerror(err)) + " (" + path + ")";
+        pLogWarning("GIF recording: can't open %s: %s", temp.c_str(), std::strerror(err));
         return false;
     }
     m_path = path;
+    m_tempPath = temp;
 
     const int fps = m_spec.frames_per_second > 0 ? m_spec.frames_per_second : 25;
     if (!GIF_H::GifBegin(m_writer, m_spec.width, m_spec.height, static_cast<uint32_t>(100 / fps)) ||
@@ -188,8 +196,35 @@ void Qel_VideoRecording_GIF::abandon(const char* reason)
         std::fclose(m_file);
     m_file = nullptr;
     // what was written cannot be read as a GIF without its trailer
-    if (!m_path.empty())
-        PlatformFs::removeFile(m_path);
+    if (!m_tempPath.empty())
+        PlatformFs::removeFile(m_tempPath);
+    m_tempPath.clear();
+}
+
+bool Qel_VideoRecording_GIF::place()
+{
+    int err = 0;
+    for (int tries = 0; tries < 100; tries++)
+    {
+        errno = 0;
+        if (PlatformFs::renamePath(m_path, m_tempPath, false))
+        {
+            m_tempPath.clear();
+            return true;
+        }
+        err = errno;
+        // taken while recording (another run's recording in the same second)
+        if (!PlatformFs::pathExists(m_path) || !nextName)
+            break;
+        m_path = nextName();
+    }
+    const std::string why = err ? std::strerror(err) : "no free file name";
+    m_failure = why + " (" + m_path + ")";
+    pLogWarning("GIF recording: %s could not be named %s: %s", m_tempPath.c_str(), m_path.c_str(),
+                why.c_str());
+    PlatformFs::removeFile(m_tempPath);
+    m_tempPath.clear();
+    return false;
 }
 
 bool Qel_VideoRecording_GIF::encoding_thread()
@@ -237,9 +272,12 @@ bool Qel_VideoRecording_GIF::encoding_thread()
         {
             m_failure = std::string(std::strerror(errno)) + " (" + m_path + ")";
             pLogWarning("GIF recording: %s could not be closed: %s", m_path.c_str(), std::strerror(errno));
-            PlatformFs::removeFile(m_path);
+            PlatformFs::removeFile(m_tempPath);
+            m_tempPath.clear();
             return false;
         }
+        if (!place())
+            return false;
         pLogDebug("GIF recording: %s saved (%d frames)", m_path.c_str(), m_framesWritten);
     }
     return !m_writeFailed;

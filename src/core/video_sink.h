@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -109,6 +110,10 @@ public:
     //! reason and the file); empty while nothing failed.
     const std::string& failure() const { return m_failure; }
 
+    //! Another name for the file when its own was taken while it was being
+    //! written (none: the recording then fails).
+    std::function<std::string()> nextName;
+
 protected:
     std::string m_failure;
 };
@@ -120,7 +125,8 @@ public:
     ~Qel_VideoRecording_GIF() override;
 
     const char* extension() const override { return "gif"; }
-    //! Opens `path` exclusively (an existing file is never replaced).
+    //! Opens a new temporary file beside `path`; the recording takes the name
+    //! once it is whole (an existing file is never replaced).
     bool initialize(const char* path) override;
     bool encoding_thread() override;
 
@@ -131,9 +137,13 @@ public:
 private:
     bool writeOut();
     void abandon(const char* reason);
+    //! Gives the whole file its name; false (the file removed) when it cannot.
+    bool place();
 
     std::FILE* m_file = nullptr;
     std::string m_path;
+    //! The file being written, until it has its name.
+    std::string m_tempPath;
     GIF_H::GifWriter m_writer;
     int m_framesWritten = 0;
     bool m_writeFailed = false;

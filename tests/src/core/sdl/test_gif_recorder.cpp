@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "AppPath/app_path.h"
+#include "core/events.h"
 #include "core/gif_recorder.h"
+#include "core/sdl/events_sdl.h"
 #include "core/screenshot.h"
 #include "core/video_sink.h"
 #include "globals/game_strings.h"
@@ -41,6 +45,21 @@ std::tm fixedTime()
 }
 
 void noThread(GifRecorder&) {}
+
+bool s_quitAsked = false;
+
+// An id no process can have: process ids stay below the system's pid_max.
+std::string deadProcessId()
+{
+    long pidMax = 4194304;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+    return std::to_string(pidMax + 1);
+}
+
+bool isTemporary(const std::string& path)
+{
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".tmp") == 0;
+}
 
 void writeFile(const std::string& path, const std::string& content)
 {
@@ -262,9 +281,120 @@ TEST_F(GifRecorderTest, AnExistingFileIsNeverReplaced)
     encodeNow();
 
     EXPECT_EQ(TestSupport::TempDir::read(taken), "an earlier recording");
-    const auto files = gifs();
+    auto files = gifs();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(readGif(files[1]).count, 2);
+
+    // a file that takes the recording's name while it runs (another program's
+    // recording of the same second) keeps its place too
+    AbstractRender_t::toggleGifRecorder();
+    for (int i = 0; i < 6; i++)
+        present(i);
+    const std::string meanwhile = AppPathManager::gifRecordsDir() + "Scr_2026-12-19_12-30-05_(2).gif";
+    writeFile(meanwhile, "another program's recording");
+    AbstractRender_t::toggleGifRecorder();
+    encodeNow();
+    EXPECT_EQ(TestSupport::TempDir::read(meanwhile), "another program's recording");
+    files = gifs();
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(std::filesystem::path(files[3]).filename().string(), "Scr_2026-12-19_12-30-05_(3).gif");
+    EXPECT_EQ(readGif(files[3]).count, 2);
+}
+
+// Until it ends, a recording is only a temporary file (a killed program
+// leaves no cut GIF under a recording's name); stopped with the record key or
+// by the quit event it ends as a whole GIF under its name, nothing else left.
+TEST_F(GifRecorderTest, ARecordingIsATemporaryUntilItEndsWhole)
+{
+    enum class Stop
+    {
+        RecordKey,
+        QuitEvent
+    };
+    struct Case
+    {
+        Stop stop;
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {Stop::RecordKey, "the record key", "Scr_2026-12-19_12-30-05.gif"},
+        {Stop::QuitEvent, "the quit event", "Scr_2026-12-19_12-30-05_(1).gif"},
+    };
+    g_eventHooks.quit = [] { s_quitAsked = true; };
+    for (const Case& c : cases)
+    {
+        GifRecorder::s_startThread = c.stop == Stop::RecordKey ? noThread : s_defaultStart;
+        AbstractRender_t::toggleGifRecorder();
+        ASSERT_TRUE(AbstractRender_t::recordInProcess()) << c.name;
+        for (int i = 0; i < 9; i++)
+            present(i);
+        std::vector<std::string> files = gifs();
+        ASSERT_FALSE(files.empty()) << c.name;
+        EXPECT_TRUE(isTemporary(files.back())) << c.name << ": " << files.back();
+        EXPECT_EQ(std::filesystem::path(files.back()).filename().string().rfind(std::string(c.file) + ".", 0),
+                  0u)
+            << c.name << ": written beside its name, " << files.back();
+
+        if (c.stop == Stop::RecordKey)
+        {
+            AbstractRender_t::toggleGifRecorder();
+            encodeNow();
+        }
+        else
+        {
+            SDL_Event quit;
+            SDL_zero(quit);
+            quit.type = SDL_QUIT;
+            ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+            s_quitAsked = false;
+            EventsSDL().doEvents();
+            ASSERT_TRUE(s_quitAsked);
+            m_render->close(); // the program closes its renderer as it ends
+        }
+
+        files = gifs();
+        ASSERT_FALSE(files.empty()) << c.name;
+        EXPECT_TRUE(std::none_of(files.begin(), files.end(), isTemporary)) << c.name << ": " << files.back();
+        EXPECT_EQ(std::filesystem::path(files.back()).filename().string(), c.file) << c.name;
+        const GifFrames g = readGif(files.back());
+        EXPECT_TRUE(g.ok) << c.name;
+        EXPECT_EQ(g.count, 3) << c.name;
+    }
+    g_eventHooks.quit = nullptr;
+}
+
+// What a recording cut short by a kill left (a temporary of a process that is
+// gone) is removed when the next recording starts; a temporary another
+// running program may still be writing, and other files, stay.
+TEST_F(GifRecorderTest, TheNextRecordingRemovesWhatAKilledOneLeft)
+{
+    const std::string folder = AppPathManager::gifRecordsDir();
+    std::filesystem::create_directories(folder);
+    const std::string stale = "Scr_2026-12-19_11-00-00.gif." + deadProcessId() + "-0.tmp";
+    const std::vector<std::string> kept = {
+        "Scr_2026-12-19_11-00-01.gif." + std::to_string(::getpid()) + "-9.tmp", "Scr_2026-12-19_11-00-02.gif",
+        "notes.gif." + deadProcessId() + "-0.tmp"};
+    writeFile(folder + stale, "GIF89a");
+    for (const std::string& name : kept)
+        writeFile(folder + name, "keep");
+
+    GifRecorder::s_startThread = noThread;
+    AbstractRender_t::toggleGifRecorder();
+    EXPECT_FALSE(std::filesystem::exists(folder + stale)) << "removed as the recording starts";
+    for (int i = 0; i < 3; i++)
+        present(i);
+    AbstractRender_t::toggleGifRecorder();
+    encodeNow();
+
+    std::vector<std::string> expected;
+    for (const std::string& name : kept)
+        expected.push_back(folder + name);
+    expected.push_back(folder + "Scr_2026-12-19_12-30-05.gif");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(gifs(), expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(TestSupport::TempDir::read(folder + name), "keep") << name;
 }
 
 TEST_F(GifRecorderTest, FailuresEndTheRecordingAndPlayGoesOn)
