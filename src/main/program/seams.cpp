@@ -3,6 +3,7 @@
 #include "config/config_hooks.h"
 #include "control/controls.h"
 #include "control/controls_hooks.h"
+#include "control/input_keyboard.h"
 #include "core/events.h"
 #include "core/frm_main.h"
 #include "core/opengl/gl_shader_translator.h"
@@ -11,6 +12,7 @@
 #include "core/power.h"
 #include "core/sdl/core_sdl.h"
 #include "core/sdl/events_sdl.h"
+#include "core/sdl/window_sdl.h"
 #include "fontman/font_manager.h"
 #include "fontman/super_print.h"
 #include "gameplay/host.h"
@@ -102,9 +104,24 @@ void installSettingsTargets()
     };
 }
 
+// The platform's text input (an input-method window, an on-screen keyboard)
+// opens on the text-entry screen only when every keyboard is set to type
+// there, not to pick the screen's keys as a gamepad does.
+bool everyKeyboardTypesText()
+{
+    for (Controls::InputMethodType* type : Controls::g_InputMethodTypes)
+    {
+        const auto* keyboard = dynamic_cast<const Controls::InputMethodType_Keyboard*>(type);
+        if (keyboard && !keyboard->directTextEntry())
+            return false;
+    }
+    return true;
+}
+
 // The platform form starts the SDL platform; the battery gauge asks it; its
 // event pump offers every event to the input devices first; the audio and
-// the text input follow the window's focus.
+// the text input follow the window's focus, and the text input the keyboards'
+// text-entry style.
 void installPlatform()
 {
     // the platform library's log and failed checks reach the program's log
@@ -127,6 +144,7 @@ void installPlatform()
     // text-entry screen
     g_eventHooks.soundPause = SoundPauseEngine;
     g_eventHooks.textEntryOpen = [] { return GamePaused == PAUSE_TEXTENTRY; };
+    WindowSDL::s_textEntryAllowed = everyKeyboardTypesText;
     g_renderMenuSound = [](int sound) { PlaySoundMenu(sound); };
     g_renderText.print = [](const char* text, int font, int x, int y, QzColor color)
     { SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y), color); };
@@ -265,6 +283,7 @@ void removeSeams()
     g_renderText = RenderTextHooks_t();
     g_eventHooks = EventHooks_t();
     EventsSDL::s_processEvent = nullptr;
+    WindowSDL::s_textEntryAllowed = nullptr;
     g_frmMainHooks = FrmMainHooks_t();
     XPower::s_ticks = nullptr;
     XPower::s_query = nullptr;

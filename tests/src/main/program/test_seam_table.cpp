@@ -20,6 +20,7 @@
 #include "core/events.h"
 #include "core/frm_main.h"
 #include "core/render.h"
+#include "core/sdl/window_sdl.h"
 #include "editor/editor_hooks.h"
 #include "gameplay/host.h"
 #include "gameplay/scene.h"
@@ -340,6 +341,9 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
     for (const Callable_t& e : loader)
         EXPECT_EQ(e.set, e.fill == Fill::Program)
             << "LoaderHooks." << e.name << " should be " << fillName(e.fill);
+
+    // the window's text input follows the keyboards' text-entry style
+    EXPECT_NE(WindowSDL::s_textEntryAllowed, nullptr) << "WindowSDL::s_textEntryAllowed";
 
     // the mode loop's services and modes, the gameplay core's host and the
     // level loader's services are the program's

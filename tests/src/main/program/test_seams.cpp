@@ -5,6 +5,7 @@
  */
 #include <cstring>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "../../control/fake_input.h"
@@ -18,7 +19,12 @@
 #include "core/frm_main.h"
 #include "core/opengl/gl_shader_translator.h"
 #include "core/opengl/glsl_translator/glsl_translator.h"
+#include "control/input_keyboard.h"
 #include "core/sdl/events_sdl.h"
+#include "core/sdl/window_sdl.h"
+#include "core/window.h"
+#include "gameplay/modal.h"
+#include "main/front_end/text_entry.h"
 #include "gameplay/host.h"
 #include "globals/sfx.h"
 #include "gameplay/scene.h"
@@ -28,6 +34,7 @@
 #include "editor/editor_hooks.h"
 #include "editor/editor_view.h"
 #include "main/game_loop/game_loop.h"
+#include "main/game_loop/pause_loop.h"
 #include "graphics/screens/screens.h"
 #include "main/frame_timer/frame_stats.h"
 #include "main/game_flow/episode_select.h"
@@ -240,6 +247,67 @@ TEST_F(Seams, TextEntryKeepsTypingAfterARefocus)
     EXPECT_EQ(platform.window.textInputStops, 1);
 }
 
+// The text-entry screen starts the platform's text input (an input-method
+// window, an on-screen keyboard) only when every keyboard types text there
+// directly: with gamepad-style entry chosen for one, it stays off.
+TEST_F(Seams, TextInputStartsOnlyWhenEveryKeyboardTypesText)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    WindowSDL window;
+    AbstractWindow_t* const oldWindow = g_window;
+    g_window = &window;
+    Controls::InputMethodType_Keyboard first, second;
+    const std::vector<Controls::InputMethodType*> oldTypes = Controls::g_InputMethodTypes;
+    Controls::g_InputMethodTypes = {&first, &second};
+
+    // what the screen finds as it opens
+    struct Watch final : ModalBackend_t
+    {
+        int opened = 0;
+        bool typing = false;
+        int pauseGame(int code, int) override
+        {
+            opened += code == PAUSE_TEXTENTRY;
+            typing = SDL_IsTextInputActive();
+            return 0;
+        }
+        void messageBox(const std::string&, const std::string&) override {}
+    } watch;
+    setModalBackend(&watch);
+
+    struct Case
+    {
+        bool firstTypes, secondTypes, typing;
+    };
+    const Case cases[] = {
+        {true, true, true},
+        {false, true, false},
+        {true, false, false},
+        {false, false, false},
+    };
+    constexpr size_t c_textEntryStyle = 1; // the controls screen's "Text Entry Style"
+    for (const Case& c : cases)
+    {
+        if (first.directTextEntry() != c.firstTypes)
+            first.OptionChange(c_textEntryStyle);
+        if (second.directTextEntry() != c.secondTypes)
+            second.OptionChange(c_textEntryStyle);
+        ASSERT_EQ(first.directTextEntry(), c.firstTypes);
+        ASSERT_EQ(second.directTextEntry(), c.secondTypes);
+        SDL_StopTextInput();
+        const int before = watch.opened;
+        TextEntryScreen::Run("Code", std::string());
+        EXPECT_EQ(watch.opened, before + 1);
+        EXPECT_EQ(watch.typing, c.typing) << "first " << c.firstTypes << ", second " << c.secondTypes;
+        EXPECT_FALSE(SDL_IsTextInputActive()) << "stopped as the screen closes";
+    }
+
+    setModalBackend(&pauseLoopModal());
+    Controls::g_InputMethodTypes = oldTypes;
+    g_window = oldWindow;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(Seams, RemovingThemLeavesEveryHookTableAsAtStart)
 {
     removeSeams();
@@ -254,6 +322,7 @@ TEST_F(Seams, RemovingThemLeavesEveryHookTableAsAtStart)
     EXPECT_TRUE(sameBytes(g_soundLoadUi, SoundLoadUi_t()));
     EXPECT_TRUE(sameBytes(g_testRunHooks, TestRunHooks_t()));
     EXPECT_EQ(QuenzaShaderTranslator::library(), nullptr);
+    EXPECT_EQ(WindowSDL::s_textEntryAllowed, nullptr);
 
     // and the gameplay core's shake goes nowhere again
     doShakeScreen(4, 4, 1, 10, 0.5);
