@@ -1,0 +1,247 @@
+// Two players on one keyboard, as a new user starts them: a battle or a
+// two-player test from the command line, or a Battle Game chosen in the menu,
+// each player bound by its own jump key (Z, then K). Keys go in through the
+// keyboard's state; positions come out of the player records.
+
+#include "front_end_fixture.h"
+
+#include "AppPath/app_path.h"
+#include "cmdline/cmdline.h"
+#include "control/input_keyboard.h"
+#include "main/episode_list/episode_list.h"
+#include "main/front_end/main_menu.h"
+#include "main/game_info/game_info.h"
+#include "main/game_loop/game_loop.h"
+#include "main/game_loop/level_pass.h"
+#include "main/game_loop/test_run.h"
+#include "main/status_screens/quick_reconnect.h"
+
+#include <SDL2/SDL_scancode.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace
+{
+using FrontEndTest::FrontEndFixture;
+
+enum class Path
+{
+    CommandLine,
+    BattleGame,
+};
+
+struct KeyboardCase
+{
+    const char* name;
+    Path path;
+    // a file of the built pack's battle folder; empty: the flat level below
+    const char* arena;
+};
+
+// 800 pixels of floor, each start point standing on it (player 2's start is
+// 60 high, player 1's 54)
+std::string flatLevel()
+{
+    std::string s =
+        "HEAD\nTL:\"Flat\";\nHEAD_END\nSECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;MZ:1;"
+        "BG:1;\nSECTION_END\nSTARTPOINT\nID:1;X:-199936;Y:-200118;D:1;\nID:2;X:-199700;Y:-200124;\n"
+        "STARTPOINT_END\nBLOCK\n";
+    for (int x = 0; x < 800; x += 32)
+        s += "ID:1;X:" + std::to_string(-200000 + x) + ";Y:-200064;W:32;H:32;\n";
+    return s + "BLOCK_END\n";
+}
+
+class KeyboardPlayers : public FrontEndFixture, public ::testing::WithParamInterface<KeyboardCase>
+{
+protected:
+    TestSupport::TempDir tmp;
+    uint8_t keys[SDL_NUM_SCANCODES] = {};
+    CmdLineSetup_t setup;
+
+    void SetUp() override
+    {
+        FrontEndFixture::SetUp();
+        // the menus read the keyboard's own keys, not a script
+        Controls::g_hooks.recordSync = nullptr;
+        Controls::Init();
+        // only the keyboard: the other types would read this machine's devices
+        Controls::Quit();
+        auto* kb = new Controls::InputMethodType_Keyboard();
+        kb->setKeyboardStateForTesting(keys, SDL_NUM_SCANCODES);
+        Controls::g_InputMethodTypes.push_back(kb);
+        QuickReconnectScreen::Deactivate();
+        AppPathManager::setCurrentAssetPack("veltrane", std::string(VELTRANE_PACK_DIR) + "/");
+        g_gameInfo = GameInfo();
+        resetTestPlayers();
+        BattleMode = false;
+    }
+
+    void TearDown() override
+    {
+        joinListScan();
+        takeFinishedScan();
+        Controls::Quit();
+        QuickReconnectScreen::Deactivate();
+        testRunResetForTesting();
+        levelPassResetForTesting();
+        BattleMode = false;
+        BattleIntro = 0;
+        TestLevel = false;
+        FrontEndFixture::TearDown();
+    }
+
+    // one frame of the mode the game is in
+    void frame()
+    {
+        if (GameMenu)
+            MenuLoop();
+        else
+            GameLoop();
+    }
+
+    void hold(std::initializer_list<SDL_Scancode> held, int frames)
+    {
+        for (SDL_Scancode k : held)
+            keys[k] = 1;
+        for (int f = 0; f < frames; f++)
+            frame();
+        for (SDL_Scancode k : held)
+            keys[k] = 0;
+    }
+
+    // pressed for two frames, then released for three
+    void tap(SDL_Scancode key)
+    {
+        hold({key}, 2);
+        hold({}, 3);
+    }
+
+    void startFromTheCommandLine(const std::string& level, bool battle)
+    {
+        setup.testLevelMode = true;
+        setup.testLevelPath = level;
+        setup.testBattleMode = battle;
+        setup.testNumPlayers = 2;
+        setupTestRun(setup);
+        ASSERT_FALSE(GameMenu);
+        ASSERT_TRUE(levelPassEntry()) << MessageText;
+        // a key joins once the keyboard was seen with nothing held
+        hold({}, 3);
+        tap(SDL_SCANCODE_Z);
+        tap(SDL_SCANCODE_K);
+    }
+
+    // Battle Game, the arena, and on the connection screen player 2 joins
+    // with K; player 1's jump starts the battle.
+    void startFromTheMenu(const std::string& arena)
+    {
+        MainMenuState::reset();
+        initMainMenu();
+        GameMenu = true;
+        MenuMode = MENU_MAIN;
+        MenuCursor = 0;
+        MenuCursorCanMove = true;
+        tap(SDL_SCANCODE_DOWN);
+        tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(MenuMode, MENU_BATTLE);
+        joinListScan();
+        frame();
+        for (int i = 0; i < 4 && SelectBattle[static_cast<size_t>(MenuCursor + 1)].WorldFile != arena; i++)
+            tap(SDL_SCANCODE_DOWN);
+        ASSERT_EQ(SelectBattle[static_cast<size_t>(MenuCursor + 1)].WorldFile, arena);
+        tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(MenuMode, MENU_CONNECT_BATTLE);
+        tap(SDL_SCANCODE_K);
+        tap(SDL_SCANCODE_Z);
+        ASSERT_FALSE(GameMenu) << "the battle did not start";
+        ASSERT_TRUE(levelPassEntry()) << MessageText;
+    }
+};
+
+// Where player A stands on its start point.
+double startX(int A)
+{
+    const PlayerStart_t& s = PlayerStart[A];
+    return s.X + s.Width / 2 - Player[A].Location.Width / 2;
+}
+
+TEST_P(KeyboardPlayers, EachStandsOnItsStartAndWalksOnlyWhileItsKeyIsHeld)
+{
+    const KeyboardCase& c = GetParam();
+    const std::string level = c.arena[0] ? std::string(VELTRANE_PACK_DIR) + "/battle/" + c.arena
+                                         : tmp.write("flat.lvlx", flatLevel());
+    if (c.path == Path::CommandLine)
+        ASSERT_NO_FATAL_FAILURE(startFromTheCommandLine(level, c.arena[0] != 0));
+    else
+        ASSERT_NO_FATAL_FAILURE(startFromTheMenu(c.arena));
+
+    ASSERT_EQ(numPlayers, 2);
+    ASSERT_EQ(Controls::g_InputMethods.size(), 2u);
+    ASSERT_NE(Controls::g_InputMethods[0], nullptr);
+    ASSERT_NE(Controls::g_InputMethods[1], nullptr);
+    ASSERT_NE(Controls::g_InputMethods[0]->Profile, Controls::g_InputMethods[1]->Profile);
+
+    // through the battle's intro and the joining jumps nobody leaves its start
+    for (int f = 0; f < 200; f++)
+    {
+        frame();
+        for (int A = 1; A <= 2; A++)
+            ASSERT_EQ(Player[A].Location.X, startX(A)) << "player " << A << " at frame " << f;
+    }
+    for (int A = 1; A <= 2; A++)
+        EXPECT_EQ(Player[A].Location.Y + Player[A].Location.Height, PlayerStart[A].Y + PlayerStart[A].Height)
+            << "player " << A << " is not on its start";
+
+    struct Walk
+    {
+        int A;
+        SDL_Scancode key;
+        int dir;
+    };
+    const Walk walks[] = {{1, SDL_SCANCODE_RIGHT, 1},
+                          {1, SDL_SCANCODE_LEFT, -1},
+                          {2, SDL_SCANCODE_H, 1},
+                          {2, SDL_SCANCODE_F, -1}};
+    for (const Walk& w : walks)
+    {
+        const int other = 3 - w.A;
+        const double otherX = Player[other].Location.X;
+        const double from = Player[w.A].Location.X;
+        keys[w.key] = 1;
+        for (int f = 0; f < 26; f++)
+        {
+            const double before = Player[w.A].Location.X;
+            frame();
+            const double step = (Player[w.A].Location.X - before) * w.dir;
+            ASSERT_GE(step, 0) << "player " << w.A << " went the other way at frame " << f;
+            ASSERT_LE(step, Physics.WalkSpeedLimit)
+                << "player " << w.A << " faster than walking at frame " << f;
+            ASSERT_EQ(Player[w.A].Direction, w.dir) << "player " << w.A << " at frame " << f;
+        }
+        keys[w.key] = 0;
+        EXPECT_GT((Player[w.A].Location.X - from) * w.dir, 20) << "player " << w.A << " hardly walked";
+
+        // released, it slows down and stands
+        for (int f = 0; f < 40; f++)
+            frame();
+        const double stopped = Player[w.A].Location.X;
+        for (int f = 0; f < 40; f++)
+        {
+            frame();
+            ASSERT_EQ(Player[w.A].Location.X, stopped) << "player " << w.A << " walks on after the release";
+        }
+        EXPECT_EQ(Player[other].Location.X, otherX) << "player " << other << " moved with player " << w.A;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, KeyboardPlayers,
+    ::testing::Values(KeyboardCase{"battle_lantern_ring", Path::CommandLine, "lantern-ring.lvlx"},
+                      KeyboardCase{"battle_ember_steps", Path::CommandLine, "ember-steps.lvlx"},
+                      KeyboardCase{"two_players_flat_level", Path::CommandLine, ""},
+                      KeyboardCase{"menu_lantern_ring", Path::BattleGame, "lantern-ring.lvlx"},
+                      KeyboardCase{"menu_ember_steps", Path::BattleGame, "ember-steps.lvlx"}),
+    [](const ::testing::TestParamInfo<KeyboardCase>& i) { return i.param.name; });
+
+} // namespace
