@@ -66,6 +66,25 @@ static int runLanguageTool(const CmdLineArgs_t& args)
     return 0;
 }
 
+// A replay that does not pass tells how through the exit status (the
+// command line's help lists them).
+static int replayExitStatus(Record::Outcome outcome)
+{
+    switch (outcome)
+    {
+    case Record::Outcome::diverged:
+        return c_exitReplayDiverged;
+    case Record::Outcome::cutShort:
+        return c_exitReplayCutShort;
+    case Record::Outcome::unreadable:
+        return c_exitReplayUnreadable;
+    case Record::Outcome::none:
+    case Record::Outcome::clean:
+        break;
+    }
+    return 0;
+}
+
 // The seams stay installed until everything else of the start-up is undone.
 struct InstalledSeams
 {
@@ -136,8 +155,8 @@ int main(int argc, char* argv[])
     InitSondrel();
 
     int gameCode = GameMain(setup);
-    if (gameCode == 0 && (testRunLoadFailed() || Record::replayDiverged()))
-        gameCode = 1;
+    if (gameCode == 0)
+        gameCode = testRunLoadFailed() ? 1 : replayExitStatus(Record::replayOutcome());
 
     Controls::Quit();
     QuitSondrel();

@@ -91,6 +91,13 @@ struct CmdLineArgs_t
 // value is the exit code to end with.
 constexpr int c_cmdLineContinue = -1;
 
+// Exit statuses of a replay given on the command line that does not pass
+// (the help text lists them): it diverged, its record ends before its end
+// record, its record could not be opened.
+constexpr int c_exitReplayDiverged = 1;
+constexpr int c_exitReplayCutShort = 3;
+constexpr int c_exitReplayUnreadable = 4;
+
 // Save slots an episode has (the "save-slot" help names the range).
 constexpr int c_cmdLineSaveSlots = 3;
 

@@ -427,7 +427,17 @@ void setupTestRun(const CmdLineSetup_t& setup)
     GameMenu = false;
     LevelSelect = world;
     if (!setup.testReplayPath.empty())
+    {
         Record::LoadReplay(setup.testReplayPath, setup.testLevelPath);
+        // a record that cannot be opened (or ends within its header) has
+        // nothing to play: the program ends, the replay has said why
+        if (!Record::replaying())
+        {
+            LevelSelect = false;
+            KillIt();
+            return;
+        }
+    }
     else
         FullFileName = setup.testLevelPath;
 

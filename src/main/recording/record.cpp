@@ -62,9 +62,13 @@ constexpr Button_t c_buttons[] = {
 };
 
 // One line of the replay, without its CR and LF; false at the end of the file.
-// One line can be given back, for the optional lines of the header.
+// A last line without its line end is where the file was cut: it is not
+// read, since its value may be cut too. One line can be given back, for the
+// optional lines of the header.
 std::string s_pushedLine;
 bool s_havePushed = false;
+// the replay file ended before its end record was read whole
+bool s_cut = false;
 
 bool readLine(std::string& line)
 {
@@ -79,13 +83,17 @@ bool readLine(std::string& line)
     if (!f)
         return false;
     int c = std::fgetc(f);
-    if (c == EOF)
-        return false;
     while (c != EOF && c != '\n')
     {
         if (c != '\r' && line.size() < c_maxLine)
             line.push_back(static_cast<char>(c));
         c = std::fgetc(f);
+    }
+    if (c == EOF)
+    {
+        line.clear();
+        s_cut = true;
+        return false;
     }
     return true;
 }
@@ -114,9 +122,11 @@ bool readInt(const char* format, int& value)
 }
 
 // A header line that is missing or broken: the replay goes on with what it
-// has and counts as diverged.
+// has and counts as diverged. A header cut short is said once, by the replay.
 void badHeader(const char* what)
 {
+    if (s_cut)
+        return;
     pLogCritical("Record file header is broken: the \"%s\" line is missing or invalid.", what);
     Record::diverged_major = true;
 }
@@ -329,6 +339,9 @@ void replayStatus(const std::string& header)
     {
         if (!readLine(line) || std::sscanf(line.c_str(), keys[i], &v[i]) != 1)
         {
+            // (a status cut short compares nothing)
+            if (s_cut)
+                return;
             pLogWarning("old gameplay file diverged (invalid status info) at frame %lld.", frame);
             major();
             return;
@@ -399,6 +412,8 @@ void replayStatus(const std::string& header)
         if (!readLine(lx) || !readLine(ly) || std::sscanf(lx.c_str(), "p%dx %lf", &px, &x) != 2 ||
             std::sscanf(ly.c_str(), "p%dy %lf", &py, &y) != 2)
         {
+            if (s_cut)
+                return;
             pLogWarning("old gameplay file diverged (invalid player %d info) at frame %lld.", A, frame);
             major();
             break;
@@ -477,6 +492,8 @@ void replayNPCs(const std::string& header)
     int count = 0;
     if (header != "NPCs" || !readLine(line) || std::sscanf(line.c_str(), "numNPCs %d", &count) != 1)
     {
+        if (s_cut)
+            return;
         pLogWarning("old gameplay file diverged (invalid NPC header) at frame %lld.", frame);
         major();
         return;
@@ -505,6 +522,8 @@ void replayNPCs(const std::string& header)
                                &s[4], &s[5], &s[6]) >= 6;
         if (!ok)
         {
+            if (s_cut)
+                return;
             pLogWarning("old gameplay file diverged (invalid NPC %d data) at frame %lld.", i, frame);
             major();
             break;
@@ -520,10 +539,16 @@ void replayNPCs(const std::string& header)
     }
 }
 
+// No next record where one must follow: the file ends (it was cut), or a
+// line stands there that is no frame number.
 void prematureEnd()
 {
-    pLogWarning("Replayed recording file has prematurely ended.");
-    Record::diverged_major = true;
+    if (!s_cut)
+    {
+        pLogWarning("old gameplay file diverged (invalid frame number) at frame %lld.",
+                    static_cast<long long>(Record::frame_no));
+        Record::diverged_major = true;
+    }
     Record::EndRecording();
 }
 
@@ -546,8 +571,8 @@ std::string recordFileName()
     return name;
 }
 
-// the verdict of the last replay that ended
-bool s_replayDiverged = false;
+// the verdict of the last replay that ended, or why none could start
+Record::Outcome s_outcome = Record::Outcome::none;
 
 bool outOfPlay()
 {
@@ -555,9 +580,14 @@ bool outOfPlay()
 }
 } // namespace
 
+Record::Outcome Record::replayOutcome()
+{
+    return s_outcome;
+}
+
 bool Record::replayDiverged()
 {
-    return s_replayDiverged;
+    return s_outcome == Outcome::diverged;
 }
 
 void Record::LoadReplay(const std::string& recordPath, const std::string& levelPath)
@@ -568,20 +598,36 @@ void Record::LoadReplay(const std::string& recordPath, const std::string& levelP
     if (replay_file)
         return;
     // a recording that is no file to read is said so, once, and not replayed
-    const std::string problem = Files::readProblem(recordPath);
-    if (!problem.empty())
+    std::string problem;
+    if (!Files::fileExists(recordPath))
+        problem = "there is no such file";
+    else if (PlatformFs::isFolder(recordPath))
+        problem = "it is a folder, not a file";
+    else
+        problem = Files::readProblem(recordPath);
+    if (problem.empty())
     {
-        pLogWarning("Can't open the recording file %s for the replay: %s", recordPath.c_str(),
-                    problem.c_str());
-        return;
+        replay_file = Files::utf8_fopen(recordPath.c_str(), "rb");
+        if (!replay_file)
+            problem = "it cannot be opened";
     }
-    replay_file = Files::utf8_fopen(recordPath.c_str(), "rb");
     if (!replay_file)
     {
-        pLogCritical("Can't open the recording file %s for the replay.", recordPath.c_str());
+        // the user asked for this replay: the terminal says so too
+        pLogWarning("Can't open the recording file %s for the replay: %s", recordPath.c_str(),
+                    problem.c_str());
+        std::fprintf(stderr, "Error: Can't open the recording file %s for the replay: %s\n",
+                     recordPath.c_str(), problem.c_str());
+        std::fflush(stderr);
+        s_outcome = Outcome::unreadable;
         return;
     }
+    s_outcome = Outcome::none;
     read_header();
+    // a record that ends within its header has nothing to replay (not even
+    // the level and the set-up): its verdict comes at once
+    if (s_cut)
+        EndRecording();
 }
 
 void Record::read_header()
@@ -590,6 +636,7 @@ void Record::read_header()
         return;
     std::rewind(replay_file);
     s_havePushed = false;
+    s_cut = false;
 
     std::string line;
     if (!expectLine("Header"))
@@ -781,17 +828,14 @@ void Record::InitRecording()
         c = Controls_t();
 
     if (replay_file)
-    {
         read_header();
-        if (!readNextFrame())
-        {
-            prematureEnd();
-            return;
-        }
-    }
 
+    // (the replay's own record starts whole even when the replay ends here)
     if (record_file)
         writeHeader(record_file);
+
+    if (replay_file && !readNextFrame())
+        prematureEnd();
 }
 
 void Record::Sync()
@@ -884,8 +928,15 @@ void Record::read_end()
 {
     std::string head, code;
     int beatCode = 0;
-    if (!readLine(head) || head != "End" || !readLine(code) ||
-        std::sscanf(code.c_str(), "LevelBeatCode %d", &beatCode) != 1)
+    const bool read = !s_cut && readLine(head) && head == "End" && readLine(code) &&
+                      std::sscanf(code.c_str(), "LevelBeatCode %d", &beatCode) == 1;
+    // a record cut short (found here or earlier) has no end to compare
+    if (s_cut)
+    {
+        pLogWarning("Replayed recording file has prematurely ended.");
+        return;
+    }
+    if (!read)
     {
         pLogWarning("old gameplay file diverged (invalid end header).");
         diverged_major = true;
@@ -916,6 +967,7 @@ void Record::EndRecording()
 
         const char* sentence;
         const char* verdict;
+        const bool cut = s_cut;
         if (diverged_major)
         {
             sentence = "I'm sorry, but your build's run DIVERGED from the old run.";
@@ -927,6 +979,14 @@ void Record::EndRecording()
             sentence = "Your build's run only had MINOR divergence from the old run.";
             verdict = "MINOR divergence from old run.";
             pLogDebug("%s", sentence);
+        }
+        else if (cut)
+        {
+            // nothing to compare the rest with: not a divergence, and not a pass either
+            sentence = "The recording file is CUT SHORT: your build's run did not diverge from the old run "
+                       "as far as the recording goes.";
+            verdict = "CUT SHORT old run; no divergence as far as it goes.";
+            pLogWarning("%s", sentence);
         }
         else
         {
@@ -943,7 +1003,11 @@ void Record::EndRecording()
         replay_file = nullptr;
         s_havePushed = false;
         s_nextIsEnd = false;
-        s_replayDiverged = diverged_major || diverged_minor;
+        s_cut = false;
+        if (diverged_major || diverged_minor)
+            s_outcome = Outcome::diverged;
+        else
+            s_outcome = cut ? Outcome::cutShort : Outcome::clean;
         GameIsActive = false;
     }
 
@@ -964,7 +1028,8 @@ void Record::reset()
     replay_file = nullptr;
     s_havePushed = false;
     s_nextIsEnd = false;
-    s_replayDiverged = false;
+    s_cut = false;
+    s_outcome = Outcome::none;
     replayLevelFilePath.clear();
     record_path.clear();
     frame_no = 0;

@@ -33,7 +33,9 @@ public:
     // where the record being written is (empty when none was created)
     static std::string record_path;
 
-    // Opens a replay given on the command line and applies its header.
+    // Opens a replay given on the command line and applies its header. A
+    // record that cannot be opened is said so (the log and standard error)
+    // and not replayed; one that ends within its header gets its verdict at once.
     static void LoadReplay(const std::string& recordPath, const std::string& levelPath);
     // At each level start: after the level is loaded, before the players are set up.
     static void InitRecording();
@@ -45,8 +47,18 @@ public:
     static void read_header();
     static void read_end();
 
-    // The last replay that ended diverged (major or minor): the program then
-    // ends with exit status 1.
+    // How the replay asked for on the command line went; the program's exit
+    // status follows it.
+    enum class Outcome
+    {
+        none,       // no replay, or one still running
+        clean,      // the record played to its end without a divergence
+        diverged,   // a major or minor divergence
+        cutShort,   // the record ends before its end record, no divergence up to there
+        unreadable, // the record could not be opened
+    };
+    static Outcome replayOutcome();
+    // The last replay that ended diverged (major or minor).
     static bool replayDiverged();
     // A replay is open.
     static bool replaying() { return replay_file != nullptr; }

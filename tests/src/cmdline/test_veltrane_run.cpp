@@ -3,6 +3,7 @@
  * description, a plain start, the refused command lines and their exit
  * codes. Every run has HOME and the XDG folders inside a temporary folder.
  */
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,20 @@ TEST_F(VeltraneRun, HelpPrintsTheUsageAndEnds)
     EXPECT_NE(r.out.find("Veltrane Engine"), std::string::npos);
     EXPECT_NE(r.out.find("--user-directory"), std::string::npos);
     EXPECT_NE(r.out.find("Path to level file or replay data to run the test"), std::string::npos);
+    // the replay's exit statuses, as the usage wraps them
+    std::string words;
+    for (const char ch : r.out)
+    {
+        if (!std::isspace(static_cast<unsigned char>(ch)))
+            words += ch;
+        else if (!words.empty() && words.back() != ' ')
+            words += ' ';
+    }
+    EXPECT_NE(
+        words.find("Exit status of a replay: 0 it did not diverge, 1 it diverged, 3 its recording is cut "
+                   "short (no divergence as far as it goes), 4 its recording cannot be opened."),
+        std::string::npos)
+        << r.out;
     // a default run starts the OpenGL renderer, the SDL one only when that fails
     EXPECT_EQ(r.out.find("currently SDL2"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("(OpenGL, else SDL2)"), std::string::npos) << r.out;

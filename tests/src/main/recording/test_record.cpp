@@ -536,16 +536,10 @@ TEST_F(RecordTest, ARandomStreamThatDriftsIsBroughtBackToTheRecordedCount)
     EXPECT_FALSE(Record::diverged_major);
 }
 
-TEST_F(RecordTest, BrokenOrTruncatedRecordsAreMajorDivergencesNotCrashes)
+TEST_F(RecordTest, BrokenRecordsAreMajorDivergencesNotCrashes)
 {
     const std::string path = recordRun(1000);
     const std::string good = readFile(path);
-    const size_t firstStatus = good.find(" 0 \r\nStatus");
-    const size_t npcDump = good.find(" 900 \r\nNPCs");
-    const size_t end = good.rfind(" 1001 \r\nEnd");
-    ASSERT_NE(firstStatus, std::string::npos);
-    ASSERT_NE(npcDump, std::string::npos);
-    ASSERT_NE(end, std::string::npos);
 
     auto replaced = [&](const std::string& from, const std::string& to)
     {
@@ -560,32 +554,91 @@ TEST_F(RecordTest, BrokenOrTruncatedRecordsAreMajorDivergencesNotCrashes)
         const char* message;
     };
     const Case cases[] = {
-        {"empty", "", "Replayed recording file has prematurely ended."},
-        {"cut in the header", good.substr(0, 40), "Replayed recording file has prematurely ended."},
-        {"cut after the header", good.substr(0, firstStatus),
-         "Replayed recording file has prematurely ended."},
-        {"cut in the first status", good.substr(0, firstStatus + 30), "invalid status info"},
-        {"cut in the NPC dump", good.substr(0, npcDump + 60), "invalid NPC 1 data"},
-        {"cut before the end", good.substr(0, end), "Replayed recording file has prematurely ended."},
-        {"cut in the end record", good.substr(0, good.size() - 5), "invalid end header"},
         {"unknown record", replaced(" 60 \r\nStatus", " 60 \r\nQtatus"), "Invalid record type Q"},
         {"bad status header", replaced(" 60 \r\nStatus", " 60 \r\nSxatus"), "invalid status header"},
+        {"bad status line", replaced("\r\nScore 0\r\nnumNPCs", "\r\nScorf 0\r\nnumNPCs"),
+         "invalid status info"},
         {"bad player line", replaced("p1x ", "p1q "), "invalid player 1 info"},
         {"NPC listed out of order", replaced("NPC 2\r\n", "NPC 7\r\n"), "NPC 2 index listed as 7"},
+        {"no frame number", replaced(" 50\r\nC-1R", "x50\r\nC-1R"), "(invalid frame number) at frame 40."},
+        {"bad end record", replaced("LevelBeatCode 0", "LevelBeatKode 0"), "invalid end header"},
         {"garbage", "\x01\xff\r\n\n\n 12x\r\n%s%n\r\n", "DIVERGED"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string broken = dir.write("broken.rec", c.content);
-        replayRun(broken, 1100);
+        Record::LoadReplay(broken, levelPath);
+        startLevel();
+        Record::InitRecording();
+        for (int f = 0; f < 1100 && Record::replaying(); f++)
+            stepWorld();
+        if (Record::replaying())
+            Record::EndRecording();
         EXPECT_TRUE(Record::diverged_major);
-        EXPECT_FALSE(Record::replaying());
+        EXPECT_EQ(Record::replayOutcome(), Record::Outcome::diverged);
         EXPECT_FALSE(GameIsActive);
         const std::string logged = newLog();
         EXPECT_NE(logged.find(c.message), std::string::npos) << c.message;
         EXPECT_NE(logged.find("I'm sorry, but your build's run DIVERGED from the old run."),
                   std::string::npos);
+        GameIsActive = true;
+    }
+}
+
+// A record cut anywhere (a crash, a full disk, a copy broken off) replays as
+// far as it goes and then says it was cut short: no divergence, whatever
+// half line it ends in.
+TEST_F(RecordTest, RecordsCutAnywhereAreCutShortNotDiverged)
+{
+    const std::string good = readFile(recordRun(1000));
+    const size_t firstStatus = good.find(" 0 \r\nStatus");
+    const size_t position = good.find("\r\np1x 1", good.find(" 60 \r\nStatus"));
+    const size_t npcDump = good.find(" 900 \r\nNPCs");
+    const size_t end = good.rfind(" 1001 \r\nEnd");
+    ASSERT_NE(firstStatus, std::string::npos);
+    ASSERT_NE(npcDump, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_NE(position, std::string::npos);
+
+    const std::pair<std::string, size_t> cuts[] = {
+        {"empty", 0},
+        {"in the header", 40},
+        {"after the header", firstStatus},
+        {"in the first status", firstStatus + 30},
+        // "p1x 1" of "p1x 1xx.000000": read as a whole line it would move the player
+        {"in a number", position + 7},
+        {"in the NPC dump", npcDump + 60},
+        {"before the end", end},
+        {"between CR and LF", good.size() - 1},
+        {"in the end record", good.size() - 5},
+        {"at half its bytes", good.size() / 2},
+    };
+
+    for (const auto& [name, at] : cuts)
+    {
+        SCOPED_TRACE(name + " (" + std::to_string(at) + ")");
+        Record::LoadReplay(dir.write("cut.rec", good.substr(0, at)), levelPath);
+        // (a record cut in its header ends at once)
+        int played = 0;
+        if (Record::replaying())
+        {
+            startLevel();
+            Record::InitRecording();
+            for (int f = 0; f < 1100 && Record::replaying(); f++, played++)
+                stepWorld();
+        }
+        EXPECT_FALSE(Record::replaying());
+        EXPECT_LE(played, 1001);
+        EXPECT_EQ(Record::replayOutcome(), Record::Outcome::cutShort);
+        EXPECT_FALSE(Record::diverged_major);
+        EXPECT_FALSE(Record::diverged_minor);
+        EXPECT_FALSE(GameIsActive);
+        const std::string logged = newLog();
+        EXPECT_NE(logged.find("Replayed recording file has prematurely ended."), std::string::npos);
+        EXPECT_NE(logged.find("The recording file is CUT SHORT"), std::string::npos);
+        EXPECT_EQ(logged.find("diverged"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("header is broken"), std::string::npos) << logged;
         GameIsActive = true;
     }
 }
@@ -705,6 +758,7 @@ TEST_F(RecordTest, AMissingReplayOrAnUnwritableRecordsFolderIsNoFault)
 {
     Record::LoadReplay(dir.join("nowhere.rec"), levelPath);
     EXPECT_FALSE(Record::replaying());
+    EXPECT_EQ(Record::replayOutcome(), Record::Outcome::unreadable);
     EXPECT_NE(log().find("Can't open the recording file"), std::string::npos);
 
     // the records folder cannot be made: a file stands where it would be

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -492,7 +493,6 @@ TEST_F(ReplayTest, AnAlteredRecordDiverges)
     const Case cases[] = {
         {"a jump left out", lateJump, "score diverged"},
         {"a position moved", moved, "player 1 position diverged"},
-        {"cut short", good.substr(0, good.size() / 2), "prematurely ended"},
     };
     for (const Case& c : cases)
     {
@@ -502,6 +502,47 @@ TEST_F(ReplayTest, AnAlteredRecordDiverges)
         EXPECT_TRUE(Record::diverged_major);
         EXPECT_NE(report.find(c.expect), std::string::npos) << report;
         GameIsActive = true;
+    }
+}
+
+// A checked-in record cut at random offsets (and where a cut is likeliest:
+// half its bytes, inside its end lines) replays through the level's rules as
+// far as it goes and is reported cut short, never as a divergence.
+TEST_F(ReplayTest, ARecordCutAnywhereReplaysAsFarAsItGoesAndIsCutShort)
+{
+    const Run_t& run = c_runs[3];
+    const std::string good = readFile(recordOf(run));
+    ASSERT_FALSE(good.empty());
+    std::vector<size_t> cuts = {good.size() / 2, good.size() - 5, good.size() - 1};
+    std::mt19937 random(93);
+    for (int i = 0; i < 30; i++)
+        cuts.push_back(std::uniform_int_distribution<size_t>(0, good.size() - 1)(random));
+
+    size_t loggedBefore = 0;
+    for (const size_t at : cuts)
+    {
+        SCOPED_TRACE(at);
+        useDefaultSettings();
+        LevelBeatCode = 0;
+        GameIsActive = true;
+        Record::LoadReplay(dir.write("cut.rec", good.substr(0, at)), "");
+        // (a record cut in its header ends at once)
+        if (Record::replaying())
+            play(run, nullptr);
+        EXPECT_FALSE(Record::replaying());
+        EXPECT_EQ(Record::replayOutcome(), Record::Outcome::cutShort);
+        EXPECT_FALSE(Record::diverged_major);
+        EXPECT_FALSE(Record::diverged_minor);
+
+        // what this replay logged (the log may go on in the same file)
+        CloseLog();
+        const std::string text = readFile(logFile);
+        const std::string logged = text.substr(std::min(loggedBefore, text.size()));
+        EXPECT_NE(logged.find("The recording file is CUT SHORT"), std::string::npos);
+        EXPECT_EQ(logged.find("diverged"), std::string::npos) << logged;
+        LoadLogSettings(true, false);
+        loggedBefore = getLogFilePath() == logFile ? text.size() : 0;
+        logFile = getLogFilePath();
     }
 }
 

@@ -1,11 +1,13 @@
 // Records replayed by the program itself, as a user would replay them:
 // "veltrane run.rec level.lvlx" with a fresh user folder (the default
 // settings), headless. A replay without a divergence ends with exit status 0,
-// one that diverges with 1.
+// one that diverges with 1, one whose record is cut short with 3, and one
+// whose record cannot be opened with 4.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -62,6 +64,58 @@ TEST_F(ReplayInProgram, ADivergingReplayEndsWithExitStatusOne)
     const TestSupport::ChildResult r = replay(dir.write("moved.rec", text));
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("DIVERGED"), std::string::npos) << r.out;
+}
+
+TEST_F(ReplayInProgram, ACutRecordReplaysAsFarAsItGoesAndEndsWithStatusThree)
+{
+    const std::string climb = TestSupport::TempDir::read(c_records + "/steps_climb.rec");
+    const size_t frames = climb.find("\r\n 300 \r\nStatus\r\n");
+    ASSERT_NE(frames, std::string::npos);
+    struct Case
+    {
+        const char* name;
+        size_t at;
+    };
+    for (const Case& c : {Case{"at half its bytes", climb.size() / 2}, Case{"in its frames", frames + 20},
+                          Case{"inside its end lines", climb.size() - 5}})
+    {
+        SCOPED_TRACE(c.name);
+        // the level named beside it: the cut record may not name it whole
+        const TestSupport::ChildResult r =
+            TestSupport::runChild(VELTRANE_EXE,
+                                  {"--user-directory", dir.join("user"),
+                                   dir.write("cut.rec", climb.substr(0, c.at)), levelOf(climb)},
+                                  dir.path());
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_NE(r.out.find("CUT SHORT"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("DIVERGED"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(ReplayInProgram, ARecordThatCannotBeOpenedEndsAtOnceWithStatusFour)
+{
+    const std::string level = levelOf(TestSupport::TempDir::read(c_records + "/steps_climb.rec"));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"a relative path that does not resolve", {"nowhere/run.rec"}},
+        {"with its level", {"nowhere/run.rec", level}},
+        {"a folder", {dir.mkdirs("folder.rec")}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--user-directory", dir.join("user")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TestSupport::ChildResult r = TestSupport::runChild(VELTRANE_EXE, args, dir.path());
+        EXPECT_EQ(r.status, 4) << r.out << r.err;
+        EXPECT_NE(r.err.find("Can't open the recording file " + c.args[0] + " for the replay: "),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(ReplayInProgram, APauseOfTheRecordedRunIsReplayedHeadless)
