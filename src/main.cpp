@@ -155,6 +155,8 @@ int main(int argc, char* argv[])
     InitSondrel();
 
     int gameCode = GameMain(setup);
+    // however the game ended, the record it was writing ends whole
+    Record::closeAtProgramEnd();
     if (gameCode == 0)
         gameCode = testRunLoadFailed() ? 1 : replayExitStatus(Record::replayOutcome());
 

@@ -489,6 +489,9 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         LevelBeatCode = c_restartTest;
         LevelSelect = false;
         PauseGame(c_pauseMenu, 0);
+        // the program was closed from the menu: no restart (and no record of one)
+        if (!GameIsActive)
+            return;
         // without a display nobody can choose: the test ends instead of
         // restarting for ever
         if (!gameMainServices().windowCanGetFocus())

@@ -1040,3 +1040,18 @@ void Record::reset()
     for (Controls_t& c : last_controls)
         c = Controls_t();
 }
+
+void Record::closeAtProgramEnd()
+{
+    // a record that no frame reached holds nothing to replay
+    if (record_file && frame_no == 0)
+    {
+        std::fclose(record_file);
+        record_file = nullptr;
+        if (!record_path.empty())
+            Files::deleteFile(record_path);
+        record_path.clear();
+    }
+    if (record_file || replay_file)
+        EndRecording();
+}

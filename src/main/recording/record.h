@@ -60,6 +60,10 @@ public:
     static Outcome replayOutcome();
     // The last replay that ended diverged (major or minor).
     static bool replayDiverged();
+    // The program ends: a record still open is ended as a level end would
+    // end it, and one that holds no frame is removed. A replay still open
+    // gets its verdict.
+    static void closeAtProgramEnd();
     // A replay is open.
     static bool replaying() { return replay_file != nullptr; }
     // Closes both files without writing or checking anything and clears the

@@ -4,9 +4,13 @@
 
 #include "game_loop_fixture.h"
 #include "editor/editor_custom.h"
+#include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
 #include "main/game_flow/episode_select.h"
 #include "graphics/scene_gfx/gfx_ui.h"
+#include "main/program/program_services.h"
+#include "main/recording/record.h"
+#include "support/test_folders.h"
 #include "../../control/fake_input.h"
 
 #include <cmath>
@@ -545,4 +549,91 @@ TEST_F(GameLoopTest, QuittingAnEditorTestReturnsToTheEditorAndDeletesOnlyItsCopy
         EXPECT_TRUE(std::filesystem::exists(edited));
         LevelEditor = false;
     }
+}
+
+namespace
+{
+// the devices fill the controls, then the recorder (or the replay) takes them
+void feedHeldAndRecord()
+{
+    feedHeld();
+    Record::Sync();
+}
+
+// the window closed while the screen is open
+void quitFromTheMenu(int code, int)
+{
+    if (code == PAUSE_MENU)
+        KillIt();
+}
+} // namespace
+
+// "Record gameplay" on, a level test won by its exit orb, and the window
+// closed while the test's end menu is open: the records folder holds whole
+// records only (no second one begun for a restart), and each replays clean.
+TEST_F(GameLoopTest, AWonTestClosedFromItsEndMenuLeavesOnlyWholeRecordsThatReplay)
+{
+    TestSupport::useTestUserFolder(dir);
+    g_config.record_gameplay_data = true;
+    Controls::g_hooks.recordSync = feedHeldAndRecord;
+    // the level's own exit walk
+    setLevelFlow(nullptr);
+    modal.onPause = quitFromTheMenu;
+    // the meadow with an exit orb a few steps right of the start
+    std::string level = TestSupport::TempDir::read(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx");
+    const size_t npcs = level.find("\nNPC\n");
+    ASSERT_NE(npcs, std::string::npos);
+    level.insert(npcs + 5, "ID:16;X:-199760;Y:-200096;D:-1;\n");
+
+    CmdLineSetup_t setup;
+    setup.testLevelMode = true;
+    setup.testLevelPath = dir.write("goal.lvlx", level);
+    setup.testNumPlayers = 1;
+    ProgramModes_t modes;
+    modes.setup = &setup;
+    setupTestRun(setup);
+    // walking right until the orb is taken
+    for (int f = 0; f < 2000 && levelRunContinues(); f++)
+    {
+        s_held[1].Right = LevelMacro == 0;
+        GameLoop();
+    }
+    ASSERT_EQ(LevelBeatCode, 2) << "the orb was taken";
+    // the mode loop's end of the level, then the program's
+    modes.levelEnd();
+    ASSERT_EQ(modal.pauses.size(), 1u);
+    EXPECT_EQ(modal.pauses[0].code, PAUSE_MENU);
+    EXPECT_FALSE(GameIsActive);
+    Record::closeAtProgramEnd();
+
+    std::vector<std::string> records;
+    for (const auto& e : std::filesystem::directory_iterator(AppPathManager::gameplayRecordsRootDir()))
+        records.push_back(e.path().string());
+    ASSERT_EQ(records.size(), 1u);
+    modal.onPause = nullptr;
+    s_held[1] = Controls_t();
+    for (const std::string& rec : records)
+    {
+        SCOPED_TRACE(rec);
+        const std::string text = TestSupport::TempDir::read(rec);
+        const std::string end = "\r\nEnd\r\nLevelBeatCode 2\r\n";
+        ASSERT_GT(text.size(), end.size());
+        EXPECT_EQ(text.substr(text.size() - end.size()), end);
+
+        // replayed as "veltrane that.rec" replays it
+        GameIsActive = true;
+        CmdLineSetup_t replay;
+        replay.testReplayPath = rec;
+        modes.setup = &replay;
+        setupTestRun(replay);
+        ASSERT_TRUE(Record::replaying());
+        for (int f = 0; f < 2000 && GameIsActive && levelRunContinues(); f++)
+            GameLoop();
+        modes.levelEnd();
+        EXPECT_EQ(Record::replayOutcome(), Record::Outcome::clean);
+        EXPECT_FALSE(GameIsActive);
+    }
+    Record::reset();
+    testRunResetForTesting();
+    AppPathManager::resetForTesting();
 }

@@ -643,6 +643,39 @@ TEST_F(RecordTest, RecordsCutAnywhereAreCutShortNotDiverged)
     }
 }
 
+// The program ends while a level is recorded: the record gets its end; one
+// that no frame reached is not left behind.
+TEST_F(RecordTest, AtTheProgramsEndAnOpenRecordIsEndedOrRemovedWhenEmpty)
+{
+    for (const int frames : {0, 1, 75})
+    {
+        SCOPED_TRACE(frames);
+        startLevel();
+        Record::InitRecording();
+        const std::string path = Record::record_path;
+        ASSERT_TRUE(std::filesystem::exists(path));
+        for (int f = 0; f < frames; f++)
+        {
+            Player[1].Controls = scripted(f);
+            stepWorld();
+        }
+        Record::closeAtProgramEnd();
+        EXPECT_EQ(Record::record_file, nullptr);
+        if (frames == 0)
+        {
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        const std::string text = readFile(path);
+        const std::string end = " " + std::to_string(frames + 1) + " \r\nEnd\r\nLevelBeatCode 0\r\n";
+        ASSERT_GE(text.size(), end.size());
+        EXPECT_EQ(text.substr(text.size() - end.size()), end);
+        replayRun(path, frames + 10);
+        EXPECT_EQ(Record::replayOutcome(), Record::Outcome::clean);
+        GameIsActive = true;
+    }
+}
+
 // A record names its level so that the replay finds it from any folder:
 // a level of the pack from the pack, any other by its absolute path, however
 // the level was given when it was recorded. The replay then opens the level
