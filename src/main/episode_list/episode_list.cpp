@@ -14,6 +14,7 @@
 #include "config/config_files.h"
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
+#include "globals/globals.h"
 #include "lvl_filedata.h"
 #include "main/game_info/game_info.h"
 #include "wld_filedata.h"
@@ -129,8 +130,19 @@ ScanRequest_t makeRequest(bool worlds, int page)
     return r;
 }
 
+// Why a file cannot be opened for reading, in the words of the loaders'
+// messages.
+std::string openingProblem(const std::string& path)
+{
+    if (PlatformFs::isFolder(path))
+        return "It is a folder, not a world file";
+    const std::string problem = Files::readProblem(path);
+    return problem.empty() ? std::string("File does not exist") : "The file cannot be read: " + problem;
+}
+
+// On failure `reason` says why the header could not be read.
 bool readWorldEntry(const std::string& folder, const std::string& file, uint32_t featureLevel,
-                    const EpisodeListHooks_t& hooks, SelectWorld_t& e)
+                    const EpisodeListHooks_t& hooks, SelectWorld_t& e, std::string& reason)
 {
     const std::string path = folder + file;
     // a pipe or a device named like a world file would block the reader
@@ -139,6 +151,7 @@ bool readWorldEntry(const std::string& folder, const std::string& file, uint32_t
         const std::string problem = Files::readProblem(path);
         if (!problem.empty())
             pLogWarning("The world map %s is not listed: %s", path.c_str(), problem.c_str());
+        reason = openingProblem(path);
         return false;
     }
 
@@ -146,11 +159,15 @@ bool readWorldEntry(const std::string& folder, const std::string& file, uint32_t
     SDL_RWops* stream = Files::open_file(path.c_str(), "r");
     // the opening says why a file it cannot read is left out
     if (!stream)
+    {
+        reason = openingProblem(path);
         return false;
+    }
     const bool empty = SDL_RWsize(stream) == 0;
     Qel_FileFormats_misc::RWopsTextInput in(stream, path);
     if (empty || !FileFormats::OpenWorldFileHeaderT(in, data) || !data.meta.read_valid)
     {
+        reason = empty ? std::string("The file is empty") : data.meta.error_message;
         pLogWarning("The world map %s is not listed: %s", path.c_str(),
                     empty ? "the file is empty" : data.meta.error_message.c_str());
         return false;
@@ -186,7 +203,8 @@ void addWorld(ScanResult_t& r, const std::string& folder, const std::string& fil
               const ScanRequest_t& q)
 {
     SelectWorld_t e;
-    if (!readWorldEntry(folder, file, q.featureLevel, q.hooks, e))
+    std::string reason;
+    if (!readWorldEntry(folder, file, q.featureLevel, q.hooks, e, reason))
         return;
     e.editable = editable;
     r.world.push_back(e);
@@ -397,16 +415,22 @@ void adopt(ScanResult_t& r)
 }
 } // namespace
 
-void s_LoadSingleWorld(const std::string& folder, const std::string& file, bool editable)
+bool s_LoadSingleWorld(const std::string& folder, const std::string& file, bool editable, std::string* reason)
 {
     SelectWorld_t e;
+    std::string why;
     if (!readWorldEntry(folder, file, std::min(g_gameInfo.featureLevelSupported, c_engineFeatureLevel),
-                        g_episodeListHooks, e))
-        return;
+                        g_episodeListHooks, e, why))
+    {
+        if (reason)
+            *reason = why;
+        return false;
+    }
     e.editable = editable;
     SelectWorld.push_back(e);
     if (editable)
         SelectWorldEditable.push_back(e);
+    return true;
 }
 
 void s_FinishFindWorlds()
@@ -442,7 +466,10 @@ void LoadSingleWorld(const std::string& path)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
 
-    s_LoadSingleWorld(folder, file, true);
+    // the reason stays for the message that reports the failure
+    std::string reason;
+    if (!s_LoadSingleWorld(folder, file, true, &reason))
+        MessageText = reason;
     s_FinishFindWorlds();
 }
 

@@ -56,15 +56,18 @@ extern EpisodeListHooks_t g_episodeListHooks;
 
 // Reads the header of the world file folder + file and adds its entry (to
 // the editor's list too when editable). A header that cannot be read, and
-// anything but a regular file, adds nothing.
-void s_LoadSingleWorld(const std::string& folder, const std::string& file, bool editable);
+// anything but a regular file, adds nothing: false, and `reason` (when given)
+// says why.
+bool s_LoadSingleWorld(const std::string& folder, const std::string& file, bool editable,
+                       std::string* reason = nullptr);
 
 // Completes the episode lists: the placeholder row, the order by name, the
 // editor's special rows, the recent entry of the menu's page; then `loading`
 // becomes 0.
 void s_FinishFindWorlds();
 
-// The episode lists of one given world file (a world named at start).
+// The episode lists of one given world file (a world named at start). A
+// world whose header cannot be read leaves the reason in MessageText.
 void LoadSingleWorld(const std::string& path);
 
 // The scans' bodies: every episode of the pack's "worlds/" and the user's

@@ -169,6 +169,10 @@ void StartEpisode()
         ReportLoadFailure(path, false);
         LevelSelect = true;
         ErrorQuit = true;
+        // a world tested from the command line that does not open fails the
+        // run, as a level does
+        if (commandLineTestRun())
+            setTestRunLoadFailed();
         return;
     }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,61 @@ TEST_F(VeltraneRun, ATestRunOfALevelThatCannotBeOpenedEndsAsAFailure)
             << log;
         for (const auto& l : logs)
             fs::remove(l);
+    }
+}
+
+// A world or level that cannot be opened: the message says which file and
+// why, and the test run fails. Random bytes come from a fixed seed.
+TEST_F(VeltraneRun, ABrokenWorldOrLevelIsShownWithItsReasonAndFailsTheRun)
+{
+    std::string noise;
+    std::mt19937 random(93);
+    for (int i = 0; i < 4000; i++)
+        noise += static_cast<char>(random() & 0xFF);
+
+    struct Case
+    {
+        const char* file;
+        std::string bytes;
+        // the start of the reason below the sentence
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut.wldx", "HEAD\nTL:\"Cut\";\nHEAD_END\nTILES\nID:1;X:0;Y:0;\nID:1;X:3", "Failed to parse"},
+        {"cut-header.wldx", "HEAD\nTL:\"Cu", "Failed to parse"},
+        {"noise.wldx", noise, "Failed to parse"},
+        {"empty.wldx", "", "The file is empty"},
+        {"missing.wldx", "", "File does not exist"},
+        {"cut.lvlx", "HEAD\nTL:\"Cut\";\nHEAD_END\nSECTION\nSC:0;L:-200000;T:-2006", "Failed to parse"},
+        {"noise.lvlx", noise, "Failed to parse"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const fs::path path = m_dir / c.file;
+        if (std::string(c.file) != "missing.wldx")
+        {
+            std::ofstream f(path, std::ios::binary);
+            f << c.bytes;
+        }
+        const fs::path user = m_dir / (std::string("user-") + c.file);
+        const RunResult r = run({"--user-directory", user.string(), path.string()});
+        EXPECT_EQ(r.status, 1) << r.err;
+
+        std::string log;
+        for (const auto& l : logFiles(user))
+            log += TestSupport::TempDir::read(l.u8string());
+        // the message as the screen shows it (a run without a display logs it)
+        const std::string shown = "Message: Can't open \"" + TestSupport::asLogged(path.string()) +
+                                  "\": file doesn't exist or corrupted.\n\n";
+        const size_t at = log.find(shown);
+        if (at == std::string::npos)
+        {
+            ADD_FAILURE() << "no reason is shown: " << log;
+            continue;
+        }
+        const std::string reason = log.substr(at + shown.size(), log.find("\r\n", at) - at - shown.size());
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
     }
 }
 
