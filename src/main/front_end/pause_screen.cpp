@@ -17,6 +17,7 @@
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/screen_fader/screen_fader.h"
 #include "main/front_end/connect_screen.h"
 #include "main/front_end/menu_sound.h"
 #include "main/front_end/menu_words.h"
@@ -541,8 +542,23 @@ bool Logic(int plr)
     return false;
 }
 
+namespace
+{
+// A fade that has covered the whole screen (the end of a level) leaves
+// nothing behind the menu; it is the fader the overlay draws under the menu.
+bool screenCovered()
+{
+    const ScreenFader& f = (LevelSelect && !GameMenu && !GameOutro) ? g_worldScreenFader : g_levelScreenFader;
+    return f.isVisible() && f.ratio >= 1.0f;
+}
+} // namespace
+
 void Render()
 {
+    // The test-play box only dims the level behind it: over a covered screen
+    // its see-through box and grey entries would hardly show, so the menu is
+    // drawn framed, as in play.
+    const int style = s_pause_type == PauseTestPlay && screenCovered() ? PauseNormal : s_pause_type;
     const int cx = XRender::TargetW / 2, cy = XRender::TargetH / 2;
     const int count = static_cast<int>(s_items.size());
     const int H = std::min(c_rowHeight * count - 18, c_boundsH);
@@ -552,7 +568,7 @@ void Render()
     const int bx = cx - BW / 2, by = cy - BH / 2;
     const int y0 = cy - H / 2;
 
-    switch (s_pause_type)
+    switch (style)
     {
     case PauseTestPlay:
         XRender::renderRect(bx, by, BW, BH, QzColor(0, 0, 0, 127));
@@ -567,7 +583,7 @@ void Render()
         break;
     }
 
-    if (s_pause_type == PauseTestPlay)
+    if (style == PauseTestPlay)
     {
         for (int i = 0; i < count; i++)
         {

@@ -4,12 +4,19 @@
 
 #include "front_end_fixture.h"
 
+#include <algorithm>
+#include <map>
+
 #include "globals/game_strings.h"
+#include "main/front_end/pause_screen.h"
 #include "main/front_end/text_entry.h"
 #include "cmdline/cmdline.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/test_run.h"
 #include "main/game_loop/game_loop.h"
+#include "main/program/program_services.h"
+#include "graphics/scene_gfx/gfx_ui.h"
+#include "graphics/screen_fader/screen_fader.h"
 #include "src/control/fake_input.h"
 
 namespace
@@ -173,6 +180,222 @@ TEST_F(FrontEnd, AFinishedTestLevelOffersRestartOrQuit)
     EXPECT_FALSE(GameIsActive);
     EXPECT_FALSE(testRunLoadFailed());
     TestLevel = false;
+}
+
+// One drawn line of menu text: its letters (the built-in sheet of font 4
+// holds a glyph every 16 pixels from '!') and the colour they were drawn in.
+struct DrawnLine
+{
+    std::string letters;
+    QzColor color;
+};
+
+// The lines inside the menu's box (its first rectangle) in a frame's draws,
+// by their top; the hint below the box is no entry.
+std::map<int, DrawnLine> menuLines(const std::vector<RecordedDraw_t>& draws)
+{
+    const RecordedDraw_t* box = nullptr;
+    std::map<int, std::vector<const RecordedDraw_t*>> glyphsAt;
+    for (const RecordedDraw_t& d : draws)
+    {
+        if (d.plane != 208)
+            continue;
+        if (!box && d.kind == RecordedDraw_t::Rect)
+            box = &d;
+        if (box && d.kind == RecordedDraw_t::Picture && d.srcH == 16 && d.picture != &GFX.PCursor &&
+            d.y >= box->y && d.y < box->y + box->h)
+            glyphsAt[static_cast<int>(d.y)].push_back(&d);
+    }
+    std::map<int, DrawnLine> lines;
+    for (auto& [y, glyphs] : glyphsAt)
+    {
+        std::sort(glyphs.begin(), glyphs.end(), [](const auto* a, const auto* b) { return a->x < b->x; });
+        DrawnLine& line = lines[y];
+        line.color = glyphs.front()->color;
+        for (const RecordedDraw_t* g : glyphs)
+            line.letters += static_cast<char>('!' + g->srcY / 16);
+    }
+    return lines;
+}
+
+std::string withoutSpaces(std::string s)
+{
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+bool opaque(const QzColor& c, uint8_t grey)
+{
+    return c.r == grey && c.g == grey && c.b == grey && c.a == 255;
+}
+
+// The level is won as in play: its exit is where the player starts, the exit
+// walk and the fade to black run, the level ends. The test end's menu is then
+// drawn readably over the black (every entry in full white, the cursor at the
+// chosen one), and Down and Return pick its entries.
+TEST_F(FrontEnd, AWonTestLevelShowsItsMenuOverTheFadeAndItsEntriesArePicked)
+{
+    {
+        std::vector<uint8_t> px(16 * 16 * 4, 255);
+        AbstractRender_t::loadTexture(GFX.PCursor, 16, 16, px.data(), 16 * 4);
+        GFX.PCursor.inited = true;
+    }
+    struct Pick
+    {
+        const char* entry;
+        bool restarts;
+    };
+    for (const Pick& pick : {Pick{"Restart Level", true}, Pick{"Quit Testing", false}})
+    {
+        SCOPED_TRACE(pick.entry);
+        GameIsActive = true;
+        CmdLineSetup_t setup;
+        setup.testLevelMode = true;
+        setup.testLevelPath = std::string(VELTRANE_TEST_DATA) + "/exit.lvlx";
+        setup.testNumPlayers = 1;
+        setupTestRun(setup);
+        ASSERT_TRUE(TestLevel);
+        // the level frames, as the level mode runs them until the level is left
+        for (int f = 0; f < 1000 && !LevelSelect && !GameMenu; f++)
+            GameLoop();
+        ASSERT_EQ(LevelBeatCode, 1) << "the exit was taken";
+        ASSERT_TRUE(g_levelScreenFader.isVisible());
+        ASSERT_EQ(g_levelScreenFader.ratio, 1.0f) << "the fade has covered the screen";
+
+        // each menu frame: what was drawn is read; Down (let go between
+        // presses) until the cursor stands on the entry, then Return
+        int frames = 0;
+        bool downHeld = false;
+        std::vector<std::string> failures;
+        script.onFrame = [&](size_t)
+        {
+            SharedControls = SharedControls_t();
+            if (GamePaused != PAUSE_MENU)
+                return;
+            frames++;
+            const std::vector<RecordedDraw_t> draws = std::move(platform.render.draws);
+            platform.render.draws.clear();
+            const std::map<int, DrawnLine> lines = menuLines(draws);
+            if (lines.empty())
+            {
+                failures.push_back("no entry is drawn");
+                GameIsActive = false;
+                return;
+            }
+            const auto& items = PauseScreen::items();
+            std::vector<std::string> drawn, wanted;
+            for (const auto& [y, line] : lines)
+            {
+                drawn.push_back(line.letters);
+                if (!opaque(line.color, 255))
+                    failures.push_back(line.letters + " is drawn faint");
+            }
+            for (const auto& item : items)
+                wanted.push_back(withoutSpaces(item.name));
+            if (drawn != wanted)
+                failures.push_back("the entries drawn are not the menu's");
+
+            int cursorY = -1;
+            for (const RecordedDraw_t& d : draws)
+            {
+                if (d.plane == 208 && d.kind == RecordedDraw_t::Picture && d.picture == &GFX.PCursor)
+                    cursorY = static_cast<int>(d.y);
+            }
+            const auto at = lines.find(cursorY);
+            if (at == lines.end())
+            {
+                failures.push_back("the cursor is at no entry");
+                GameIsActive = false;
+                return;
+            }
+            if (downHeld)
+                downHeld = false;
+            else if (at->second.letters != withoutSpaces(pick.entry))
+                SharedControls.MenuDown = downHeld = true;
+            else if (frames > 1)
+                SharedControls.MenuDo = true;
+        };
+        ProgramModes_t modes;
+        modes.setup = &setup;
+        platform.render.draws.clear();
+        modes.levelEnd();
+        script.onFrame = nullptr;
+
+        EXPECT_GT(frames, 0) << "the menu was open";
+        EXPECT_EQ(failures, std::vector<std::string>());
+        EXPECT_FALSE(testRunLoadFailed());
+        if (pick.restarts)
+        {
+            EXPECT_TRUE(GameIsActive);
+            EXPECT_TRUE(TestLevel);
+            EXPECT_EQ(LevelBeatCode, 0);
+            EXPECT_EQ(numNPCs, 1) << "the level is read again";
+        }
+        else
+            EXPECT_FALSE(GameIsActive) << "quitting the test ends the program";
+        TestLevel = false;
+    }
+    GFX.PCursor.reset();
+    testRunResetForTesting();
+}
+
+// The test-play menu dims the level it is opened over; over a screen a fade
+// has covered it is drawn framed, as in play.
+TEST_F(FrontEnd, TheTestPlayMenuIsSeeThroughOverTheLevelAndFramedOverAFade)
+{
+    struct Case
+    {
+        const char* behind;
+        bool covered;
+    };
+    for (const Case& c : {Case{"the level", false}, Case{"a finished fade", true}})
+    {
+        SCOPED_TRACE(c.behind);
+        clearScreenFaders();
+        if (c.covered)
+        {
+            g_levelScreenFader.setupFader(65, 0, 65, ScreenFader::S_FADE);
+            g_levelScreenFader.update();
+        }
+        TestLevel = true;
+        LevelBeatCode = 0;
+        std::map<int, DrawnLine> lines;
+        std::vector<RecordedDraw_t> boxes;
+        script.frames = ".O";
+        script.onFrame = [&](size_t)
+        {
+            if (!lines.empty())
+                return;
+            lines = menuLines(platform.render.draws);
+            // the box: what the menu draws before its first entry
+            for (const RecordedDraw_t& d : platform.render.draws)
+            {
+                if (d.plane != 208)
+                    continue;
+                if (d.kind != RecordedDraw_t::Rect)
+                    break;
+                boxes.push_back(d);
+            }
+        };
+        platform.render.draws.clear();
+        PauseGame(PAUSE_MENU, 0);
+        script = Script();
+        TestLevel = false;
+
+        ASSERT_EQ(lines.size(), PauseScreen::items().size());
+        EXPECT_EQ(lines.begin()->second.letters, "Continue");
+        for (auto it = std::next(lines.begin()); it != lines.end(); ++it)
+            EXPECT_TRUE(opaque(it->second.color, c.covered ? 255 : 127)) << it->second.letters;
+        ASSERT_FALSE(boxes.empty());
+        if (c.covered)
+            EXPECT_EQ(boxes.size(), 3u) << "black, a white frame, black";
+        else
+        {
+            EXPECT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].color.a, 127) << "the level shows through";
+        }
+    }
+    clearScreenFaders();
 }
 
 } // namespace
