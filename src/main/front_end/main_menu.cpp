@@ -25,6 +25,7 @@
 #include "main/front_end/options_screen.h"
 #include "main/front_end/text_entry.h"
 #include "main/game_flow/save_slot_files.h"
+#include "graphics/screens/screens.h"
 #include "main/game_info/game_info.h"
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/save_slots.h"
@@ -473,6 +474,10 @@ bool enterEditor(const SelectWorld_t& e, bool battle)
     std::string recent;
     if (WorldEditor)
     {
+        // the map is edited from its origin, as when the editor starts with
+        // the world; the menu's camera stood over the intro level
+        vScreen[1].X = 0;
+        vScreen[1].Y = 0;
         OpenWorld(e.WorldPath + e.WorldFile);
         recent = e.WorldPath + e.WorldFile;
     }
@@ -495,6 +500,8 @@ bool enterEditor(const SelectWorld_t& e, bool battle)
     }
     Integrator::setEditorFile(FileName);
     editorScreen.ResetCursor();
+    // a panel left open by an earlier editor run would cover the view
+    editorScreen.active = false;
     MouseRelease = false;
     return true;
 }

@@ -15,6 +15,10 @@
 #include "FileUtils/files.h"
 #include "config/config.h"
 #include "config/config_files.h"
+#include "editor/editor.h"
+#include "editor/editor_cursor.h"
+#include "editor/editor_save.h"
+#include "editor/editor_screen.h"
 #include "globals/block.h"
 #include "globals/npc.h"
 #include "globals/rand.h"
@@ -25,10 +29,15 @@
 #include "main/game_flow/save_slot_files.h"
 #include "main/game_info/game_info.h"
 #include "main/game_main/game_main.h"
+#include "main/game_main/level_wiring.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/screen_fader/screen_fader.h"
 #include "main/language/language.h"
+#include "main/level_file/level_load.h"
+#include "main/level_file/level_services.h"
+#include "main/program/program_services.h"
 #include "main/program/seams.h"
+#include "main/world_file/world_load.h"
 #include "main/translate/translate.h"
 
 #include "front_end_fixture.h"
@@ -633,6 +642,85 @@ TEST_F(EditorPageTest, ABattleLevelThatCannotBeWrittenKeepsTheMenuOverTheIntro)
     EXPECT_FALSE(Files::fileExists(AppPathManager::userBattleRootDir() + "newbattle.lvlx"));
     // the intro level plays behind the menu again
     EXPECT_EQ(LevelName, "Intro");
+}
+
+// Entered from the menu, the editor shows the map or level, not the place the
+// intro's camera was: an object placed at the screen's centre and saved lands
+// on it. The panel a former editor run left open is closed.
+TEST_F(EditorPageTest, AnObjectPlacedAtTheCentreAfterTheMenuLandsOnTheMapOrLevel)
+{
+    // a map of two tiles at its corners
+    tmp.write("user/worlds/test/moss/world.wldx",
+              worldFile("Moss") + "TILES\nID:1;X:0;Y:0;\nID:1;X:768;Y:544;\nTILES_END\n");
+    const struct
+    {
+        const char* row;
+        int mode;
+        bool world;
+    } cases[] = {
+        {"Moss", CursorMode::Tiles, true},
+        {"<Battle Levels>", CursorMode::Blocks, false},
+    };
+    // a level opened in the editor gets its sections' cameras, as in the program
+    struct ProgramLevelServices
+    {
+        ProgramLevelServices() { setLevelServices(&levelWiring()); }
+        ~ProgramLevelServices() { setLevelServices(nullptr); }
+    } services;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(mainMenuEntry());
+        GameMenu = true;
+        ASSERT_NE(vScreen[1].X, 0.0) << "the intro's camera is the menu's";
+        editorScreen.active = true;
+        ASSERT_NO_FATAL_FAILURE(chooseRow(c.row));
+        ASSERT_EQ(WorldEditor, c.world);
+        ASSERT_TRUE(LevelEditor);
+        EXPECT_FALSE(editorScreen.active);
+
+        // the mode loop enters the editor; one press at the screen's centre
+        ProgramModes_t modes;
+        modes.editorSetup();
+        EditorCursor.Mode = c.mode;
+        EditorCursor.HeldBlock.Type = 1;
+        EditorCursor.HeldTile.Type = 1;
+        SetCursor();
+        const int tiles = numTiles, blocks = numBlock;
+        for (bool primary : {false, true})
+        {
+            SharedCursor.X = Screens[0].W / 2;
+            SharedCursor.Y = Screens[0].H / 2;
+            SharedCursor.Move = !primary;
+            SharedCursor.Primary = primary;
+            UpdateEditor();
+        }
+        SharedCursor = CursorControls_t();
+        ASSERT_EQ(numTiles + numBlock, tiles + blocks + 1) << "one object placed";
+
+        const std::string path = FullFileName;
+        ASSERT_TRUE(c.world ? SaveWorld(path, FileFormat, 64) : SaveLevel(path, FileFormat, 64));
+        if (c.world)
+        {
+            ASSERT_TRUE(OpenWorld(path));
+            ASSERT_EQ(numTiles, 3);
+            const Tile_t& t = Tile[3];
+            EXPECT_TRUE(t.X >= 0 && t.X <= 768 && t.Y >= 0 && t.Y <= 544) << t.X << ", " << t.Y;
+        }
+        else
+        {
+            ASSERT_TRUE(OpenLevel(path));
+            ASSERT_EQ(numBlock, 1);
+            const Location_t& b = Block[1].Location;
+            const SpeedlessLocation_t& s = level[0];
+            EXPECT_TRUE(b.X >= s.X && b.X + b.Width <= s.Width && b.Y >= s.Y && b.Y + b.Height <= s.Height)
+                << b.X << ", " << b.Y << " in " << s.X << ", " << s.Y << " to " << s.Width << ", "
+                << s.Height;
+        }
+        LevelEditor = false;
+        WorldEditor = false;
+        BattleMode = false;
+    }
 }
 
 // ---- the save slots ----
