@@ -72,4 +72,8 @@ inline bool warpIsOneEnded(const Warp_t& w)
 
 // The camera of the first screen.
 vScreen_t& editorCamera();
+
+// Starts test play with the panel's magic-hand choice and the test players
+// as the settings screen shows them, whether or not it was opened.
+void startTestPlay(bool magicHand);
 } // namespace editor_detail

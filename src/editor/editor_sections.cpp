@@ -240,7 +240,7 @@ void GetEditorControls()
 
     // the panel's magic-hand choice goes with the test
     if (EditorControls.TestPlay && MouseRelease && !WorldEditor && g_editorHooks.startTestPlay)
-        g_editorHooks.startTestPlay(editorScreen.test_option);
+        startTestPlay(editorScreen.test_option);
 
     if (EditorControls.SwitchScreens && MouseRelease)
     {

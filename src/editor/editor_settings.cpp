@@ -93,6 +93,13 @@ void mountButton(CallMode mode, Player_t& p, int x, int y, int npcType, int moun
     }
 }
 
+// A test player without a power-up state is shown, and played, in the second.
+void showAsChosen(Player_t& p)
+{
+    if (p.State == 0)
+        p.State = 2;
+}
+
 void playerSetup(CallMode mode, Player_t& p)
 {
     const EditorStrings_t& t = g_editorStrings;
@@ -104,8 +111,7 @@ void playerSetup(CallMode mode, Player_t& p)
             p.Character = i;
 
     SuperPrintR(mode, t.testPlay_power, 3, 330, 274);
-    if (p.State == 0)
-        p.State = 2;
+    showAsChosen(p);
     static const int c_powerNPCs[] = {9, 14, 34, 169, 170, 264};
     for (int j = 1; j <= 7; ++j)
     {
@@ -129,6 +135,14 @@ void playerSetup(CallMode mode, Player_t& p)
 }
 } // namespace
 
+void editor_detail::startTestPlay(bool magicHand)
+{
+    for (int A = 1; A <= c_maxTestPlayer; ++A)
+        showAsChosen(testPlayer[A]);
+    if (g_editorHooks.startTestPlay)
+        g_editorHooks.startTestPlay(magicHand);
+}
+
 void UpdateEditorSettingsScreen(CallMode mode)
 {
     if (WorldEditor || MagicHand)
@@ -146,7 +160,7 @@ void UpdateEditorSettingsScreen(CallMode mode)
     SuperPrintRightR(mode, testPlayName(), 3, 580, 54);
     if (icon(mode, 594, 44, IconTestPlay) && g_editorHooks.startTestPlay)
     {
-        g_editorHooks.startTestPlay(ES.test_option);
+        editor_detail::startTestPlay(ES.test_option);
         return;
     }
 

@@ -2,15 +2,21 @@
 // (nothing beside the level), the test plays it under the level's own path,
 // the return brings back the level as saved, deletes the copy and restores
 // the section and cameras; a copy that cannot be written starts nothing; the
+// first test play starts the power-up the settings screen shows; the
 // test set-up rules as a table.
 #include "game_loop_fixture.h"
 
 #include <filesystem>
+#include <functional>
+
+#include "cmdline/cmdline.h"
 
 #include "editor/editor.h"
 #include "editor/editor_hooks.h"
+#include "editor/editor_lists.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
+#include "editor/editor_strings.h"
 #include "main/game_flow/episode_select.h"
 #include "main/level_file/level_load.h"
 
@@ -204,4 +210,53 @@ TEST_F(EditorTestPlay, TestSetUpRules)
         EXPECT_EQ(BattleIntro, c.battle ? 150 : 0);
         leaveTest();
     }
+}
+
+// A fresh editor's test players have no power-up state; the settings screen
+// shows them in the second, and the first test play, by key or by the
+// screen's button, starts them so.
+TEST_F(EditorTestPlay, TheFirstTestPlayStartsThePowerUpTheSettingsShow)
+{
+    initEditorStrings();
+    GamePaused = 0;
+    const struct
+    {
+        const char* name;
+        std::function<void()> start;
+    } cases[] = {
+        {"the test-play key",
+         []
+         {
+             EditorControls = EditorControls_t();
+             EditorControls.TestPlay = true;
+             MouseRelease = true;
+             GetEditorControls();
+             EditorControls = EditorControls_t();
+         }},
+        {"the settings screen's button",
+         []
+         {
+             editorScreen.page = 1;
+             e_CursorX = 595;
+             e_CursorY = 45;
+             MenuMouseRelease = true;
+             UpdateEditorSettingsScreen(EditorScreen::CallMode::Logic);
+             MenuMouseRelease = false;
+             e_CursorX = e_CursorY = -50;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        resetTestPlayers();
+        editorScreen = EditorScreen();
+        editorScreen.test_players = 2;
+        c.start();
+        ASSERT_TRUE(TestLevel);
+        ASSERT_EQ(numPlayers, 2);
+        for (int A = 1; A <= 2; ++A)
+            EXPECT_EQ(Player[A].State, 2) << "player " << A;
+        leaveTest();
+    }
+    resetTestPlayers();
 }
