@@ -15,6 +15,7 @@
 #include "editor/editor.h"
 #include "editor/editor_cursor.h"
 #include "editor/editor_hooks.h"
+#include "editor/editor_kept_document.h"
 #include "editor/editor_private.h"
 #include "editor/editor_save.h"
 #include "editor/editor_screen.h"
@@ -250,13 +251,38 @@ void saveAs(const FileNames_t& before, bool world)
     reportEditorFile();
 }
 
-void openFile(EditorScreen& s, bool world)
+// The file at FullFileName opened in place of the edited document (`before`
+// its names). One that cannot be opened is shown as at the editor's start,
+// and the document comes back under its own names: nothing is lost, and no
+// save writes a half-read document over either file.
+bool openInPlace(const FileNames_t& before, bool world)
 {
+    const std::string path = FullFileName;
+    const KeptDocument_t kept = keepEditorDocument(before.full);
     if (world)
         EditorScreen::EnsureWorld();
     else
         EditorScreen::EnsureLevel();
-    openEdited(world);
+    if (world ? OpenWorld(path) : OpenLevel(path))
+        return true;
+
+    pLogWarning("Editor: could not open %s", path.c_str());
+    PlaySound(Sfx::Refused);
+    // the loader's reason; opening the document again clears it
+    const std::string reason = MessageText;
+    if (bringBackEditorDocument(kept))
+        before.restore();
+    MessageText = reason;
+    if (g_editorHooks.reportOpenFailure)
+        g_editorHooks.reportOpenFailure(path);
+    return false;
+}
+
+// Callbacks 3 and 6.
+void openFile(EditorScreen& s, const FileNames_t& before, bool world)
+{
+    if (!openInPlace(before, world))
+        return;
     s.ResetCursor();
     reportEditorFile();
 }
@@ -339,11 +365,11 @@ void act(EditorScreen& s, int action)
                            ES::BROWSER_MODE_OPEN, ES::CALLBACK_OPEN_WORLD);
         return;
     case ActionRevertLevel:
-        openEdited(false);
+        openInPlace(FileNames_t::current(), false);
         s.screen = 26;
         return;
     case ActionRevertWorld:
-        openEdited(true);
+        openInPlace(FileNames_t::current(), true);
         s.screen = 26;
         return;
     case ActionExit:
@@ -528,7 +554,7 @@ void EditorScreen::FileBrowserSuccess()
         saveAs(before, false);
         break;
     case CALLBACK_OPEN_LEVEL:
-        openFile(*this, false);
+        openFile(*this, before, false);
         break;
     case CALLBACK_NEW_WORLD:
         newFile(*this, before, true);
@@ -537,7 +563,7 @@ void EditorScreen::FileBrowserSuccess()
         saveAs(before, true);
         break;
     case CALLBACK_OPEN_WORLD:
-        openFile(*this, true);
+        openFile(*this, before, true);
         break;
     case CALLBACK_MUSIC:
         StartMusic(curSection, 0);

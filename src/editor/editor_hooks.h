@@ -37,6 +37,9 @@ struct EditorHooks_t
     void (*fadeOutForExit)() = nullptr;
     // the edited file's name for the presence report
     void (*setEditorFile)(const std::string& name) = nullptr;
+    // a file the editor could not open, shown as when the editor starts with
+    // it (MessageText holds the loader's reason)
+    void (*reportOpenFailure)(const std::string& path) = nullptr;
     // the menu's "Yes" and "No", translated in place
     const std::string* wordYes = nullptr;
     const std::string* wordNo = nullptr;

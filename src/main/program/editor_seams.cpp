@@ -30,9 +30,10 @@
 // scene shows the edited section, the level and world-map drawing draw the
 // editor's overlay and panel, and the editor notices the device in use, plays
 // a held music box's music, asks for names on the text-entry screen and shows
-// the controls' names; a test start
-// drops custom fonts, may go full screen and shows the level's start screen,
-// and a test play of the external editor's level may ask the program to quit.
+// the controls' names; a file it cannot open is reported as at the editor's
+// start; a test start drops custom fonts, may go full screen and shows the
+// level's start screen, and a test play of the external editor's level may
+// ask the program to quit.
 void installEditorSeams()
 {
     g_levelDrawHooks.drawEditorLevel = DrawEditorLevel;
@@ -47,6 +48,7 @@ void installEditorSeams()
     g_editorHooks.fadeOutForExit = editorFadeOutForExit;
     g_editorHooks.startTestPlay = editorStartTestPlay;
     g_editorHooks.setEditorFile = [](const std::string& name) { Integrator::setEditorFile(name); };
+    g_editorHooks.reportOpenFailure = [](const std::string& path) { ReportLoadFailure(path, false); };
     g_editorHooks.wordYes = &g_menuWords.wordYes;
     g_editorHooks.wordNo = &g_menuWords.wordNo;
     g_editorHooks.wordPlayer = &g_menuWords.wordPlayer;

@@ -101,9 +101,10 @@ void readCustomParams(const std::string& text)
         pLogWarning("Failed to load World %s JSON data: %s", FileNameFull.c_str(), e.what());
     }
 }
-} // namespace
 
-bool OpenWorld(std::string path)
+// The world emptied and named after its file, with the file's folder's custom
+// resources.
+void beginWorld(const std::string& path)
 {
     ClearWorld(false);
 
@@ -124,7 +125,23 @@ bool OpenWorld(std::string path)
     services.loadWorldCustomGFX();
 
     numTiles = numScenes = numWorldPaths = numWorldLevels = numWorldMusic = numWorldAreas = 0;
+}
+
+bool unpackWorld(WorldData& data)
+{
     WorldLoad load;
+    if (!OpenWorld_Unpack(load, data))
+        return false;
+    keepWorldCarry(data);
+
+    FileFormatWorld = FileFormat;
+    return OpenWorld_Post(load);
+}
+} // namespace
+
+bool OpenWorld(std::string path)
+{
+    beginWorld(path);
 
     SDL_RWops* stream = Files::open_file(path.c_str(), "r");
     if (!stream)
@@ -155,13 +172,13 @@ bool OpenWorld(std::string path)
         MessageText = data.meta.error_message;
         return false;
     }
+    return unpackWorld(data);
+}
 
-    if (!OpenWorld_Unpack(load, data))
-        return false;
-    keepWorldCarry(data);
-
-    FileFormatWorld = FileFormat;
-    return OpenWorld_Post(load);
+bool OpenWorldData(const std::string& path, WorldData& data)
+{
+    beginWorld(path);
+    return unpackWorld(data);
 }
 
 bool OpenWorld_Unpack(WorldLoad& load, WorldData& data)

@@ -23,6 +23,8 @@ extern std::string g_recentWorldOutro;
 // Clears the world, reads the file, unpacks and prepares it; false (with
 // MessageText set) when the file cannot be read or is refused.
 bool OpenWorld(std::string path);
+// The same for a world already read (or built) into `data`, as the file at `path`.
+bool OpenWorldData(const std::string& path, WorldData& data);
 bool OpenWorld_Unpack(WorldLoad& load, WorldData& data);
 void OpenWorld_Head(WorldLoad& load, WorldData& data);
 // One element each; false when its array is full.

@@ -1,7 +1,8 @@
 // The file menu and browser on real folders: the listing (sorted by bytes,
 // filtered in any case, read once per visit), paging, typed names with the
 // default extension and the overwrite question for any spelling, the
-// confirmation and conversion flows, and failed saves that lose nothing.
+// confirmation and conversion flows, and failed saves and opens of broken
+// files that lose nothing.
 #include "../main/level_file/level_test_support.h"
 
 #include <deque>
@@ -16,7 +17,10 @@
 #include "editor/editor_save.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
+#include "graphics/screens/screens.h"
+#include "globals/folder_lists.h"
 #include "main/game_flow/episode_select.h"
+#include "main/game_loop/test_run.h"
 #include "main/world_file/world_load.h"
 #include "support/null_platform.h"
 #include "support/read_only_folder.h"
@@ -65,6 +69,10 @@ constexpr int c_next[] = {564, 44};
 constexpr int c_firstEntry[] = {14, 84};
 constexpr int c_yes[] = {14, 104};
 constexpr int c_no[] = {14, 144};
+
+// files cut short inside their first records
+const char* const c_cutLevel = "HEAD\nTL:\"Half\";\nHEAD_END\nBLOCK\nID:1;X:32;Y:6";
+const char* const c_cutWorld = "HEAD\nTL:\"Half\";\nHEAD_END\nTILES\nID:1;X:32;Y:6";
 } // namespace
 
 class EditorFile : public LevelTest::LevelFixture
@@ -501,4 +509,118 @@ TEST_F(EditorFile, NamesOfAnyLengthAndBytesAreListedAndDrawn)
     editorScreen.browser_files = {std::string(4000, 'n') + ".lvlx", "bad\xff\xfe.lvlx", "line\nbreak.lvlx"};
     pass(CallMode::Render);
     expectPassesMatch();
+}
+
+// Open of a file that cannot be read, over a level or a world map: the reason
+// shows as at the editor's start, the document stays with its names and its
+// unsaved edit, and Save writes it to its own file.
+TEST_F(EditorFile, ABrokenFileOpenedOverTheDocumentLosesNothing)
+{
+    g_editorHooks.reportOpenFailure = [](const std::string& path) { ReportLoadFailure(path, false); };
+    // a format conversion an earlier test left waiting in its browser is given up
+    editorScreen.FileBrowserCleanup();
+    constexpr int c_openWorld[] = {334, 204};
+    constexpr int c_saveLevel[] = {14, 244};
+    constexpr int c_saveWorld[] = {334, 244};
+    const struct
+    {
+        const char* name;
+        bool world;
+        bool openWorld;
+    } cases[] = {
+        {"a level, then a broken level", false, false},
+        {"a world map, then a broken world map", true, true},
+        {"a level, then a broken world map", false, true},
+        {"a world map, then a broken level", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string ext = c.world ? ".wldx" : ".lvlx";
+        std::string path;
+        if (c.world)
+        {
+            ClearLevel();
+            ClearWorld();
+            WorldEditor = true;
+            for (int i = 1; i <= 3; ++i)
+                Tile[i] = Tile_t{32 * i, 64, 1};
+            numTiles = 3;
+            path = folder + "keep.wldx";
+            ASSERT_TRUE(SaveWorld(path, 0, 64));
+            ASSERT_TRUE(OpenWorld(path));
+            editorScreen.screen = 26;
+            numTiles = 2; // an unsaved edit
+        }
+        else
+        {
+            WorldEditor = false;
+            path = openEdited("keep.lvlx", 3);
+            numBlock = 2;
+        }
+        const std::string expected = dir.join("expected" + ext);
+        ASSERT_TRUE(c.world ? SaveWorld(expected, 0, 64) : SaveLevel(expected, 0, 64));
+
+        // in a folder of its own: the document keeps its folder's resources
+        const std::string brokenName = c.openWorld ? "trunc.wldx" : "trunc.lvlx";
+        const std::string elsewhere = dir.join("elsewhere/");
+        std::filesystem::create_directories(elsewhere);
+        const std::string broken = elsewhere + brokenName;
+        const std::string brokenBytes = c.openWorld ? c_cutWorld : c_cutLevel;
+        std::ofstream(broken, std::ios::binary) << brokenBytes;
+
+        vScreen[1].X = -320;
+        vScreen[1].Y = -424;
+        const std::string docFolder = g_dirEpisode.getCurDir();
+        rec.modal.pauses.clear();
+        click(c.openWorld ? c_openWorld : c_openLevel);
+        ASSERT_EQ(editorScreen.screen, 27u);
+        click(c_without);
+        ASSERT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_OPEN);
+        editorScreen.browser_dir = elsewhere;
+        editorScreen.browser_synced = false;
+        editorScreen.SyncPath();
+        const auto& files = editorScreen.browser_files;
+        const auto at = std::find(files.begin(), files.end(), brokenName) - files.begin();
+        ASSERT_LT(at, 10);
+        click({c_firstEntry[0], c_firstEntry[1] + 40 * static_cast<int>(at)});
+
+        ASSERT_EQ(rec.modal.pauses.size(), 1u);
+        const std::string& shown = rec.modal.pauses[0].message;
+        EXPECT_EQ(shown.rfind("Can't open \"" + broken + "\": file doesn't exist or corrupted.\n\n", 0), 0u)
+            << shown;
+        EXPECT_EQ(FullFileName, path);
+        EXPECT_EQ(FileNameFull, "keep" + ext);
+        EXPECT_EQ(WorldEditor, c.world);
+        EXPECT_EQ(g_dirEpisode.getCurDir(), docFolder);
+        EXPECT_EQ(c.world ? numTiles : numBlock, 2);
+        EXPECT_EQ(vScreen[1].X, -320) << "the view stays";
+        EXPECT_EQ(vScreen[1].Y, -424);
+
+        editorScreen.screen = 26;
+        click(c.world ? c_saveWorld : c_saveLevel);
+        EXPECT_EQ(bytes(path), bytes(expected));
+        EXPECT_EQ(bytes(broken), brokenBytes);
+    }
+}
+
+// Revert of a level whose file broke since it was opened keeps the level.
+TEST_F(EditorFile, RevertingToABrokenFileKeepsTheLevel)
+{
+    g_editorHooks.reportOpenFailure = [](const std::string& path) { ReportLoadFailure(path, false); };
+    constexpr int c_revertLevel[] = {14, 324};
+    const std::string path = openEdited("revert.lvlx", 3);
+    std::ofstream(path, std::ios::binary) << c_cutLevel;
+    numBlock = 2;
+
+    rec.modal.pauses.clear();
+    click(c_revertLevel);
+    ASSERT_EQ(editorScreen.screen, 27u);
+    click(c_without);
+    ASSERT_EQ(rec.modal.pauses.size(), 1u);
+    EXPECT_NE(rec.modal.pauses[0].message.find("Can't open \"" + path + "\""), std::string::npos)
+        << rec.modal.pauses[0].message;
+    EXPECT_EQ(numBlock, 2);
+    EXPECT_EQ(FullFileName, path);
+    EXPECT_EQ(editorScreen.screen, 26u);
 }

@@ -312,6 +312,7 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
                    ENTRY(g_editorHooks, wordPlayer, Program),
                    ENTRY(g_editorHooks, fadeOutForExit, Program),
                    ENTRY(g_editorHooks, setEditorFile, Program),
+                   ENTRY(g_editorHooks, reportOpenFailure, Program),
                    ENTRY(g_editorHooks, wordYes, Program),
                    ENTRY(g_editorHooks, wordNo, Program),
                    ENTRY(g_editorHooks, cheatsSetBuffer, Program),
