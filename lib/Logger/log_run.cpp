@@ -33,8 +33,12 @@ struct State
     std::vector<Entry> entries;
     int32_t slots[c_slots];
     uint64_t overflow = 0;
+    // the cap's second and the lines written in it: one budget for every run
     uint64_t windowSecond = UINT64_MAX;
     size_t windowLines = 0;
+    // what ended runs could not tell for want of room, told when there is some
+    uint64_t untoldMessages = 0;
+    uint64_t untoldRuns = 0;
     char text[LogRun::c_maxTextBytes];
 
     State()
@@ -80,20 +84,56 @@ int32_t* findSlot(State& st, uint64_t hash, const char* text, size_t len)
     }
 }
 
-// Whether the cap lets one more line out in this second (and takes it).
-bool takeLine(State& st)
+// The lines the cap has left in this second. What earlier runs left untold
+// takes the first of them.
+size_t room(State& st)
 {
-    const uint64_t ms = st.clock ? st.clock->milliseconds() : LoggerPrivate_ticks();
+    // the log's own time, so that its seconds are those of the lines' times
+    const uint64_t ms =
+        st.clock ? st.clock->milliseconds() : LoggerPrivate_ticks() - LogWriter::m_appStartTicks;
     const uint64_t second = ms / 1000;
     if (second != st.windowSecond)
     {
         st.windowSecond = second;
         st.windowLines = 0;
     }
-    if (st.windowLines >= LogRun::c_linesPerSecond)
+    if (st.untoldRuns > 0 && st.windowLines < LogRun::c_linesPerSecond)
+    {
+        st.windowLines++;
+        pLogWarning(
+            "%llu more messages of %llu earlier runs were not written (at most %zu lines a second are)",
+            static_cast<unsigned long long>(st.untoldMessages),
+            static_cast<unsigned long long>(st.untoldRuns), LogRun::c_linesPerSecond);
+        st.untoldMessages = 0;
+        st.untoldRuns = 0;
+    }
+    return LogRun::c_linesPerSecond - st.windowLines;
+}
+
+// Whether the cap lets one more line out in this second (and takes it).
+bool takeLine(State& st)
+{
+    if (room(st) == 0)
         return false;
     st.windowLines++;
     return true;
+}
+
+void forgetTexts(State& st)
+{
+    st.entries.clear();
+    for (int32_t& s : st.slots)
+        s = c_emptySlot;
+    st.overflow = 0;
+}
+
+// A new clock or a new log file: the cap starts afresh and owes nothing.
+void freshBudget(State& st)
+{
+    st.windowSecond = UINT64_MAX;
+    st.windowLines = 0;
+    st.untoldMessages = 0;
+    st.untoldRuns = 0;
 }
 
 void writeLine(int level, const char* text)
@@ -165,6 +205,7 @@ void LogRun_end()
     std::lock_guard<std::mutex> lock(st.lock);
     uint64_t heldTimes = 0;
     size_t heldKinds = 0;
+    size_t repeatedKinds = 0;
     for (const Entry& e : st.entries)
     {
         if (!e.written)
@@ -173,30 +214,66 @@ void LogRun_end()
             heldKinds++;
         }
         else if (e.count > 1)
-        {
-            if (e.level == Qel_LogLevel::Debug)
-                pLogDebug("Repeated %llu times in this run: %s", static_cast<unsigned long long>(e.count),
-                          e.text.c_str());
-            else
-                pLogWarning("Repeated %llu times in this run: %s", static_cast<unsigned long long>(e.count),
-                            e.text.c_str());
-        }
+            repeatedKinds++;
     }
-    if (heldKinds > 0)
-        pLogWarning("%llu more messages of %zu kinds were not written in this run (at most %zu new ones a "
-                    "second are)",
-                    static_cast<unsigned long long>(heldTimes), heldKinds, LogRun::c_linesPerSecond);
-    if (st.overflow > 0)
-        pLogWarning("%llu more messages beyond %zu different ones were not written in this run",
-                    static_cast<unsigned long long>(st.overflow), LogRun::c_maxTexts);
 
-    st.entries.clear();
-    for (int32_t& s : st.slots)
-        s = c_emptySlot;
-    st.overflow = 0;
-    // the cap is one script's: the next run has a second of its own
-    st.windowSecond = UINT64_MAX;
-    st.windowLines = 0;
+    // The counts share the cap with every other line; those that find no room
+    // are told in the line of what was not written, which keeps its own room.
+    const size_t left = room(st);
+    const size_t overflowLines = st.overflow > 0 ? 1 : 0;
+    size_t told = repeatedKinds;
+    if (repeatedKinds + (heldKinds > 0 ? 1 : 0) + overflowLines > left)
+    {
+        const size_t tallyLines = 1 + overflowLines;
+        told = std::min(repeatedKinds, left > tallyLines ? left - tallyLines : 0);
+    }
+
+    for (const Entry& e : st.entries)
+    {
+        if (!e.written || e.count < 2)
+            continue;
+        if (told == 0)
+        {
+            heldTimes += e.count - 1;
+            heldKinds++;
+            continue;
+        }
+        told--;
+        st.windowLines++;
+        if (e.level == Qel_LogLevel::Debug)
+            pLogDebug("Repeated %llu times in this run: %s", static_cast<unsigned long long>(e.count),
+                      e.text.c_str());
+        else
+            pLogWarning("Repeated %llu times in this run: %s", static_cast<unsigned long long>(e.count),
+                        e.text.c_str());
+    }
+
+    uint64_t untold = 0;
+    if (heldKinds > 0)
+    {
+        if (takeLine(st))
+            pLogWarning("%llu more messages of %zu kinds were not written in this run (at most %zu lines a "
+                        "second are)",
+                        static_cast<unsigned long long>(heldTimes), heldKinds, LogRun::c_linesPerSecond);
+        else
+            untold += heldTimes;
+    }
+    if (st.overflow > 0)
+    {
+        if (takeLine(st))
+            pLogWarning("%llu more messages beyond %zu different ones were not written in this run",
+                        static_cast<unsigned long long>(st.overflow), LogRun::c_maxTexts);
+        else
+            untold += st.overflow;
+    }
+    if (untold > 0)
+    {
+        st.untoldMessages += untold;
+        st.untoldRuns++;
+    }
+
+    // the cap is not the run's: the next run goes on in this second's budget
+    forgetTexts(st);
 }
 
 void LogRun_setClock(const LogRunClock_t* clock)
@@ -204,8 +281,15 @@ void LogRun_setClock(const LogRunClock_t* clock)
     State& st = state();
     std::lock_guard<std::mutex> lock(st.lock);
     st.clock = clock;
-    st.windowSecond = UINT64_MAX;
-    st.windowLines = 0;
+    freshBudget(st);
+}
+
+void LogRun_logOpened()
+{
+    State& st = state();
+    std::lock_guard<std::mutex> lock(st.lock);
+    forgetTexts(st);
+    freshBudget(st);
 }
 
 uint64_t LogRun_count(const char* text)

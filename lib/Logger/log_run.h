@@ -4,10 +4,15 @@
 // through here instead of straight to the log, so that no data can fill the
 // disk. Within one run (a level or world-map stay, ended by LogRun_end):
 // - each distinct text is written once; its repeats are only counted;
-// - at most c_linesPerSecond such lines a second reach the file; a text held
-//   back by the cap is written when it comes again in a later second;
+// - a text held back by the cap is written when it comes again in a later
+//   second;
 // - the run's end writes every text seen more than once again with its count,
 //   and one line with what the cap or the table's size held back.
+// At most c_linesPerSecond of all these lines a second reach the file, the
+// counts and the runs' last lines included: the runs share one budget, so a
+// level that restarts every frame writes no more than one that runs on. The
+// counts a run's end finds no room for are told in its last line, and a last
+// line that finds no room is told in one line when the cap has room again.
 // The lines keep the log's own format and level.
 
 #include <cstddef>
@@ -25,7 +30,7 @@ public:
 
 namespace LogRun
 {
-// New lines a second.
+// Lines a second, of every run together.
 constexpr size_t c_linesPerSecond = 50;
 // Distinct texts a run remembers; beyond that they are only counted.
 constexpr size_t c_maxTexts = 4096;
@@ -36,11 +41,10 @@ constexpr size_t c_maxTextBytes = 1024;
 void pLogRunWarning(const char* format, ...) VELTRANE_LOG_PRINTF(1, 2);
 void pLogRunDebug(const char* format, ...) VELTRANE_LOG_PRINTF(1, 2);
 
-//! Ends the run: writes the counts, forgets the texts, and the cap's second
-//! starts anew with the next message.
+//! Ends the run: writes the counts as the cap has room, and forgets the texts.
 void LogRun_end();
 
-//! The clock of the cap; null sets back the log's own.
+//! The clock of the cap; null sets back the log's own. The cap starts afresh.
 void LogRun_setClock(const LogRunClock_t* clock);
 
 //! How often a text was reported in this run (0 when it was not; tests).

@@ -237,6 +237,7 @@ void setLogPlatformRoute(const LogPlatformRoute_t& route)
 void LoadLogSettings(bool interprocess, bool verbose)
 {
     LogScrub_init();
+    LogRun_logOpened();
 
     LogWriter::m_logLevel = g_pLogGlobalSetup.logLevel;
     LogWriter::m_enabledVerboseLogs = verbose;

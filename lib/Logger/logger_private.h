@@ -43,6 +43,9 @@ void LoggerPrivate_pruneLogs(const std::string& dir, int maxFilesCount);
 //! The log file name for a start time (local time, seconds).
 std::string LoggerPrivate_logFileName(long long startTime);
 
+//! A new log file: the repeated-message table and its cap start afresh (log_run.cpp).
+void LogRun_logOpened();
+
 void pLogGeneric(int level, const char* levelName, const char* format, va_list args);
 void LoggerPrivate_pLogConsole(const char* levelName, const char* format, va_list args);
 void LoggerPrivate_pLogFile(int level, const char* levelName, const char* timeText, const char* format,

@@ -32,8 +32,9 @@ void loadScripts()
     gAutoMan.heartCount = 2;
 }
 
-// The run of the level's scripts ends: the caps start anew and the repeated
-// warnings of the run are told with their counts.
+// The run of the level's scripts ends: the script's own caps start anew, and
+// the run's repeated warnings are told with their counts as the log's cap,
+// which outlasts the run, has room.
 void resetCapWarnings()
 {
     MemEmuLevelReset();

@@ -122,13 +122,82 @@ TEST_F(LogRunTest, TheCapHoldsNewTextsBackWithinASecondAndLetsThemOutLater)
     // a new burst: 40 of it fit in this second, the rest stay held to the end
     for (size_t i = 0; i < cap; i++)
         pLogRunWarning("other %zu", i);
-    LogRun_end();
     got = messages();
-    EXPECT_EQ(got[2 * cap - 1], "other " + std::to_string(cap - 11));
-    EXPECT_NE(std::find(got.begin(), got.end(), "Repeated 3 times in this run: text " + std::to_string(cap)),
-              got.end());
-    EXPECT_EQ(got.back(), "10 more messages of 10 kinds were not written in this run (at most " +
-                              std::to_string(cap) + " new ones a second are)");
+    ASSERT_EQ(got.size(), 2 * cap);
+    EXPECT_EQ(got.back(), "other " + std::to_string(cap - 11));
+
+    // the run ends in a second that is used up: its counts wait with the rest
+    LogRun_end();
+    EXPECT_EQ(messages().size(), 2 * cap);
+
+    // the cap does not start anew with the next run: that run's first line
+    // waits for the next second too, behind what the last run could not tell
+    pLogRunWarning("next run");
+    EXPECT_EQ(messages().size(), 2 * cap);
+    clock.ms = 7000;
+    pLogRunWarning("next run");
+    got = messages();
+    ASSERT_EQ(got.size(), 2 * cap + 2);
+    // the repeats of the 60 texts written (one more of the first held one), the 10 others held
+    EXPECT_EQ(got[2 * cap], "71 more messages of 1 earlier runs were not written (at most " +
+                                std::to_string(cap) + " lines a second are)");
+    EXPECT_EQ(got.back(), "next run");
+}
+
+// The counts of a run's end share the second with every other line; the
+// line of what was not written keeps its room and tells the counts left out.
+TEST_F(LogRunTest, TheRunsEndWritesItsCountsAsTheCapHasRoom)
+{
+    open(Qel_LogLevel::Debug);
+    const size_t cap = LogRun::c_linesPerSecond;
+    struct Case
+    {
+        size_t usedBefore; // lines of the run's last second before its end
+        bool held;         // a text the cap held back earlier in the run
+        size_t countsTold; // of the 10 texts seen 3 times
+        const char* tally; // the run's last line, when it has one
+    };
+    const Case cases[] = {
+        {0, false, 10, nullptr},
+        {cap - 10, false, 10, nullptr},
+        {0, true, 10,
+         "1 more messages of 1 kinds were not written in this run (at most 50 lines a second are)"},
+        {cap - 10, true, 9,
+         "3 more messages of 2 kinds were not written in this run (at most 50 lines a second are)"},
+        {cap - 9, false, 8,
+         "4 more messages of 2 kinds were not written in this run (at most 50 lines a second are)"},
+        {cap - 1, false, 0,
+         "20 more messages of 10 kinds were not written in this run (at most 50 lines a second are)"},
+    };
+    uint64_t second = 10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.usedBefore << (c.held ? " held" : ""));
+        LogRun_end();
+        const size_t start = messages().size();
+        clock.ms = 1000 * second++;
+        for (int n = 0; n < 3; n++)
+            for (int i = 0; i < 10; i++)
+                pLogRunWarning("seen %d", i);
+        if (c.held)
+            for (size_t i = 10; i <= cap; i++)
+                pLogRunWarning("filled %zu", i);
+        const size_t firstSecond = messages().size() - start;
+        clock.ms = 1000 * second++;
+        for (size_t i = 0; i < c.usedBefore; i++)
+            pLogRunWarning("once %zu", i);
+        LogRun_end();
+
+        const std::vector<std::string> got = messages();
+        size_t counts = 0;
+        for (size_t i = start; i < got.size(); i++)
+            counts += got[i].rfind("Repeated 3 times in this run: seen ", 0) == 0;
+        EXPECT_EQ(counts, c.countsTold);
+        EXPECT_EQ(got.back(), c.tally ? c.tally : "Repeated 3 times in this run: seen 9");
+        const size_t lastSecond = got.size() - start - firstSecond;
+        EXPECT_EQ(lastSecond, c.usedBefore + counts + (c.tally ? 1 : 0));
+        EXPECT_LE(lastSecond, cap);
+    }
 }
 
 TEST_F(LogRunTest, TheTableOfTextsIsBounded)
