@@ -315,66 +315,60 @@ private:
     int m_state = LVL_LOOKING;
 };
 
-// ---- the world map's member ----
+// ---- members that hold one list of entries ----
 
-enum WorldState : int
+enum ListState : int
 {
-    WLD_LOOKING = 0,
-    WLD_FOUND,
-    WLD_INSIDE,
-    WLD_LEVELS,
-    WLD_LEVEL_ENTRY,
+    LIST_LOOKING = 0,
+    LIST_FOUND,
+    LIST_INSIDE,
+    LIST_ENTRIES,
+    LIST_ENTRY,
 };
 
-class TrWorldParser : public SaxBase
+// A member found by its key whose object holds one list of entries (the
+// levels of a world map, the lines of a script), each an "i" or a "tr-id"
+// with a text; each entry is taken as it ends.
+class TrListParser : public SaxBase
 {
 public:
-    explicit TrWorldParser(const std::string& wanted) : m_wanted(matchName(wanted, ".wldx"))
-    {
-        for (int i = 1; i <= numWorldLevels; i++)
-            m_byTitle[WorldLevel[i].LevelName].push_back(i);
-    }
+    TrListParser(const char* listKey, const char* textKey) : m_listKey(listKey), m_textKey(textKey) {}
 
     bool key(string_t& val) override
     {
         m_key = val;
-        if (m_state == WLD_LOOKING && matchName(val, ".wldx") == m_wanted)
-            m_state = WLD_FOUND;
+        if (m_state == LIST_LOOKING && isWanted(val))
+            m_state = LIST_FOUND;
         return true;
     }
 
     bool start_object(std::size_t) override
     {
-        if (m_state == WLD_FOUND || m_state == WLD_LEVELS)
+        if (m_state == LIST_FOUND || m_state == LIST_ENTRIES)
             m_state++;
         return true;
     }
 
     bool start_array(std::size_t) override
     {
-        if (m_state == WLD_FOUND)
-            m_state = WLD_INSIDE;
-        else if (m_state == WLD_INSIDE && m_key == "levels")
-            m_state = WLD_LEVELS;
+        if (m_state == LIST_FOUND)
+            m_state = LIST_INSIDE;
+        else if (m_state == LIST_INSIDE && m_key == m_listKey)
+            m_state = LIST_ENTRIES;
         return true;
     }
 
     bool string(string_t& val) override
     {
-        if (m_state == WLD_LEVEL_ENTRY)
+        if (m_state == LIST_ENTRY)
         {
             if (m_key == "tr-id")
                 m_trId = val;
-            else if (m_key == "tit")
+            else if (m_key == m_textKey)
                 m_text = val;
         }
-        else if (m_state == WLD_INSIDE)
-        {
-            if (m_key == "title")
-                WorldName = val;
-            else if (m_key == "credits" && !val.empty())
-                setCredits(val);
-        }
+        else if (m_state == LIST_INSIDE)
+            memberText(m_key, val);
         return true;
     }
 
@@ -382,14 +376,14 @@ public:
     {
         switch (m_state)
         {
-        case WLD_LEVEL_ENTRY:
+        case LIST_ENTRY:
             flush();
-            m_state = WLD_LEVELS;
+            m_state = LIST_ENTRIES;
             return true;
-        case WLD_LEVELS:
-            m_state = WLD_INSIDE;
+        case LIST_ENTRIES:
+            m_state = LIST_INSIDE;
             return true;
-        case WLD_INSIDE:
+        case LIST_INSIDE:
             return false;
         default:
             return true;
@@ -398,10 +392,10 @@ public:
 
     bool end_array() override
     {
-        if (m_state == WLD_LEVELS)
+        if (m_state == LIST_ENTRIES)
         {
             flush();
-            m_state = WLD_INSIDE;
+            m_state = LIST_INSIDE;
         }
         return true;
     }
@@ -409,9 +403,72 @@ public:
 protected:
     bool onIndex(int32_t index) override
     {
-        if (m_state == WLD_LEVEL_ENTRY && m_key == "i")
+        if (m_state == LIST_ENTRY && m_key == "i")
             m_index = index;
         return true;
+    }
+
+    virtual bool isWanted(const std::string& key) const = 0;
+    // a text of the member's own object
+    virtual void memberText(const std::string& /*key*/, const std::string& /*text*/) {}
+    // an entry with a text; ended by its own object's end, or by the list's
+    virtual void takeEntry(const std::string& trId, int32_t index, const std::string& text, bool byEntry) = 0;
+
+private:
+    void flush()
+    {
+        if (!m_text.empty())
+            takeEntry(m_trId, m_index, m_text, m_state == LIST_ENTRY);
+        m_index = -1;
+        m_trId.clear();
+        m_text.clear();
+    }
+
+    const char* m_listKey;
+    const char* m_textKey;
+    std::string m_key;
+    int32_t m_index = -1;
+    std::string m_trId;
+    std::string m_text;
+    int m_state = LIST_LOOKING;
+};
+
+// ---- the world map's member ----
+
+class TrWorldParser : public TrListParser
+{
+public:
+    explicit TrWorldParser(const std::string& wanted)
+        : TrListParser("levels", "tit"), m_wanted(matchName(wanted, ".wldx"))
+    {
+        for (int i = 1; i <= numWorldLevels; i++)
+            m_byTitle[WorldLevel[i].LevelName].push_back(i);
+    }
+
+protected:
+    bool isWanted(const std::string& key) const override { return matchName(key, ".wldx") == m_wanted; }
+
+    void memberText(const std::string& key, const std::string& text) override
+    {
+        if (key == "title")
+            WorldName = text;
+        else if (key == "credits" && !text.empty())
+            setCredits(text);
+    }
+
+    void takeEntry(const std::string& trId, int32_t index, const std::string& text, bool byEntry) override
+    {
+        if (!trId.empty())
+        {
+            const auto it = m_byTitle.find(trId);
+            if (it != m_byTitle.end())
+            {
+                for (int level : it->second)
+                    WorldLevel[level].LevelName = text;
+            }
+        }
+        else if (byEntry && index >= 0 && index < numWorldLevels)
+            WorldLevel[index + 1].LevelName = text;
     }
 
 private:
@@ -433,142 +490,36 @@ private:
         numWorldCredits = line;
     }
 
-    void flush()
-    {
-        if (!m_text.empty())
-        {
-            if (!m_trId.empty())
-            {
-                const auto it = m_byTitle.find(m_trId);
-                if (it != m_byTitle.end())
-                {
-                    for (int level : it->second)
-                        WorldLevel[level].LevelName = m_text;
-                }
-            }
-            else if (m_state == WLD_LEVEL_ENTRY && m_index >= 0 && m_index < numWorldLevels)
-                WorldLevel[m_index + 1].LevelName = m_text;
-        }
-        m_index = -1;
-        m_trId.clear();
-        m_text.clear();
-    }
-
     std::string m_wanted;
-    std::string m_key;
-    int32_t m_index = -1;
-    std::string m_trId;
-    std::string m_text;
-    int m_state = WLD_LOOKING;
     std::unordered_map<std::string, std::vector<int>> m_byTitle;
 };
 
 // ---- a script's member ----
 
-class TrScriptParser : public SaxBase
+class TrScriptParser : public TrListParser
 {
 public:
     TrScriptParser(std::unordered_map<int, std::string>& byIndex,
                    std::unordered_map<std::string, std::string>& byText, const std::string& wanted)
-        : m_byIndex(byIndex), m_byText(byText), m_wanted(wanted)
+        : TrListParser("lines", "tr"), m_byIndex(byIndex), m_byText(byText), m_wanted(wanted)
     {
-    }
-
-    bool key(string_t& val) override
-    {
-        m_key = val;
-        if (m_state == WLD_LOOKING && val == m_wanted)
-            m_state = WLD_FOUND;
-        return true;
-    }
-
-    bool start_object(std::size_t) override
-    {
-        if (m_state == WLD_FOUND || m_state == WLD_LEVELS)
-            m_state++;
-        return true;
-    }
-
-    bool start_array(std::size_t) override
-    {
-        if (m_state == WLD_FOUND)
-            m_state = WLD_INSIDE;
-        else if (m_state == WLD_INSIDE && m_key == "lines")
-            m_state = WLD_LEVELS;
-        return true;
-    }
-
-    bool string(string_t& val) override
-    {
-        if (m_state == WLD_LEVEL_ENTRY)
-        {
-            if (m_key == "tr-id")
-                m_trId = val;
-            else if (m_key == "tr")
-                m_text = val;
-        }
-        return true;
-    }
-
-    bool end_object() override
-    {
-        switch (m_state)
-        {
-        case WLD_LEVEL_ENTRY:
-            flush();
-            m_state = WLD_LEVELS;
-            return true;
-        case WLD_LEVELS:
-            m_state = WLD_INSIDE;
-            return true;
-        case WLD_INSIDE:
-            return false;
-        default:
-            return true;
-        }
-    }
-
-    bool end_array() override
-    {
-        if (m_state == WLD_LEVELS)
-        {
-            flush();
-            m_state = WLD_INSIDE;
-        }
-        return true;
     }
 
 protected:
-    bool onIndex(int32_t index) override
+    bool isWanted(const std::string& key) const override { return key == m_wanted; }
+
+    void takeEntry(const std::string& trId, int32_t index, const std::string& text, bool) override
     {
-        if (m_state == WLD_LEVEL_ENTRY && m_key == "i")
-            m_index = index;
-        return true;
+        if (!trId.empty())
+            m_byText.emplace(trId, text);
+        else if (index >= 0)
+            m_byIndex.emplace(index, text);
     }
 
 private:
-    void flush()
-    {
-        if (!m_text.empty())
-        {
-            if (!m_trId.empty())
-                m_byText.emplace(m_trId, m_text);
-            else if (m_index >= 0)
-                m_byIndex.emplace(m_index, m_text);
-        }
-        m_index = -1;
-        m_trId.clear();
-        m_text.clear();
-    }
-
     std::unordered_map<int, std::string>& m_byIndex;
     std::unordered_map<std::string, std::string>& m_byText;
     std::string m_wanted;
-    std::string m_key;
-    int32_t m_index = -1;
-    std::string m_trId;
-    std::string m_text;
-    int m_state = WLD_LOOKING;
 };
 
 // ---- the episode's title ----
