@@ -18,7 +18,7 @@ const char* const c_banner =
     "Plays episodes and levels of 2D side-scrolling platform games.\n"
     "Pass a level, world or gameplay recording path to test it directly.\n"
     "Exit status of a replay: 0 it did not diverge, 1 it diverged, 3 its recording "
-    "is cut short (no divergence as far as it goes), 4 its recording cannot be opened.";
+    "is cut short (no divergence as far as it goes), 4 its recording or its level cannot be opened.";
 
 // the banner names them
 static_assert(c_exitReplayDiverged == 1 && c_exitReplayCutShort == 3 && c_exitReplayUnreadable == 4,

@@ -85,6 +85,20 @@ void testPlay()
         if (ok)
             enterLoadedLevel();
     }
+    if (!ok && Record::replaying())
+    {
+        // Nothing recorded answers the message (the old run never saw it) and
+        // nothing is left to replay: the box goes to whoever sees the window,
+        // then the program ends.
+        const std::string reason = MessageText.empty() ? "it cannot be read" : MessageText;
+        Record::abandonReplay("Can't open the level " + FullFileName + " for the replay: " + reason);
+        ReportLoadFailure(FullFileName, false);
+        KillIt();
+        LevelSelect = false;
+        EndLevel = false;
+        ErrorQuit = true;
+        return;
+    }
     if (!ok)
     {
         // a level named on the command line

@@ -1018,6 +1018,21 @@ void Record::EndRecording()
     }
 }
 
+void Record::abandonReplay(const std::string& what)
+{
+    if (!replay_file)
+        return;
+    pLogWarning("%s", what.c_str());
+    std::fprintf(stderr, "Error: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::fclose(replay_file);
+    replay_file = nullptr;
+    s_havePushed = false;
+    s_nextIsEnd = false;
+    s_cut = false;
+    s_outcome = Outcome::unreadable;
+}
+
 void Record::reset()
 {
     if (record_file)

@@ -55,9 +55,13 @@ public:
         clean,      // the record played to its end without a divergence
         diverged,   // a major or minor divergence
         cutShort,   // the record ends before its end record, no divergence up to there
-        unreadable, // the record could not be opened
+        unreadable, // the record, or the level it plays, could not be opened
     };
     static Outcome replayOutcome();
+    // The replay cannot go on before its level started (its level cannot be
+    // opened): `what` goes to the log and standard error, the replay is
+    // closed without a verdict and counts as unreadable.
+    static void abandonReplay(const std::string& what);
     // The last replay that ended diverged (major or minor).
     static bool replayDiverged();
     // The program ends: a record still open is ended as a level end would

@@ -98,7 +98,7 @@ TEST_F(VeltraneRun, HelpPrintsTheUsageAndEnds)
     }
     EXPECT_NE(
         words.find("Exit status of a replay: 0 it did not diverge, 1 it diverged, 3 its recording is cut "
-                   "short (no divergence as far as it goes), 4 its recording cannot be opened."),
+                   "short (no divergence as far as it goes), 4 its recording or its level cannot be opened."),
         std::string::npos)
         << r.out;
     // a default run starts the OpenGL renderer, the SDL one only when that fails

@@ -118,6 +118,45 @@ TEST_F(ReplayInProgram, ARecordThatCannotBeOpenedEndsAtOnceWithStatusFour)
     }
 }
 
+// The level of a record that is not there or does not read: nothing
+// recorded answers its message, so the program ends at once instead of
+// waiting headless for ever.
+TEST_F(ReplayInProgram, ARecordWhoseLevelCannotBeOpenedEndsAtOnceWithStatusFour)
+{
+    std::string climb = TestSupport::TempDir::read(c_records + "/steps_climb.rec");
+    const std::string level = levelOf(climb);
+    const std::string named = levelOf(climb).substr(c_sourceRoot.size() + 1);
+    std::string missing = climb;
+    missing.replace(missing.find(named), named.size(), "nowhere/missing.lvlx");
+    const std::string levelText = TestSupport::TempDir::read(level);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string level;
+    };
+    const Case cases[] = {
+        {"the level it names is not there", {dir.write("missing.rec", missing)}, "nowhere/missing.lvlx"},
+        {"the level given is not there",
+         {dir.write("climb.rec", climb), dir.join("gone.lvlx")},
+         dir.join("gone.lvlx")},
+        {"the level given is cut",
+         {dir.write("climb2.rec", climb), dir.write("cut.lvlx", levelText.substr(0, levelText.size() / 2))},
+         dir.join("cut.lvlx")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--user-directory", dir.join("user")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TestSupport::ChildResult r = TestSupport::runChild(VELTRANE_EXE, args, dir.path());
+        EXPECT_EQ(r.status, 4) << r.out << r.err;
+        EXPECT_NE(r.err.find("Can't open the level "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.level), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("DIVERGED"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(ReplayInProgram, APauseOfTheRecordedRunIsReplayedHeadless)
 {
     // the climb's set-up, then a run of its own: walking right, the pause
