@@ -585,6 +585,10 @@ bool InputMethodType_Keyboard::SetProfile_Custom(InputMethod* method, int slot, 
 
 bool InputMethodType_Keyboard::fixedKeyCancelled(int key, bool exceptStart) const
 {
+    // no player reads the keys while editing: Return and the rest stay the
+    // keys of the editor's boxes
+    if (LevelEditor)
+        return false;
     for (InputMethod* m : g_InputMethods)
     {
         if (!m)

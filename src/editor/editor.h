@@ -103,6 +103,9 @@ extern int curSection;
 extern bool MouseCancel;
 // the editor pointer is active
 extern bool HasCursor;
+// the buttons held when a box over the editor closed took part in closing
+// it: they act in the editor only once released
+extern bool g_ignoreHeldButtons;
 // pending camera scroll in pixels
 extern int32_t scroll_buffer_x;
 extern int32_t scroll_buffer_y;
@@ -115,6 +118,10 @@ extern bool enableAutoAlign;
 
 // One editing step (see editor_update.cpp for its order).
 void UpdateEditor();
+
+// A box over the editor has closed: the pointer and editor buttons held now
+// are let go for the rest of this frame and ignored until they are released.
+void editorIgnoreHeldButtons();
 
 // Back to the state of a fresh editor (tests, and a new editor session).
 void resetEditorState();

@@ -19,6 +19,7 @@ std::string editor_detail::askText(const std::string& prompt, const std::string&
 
 int curSection = 0;
 bool MouseCancel = false;
+bool g_ignoreHeldButtons = false;
 bool HasCursor = false;
 int32_t scroll_buffer_x = 0;
 int32_t scroll_buffer_y = 0;
@@ -40,6 +41,7 @@ void resetEditorState()
     EditorCursor = EditorCursor_t();
     curSection = 0;
     MouseCancel = false;
+    g_ignoreHeldButtons = false;
     HasCursor = false;
     scroll_buffer_x = 0;
     scroll_buffer_y = 0;

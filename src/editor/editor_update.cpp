@@ -126,6 +126,27 @@ void primaryAction()
     }
 }
 
+// The buttons that close a box count too: a keyboard that joins while Return
+// is held gives its TestPlay only from the next frame on.
+bool anyButtonHeld()
+{
+    const EditorControls_t& e = EditorControls;
+    const SharedControls_t& m = SharedControls;
+    return m.MenuDo || m.MenuBack || m.Pause || SharedCursor.Primary || SharedCursor.Secondary ||
+           SharedCursor.Tertiary || e.FastScroll || e.ModeSelect || e.ModeErase || e.NextSection ||
+           e.PrevSection || e.SwitchScreens || e.TestPlay;
+}
+
+void letGoOfButtons()
+{
+    SharedCursor.Primary = false;
+    SharedCursor.Secondary = false;
+    SharedCursor.Tertiary = false;
+    EditorControls_t& e = EditorControls;
+    e.FastScroll = e.ModeSelect = e.ModeErase = e.NextSection = e.PrevSection = false;
+    e.SwitchScreens = e.TestPlay = false;
+}
+
 void animateNPCs()
 {
     for (int A = 1; A <= numNPCs; ++A)
@@ -133,10 +154,25 @@ void animateNPCs()
 }
 } // namespace
 
+void editorIgnoreHeldButtons()
+{
+    g_ignoreHeldButtons = true;
+    letGoOfButtons();
+}
+
 void UpdateEditor()
 {
     if (!MagicHand && g_editorHooks.pollInputMethod)
         g_editorHooks.pollInputMethod();
+    // a press that closed a box ends before it can act here (a released
+    // press would click the button under the pointer, Return start a test)
+    if (g_ignoreHeldButtons)
+    {
+        if (anyButtonHeld())
+            letGoOfButtons();
+        else
+            g_ignoreHeldButtons = false;
+    }
     GameMenu = false;
     GetEditorControls();
 

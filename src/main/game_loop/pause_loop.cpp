@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "control/controls.h"
 #include "core/events.h"
+#include "editor/editor.h"
 #include "main/frame_timer/frame_stats.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
@@ -237,6 +238,9 @@ int runPauseGame(int code, int plr)
         if (g_config.multiplayer_pause_controls)
             Player[A].AltJumpReleased = false;
     }
+    // nor in the editor behind the screen
+    if (LevelEditor)
+        editorIgnoreHeldButtons();
     MenuCursorCanMove = false;
     SyncSysCursorDisplay();
     SuspendExtSound(false);
@@ -278,7 +282,8 @@ bool MessageScreen_Logic(int plr)
     bool confirm = SharedControls.MenuDo || SharedControls.Pause;
     bool back = SharedControls.MenuBack;
 
-    if (GameMenu)
+    // the editor's boxes close with a click as the menus' do
+    if (GameMenu || LevelEditor)
     {
         const bool mouse = SharedCursor.Primary || SharedCursor.Secondary;
         confirm = confirm || mouse;
