@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -16,7 +17,6 @@
 #endif
 #include <windows.h>
 #else
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -106,6 +106,16 @@ void s_removeTemp(const std::string& temp)
 bool s_removeTarget(const std::string& path)
 {
     return DeleteFileW(s_wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+int s_probe(const std::string& path)
+{
+    const HANDLE h = CreateFileW(s_wide(s_tempName(path)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return EACCES;
+    CloseHandle(h);
+    return 0;
 }
 
 FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& bytes)
@@ -255,6 +265,17 @@ bool s_removeTarget(const std::string& path)
     return true;
 }
 
+int s_probe(const std::string& path)
+{
+    const std::string temp = s_tempName(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno != 0 ? errno : EIO;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return 0;
+}
+
 FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& bytes)
 {
     using FileFormats::SaveFileWrite;
@@ -303,12 +324,27 @@ namespace FileFormats
 {
 
 void (*g_saveStepHook)() = nullptr;
+int (*g_saveFaultHook)(const std::string& path) = nullptr;
 
 SaveFileWrite writeSaveFileAtomic(const std::string& path, const std::string& bytes)
 {
     if (path.empty())
         return SaveFileWrite::cannot_open;
+    if (const int fault = g_saveFaultHook ? g_saveFaultHook(path) : 0)
+    {
+        errno = fault;
+        return SaveFileWrite::cannot_open;
+    }
     return s_write(path, bytes);
+}
+
+int probeSaveFile(const std::string& path)
+{
+    if (path.empty())
+        return ENOENT;
+    if (const int fault = g_saveFaultHook ? g_saveFaultHook(path) : 0)
+        return fault;
+    return s_probe(path);
 }
 
 SaveFileBatch::SaveFileBatch()

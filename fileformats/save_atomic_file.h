@@ -29,6 +29,15 @@ SaveFileWrite writeSaveFileAtomic(const std::string& path, const std::string& by
 //! as a kill would. Null in the program.
 extern void (*g_saveStepHook)();
 
+//! Tests: asked before each file a save is about to make; a non-zero result
+//! refuses that file with this errno, as a full or read-only disk would. Null
+//! in the program.
+extern int (*g_saveFaultHook)(const std::string& path);
+
+//! 0 when a save to `path` can make its new file beside it now (the file made
+//! to find out is removed again), else the errno that refused it.
+int probeSaveFile(const std::string& path);
+
 //! A short digest of a file's bytes (64-bit FNV-1a, 16 hex digits): a sidecar
 //! records the one of the file it was saved with.
 std::string contentDigest(const std::string& bytes);

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
-#include "Utils/fmt_format_ne.h"
 #include "Utils/strings.h"
 #include "editor/editor.h"
 #include "editor/editor_cursor.h"
@@ -23,7 +23,6 @@
 #include "fontman/utf8.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
-#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/npc_types.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
@@ -31,6 +30,7 @@
 #include "main/game_flow/episode_select.h"
 #include "main/level_file/level_load.h"
 #include "main/world_file/world_load.h"
+#include "save_atomic_file.h"
 
 using CallMode = EditorScreen::CallMode;
 
@@ -143,11 +143,14 @@ void reportEditorFile()
         g_editorHooks.setEditorFile(FileName);
 }
 
+// The edited file saved in place; a failure is shown.
 bool saveEdited()
 {
-    if (WorldEditor)
-        return SaveWorld(FullFileName, FileFormat, c_saveVersion);
-    return SaveLevel(FullFileName, FileFormat, c_saveVersion);
+    const bool ok = WorldEditor ? SaveWorld(FullFileName, FileFormat, c_saveVersion)
+                                : SaveLevel(FullFileName, FileFormat, c_saveVersion);
+    if (!ok)
+        showSaveFailure();
+    return ok;
 }
 
 // The names and format of the edited file, put back after a failed save.
@@ -180,15 +183,13 @@ struct FileNames_t
 // A new file is written from a cleared level or world: that clearing happens
 // only once a file can be made there, so an unwritable folder leaves the live
 // level as it was.
-bool canWriteTo(const std::string& path)
+bool canWriteTo(const std::string& path, bool world)
 {
-    std::string reason;
-    if (editorFileWritable(path, reason))
+    int err = 0;
+    if (editorFileWritable(path, err))
         return true;
-    pLogWarning("Error while saving the level file: %s", reason.c_str());
-    PlaySound(Sfx::Smash);
-    MessageText = fmt::format_ne(g_gameStrings.messageFileNotSaved, reason + "\n(" + path + ")");
-    PauseGame(PAUSE_MESSAGE, 0);
+    reportSaveFailure(world, path, err);
+    showSaveFailure();
     return false;
 }
 
@@ -207,7 +208,7 @@ void openEdited(bool world)
 void newFile(EditorScreen& s, const FileNames_t& before, bool world)
 {
     const int format = (FileFormat >= 0 && FileFormat <= 2) ? FileFormat : 0;
-    if (!canWriteTo(FullFileName))
+    if (!canWriteTo(FullFileName, world))
     {
         before.restore();
         return;
@@ -227,6 +228,7 @@ void newFile(EditorScreen& s, const FileNames_t& before, bool world)
     }
     if (!ok)
     {
+        showSaveFailure();
         before.restore();
         return;
     }
@@ -243,6 +245,7 @@ void saveAs(const FileNames_t& before, bool world)
                           : SaveLevel(FullFileName, FileFormat, c_saveVersion);
     if (!ok)
     {
+        showSaveFailure();
         before.restore();
         return;
     }
@@ -447,30 +450,22 @@ bool isBareExtension(const std::string& name, const std::vector<std::string>& ex
 }
 } // namespace
 
-bool editorFileWritable(const std::string& path, std::string& reason)
+bool editorFileWritable(const std::string& path, int& err)
 {
-    const std::string folder = Files::dirname(path);
-    if (!DirMan::exists(folder))
+    if (!DirMan::exists(Files::dirname(path)))
     {
-        reason = "The folder does not exist";
+        err = ENOENT;
         return false;
     }
     if (DirMan::exists(path))
     {
-        reason = "A folder has that name";
+        err = EISDIR;
         return false;
     }
-    // a file of our own beside the target, made and removed at once
-    const std::string probe = folder + "/." + Files::basename(path) + ".probe";
-    FILE* f = Files::utf8_fopen(probe.c_str(), "wb");
-    if (!f)
-    {
-        reason = "Failed to open file for write";
-        return false;
-    }
-    std::fclose(f);
-    Files::deleteFile(probe);
-    return true;
+    // the save's own new file, made and removed at once: a name too long for
+    // it or a folder that refuses it is found before anything is cleared
+    err = FileFormats::probeSaveFile(path);
+    return err == 0;
 }
 
 // ---- The browser ----
@@ -827,7 +822,7 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
         SuperPrintR(mode, t.file_commandSave, 3, 54, 250);
         if (icon(*this, mode, 14, 244, IconSave))
         {
-            SaveLevel(FullFileName, FileFormat, c_saveVersion);
+            saveEdited();
             return;
         }
         SuperPrintR(mode, t.file_commandSaveAs, 3, 54, 290);
@@ -854,7 +849,7 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
         SuperPrintR(mode, t.file_commandSave, 3, 374, 250);
         if (icon(*this, mode, 334, 244, IconSave))
         {
-            SaveWorld(FullFileName, FileFormat, c_saveVersion);
+            saveEdited();
             return;
         }
         SuperPrintR(mode, t.file_commandSaveAs, 3, 374, 290);

@@ -4,6 +4,6 @@
 
 #include <string>
 
-// Whether a file can be made at `path` (its folder exists and takes a new
-// file); `reason` tells why not. Nothing is left behind.
-bool editorFileWritable(const std::string& path, std::string& reason);
+// Whether a file can be saved at `path` (its folder exists and takes a new
+// file); `err` is the errno that says why not. Nothing is left behind.
+bool editorFileWritable(const std::string& path, int& err);

@@ -9,14 +9,14 @@
 #include <limits>
 
 #include "AppPath/app_path.h"
+#include "FileUtils/files.h"
 #include "Logger/logger.h"
-#include "Utils/fmt_format_ne.h"
 #include "editor/editor_pickers.h"
 #include "editor/editor_small.h"
 #include "file_formats_dispatch.h"
+#include "fontman/utf8.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
-#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
 #include "globals/npc_types.h"
@@ -425,25 +425,135 @@ int keptVersion(int format, int version, const FileFormatMeta& opened)
 
 // the modal loop's message box
 constexpr int c_pauseMessage = 2;
+// a longer path is shown with its middle cut out, so that the box stays small
+constexpr size_t c_pathShown = 72;
+constexpr size_t c_pathHeadShown = 24;
 
-bool reportSave(bool ok, const std::string& reason, const std::string& path)
+enum class SavedFile
 {
-    s_lastSaveError = ok ? std::string() : reason;
+    Level,
+    World,
+    Bookmarks,
+};
+
+const char* fileWord(SavedFile file)
+{
+    switch (file)
+    {
+    case SavedFile::World:
+        return "world file";
+    case SavedFile::Bookmarks:
+        return "bookmarks file";
+    case SavedFile::Level:
+    default:
+        return "level file";
+    }
+}
+
+std::string shownPath(const std::string& path, bool shorten)
+{
+    const size_t length = FontManager::utf8_strlen(path);
+    if (!shorten || length <= c_pathShown)
+        return path;
+    const size_t tail = c_pathShown - c_pathHeadShown - 1;
+    return FontManager::utf8_substr(path, 0, c_pathHeadShown) + "…" +
+           FontManager::utf8_substr(path, length - tail, tail);
+}
+
+std::string quoted(const std::string& text)
+{
+    return "“" + text + "”";
+}
+
+// What the folder says when it is the folder that refuses the new file, or
+// null when the reason is the file's own.
+const char* folderRefusal(int err)
+{
+    switch (err)
+    {
+    case EROFS:
+        return "is read-only";
+    case EACCES:
+    case EPERM:
+        return "does not allow writing";
+    case ENOSPC:
+        return "is on a full disk";
+#ifdef EDQUOT
+    case EDQUOT:
+        return "has used up its disk quota";
+#endif
+    default:
+        return nullptr;
+    }
+}
+
+// One sentence: what could not be saved, why, and where (the path once).
+std::string failureSentence(SavedFile file, const std::string& path, int err, const std::string& reason,
+                            bool shorten)
+{
+    const std::string head = std::string("Could not save the ") + fileWord(file) + " ";
+    if (const char* refusal = folderRefusal(err))
+        return head + quoted(shownPath(Files::basename(path), shorten)) + ": the folder " +
+               quoted(shownPath(Files::dirname(path), shorten)) + " " + refusal + ".";
+    std::string why;
+    if (err != 0)
+        why = std::strerror(err);
+    else if (reason == "Unsupported file type")
+        why = "this file format cannot be written";
+    else
+        why = "the file could not be written";
+    return head + quoted(shownPath(path, shorten)) + ": " + why + ".";
+}
+
+// The library names the sidecar when it is the sidecar that failed.
+bool sidecarFailed(const std::string& path, const std::string& reason)
+{
+    const std::string sidecar = path + ".meta.";
+    return reason.size() >= sidecar.size() &&
+           reason.compare(reason.size() - sidecar.size(), sidecar.size(), sidecar) == 0;
+}
+
+void recordFailure(SavedFile file, const std::string& path, int err, const std::string& reason)
+{
+    s_lastSaveError = failureSentence(file, path, err, reason, true);
+    pLogWarning("%s", failureSentence(file, path, err, reason, false).c_str());
+    PlaySound(Sfx::Smash);
+}
+
+bool reportSave(bool ok, bool world, const std::string& reason, const std::string& path)
+{
     if (ok)
     {
+        s_lastSaveError.clear();
         AppPathManager::syncFs();
         PlaySound(Sfx::Stored);
         return true;
     }
-    const std::string why = errno != 0 ? reason + ": " + std::strerror(errno) : reason;
-    pLogWarning("Error while saving the level file: %s", why.c_str());
-    PlaySound(Sfx::Smash);
-    // the save was asked for: the message box says it did not happen, and why
-    MessageText = fmt::format_ne(g_gameStrings.messageFileNotSaved, why + "\n(" + path + ")");
-    PauseGame(c_pauseMessage, 0);
+    const int err = errno;
+    if (sidecarFailed(path, reason))
+        recordFailure(SavedFile::Bookmarks, path + ".meta", err, reason);
+    else
+        recordFailure(world ? SavedFile::World : SavedFile::Level, path, err, reason);
     return false;
 }
 } // namespace
+
+void reportSaveFailure(bool world, const std::string& path, int err)
+{
+    recordFailure(world ? SavedFile::World : SavedFile::Level, path, err, std::string());
+}
+
+std::string shortenedPath(const std::string& path)
+{
+    return shownPath(path, true);
+}
+
+void showSaveFailure()
+{
+    // the save was asked for: the message box says it did not happen, and why
+    MessageText = s_lastSaveError;
+    PauseGame(c_pauseMessage, 0);
+}
 
 const std::string& lastSaveError()
 {
@@ -478,7 +588,7 @@ bool SaveLevel(const std::string& path, int format, int version)
     errno = 0;
     const bool ok = FileFormats::SaveLevelFile(data, path, static_cast<FileFormats::LevelFileFormat>(format),
                                                static_cast<unsigned>(version));
-    return reportSave(ok, data.meta.error_message, path);
+    return reportSave(ok, false, data.meta.error_message, path);
 }
 
 // ---- The world map ----
@@ -598,5 +708,5 @@ bool SaveWorld(const std::string& path, int format, int version)
     errno = 0;
     const bool ok = FileFormats::SaveWorldFile(data, path, static_cast<FileFormats::WorldFileFormat>(format),
                                                static_cast<unsigned>(version));
-    return reportSave(ok, data.meta.error_message, path);
+    return reportSave(ok, true, data.meta.error_message, path);
 }

@@ -10,11 +10,21 @@ struct WorldData;
 // builds the record of the level (shared by the save and its tests).
 void BuildLevelData(LevelData& data);
 // Writes the live level; true when the file was written. A failure plays the
-// refusal sound and logs the library's reason; the previous file is kept.
+// refusal sound and logs what could not be written and why; the previous file
+// is kept.
 bool SaveLevel(const std::string& path, int format, int version);
 
-// The library's reason for the last failed save; empty after a good one.
+// The last failed save in one sentence for the user: which file, why, and the
+// path once (its middle cut out when long; the folder when the folder is what
+// refused). Empty after a good save.
 const std::string& lastSaveError();
+// A save of the level (or world) to `path` refused before it was written, with
+// the system's errno: reported as a failed save is.
+void reportSaveFailure(bool world, const std::string& path, int err);
+// Shows lastSaveError() in the message box.
+void showSaveFailure();
+// A path as a message box shows it: with its middle cut out when long.
+std::string shortenedPath(const std::string& path);
 
 void BuildWorldData(WorldData& data);
 bool SaveWorld(const std::string& path, int format, int version);

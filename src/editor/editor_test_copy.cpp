@@ -14,7 +14,7 @@ bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason)
     const std::string folder = PlatformFs::makePrivateTempFolder("veltrane-test-play-");
     if (folder.empty())
     {
-        reason = "No temporary folder could be made";
+        reason = "No temporary folder could be made for the test play.";
         return false;
     }
     std::string name = FileNameFull.empty() ? std::string("level") : Files::basename(FileNameFull);

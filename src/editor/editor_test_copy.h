@@ -13,8 +13,8 @@ struct EditorTestCopy_t
     std::string path;
 };
 
-// Writes the live level; false with `reason` when no folder could be made or
-// the save failed (nothing is left behind then).
+// Writes the live level; false with `reason`, a sentence for the user, when
+// no folder could be made or the save failed (nothing is left behind then).
 bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason);
 // Opens the copy into the arrays as the level at `asPath`.
 bool readEditorTestCopy(const std::string& copyPath, const std::string& asPath);

@@ -51,7 +51,6 @@ const GameStringKey_t g_gameStringKeys[c_numGameStrings] = {
     {"game.message.controlsNotSaved", &GameStrings_t::messageControlsNotSaved},
     {"game.message.screenshotNotSaved", &GameStrings_t::messageScreenshotNotSaved},
     {"game.message.gifNotSaved", &GameStrings_t::messageGifNotSaved},
-    {"game.message.fileNotSaved", &GameStrings_t::messageFileNotSaved},
     {"game.connect.reconnectTitle", &GameStrings_t::connectReconnectTitle},
     {"game.connect.phrasePressAButton", &GameStrings_t::connectPhrasePressAButton},
     {"game.connect.phraseTestProfile", &GameStrings_t::connectPhraseTestProfile},

@@ -85,8 +85,6 @@ struct GameStrings_t
     // shown for a few seconds when a screenshot or a GIF recording could not be written
     std::string messageScreenshotNotSaved = "Screenshot not saved: {0}";
     std::string messageGifNotSaved = "GIF recording not saved: {0}";
-    // the editor's save of a level or world that could not be written
-    std::string messageFileNotSaved = "The file could not be saved:\n{0}";
 
     // the player-connection screen
     std::string connectReconnectTitle = "Reconnect";
@@ -118,7 +116,7 @@ struct GameStringKey_t
     const char* key;
     std::string GameStrings_t::*text;
 };
-constexpr size_t c_numGameStrings = 63;
+constexpr size_t c_numGameStrings = 62;
 extern const GameStringKey_t g_gameStringKeys[c_numGameStrings];
 
 // Sets every text back to its English default.

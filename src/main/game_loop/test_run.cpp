@@ -590,7 +590,7 @@ bool editorStartTestPlay(bool magicHand)
     if (g_editorTestCopyPath.empty())
     {
         // the editor stays, and says why
-        MessageText = "Error while saving the level file: " + reason;
+        MessageText = reason;
         pLogWarning("Editor: test play not started: %s", reason.c_str());
         g_MessageType = 2;
         PauseGame(c_pauseMessage, 0);

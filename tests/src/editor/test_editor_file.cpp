@@ -5,6 +5,7 @@
 // files that lose nothing.
 #include "../main/level_file/level_test_support.h"
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/test_run.h"
 #include "main/world_file/world_load.h"
+#include "save_atomic_file.h"
 #include "support/null_platform.h"
 #include "support/read_only_folder.h"
 #include "support/recording_backends.h"
@@ -363,12 +365,14 @@ TEST_F(EditorFile, AFailedSaveAsKeepsTheLiveLevelTheNamesAndTheOldFile)
     EXPECT_EQ(FileNameFull, nameFull);
     EXPECT_EQ(bytes(target), "the old file\n");
     EXPECT_EQ(bytes(folder + "keep.lvlx"), before);
-    EXPECT_TRUE(logHas("Error while saving the level file: "));
+    // the folder refuses the file: both are named
+    const std::string refused =
+        "Could not save the level file “keep.lvlx”: the folder “" + dir.join("ro") + "”";
+    EXPECT_TRUE(logHas(refused));
     // and the screen says so, with the reason and the file
     ASSERT_EQ(rec.modal.pauses.size(), 1u);
     EXPECT_EQ(rec.modal.pauses[0].code, 2);
-    EXPECT_NE(rec.modal.pauses[0].message.find("could not be saved"), std::string::npos);
-    EXPECT_NE(rec.modal.pauses[0].message.find(target), std::string::npos) << rec.modal.pauses[0].message;
+    EXPECT_EQ(rec.modal.pauses[0].message.find(refused), 0u) << rec.modal.pauses[0].message;
 
     // a new level in that folder cannot be written: nothing is cleared
     editorScreen.StartFileBrowser(&FullFileName, "", dir.join("ro/"), {".lvlx"}, ES::BROWSER_MODE_NEW,
@@ -380,7 +384,9 @@ TEST_F(EditorFile, AFailedSaveAsKeepsTheLiveLevelTheNamesAndTheOldFile)
     EXPECT_EQ(FullFileName, full);
     EXPECT_FALSE(std::filesystem::exists(dir.join("ro/fresh.lvlx")));
     ASSERT_EQ(rec.modal.pauses.size(), 1u);
-    EXPECT_NE(rec.modal.pauses[0].message.find(dir.join("ro/fresh.lvlx")), std::string::npos)
+    EXPECT_EQ(rec.modal.pauses[0].message.find("Could not save the level file “fresh.lvlx”: the folder “" +
+                                               dir.join("ro") + "”"),
+              0u)
         << rec.modal.pauses[0].message;
 }
 
@@ -623,4 +629,135 @@ TEST_F(EditorFile, RevertingToABrokenFileKeepsTheLevel)
     EXPECT_EQ(numBlock, 2);
     EXPECT_EQ(FullFileName, path);
     EXPECT_EQ(editorScreen.screen, 26u);
+}
+
+namespace
+{
+// the save's files refused as a disk would: those whose path ends so
+int s_fault = 0;
+std::string s_faultSuffix;
+int refuseSome(const std::string& path)
+{
+    const bool match =
+        path.size() >= s_faultSuffix.size() &&
+        path.compare(path.size() - s_faultSuffix.size(), s_faultSuffix.size(), s_faultSuffix) == 0;
+    return match ? s_fault : 0;
+}
+
+// the file screen's Save, in the level and the world column
+constexpr int c_saveLevel[] = {14, 244};
+constexpr int c_saveWorld[] = {334, 244};
+} // namespace
+
+TEST_F(EditorFile, AFailedSaveSaysInOneSentenceWhatFailedWhyAndWhere)
+{
+    const std::string longFolder = dir.join("ep/" + std::string(100, 'd') + "/");
+    std::filesystem::create_directories(longFolder);
+    const struct
+    {
+        const char* what;
+        bool world;
+        int format;
+        std::string at; // the folder of the edited file
+        int fault;
+        const char* refused; // the ending of the refused files' paths
+        std::string shown;   // the box, with {folder} for the edited file's folder
+        std::string logged;  // the log line (paths in full), the same way
+    } cases[] = {
+        {"a read-only folder", false, 0, folder, EROFS, ".lvlx",
+         "Could not save the level file “edit.lvlx”: the folder “{folder}” is read-only.", ""},
+        {"a folder without rights", false, 0, folder, EACCES, ".lvlx",
+         "Could not save the level file “edit.lvlx”: the folder “{folder}” does not allow writing.", ""},
+        {"a world on a full disk", true, 0, folder, ENOSPC, ".wldx",
+         "Could not save the world file “edit.wldx”: the folder “{folder}” is on a full disk.", ""},
+        {"a fault of the file", false, 0, folder, EIO, ".lvlx",
+         "Could not save the level file “{folder}/edit.lvlx”: Input/output error.", ""},
+        {"a legacy level with bookmarks on a read-only disk", false, 1, folder, EROFS, "",
+         "Could not save the level file “edit.lvl”: the folder “{folder}” is read-only.", ""},
+        {"the bookmarks beside a legacy level", false, 1, folder, ENOSPC, ".meta",
+         "Could not save the bookmarks file “edit.lvl.meta”: the folder “{folder}” is on a full disk.", ""},
+        // shown with its middle cut out, logged whole
+        {"a long folder", false, 0, longFolder, EROFS, ".lvlx",
+         "Could not save the level file “edit.lvlx”: the folder “{start}…" + std::string(47, 'd') +
+             "” is read-only.",
+         "Could not save the level file “edit.lvlx”: the folder “{folder}” is read-only."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string ext =
+            c.world ? (c.format == 0 ? ".wldx" : ".wld") : (c.format == 0 ? ".lvlx" : ".lvl");
+        const std::string path = c.at + "edit" + ext;
+        if (c.world)
+        {
+            ClearWorld();
+            ASSERT_TRUE(SaveWorld(path, c.format, 64));
+            ASSERT_TRUE(OpenWorld(path));
+            WorldEditor = true;
+        }
+        else
+        {
+            WorldEditor = false;
+            ClearLevel();
+            ASSERT_TRUE(SaveLevel(path, c.format, 64));
+            // a bookmark makes the legacy level's save write its sidecar
+            if (c.format == 1)
+                std::ofstream(path + ".meta") << "META_BOOKMARKS\nBM:\"kept\";X:1;Y:2;\nMETA_BOOKMARKS_END\n";
+            ASSERT_TRUE(OpenLevel(path));
+            numBlock = 1;
+        }
+        FileFormat = c.format;
+        editorScreen.screen = 26;
+        const std::string saved = bytes(path);
+        rec.modal.pauses.clear();
+        rec.sound.calls.clear();
+        s_fault = c.fault;
+        s_faultSuffix = c.refused;
+        FileFormats::g_saveFaultHook = refuseSome;
+        click(c.world ? c_saveWorld : c_saveLevel);
+        FileFormats::g_saveFaultHook = nullptr;
+
+        const std::string where = c.at.substr(0, c.at.size() - 1);
+        const auto fill = [&](std::string text)
+        {
+            for (const auto& [mark, value] : {std::make_pair(std::string("{folder}"), where),
+                                              std::make_pair(std::string("{start}"), where.substr(0, 24))})
+            {
+                const size_t at = text.find(mark);
+                if (at != std::string::npos)
+                    text.replace(at, mark.size(), value);
+            }
+            return text;
+        };
+        ASSERT_EQ(rec.modal.pauses.size(), 1u);
+        EXPECT_EQ(rec.modal.pauses[0].message, fill(c.shown));
+        EXPECT_TRUE(logHas(fill(c.logged.empty() ? c.shown : c.logged))) << log();
+        EXPECT_EQ(rec.sound.played().back(), 36);
+        EXPECT_EQ(bytes(path), saved) << "the file on disk is kept";
+        EXPECT_EQ(FullFileName, path);
+    }
+    WorldEditor = false;
+}
+
+TEST_F(EditorFile, ANewFileThatCannotBeWrittenUnderItsNameClearsNothing)
+{
+    openEdited("keep.lvlx", 4);
+    numBlock = 3; // an unsaved edit
+    const std::string full = FullFileName;
+    // the name fits the folder, but not with what the save adds to it while
+    // it writes
+    const std::string name(240, 'n');
+    click(c_newLevel);
+    click(c_without);
+    ASSERT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_NEW);
+    rec.modal.pauses.clear();
+    s_answers = {name};
+    click(c_firstEntry);
+
+    EXPECT_EQ(numBlock, 3) << "the live level is kept";
+    EXPECT_EQ(FullFileName, full);
+    EXPECT_FALSE(std::filesystem::exists(folder + name + ".lvlx"));
+    ASSERT_EQ(rec.modal.pauses.size(), 1u);
+    EXPECT_NE(rec.modal.pauses[0].message.find("File name too long"), std::string::npos)
+        << rec.modal.pauses[0].message;
 }

@@ -263,7 +263,7 @@ TEST_F(EditorSave, AFailedSaveReportsAndKeepsTheOldFile)
         rec.sound.calls.clear();
         EXPECT_FALSE(SaveLevel(path, 0, 64)) << path;
         EXPECT_EQ(rec.sound.played(), std::vector<int>({36}));
-        EXPECT_TRUE(logHas("Error while saving the level file: "));
+        EXPECT_TRUE(logHas("Could not save the level file “"));
     }
     EXPECT_EQ(bytes(good), "the old file\n");
     std::filesystem::permissions(dir.join("ro"), std::filesystem::perms::owner_all);

@@ -72,7 +72,6 @@ const Row c_rows[] = {
      "The control profiles could not be saved:\n{0}\n\nThey hold for this run; the next change tries again."},
     {"game.message.screenshotNotSaved", "Screenshot not saved: {0}"},
     {"game.message.gifNotSaved", "GIF recording not saved: {0}"},
-    {"game.message.fileNotSaved", "The file could not be saved:\n{0}"},
     {"game.connect.reconnectTitle", "Reconnect"},
     {"game.connect.phrasePressAButton", "Press A Button"},
     {"game.connect.phraseTestProfile", "Test Profile"},

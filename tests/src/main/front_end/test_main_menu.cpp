@@ -601,7 +601,8 @@ TEST_F(EditorPageTest, ANewWorldThatCannotBeWrittenIsShownAndLeavesNothing)
         ASSERT_NO_FATAL_FAILURE(chooseRow("<New World>"));
     }
     EXPECT_EQ(MenuMode, MENU_EDITOR);
-    EXPECT_NE(MessageText.find("Cannot save file"), std::string::npos) << MessageText;
+    EXPECT_EQ(MessageText.find("Could not save the world file “"), 0u) << MessageText;
+    EXPECT_NE(MessageText.find("File too large"), std::string::npos) << MessageText;
     EXPECT_TRUE(g_recentWorldEditor.empty());
     EXPECT_FALSE(DirMan::exists(worlds + "Moss_Keep"));
 
@@ -637,7 +638,8 @@ TEST_F(EditorPageTest, ABattleLevelThatCannotBeWrittenKeepsTheMenuOverTheIntro)
     EXPECT_FALSE(BattleMode);
     EXPECT_TRUE(GameMenu);
     EXPECT_EQ(MenuMode, MENU_EDITOR);
-    EXPECT_NE(MessageText.find("Cannot save file"), std::string::npos) << MessageText;
+    EXPECT_EQ(MessageText.find("Could not save the level file “"), 0u) << MessageText;
+    EXPECT_NE(MessageText.find("File too large"), std::string::npos) << MessageText;
     EXPECT_TRUE(g_recentWorldEditor.empty());
     EXPECT_FALSE(Files::fileExists(AppPathManager::userBattleRootDir() + "newbattle.lvlx"));
     // the intro level plays behind the menu again
