@@ -440,6 +440,25 @@ void printName(CallMode mode, const std::string& name, int x, int y)
     SuperPrintR(mode, FontManager::utf8_substr(text, c_nameLine, c_nameLine), 3, x, y + 16);
 }
 
+// A name typed in the browser names a file in the folder it shows: a
+// separator, "." or ".." would make it a path to somewhere else. Why it
+// cannot be used, or null.
+const char* nameRefusal(const std::string& name)
+{
+    if (name.find_first_of("/\\") != std::string::npos)
+        return "a name typed here names a file in the folder shown, so it holds no “/” or “\\”";
+    if (name == "." || name == "..")
+        return "“.” and “..” name folders, not files";
+    return nullptr;
+}
+
+void refuseName(const std::string& name, const char* why)
+{
+    PlaySound(Sfx::Refused);
+    MessageText = "The name “" + shortenedPath(shown(name)) + "” cannot be used: " + why + ".";
+    PauseGame(PAUSE_MESSAGE, 0);
+}
+
 // "<name>.lvlx" typed as ".lvlx": nothing to name the file by.
 bool isBareExtension(const std::string& name, const std::vector<std::string>& exts)
 {
@@ -675,6 +694,11 @@ void EditorScreen::UpdateBrowserScreen(CallMode mode)
             MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
             if (answer.empty())
                 return;
+            if (const char* why = nameRefusal(answer))
+            {
+                refuseName(answer, why);
+                return;
+            }
             ValidateExt(answer);
             if (isBareExtension(answer, browser_exts))
             {

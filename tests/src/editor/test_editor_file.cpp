@@ -94,6 +94,9 @@ protected:
         XRender::TargetH = 600;
         initEditorStrings();
         editorScreen = EditorScreen();
+        // a conversion an earlier test left waiting in the browser is given up
+        editorScreen.FileBrowserCleanup();
+        FileFormat = 0;
         LevelEditor = true;
         WorldEditor = false;
         selWorld = 0;
@@ -633,6 +636,16 @@ TEST_F(EditorFile, RevertingToABrokenFileKeepsTheLevel)
 
 namespace
 {
+// every file the test's folder holds, below it
+std::vector<std::string> treeOf(const std::string& root)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // the save's files refused as a disk would: those whose path ends so
 int s_fault = 0;
 std::string s_faultSuffix;
@@ -648,6 +661,59 @@ int refuseSome(const std::string& path)
 constexpr int c_saveLevel[] = {14, 244};
 constexpr int c_saveWorld[] = {334, 244};
 } // namespace
+
+TEST_F(EditorFile, ANameTypedInTheBrowserNamesAFileInTheFolderShown)
+{
+    openEdited("keep.lvlx", 4);
+    numBlock = 3; // an unsaved edit
+    const std::string longName(200, 'n');
+    const std::string tooLong(300, 'm');
+    const struct
+    {
+        const char* what;
+        std::string typed;
+        std::string saved; // empty: refused, with `why`
+        std::string why;
+    } cases[] = {
+        {"a sub-folder", "sub/name", "", "holds no “/” or “\\”"},
+        {"one folder up", "../escaped", "", "holds no “/” or “\\”"},
+        {"a back-slash", "..\\escaped", "", "holds no “/” or “\\”"},
+        {"this folder", ".", "", "“.” and “..” name folders, not files"},
+        {"the folder above", "..", "", "“.” and “..” name folders, not files"},
+        {"a space", "my level", "my level.lvlx", ""},
+        {"umlauts", "Grüße", "Grüße.lvlx", ""},
+        {"a long name", longName, longName + ".lvlx", ""},
+        {"a name too long for the file system", tooLong, "", "File name too long"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        editorScreen.screen = 26;
+        const std::string full = FullFileName;
+        const std::vector<std::string> before = treeOf(dir.join(""));
+        rec.modal.pauses.clear();
+        click(c_saveAsLevel);
+        s_answers = {c.typed};
+        click(c_firstEntry);
+
+        if (!c.saved.empty())
+        {
+            EXPECT_TRUE(rec.modal.pauses.empty());
+            EXPECT_EQ(FullFileName, folder + c.saved);
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(folder + c.saved)));
+            EXPECT_EQ(numBlock, 3);
+            continue;
+        }
+        // refused with its reason: nothing written anywhere, the level kept
+        EXPECT_EQ(treeOf(dir.join("")), before);
+        EXPECT_EQ(FullFileName, full);
+        EXPECT_EQ(numBlock, 3);
+        ASSERT_EQ(rec.modal.pauses.size(), 1u);
+        const std::string& shownText = rec.modal.pauses[0].message;
+        EXPECT_NE(shownText.find(c.why), std::string::npos) << shownText;
+        EXPECT_LT(shownText.size(), 160u) << "the box keeps to a few lines: " << shownText;
+    }
+}
 
 TEST_F(EditorFile, AFailedSaveSaysInOneSentenceWhatFailedWhyAndWhere)
 {
