@@ -6,6 +6,7 @@
 // test set-up rules as a table.
 #include "game_loop_fixture.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
@@ -19,6 +20,7 @@
 #include "editor/editor_strings.h"
 #include "main/game_flow/episode_select.h"
 #include "main/level_file/level_load.h"
+#include "save_atomic_file.h"
 
 namespace
 {
@@ -163,6 +165,26 @@ TEST_F(EditorTestPlay, ACopyThatCannotBeWrittenStartsNothing)
     EXPECT_NE(modal.pauses[0].message.find("No temporary folder"), std::string::npos)
         << modal.pauses[0].message;
     EXPECT_EQ(entriesOf(dir.join("ep")), std::vector<std::string>{"meadow.lvlx"});
+}
+
+TEST_F(EditorTestPlay, ACopyThatCannotBeSavedIsShownOnceWithItsReason)
+{
+    const int blocks = numBlock;
+    // a full disk under the temporary folder
+    FileFormats::g_saveFaultHook = [](const std::string&) { return ENOSPC; };
+    EXPECT_FALSE(editorStartTestPlay(false));
+    FileFormats::g_saveFaultHook = nullptr;
+    EXPECT_TRUE(LevelEditor);
+    EXPECT_FALSE(TestLevel);
+    EXPECT_EQ(numBlock, blocks);
+    ASSERT_EQ(modal.pauses.size(), 1u) << "one box for one failure";
+    EXPECT_EQ(
+        modal.pauses[0].message.find("Could not save the level file “meadow.lvlx”: the folder “" + tmp + "/"),
+        0u)
+        << modal.pauses[0].message;
+    EXPECT_NE(modal.pauses[0].message.find("” is on a full disk."), std::string::npos)
+        << modal.pauses[0].message;
+    EXPECT_TRUE(entriesOf(tmp).empty()) << "nothing is left behind";
 }
 
 TEST_F(EditorTestPlay, TestSetUpRules)
