@@ -1,16 +1,5 @@
 #pragma once
-// The message box interface lives with the crash handler, which needs it
-// before any window exists; this header adds the forwarding facade.
-
-#include <string>
+// The message box interface and its facade live with the crash handler, which
+// needs them before any window exists.
 
 #include "CrashHandler/msgbox.h"
-
-namespace XMsgBox
-{
-//! 0 without a message box.
-inline int simpleMsgBox(unsigned flags, const std::string& title, const std::string& message)
-{
-    return g_msgBox ? g_msgBox->simpleMsgBox(flags, title, message) : 0;
-}
-} // namespace XMsgBox

@@ -2,6 +2,8 @@
 
 #include "Graphics/graphics_funcs.h"
 
+#include <SDL2/SDL_error.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -263,13 +265,17 @@ void NullWindow_t::getWindowSize(int* ow, int* oh)
 int NullMsgBox_t::simpleMsgBox(unsigned flags, const std::string& title, const std::string& message)
 {
     boxes.push_back({flags, title, message});
+    if (failure)
+    {
+        SDL_SetError("%s", failure);
+        return -1;
+    }
     return answer;
 }
 
 int NullMsgBox_t::errorMsgBox(const std::string& title, const std::string& message)
 {
-    boxes.push_back({0x10, title, message});
-    return answer;
+    return simpleMsgBox(0x10, title, message);
 }
 
 NullPlatform_t::NullPlatform_t()

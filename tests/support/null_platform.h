@@ -180,6 +180,9 @@ public:
     };
     std::vector<Box> boxes;
     int answer = 0;
+    //! when set, every box fails as the platform's does: -1, with this as the
+    //! platform's error text
+    const char* failure = nullptr;
 
     void close() override {}
     int simpleMsgBox(unsigned flags, const std::string& title, const std::string& message) override;

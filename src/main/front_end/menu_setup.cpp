@@ -314,8 +314,7 @@ bool startIntro()
     const std::string intro = chooseIntro();
     if (intro.empty())
     {
-        if (g_msgBox)
-            g_msgBox->errorMsgBox("Fatal error", c_noIntroText);
+        XMsgBox::errorMsgBox("Fatal error", c_noIntroText);
         pLogCritical("%s", c_noIntroText);
         return false;
     }

@@ -116,8 +116,7 @@ public:
     }
     void messageBox(const std::string& title, const std::string& text) override
     {
-        if (g_msgBox)
-            g_msgBox->simpleMsgBox(0x40, title, text);
+        XMsgBox::simpleMsgBox(0x40, title, text);
     }
 };
 

@@ -14,6 +14,8 @@
 #include "config/config.h"
 #include "editor/interprocess/integrator.h"
 #include "editor/interprocess/intproc.h"
+#include "gameplay/modal.h"
+#include "main/game_flow/episode_select.h"
 #include "script/vesk/vesk_hooks.h"
 #include "core/events.h"
 #include "core/msgbox.h"
@@ -108,6 +110,7 @@ void ProgramModes_t::outroSetup()
 
 void ProgramModes_t::menuLoop()
 {
+    showUnshownMessageBoxes();
     MenuLoop();
     // without a display nobody can work the menu: one frame shows it started
     if (unattended() && GameMenu)
@@ -139,6 +142,7 @@ bool ProgramModes_t::worldEntry()
 
 void ProgramModes_t::worldLoop()
 {
+    showUnshownMessageBoxes();
     WorldLoop();
 }
 
@@ -149,6 +153,7 @@ bool ProgramModes_t::levelEntry()
 
 void ProgramModes_t::levelLoop()
 {
+    showUnshownMessageBoxes();
     GameLoop();
 }
 
@@ -297,4 +302,17 @@ void reportUnusableUserFolder()
         used + "\" instead.";
     pLogWarning("%s", text.c_str());
     XMsgBox::simpleMsgBox(SDL_MESSAGEBOX_WARNING, "Veltrane: no user folder", text);
+}
+
+void showUnshownMessageBoxes()
+{
+    if (Record::record_file || Record::replaying())
+        return;
+    for (XMsgBox::Unshown_t& box : XMsgBox::takeUnshown())
+    {
+        g_MessageType = box.flags & SDL_MESSAGEBOX_ERROR ? 3 : (box.flags & SDL_MESSAGEBOX_WARNING ? 2 : 1);
+        MessageTitle = std::move(box.title);
+        MessageText = std::move(box.message);
+        PauseGame(PAUSE_MESSAGE, 0);
+    }
 }

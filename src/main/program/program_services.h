@@ -97,6 +97,12 @@ bool unattendedDisplay();
 // the log and in a message box; nothing otherwise. Run once the platform is up.
 void reportUnusableUserFolder();
 
+// The texts of the message boxes the platform could not show (a system without
+// a message system), each on the game's own message screen. Run where a mode's
+// screen is up; a level that is recorded or replayed shows them later, since
+// a screen of its own would change what the record holds.
+void showUnshownMessageBoxes();
+
 class ProgramHost_t final : public HostBackend_t
 {
 public:
