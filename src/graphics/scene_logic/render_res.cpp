@@ -112,6 +112,40 @@ static void sizeFromWindow(int h, int rw, int rh, int cw, int ch, bool exact, in
     H -= H % 2;
 }
 
+// The render size before the platform starts, which the window opens at: a
+// size that follows the window (0) is taken as 1280x720, or 16:9 of a
+// requested height.
+static void sizeBeforePlatform(int w, int h, int& W, int& H)
+{
+    W = w;
+    H = h;
+    if (h == 0)
+    {
+        W = 1280;
+        H = 720;
+    }
+    else if (w == 0)
+    {
+        W = h * 16 / 9;
+        W -= W % 2;
+    }
+}
+
+// The size setting and scale mode the window was last sized for, when known:
+// the window opens at the size before the platform starts, and a size that
+// follows the window is given again only when one of them changes, so that a
+// window the user sized keeps its size while other video options change.
+static bool s_windowSizeKnown = false;
+static ConfigPair_t s_windowSizedFor{0, 0};
+static int s_windowScaleFor = 0;
+
+static void windowSizedFor(const ConfigPair_t& res)
+{
+    s_windowSizeKnown = true;
+    s_windowSizedFor = res;
+    s_windowScaleFor = g_config.scale_mode;
+}
+
 void UpdateInternalRes()
 {
     ConfigPair_t res = g_config.internal_res;
@@ -141,16 +175,8 @@ void UpdateInternalRes()
     int W = w, H = h;
     if (!g_render)
     {
-        if (h == 0)
-        {
-            W = 1280;
-            H = 720;
-        }
-        else if (w == 0)
-        {
-            W = h * 16 / 9;
-            W -= W % 2;
-        }
+        sizeBeforePlatform(w, h, W, H);
+        windowSizedFor(res);
     }
     else if (w == 0 || h == 0)
     {
@@ -232,12 +258,15 @@ void UpdateWindowRes()
         return;
 
     const ConfigPair_t res = g_config.internal_res;
-    int w = res.first;
-    const int h = res.second;
+    int w = res.first, h = res.second;
     if (h == 0)
-        return;
-
-    if (w == 0)
+    {
+        if (s_windowSizeKnown && s_windowSizedFor == res && s_windowScaleFor == g_config.scale_mode)
+            return;
+        // a size that follows the window: the window a start with it opens
+        sizeBeforePlatform(res.first, res.second, w, h);
+    }
+    else if (w == 0)
     {
         if (XRender::TargetH != h)
             return;
@@ -245,6 +274,7 @@ void UpdateWindowRes()
     }
 
     g_window->setWindowSize(windowScale(w), windowScale(h));
+    windowSizedFor(res);
 }
 
 void SetOrigRes()

@@ -14,6 +14,7 @@
 #include "config/config_update.h"
 #include "support/null_platform.h"
 #include "globals/globals.h"
+#include "graphics/scene_logic/render_res.h"
 #include "graphics/screens/screens.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
@@ -93,6 +94,64 @@ TEST_F(SettingsHooks, TheRenderSizeResizesTheWindowOnlyWhereAskedFor)
         EXPECT_EQ(w != 123 || h != 45, c.resized) << w << "x" << h;
         EXPECT_EQ(XRender::TargetW, 640) << "the internal size is computed in every case";
         EXPECT_FALSE(g_VanillaCam);
+    }
+}
+
+// "Dynamic" chosen after a fixed screen size gives the window the size a start
+// with "Dynamic" opens it at (the render size before the platform, scaled);
+// the other video options leave a window the player sized alone.
+TEST_F(SettingsHooks, DynamicAfterAFixedSizeGivesTheWindowItsStartSize)
+{
+    struct Case
+    {
+        const char* scale;
+        int32_t mode;
+        int fixedW, fixedH;
+        int startW, startH;
+    };
+    const Case cases[] = {
+        {"nearest", -2, 480, 320, 1280, 720},
+        {"0_5x", 0, 240, 160, 640, 360},
+        {"2x", 2, 960, 640, 2560, 1440},
+    };
+    auto windowIs = [this](int w, int h)
+    {
+        int ww = 0, wh = 0;
+        platform.window.getWindowSize(&ww, &wh);
+        EXPECT_EQ(ww, w);
+        EXPECT_EQ(wh, h);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        // the start: the settings are in before the platform, whose window
+        // opens at the render size they give
+        AbstractRender_t* render = g_render;
+        g_render = nullptr;
+        GameIsActive = false;
+        g_config_game_user.scale_mode = c.mode;
+        g_config_game_user.internal_res = ConfigPair_t{0, 0};
+        UpdateConfig();
+        UpdateInternalRes();
+        EXPECT_EQ(XRender::TargetW, 1280);
+        EXPECT_EQ(XRender::TargetH, 720);
+        g_render = render;
+        platform.window.setWindowSize(c.startW, c.startH);
+
+        // the options screen of the main menu: 480x320, then Dynamic
+        GameIsActive = true;
+        GameMenu = true;
+        g_config_game_user.internal_res = ConfigPair_t{480, 320};
+        UpdateConfig();
+        windowIs(c.fixedW, c.fixedH);
+        g_config_game_user.internal_res = ConfigPair_t{0, 0};
+        UpdateConfig();
+        windowIs(c.startW, c.startH);
+
+        platform.window.setWindowSize(1000, 600);
+        g_config_game_user.vsync = !g_config.vsync;
+        UpdateConfig();
+        windowIs(1000, 600);
     }
 }
 
