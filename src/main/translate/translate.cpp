@@ -28,12 +28,14 @@ enum PluralRule : int
 
 int s_CurrentPluralRules = PLURAL_ONE_IS_SINGULAR;
 
-bool fontsAllowTranslation()
+TranslationFonts loadedFonts()
 {
-    return FontManager::isInitied() && !FontManager::isLegacy();
+    if (!FontManager::isInitied())
+        return TranslationFonts::NotLoaded;
+    return FontManager::isLegacy() ? TranslationFonts::LegacyOnly : TranslationFonts::Outline;
 }
 
-TranslationFontCheck s_fontCheck = fontsAllowTranslation;
+TranslationFontCheck s_fontCheck = loadedFonts;
 
 // The warp check's star message takes its words and number rule from here.
 std::string formatStarWord(int n, const std::string& singular, const std::string& dual,
@@ -55,10 +57,10 @@ void updateWarpTexts()
 
 void setTranslationFontCheck(TranslationFontCheck check)
 {
-    s_fontCheck = check ? check : fontsAllowTranslation;
+    s_fontCheck = check ? check : loadedFonts;
 }
 
-bool translationFontsReady()
+TranslationFonts translationFonts()
 {
     return s_fontCheck();
 }
@@ -104,10 +106,13 @@ void QuenzaTranslate::reset()
 
 bool QuenzaTranslate::translate()
 {
-    if (!translationFontsReady())
+    const TranslationFonts fonts = translationFonts();
+    if (fonts != TranslationFonts::Outline)
     {
-        pLogWarning("Translations aren't supported without new font engine loaded (the 'fonts' directory is "
-                    "required)");
+        if (fonts == TranslationFonts::LegacyOnly)
+            pLogWarning(
+                "Translations aren't supported without new font engine loaded (the 'fonts' directory is "
+                "required)");
         return false;
     }
 

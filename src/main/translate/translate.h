@@ -61,8 +61,16 @@ const std::string& LanguageFormatSlavic(int number, const std::string& singular,
 // The plural rule in force: 0 singular only, 1 one is singular, 2 three forms.
 int currentPluralRules();
 
-// Whether translating is possible (the outline-font engine runs); tests
-// replace the check.
-using TranslationFontCheck = bool (*)();
+// The fonts translating needs: none loaded yet (the asset pack is chosen
+// before its fonts load, and a later reload decides), only the built-in
+// legacy ones (the pack has no usable "fonts" folder: every text stays
+// English), or the outline-font engine. Tests replace the check.
+enum class TranslationFonts
+{
+    NotLoaded,
+    LegacyOnly,
+    Outline,
+};
+using TranslationFontCheck = TranslationFonts (*)();
 void setTranslationFontCheck(TranslationFontCheck check);
-bool translationFontsReady();
+TranslationFonts translationFonts();

@@ -160,11 +160,11 @@ bool readWith(const std::string& path, SaxBase& sax)
 
 bool fontsReady()
 {
-    if (translationFontsReady())
-        return true;
-    pLogWarning("TranslateEpisode: Translations aren't supported without new font engine loaded (the 'fonts' "
-                "directory is required)");
-    return false;
+    const TranslationFonts fonts = translationFonts();
+    if (fonts == TranslationFonts::LegacyOnly)
+        pLogWarning("TranslateEpisode: Translations aren't supported without new font engine loaded (the "
+                    "'fonts' directory is required)");
+    return fonts == TranslationFonts::Outline;
 }
 
 // ---- the level's member ----

@@ -215,6 +215,16 @@ TEST_F(VeltraneRun, VerboseCopiesTheLogToTheTerminal)
     EXPECT_EQ(logFiles(userDir()).size(), 1u) << "the log file is written as well";
 }
 
+// The default pack has its fonts: a start in German is translated, and the log
+// does not claim that translations need a fonts folder.
+TEST_F(VeltraneRun, AStartInGermanTranslatesWithoutAWarningAboutFonts)
+{
+    const RunResult r = run({"--user-directory", userDir().string(), "--lang", "de", "--verbose"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Reloaded translation for language de-"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Translations aren't supported"), std::string::npos) << r.err;
+}
+
 TEST_F(VeltraneRun, UserFolderWinsOverAGameFolderName)
 {
     const RunResult r = run({"--user-directory", userDir().string(), "--game-dirname", "OtherGame"});

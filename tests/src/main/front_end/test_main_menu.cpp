@@ -358,7 +358,7 @@ TEST_F(EpisodeListTest, TitlesSortByteWiseAndFlagsComeFromTheHeader)
 TEST_F(EpisodeListTest, TitlesComeInTheEpisodesOwnTranslation)
 {
     installTranslationSeams();
-    setTranslationFontCheck([] { return true; });
+    setTranslationFontCheck([] { return TranslationFonts::Outline; });
     XLanguage::CurrentLanguage = "de";
     XLanguage::CurrentLangDialect.clear();
     addEpisode("a", "Alpha");

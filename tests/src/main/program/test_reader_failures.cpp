@@ -158,7 +158,7 @@ SelectWorld_t episodeAt(const std::string& root)
 
 TEST(ReaderFailures, EachReaderSaysWhatIsWrongAndGoesOn)
 {
-    setTranslationFontCheck([] { return true; });
+    setTranslationFontCheck([] { return TranslationFonts::Outline; });
     const std::vector<Reader> readers = {
         {"level in the extended format", at("ep/level.lvlx"),
          [](const std::string&, const std::string& path) { OpenLevel(path); }, true},

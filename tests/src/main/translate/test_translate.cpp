@@ -43,7 +43,7 @@ class Translation : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setTranslationFontCheck([] { return true; });
+        setTranslationFontCheck([] { return TranslationFonts::Outline; });
         AppPathManager::setCurrentAssetPack("test", m_dir.join("pack/"));
         m_dir.mkdirs("pack/languages");
         QuenzaTranslate().reset();
@@ -224,16 +224,29 @@ TEST_F(Translation, AssetsLanguageNameWins)
     EXPECT_EQ(g_languageName, "Deutsch");
 }
 
+static TranslationFonts s_fonts = TranslationFonts::Outline;
+
+// Only the built-in fonts: every text stays English, and the log says why.
+// Before any font is loaded (the pack is chosen, its fonts come next) the
+// texts stay English too, but the log says nothing: the reload after the
+// fonts decides.
 TEST_F(Translation, NothingWithoutFilesOrOutlineFonts)
 {
     EXPECT_FALSE(applyGerman());
 
     writeLang("veltrane_de.json", R"({"menu": {"wordYes": "Ja"}})");
-    setTranslationFontCheck([] { return false; });
-    TestSupport::LogCapture log(Qel_LogLevel::Warning);
-    EXPECT_FALSE(applyGerman());
-    EXPECT_EQ(g_menuWords.wordYes, "Yes");
-    EXPECT_EQ(log.count("Translations aren't supported without new font engine loaded"), 1u);
+    const std::pair<TranslationFonts, size_t> cases[] = {{TranslationFonts::LegacyOnly, 1},
+                                                         {TranslationFonts::NotLoaded, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.second ? "only the built-in fonts" : "no fonts loaded yet");
+        s_fonts = c.first;
+        setTranslationFontCheck([] { return s_fonts; });
+        TestSupport::LogCapture log(Qel_LogLevel::Warning);
+        EXPECT_FALSE(applyGerman());
+        EXPECT_EQ(g_menuWords.wordYes, "Yes");
+        EXPECT_EQ(log.count("Translations aren't supported without new font engine loaded"), c.second);
+    }
 }
 
 TEST_F(Translation, PluralRuleNames)

@@ -28,7 +28,7 @@ class EpisodeTranslation : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setTranslationFontCheck([] { return true; });
+        setTranslationFontCheck([] { return TranslationFonts::Outline; });
         XLanguage::CurrentLanguage = "de";
         XLanguage::CurrentLangDialect.clear();
         FileNamePath = m_dir.join("ep/");
@@ -196,14 +196,23 @@ TEST_F(EpisodeTranslation, ParseErrorKeepsWhatWasApplied)
     EXPECT_EQ(log.count("JSON parsing error: pos: "), 1u);
 }
 
+static TranslationFonts s_fonts = TranslationFonts::Outline;
+
+// the log says why only where the pack's fonts were loaded and none was an outline font
 TEST_F(EpisodeTranslation, NothingWithoutOutlineFonts)
 {
     writeTr("i18n/translation_de.json", R"({"forest.lvl": {"title": "Wald"}})");
-    setTranslationFontCheck([] { return false; });
-    TestSupport::LogCapture log(Qel_LogLevel::Warning);
-    TranslateEpisode().loadLevelTranslation("forest.lvl");
-    EXPECT_EQ(LevelName, "Forest");
-    EXPECT_EQ(log.count("TranslateEpisode: Translations aren't supported"), 1u);
+    const std::pair<TranslationFonts, size_t> cases[] = {{TranslationFonts::LegacyOnly, 1},
+                                                         {TranslationFonts::NotLoaded, 0}};
+    for (const auto& c : cases)
+    {
+        s_fonts = c.first;
+        setTranslationFontCheck([] { return s_fonts; });
+        TestSupport::LogCapture log(Qel_LogLevel::Warning);
+        TranslateEpisode().loadLevelTranslation("forest.lvl");
+        EXPECT_EQ(LevelName, "Forest");
+        EXPECT_EQ(log.count("TranslateEpisode: Translations aren't supported"), c.second);
+    }
 }
 
 TEST_F(EpisodeTranslation, WorldMember)
