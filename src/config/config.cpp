@@ -181,6 +181,7 @@ _Config_t<true>::_Config_t(const _Config_t<false>* schema_, uint8_t scope_mask_)
 
 template <> void _Config_t<false>::make_translation(TranslationKeyMap& tr)
 {
+    translationKeyInsert(tr, "menu.options.caseNone", &g_optionTextNone);
     const char* section_key = nullptr;
     for (auto* opt : options)
     {
@@ -195,6 +196,7 @@ template <> void _Config_t<false>::reset_options()
     // rebuilt in the same storage, so the value sets' schema pointers stay valid
     this->~_Config_t();
     new (this) _Config_t();
+    g_optionTextNone = c_optionTextNoneDefault;
 }
 
 template <> BaseConfigOption_t<false>* _Config_t<false>::find(const std::string& key) const

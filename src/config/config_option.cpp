@@ -91,6 +91,8 @@ void insertKey(TranslationKeyMap& tr, const std::string& key, std::string* text)
 
 } // namespace
 
+std::string g_optionTextNone = c_optionTextNoneDefault;
+
 /* ---------------------------------------------------------------- schema */
 
 BaseConfigOption_t<false>::BaseConfigOption_t(_Config_t<false>* parent, ConfigOptionKind k, uint8_t scope_,
@@ -396,7 +398,7 @@ template <class T> void ConfigOption_t<true, T>::get_display_value(std::string& 
     else if constexpr (std::is_same<T, int32_t>::value)
         out = std::to_string(value);
     else if constexpr (std::is_same<T, std::string>::value)
-        out = value.empty() ? std::string("<NONE>") : value;
+        out = value.empty() ? g_optionTextNone : value;
     else if constexpr (std::is_same<T, ConfigPair_t>::value)
         out = pairText(value);
     else if constexpr (std::is_same<T, ConfigColor_t>::value)

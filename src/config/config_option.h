@@ -39,6 +39,11 @@ struct ConfigFrontEnd_t
 
 extern ConfigFrontEnd_t g_configFrontEnd;
 
+// What a text option without a value shows: the English default, translatable
+// under "menu.options.caseNone".
+constexpr const char* c_optionTextNoneDefault = "<NONE>";
+extern std::string g_optionTextNone;
+
 template <class T> struct ConfigCompatInfo_t
 {
     // a ConfigCompatApplies value (anything above COMPAT_APPLIES_ALWAYS counts as it)

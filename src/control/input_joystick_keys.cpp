@@ -1,5 +1,6 @@
 // Capturing a held joystick or controller input, reading a binding and naming it.
 #include "control/input_joystick.h"
+#include "control/controls_strings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -227,7 +228,7 @@ std::string nameButton(const KM_Key& k)
     switch (k.type)
     {
     case KM_Key::NoControl:
-        return "NONE";
+        return g_controlsMenuWords.caseNone;
     case KM_Key::JoyAxis:
         std::snprintf(buf, sizeof(buf), "AX %d%s", k.id, sign);
         break;

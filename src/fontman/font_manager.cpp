@@ -280,6 +280,20 @@ void initFallback()
     }
 }
 
+void useEngineForTesting(BaseFontEngine* engine)
+{
+    quit();
+    if (!engine)
+        return;
+    registerFont(engine);
+    std::fill(s_ruvoFontsMap, s_ruvoFontsMap + c_ruvoFonts, 0);
+    g_defaultRasterFont = engine;
+    s_fontMapsDefault = true;
+    s_fontMapsWorld = true;
+    g_fontManagerIsInit = true;
+    g_fontManagerIsLegacy = false;
+}
+
 void initFull()
 {
     initFull(AppPathManager::assetsRoot() + "fonts");

@@ -28,6 +28,9 @@ void initFull();
 void initFull(const std::string& fontsDir);
 //! Only the built-in legacy fonts; nothing when already initialised.
 void initFallback();
+//! Tests: `engine` (not owned) prints every font number as the outline fonts
+//! would; nothing else is loaded. `quit` forgets it.
+void useEngineForTesting(BaseFontEngine* engine);
 void quit();
 
 bool isInitied();

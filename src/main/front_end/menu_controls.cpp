@@ -545,7 +545,7 @@ int typePage(const Layout_t& l, bool mouse, bool render)
     if (!t)
         return 0;
     if (render)
-        pageTitle(l, t->Name, typeInUse(t));
+        pageTitle(l, t->LocalName(), typeInUse(t));
 
     const auto profiles = t->GetProfiles();
     const int P = static_cast<int>(profiles.size());

@@ -396,7 +396,9 @@ TEST(JoystickTables, PowerLevels)
 TEST(JoystickTables, BindingNames)
 {
     using K = Controls::KM_Key;
-    EXPECT_EQ(Controls::nameButton(K{}), "NONE");
+    // no binding: the translatable word the keyboard shows too
+    Controls::InitStrings();
+    EXPECT_EQ(Controls::nameButton(K{}), "<None>");
     EXPECT_EQ(Controls::nameButton(K{-1, 3, K::JoyAxis}), "AX 3-");
     EXPECT_EQ(Controls::nameButton(K{SDL_HAT_LEFT, 0, K::JoyHat}), "HAT 0L");
     EXPECT_EQ(Controls::nameButton(K{SDL_HAT_LEFTUP, 1, K::JoyHat}), "HAT 1 9");
