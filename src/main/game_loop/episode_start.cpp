@@ -226,7 +226,13 @@ void StartEpisode()
             ReportLoadFailure(levelPath.empty() ? file : levelPath, false);
             LevelSelect = true;
             if (NoMap)
+            {
                 ErrorQuit = true;
+                // a hub episode has nothing to play without its start level:
+                // tested from the command line, the run fails as a level does
+                if (commandLineTestRun())
+                    setTestRunLoadFailed();
+            }
         }
     }
 }

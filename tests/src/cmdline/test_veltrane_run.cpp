@@ -350,6 +350,8 @@ TEST_F(VeltraneRun, ABrokenWorldOrLevelIsShownWithItsReasonAndFailsTheRun)
         std::string bytes;
         // the start of the reason below the sentence
         const char* reason;
+        // the file the sentence names, when not the one given
+        const char* shownFile = nullptr;
     };
     const Case cases[] = {
         {"cut.wldx", "HEAD\nTL:\"Cut\";\nHEAD_END\nTILES\nID:1;X:0;Y:0;\nID:1;X:3", "Failed to parse"},
@@ -357,6 +359,9 @@ TEST_F(VeltraneRun, ABrokenWorldOrLevelIsShownWithItsReasonAndFailsTheRun)
         {"noise.wldx", noise, "Failed to parse"},
         {"empty.wldx", "", "The file is empty"},
         {"missing.wldx", "", "File does not exist"},
+        // a hub episode without a map whose start level is not there
+        {"hub.wldx", "HEAD\nTL:\"Hub\";IT:\"gone.lvlx\";HB:1;\nHEAD_END\n", "File does not exist",
+         "gone.lvlx"},
         {"cut.lvlx", "HEAD\nTL:\"Cut\";\nHEAD_END\nSECTION\nSC:0;L:-200000;T:-2006", "Failed to parse"},
         {"noise.lvlx", noise, "Failed to parse"},
     };
@@ -377,7 +382,8 @@ TEST_F(VeltraneRun, ABrokenWorldOrLevelIsShownWithItsReasonAndFailsTheRun)
         for (const auto& l : logFiles(user))
             log += TestSupport::TempDir::read(l.u8string());
         // the message as the screen shows it (a run without a display logs it)
-        const std::string shown = "Message: Can't open \"" + TestSupport::asLogged(path.string()) +
+        const fs::path named = c.shownFile ? m_dir / c.shownFile : path;
+        const std::string shown = "Message: Can't open \"" + TestSupport::asLogged(named.string()) +
                                   "\": file doesn't exist or corrupted.\n\n";
         const size_t at = log.find(shown);
         if (at == std::string::npos)
