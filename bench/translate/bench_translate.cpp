@@ -80,7 +80,7 @@ void BM_Translate_LargeEpisodeFile(benchmark::State& state)
     std::ifstream sized(file, std::ios::binary | std::ios::ate);
     const double megabytes = static_cast<double>(sized.tellg()) / (1024.0 * 1024.0);
 
-    setTranslationFontCheck([] { return true; });
+    setTranslationFontCheck([] { return TranslationFonts::Outline; });
     XLanguage::CurrentLanguage = "de";
     XLanguage::CurrentLangDialect.clear();
     FileNamePath = dir.join("ep/");
@@ -105,7 +105,7 @@ void BM_Translate_Reload(benchmark::State& state)
 {
     const std::string pack = std::string(VELTRANE_PACK_SOURCE) + "/";
     AppPathManager::setCurrentAssetPack("veltrane", pack);
-    setTranslationFontCheck([] { return true; });
+    setTranslationFontCheck([] { return TranslationFonts::Outline; });
     for (auto _ : state)
     {
         XLanguage::resolveLanguage("de");

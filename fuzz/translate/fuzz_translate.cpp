@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool s_setUp = []
     {
-        setTranslationFontCheck([] { return true; });
+        setTranslationFontCheck([] { return TranslationFonts::Outline; });
         AppPathManager::setCurrentAssetPack("fuzz", FuzzFiles::folder() + "pack/");
         return true;
     }();
