@@ -581,10 +581,12 @@ bool writeRasterFont(const std::string& packDir, GlyphPainter& text)
     const std::string dir = packDir + "/fonts/";
     // Codes 32..127 in six rows of 16 columns of 16 by 18 cells; the seventh
     // row holds the letters beyond them that the pack's translations use
-    // (German: Ä Ö Ü ä ö ü ß), so headings never fall back to another font.
-    static const char32_t extra[] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF};
-    static const char* const extraUtf8[] = {"\xC3\x84", "\xC3\x96", "\xC3\x9C", "\xC3\xA4",
-                                            "\xC3\xB6", "\xC3\xBC", "\xC3\x9F"};
+    // (German: Ä Ö Ü ä ö ü ß „ “, and the English closing ” that pairs with
+    // “), so headings never fall back to another font.
+    static const char32_t extra[] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF, 0x201E, 0x201C, 0x201D};
+    static const char* const extraUtf8[] = {"\xC3\x84",     "\xC3\x96",    "\xC3\x9C", "\xC3\xA4",
+                                            "\xC3\xB6",     "\xC3\xBC",    "\xC3\x9F", "\xE2\x80\x9E",
+                                            "\xE2\x80\x9C", "\xE2\x80\x9D"};
     const int rows = 7;
     Canvas sheet(16 * 16, rows * 18);
     for (int k = 33; k < 127; k++)
