@@ -23,6 +23,7 @@
 #include "fontman/utf8.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/npc_types.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
@@ -441,21 +442,21 @@ void printName(CallMode mode, const std::string& name, int x, int y)
 }
 
 // A name typed in the browser names a file in the folder it shows: a
-// separator, "." or ".." would make it a path to somewhere else. Why it
-// cannot be used, or null.
-const char* nameRefusal(const std::string& name)
+// separator, "." or ".." would make it a path to somewhere else. The sentence
+// that says why it cannot be used ({0} the name), or null.
+const std::string* nameRefusal(const std::string& name)
 {
     if (name.find_first_of("/\\") != std::string::npos)
-        return "a name typed here names a file in the folder shown, so it holds no “/” or “\\”";
+        return &g_gameStrings.messageNameHasSeparator;
     if (name == "." || name == "..")
-        return "“.” and “..” name folders, not files";
+        return &g_gameStrings.messageNameIsFolder;
     return nullptr;
 }
 
-void refuseName(const std::string& name, const char* why)
+void refuseName(const std::string& name, const std::string& sentence)
 {
     PlaySound(Sfx::Refused);
-    MessageText = "The name “" + shortenedPath(shown(name)) + "” cannot be used: " + why + ".";
+    MessageText = Strings::fillPositional(sentence, {shortenedPath(shown(name))});
     PauseGame(PAUSE_MESSAGE, 0);
 }
 
@@ -694,9 +695,9 @@ void EditorScreen::UpdateBrowserScreen(CallMode mode)
             MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
             if (answer.empty())
                 return;
-            if (const char* why = nameRefusal(answer))
+            if (const std::string* sentence = nameRefusal(answer))
             {
-                refuseName(answer, why);
+                refuseName(answer, *sentence);
                 return;
             }
             ValidateExt(answer);

@@ -11,12 +11,14 @@
 #include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
+#include "Utils/strings.h"
 #include "editor/editor_pickers.h"
 #include "editor/editor_small.h"
 #include "file_formats_dispatch.h"
 #include "fontman/utf8.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "globals/npc_predicates.h"
 #include "globals/npc_types.h"
@@ -413,6 +415,7 @@ void saveEvents(LevelData& data)
 }
 
 std::string s_lastSaveError;
+std::string s_lastSaveErrorLogged;
 
 // A sibling-fork file is not written at an older version than it was opened
 // with: the older versions have no place for what the newer ones hold.
@@ -436,17 +439,17 @@ enum class SavedFile
     Bookmarks,
 };
 
-const char* fileWord(SavedFile file)
+const std::string& notSaved(const GameStrings_t& t, SavedFile file)
 {
     switch (file)
     {
     case SavedFile::World:
-        return "world file";
+        return t.messageWorldNotSaved;
     case SavedFile::Bookmarks:
-        return "bookmarks file";
+        return t.messageBookmarksNotSaved;
     case SavedFile::Level:
     default:
-        return "level file";
+        return t.messageLevelNotSaved;
     }
 }
 
@@ -460,49 +463,46 @@ std::string shownPath(const std::string& path, bool shorten)
            FontManager::utf8_substr(path, length - tail, tail);
 }
 
-std::string quoted(const std::string& text)
-{
-    return "“" + text + "”";
-}
-
-// What the folder says when it is the folder that refuses the new file, or
-// null when the reason is the file's own.
-const char* folderRefusal(int err)
+// What is said when it is the folder that refuses the new file, or null when
+// the reason is the file's own.
+const std::string* folderRefusal(const GameStrings_t& t, int err)
 {
     switch (err)
     {
     case EROFS:
-        return "is read-only";
+        return &t.messageFolderReadOnly;
     case EACCES:
     case EPERM:
-        return "does not allow writing";
+        return &t.messageFolderNotWritable;
     case ENOSPC:
-        return "is on a full disk";
+        return &t.messageFolderDiskFull;
 #ifdef EDQUOT
     case EDQUOT:
-        return "has used up its disk quota";
+        return &t.messageFolderQuotaUsed;
 #endif
     default:
         return nullptr;
     }
 }
 
-// One sentence: what could not be saved, why, and where (the path once).
-std::string failureSentence(SavedFile file, const std::string& path, int err, const std::string& reason,
-                            bool shorten)
+// One sentence in the texts of `t`: what could not be saved, why, and where
+// (the path once).
+std::string failureSentence(const GameStrings_t& t, SavedFile file, const std::string& path, int err,
+                            const std::string& reason, bool shorten)
 {
-    const std::string head = std::string("Could not save the ") + fileWord(file) + " ";
-    if (const char* refusal = folderRefusal(err))
-        return head + quoted(shownPath(Files::basename(path), shorten)) + ": the folder " +
-               quoted(shownPath(Files::dirname(path), shorten)) + " " + refusal + ".";
+    if (const std::string* refusal = folderRefusal(t, err))
+        return Strings::fillPositional(
+            notSaved(t, file),
+            {shownPath(Files::basename(path), shorten),
+             Strings::fillPositional(*refusal, {shownPath(Files::dirname(path), shorten)})});
     std::string why;
     if (err != 0)
         why = std::strerror(err);
     else if (reason == "Unsupported file type")
-        why = "this file format cannot be written";
+        why = t.messageFormatNotWritable;
     else
-        why = "the file could not be written";
-    return head + quoted(shownPath(path, shorten)) + ": " + why + ".";
+        why = t.messageFileNotWritten;
+    return Strings::fillPositional(notSaved(t, file), {shownPath(path, shorten), why});
 }
 
 // The library names the sidecar when it is the sidecar that failed.
@@ -515,8 +515,10 @@ bool sidecarFailed(const std::string& path, const std::string& reason)
 
 void recordFailure(SavedFile file, const std::string& path, int err, const std::string& reason)
 {
-    s_lastSaveError = failureSentence(file, path, err, reason, true);
-    pLogWarning("%s", failureSentence(file, path, err, reason, false).c_str());
+    s_lastSaveError = failureSentence(g_gameStrings, file, path, err, reason, true);
+    // the log is read by developers: in English, with the paths whole
+    s_lastSaveErrorLogged = failureSentence(GameStrings_t(), file, path, err, reason, false);
+    pLogWarning("%s", s_lastSaveErrorLogged.c_str());
     PlaySound(Sfx::Smash);
 }
 
@@ -525,6 +527,7 @@ bool reportSave(bool ok, bool world, const std::string& reason, const std::strin
     if (ok)
     {
         s_lastSaveError.clear();
+        s_lastSaveErrorLogged.clear();
         AppPathManager::syncFs();
         PlaySound(Sfx::Stored);
         return true;
@@ -558,6 +561,11 @@ void showSaveFailure()
 const std::string& lastSaveError()
 {
     return s_lastSaveError;
+}
+
+const std::string& lastSaveErrorLogged()
+{
+    return s_lastSaveErrorLogged;
 }
 
 void BuildLevelData(LevelData& data)

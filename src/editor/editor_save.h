@@ -14,10 +14,12 @@ void BuildLevelData(LevelData& data);
 // is kept.
 bool SaveLevel(const std::string& path, int format, int version);
 
-// The last failed save in one sentence for the user: which file, why, and the
-// path once (its middle cut out when long; the folder when the folder is what
+// The last failed save in one sentence for the user, in the game's language:
+// which file, why, and the path once (its middle cut out when long; the folder when the folder is what
 // refused). Empty after a good save.
 const std::string& lastSaveError();
+// The same in English with the paths whole, as the log has it.
+const std::string& lastSaveErrorLogged();
 // A save of the level (or world) to `path` refused before it was written, with
 // the system's errno: reported as a failed save is.
 void reportSaveFailure(bool world, const std::string& path, int err);

@@ -5,16 +5,18 @@
 #include "Platform/fs_platform.h"
 #include "editor/editor_save.h"
 #include "ff_textio.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "main/level_file/level_load.h"
 
-bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason)
+bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason, std::string& logged)
 {
     copy = EditorTestCopy_t();
     const std::string folder = PlatformFs::makePrivateTempFolder("veltrane-test-play-");
     if (folder.empty())
     {
-        reason = "No temporary folder could be made for the test play.";
+        reason = g_gameStrings.messageTestFolderNotMade;
+        logged = GameStrings_t().messageTestFolderNotMade;
         return false;
     }
     std::string name = FileNameFull.empty() ? std::string("level") : Files::basename(FileNameFull);
@@ -24,6 +26,7 @@ bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason)
     if (!SaveLevel(path, FileFormat, 64))
     {
         reason = lastSaveError();
+        logged = lastSaveErrorLogged();
         DirMan::rmAbsPath(folder);
         return false;
     }

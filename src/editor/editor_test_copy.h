@@ -13,9 +13,10 @@ struct EditorTestCopy_t
     std::string path;
 };
 
-// Writes the live level; false with `reason`, a sentence for the user, when
-// no folder could be made or the save failed (nothing is left behind then).
-bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason);
+// Writes the live level; false with `reason`, a sentence for the user, and
+// `logged`, the same for the log, when no folder could be made or the save
+// failed (nothing is left behind then).
+bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason, std::string& logged);
 // Opens the copy into the arrays as the level at `asPath`.
 bool readEditorTestCopy(const std::string& copyPath, const std::string& asPath);
 // Deletes the copy by its path, then the folder made for it.

@@ -85,6 +85,27 @@ struct GameStrings_t
     // shown for a few seconds when a screenshot or a GIF recording could not be written
     std::string messageScreenshotNotSaved = "Screenshot not saved: {0}";
     std::string messageGifNotSaved = "GIF recording not saved: {0}";
+    // the editor's save of a level, world or bookmarks file that failed: {0}
+    // the file, {1} why (the system's own reason or one of the texts below);
+    // a key for each kind, as languages inflect the sentence by it
+    std::string messageLevelNotSaved = "Could not save the level file “{0}”: {1}.";
+    std::string messageWorldNotSaved = "Could not save the world file “{0}”: {1}.";
+    std::string messageBookmarksNotSaved = "Could not save the bookmarks file “{0}”: {1}.";
+    // why, when it is the folder ({0}) that refuses the new file
+    std::string messageFolderReadOnly = "the folder “{0}” is read-only";
+    std::string messageFolderNotWritable = "the folder “{0}” does not allow writing";
+    std::string messageFolderDiskFull = "the folder “{0}” is on a full disk";
+    std::string messageFolderQuotaUsed = "the folder “{0}” has used up its disk quota";
+    // why, when the system gives no reason
+    std::string messageFormatNotWritable = "this file format cannot be written";
+    std::string messageFileNotWritten = "the file could not be written";
+    // the editor's test play, whose copy of the level found no folder
+    std::string messageTestFolderNotMade = "No temporary folder could be made for the test play.";
+    // a name typed in the editor's file browser ({0}) that would be a path
+    std::string messageNameHasSeparator =
+        "The name “{0}” cannot be used: a name typed here names a file in the "
+        "folder shown, so it holds no “/” or “\\”.";
+    std::string messageNameIsFolder = "The name “{0}” cannot be used: “.” and “..” name folders, not files.";
 
     // the player-connection screen
     std::string connectReconnectTitle = "Reconnect";
@@ -116,7 +137,7 @@ struct GameStringKey_t
     const char* key;
     std::string GameStrings_t::*text;
 };
-constexpr size_t c_numGameStrings = 62;
+constexpr size_t c_numGameStrings = 74;
 extern const GameStringKey_t g_gameStringKeys[c_numGameStrings];
 
 // Sets every text back to its English default.

@@ -581,8 +581,8 @@ bool editorStartTestPlay(bool magicHand)
     EditorBackup();
 
     EditorTestCopy_t copy;
-    std::string reason;
-    if (writeEditorTestCopy(copy, reason))
+    std::string reason, logged;
+    if (writeEditorTestCopy(copy, reason, logged))
     {
         s_testCopyFolder = copy.folder;
         g_editorTestCopyPath = copy.path;
@@ -591,7 +591,7 @@ bool editorStartTestPlay(bool magicHand)
     {
         // the editor stays, and says why
         MessageText = reason;
-        pLogWarning("Editor: test play not started: %s", reason.c_str());
+        pLogWarning("Editor: test play not started: %s", logged.c_str());
         g_MessageType = 2;
         PauseGame(c_pauseMessage, 0);
         MouseRelease = false;

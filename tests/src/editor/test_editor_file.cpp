@@ -12,6 +12,7 @@
 #include <functional>
 #include <sstream>
 
+#include "AppPath/app_path.h"
 #include "core/render.h"
 #include "editor/editor.h"
 #include "editor/editor_hooks.h"
@@ -22,6 +23,8 @@
 #include "globals/folder_lists.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/test_run.h"
+#include "main/language/language.h"
+#include "main/translate/translate.h"
 #include "main/world_file/world_load.h"
 #include "save_atomic_file.h"
 #include "support/null_platform.h"
@@ -826,4 +829,53 @@ TEST_F(EditorFile, ANewFileThatCannotBeWrittenUnderItsNameClearsNothing)
     ASSERT_EQ(rec.modal.pauses.size(), 1u);
     EXPECT_NE(rec.modal.pauses[0].message.find("File name too long"), std::string::npos)
         << rec.modal.pauses[0].message;
+}
+
+// A German player reads the failed save and the refused name in German; the
+// log stays English.
+TEST_F(EditorFile, TheSaveAndNameBoxesAreInTheGameLanguage)
+{
+    AppPathManager::setCurrentAssetPack("veltrane", VELTRANE_PACK_DIR);
+    XLanguage::findLanguages();
+    setTranslationFontCheck([] { return TranslationFonts::Outline; });
+    XLanguage::resolveLanguage("de");
+    struct English
+    {
+        ~English()
+        {
+            XLanguage::resolveLanguage("en");
+            QuenzaTranslate().reset();
+            setTranslationFontCheck(nullptr);
+        }
+    } english;
+    {
+        QuenzaTranslate tr;
+        tr.reset();
+        ASSERT_TRUE(tr.translate());
+    }
+
+    openEdited("edit.lvlx");
+    const std::string where = folder.substr(0, folder.size() - 1);
+    rec.modal.pauses.clear();
+    s_fault = EROFS;
+    s_faultSuffix = ".lvlx";
+    FileFormats::g_saveFaultHook = refuseSome;
+    click(c_saveLevel);
+    FileFormats::g_saveFaultHook = nullptr;
+    ASSERT_EQ(rec.modal.pauses.size(), 1u);
+    EXPECT_EQ(rec.modal.pauses[0].message,
+              "Die Leveldatei „edit.lvlx“ konnte nicht gespeichert werden: Der Ordner „" + where +
+                  "“ ist schreibgeschützt.");
+    EXPECT_TRUE(logHas("Could not save the level file “edit.lvlx”: the folder “" + where + "” is read-only."))
+        << log();
+
+    rec.modal.pauses.clear();
+    click(c_saveAsLevel);
+    s_answers = {"../escaped"};
+    click(c_firstEntry);
+    ASSERT_EQ(rec.modal.pauses.size(), 1u);
+    EXPECT_EQ(
+        rec.modal.pauses[0].message,
+        "Der Name „../escaped“ kann nicht verwendet werden: Ein hier eingegebener Name benennt eine Datei "
+        "im angezeigten Ordner und enthält daher kein „/“ oder „\\“.");
 }
