@@ -113,10 +113,10 @@ void BM_TestPlayStart(benchmark::State& state)
     const std::string path = scratch("capacity.lvlx");
     capacityLevel(path);
     EditorTestCopy_t copy;
-    std::string reason;
+    std::string reason, logged;
     for (auto _ : state)
     {
-        if (!writeEditorTestCopy(copy, reason) || !readEditorTestCopy(copy.path, path))
+        if (!writeEditorTestCopy(copy, reason, logged) || !readEditorTestCopy(copy.path, path))
         {
             state.SkipWithError(("the copy could not be written or read: " + reason + MessageText).c_str());
             break;
@@ -135,11 +135,11 @@ void BM_TestPlayReturn(benchmark::State& state)
     const std::string path = scratch("capacity.lvlx");
     capacityLevel(path);
     EditorTestCopy_t copy;
-    std::string reason;
+    std::string reason, logged;
     for (auto _ : state)
     {
         state.PauseTiming();
-        if (!writeEditorTestCopy(copy, reason))
+        if (!writeEditorTestCopy(copy, reason, logged))
         {
             state.SkipWithError(("the copy could not be written: " + reason).c_str());
             break;

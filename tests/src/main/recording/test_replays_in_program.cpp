@@ -33,6 +33,14 @@ class ReplayInProgram : public ::testing::Test
 protected:
     TestSupport::TempDir dir;
 
+    // the program with a fresh user folder and these arguments
+    TestSupport::ChildResult runWith(const std::vector<std::string>& given)
+    {
+        std::vector<std::string> args = {"--user-directory", dir.join("user")};
+        args.insert(args.end(), given.begin(), given.end());
+        return TestSupport::runChild(VELTRANE_EXE, args, dir.path());
+    }
+
     TestSupport::ChildResult replay(const std::string& recordPath)
     {
         const std::string level = levelOf(TestSupport::TempDir::read(recordPath));
@@ -108,9 +116,7 @@ TEST_F(ReplayInProgram, ARecordThatCannotBeOpenedEndsAtOnceWithStatusFour)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--user-directory", dir.join("user")};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const TestSupport::ChildResult r = TestSupport::runChild(VELTRANE_EXE, args, dir.path());
+        const TestSupport::ChildResult r = runWith(c.args);
         EXPECT_EQ(r.status, 4) << r.out << r.err;
         EXPECT_NE(r.err.find("Can't open the recording file " + c.args[0] + " for the replay: "),
                   std::string::npos)
@@ -147,9 +153,7 @@ TEST_F(ReplayInProgram, ARecordWhoseLevelCannotBeOpenedEndsAtOnceWithStatusFour)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--user-directory", dir.join("user")};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const TestSupport::ChildResult r = TestSupport::runChild(VELTRANE_EXE, args, dir.path());
+        const TestSupport::ChildResult r = runWith(c.args);
         EXPECT_EQ(r.status, 4) << r.out << r.err;
         EXPECT_NE(r.err.find("Can't open the level "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.level), std::string::npos) << r.err;
