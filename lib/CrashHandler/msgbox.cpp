@@ -1,5 +1,6 @@
 #include "CrashHandler/msgbox.h"
 
+#include <atomic>
 #include <mutex>
 
 #include <SDL2/SDL_error.h>
@@ -13,6 +14,8 @@ namespace
 // boxes come from the main thread and from the loader thread
 std::mutex s_unshownLock;
 std::vector<XMsgBox::Unshown_t> s_unshown;
+// asked every frame: nearly always false, so the lock is taken only when set
+std::atomic<bool> s_anyUnshown{false};
 
 int shown(int result, unsigned flags, const std::string& title, const std::string& message)
 {
@@ -25,6 +28,7 @@ int shown(int result, unsigned flags, const std::string& title, const std::strin
     {
         std::lock_guard<std::mutex> lock(s_unshownLock);
         s_unshown.push_back({flags, title, message});
+        s_anyUnshown = true;
     }
     catch (...)
     {
@@ -50,8 +54,11 @@ int XMsgBox::errorMsgBox(const std::string& title, const std::string& message)
 
 std::vector<XMsgBox::Unshown_t> XMsgBox::takeUnshown()
 {
-    std::lock_guard<std::mutex> lock(s_unshownLock);
     std::vector<Unshown_t> out;
+    if (!s_anyUnshown)
+        return out;
+    std::lock_guard<std::mutex> lock(s_unshownLock);
     out.swap(s_unshown);
+    s_anyUnshown = false;
     return out;
 }

@@ -85,26 +85,21 @@ void testPlay()
         if (ok)
             enterLoadedLevel();
     }
-    if (!ok && Record::replaying())
-    {
-        // Nothing recorded answers the message (the old run never saw it) and
-        // nothing is left to replay: the box goes to whoever sees the window,
-        // then the program ends.
-        const std::string reason = MessageText.empty() ? "it cannot be read" : MessageText;
-        Record::abandonReplay("Can't open the level " + FullFileName + " for the replay: " + reason);
-        ReportLoadFailure(FullFileName, false);
-        KillIt();
-        LevelSelect = false;
-        EndLevel = false;
-        ErrorQuit = true;
-        return;
-    }
     if (!ok)
     {
+        // Nothing recorded answers the message of a replay's level (the old
+        // run never saw it) and nothing is left to replay: the box goes to
+        // whoever sees the window, then the program ends.
+        const bool replay = Record::replaying();
+        if (replay)
+            Record::abandonReplay("Can't open the level " + FullFileName + " for the replay: " +
+                                  (MessageText.empty() ? "it cannot be read" : MessageText));
         // a level named on the command line
-        if (s_setup && !s_setup->testLevelPath.empty())
+        else if (s_setup && !s_setup->testLevelPath.empty())
             s_loadFailed = true;
         ReportLoadFailure(FullFileName, false);
+        if (replay)
+            KillIt();
         LevelSelect = false;
         EndLevel = false;
         ErrorQuit = true;

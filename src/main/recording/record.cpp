@@ -574,6 +574,26 @@ std::string recordFileName()
 // the verdict of the last replay that ended, or why none could start
 Record::Outcome s_outcome = Record::Outcome::none;
 
+// The replay file closed and its reading state cleared.
+void closeReplay()
+{
+    std::fclose(Record::replay_file);
+    Record::replay_file = nullptr;
+    s_havePushed = false;
+    s_nextIsEnd = false;
+    s_cut = false;
+}
+
+// A replay that cannot be played: the user asked for it, so the terminal says
+// why too.
+void refuseReplay(const std::string& what)
+{
+    pLogWarning("%s", what.c_str());
+    std::fprintf(stderr, "Error: %s\n", what.c_str());
+    std::fflush(stderr);
+    s_outcome = Record::Outcome::unreadable;
+}
+
 bool outOfPlay()
 {
     return LevelEditor || GameMenu || GameOutro;
@@ -613,13 +633,7 @@ void Record::LoadReplay(const std::string& recordPath, const std::string& levelP
     }
     if (!replay_file)
     {
-        // the user asked for this replay: the terminal says so too
-        pLogWarning("Can't open the recording file %s for the replay: %s", recordPath.c_str(),
-                    problem.c_str());
-        std::fprintf(stderr, "Error: Can't open the recording file %s for the replay: %s\n",
-                     recordPath.c_str(), problem.c_str());
-        std::fflush(stderr);
-        s_outcome = Outcome::unreadable;
+        refuseReplay("Can't open the recording file " + recordPath + " for the replay: " + problem);
         return;
     }
     s_outcome = Outcome::none;
@@ -999,11 +1013,7 @@ void Record::EndRecording()
         if (record_file)
             std::fprintf(record_file, "%s\r\n", verdict);
 
-        std::fclose(replay_file);
-        replay_file = nullptr;
-        s_havePushed = false;
-        s_nextIsEnd = false;
-        s_cut = false;
+        closeReplay();
         if (diverged_major || diverged_minor)
             s_outcome = Outcome::diverged;
         else
@@ -1022,15 +1032,8 @@ void Record::abandonReplay(const std::string& what)
 {
     if (!replay_file)
         return;
-    pLogWarning("%s", what.c_str());
-    std::fprintf(stderr, "Error: %s\n", what.c_str());
-    std::fflush(stderr);
-    std::fclose(replay_file);
-    replay_file = nullptr;
-    s_havePushed = false;
-    s_nextIsEnd = false;
-    s_cut = false;
-    s_outcome = Outcome::unreadable;
+    closeReplay();
+    refuseReplay(what);
 }
 
 void Record::reset()
