@@ -51,7 +51,10 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 jobs="${VELTRANE_JOBS:-$(nproc)}"
-pids=()
+# Each run writes its fuzzer's exit status beside its log, and the verdict is
+# read from there: a process id saved at the start can name another process
+# by the time it is waited on (ids come round again on a busy machine, and
+# bash then forgets the finished job's status).
 names=()
 for t in "${targets[@]}"; do
   [ -x "$t" ] || continue
@@ -60,30 +63,48 @@ for t in "${targets[@]}"; do
   for seed in $(seeds_of "$name"); do
     # at most $jobs at once: wait until one of the running ones is done
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
-      sleep 0.2
+      wait -n || true
     done
     run="$name.seed$seed"
     mkdir -p "$work/$run"
     if [ -d "$corpus" ]; then cp -r "$corpus"/. "$work/$run"/ 2>/dev/null || true; fi
-    ( cd "$work" && "$t" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -print_final_stats=0 -artifact_prefix="$work/$run-" "$work/$run" >"$work/$run.log" 2>&1 ) &
-    pids+=($!)
+    (
+      status=0
+      cd "$work" && "$t" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -print_final_stats=0 -artifact_prefix="$work/$run-" "$work/$run" >"$work/$run.log" 2>&1 || status=$?
+      # one short write: a run killed before it leaves no status, never a wrong one
+      echo "$status" >"$work/$run.status"
+    ) &
     names+=("$run")
   done
 done
+# every run, whatever its id has become since
+wait
 
 failed=0
 passed=0
-for i in "${!pids[@]}"; do
-  run="${names[$i]}"
-  if wait "${pids[$i]}"; then
-    echo "fuzz: ${run%.seed*} seed ${run##*.seed} no findings ($(grep -o 'Done [0-9]* runs' "$work/$run.log" | tail -n 1 || true))"
-    passed=$((passed + 1))
-  else
-    echo "fuzz: ${run%.seed*} seed ${run##*.seed} FAILED"
+faults=0
+for run in "${names[@]}"; do
+  label="${run%.seed*} seed ${run##*.seed}"
+  status=""
+  if [ -f "$work/$run.status" ]; then status="$(cat "$work/$run.status")"; fi
+  artifacts=("$work/$run"-*)
+  if [ -z "$status" ] || ! [[ "$status" =~ ^[0-9]+$ ]]; then
+    echo "fuzz: $label: RUNNER FAULT: the run ended without recording its fuzzer's exit status, so its outcome is unknown"
+    if [ -f "$work/$run.log" ]; then tail -n 20 "$work/$run.log"; fi
+    faults=$((faults + 1))
+  elif [ "$status" -ne 0 ] || [ ${#artifacts[@]} -gt 0 ]; then
+    echo "fuzz: $label FAILED (exit status $status${artifacts:+, wrote ${artifacts[*]##*/}})"
     tail -n 60 "$work/$run.log"
     failed=$((failed + 1))
+  else
+    echo "fuzz: $label no findings ($(grep -o 'Done [0-9]* runs' "$work/$run.log" | tail -n 1 || true))"
+    passed=$((passed + 1))
   fi
 done
-echo "fuzz: ${passed} runs clean, ${failed} with findings"
-[ "$failed" -eq 0 ]
+if [ "$faults" -gt 0 ]; then
+  echo "fuzz: ${passed} runs clean, ${failed} with findings, ${faults} the runner could not judge (a fault of this script, not of the targets)"
+else
+  echo "fuzz: ${passed} runs clean, ${failed} with findings"
+fi
+[ "$failed" -eq 0 ] && [ "$faults" -eq 0 ]

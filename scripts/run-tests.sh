@@ -46,8 +46,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # enough for a full-HD window; every other test keeps the dummy driver. Xvfb
 # picks a free display and names it once it is ready; -noreset keeps it from
 # resetting (and refusing connections) each time its last client leaves.
+# Whether Xvfb still runs is asked of the shell's own job table, not of its
+# process id: once it has ended, the id may name another process.
 xvfb_pid=""
-stop_xvfb() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+xvfb_running() { [ -n "$xvfb_pid" ] && jobs -rp | grep -qxF "$xvfb_pid"; }
+stop_xvfb() { if xvfb_running; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap stop_xvfb EXIT
 if command -v Xvfb >/dev/null; then
   display_file="$(mktemp)"
@@ -55,7 +58,7 @@ if command -v Xvfb >/dev/null; then
   xvfb_pid=$!
   for _ in $(seq 100); do
     if [ -s "$display_file" ]; then break; fi
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+    if ! xvfb_running; then break; fi
     sleep 0.1
   done
   if [ -s "$display_file" ]; then
