@@ -75,6 +75,31 @@ int pickChangedPixels(const uint8_t* last, uint8_t* frame, int numPixels)
     return numChanged;
 }
 
+//! Packs the distinct colours among the numPixels pixels of `pixels` to its
+//! front, each once in the order of its first pixel; their count.
+int keepDistinctColours(uint8_t* pixels, int numPixels)
+{
+    // one bit for each of the 2^24 colours
+    std::vector<uint64_t> seen(size_t(1) << 18, 0);
+    int numColours = 0;
+    for (int i = 0; i < numPixels; i++)
+    {
+        const uint8_t* px = pixels + static_cast<size_t>(i) * 4;
+        const uint32_t colour = (uint32_t(px[0]) << 16) | (uint32_t(px[1]) << 8) | px[2];
+        uint64_t& word = seen[colour >> 6];
+        const uint64_t bit = uint64_t(1) << (colour & 63);
+        if (word & bit)
+            continue;
+        word |= bit;
+        uint8_t* out = pixels + static_cast<size_t>(numColours) * 4;
+        out[0] = px[0];
+        out[1] = px[1];
+        out[2] = px[2];
+        numColours++;
+    }
+    return numColours;
+}
+
 int collect(GifFileType* gif, const GifByteType* data, int length)
 {
     GifWriter* w = static_cast<GifWriter*>(gif->UserData);
@@ -225,6 +250,10 @@ void GifMakePalette(const uint8_t* lastFrame, const uint8_t* nextFrame, uint32_t
     int numPixels = static_cast<int>(static_cast<size_t>(width) * height);
     if (lastFrame)
         numPixels = pickChangedPixels(lastFrame, destroyable.data(), numPixels);
+    // Each colour counts once: split by pixel counts, a colour on a few pixels
+    // (a player against the sky) shares its entry with its neighbours and comes
+    // out as their average. Up to 255 colours get an entry each and stay exact.
+    numPixels = keepDistinctColours(destroyable.data(), numPixels);
 
     const int lastElt = 1 << bitDepth;
     const int splitElt = lastElt / 2;

@@ -1,7 +1,7 @@
 #pragma once
 /*
  * The animated GIF writer of the recorder. We decide the palette of each frame
- * (a median-cut tree over the pixels that changed) and which pixels turn
+ * (a median-cut tree over the colours of the pixels that changed) and which pixels turn
  * transparent (those that look the same as the frame before); giflib writes
  * the blocks and the LZW data. Every call collects its bytes in the writer's
  * buffer, which the caller writes out in one go.
@@ -63,8 +63,9 @@ void GifPartitionByMedian(uint8_t* image, int left, int right, int com, int need
 void GifSplitPalette(uint8_t* image, int numPixels, int firstElt, int lastElt, int splitElt, int splitDist,
                      int treeNode, bool buildForDither, GifPalette& pal);
 
-//! The palette of a frame: from its pixels that differ from lastFrame (all of
-//! them without one); entry 0 black and transparent.
+//! The palette of a frame: from the colours of its pixels that differ from
+//! lastFrame (all of them without one), each colour once, so a frame of up to
+//! 255 colours keeps them all exactly; entry 0 black and transparent.
 void GifMakePalette(const uint8_t* lastFrame, const uint8_t* nextFrame, uint32_t width, uint32_t height,
                     int bitDepth, bool buildForDither, GifPalette& pal);
 

@@ -192,6 +192,16 @@ TEST(GifEncoder, FramePairsReadBack)
             p[0] = 250, p[1] = 5, p[2] = 7;
         }
 
+    // a sky with a few colours on a handful of pixels: one entry each, exact
+    const Frame sprites = pattern(w, h,
+                                  [](int x, int y, uint8_t* p)
+                                  {
+                                      const bool sky = x % 11 != 3 || y % 13 != 5;
+                                      p[0] = sky ? 140 : static_cast<uint8_t>(x * 8);
+                                      p[1] = sky ? 190 : static_cast<uint8_t>(y * 8);
+                                      p[2] = sky ? 240 : 0;
+                                  });
+
     struct Case
     {
         const char* name;
@@ -206,6 +216,7 @@ TEST(GifEncoder, FramePairsReadBack)
         {"a gradient of 255 colours", 255, 1, solid(255, 1, 10, 20, 30), gradient255, 0, 255, false},
         {"more than 256 colours", w, h, gray, gradient1024, 24, -1, false},
         {"a changed corner", w, h, quads, corner, 0, 16, true},
+        {"a few colours on a few pixels", w, h, sprites, sprites, 0, 0, false},
         {"an identical frame", 255, 1, gradient255, gradient255, 0, 0, false},
         // the second frame is compared with what the first became, not its source
         {"an identical frame of more than 256 colours", w, h, gradient1024, gradient1024, 24, -1, false},
@@ -250,15 +261,15 @@ TEST(GifEncoder, FramePairsReadBack)
 
 TEST(GifEncoder, AnOldColourAsNearAsTheBestEntryStaysTransparent)
 {
-    // every entry of a single-colour frame's palette is that colour
+    // a single-colour frame's palette: that colour (the unused entries black)
     GifPalette pal;
     const Frame grey = solid(16, 16, 200, 200, 200);
     GifMakePalette(nullptr, grey.data(), 16, 16, 8, false, pal);
 
-    // black is 200 x (14 + 20 + 17) = 10200 from every entry; the old colours
-    // lie at 10200 (a tie) and 10217
-    Frame last(8, 0), next(8, 0);
-    const uint8_t oldTie[3] = {255, 255, 90}, oldFar[3] = {255, 255, 91};
+    // white is 55 x (14 + 20 + 17) = 2805 from the grey entry; the old colours
+    // lie at 165 x 17 = 2805 (a tie) and 2822
+    Frame last(8, 0), next(8, 255);
+    const uint8_t oldTie[3] = {255, 255, 90}, oldFar[3] = {255, 255, 89};
     std::copy(oldTie, oldTie + 3, last.begin());
     std::copy(oldFar, oldFar + 3, last.begin() + 4);
     Frame out(8);

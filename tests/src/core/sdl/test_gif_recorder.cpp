@@ -207,6 +207,52 @@ TEST_F(GifRecorderTest, TheRecordKeyStartsAndSavesAnAnimatedGif)
     EXPECT_EQ(at.Blue, 200);
 }
 
+// A still scene of a few colours, some of them on a handful of pixels only
+// (a player and a block against the sky): the first frame has no frame before
+// it to be corrected by, so it must come back in the screen's colours itself.
+TEST_F(GifRecorderTest, TheFirstFrameOfAStillSceneHasTheScreensColours)
+{
+    auto scene = [this]
+    {
+        beginFrame();
+        m_render->renderRect(0, 0, 64, 48, QzColor(140, 190, 240, 255), true); // sky
+        m_render->renderRect(0, 40, 64, 8, QzColor(120, 80, 40, 255), true);   // ground
+        m_render->renderRect(10, 30, 2, 3, QzColor(0, 0, 255, 255), true);     // player
+        m_render->renderRect(30, 20, 2, 2, QzColor(255, 230, 0, 255), true);   // ?-block
+        m_render->renderRect(50, 25, 1, 2, QzColor(230, 0, 0, 255), true);     // mushroom
+        m_render->renderRect(60, 4, 3, 1, QzColor(255, 255, 255, 255), true);  // cloud
+    };
+    scene();
+    const std::vector<uint32_t> screen = readTarget();
+
+    GifRecorder::s_startThread = noThread;
+    AbstractRender_t::toggleGifRecorder();
+    for (int i = 0; i < 9; i++)
+    {
+        scene();
+        m_render->repaint();
+    }
+    AbstractRender_t::toggleGifRecorder();
+    encodeNow();
+
+    const auto files = gifs();
+    ASSERT_EQ(files.size(), 1u);
+    const GifFrames g = readGif(files[0]);
+    ASSERT_TRUE(g.ok);
+    ASSERT_EQ(g.count, 3);
+    ASSERT_EQ(g.firstPixels.size(), screen.size());
+    int wrong = 0;
+    for (size_t p = 0; p < screen.size(); p++)
+    {
+        const GifColorType c = g.firstPixels[p];
+        const uint32_t got = c.Red | (c.Green << 8) | (c.Blue << 16);
+        if (got != (screen[p] & 0xFFFFFFu) && wrong++ < 5)
+            ADD_FAILURE() << "pixel " << p % 64 << "," << p / 64 << ": 0x" << std::hex << got << " for 0x"
+                          << (screen[p] & 0xFFFFFFu);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(GifRecorderTest, CapturePaceFollowsGameTime)
 {
     GifRecorder::s_startThread = noThread;
