@@ -29,6 +29,7 @@
 #include "main/game_main/game_services.h"
 #include "main/program/program_services.h"
 #include "main/program/seams.h"
+#include "main/program/stale_temporaries.h"
 #include "main/recording/record.h"
 #include "main/translate/translate.h"
 #include "sound/sound.h"
@@ -125,6 +126,10 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
         return 0;
     }
+
+    // what writes of a killed run left would otherwise wait for the next
+    // write of the same file
+    collectStaleTemporaries();
 
     OpenConfig();
 

@@ -9,7 +9,6 @@
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
-#include "Platform/fs_platform.h"
 #include "Utils/fmt_format_ne.h"
 #include "core/render.h"
 #include "core/screenshot.h"
@@ -185,9 +184,6 @@ void AbstractRender_t::toggleGifRecorder()
         return;
     }
 
-    // what recordings of a run that was killed left behind
-    PlatformFs::removeStaleTemporariesOf(folder, "Scr_", ".gif");
-
     Qel_VideoSpec spec;
     spec.width = XRender::TargetW;
     spec.height = XRender::TargetH;
@@ -195,6 +191,8 @@ void AbstractRender_t::toggleGifRecorder()
     spec.frames_per_second = GifRecorder::c_framesPerSecond;
     std::unique_ptr<Qel_VideoRecording> rec = Qel_new_recording_GIF(spec);
     const std::string extension = rec->extension();
+    // what recordings of a run that was killed left behind
+    Screenshots::removeStaleTemporaries(folder, rec->extension());
     rec->nextName = [folder, extension]
     { return Screenshots::shoot_getTimedString(folder, extension.c_str()); };
 

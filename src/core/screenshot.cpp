@@ -121,7 +121,7 @@ std::string writeTemporary(const std::string& target, const std::vector<uint8_t>
 // writer makes any more.
 void collectStaleTemporaries(const std::string& folder)
 {
-    PlatformFs::removeStaleTemporariesOf(folder, "Scr_", ".png");
+    removeStaleTemporaries(folder, "png");
     std::vector<PlatformFs::DirEntry_t> entries;
     PlatformFs::listFolder(folder, entries);
     for (const PlatformFs::DirEntry_t& e : entries)
@@ -161,6 +161,11 @@ void startJob(ShotJob_t* job)
 }
 
 } // namespace
+
+void removeStaleTemporaries(const std::string& folder, const char* extension)
+{
+    PlatformFs::removeStaleTemporariesOf(folder, "Scr_", std::string(".") + extension);
+}
 
 std::string shoot_getTimedString(const std::string& folder, const char* extension)
 {

@@ -28,6 +28,11 @@ struct ShotJob_t
 //! shared by every caller (screenshots and recordings).
 std::string shoot_getTimedString(const std::string& folder, const char* extension);
 
+//! Removes from `folder` what writes of timed names with this extension left
+//! when they were cut short (the program killed): their temporaries whose
+//! process is gone. Other files, and those a running process writes, stay.
+void removeStaleTemporaries(const std::string& folder, const char* extension);
+
 //! Saves the job into the screenshots folder (created when missing); the name
 //! written, or an empty text when nothing was saved (with why in `failure`).
 std::string saveShot(const ShotJob_t& job, std::string* failure = nullptr);

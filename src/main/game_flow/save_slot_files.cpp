@@ -365,11 +365,16 @@ SaveSlotInfo_t readSlotSummary(const SelectWorld_t& episode, int slot)
     return info;
 }
 
+void collectStaleSaveFolderTemporaries(const std::string& folder)
+{
+    PlatformFs::removeStaleTemporariesOf(folder, std::string(), std::string());
+}
+
 void collectStaleSaveTemporaries(const SelectWorld_t& episode)
 {
     const std::string save = slotFilePath(episode, 1, c_slotSaveFile);
     if (!save.empty())
-        PlatformFs::removeStaleTemporariesOf(Files::dirname(save), std::string(), std::string());
+        collectStaleSaveFolderTemporaries(Files::dirname(save));
 }
 
 void FindSaves()

@@ -80,6 +80,8 @@ void FindSaves();
 // writing process is gone is removed. Run when the slots are read and before
 // each save.
 void collectStaleSaveTemporaries(const SelectWorld_t& episode);
+// The same for one save folder.
+void collectStaleSaveFolderTemporaries(const std::string& folder);
 // The summary of one slot (FindSaves' step for each slot).
 SaveSlotInfo_t readSlotSummary(const SelectWorld_t& episode, int slot);
 

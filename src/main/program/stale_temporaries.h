@@ -1,0 +1,11 @@
+#pragma once
+// What writes cut short by a killed program left in the folders the program
+// writes, collected once at start so that none waits for the next write of
+// its file (which may never come).
+
+// Removes the temporaries of the program's own writers whose process is gone,
+// each folder by its writer's rule: the settings files, the screenshots and
+// GIF recordings, and every save folder, of every asset pack. A temporary of a
+// process that still runs (another instance) and every other file stay. Call
+// after the folder layout is set and before an asset pack is chosen.
+void collectStaleTemporaries();
