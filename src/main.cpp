@@ -150,7 +150,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    reportUnusableUserFolder();
+    // a replay is a check that scripts run: no box waits there for a click
+    reportUnusableUserFolder(setup.testReplayPath.empty());
 
     // the input types and their profiles come right after the platform
     Controls::Init();

@@ -55,6 +55,14 @@ void s_mkpathIfMissing(const std::string& path)
         DirMan::mkAbsPath(path);
 }
 
+// The user folder is there or can be made with its parents.
+bool s_userFolderUsable(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    return path == "/" || DirMan::exists(path) || DirMan::mkAbsPath(path);
+}
+
 // A plain file where the settings folder belongs is moved aside under a free
 // name, so neither the folder nor the user's file is lost.
 void s_moveAsideStrayFile(const std::string& folder)
@@ -123,9 +131,18 @@ void AppPathManager::initAppPath()
 {
     AppPathP::initDefaultPaths(m_customGameDirName.empty() ? std::string("Veltrane") : m_customGameDirName);
 
+    m_unusableUserPath.clear();
+    // A folder given that cannot be made falls back as the default one does:
+    // this run keeps its files beside the executable, and start-up says so.
     if (!m_customUserDirectory.empty())
     {
-        m_userPath = m_customUserDirectory;
+        if (s_userFolderUsable(m_customUserDirectory))
+            m_userPath = m_customUserDirectory;
+        else
+        {
+            m_userPath = AppPathP::appDirectory();
+            m_unusableUserPath = s_noSlash(m_customUserDirectory);
+        }
         initSettingsPath();
         return;
     }
@@ -134,11 +151,7 @@ void AppPathManager::initAppPath()
         return;
 
     const std::string userDir = AppPathP::userDirectory();
-    bool usable = !userDir.empty();
-    if (usable && userDir != "/" && !DirMan::exists(userDir))
-        usable = DirMan::mkAbsPath(userDir);
-
-    m_unusableUserPath.clear();
+    const bool usable = s_userFolderUsable(userDir);
     if (usable)
         m_userPath = s_withSlash(DirMan(userDir).absolutePath());
     else
@@ -246,6 +259,11 @@ std::string AppPathManager::userAppDirSTD()
 std::string AppPathManager::unusableUserDirectory()
 {
     return m_unusableUserPath;
+}
+
+std::string AppPathManager::customUserDirectory()
+{
+    return m_customUserDirectory;
 }
 
 std::string AppPathManager::settingsRoot()

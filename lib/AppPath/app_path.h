@@ -31,6 +31,8 @@ public:
     //! The user folder that could not be made when initAppPath fell back to
     //! the application folder; empty when the user folder is the usual one.
     static std::string unusableUserDirectory();
+    //! The user folder given on the command line (with its '/'), or empty.
+    static std::string customUserDirectory();
     static std::string settingsRoot();
     static std::string settingsFileSTD();
     static std::string settingsControlsFileSTD();

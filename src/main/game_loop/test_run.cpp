@@ -87,19 +87,24 @@ void testPlay()
     }
     if (!ok)
     {
-        // Nothing recorded answers the message of a replay's level (the old
-        // run never saw it) and nothing is left to replay: the box goes to
-        // whoever sees the window, then the program ends.
+        // A replay is a check that scripts run, and nothing is left to
+        // replay: the terminal says why and the program ends, with no message
+        // that would wait for a key.
         const bool replay = Record::replaying();
         if (replay)
+        {
             Record::abandonReplay("Can't open the level " + FullFileName + " for the replay: " +
                                   (MessageText.empty() ? "it cannot be read" : MessageText));
-        // a level named on the command line
-        else if (s_setup && !s_setup->testLevelPath.empty())
-            s_loadFailed = true;
-        ReportLoadFailure(FullFileName, false);
-        if (replay)
+            MessageText.clear();
             KillIt();
+        }
+        else
+        {
+            // a level named on the command line
+            if (s_setup && !s_setup->testLevelPath.empty())
+                s_loadFailed = true;
+            ReportLoadFailure(FullFileName, false);
+        }
         LevelSelect = false;
         EndLevel = false;
         ErrorQuit = true;

@@ -289,19 +289,25 @@ void ProgramServices_t::showMissingAssets()
     QuickReconnectScreen::g_active = true;
 }
 
-void reportUnusableUserFolder()
+void reportUnusableUserFolder(bool showBox)
 {
     const std::string wanted = AppPathManager::unusableUserDirectory();
     if (wanted.empty())
         return;
     const std::string used = AppPathManager::userAppDirSTD();
-    const std::string text =
-        "The user folder \"" + wanted +
-        "\" cannot be made: is the home folder writable?\n\nThis run keeps its settings, "
-        "saves, screenshots and logs in \"" +
-        used + "\" instead.";
+    const bool given = !AppPathManager::customUserDirectory().empty();
+    const std::string why = "The user folder \"" + wanted + "\"" +
+                            (given ? " given on the command line cannot be made."
+                                   : " cannot be made: is the home folder writable?");
+    const std::string instead =
+        "This run keeps its settings, saves, screenshots and logs in \"" + used + "\" instead.";
+    const std::string text = why + "\n\n" + instead;
     pLogWarning("%s", text.c_str());
-    XMsgBox::simpleMsgBox(SDL_MESSAGEBOX_WARNING, "Veltrane: no user folder", text);
+    // (a start from a terminal, or a script's, may have no one to see the box)
+    std::fprintf(stderr, "Warning: %s %s\n", why.c_str(), instead.c_str());
+    std::fflush(stderr);
+    if (showBox)
+        XMsgBox::simpleMsgBox(SDL_MESSAGEBOX_WARNING, "Veltrane: no user folder", text);
 }
 
 void showUnshownMessageBoxes()

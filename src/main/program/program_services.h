@@ -92,10 +92,12 @@ public:
 // The platform runs without a display (tests, CI): no one can close a window.
 bool unattendedDisplay();
 
-// When the user folder could not be made (an unwritable home folder) and the
-// settings, saves and logs went beside the program instead, says so once in
-// the log and in a message box; nothing otherwise. Run once the platform is up.
-void reportUnusableUserFolder();
+// When the user folder could not be made (an unwritable home folder, or the
+// folder given on the command line) and the settings, saves and logs went
+// beside the program instead, says so once on standard error, in the log and,
+// unless `showBox` is false, in a message box; nothing otherwise. Run once the
+// platform is up.
+void reportUnusableUserFolder(bool showBox = true);
 
 // The texts of the message boxes the platform could not show (a system without
 // a message system), each on the game's own message screen. Run where a mode's

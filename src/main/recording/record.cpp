@@ -69,6 +69,9 @@ std::string s_pushedLine;
 bool s_havePushed = false;
 // the replay file ended before its end record was read whole
 bool s_cut = false;
+// why the replayed level is not the one recorded (its checksum differs);
+// empty when it is
+std::string s_levelMismatch;
 
 bool readLine(std::string& line)
 {
@@ -582,6 +585,26 @@ void closeReplay()
     s_havePushed = false;
     s_nextIsEnd = false;
     s_cut = false;
+    s_levelMismatch.clear();
+}
+
+// Why a file is no gameplay record, or empty when it begins as one: every
+// record begins with its line "Header" (a record cut within that line has
+// nothing to replay and is none either).
+std::string notARecord(FILE* f)
+{
+    static const char c_head[] = "Header";
+    constexpr size_t c_headSize = sizeof(c_head) - 1;
+    char start[c_headSize + 1] = {};
+    const size_t got = std::fread(start, 1, sizeof(start), f);
+    const bool failed = std::ferror(f) != 0;
+    std::rewind(f);
+    if (got == 0)
+        return failed ? "it cannot be read" : "it is empty";
+    if (got < c_headSize || std::memcmp(start, c_head, c_headSize) != 0 ||
+        (got > c_headSize && start[c_headSize] != '\r' && start[c_headSize] != '\n'))
+        return "it does not begin with the line \"Header\"";
+    return std::string();
 }
 
 // A replay that cannot be played: the user asked for it, so the terminal says
@@ -636,6 +659,14 @@ void Record::LoadReplay(const std::string& recordPath, const std::string& levelP
         refuseReplay("Can't open the recording file " + recordPath + " for the replay: " + problem);
         return;
     }
+    // any other file would be read for a level name and a set-up
+    const std::string why = notARecord(replay_file);
+    if (!why.empty())
+    {
+        closeReplay();
+        refuseReplay("Can't replay " + recordPath + ": not a gameplay record: " + why);
+        return;
+    }
     s_outcome = Outcome::none;
     read_header();
     // a record that ends within its header has nothing to replay (not even
@@ -651,6 +682,7 @@ void Record::read_header()
     std::rewind(replay_file);
     s_havePushed = false;
     s_cut = false;
+    s_levelMismatch.clear();
 
     std::string line;
     if (!expectLine("Header"))
@@ -685,15 +717,20 @@ void Record::read_header()
     FullFileName = replayLevelFilePath.empty() ? levelLine : replayLevelFilePath;
     pLogDebug("Attempt to load level file %s for the replay", FullFileName.c_str());
     std::string sum = md5::file_to_hashGC(FullFileName);
-    if (sum.empty())
+    // A relative path not found from here may name a level of the asset
+    // pack; a level found nowhere keeps the path given or recorded, which is
+    // the one its failure names.
+    if (sum.empty() && !AppPath.empty() && !Files::isAbsolute(FullFileName))
     {
-        FullFileName = AppPath + FullFileName;
-        pLogDebug("Not found; attempt to load level file %s for the replay", FullFileName.c_str());
-        sum = md5::file_to_hashGC(FullFileName);
-        if (sum.empty())
-            pLogCritical("Failed to retrieve the MD5 hash for %s file (probably, it doesn't exist)",
-                         FullFileName.c_str());
+        const std::string inPack = AppPath + FullFileName;
+        pLogDebug("Not found; attempt to load level file %s for the replay", inPack.c_str());
+        sum = md5::file_to_hashGC(inPack);
+        if (!sum.empty())
+            FullFileName = inPack;
     }
+    if (sum.empty())
+        pLogCritical("Failed to retrieve the MD5 hash for %s file (probably, it doesn't exist)",
+                     FullFileName.c_str());
 
     char expected[64] = {};
     if (!readLine(line) || std::sscanf(line.c_str(), "SumMD5 %63s", expected) != 1)
@@ -702,6 +739,10 @@ void Record::read_header()
     const int cmp = std::strcmp(sum.c_str(), expected);
     if (cmp != 0)
         pLogCritical("Loaded level file is not matched to expected (check sum missmatch %d)", cmp);
+    // (a level that is not there says so when it fails to open)
+    if (cmp != 0 && !sum.empty() && expected[0] != '\0')
+        s_levelMismatch = "The level " + FullFileName + " is not the one recorded: its checksum is " + sum +
+                          ", the record's " + expected + ".";
 
     int seed = readSeed();
     headerInt("Seed %d", "Seed", seed);
@@ -1008,6 +1049,9 @@ void Record::EndRecording()
             verdict = "DID NOT diverge from old run.";
             pLogDebug("%s", sentence);
         }
+        // a verdict against another level than the recorded one says so with it
+        if (!s_levelMismatch.empty())
+            std::printf("%s\n", s_levelMismatch.c_str());
         std::printf("%s\n", sentence);
         std::fflush(stdout);
         if (record_file)
@@ -1047,6 +1091,7 @@ void Record::reset()
     s_havePushed = false;
     s_nextIsEnd = false;
     s_cut = false;
+    s_levelMismatch.clear();
     s_outcome = Outcome::none;
     replayLevelFilePath.clear();
     record_path.clear();

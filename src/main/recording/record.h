@@ -34,8 +34,9 @@ public:
     static std::string record_path;
 
     // Opens a replay given on the command line and applies its header. A
-    // record that cannot be opened is said so (the log and standard error)
-    // and not replayed; one that ends within its header gets its verdict at once.
+    // record that cannot be opened, or a file that is no record, is said so
+    // (the log and standard error) and not replayed; one that ends within its
+    // header gets its verdict at once.
     static void LoadReplay(const std::string& recordPath, const std::string& levelPath);
     // At each level start: after the level is loaded, before the players are set up.
     static void InitRecording();

@@ -16,6 +16,7 @@
 
 #include "support/child_process.h"
 #include "support/logged_text.h"
+#include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,9 @@ protected:
     fs::path dataHome() const { return home() / ".local" / "share"; }
     fs::path userDir() const { return m_dir / "user"; }
 
-    RunResult run(const std::vector<std::string>& args)
+    RunResult run(const std::vector<std::string>& args) { return runProgram(VELTRANE_EXE, args); }
+
+    RunResult runProgram(const std::string& exe, const std::vector<std::string>& args)
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
@@ -47,7 +50,7 @@ protected:
         env.push_back("XDG_CONFIG_HOME=" + (home() / ".config").string());
         env.push_back("XDG_CACHE_HOME=" + (home() / ".cache").string());
 
-        return TestSupport::runChild(VELTRANE_EXE, args, env, m_dir.string());
+        return TestSupport::runChild(exe, args, env, m_dir.string());
     }
 
     // every file of that name below the temporary folder
@@ -231,6 +234,90 @@ TEST_F(VeltraneRun, UserFolderWinsOverAGameFolderName)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(userDir() / "settings" / "veltrane.ini"));
     EXPECT_FALSE(fs::exists(dataHome() / "OtherGame"));
+}
+
+// A user folder given that cannot be made: the start says so, naming it and
+// where this run keeps its files instead, and keeps them beside the
+// executable (a copy of the program in a folder of the test's, with the pack
+// named), as it does for a home folder that cannot be written. A replay gets
+// the warning without its box.
+TEST_F(VeltraneRun, AUserFolderGivenThatCannotBeMadeFallsBackBesideTheProgram)
+{
+    const fs::path app = m_dir / "app";
+    fs::create_directories(app);
+    const fs::path exe = app / "veltrane";
+    fs::copy_file(fs::u8path(VELTRANE_EXE), exe);
+    fs::permissions(exe, fs::perms::owner_all);
+
+    std::ofstream(m_dir / "file") << "not a folder";
+    const fs::path readOnly = m_dir / "read-only";
+    fs::create_directories(readOnly);
+    const TestSupport::ReadOnlyFolder locked(readOnly.string());
+
+    struct Case
+    {
+        const char* name;
+        fs::path folder;
+        bool usable;
+    };
+    std::vector<Case> cases = {
+        {"a folder that can be made", m_dir / "fine/user", true},
+        // no folder can be made below a plain file or in /proc, whoever runs the test
+        {"below a plain file", m_dir / "file/user", false},
+        {"in /proc", "/proc/veltrane-no-such-folder", false},
+    };
+    if (locked.ok())
+        cases.push_back({"below a read-only folder", readOnly / "user", false});
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const char* made : {"settings", "logs", "worlds", "battle", "assets"})
+            fs::remove_all(app / made);
+
+        const RunResult r = runProgram(exe.string(), {"-u", c.folder.string(), "-c", VELTRANE_PACK_DIR});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string warning = "Warning: The user folder \"" + c.folder.string() +
+                                    "\" given on the command line cannot be made. This run keeps its "
+                                    "settings, saves, screenshots and logs in \"" +
+                                    app.string() + "/\" instead.\n";
+        const fs::path used = c.usable ? c.folder : app;
+        EXPECT_TRUE(fs::exists(used / "settings" / "veltrane.ini"));
+        const auto logs = logFiles(used / "logs");
+        ASSERT_EQ(logs.size(), 1u);
+        const std::string log = TestSupport::TempDir::read(logs[0].u8string());
+        fs::remove(logs[0]);
+        if (c.usable)
+        {
+            EXPECT_EQ(r.err.find("user folder"), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(app / "settings"));
+            continue;
+        }
+        EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Impossible to open"), std::string::npos) << r.err;
+        EXPECT_NE(log.find("[Warning]: The user folder \"" + TestSupport::asLogged(c.folder.string()) +
+                           "\" given on the command line cannot be made."),
+                  std::string::npos)
+            << log;
+        EXPECT_FALSE(fs::exists(c.folder));
+        // the box was asked for (no display here shows it)
+        EXPECT_NE(log.find("The message box \"Veltrane: no user folder\" could not be shown"),
+                  std::string::npos)
+            << log;
+    }
+
+    // A replay, which scripts run, gets the warning without a box that would
+    // wait for a click on a display.
+    std::ofstream(m_dir / "notes.rec") << "not a record\n";
+    const RunResult r = runProgram(exe.string(), {"-u", (m_dir / "file/user").string(), "-c",
+                                                  VELTRANE_PACK_DIR, (m_dir / "notes.rec").string()});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("Warning: The user folder"), std::string::npos) << r.err;
+    const auto logs = logFiles(app / "logs");
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = TestSupport::TempDir::read(logs[0].u8string());
+    EXPECT_NE(log.find("[Warning]: The user folder"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The message box"), std::string::npos) << log;
 }
 
 struct RefusedRun

@@ -562,7 +562,8 @@ TEST_F(RecordTest, BrokenRecordsAreMajorDivergencesNotCrashes)
         {"NPC listed out of order", replaced("NPC 2\r\n", "NPC 7\r\n"), "NPC 2 index listed as 7"},
         {"no frame number", replaced(" 50\r\nC-1R", "x50\r\nC-1R"), "(invalid frame number) at frame 40."},
         {"bad end record", replaced("LevelBeatCode 0", "LevelBeatKode 0"), "invalid end header"},
-        {"garbage", "\x01\xff\r\n\n\n 12x\r\n%s%n\r\n", "DIVERGED"},
+        // (a file that does not begin as a record is refused before it is read)
+        {"garbage after the first line", "Header\r\n\x01\xff\r\n\n\n 12x\r\n%s%n\r\n", "DIVERGED"},
     };
     for (const Case& c : cases)
     {
@@ -602,7 +603,8 @@ TEST_F(RecordTest, RecordsCutAnywhereAreCutShortNotDiverged)
     ASSERT_NE(position, std::string::npos);
 
     const std::pair<std::string, size_t> cuts[] = {
-        {"empty", 0},
+        // (an empty file is no record at all)
+        {"after its first line", 8},
         {"in the header", 40},
         {"after the header", firstStatus},
         {"in the first status", firstStatus + 30},

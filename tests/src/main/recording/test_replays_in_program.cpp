@@ -2,10 +2,13 @@
 // "veltrane run.rec level.lvlx" with a fresh user folder (the default
 // settings), headless. A replay without a divergence ends with exit status 0,
 // one that diverges with 1, one whose record is cut short with 3, and one
-// whose record cannot be opened with 4.
+// whose record (or its level) cannot be opened with 4.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,82 @@ protected:
         // the headless drivers of the tests reach the program through the environment
         return TestSupport::runChild(VELTRANE_EXE, {"--user-directory", dir.join("user"), recordPath, level},
                                      dir.path());
+    }
+
+    // The same on the display of the tests (SDL's X11 driver), where a
+    // message on screen would wait for a key: a run still there after a
+    // minute is ended (status 124) and fails.
+    TestSupport::ChildResult runOnDisplay(const std::string& display, const std::vector<std::string>& given)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+        {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "SDL_VIDEODRIVER" && name != "DISPLAY")
+                env.push_back(entry);
+        }
+        env.push_back("SDL_VIDEODRIVER=x11");
+        env.push_back("DISPLAY=" + display);
+        // HOME is a scratch folder where the GL driver's cache cannot live
+        env.push_back("MESA_SHADER_CACHE_DISABLE=true");
+        std::vector<std::string> args = {"--kill-after=5", "60", VELTRANE_EXE, "--user-directory",
+                                         dir.join("user")};
+        args.insert(args.end(), given.begin(), given.end());
+        return TestSupport::runChild("/usr/bin/timeout", args, env, dir.path());
+    }
+
+    // the log of the runs since the last call, from the user folder
+    std::string takeLog()
+    {
+        std::string text;
+        for (const std::string& name : dir.list("user/logs"))
+            text += TestSupport::TempDir::read(dir.join("user/logs/" + name));
+        std::filesystem::remove_all(std::filesystem::u8path(dir.join("user/logs")));
+        return text;
+    }
+
+    // A replay that cannot run: what it is given, and what it says on
+    // standard error before it ends with status 4.
+    struct Refused
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string says;
+    };
+
+    // Files that are no record, and records whose level is not there (named
+    // as given or as recorded).
+    std::vector<Refused> refusedReplays()
+    {
+        std::string noise;
+        std::mt19937 random(93);
+        for (int i = 0; i < 4000; i++)
+            noise += static_cast<char>(random() & 0xFF);
+        const std::string climb = TestSupport::TempDir::read(c_records + "/steps_climb.rec");
+        const std::string named = levelOf(climb).substr(c_sourceRoot.size() + 1);
+        std::string missing = climb;
+        missing.replace(missing.find(named), named.size(), "nowhere/missing.lvlx");
+
+        const std::string noRecord = ": not a gameplay record: ";
+        const std::string noHeader = noRecord + "it does not begin with the line \"Header\"";
+        const std::string rand = dir.write("rand.rec", noise);
+        const std::string empty = dir.write("empty.rec", "");
+        const std::string notes = dir.write("notes.rec", "Header of my notes\nnot a record\n");
+        const std::string head = dir.write("head.rec", "Head");
+        const std::string gone = dir.join("gone.lvlx");
+        return {
+            {"random bytes", {rand}, "Error: Can't replay " + rand + noHeader + "\n"},
+            {"an empty file", {empty}, "Error: Can't replay " + empty + noRecord + "it is empty\n"},
+            {"a text file", {notes}, "Error: Can't replay " + notes + noHeader + "\n"},
+            {"the first bytes of a header", {head}, "Error: Can't replay " + head + noHeader + "\n"},
+            {"the level it names is not there",
+             {dir.write("missing.rec", missing)},
+             "Error: Can't open the level nowhere/missing.lvlx for the replay: "},
+            {"the level given is not there",
+             {dir.write("climb.rec", climb), gone},
+             "Error: Can't open the level " + gone + " for the replay: "},
+        };
     }
 };
 
@@ -159,6 +238,67 @@ TEST_F(ReplayInProgram, ARecordWhoseLevelCannotBeOpenedEndsAtOnceWithStatusFour)
         EXPECT_NE(r.err.find(c.level), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("DIVERGED"), std::string::npos) << r.out;
     }
+}
+
+// A file that is no record, and a record whose level is not there: the
+// program says why, names the level as given or recorded, and ends at once
+// without a message that waits for a key (headless it would be logged as
+// shown).
+TEST_F(ReplayInProgram, AReplayThatCannotRunSaysWhyAndEndsAtOnceWithStatusFour)
+{
+    for (const Refused& c : refusedReplays())
+    {
+        SCOPED_TRACE(c.name);
+        const TestSupport::ChildResult r = runWith(c.args);
+        EXPECT_EQ(r.status, 4) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("diverge"), std::string::npos) << r.out;
+        const std::string logged = takeLog();
+        EXPECT_EQ(logged.find("Message: "), std::string::npos) << logged;
+    }
+}
+
+// The same on a display, where a message box would wait for a key.
+TEST_F(ReplayInProgram, AReplayThatCannotRunEndsByItselfOnADisplay)
+{
+    const char* display = std::getenv("VELTRANE_GL_DISPLAY");
+    if (!display || !*display)
+        display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no display (VELTRANE_GL_DISPLAY or DISPLAY)";
+    for (const Refused& c : refusedReplays())
+    {
+        SCOPED_TRACE(c.name);
+        const TestSupport::ChildResult r = runOnDisplay(display, c.args);
+        EXPECT_EQ(r.status, 4) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+// A level that opens but is not the one recorded: the replay runs, and its
+// verdict comes with the reason it may differ.
+TEST_F(ReplayInProgram, AReplayOfAnotherLevelSaysSoWithItsVerdict)
+{
+    const std::string climbPath = c_records + "/steps_climb.rec";
+    const std::string climb = TestSupport::TempDir::read(climbPath);
+    const size_t sumAt = climb.find("SumMD5 ");
+    ASSERT_NE(sumAt, std::string::npos);
+    const std::string recordedSum = climb.substr(sumAt + 7, climb.find('\r', sumAt) - sumAt - 7);
+    // the same level with one more line end: it plays the same
+    const std::string level = dir.write("changed.lvlx", TestSupport::TempDir::read(levelOf(climb)) + "\n");
+
+    const TestSupport::ChildResult r = runWith({climbPath, level});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string says = "The level " + level + " is not the one recorded: its checksum is ";
+    const size_t at = r.out.find(says);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", the record's " + recordedSum + ".\nCONGRATULATIONS!", at), std::string::npos)
+        << r.out;
+
+    // the recorded level says nothing of the kind
+    const TestSupport::ChildResult same = replay(climbPath);
+    EXPECT_EQ(same.status, 0) << same.out << same.err;
+    EXPECT_EQ(same.out.find("is not the one recorded"), std::string::npos) << same.out;
 }
 
 TEST_F(ReplayInProgram, APauseOfTheRecordedRunIsReplayedHeadless)
