@@ -241,4 +241,48 @@ TEST_F(EditorStartWarp, TheSettingsWarpStartsTheTestAtItsExitAndItsRestartToo)
     }
 }
 
+// A warp to another level, taken in a run of the test, leaves a start warp
+// (of the other level) and a warp to come back to. Neither is an entrance of
+// the test's next run: a hub level restarts at its start point, and so does
+// a level whose checkpoint was reached.
+TEST_F(EditorStartWarp, WarpsLeftByTheLastRunAreNoEntranceOfTheRestart)
+{
+    const struct
+    {
+        const char* name;
+        bool hub, checkpoint;
+    } cases[] = {{"a hub level", true, false}, {"a checkpoint reached", false, true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.hub)
+            SubHubLevels = {"warps.lvlx"};
+        editorScreen.active = false;
+        s_script.push_back({400, 300});
+        click(c_panelLeft + 564 + 8, 12);
+        clickPanel(594, 44);
+        runEditor();
+        ASSERT_TRUE(TestLevel) << "no test play started";
+        ASSERT_EQ(Player[1].Section, 0);
+
+        StartWarp = 2;
+        ReturnWarp = 2;
+        if (c.checkpoint)
+            Checkpoint = FullFileName;
+        LevelBeatCode = c_restartTest;
+        testRunLevelEnd(setup);
+        ASSERT_TRUE(TestLevel);
+        EXPECT_EQ(IsHubLevel, c.hub);
+        EXPECT_EQ(Player[1].Section, 0) << "the restart entered at warp 2";
+        EXPECT_EQ(StartWarp, 0);
+        EXPECT_EQ(ReturnWarp, 0);
+
+        Checkpoint.clear();
+        SubHubLevels.clear();
+        leaveTheTest();
+        ASSERT_TRUE(LevelEditor);
+    }
+}
+
 } // namespace
