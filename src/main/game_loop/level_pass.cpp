@@ -177,6 +177,14 @@ void levelPassResetForTesting()
     s_savedStartWarp = 0;
 }
 
+void levelEnterAtWarp()
+{
+    bool fromStartWarp = false;
+    const int W = chooseEntrance(fromStartWarp);
+    if (W > 0)
+        placePlayers(W, fromStartWarp);
+}
+
 int levelStartCheck()
 {
     const int v = Player[1].Warp;
@@ -230,10 +238,7 @@ bool levelPassEntry()
     qScreen_canonical = false;
     LevelRestartRequested = false;
 
-    bool fromStartWarp = false;
-    const int W = chooseEntrance(fromStartWarp);
-    if (W > 0)
-        placePlayers(W, fromStartWarp);
+    levelEnterAtWarp();
 
     if (levelStartCheck() != 0)
     {

@@ -16,6 +16,13 @@ bool levelPassEntry();
 // The pass after the level's frames (or after a failed start).
 void levelPassEnd();
 
+// The entrance of the level just entered, its players at their start points:
+// when a start warp (or, in a hub or the episode's intro, a warp to come back
+// to) is set, the players move to that warp's exit and the warp is used up.
+// The level pass and every test play (also its restart and a replay's) enter
+// through it.
+void levelEnterAtWarp();
+
 // The start checks alone, for the first player's entrance warp: 0 the level
 // starts, else the failed start's message is in MessageText.
 int levelStartCheck();

@@ -3,6 +3,7 @@
 #include "main/game_loop/game_loop.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "main/game_loop/level_pass.h"
 #include "main/level_file/level_load.h"
 #include "main/level_frame/level_frame.h"
 #include "main/recording/record.h"
@@ -31,6 +32,9 @@ void enterLoadedLevel()
     Record::InitRecording();
     clearScreenFaders();
     levelRunStart();
+    // a test's start warp (or a replay's) takes the players from their start
+    // points to its exit, as the level pass does for a level of an episode
+    levelEnterAtWarp();
     speedRun_resetCurrent();
     speedRun_triggerEnter();
     // the level's scripts (and its fail counter) start before its music

@@ -15,5 +15,6 @@ void prepareRunPlayers(int players);
 
 // The part of a level run after the level was opened: recording, the faders,
 // the rules' start (exit state, screens for the players 1..numPlayers, start
-// points), the speed-run timer, the level's scripts and music.
+// points, then the exit of the start warp when one is set), the speed-run
+// timer, the level's scripts and music.
 void enterLoadedLevel();

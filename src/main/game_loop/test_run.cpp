@@ -144,7 +144,6 @@ void playersFromTestSetup()
         if (!cloned)
             SavedChar[p.Character] = savedCharOf(p);
     }
-    StartWarp = testStartWarp;
 }
 
 // What every test start resets before the level is loaded.
@@ -195,6 +194,11 @@ void testPlaySetup(bool magicHand)
 
     if (Checkpoint.empty())
         playersFromTestSetup();
+    // The entrance of this run: the set-up's start warp, or none at a reached
+    // checkpoint; what a warp to another level left in the last run is none
+    // (a replay's record sets its own).
+    StartWarp = Checkpoint.empty() ? testStartWarp : 0;
+    ReturnWarp = 0;
 
     LevelEditor = false;
     TestLevel = true;

@@ -1,0 +1,288 @@
+// The start warp of the editor's test play, as a level designer sets it: the
+// editor's frames with the real keyboard (fed from a key array) and the
+// pointer from a script, the settings screen's "+" clicked up to warp 3, the
+// test started with the screen's Test Play button or with Return in the view;
+// the level's frames then run as the mode loop runs them, the player falls
+// out of the floorless section and the test restarts. The players stand at
+// the warp's exit at the start and again after the restart.
+#include "game_loop_fixture.h"
+
+#include <SDL2/SDL_scancode.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "control/input_keyboard.h"
+#include "editor/editor.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_sections.h"
+#include "main/level_file/level_load.h"
+#include "main/game_loop/pause_loop.h"
+#include "main/program/program_services.h"
+#include "start_warp_level.h"
+#include "support/test_folders.h"
+
+namespace
+{
+
+uint8_t s_keys[SDL_NUM_SCANCODES];
+
+// One step per reading of the devices: the pointer, its primary button,
+// Return and Right; the last step repeats.
+struct Step_t
+{
+    double x = 400, y = 300;
+    bool primary = false;
+    bool ret = false;
+    bool right = false;
+};
+std::vector<Step_t> s_script;
+size_t s_at = 0;
+
+Step_t stepAt(size_t at)
+{
+    return s_script.empty() ? Step_t() : s_script[std::min(at, s_script.size() - 1)];
+}
+
+void holdKeys(const Step_t& s)
+{
+    s_keys[SDL_SCANCODE_RETURN] = s.ret;
+    s_keys[SDL_SCANCODE_RIGHT] = s.right;
+}
+
+// Called as the devices are read: the pointer of this reading, the keys of
+// the next one (the keyboard reads its array before this).
+void feedScript()
+{
+    const Step_t now = stepAt(s_at);
+    SharedCursor.X = now.x;
+    SharedCursor.Y = now.y;
+    SharedCursor.Move = true;
+    SharedCursor.Primary = now.primary;
+    s_at++;
+    holdKeys(stepAt(s_at));
+    // a run that never ends fails the test instead of hanging it
+    if (s_at > 5000)
+        GameIsActive = false;
+}
+
+// the panel's left edge on the 800-pixel target
+constexpr double c_panelLeft = 80;
+
+class EditorStartWarp : public GameLoopTest
+{
+protected:
+    ProgramModes_t modes;
+    ProgramLevelFlow_t programFlow;
+    CmdLineSetup_t setup;
+
+    void SetUp() override
+    {
+        GameLoopTest::SetUp();
+        TestSupport::useTestUserFolder(dir);
+        Controls::Init();
+        Controls::Quit();
+        std::memset(s_keys, 0, sizeof(s_keys));
+        auto* kb = new Controls::InputMethodType_Keyboard();
+        kb->setKeyboardStateForTesting(s_keys, SDL_NUM_SCANCODES);
+        Controls::g_InputMethodTypes.push_back(kb);
+        Controls::g_hooks.recordSync = feedScript;
+        s_script.clear();
+        s_at = 0;
+
+        installFrontEndSeams();
+        installEditorSeams();
+        setModalBackend(&pauseLoopModal());
+        setGameModes(&modes);
+        setLevelFlow(&programFlow);
+        modes.setup = &setup;
+        std::filesystem::create_directories(dir.join("tmp"));
+        dir.setEnv("TMPDIR", dir.join("tmp"));
+
+        ASSERT_TRUE(OpenLevel(dir.write("ep/warps.lvlx", StartWarpLevel::text()))) << MessageText;
+        LevelEditor = true;
+        TestLevel = false;
+        numPlayers = 0;
+        testStartWarp = 0;
+        Checkpoint.clear();
+        editorScreen = EditorScreen();
+        editorScreen.ResetCursor();
+        EditorBackup();
+        modes.editorSetup();
+    }
+
+    void TearDown() override
+    {
+        Controls::g_hooks.recordSync = nullptr;
+        Controls::Quit();
+        setGameModes(nullptr);
+        removeEditorSeams();
+        removeFrontEndSeams();
+        LevelEditor = false;
+        TestLevel = false;
+        MagicHand = false;
+        testStartWarp = 0;
+        Backup_FullFileName.clear();
+        GameLoopTest::TearDown();
+        AppPathManager::resetForTesting();
+    }
+
+    // a click at a point of the target: the pointer comes, presses, lets go
+    static void click(double x, double y)
+    {
+        s_script.push_back({x, y});
+        s_script.push_back({x, y, true});
+        s_script.push_back({x, y});
+        s_script.push_back({x, y});
+    }
+
+    // a click on a 32-pixel button of the panel at its panel position
+    static void clickPanel(int x, int y) { click(c_panelLeft + x + 16, y + 16); }
+
+    // Editor frames until the script has been read to its end (and two more)
+    // or the editor is left for a test play.
+    void runEditor()
+    {
+        s_at = 0;
+        holdKeys(stepAt(0));
+        while (GameIsActive && LevelEditor && s_at < s_script.size() + 2)
+            modes.editorUpdate();
+        s_script.clear();
+    }
+
+    // The level's frames as the mode loop runs them, until no player lives
+    // (the keyboard joins with Right); then the level's end, which restarts
+    // the test.
+    void playUntilTheTestRestarts()
+    {
+        s_script.assign(1, Step_t{400, 300, false, false, true});
+        s_at = 0;
+        int frames = 0;
+        while (GameIsActive && !LevelSelect && !GameMenu && frames++ < 3000)
+        {
+            modes.levelLoop();
+            if (!modes.livingPlayers())
+            {
+                modes.everyonesDead();
+                break;
+            }
+        }
+        ASSERT_LT(frames, 3000) << "the player did not fall out of the level";
+        modes.levelEnd();
+        s_script.clear();
+    }
+
+    // The players of the running test stand at warp 3's exit, in its section.
+    static void expectAtWarp3(const char* when)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(TestLevel);
+        ASSERT_GE(numPlayers, 1);
+        for (int A = 1; A <= numPlayers; A++)
+        {
+            const Player_t& p = Player[A];
+            double x = 0, y = 0;
+            StartWarpLevel::placeAt(3, p.Location.Width, p.Location.Height, x, y);
+            EXPECT_EQ(p.Section, StartWarpLevel::c_exits[3].section) << "player " << A;
+            EXPECT_EQ(p.Location.X, x) << "player " << A;
+            EXPECT_EQ(p.Location.Y, y) << "player " << A;
+        }
+    }
+
+    void leaveTheTest()
+    {
+        LevelBeatCode = -1;
+        testRunLevelEnd(setup);
+        modes.editorSetup();
+    }
+};
+
+TEST_F(EditorStartWarp, TheSettingsWarpStartsTheTestAtItsExitAndItsRestartToo)
+{
+    const struct
+    {
+        const char* name;
+        bool byReturn;
+    } starts[] = {{"the settings screen's Test Play", false}, {"Return in the view", true}};
+
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.name);
+        testStartWarp = 0;
+        editorScreen.active = false;
+        // the pointer rests in the view first (a release there edits nothing)
+        s_script.push_back({400, 300});
+        // the bar's settings button opens the panel on the settings screen;
+        // "+" goes from the start point to warps 1, 2 and 3
+        click(c_panelLeft + 564 + 8, 12);
+        for (int i = 0; i < 3; i++)
+            clickPanel(284, 84);
+        if (start.byReturn)
+        {
+            // the same button closes the panel; Return in the view starts
+            click(c_panelLeft + 564 + 8, 12);
+            s_script.push_back({400, 300});
+            s_script.push_back({400, 300, false, true});
+            s_script.push_back({400, 300, false, true});
+        }
+        else
+            clickPanel(594, 44);
+        runEditor();
+        ASSERT_TRUE(TestLevel) << "no test play started";
+        EXPECT_FALSE(editorScreen.active);
+        ASSERT_NO_FATAL_FAILURE(expectAtWarp3("at the start"));
+
+        ASSERT_NO_FATAL_FAILURE(playUntilTheTestRestarts());
+        ASSERT_NO_FATAL_FAILURE(expectAtWarp3("after the restart"));
+
+        leaveTheTest();
+        ASSERT_TRUE(LevelEditor);
+    }
+}
+
+// A warp to another level, taken in a run of the test, leaves a start warp
+// (of the other level) and a warp to come back to. Neither is an entrance of
+// the test's next run: a hub level restarts at its start point, and so does
+// a level whose checkpoint was reached.
+TEST_F(EditorStartWarp, WarpsLeftByTheLastRunAreNoEntranceOfTheRestart)
+{
+    const struct
+    {
+        const char* name;
+        bool hub, checkpoint;
+    } cases[] = {{"a hub level", true, false}, {"a checkpoint reached", false, true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.hub)
+            SubHubLevels = {"warps.lvlx"};
+        editorScreen.active = false;
+        s_script.push_back({400, 300});
+        click(c_panelLeft + 564 + 8, 12);
+        clickPanel(594, 44);
+        runEditor();
+        ASSERT_TRUE(TestLevel) << "no test play started";
+        ASSERT_EQ(Player[1].Section, 0);
+
+        StartWarp = 2;
+        ReturnWarp = 2;
+        if (c.checkpoint)
+            Checkpoint = FullFileName;
+        LevelBeatCode = c_restartTest;
+        testRunLevelEnd(setup);
+        ASSERT_TRUE(TestLevel);
+        EXPECT_EQ(IsHubLevel, c.hub);
+        EXPECT_EQ(Player[1].Section, 0) << "the restart entered at warp 2";
+        EXPECT_EQ(StartWarp, 0);
+        EXPECT_EQ(ReturnWarp, 0);
+
+        Checkpoint.clear();
+        SubHubLevels.clear();
+        leaveTheTest();
+        ASSERT_TRUE(LevelEditor);
+    }
+}
+
+} // namespace
