@@ -3,6 +3,7 @@
 // writes, and pixels read back top-down.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <FreeImage.h>
@@ -119,6 +120,58 @@ inline std::vector<uint8_t> bitmapV5(int w, int h, int bpp, const std::vector<ui
         }
     }
     return b;
+}
+
+//! A JPEG with one more segment (marker, payload) right after its start of image.
+inline std::vector<uint8_t> jpegWithFirstSegment(const std::vector<uint8_t>& jpeg, uint8_t marker,
+                                                 const std::vector<uint8_t>& payload)
+{
+    const size_t length = payload.size() + 2;
+    std::vector<uint8_t> out;
+    out.reserve(jpeg.size() + length + 2);
+    for (uint8_t b :
+         {uint8_t(0xFF), uint8_t(0xD8), uint8_t(0xFF), marker, uint8_t(length >> 8), uint8_t(length)})
+        out.push_back(b);
+    out.insert(out.end(), payload.begin(), payload.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+//! A JPEG without its first segment (the JFIF one of the image library's), so that its tables come first.
+inline std::vector<uint8_t> jpegWithoutFirstSegment(const std::vector<uint8_t>& jpeg)
+{
+    const size_t length = (size_t(jpeg[4]) << 8) | jpeg[5];
+    std::vector<uint8_t> out = {0xFF, 0xD8};
+    out.insert(out.end(), jpeg.begin() + 4 + static_cast<long>(length), jpeg.end());
+    return out;
+}
+
+//! The segments that other programs put first: Adobe's (as in CMYK files), an
+//! ICC profile and a comment; the last two hold the bytes of a frame header
+//! of another size, which only a walk by segment lengths passes over.
+struct JpegStart
+{
+    const char* name;
+    uint8_t marker;
+    std::vector<uint8_t> payload;
+};
+inline std::vector<JpegStart> jpegOtherStarts()
+{
+    auto text = [](const char* t, std::vector<uint8_t> tail)
+    {
+        std::vector<uint8_t> v(t, t + std::char_traits<char>::length(t) + 1);
+        v.insert(v.end(), tail.begin(), tail.end());
+        return v;
+    };
+    const std::vector<uint8_t> decoy = {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x12, 0x34, 0x56, 0x78, 0x03};
+    std::vector<uint8_t> icc = text("ICC_PROFILE", {1, 1});
+    icc.insert(icc.end(), decoy.begin(), decoy.end());
+    icc.resize(icc.size() + 40, 0);
+    return {
+        {"Adobe segment (APP14) first", 0xEE, {'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 1}},
+        {"ICC profile (APP2) first", 0xE2, icc},
+        {"comment first", 0xFE, text("made by hand", decoy)},
+    };
 }
 
 //! Borrows the bytes (keep the vector alive).

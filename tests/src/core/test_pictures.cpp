@@ -415,6 +415,37 @@ TEST_F(Pictures, PicturesThatDoNotDecodeNameTheirFileAndWhy)
     }
 }
 
+// JPEGs that begin with another segment than JFIF or Exif (as CMYK files,
+// files with a colour profile or a comment do) register with their size and
+// decode at their first draw.
+TEST_F(Pictures, JpegsOfEveryStartRegisterAndDecode)
+{
+    FIBITMAP* b32 = make32(16, 8, fill(16 * 8, 0xFF4080C0u));
+    FIBITMAP* b24 = FreeImage_ConvertTo24Bits(b32);
+    const std::vector<uint8_t> jfif = encode(b24, FIF_JPEG);
+    FreeImage_Unload(b24);
+    FreeImage_Unload(b32);
+
+    TestSupport::LogCapture log(Qel_LogLevel::Info);
+    int n = 0;
+    for (const JpegStart& start : jpegOtherStarts())
+    {
+        SCOPED_TRACE(start.name);
+        const std::vector<uint8_t> bytes = jpegWithFirstSegment(jfif, start.marker, start.payload);
+        const std::string path =
+            m_dir.write("p" + std::to_string(n++) + ".jpg", std::string(bytes.begin(), bytes.end()));
+        StdPicture p;
+        AbstractRender_t::lazyLoadPicture(p, path, 1);
+        ASSERT_TRUE(p.inited);
+        EXPECT_EQ(p.w, 16);
+        EXPECT_EQ(p.h, 8);
+        XRender::renderTexture(0.0f, 0.0f, p);
+        EXPECT_TRUE(p.hasTexture());
+        m_render.unloadTexture(p);
+    }
+    EXPECT_EQ(log.text().find("Error loading of image file"), std::string::npos);
+}
+
 TEST_F(Pictures, ScaleDownModesAndTheHardwareLimit)
 {
     std::vector<uint32_t> blocks(4 * 4);
