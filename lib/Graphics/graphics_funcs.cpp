@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <FreeImage.h>
 #include <SDL2/SDL.h>
@@ -72,12 +74,15 @@ bool validDepth(uint32_t bpp)
  * The image library reads bitmaps and icons with its own parsers, which trust
  * their headers. Only well-formed containers reach it: every header field in
  * range and the pixel rows present in the file. (Run-length compressed
- * bitmaps, whose size cannot be checked up front, are refused.)
+ * bitmaps, whose size cannot be checked up front, are refused.) Gives what
+ * makes a bitmap unfit, or null when it is sound.
  */
-bool bitmapSound(const uint8_t* d, size_t n)
+const char* bitmapProblem(const uint8_t* d, size_t n)
 {
+    static const char* const cutHeader = "its header is cut short";
+    static const char* const badSize = "its size or plane count is invalid";
     if (n < 26)
-        return false;
+        return cutHeader;
     const uint32_t dataAt = rd32(d + 10);
     const uint32_t hdr = rd32(d + 14);
     uint64_t w, h, bpp, compression = 0, colours = 0;
@@ -86,16 +91,16 @@ bool bitmapSound(const uint8_t* d, size_t n)
         w = rd16(d + 18);
         h = rd16(d + 20);
         if (rd16(d + 22) != 1)
-            return false;
+            return badSize;
         bpp = rd16(d + 24);
     }
     else if (hdr == 40 || hdr == 52 || hdr == 56 || hdr == 108 || hdr == 124)
     {
         if (n < 14 + 40)
-            return false;
+            return cutHeader;
         const int32_t sw = static_cast<int32_t>(rd32(d + 18)), sh = static_cast<int32_t>(rd32(d + 22));
         if (sw <= 0 || sh == 0 || sh == INT32_MIN || rd16(d + 26) != 1)
-            return false;
+            return badSize;
         w = static_cast<uint64_t>(sw);
         h = static_cast<uint64_t>(sh < 0 ? -sh : sh);
         bpp = rd16(d + 28);
@@ -103,12 +108,20 @@ bool bitmapSound(const uint8_t* d, size_t n)
         colours = rd32(d + 46);
     }
     else
-        return false;
+        return "its header is of an unknown kind";
 
-    if (!validDepth(static_cast<uint32_t>(bpp)) || (compression != 0 && compression != 3) || colours > 256)
-        return false;
+    if (!validDepth(static_cast<uint32_t>(bpp)))
+        return "its bit depth is none of 1, 4, 8, 16, 24 and 32";
+    if (compression != 0 && compression != 3)
+        return "it is compressed (only uncompressed bitmaps and bit fields are read)";
+    if (colours > 256)
+        return "its palette has more than 256 colours";
     const uint64_t stride = (w * bpp + 31) / 32 * 4;
-    return dataAt >= 14 + hdr && uint64_t(dataAt) + stride * h <= n;
+    if (dataAt < 14 + hdr)
+        return "its pixel rows start inside its header";
+    if (uint64_t(dataAt) + stride * h > n)
+        return "its pixel rows are cut short";
+    return nullptr;
 }
 
 bool iconSound(const uint8_t* d, size_t n)
@@ -144,59 +157,116 @@ bool iconSound(const uint8_t* d, size_t n)
     return true;
 }
 
-//! The size the decoder will allocate is within the limits: asked of the
-//! decoder itself where it can read headers only, else of the header probe.
-bool sizeWithinLimits(FREE_IMAGE_FORMAT fif, FIMEMORY* mem, const Files::Data& raw)
+//! Why the decoder must not be given the image, or null when it may: the
+//! size it will allocate is within the limits (asked of the decoder itself
+//! where it can read headers only, else of the header probe) and a bitmap's
+//! or icon's container is well formed.
+const char* refusedBeforeDecoding(FREE_IMAGE_FORMAT fif, FIMEMORY* mem, const Files::Data& raw)
 {
+    static const std::string limits = "the image is larger than " +
+                                      std::to_string(GraphicsHelps::c_maxImageSide) + " pixels a side or " +
+                                      std::to_string(GraphicsHelps::c_maxImagePixels >> 20) + " megapixels";
+    const char* const tooLarge = limits.c_str();
+    // the containers the decoder trusts first, so that its own refusal of one does not hide why
+    const size_t n = static_cast<size_t>(raw.byteCount);
+    if (fif == FIF_BMP)
+    {
+        if (const char* why = bitmapProblem(raw.buffer, n))
+            return why;
+    }
+    if (fif == FIF_ICO && !iconSound(raw.buffer, n))
+        return "its directory or one of its images is broken or cut short";
+
     if (FreeImage_FIFSupportsNoPixels(fif))
     {
         FreeImage_SeekMemory(mem, 0, SEEK_SET);
         FIBITMAP* head = FreeImage_LoadFromMemory(fif, mem, FIF_LOAD_NOPIXELS);
         if (!head)
-            return false;
+            return "its header does not decode";
         const bool ok = GraphicsHelps::imageSizeAllowed(FreeImage_GetWidth(head), FreeImage_GetHeight(head));
         FreeImage_Unload(head);
         if (!ok)
-            return false;
+            return tooLarge;
     }
 
     uint32_t w = 0, h = 0;
     if (!Qel_ImageInfo::getImageSizeRW(SDL_RWFromConstMem(raw.buffer, static_cast<int>(raw.byteCount)), &w,
-                                       &h) ||
-        !GraphicsHelps::imageSizeAllowed(w, h))
-        return false;
+                                       &h))
+        return "its header gives no image size";
+    if (!GraphicsHelps::imageSizeAllowed(w, h))
+        return tooLarge;
 
-    const size_t n = static_cast<size_t>(raw.byteCount);
-    if (fif == FIF_GIF)
-        return gifFrameWithinLimits(raw.buffer, n);
-    if (fif == FIF_BMP)
-        return bitmapSound(raw.buffer, n);
-    if (fif == FIF_ICO)
-        return iconSound(raw.buffer, n);
+    if (fif == FIF_GIF && !gifFrameWithinLimits(raw.buffer, n))
+        return "its first frame is missing, cut short or too large";
+    return nullptr;
+}
+
+void put32(std::vector<uint8_t>& v, size_t at, uint32_t x)
+{
+    for (int i = 0; i < 4; i++)
+        v[at + static_cast<size_t>(i)] = static_cast<uint8_t>(x >> (8 * i));
+}
+
+/*
+ * The image library here reads bitmaps with the 40-byte info header only and
+ * refuses the longer ones (52, 56, 108 or 124 bytes: bit masks, colour space,
+ * profile) that most painting programs write. Such a bitmap, already found
+ * sound, is handed over as the same pixels behind a 40-byte header, followed
+ * by its red, green and blue masks when it has bit fields, and by its
+ * palette. `opaque`: its pixels have bit fields but no alpha mask, so the
+ * fourth byte of a 32-bit pixel is no alpha.
+ */
+bool plainBitmap(const uint8_t* d, size_t n, std::vector<uint8_t>& out, bool& opaque)
+{
+    const uint32_t hdr = rd32(d + 14);
+    if (hdr != 52 && hdr != 56 && hdr != 108 && hdr != 124)
+        return false;
+    const uint32_t dataAt = rd32(d + 10);
+    const uint32_t bpp = rd16(d + 28), compression = rd32(d + 30), colours = rd32(d + 46);
+    const bool masks = compression == 3 && (bpp == 16 || bpp == 32);
+    // the red, green and blue masks follow the first 40 bytes; from 56 bytes on, the alpha mask too
+    const uint32_t alphaMask = hdr >= 56 ? rd32(d + 14 + 52) : 0;
+    opaque = masks && bpp == 32 && alphaMask == 0;
+    uint64_t palette = (bpp <= 8 ? (colours ? colours : 1u << bpp) : colours) * 4ull;
+    palette = std::min<uint64_t>(palette, dataAt - 14 - hdr);
+
+    out.assign(d, d + 14 + 40);
+    if (masks)
+        out.insert(out.end(), d + 14 + 40, d + 14 + 52);
+    out.insert(out.end(), d + 14 + hdr, d + 14 + hdr + palette);
+    const size_t pixelsAt = out.size();
+    out.insert(out.end(), d + dataAt, d + n);
+    put32(out, 2, static_cast<uint32_t>(out.size()));
+    put32(out, 10, static_cast<uint32_t>(pixelsAt));
+    put32(out, 14, 40);
     return true;
 }
 
-FIBITMAP* finish(FIBITMAP* img, bool convertTo32bit)
+void makeOpaque(FIBITMAP* img)
 {
-    if (!img)
-        return nullptr;
-    // a decoder may give more than its header said
-    if (!GraphicsHelps::imageSizeAllowed(FreeImage_GetWidth(img), FreeImage_GetHeight(img)) ||
-        !FreeImage_HasPixels(img))
+    const unsigned w = FreeImage_GetWidth(img), h = FreeImage_GetHeight(img);
+    for (unsigned y = 0; y < h; y++)
     {
-        FreeImage_Unload(img);
-        return nullptr;
+        uint8_t* line = FreeImage_GetScanLine(img, static_cast<int>(y));
+        for (unsigned x = 0; x < w; x++)
+            line[x * 4 + FI_RGBA_ALPHA] = 255;
     }
-    if (convertTo32bit && FreeImage_GetBPP(img) != 32)
-    {
-        FIBITMAP* converted = FreeImage_ConvertTo32Bits(img);
-        FreeImage_Unload(img);
-        img = converted;
-    }
-    return img;
 }
 
-void DLL_CALLCONV quietMessage(FREE_IMAGE_FORMAT, const char*) {}
+// What the image library's decoders last said on this thread (the decoding
+// threads of the picture loading each have their own).
+thread_local std::string s_decoderMessage;
+
+void DLL_CALLCONV keepMessage(FREE_IMAGE_FORMAT, const char* message)
+{
+    s_decoderMessage = message ? message : "";
+}
+
+//! The decoder's own words, to follow a reason.
+std::string decoderSays()
+{
+    return s_decoderMessage.empty() ? std::string() : " (" + s_decoderMessage + ")";
+}
 
 } // namespace
 
@@ -210,7 +280,7 @@ void GraphicsHelps::initFreeImage()
     if (s_inited)
         return;
     FreeImage_Initialise(TRUE);
-    FreeImage_SetOutputMessage(quietMessage);
+    FreeImage_SetOutputMessage(keepMessage);
     s_qoiFormat = FreeImage_RegisterLocalPlugin(InitQOI);
     s_inited = true;
 }
@@ -229,30 +299,86 @@ int GraphicsHelps::qoiFormat()
     return s_qoiFormat;
 }
 
-FIBITMAP* GraphicsHelps::loadImage(const std::string& file, bool convertTo32bit)
+FIBITMAP* GraphicsHelps::loadImage(const std::string& file, bool convertTo32bit, std::string* reason)
 {
     const Files::Data raw = Files::load_file(file.c_str());
-    return loadImage(raw, convertTo32bit);
+    return loadImage(raw, convertTo32bit, reason);
 }
 
-FIBITMAP* GraphicsHelps::loadImage(const Files::Data& raw, bool convertTo32bit)
+FIBITMAP* GraphicsHelps::loadImage(const Files::Data& raw, bool convertTo32bit, std::string* reason)
 {
-    if (!raw.buffer || raw.byteCount <= 0 || raw.byteCount > INT32_MAX)
+    auto refuse = [reason](const std::string& why) -> FIBITMAP*
+    {
+        if (reason)
+            *reason = why;
         return nullptr;
+    };
+    if (!raw.buffer || raw.byteCount < 0)
+        return refuse("the file cannot be read");
+    if (raw.byteCount == 0)
+        return refuse("the file is empty");
+    if (raw.byteCount > INT32_MAX)
+        return refuse("the file is 2 GiB or longer");
 
     FIMEMORY* mem = FreeImage_OpenMemory(raw.buffer, static_cast<DWORD>(raw.byteCount));
     if (!mem)
-        return nullptr;
-
-    FIBITMAP* img = nullptr;
+        return refuse("out of memory");
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(mem, 0);
-    if (formatAllowed(fif) && sizeWithinLimits(fif, mem, raw))
+    if (!formatAllowed(fif))
     {
-        FreeImage_SeekMemory(mem, 0, SEEK_SET);
-        img = FreeImage_LoadFromMemory(fif, mem);
+        FreeImage_CloseMemory(mem);
+        if (fif == FIF_UNKNOWN)
+            return refuse("unknown image format");
+        return refuse(std::string(FreeImage_GetFormatFromFIF(fif)) +
+                      " is none of the formats read (PNG, GIF, BMP, JPEG, QOI, ICO)");
     }
+    const std::string format = FreeImage_GetFormatFromFIF(fif);
+
+    const Files::Data* bytes = &raw;
+    Files::Data plainBytes;
+    std::vector<uint8_t> plain;
+    bool opaque = false;
+    const size_t n = static_cast<size_t>(raw.byteCount);
+    if (fif == FIF_BMP && !bitmapProblem(raw.buffer, n) && plainBitmap(raw.buffer, n, plain, opaque))
+    {
+        FreeImage_CloseMemory(mem);
+        plainBytes.init_from_mem(plain.data(), plain.size());
+        bytes = &plainBytes;
+        mem = FreeImage_OpenMemory(plain.data(), static_cast<DWORD>(plain.size()));
+        if (!mem)
+            return refuse("out of memory");
+    }
+
+    s_decoderMessage.clear();
+    if (const char* why = refusedBeforeDecoding(fif, mem, *bytes))
+    {
+        FreeImage_CloseMemory(mem);
+        return refuse(format + ": " + why + decoderSays());
+    }
+    FreeImage_SeekMemory(mem, 0, SEEK_SET);
+    FIBITMAP* img = FreeImage_LoadFromMemory(fif, mem);
     FreeImage_CloseMemory(mem);
-    return finish(img, convertTo32bit);
+    if (!img)
+        return refuse(format + ": the data is broken or cut short" + decoderSays());
+
+    // a decoder may give more than its header said
+    if (!GraphicsHelps::imageSizeAllowed(FreeImage_GetWidth(img), FreeImage_GetHeight(img)) ||
+        !FreeImage_HasPixels(img))
+    {
+        FreeImage_Unload(img);
+        return refuse(format + ": the decoder gave no pixels or more than the header said");
+    }
+    if (opaque && FreeImage_GetBPP(img) == 32)
+        makeOpaque(img);
+    if (convertTo32bit && FreeImage_GetBPP(img) != 32)
+    {
+        FIBITMAP* converted = FreeImage_ConvertTo32Bits(img);
+        FreeImage_Unload(img);
+        if (!converted)
+            return refuse("out of memory");
+        img = converted;
+    }
+    return img;
 }
 
 void GraphicsHelps::closeImage(FIBITMAP* img)

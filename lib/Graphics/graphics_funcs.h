@@ -39,9 +39,10 @@ void closeFreeImage();
 //! The image library's number of the QOI format (-1 before initFreeImage).
 int qoiFormat();
 
-//! Null for a missing file, a format other than PNG, GIF, BMP, JPEG, QOI or ICO, or a size beyond the limits.
-FIBITMAP* loadImage(const std::string& file, bool convertTo32bit = true);
-FIBITMAP* loadImage(const Files::Data& raw, bool convertTo32bit = true);
+//! Null for a missing file, a format other than PNG, GIF, BMP, JPEG, QOI or ICO, a size beyond the
+//! limits or data that does not decode; `reason`, when given, then tells which of them and why.
+FIBITMAP* loadImage(const std::string& file, bool convertTo32bit = true, std::string* reason = nullptr);
+FIBITMAP* loadImage(const Files::Data& raw, bool convertTo32bit = true, std::string* reason = nullptr);
 void closeImage(FIBITMAP* img);
 
 //! An alpha channel turned into a mask image: opaque → black, transparent → white.

@@ -97,6 +97,78 @@ bool tryBMP(SDL_RWops* f, uint32_t* w, uint32_t* h)
     return readDibSize(f, 14, w, h);
 }
 
+//! Reads a stream forward through a block, seeking only to skip what lies beyond it.
+class ForwardReader
+{
+public:
+    ForwardReader(SDL_RWops* f, int64_t pos) : m_f(f), m_next(pos) {}
+
+    bool byte(uint8_t& out)
+    {
+        if (m_at == m_n && !fill())
+            return false;
+        out = m_buf[m_at++];
+        return true;
+    }
+
+    bool bytes(uint8_t* out, size_t n)
+    {
+        for (size_t i = 0; i < n; i++)
+        {
+            if (!byte(out[i]))
+                return false;
+        }
+        return true;
+    }
+
+    void skip(int64_t n)
+    {
+        if (n <= static_cast<int64_t>(m_n - m_at))
+        {
+            m_at += static_cast<size_t>(n);
+            return;
+        }
+        m_next += n - static_cast<int64_t>(m_n - m_at);
+        m_at = m_n = 0;
+    }
+
+private:
+    bool fill()
+    {
+        if (SDL_RWseek(m_f, m_next, RW_SEEK_SET) != m_next)
+            return false;
+        m_n = SDL_RWread(m_f, m_buf, 1, sizeof(m_buf));
+        m_at = 0;
+        m_next += static_cast<int64_t>(m_n);
+        return m_n > 0;
+    }
+
+    SDL_RWops* m_f;
+    int64_t m_next; // the stream position after the block
+    uint8_t m_buf[1024];
+    size_t m_n = 0, m_at = 0;
+};
+
+//! A marker that may follow the start of the image: a segment, or a fill byte before one.
+bool jpegMarkerAfterStart(uint8_t m)
+{
+    return m == 0xFF || (m >= 0xC0 && m <= 0xFE && !(m >= 0xD0 && m <= 0xD9));
+}
+
+//! A start-of-frame marker, the segment that holds the image size (not DHT, JPG or DAC).
+bool jpegFrameMarker(uint8_t m)
+{
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+/*
+ * A JPEG starts with its start-of-image marker followed by any segment (a
+ * table, an application segment such as JFIF, Exif, an ICC profile or
+ * Adobe's, a comment). Its size is in the frame header, found by walking the
+ * segments by their lengths, so that no bytes inside a segment are taken for
+ * a marker. Bytes between segments are passed over up to the next marker, as
+ * decoders do.
+ */
 bool tryJPEG(SDL_RWops* f, uint32_t* w, uint32_t* h)
 {
     uint8_t head[11] = {};
@@ -106,70 +178,52 @@ bool tryJPEG(SDL_RWops* f, uint32_t* w, uint32_t* h)
     if (got < 4)
         return false;
 
-    const bool soi = head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF &&
-                     (head[3] == 0xDB || head[3] == 0xE0 || head[3] == 0xE1);
+    const bool soi = head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF && jpegMarkerAfterStart(head[3]);
     const bool app = got == sizeof(head) &&
                      (std::memcmp(head + 6, "JFIF", 4) == 0 || std::memcmp(head + 6, "Exif", 4) == 0) &&
                      head[10] == 0;
     if (!soi && !app)
         return false;
 
-    static const uint8_t markers[] = {0xE1, 0xC0, 0xC1, 0xC2, 0xC9, 0xCA};
-    uint8_t buf[1024];
-    int64_t pos = 0;
-
-    // every pass starts further into the file, so the walk ends at its end
+    ForwardReader in(f, 2);
     for (;;)
     {
-        if (SDL_RWseek(f, pos, RW_SEEK_SET) != pos)
-            return false;
-        std::memset(buf, 0, sizeof(buf));
-        const size_t n = SDL_RWread(f, buf, 1, sizeof(buf));
-        if (n < 2)
-            return false;
-
-        size_t at = n;
-        uint8_t kind = 0;
-        for (size_t i = 0; i + 1 < n && at == n; i++)
+        uint8_t m = 0;
+        do
         {
-            if (buf[i] != 0xFF)
-                continue;
-            for (uint8_t m : markers)
-            {
-                if (buf[i + 1] == m)
-                {
-                    at = i;
-                    kind = m;
-                    break;
-                }
-            }
-        }
-
-        if (at == n)
-        {
-            if (n < sizeof(buf))
+            if (!in.byte(m))
                 return false;
-            pos += static_cast<int64_t>(n) - 1; // a marker may straddle the block's end
-            continue;
-        }
-
-        if (at + 20 >= n)
+        } while (m != 0xFF);
+        do
         {
-            if (n < sizeof(buf))
-                return false;                // the segment is cut short by the end of the file
-            pos += static_cast<int64_t>(at); // read again with the segment inside the block
-            continue;
-        }
+            if (!in.byte(m))
+                return false;
+        } while (m == 0xFF);
 
-        if (kind == 0xE1)
+        // a stuffed zero, a restart marker, a temporary marker or a second start: no segment
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8))
+            continue;
+        // the image ends, or its scan begins, before any frame header
+        if (m == 0xD9 || m == 0xDA)
+            return false;
+
+        uint8_t len[2];
+        if (!in.bytes(len, 2))
+            return false;
+        const uint32_t length = be16(len);
+        if (length < 2)
+            return false;
+        if (jpegFrameMarker(m))
         {
-            pos += static_cast<int64_t>(at) + 2 + be16(buf + at + 2);
-            continue;
+            // precision, height, width
+            uint8_t frame[5];
+            if (length < 2 + sizeof(frame) || !in.bytes(frame, sizeof(frame)))
+                return false;
+            *h = be16(frame + 1);
+            *w = be16(frame + 3);
+            return true;
         }
-
-        *h = be16(buf + at + 5);
-        *w = be16(buf + at + 7);
-        return true;
+        in.skip(length - 2);
     }
 }
 

@@ -68,6 +68,8 @@ struct StdPictureLoad
 {
     //! decoded from raw on demand, and again after the texture is freed
     bool lazyLoaded = false;
+    //! the file raw was read from (empty for bytes of the program's own), named by a failed decode
+    std::string path;
     Files::Data raw;
     Files::Data rawMask;
     //! the mask came from the fall-back picture: its alpha becomes the mask

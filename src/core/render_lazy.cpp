@@ -403,6 +403,7 @@ void AbstractRender_t::lazyLoadPicture(StdPicture_Sub& target, const std::string
 
     target.w = w;
     target.h = h;
+    target.l.path = path;
     target.l.raw = std::move(raw);
 
     if (!isPng)
@@ -444,27 +445,28 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
     if (target.l.decodeFailed && m_frameCount < target.l.decodeRetryFrame)
         return;
 
-    auto failed = [&target](const char* what, const char* reason)
+    // the file and the reason, as the registration's refusal names them
+    const char* file = target.l.path.empty() ? "<built-in image>" : target.l.path.c_str();
+    // true for the first failure in a row, the one that is logged
+    auto failed = [&target]()
     {
-        if (!target.l.decodeFailed)
-        {
-            if (reason)
-                pLogWarning(what, reason);
-            else
-                pLogCritical("%s", what);
-        }
+        const bool first = !target.l.decodeFailed;
         target.l.decodeFailed = true;
         target.l.decodeRetryFrame = m_frameCount + c_decodeRetryFrames;
+        return first;
     };
 
     FIBITMAP* image = s_takePrefetched(target);
     if (!image)
         image = s_takePrefetchedFile(target);
+    std::string why;
     if (!image)
-        image = GraphicsHelps::loadImage(target.l.raw);
+        image = GraphicsHelps::loadImage(target.l.raw, true, &why);
     if (!image)
     {
-        failed("Lazy-decompress has failed: invalid image data", nullptr);
+        if (failed())
+            pLogCritical("Lazy-decompress has failed: invalid image data:\n%s\nReason: %s.", file,
+                         why.c_str());
         return;
     }
 
@@ -493,7 +495,8 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
     {
         GraphicsHelps::closeImage(image);
         GraphicsHelps::closeImage(mask);
-        failed("Error lazy-decompressing of image file:\nReason: %s", "Zero image size!");
+        if (failed())
+            pLogWarning("Error lazy-decompressing of image file:\n%s\nReason: %s", file, "Zero image size!");
         return;
     }
 

@@ -21,6 +21,9 @@
  *   tracks (module channels, MIDI channels, chip voices) mute on their own;
  *   the chip-echo switch is accepted and does nothing (the chip library has
  *   no control of its echo);
+ * - a file that does not load is refused with its format and the reason of
+ *   that format's reader, or with "unknown format" (SDL_mixer itself passes
+ *   on what the last reader it tried said, often one of another format);
  * - the mixer's one channel-finished callback is shared: it only drops a
  *   notice into a lock-free mailbox, and pumpFinished() hands the notices to
  *   the listener on the caller's thread, so no listener ever runs inside the

@@ -71,6 +71,36 @@ struct SdlMusic_t final : MixerMusic_t
     bool freeOnStop = false;
 };
 
+// The format of what an open stream holds, from its first bytes; the stream
+// is back at its start afterwards (false when it cannot be).
+bool formatOfStream(SDL_RWops* rw, std::vector<uint8_t>& head, SoundFileFormat& format)
+{
+    head.resize(4096);
+    head.resize(SDL_RWread(rw, head.data(), 1, head.size()));
+    const Sint64 fileSize = SDL_RWsize(rw);
+    format = soundFileFormat(head.data(), head.size(),
+                             fileSize > 0 ? static_cast<uint64_t>(fileSize) : head.size());
+    return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+}
+
+// A refusal names the format and the reason of the reader of that format,
+// "unknown format" for a file of none; each reader runs with the error text
+// cleared, so that no earlier reader's reason is passed on.
+void refuse(SoundFileFormat format, const std::string& reason)
+{
+    if (format == SoundFileFormat::Unknown)
+        SDL_SetError("unknown format");
+    else
+        SDL_SetError("%s: %s", soundFormatName(format),
+                     reason.empty() ? "the data is broken or cut short" : reason.c_str());
+}
+
+std::string sdlError()
+{
+    const char* e = SDL_GetError();
+    return e ? e : "";
+}
+
 class SdlMixer_t final : public AbstractMixer_t
 {
 public:
@@ -225,9 +255,21 @@ public:
         SDL_RWops* rw = openFile(path);
         if (!rw)
             return nullptr;
+        std::vector<uint8_t> head;
+        SoundFileFormat format = SoundFileFormat::Unknown;
+        if (!formatOfStream(rw, head, format))
+        {
+            SDL_RWclose(rw);
+            SDL_SetError("Couldn't read %s", path.c_str());
+            return nullptr;
+        }
+        SDL_ClearError();
         Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
         if (!c)
+        {
+            refuseSample(path, format);
             return nullptr;
+        }
         auto* out = new SdlChunk_t;
         out->chunk = c;
         return out;
@@ -316,26 +358,37 @@ public:
         if (!rw)
             return nullptr;
         // the first bytes tell whether one of our decoders takes the file
-        std::vector<uint8_t> head(4096);
-        head.resize(SDL_RWread(rw, head.data(), 1, head.size()));
-        const Sint64 fileSize = SDL_RWsize(rw);
-        if (musicDecoderKind(head.data(), head.size(),
-                             fileSize > 0 ? static_cast<uint64_t>(fileSize) : head.size()) !=
-            MusicDecoderKind::None)
+        std::vector<uint8_t> head;
+        SoundFileFormat format = SoundFileFormat::Unknown;
+        if (!formatOfStream(rw, head, format))
+        {
+            SDL_RWclose(rw);
+            SDL_SetError("Couldn't read %s", pa.path.c_str());
+            return nullptr;
+        }
+        if (format == SoundFileFormat::Midi || format == SoundFileFormat::Module ||
+            format == SoundFileFormat::Chip)
         {
             std::vector<uint8_t> file;
-            const bool read = readAll(rw, std::move(head), file);
+            const bool read = SDL_RWseek(rw, static_cast<Sint64>(head.size()), RW_SEEK_SET) >= 0 &&
+                              readAll(rw, std::move(head), file);
             SDL_RWclose(rw);
-            return read ? openDecoded(pa.path, file, pa.args) : nullptr;
+            return read ? openDecoded(pa.path, file, pa.args, format) : nullptr;
         }
-        if (SDL_RWseek(rw, 0, RW_SEEK_SET) != 0)
+        if (format == SoundFileFormat::Voc)
         {
+            // SDL_mixer reads VOC as samples only; as music it would try the file as a module
             SDL_RWclose(rw);
+            refuse(format, "not a music format (it plays as a sound only)");
             return nullptr;
         }
+        SDL_ClearError();
         Mix_Music* mus = Mix_LoadMUS_RW(rw, 1);
         if (!mus)
+        {
+            refuse(format, sdlError());
             return nullptr;
+        }
         auto* m = new SdlMusic_t;
         m->path = pa.path;
         m->music = mus;
@@ -365,17 +418,27 @@ public:
             delete m;
             return nullptr;
         }
-        if (musicDecoderKind(m->memory.data(), m->memory.size()) != MusicDecoderKind::None)
+        const SoundFileFormat format = soundFileFormat(m->memory.data(), m->memory.size(), m->memory.size());
+        if (format == SoundFileFormat::Midi || format == SoundFileFormat::Module ||
+            format == SoundFileFormat::Chip)
         {
-            MixerMusic_t* own = openDecoded(std::string(), m->memory, args);
+            MixerMusic_t* own = openDecoded(std::string(), m->memory, args, format);
             delete m;
             return own;
         }
+        if (format == SoundFileFormat::Voc)
+        {
+            delete m;
+            refuse(format, "not a music format (it plays as a sound only)");
+            return nullptr;
+        }
+        SDL_ClearError();
         m->music =
             Mix_LoadMUS_RW(SDL_RWFromConstMem(m->memory.data(), static_cast<int>(m->memory.size())), 1);
         if (!m->music)
         {
             delete m;
+            refuse(format, sdlError());
             return nullptr;
         }
         return m;
@@ -717,6 +780,26 @@ private:
         return rw;
     }
 
+    // The sample loader reads WAV, AIFF and VOC itself and gives its reason;
+    // every other format it hands to a music reader and then says only that
+    // the format is unrecognised, so the reason is asked of the stream
+    // loader, which has the same readers (and ours).
+    void refuseSample(const std::string& path, SoundFileFormat format)
+    {
+        if (format == SoundFileFormat::Unknown || format == SoundFileFormat::Wav ||
+            format == SoundFileFormat::Aiff || format == SoundFileFormat::Voc)
+        {
+            refuse(format, sdlError());
+            return;
+        }
+        const std::string said = sdlError();
+        MixerMusic_t* m = loadMUS(path);
+        if (!m)
+            return; // loadMUS has given the reader's reason
+        freeMusic(m);
+        refuse(format, "it plays as music but does not load as a sample (" + said + ")");
+    }
+
     template <class F> void forPublic(int channel, F f)
     {
         if (channel < 0)
@@ -828,7 +911,7 @@ private:
     }
 
     SdlMusic_t* openDecoded(const std::string& path, const std::vector<uint8_t>& file,
-                            const std::string& args)
+                            const std::string& args, SoundFileFormat format)
     {
         int rate = 0;
         {
@@ -840,7 +923,7 @@ private:
             openMusicDecoder(file.data(), file.size(), rate > 0 ? rate : MIX_DEFAULT_FREQUENCY, args, error);
         if (!decoder)
         {
-            SDL_SetError("%s", error.c_str());
+            refuse(format, error);
             return nullptr;
         }
         auto own = std::make_unique<DecodedStream_t>();

@@ -71,6 +71,65 @@ MusicDecoderKind musicDecoderKind(const void* data, size_t size, uint64_t fileSi
     return MusicDecoderKind::None;
 }
 
+SoundFileFormat soundFileFormat(const void* data, size_t size, uint64_t fileSize)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (!p)
+        return SoundFileFormat::Unknown;
+    if (has(p, size, 0, "RIFF") && has(p, size, 8, "WAVE"))
+        return SoundFileFormat::Wav;
+    if (has(p, size, 0, "FORM") && (has(p, size, 8, "AIFF") || has(p, size, 8, "AIFC")))
+        return SoundFileFormat::Aiff;
+    if (has(p, size, 0, "Creative Voice File\x1A"))
+        return SoundFileFormat::Voc;
+    if (has(p, size, 0, "OggS"))
+        return SoundFileFormat::Ogg;
+    if (has(p, size, 0, "fLaC"))
+        return SoundFileFormat::Flac;
+    if (has(p, size, 0, "ID3") || (size >= 2 && p[0] == 0xFF && (p[1] & 0xE0) == 0xE0))
+        return SoundFileFormat::Mp3;
+    switch (musicDecoderKind(data, size, fileSize))
+    {
+    case MusicDecoderKind::Midi:
+        return SoundFileFormat::Midi;
+    case MusicDecoderKind::Module:
+        return SoundFileFormat::Module;
+    case MusicDecoderKind::Chip:
+        return SoundFileFormat::Chip;
+    case MusicDecoderKind::None:
+        break;
+    }
+    return SoundFileFormat::Unknown;
+}
+
+const char* soundFormatName(SoundFileFormat format)
+{
+    switch (format)
+    {
+    case SoundFileFormat::Wav:
+        return "WAV";
+    case SoundFileFormat::Aiff:
+        return "AIFF";
+    case SoundFileFormat::Voc:
+        return "VOC";
+    case SoundFileFormat::Ogg:
+        return "OGG";
+    case SoundFileFormat::Flac:
+        return "FLAC";
+    case SoundFileFormat::Mp3:
+        return "MP3";
+    case SoundFileFormat::Midi:
+        return "MIDI";
+    case SoundFileFormat::Module:
+        return "tracker module";
+    case SoundFileFormat::Chip:
+        return "chip music";
+    case SoundFileFormat::Unknown:
+        break;
+    }
+    return "unknown format";
+}
+
 std::unique_ptr<MusicDecoder> openMusicDecoder(const void* data, size_t size, int rate,
                                                const std::string& args, std::string& error)
 {

@@ -54,6 +54,27 @@ inline MusicDecoderKind musicDecoderKind(const void* data, size_t size)
     return musicDecoderKind(data, size, size);
 }
 
+//! A sound or music file's format as its first bytes tell it, to name the
+//! reader that a refusal comes from
+enum class SoundFileFormat
+{
+    Unknown,
+    Wav,
+    Aiff,
+    Voc,
+    Ogg, // Vorbis or Opus
+    Flac,
+    Mp3,
+    Midi,
+    Module,
+    Chip,
+};
+
+//! The format of a file from its first `size` bytes (a few kilobytes do) of `fileSize` bytes
+SoundFileFormat soundFileFormat(const void* data, size_t size, uint64_t fileSize);
+//! The name a refusal gives the format ("WAV", "VOC", "OGG" ...)
+const char* soundFormatName(SoundFileFormat format);
+
 //! Opens a file in one of the decoders' formats at `rate` frames a second.
 //! `args` is the part of the name after "|": for a chip file its first item
 //! that is a number chooses the song (counted from 0). Null with the reason in

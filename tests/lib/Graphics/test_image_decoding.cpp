@@ -315,6 +315,73 @@ TEST(ImageProbe, JpegFrameFoundAcrossBlocksAndAfterExif)
     EXPECT_FALSE(probe(cut, w, h, err));
 }
 
+// A JPEG is taken whatever segment follows its start of image, and its size
+// comes from its frame header; what has no frame header before its scan, or
+// is no JPEG, is refused.
+TEST_F(Decoding, JpegsOfEveryStartGiveTheirFrameSize)
+{
+    std::vector<uint32_t> flat(16 * 8, 0xFF4080C0u);
+    FIBITMAP* b32 = make32(16, 8, flat);
+    FIBITMAP* b24 = FreeImage_ConvertTo24Bits(b32);
+    const std::vector<uint8_t> jfif = encode(b24, FIF_JPEG);
+    FreeImage_Unload(b24);
+    FreeImage_Unload(b32);
+    ASSERT_GT(jfif.size(), 20u);
+    ASSERT_EQ(jfif[3], 0xE0) << "the library writes its JFIF segment first";
+    const std::vector<uint8_t> tablesFirst = jpegWithoutFirstSegment(jfif);
+    ASSERT_EQ(tablesFirst[3], 0xDB);
+    auto with = [](std::vector<uint8_t> v, std::initializer_list<int> tail)
+    {
+        for (int b : tail)
+            v.push_back(static_cast<uint8_t>(b));
+        return v;
+    };
+    const std::vector<uint8_t> soi = {0xFF, 0xD8};
+
+    struct Case
+    {
+        std::string name;
+        std::vector<uint8_t> data;
+        bool ok;
+    };
+    std::vector<Case> cases = {
+        {"JFIF segment (APP0) first", jfif, true},
+        {"tables (DQT) first", tablesFirst, true},
+        {"Exif segment (APP1) first",
+         jpegWithFirstSegment(jfif, 0xE1, {'E', 'x', 'i', 'f', 0, 0, 0xFF, 0xC0}), true},
+        {"fill bytes before the first segment", with(soi, {0xFF, 0xFF}), true},
+        {"start of image, then its end", with(soi, {0xFF, 0xD9}), false},
+        {"tables, then the scan without a frame",
+         with(soi, {0xFF, 0xDB, 0, 4, 0, 0, 0xFF, 0xDA, 0, 8, 1, 1, 0}), false},
+        {"frame header cut short", with(soi, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00}), false},
+        {"a segment longer than the file", with(soi, {0xFF, 0xE0, 0xFF, 0xF0, 'J', 'F', 'I', 'F', 0}), false},
+        {"no marker after the start", with(soi, {0xFF, 0x00, 0xFF, 0xC0, 0, 17, 8, 0, 8, 0, 16, 3}), false},
+        {"start of image alone", soi, false},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'j', 'p', 'e', 'g'}, false},
+    };
+    cases[3].data.insert(cases[3].data.end(), jfif.begin() + 2, jfif.end());
+    for (const JpegStart& start : jpegOtherStarts())
+        cases.push_back({start.name, jpegWithFirstSegment(jfif, start.marker, start.payload), true});
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint32_t w = 0, h = 0;
+        int err = -1;
+        EXPECT_EQ(probe(c.data, w, h, err), c.ok);
+        EXPECT_EQ(err, c.ok ? 0 : 2);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(w, 16u);
+        EXPECT_EQ(h, 8u);
+        const Files::Data d = view(c.data);
+        FIBITMAP* img = GraphicsHelps::loadImage(d);
+        EXPECT_NE(img, nullptr) << "the decoder takes it too";
+        EXPECT_EQ(img ? FreeImage_GetWidth(img) : 0u, 16u);
+        GraphicsHelps::closeImage(img);
+    }
+}
+
 // A file is first probed by its head alone for a GIF or PNG header, and by
 // the general probe when that finds none; the bytes of a file read whole give
 // the size of the file itself. Files of every known format, cut

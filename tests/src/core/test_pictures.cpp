@@ -336,6 +336,116 @@ TEST_F(Pictures, FailedDecodeWaitsBeforeTheNextTry)
     EXPECT_FALSE(p.l.decodeFailed);
 }
 
+// Pictures whose header passes the probe at registration: one whose data does
+// not decode names its file and the reason at its first draw, once; the
+// bitmaps that painting programs write with the long header and bit fields
+// decode to their pixels.
+TEST_F(Pictures, PicturesThatDoNotDecodeNameTheirFileAndWhy)
+{
+    std::vector<uint32_t> noise(16 * 16);
+    uint32_t seed = 7;
+    for (uint32_t& v : noise)
+        v = (seed = seed * 1103515245u + 12345u) | 0xFF000000u;
+    FIBITMAP* b = make32(16, 16, noise);
+    FIBITMAP* b24 = FreeImage_ConvertTo24Bits(b);
+    FIBITMAP* b8 = FreeImage_ColorQuantize(b24, FIQ_WUQUANT);
+    const std::vector<uint8_t> png = encode(b, FIF_PNG), gif = encode(b8, FIF_GIF),
+                               bmp = encode(b24, FIF_BMP),
+                               qoi = encodeQoi(b, static_cast<FREE_IMAGE_FORMAT>(GraphicsHelps::qoiFormat()));
+    FreeImage_Unload(b8);
+    FreeImage_Unload(b24);
+    FreeImage_Unload(b);
+    auto cut = [](const std::vector<uint8_t>& v, size_t n)
+    { return std::vector<uint8_t>(v.begin(), v.begin() + static_cast<long>(n)); };
+
+    const std::vector<uint32_t> translucent = {0x80FF0000, 0x00000000, 0xFF00FF00, 0x4020A0C0,
+                                               0xFF0000FF, 0xC0FFFFFF, 0x01010101, 0xFF808080};
+    const std::vector<uint32_t> exact565 = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,
+                                            0xFF000000, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFF00};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;                  // null: decodes to `pixels`
+        const std::vector<uint32_t>* pixels; // 4 x 2
+    } cases[] = {
+        {"cut.png", cut(png, png.size() / 2), "PNG: the data is broken or cut short", nullptr},
+        {"cut.gif", cut(gif, gif.size() / 2), "GIF: the data is broken or cut short", nullptr},
+        {"cut.bmp", cut(bmp, bmp.size() / 2), "BMP: its pixel rows are cut short", nullptr},
+        {"cut.qoi", cut(qoi, qoi.size() / 2), "QOI: the data is broken or cut short", nullptr},
+        {"cut-argb.bmp", cut(bitmapV5(4, 2, 32, translucent), 150), "BMP: its pixel rows are cut short",
+         nullptr},
+        {"argb.bmp", bitmapV5(4, 2, 32, translucent), nullptr, &translucent},
+        {"rgb565.bmp", bitmapV5(4, 2, 16, exact565), nullptr, &exact565},
+        {"xrgb.bmp", bitmapV5(4, 2, 32, exact565, false), nullptr, &exact565}, // no alpha mask: opaque
+    };
+
+    TestSupport::LogCapture log(Qel_LogLevel::Info);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StdPicture p;
+        AbstractRender_t::lazyLoadPicture(p, m_dir.write(c.name, std::string(c.bytes.begin(), c.bytes.end())),
+                                          1);
+        ASSERT_TRUE(p.inited) << "the header passes the probe";
+        m_render.uploads = 0;
+        XRender::renderTexture(0.0f, 0.0f, p);
+        XRender::renderTexture(0.0f, 0.0f, p);
+        EXPECT_EQ(p.hasTexture(), c.reason == nullptr);
+        if (c.reason || !p.hasTexture())
+            continue;
+        ASSERT_EQ(m_render.lastW, 4u);
+        ASSERT_EQ(m_render.lastH, 2u);
+        for (uint32_t i = 0; i < 8; i++)
+            EXPECT_EQ(m_render.px(i % 4, i / 4), (*c.pixels)[i]) << "pixel " << i;
+        m_render.unloadTexture(p);
+    }
+
+    const std::string text = log.text();
+    for (const Case& c : cases)
+    {
+        if (!c.reason)
+            continue;
+        const std::string line = "Lazy-decompress has failed: invalid image data:\n" + m_dir.join(c.name) +
+                                 "\nReason: " + c.reason;
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            n++;
+        EXPECT_EQ(n, 1u) << c.name << " is named with its reason once:\n" << text;
+    }
+}
+
+// JPEGs that begin with another segment than JFIF or Exif (as CMYK files,
+// files with a colour profile or a comment do) register with their size and
+// decode at their first draw.
+TEST_F(Pictures, JpegsOfEveryStartRegisterAndDecode)
+{
+    FIBITMAP* b32 = make32(16, 8, fill(16 * 8, 0xFF4080C0u));
+    FIBITMAP* b24 = FreeImage_ConvertTo24Bits(b32);
+    const std::vector<uint8_t> jfif = encode(b24, FIF_JPEG);
+    FreeImage_Unload(b24);
+    FreeImage_Unload(b32);
+
+    TestSupport::LogCapture log(Qel_LogLevel::Info);
+    int n = 0;
+    for (const JpegStart& start : jpegOtherStarts())
+    {
+        SCOPED_TRACE(start.name);
+        const std::vector<uint8_t> bytes = jpegWithFirstSegment(jfif, start.marker, start.payload);
+        const std::string path =
+            m_dir.write("p" + std::to_string(n++) + ".jpg", std::string(bytes.begin(), bytes.end()));
+        StdPicture p;
+        AbstractRender_t::lazyLoadPicture(p, path, 1);
+        ASSERT_TRUE(p.inited);
+        EXPECT_EQ(p.w, 16);
+        EXPECT_EQ(p.h, 8);
+        XRender::renderTexture(0.0f, 0.0f, p);
+        EXPECT_TRUE(p.hasTexture());
+        m_render.unloadTexture(p);
+    }
+    EXPECT_EQ(log.text().find("Error loading of image file"), std::string::npos);
+}
+
 TEST_F(Pictures, ScaleDownModesAndTheHardwareLimit)
 {
     std::vector<uint32_t> blocks(4 * 4);

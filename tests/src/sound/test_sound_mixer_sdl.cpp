@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "chip_fixture.h"
@@ -15,6 +17,7 @@
 #include "sound/mixer/mixer_sdl.h"
 #include "sound/sfx_clips.h"
 #include "sound_fixture.h"
+#include "support/log_capture.h"
 
 using namespace SoundTest;
 
@@ -242,6 +245,164 @@ TEST_F(SoundMixerSdl, ReservedChannelsAreNeverPickedAndTheLastFreeOneRunsOut)
     EXPECT_EQ(mix.playChannelTimedVolume(-1, chunk, -1, -1, 10), -1);
     EXPECT_EQ(mix.playChannelTimedVolume(2, chunk, 0, -1, 10), 2) << "a named reserved channel plays";
     mix.freeChunk(chunk);
+}
+
+// The asset pack's sounds and music loaded through the SDL_mixer layer.
+class SoundFilesOnSdl : public SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        setMixer(nullptr);
+    }
+    void TearDown() override
+    {
+        SoundFixture::TearDown();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+std::vector<uint8_t> bytesOf(std::initializer_list<std::pair<const char*, size_t>> parts)
+{
+    std::vector<uint8_t> v;
+    for (const auto& p : parts)
+        v.insert(v.end(), p.first, p.first + p.second);
+    return v;
+}
+
+void put(std::vector<uint8_t>& v, uint32_t x, int bytes)
+{
+    for (int i = 0; i < bytes; i++)
+        v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+
+// A VOC file of a tone: 8-bit in a sound-data block, or 16-bit in a
+// new-format block whose length counts the samples plus two, as sound
+// converters write it (so the reader runs into the samples for a next block).
+std::vector<uint8_t> vocTone(int bits)
+{
+    std::vector<uint8_t> v = bytesOf({{"Creative Voice File\x1A", 20}});
+    put(v, 0x1A, 2);
+    put(v, 0x010A, 2);
+    put(v, 0x1129, 2);
+    const int n = 4000;
+    if (bits == 8)
+    {
+        v.push_back(1);
+        put(v, n + 2, 3);
+        v.push_back(256 - 1000000 / 8000);
+        v.push_back(0);
+        for (int i = 0; i < n; i++)
+            v.push_back(static_cast<uint8_t>(128 + 60 * std::sin(i * 0.3)));
+    }
+    else
+    {
+        v.push_back(9);
+        put(v, (n + 2) * 2, 3);
+        put(v, 8000, 4);
+        v.push_back(16);
+        v.push_back(1);
+        put(v, 4, 2); // signed 16-bit samples
+        put(v, 0, 4);
+        for (int i = 0; i < n; i++)
+            put(v, static_cast<uint32_t>(static_cast<int16_t>(8000 * std::sin(i * 0.3))), 2);
+    }
+    v.push_back(0);
+    return v;
+}
+
+// A sound or music file that does not load is refused with the reason of the
+// reader of its format, or "unknown format"; never with what another reader
+// tried before said.
+TEST_F(SoundFilesOnSdl, ARefusedFileGivesTheReasonOfItsFormatsReader)
+{
+    std::vector<uint8_t> cutWav;
+    {
+        const std::string whole = tmp.path() + "/whole.wav";
+        writeWav(whole, 0.1);
+        const std::string w = TestSupport::TempDir::read(whole);
+        cutWav.assign(w.begin(), w.begin() + 30); // inside the format chunk
+    }
+    // the first page of a Vorbis stream, its identification packet cut short
+    std::vector<uint8_t> cutOgg = bytesOf({{"OggS\0\x02", 6}});
+    cutOgg.resize(26, 0);
+    cutOgg.insert(cutOgg.end(), {1, 30});
+    const std::vector<uint8_t> id = bytesOf({{"\x01vorbis\0\0\0\0\x01", 12}});
+    cutOgg.insert(cutOgg.end(), id.begin(), id.end());
+    std::vector<uint8_t> noise(4000);
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise)
+        b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::vector<uint8_t> cutMidi = bytesOf({{"MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\x01\0", 22}});
+
+    struct Case
+    {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        bool asSound;
+        const char* soundReason; // null: loads as a sound
+        const char* musicReason; // the start of it
+    } cases[] = {
+        {"tone16.voc", vocTone(16), true, "VOC: the data is broken or cut short",
+         "VOC: not a music format (it plays as a sound only)"},
+        {"tone8.voc", vocTone(8), true, nullptr, "VOC: not a music format (it plays as a sound only)"},
+        {"cut.wav", cutWav, true, "WAV: ", "WAV: "},
+        {"cut.ogg", cutOgg, true, "OGG: ", "OGG: "},
+        // our own reader of the music; SDL_mixer's sample loader takes what it can of it
+        {"cut.mid", cutMidi, false, nullptr, "MIDI: A MIDI chunk runs past the end of the file"},
+        {"noise.bin", noise, true, "unknown format", "unknown format"},
+    };
+    std::string sounds = "[sound-main]\ntotal=" + std::to_string(std::size(cases)) + "\n";
+    std::string music = "[music-main]\ntotal-level=" + std::to_string(std::size(cases)) + "\n";
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        n++;
+        std::ofstream(packFile(std::string("sound/") + c.file), std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(packFile(std::string("music/") + c.file), std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        if (c.asSound)
+            sounds += "[sound-" + std::to_string(n) + "]\nfile=" + c.file + "\n";
+        music += "[level-music-" + std::to_string(n) + "]\nfile=" + c.file + "\n";
+    }
+    writeText(packFile("sounds.ini"), sounds);
+    writeText(packFile("music.ini"), music);
+
+    TestSupport::LogCapture log(Qel_LogLevel::Warning);
+    open();
+    InitSound();
+    std::vector<bool> loaded;
+    for (int i = 1; i <= static_cast<int>(std::size(cases)); i++)
+    {
+        loaded.push_back(sound.count(i) != 0);
+        PlayMusic("music" + std::to_string(i), 0);
+    }
+    Audio::StopMusic();
+    QuitSondrel();
+    const std::string text = log.text();
+
+    n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        n++;
+        EXPECT_EQ(loaded[static_cast<size_t>(n - 1)], c.asSound && !c.soundReason);
+        if (c.soundReason)
+        {
+            const std::string line = "ERROR: SFX '" + packFile(std::string("sound/") + c.file) +
+                                     "' loading error: " + c.soundReason;
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        }
+        const std::string line =
+            "Music '" + packFile(std::string("music/") + c.file) + "' opening error: " + c.musicReason;
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_EQ(text.find("ModPlug"), std::string::npos) << text;
 }
 
 // The disk driver writes the mixed output to a file as fast as it can. The
