@@ -475,8 +475,7 @@ void AbstractRender_t::lazyLoad(StdPicture& target)
     {
         mask = GraphicsHelps::loadMask(target.l.rawMask, target.l.maskIsRgba);
         if (!mask)
-            pLogWarning("lazyLoad: failed to load mask image for texture at address %p [%s]",
-                        static_cast<void*>(&target), "");
+            pLogWarning("lazyLoad: failed to load the mask image of %s", file);
         else
         {
             const bool bitmask = GraphicsHelps::validateBitmaskRequired(image, mask);
