@@ -67,26 +67,31 @@ private:
     bool m_failed = false;
 };
 
+bool keepLargeCoins()
+{
+    return (FileFormats::GetRuvo64LvlFlags() & 1) != 0;
+}
+
+// The most coins a block is stored with.
+int64_t maxStoredCoins()
+{
+    return keepLargeCoins() ? 1000 : 99;
+}
+
 // Coins are stored as their count, NPC types as the type plus 1000; the reader
 // reads values above 1000 as NPC types, so more than 1000 coins cannot be
 // stored and are written as 1000.
 int64_t encodeBlockContents(int32_t contents, unsigned int V)
 {
-    const bool keepLargeCoins = (FileFormats::GetRuvo64LvlFlags() & 1) != 0;
     const int64_t c = contents;
     if (c < 0)
-    {
-        const int64_t coins = -c;
-        if (keepLargeCoins)
-            return std::min<int64_t>(coins, 1000);
-        return coins <= 99 ? coins : 99;
-    }
+        return std::min<int64_t>(-c, maxStoredCoins());
     if (c == 0)
         return 0;
     const int64_t value = std::min<int64_t>(c + 1000, kInt32Max);
     // The old encoding of a few NPC types is only written when the reader
     // converts it back; with bit 0 set it would read back as coins.
-    if (V <= 17 && !keepLargeCoins)
+    if (V <= 17 && !keepLargeCoins())
         return Ruvo64::oldBlockContentsCode(value);
     return value;
 }
@@ -151,6 +156,20 @@ void writeBgo(ValueWriter& w, const LevelBGO& g, unsigned int V)
         w.put(Ruvo64::WriteStr(g.layer));
 }
 
+bool holdsContents(uint64_t type)
+{
+    return type == 91 || type == 96 || type == 283 || type == 284;
+}
+
+// Whether the NPC's special value has a place after its type.
+bool specialDataWritten(const LevelNPC& n, unsigned int V)
+{
+    const uint64_t type = n.id;
+    if (holdsContents(type))
+        return type == 91 && n.contents == 288;
+    return Ruvo64::isSpecialValueType(type) || (type == 28 && V >= 31) || (type == 76 && V >= 15);
+}
+
 void writeNpc(ValueWriter& w, const LevelNPC& n, unsigned int V)
 {
     w.put(signedValue(n.x));
@@ -160,17 +179,10 @@ void writeNpc(ValueWriter& w, const LevelNPC& n, unsigned int V)
 
     // Written at every version: the reader reads these values at every version,
     // so leaving them out below version 10 would shift all values after them.
-    const uint64_t type = n.id;
-    if (type == 91 || type == 96 || type == 283 || type == 284)
-    {
+    if (holdsContents(n.id))
         w.put(signedValue(n.contents));
-        if (type == 91 && n.contents == 288)
-            w.put(signedValue(n.special_data));
-    }
-    else if (Ruvo64::isSpecialValueType(type) || (type == 28 && V >= 31) || (type == 76 && V >= 15))
-    {
+    if (specialDataWritten(n, V))
         w.put(signedValue(n.special_data));
-    }
 
     if (V >= 3)
     {
@@ -275,6 +287,10 @@ bool layerIsWritable(const LevelLayer& layer)
     return !name.empty() && name != "next";
 }
 
+// The rows of an event's layers to hide, show and toggle (the reader's last
+// row stays empty).
+constexpr size_t kEventLayerRows = 20;
+
 const std::string& elementAt(const std::vector<std::string>& list, size_t i)
 {
     static const std::string s_empty;
@@ -291,7 +307,7 @@ void writeEvent(ValueWriter& w, const LevelRuvo64Event& e, unsigned int V)
     if (V >= 18)
         w.put(unsignedValue(e.end_game));
 
-    for (size_t j = 0; j < 20; ++j)
+    for (size_t j = 0; j < kEventLayerRows; ++j)
     {
         w.put(Ruvo64::WriteStr(elementAt(e.layers_hide, j)));
         w.put(Ruvo64::WriteStr(elementAt(e.layers_show, j)));
@@ -464,6 +480,111 @@ bool WriteRuvo64LvlFileF(const std::string& path, LevelData& data, unsigned int 
     // The file is replaced only once the whole text is written.
     return SaveTextFileReporting(path, text, true, data.meta.error_message, "Fail to open file for write",
                                  "Fail to write file");
+}
+
+} // namespace FileFormats
+
+namespace
+{
+
+// Counts the elements of `list` for which `has` holds.
+template <class List, class Has> size_t countOf(const List& list, Has has)
+{
+    size_t n = 0;
+    for (const auto& element : list)
+    {
+        if (has(element))
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+namespace FileFormats
+{
+
+std::vector<Ruvo64LvlLossCount> Ruvo64LvlLosses(const LevelData& data)
+{
+    constexpr unsigned int V = 64;
+    size_t counts[static_cast<int>(Ruvo64LvlLoss::Count)] = {};
+    const auto add = [&counts](Ruvo64LvlLoss kind, size_t n) { counts[static_cast<int>(kind)] += n; };
+
+    add(Ruvo64LvlLoss::LevelSettings, data.custom_params.empty() ? 0 : 1);
+    const bool headerLink = !data.header_level_file.empty() || data.header_level_warp != 0;
+    add(Ruvo64LvlLoss::HeaderEntries, (headerLink ? 1 : 0) + data.name_overrides.size() +
+                                          data.music_files.size() + data.music_overrides.size());
+    add(Ruvo64LvlLoss::Variables, data.variables.size());
+    add(Ruvo64LvlLoss::Arrays, data.arrays.size());
+    add(Ruvo64LvlLoss::Scripts, data.scripts.size());
+    add(Ruvo64LvlLoss::ItemSetups, data.custom_items_k7r.size());
+    add(Ruvo64LvlLoss::UnknownLines, data.junk_lines.size());
+
+    add(Ruvo64LvlLoss::SectionVerticalWrap,
+        countOf(data.sections, [](const LevelSection& s) { return s.wrap_v; }));
+    add(Ruvo64LvlLoss::SectionSettings,
+        countOf(data.sections, [](const LevelSection& s) { return !s.custom_params.empty(); }));
+
+    // only the first point of each player is written
+    for (uint32_t player = 1; player <= 2; ++player)
+    {
+        const auto it = std::find_if(data.start_points.begin(), data.start_points.end(),
+                                     [player](const PlayerPoint& p) { return p.id == player; });
+        if (it != data.start_points.end() && it->direction != 1)
+            add(Ruvo64LvlLoss::StartDirection, 1);
+    }
+
+    add(Ruvo64LvlLoss::BlockSettings, countOf(data.blocks, [](const LevelBlock& b)
+                                              { return b.special_data != 0 || b.special_data2 != 0; }));
+    const int64_t maxCoins = maxStoredCoins();
+    add(Ruvo64LvlLoss::BlockCoins,
+        countOf(data.blocks, [maxCoins](const LevelBlock& b)
+                { return b.contents < 0 && -static_cast<int64_t>(b.contents) > maxCoins; }));
+
+    add(Ruvo64LvlLoss::BgoSortLayer,
+        countOf(data.bgo, [](const LevelBGO& g) { return g.z_mode != 0 || g.z_offset != 0.0; }));
+
+    add(Ruvo64LvlLoss::NpcSettings,
+        countOf(data.npc, [](const LevelNPC& n)
+                { return (n.special_data != 0 && !specialDataWritten(n, V)) || n.special_data2 != 0; }));
+
+    for (const LevelDoor& d : data.doors)
+    {
+        if (!warpIsWritten(d))
+            continue;
+        add(Ruvo64LvlLoss::WarpTransition, d.transition_effect != 0 ? 1 : 0);
+        add(Ruvo64LvlLoss::WarpStarMessage, d.stars_message.empty() ? 0 : 1);
+        add(Ruvo64LvlLoss::WarpHiddenStarCount, d.hide_star_count ? 1 : 0);
+        add(Ruvo64LvlLoss::WarpNoEntryScene, d.hide_start_scene ? 1 : 0);
+        add(Ruvo64LvlLoss::WarpTwoWay, d.two_way ? 1 : 0);
+        add(Ruvo64LvlLoss::WarpCannonExit, d.cannon_exit ? 1 : 0);
+        add(Ruvo64LvlLoss::WarpNeedFloor, d.need_floor ? 1 : 0);
+        add(Ruvo64LvlLoss::WarpEvents, d.event_enter.empty() && d.event_exit.empty() ? 0 : 1);
+    }
+
+    for (const LevelRuvo64Event& e : data.events)
+    {
+        if (storedName(e.name).empty())
+            continue;
+        const bool manyLayers = e.layers_hide.size() > kEventLayerRows ||
+                                e.layers_show.size() > kEventLayerRows ||
+                                e.layers_toggle.size() > kEventLayerRows;
+        add(Ruvo64LvlLoss::EventManyLayers, manyLayers ? 1 : 0);
+        const bool musicFile = std::any_of(e.sets.begin(), e.sets.end(),
+                                           [](const LevelEvent_Sets& s) { return !s.music_file.empty(); });
+        add(Ruvo64LvlLoss::EventSectionMusicFile, musicFile ? 1 : 0);
+        const bool autoscroll =
+            std::any_of(e.sets.begin(), e.sets.end(), [](const LevelEvent_Sets& s) { return s.autoscroll; });
+        add(Ruvo64LvlLoss::EventSectionAutoscroll, autoscroll ? 1 : 0);
+    }
+
+    std::vector<Ruvo64LvlLossCount> out;
+    for (int k = 0; k < static_cast<int>(Ruvo64LvlLoss::Count); ++k)
+    {
+        if (counts[k] != 0)
+            out.push_back(Ruvo64LvlLossCount{static_cast<Ruvo64LvlLoss>(k), counts[k]});
+    }
+    return out;
 }
 
 } // namespace FileFormats

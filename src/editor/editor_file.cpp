@@ -20,6 +20,7 @@
 #include "editor/editor_save.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
+#include "fontman/font_manager.h"
 #include "fontman/utf8.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
@@ -31,6 +32,7 @@
 #include "main/game_flow/episode_select.h"
 #include "main/level_file/level_load.h"
 #include "main/world_file/world_load.h"
+#include "ruvo64_level.h"
 #include "save_atomic_file.h"
 
 using CallMode = EditorScreen::CallMode;
@@ -86,6 +88,86 @@ struct PendingFormat_t
     int formatWorld = 0;
 };
 PendingFormat_t s_pendingFormat;
+
+// What the legacy format cannot keep of the level, taken when its conversion
+// is asked for; empty for a world map.
+std::vector<FileFormats::Ruvo64LvlLossCount> s_legacyLosses;
+
+// the line of each kind, in the order of FileFormats::Ruvo64LvlLoss
+std::string EditorStrings_t::*const c_lossTexts[] = {
+    &EditorStrings_t::file_convert_lost_levelSettings,
+    &EditorStrings_t::file_convert_lost_headerEntries,
+    &EditorStrings_t::file_convert_lost_variables,
+    &EditorStrings_t::file_convert_lost_arrays,
+    &EditorStrings_t::file_convert_lost_scripts,
+    &EditorStrings_t::file_convert_lost_itemSetups,
+    &EditorStrings_t::file_convert_lost_unknownLines,
+    &EditorStrings_t::file_convert_lost_sectionVerticalWrap,
+    &EditorStrings_t::file_convert_lost_sectionSettings,
+    &EditorStrings_t::file_convert_lost_startDirection,
+    &EditorStrings_t::file_convert_lost_blockSettings,
+    &EditorStrings_t::file_convert_lost_blockCoins,
+    &EditorStrings_t::file_convert_lost_bgoSortLayer,
+    &EditorStrings_t::file_convert_lost_npcSettings,
+    &EditorStrings_t::file_convert_lost_warpTransition,
+    &EditorStrings_t::file_convert_lost_warpStarMessage,
+    &EditorStrings_t::file_convert_lost_warpHiddenStarCount,
+    &EditorStrings_t::file_convert_lost_warpNoEntryScene,
+    &EditorStrings_t::file_convert_lost_warpTwoWay,
+    &EditorStrings_t::file_convert_lost_warpCannonExit,
+    &EditorStrings_t::file_convert_lost_warpNeedFloor,
+    &EditorStrings_t::file_convert_lost_warpEvents,
+    &EditorStrings_t::file_convert_lost_eventManyLayers,
+    &EditorStrings_t::file_convert_lost_eventMusicFile,
+    &EditorStrings_t::file_convert_lost_eventAutoscroll,
+};
+static_assert(sizeof(c_lossTexts) / sizeof(c_lossTexts[0]) ==
+                  static_cast<size_t>(FileFormats::Ruvo64LvlLoss::Count),
+              "a line for every kind of loss");
+
+// the lost kinds are listed below the description (which takes up to four
+// lines), in legacy font 5 (font 4 where the pack has no font 5), and end
+// above the conversion's options
+constexpr int c_lossesTop = 170;
+constexpr int c_lossesBottom = 380;
+constexpr int c_lossesFont = 5;
+constexpr int c_lossesFallbackFont = 4;
+
+// Lists what the conversion would lose from `y` down: a heading and a line per
+// kind, the last line counting the kinds that do not fit.
+void printLosses(CallMode mode, int y)
+{
+    const EditorStrings_t& t = g_editorStrings;
+    if (s_legacyLosses.empty())
+        return;
+    const int legacyFont =
+        FontManager::fontIdFromRuvoFont(c_lossesFont) >= 0 ? c_lossesFont : c_lossesFallbackFont;
+    const int font = FontManager::fontIdFromRuvoFont(legacyFont);
+    const uint32_t size = static_cast<uint32_t>(FontManager::fontSizeFromRuvoFont(legacyFont));
+    const auto print = [mode, font, size](const std::string& text, int x, int at)
+    {
+        return FontManager_printTextOptiPxR(mode, text, x, at, static_cast<size_t>(626 - x), font, QzColor(),
+                                            size)
+            .h;
+    };
+
+    y += print(t.file_convert_lost_header, 20, y) + 4;
+    int lineHeight = 0;
+    const size_t n = s_legacyLosses.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        // room for this line and one more, or it is the last
+        if (i + 1 < n && lineHeight > 0 && y + 2 * lineHeight > c_lossesBottom)
+        {
+            print(Strings::fillPositional(t.file_convert_lost_more, {std::to_string(n - i)}), 40, y);
+            return;
+        }
+        const FileFormats::Ruvo64LvlLossCount& loss = s_legacyLosses[i];
+        const std::string& text = t.*c_lossTexts[static_cast<size_t>(loss.kind)];
+        lineHeight = print(Strings::fillPositional(text, {std::to_string(loss.count)}), 40, y);
+        y += lineHeight + 2;
+    }
+}
 
 std::string lower(std::string s)
 {
@@ -787,7 +869,10 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
                     Strings::fillPositional(t.file_confirmConvertFormatTo,
                                             {target != 0 ? t.file_formatLegacy : t.file_formatModern}),
                     3, 10, 50);
-        FontManager_printTextOptiPxR(mode, t.file_convert_descNew, 20, 90, 606, 4, QzColor(), 14);
+        const EditorTextSize_t desc =
+            FontManager_printTextOptiPxR(mode, t.file_convert_descNew, 20, 90, 606, 4, QzColor(), 14);
+        if (target != 0)
+            printLosses(mode, std::max(c_lossesTop, 90 + desc.h + 16));
         SuperPrintR(mode, t.file_optionProceedWithConversion, 3, 60, 390);
         if (icon(*this, mode, 24, 384, IconConfirm))
         {
@@ -816,6 +901,9 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
                          t.file_formatLegacy.c_str()) &&
             FileFormat != 1)
         {
+            s_legacyLosses.clear();
+            if (!WorldEditor)
+                s_legacyLosses = LevelLegacyLosses();
             screen = 28;
             page = 1;
             return;

@@ -15,6 +15,7 @@
 #include "editor/editor_pickers.h"
 #include "editor/editor_small.h"
 #include "file_formats_dispatch.h"
+#include "ruvo64_level.h"
 #include "fontman/utf8.h"
 #include "gameplay/modal.h"
 #include "gameplay/sound.h"
@@ -568,12 +569,11 @@ const std::string& lastSaveErrorLogged()
     return s_lastSaveErrorLogged;
 }
 
-void BuildLevelData(LevelData& data)
+namespace
 {
-    FileFormats::CreateLevelData(data);
-    // what the arrays do not hold comes from the opened file
-    applyLevelCarry(data);
-    reorderLevel();
+// The record of the level in the arrays' present order.
+void fillLevelData(LevelData& data)
+{
     data.title = LevelName;
     data.meta.config_pack_id = "Veltrane";
     data.meta.engine_feature_level = g_gameInfo.featureLevelSupported;
@@ -586,6 +586,25 @@ void BuildLevelData(LevelData& data)
     saveWater(data);
     saveLayers(data);
     saveEvents(data);
+}
+} // namespace
+
+void BuildLevelData(LevelData& data)
+{
+    FileFormats::CreateLevelData(data);
+    // what the arrays do not hold comes from the opened file
+    applyLevelCarry(data);
+    reorderLevel();
+    fillLevelData(data);
+}
+
+std::vector<FileFormats::Ruvo64LvlLossCount> LevelLegacyLosses()
+{
+    LevelData data;
+    FileFormats::CreateLevelData(data);
+    applyLevelCarry(data);
+    fillLevelData(data);
+    return FileFormats::Ruvo64LvlLosses(data);
 }
 
 bool SaveLevel(const std::string& path, int format, int version)

@@ -2,13 +2,21 @@
 // Writing the level and world map the editor holds, in any of the formats.
 
 #include <string>
+#include <vector>
 
 struct LevelData;
 struct WorldData;
+namespace FileFormats
+{
+struct Ruvo64LvlLossCount;
+}
 
 // Puts the live NPCs, blocks and backgrounds into their stored order and
 // builds the record of the level (shared by the save and its tests).
 void BuildLevelData(LevelData& data);
+// What a save of the live level in the legacy format would leave out, by kind
+// (the arrays keep their order; ruvo64_level.h has the record).
+std::vector<FileFormats::Ruvo64LvlLossCount> LevelLegacyLosses();
 // Writes the live level; true when the file was written. A failure plays the
 // refusal sound and logs what could not be written and why; the previous file
 // is kept.

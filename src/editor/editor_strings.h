@@ -220,6 +220,36 @@ struct EditorStrings_t
     std::string file_commandSave;
     std::string file_commandSaveAs;
     std::string file_convert_descNew;
+    // what the legacy format cannot keep: a heading, one line per kind of
+    // FileFormats::Ruvo64LvlLoss in its order ({0} the count), and the line
+    // for the kinds left unlisted ({0} their number)
+    std::string file_convert_lost_header;
+    std::string file_convert_lost_levelSettings;
+    std::string file_convert_lost_headerEntries;
+    std::string file_convert_lost_variables;
+    std::string file_convert_lost_arrays;
+    std::string file_convert_lost_scripts;
+    std::string file_convert_lost_itemSetups;
+    std::string file_convert_lost_unknownLines;
+    std::string file_convert_lost_sectionVerticalWrap;
+    std::string file_convert_lost_sectionSettings;
+    std::string file_convert_lost_startDirection;
+    std::string file_convert_lost_blockSettings;
+    std::string file_convert_lost_blockCoins;
+    std::string file_convert_lost_bgoSortLayer;
+    std::string file_convert_lost_npcSettings;
+    std::string file_convert_lost_warpTransition;
+    std::string file_convert_lost_warpStarMessage;
+    std::string file_convert_lost_warpHiddenStarCount;
+    std::string file_convert_lost_warpNoEntryScene;
+    std::string file_convert_lost_warpTwoWay;
+    std::string file_convert_lost_warpCannonExit;
+    std::string file_convert_lost_warpNeedFloor;
+    std::string file_convert_lost_warpEvents;
+    std::string file_convert_lost_eventManyLayers;
+    std::string file_convert_lost_eventMusicFile;
+    std::string file_convert_lost_eventAutoscroll;
+    std::string file_convert_lost_more;
     std::string browser_newFile;
     std::string browser_saveFile;
     std::string browser_openFile;

@@ -288,6 +288,10 @@ bool DeleteLayer(uint8_t L, bool killObjects)
     if (L == LAYER_NONE || L == 0 || L >= numLayers)
         return false;
 
+    // Objects kept on the default layer show or hide with it, as the saved
+    // file and play show them.
+    const bool shownAs = Layer[0].Hidden;
+
     // Members still in the layer's own tables go back to the main ones first.
     treeBlockJoinLayer(L);
     treeBackgroundJoinLayer(L);
@@ -304,6 +308,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         else
         {
             NPC[i].Layer = 0;
+            NPC[i].Hidden = shownAs;
             syncLayers_NPC(i);
         }
     }
@@ -317,6 +322,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         if (Block[i].Layer == L)
         {
             Block[i].Layer = 0;
+            Block[i].Hidden = shownAs;
             syncLayersTrees_Block(i);
         }
     }
@@ -330,6 +336,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         else
         {
             Warp[i].Layer = 0;
+            Warp[i].Hidden = shownAs;
             syncLayers_Warp(i);
         }
     }
@@ -344,6 +351,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         else
         {
             Background[i].Layer = 0;
+            Background[i].Hidden = shownAs;
             syncLayers_BGO(i);
         }
     }
@@ -357,6 +365,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         else
         {
             Water[i].Layer = 0;
+            Water[i].Hidden = shownAs;
             syncLayers_Water(i);
         }
     }

@@ -1207,3 +1207,198 @@ TEST(Ruvo64LevelSave, FullDiskDuringASaveKeepsTheOldFile)
     EXPECT_EQ(TestSupport::TempDir::read(path), old);
     EXPECT_EQ(tmp.list("save"), std::vector<std::string>{"level.lvl"}); // no temporary file left
 }
+
+// ---------------------------------------------------------------------------
+// What a legacy file cannot keep
+
+namespace
+{
+
+using Loss = FileFormats::Ruvo64LvlLoss;
+
+struct LossCase
+{
+    const char* name;
+    void (*add)(LevelData&);
+    Loss kind;
+    size_t count;
+    // the level read back from a legacy file of it no longer holds it
+    bool (*gone)(const LevelData&);
+};
+
+const LossCase kLossCases[] = {
+    {"the level's custom settings", [](LevelData& d) { d.custom_params = "{\"rain\":true}"; },
+     Loss::LevelSettings, 1, [](const LevelData& r) { return r.custom_params.empty(); }},
+    {"header entries",
+     [](LevelData& d)
+     {
+         d.header_level_file = "next.lvlx";
+         d.header_level_warp = 2;
+         d.name_overrides = {"Hero"};
+         d.music_files = {"a.ogg", "b.ogg"};
+     },
+     Loss::HeaderEntries, 4,
+     [](const LevelData& r)
+     { return r.header_level_file.empty() && r.name_overrides.empty() && r.music_files.empty(); }},
+    {"variables",
+     [](LevelData& d) {
+         d.variables = {LevelVariable{"a", "1", false}, LevelVariable{"b", "2", true}};
+     },
+     Loss::Variables, 2, [](const LevelData& r) { return r.variables.empty(); }},
+    {"arrays", [](LevelData& d) { d.arrays = {LevelArray{"list"}}; }, Loss::Arrays, 1,
+     [](const LevelData& r) { return r.arrays.empty(); }},
+    {"scripts",
+     [](LevelData& d) {
+         d.scripts = {LevelScript{"main", "x = 1", 0}};
+     },
+     Loss::Scripts, 1, [](const LevelData& r) { return r.scripts.empty(); }},
+    {"item set-ups",
+     [](LevelData& d)
+     {
+         LevelItemSetupK7R s;
+         s.type = LevelItemSetupK7R::ITEM_NPC;
+         s.id = 5;
+         d.custom_items_k7r = {s};
+     },
+     Loss::ItemSetups, 1, [](const LevelData& r) { return r.custom_items_k7r.empty(); }},
+    {"unknown lines",
+     [](LevelData& d) {
+         d.junk_lines = {"WHATEVER", "X:1;"};
+     },
+     Loss::UnknownLines, 2, [](const LevelData& r) { return r.junk_lines.empty(); }},
+    {"vertical wrap",
+     [](LevelData& d)
+     {
+         d.sections[0].wrap_v = true;
+         d.sections[2].wrap_v = true;
+     },
+     Loss::SectionVerticalWrap, 2,
+     [](const LevelData& r)
+     {
+         return std::none_of(r.sections.begin(), r.sections.end(),
+                             [](const LevelSection& s) { return s.wrap_v; });
+     }},
+    {"section settings", [](LevelData& d) { d.sections[1].custom_params = "{\"fog\":1}"; },
+     Loss::SectionSettings, 1, [](const LevelData& r) { return r.sections[1].custom_params.empty(); }},
+    {"start direction", [](LevelData& d) { d.start_points[0].direction = -1; }, Loss::StartDirection, 1,
+     [](const LevelData& r) { return r.start_points[0].direction == 1; }},
+    {"breakable brick", [](LevelData& d) { d.blocks[0].special_data = 1; }, Loss::BlockSettings, 1,
+     [](const LevelData& r) { return r.blocks[0].special_data == 0; }},
+    {"many coins", [](LevelData& d) { d.blocks[1].contents = -1500; }, Loss::BlockCoins, 1,
+     [](const LevelData& r) { return r.blocks[1].contents == -1000; }},
+    {"sort layer and offset",
+     [](LevelData& d)
+     {
+         d.bgo[0].z_offset = 2;
+         d.bgo[0].z_mode = 1;
+     },
+     Loss::BgoSortLayer, 1,
+     [](const LevelData& r) { return r.bgo[0].z_offset == 0 && r.bgo[0].z_mode == 0; }},
+    {"NPC variant",
+     [](LevelData& d)
+     {
+         // a star's variant: the format stores no value for its type
+         LevelNPC n = d.npc[1];
+         n.id = 97;
+         n.special_data = 2;
+         d.npc.push_back(n);
+     },
+     Loss::NpcSettings, 1, [](const LevelData& r) { return r.npc.back().special_data == 0; }},
+    {"transition effect", [](LevelData& d) { d.doors[0].transition_effect = 2; }, Loss::WarpTransition, 1,
+     [](const LevelData& r) { return r.doors[0].transition_effect == 0; }},
+    {"star message", [](LevelData& d) { d.doors[0].stars_message = "Come back with {0}"; },
+     Loss::WarpStarMessage, 1, [](const LevelData& r) { return r.doors[0].stars_message.empty(); }},
+    {"hidden star count", [](LevelData& d) { d.doors[0].hide_star_count = true; }, Loss::WarpHiddenStarCount,
+     1, [](const LevelData& r) { return !r.doors[0].hide_star_count; }},
+    {"no entry scene", [](LevelData& d) { d.doors[0].hide_start_scene = true; }, Loss::WarpNoEntryScene, 1,
+     [](const LevelData& r) { return !r.doors[0].hide_start_scene; }},
+    {"two-way", [](LevelData& d) { d.doors[0].two_way = true; }, Loss::WarpTwoWay, 1,
+     [](const LevelData& r) { return !r.doors[0].two_way; }},
+    {"cannon exit",
+     [](LevelData& d)
+     {
+         d.doors[0].cannon_exit = true;
+         d.doors[0].cannon_exit_speed = 20;
+     },
+     Loss::WarpCannonExit, 1, [](const LevelData& r) { return !r.doors[0].cannon_exit; }},
+    {"need floor", [](LevelData& d) { d.doors[0].need_floor = true; }, Loss::WarpNeedFloor, 1,
+     [](const LevelData& r) { return !r.doors[0].need_floor; }},
+    {"warp events", [](LevelData& d) { d.doors[0].event_exit = "Custom"; }, Loss::WarpEvents, 1,
+     [](const LevelData& r) { return r.doors[0].event_enter.empty() && r.doors[0].event_exit.empty(); }},
+    {"more than 20 layers",
+     [](LevelData& d)
+     {
+         for (int i = 0; i < 21; ++i)
+             d.events[1].layers_toggle.push_back("Layer " + std::to_string(i));
+     },
+     Loss::EventManyLayers, 1, [](const LevelData& r) { return r.events[1].layers_toggle.size() <= 20; }},
+    {"event music file", [](LevelData& d) { d.events[0].sets[4].music_file = "boss.ogg"; },
+     Loss::EventSectionMusicFile, 1,
+     [](const LevelData& r) { return r.events[0].sets[4].music_file.empty(); }},
+    {"section autoscroll",
+     [](LevelData& d)
+     {
+         d.events[1].sets[3].autoscroll = true;
+         d.events[1].sets[3].autoscroll_x = 1.5f;
+     },
+     Loss::EventSectionAutoscroll, 1, [](const LevelData& r) { return !r.events[1].sets[3].autoscroll; }},
+};
+
+std::vector<std::pair<Loss, size_t>> lossesOf(const LevelData& d)
+{
+    std::vector<std::pair<Loss, size_t>> out;
+    for (const FileFormats::Ruvo64LvlLossCount& l : FileFormats::Ruvo64LvlLosses(d))
+        out.emplace_back(l.kind, l.count);
+    return out;
+}
+
+} // namespace
+
+TEST(Ruvo64LevelLosses, EachKindIsCountedAndIsWhatALegacyFileLoses)
+{
+    FileFormats::SetRuvo64LvlFlags(1);
+    const ReadResult base = readLevel(level64());
+    ASSERT_TRUE(base.ok);
+    // all a legacy file holds, it keeps
+    EXPECT_TRUE(lossesOf(base.level).empty());
+    static_assert(sizeof(kLossCases) / sizeof(kLossCases[0]) == static_cast<size_t>(Loss::Count),
+                  "a case for every kind");
+
+    LevelData all = base.level;
+    for (const LossCase& c : kLossCases)
+    {
+        SCOPED_TRACE(c.name);
+        LevelData d = base.level;
+        c.add(d);
+        c.add(all);
+        EXPECT_EQ(lossesOf(d), (std::vector<std::pair<Loss, size_t>>{{c.kind, c.count}}));
+
+        const ReadResult back = readLevel(writeLevel(d, 64));
+        ASSERT_TRUE(back.ok) << back.level.meta.error_message;
+        EXPECT_TRUE(c.gone(back.level)) << "the legacy file kept it";
+    }
+
+    // every kind at once, in the order of the kinds
+    const auto losses = lossesOf(all);
+    ASSERT_EQ(losses.size(), static_cast<size_t>(Loss::Count));
+    for (size_t k = 0; k < losses.size(); ++k)
+        EXPECT_EQ(losses[k].first, static_cast<Loss>(k));
+}
+
+TEST(Ruvo64LevelLosses, TheCoinLimitFollowsTheWritersFlag)
+{
+    const ReadResult base = readLevel(level64());
+    ASSERT_TRUE(base.ok);
+    LevelData d = base.level;
+    d.blocks[1].contents = -150;
+    for (const int32_t flags : {0, 1})
+    {
+        SCOPED_TRACE(flags);
+        FileFormats::SetRuvo64LvlFlags(flags);
+        const bool lost = flags == 0;
+        EXPECT_EQ(lossesOf(d).size(), lost ? 1u : 0u);
+        const ReadResult back = readLevel(writeLevel(d, 64));
+        EXPECT_EQ(back.level.blocks[1].contents == -150, !lost);
+    }
+    FileFormats::SetRuvo64LvlFlags(1);
+}

@@ -57,8 +57,9 @@ void testRunResetForTesting();
 // A level (or world) of the test run could not be opened: the program's
 // exit status is then 1, not the 0 of a test run that ended normally.
 bool testRunLoadFailed();
-// The test run ends without its level (the external editor has gone) or
-// without its world (it did not open).
+// The test run ends without its level (the external editor's did not come,
+// was refused or did not read, or the editor has gone) or without its world
+// (it did not open).
 void setTestRunLoadFailed();
 
 // Leaving the editor: both screens fade to black (at once with fades off)

@@ -42,6 +42,8 @@ template <class F> bool showUnlessPeerGone(F show)
     return !IntProc::peerGone();
 }
 
+// The level did not come or was refused: the user is told why and the run
+// ends as a failed one, as for a level file that cannot be opened.
 void failWithMessage(const std::string& text)
 {
     MessageText = text;
@@ -54,6 +56,7 @@ void failWithMessage(const std::string& text)
         endForGonePeer();
         return;
     }
+    setTestRunLoadFailed();
     GameIsActive = false;
 }
 } // namespace
@@ -95,6 +98,8 @@ bool openLevelFromEditorChannel()
             endForGonePeer();
             return false;
         }
+        // however the level came, one that does not open fails the run
+        setTestRunLoadFailed();
         GameIsActive = false;
         return false;
     }

@@ -6,7 +6,8 @@
 // game was closed while waiting, or the editor did not answer (shown in a
 // message box), sent a level over the channel's limit (the reason shown) or
 // one that does not read (reported as a load failure); the game is then being
-// closed. When the editor's end of the channel closes while it waits, or while
-// one of those messages shows, no one is left to answer: the run ends at once
-// as a failed one (exit status 1).
+// closed and the run has failed (exit status 1), as with a level file that
+// does not open. When the editor's end of the channel closes while it waits,
+// or while one of those messages shows, no one is left to answer: the run ends
+// at once, failed as well.
 bool openLevelFromEditorChannel();

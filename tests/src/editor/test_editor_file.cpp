@@ -19,6 +19,8 @@
 #include "editor/editor_save.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
+#include "fontman/font_engine_base.h"
+#include "fontman/font_manager.h"
 #include "graphics/screens/screens.h"
 #include "globals/folder_lists.h"
 #include "main/game_flow/episode_select.h"
@@ -26,6 +28,7 @@
 #include "main/language/language.h"
 #include "main/translate/translate.h"
 #include "main/world_file/world_load.h"
+#include "lvlx_file.h"
 #include "save_atomic_file.h"
 #include "support/null_platform.h"
 #include "support/read_only_folder.h"
@@ -68,12 +71,37 @@ constexpr int c_saveThen[] = {24, 104};
 constexpr int c_without[] = {24, 144};
 constexpr int c_cancel[] = {24, 184};
 constexpr int c_proceed[] = {24, 384};
+constexpr int c_cancelConversion[] = {24, 424};
 // browser
 constexpr int c_close[] = {604, 44};
 constexpr int c_next[] = {564, 44};
 constexpr int c_firstEntry[] = {14, 84};
 constexpr int c_yes[] = {14, 104};
 constexpr int c_no[] = {14, 144};
+
+// Prints nothing and keeps every line of text the screen shows, in order
+// (measuring prints have no opacity), as 8 by 16 pixel letters.
+class ShownTexts : public BaseFontEngine
+{
+public:
+    std::vector<std::string> lines;
+
+    Qel_Size glyphSize(const char*, size_t, uint32_t, uint32_t) override { return Qel_Size{8, 16}; }
+    Qel_Size printText(const char* text, size_t len, int32_t, int32_t, QzColor color, uint32_t,
+                       CropInfo*) override
+    {
+        const std::string shown(text, len);
+        size_t rows = 1;
+        for (char c : shown)
+            rows += c == '\n' ? 1 : 0;
+        if (color.a != 0)
+            lines.push_back(shown);
+        return Qel_Size{static_cast<int>(8 * len), static_cast<int>(16 * rows)};
+    }
+    bool isLoaded() const override { return true; }
+    std::string getFontName() const override { return "shown"; }
+    FontType getFontType() const override { return FONT_RASTER; }
+};
 
 // files cut short inside their first records
 const char* const c_cutLevel = "HEAD\nTL:\"Half\";\nHEAD_END\nBLOCK\nID:1;X:32;Y:6";
@@ -483,6 +511,195 @@ TEST_F(EditorFile, ConversionKeepsTheOldFileOrAsksForAName)
     EXPECT_EQ(FileFormat, 0);
     EXPECT_EQ(bytes(modern), modernBytes);
     EXPECT_EQ(bytes(folder + "conv.lvl"), legacyBytes);
+}
+
+class EditorFileShown : public EditorFile
+{
+protected:
+    ShownTexts font;
+
+    void SetUp() override
+    {
+        EditorFile::SetUp();
+        FontManager::useEngineForTesting(&font);
+    }
+    void TearDown() override
+    {
+        FontManager::quit();
+        EditorFile::TearDown();
+    }
+
+    // what the shown screen prints, line by line
+    std::vector<std::string> shownLines()
+    {
+        font.lines.clear();
+        e_CursorX = e_CursorY = -50;
+        pass(CallMode::Render);
+        return font.lines;
+    }
+
+    // the lines between the conversion's heading and its options
+    std::vector<std::string> lostLines()
+    {
+        const std::vector<std::string> all = shownLines();
+        const auto from = std::find(all.begin(), all.end(), g_editorStrings.file_convert_lost_header);
+        const auto to = std::find(all.begin(), all.end(), g_editorStrings.file_optionProceedWithConversion);
+        if (from == all.end() || to == all.end() || to < from)
+            return {};
+        return std::vector<std::string>(from + 1, to);
+    }
+
+    std::string openText(const std::string& name, const std::string& text)
+    {
+        const std::string path = folder + name;
+        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_TRUE(OpenLevel(path));
+        editorScreen.screen = 26;
+        return path;
+    }
+};
+
+// The case of the report: a background object with a sort layer and offset.
+TEST_F(EditorFileShown, TheLegacyConversionSaysWhatTheLevelLosesAndCanBeCancelled)
+{
+    const std::string modern = openText("sorted.lvlx", "HEAD\nTL:\"Sorted\";\nHEAD_END\n"
+                                                       "SECTION\nSC:0;L:0;T:0;R:800;B:600;\nSECTION_END\n"
+                                                       "BGO\nID:5;X:64;Y:320;ZO:2;ZP:1;\nBGO_END\n"
+                                                       "BGO\nID:5;X:96;Y:320;\nBGO_END\n");
+    const std::string before = bytes(modern);
+
+    click(c_legacy);
+    ASSERT_EQ(editorScreen.screen, 28u);
+    expectPassesMatch();
+    const std::vector<std::string> all = shownLines();
+    EXPECT_NE(std::find(all.begin(), all.end(), "The legacy format cannot keep what this level holds:"),
+              all.end());
+    EXPECT_EQ(lostLines(), (std::vector<std::string>{"Sort layer and offset of background objects: 1"}));
+
+    // the designer may still decide against it: nothing is written
+    click(c_cancelConversion);
+    EXPECT_EQ(editorScreen.screen, 26u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "sorted.lvl"));
+    EXPECT_EQ(FileFormat, 0);
+
+    // or go on: what was named is what the legacy file lacks
+    click(c_legacy);
+    click(c_proceed);
+    EXPECT_EQ(FullFileName, folder + "sorted.lvl");
+    EXPECT_EQ(bytes(modern), before);
+    ASSERT_EQ(numBackground, 2);
+    for (int i = 1; i <= numBackground; ++i)
+    {
+        EXPECT_EQ(Background[i].GetCustomLayer(), 0) << i;
+        EXPECT_EQ(Background[i].GetCustomOffset(), 0) << i;
+    }
+
+    // a level the legacy format keeps whole lists nothing
+    openEdited("plain.lvlx");
+    click(c_legacy);
+    ASSERT_EQ(editorScreen.screen, 28u);
+    const std::vector<std::string> plain = shownLines();
+    EXPECT_EQ(std::find(plain.begin(), plain.end(), g_editorStrings.file_convert_lost_header), plain.end());
+    // and going to the extended format lists nothing either
+    click(c_cancelConversion);
+    FileFormat = 1;
+    click(c_modern);
+    ASSERT_EQ(editorScreen.screen, 28u);
+    const std::vector<std::string> toModern = shownLines();
+    EXPECT_EQ(std::find(toModern.begin(), toModern.end(), g_editorStrings.file_convert_lost_header),
+              toModern.end());
+}
+
+// More kinds than the screen has room for: they are listed in their order
+// down to the options, the last line counting the rest.
+TEST_F(EditorFileShown, KindsBeyondTheScreenAreCounted)
+{
+    LevelData d;
+    FileFormats::CreateLevelData(d);
+    d.custom_params = "{\"rain\":true}";
+    d.sections[0].size_left = 0;
+    d.sections[0].size_top = 0;
+    d.sections[0].size_right = 800;
+    d.sections[0].size_bottom = 600;
+    d.sections[0].wrap_v = true;
+    d.sections[1].wrap_v = true;
+    d.sections[0].custom_params = "{\"fog\":1}";
+    PlayerPoint start = FileFormats::CreateLvlPlayerPoint(1);
+    start.x = 100;
+    start.y = 500;
+    start.direction = -1;
+    d.start_points.push_back(start);
+    LevelBGO g = FileFormats::CreateLvlBgo();
+    g.id = 5;
+    g.z_mode = 1;
+    d.bgo.push_back(g);
+    for (int i = 0; i < 3; ++i)
+    {
+        LevelDoor w = FileFormats::CreateLvlWarp();
+        w.entrance_x = 64 * i;
+        w.exit_x = 64 * i + 32;
+        w.entrance_set = w.exit_set = true;
+        w.transition_effect = 1;
+        w.stars_message = "Stars!";
+        w.hide_star_count = true;
+        w.hide_start_scene = true;
+        w.two_way = true;
+        w.cannon_exit = true;
+        w.need_floor = true;
+        d.doors.push_back(w);
+    }
+    const std::string path = folder + "busy.lvlx";
+    ASSERT_TRUE(FileFormats::WriteExtendedLvlFileF(path, d));
+    ASSERT_TRUE(OpenLevel(path));
+    editorScreen.screen = 26;
+
+    click(c_legacy);
+    ASSERT_EQ(editorScreen.screen, 28u);
+    // the 8 by 16 letters leave room for nine lines
+    EXPECT_EQ(lostLines(), (std::vector<std::string>{
+                               "Custom settings of the level: 1",
+                               "Sections that wrap vertically: 2",
+                               "Custom settings of sections: 1",
+                               "Player starts not facing right: 1",
+                               "Sort layer and offset of background objects: 1",
+                               "Transition effects of warps: 3",
+                               "Star lock messages of warps: 3",
+                               "Warps that hide the star count: 3",
+                               "Warps without the level start scene: 3",
+                               "...and 3 more kinds",
+                           }));
+}
+
+TEST_F(EditorFileShown, TheLostKindsAreSaidInTheGameLanguage)
+{
+    AppPathManager::setCurrentAssetPack("veltrane", VELTRANE_PACK_DIR);
+    XLanguage::findLanguages();
+    setTranslationFontCheck([] { return TranslationFonts::Outline; });
+    XLanguage::resolveLanguage("de");
+    struct English
+    {
+        ~English()
+        {
+            XLanguage::resolveLanguage("en");
+            QuenzaTranslate().reset();
+            setTranslationFontCheck(nullptr);
+        }
+    } english;
+    {
+        QuenzaTranslate tr;
+        tr.reset();
+        ASSERT_TRUE(tr.translate());
+    }
+
+    openText("sorted.lvlx", "HEAD\nTL:\"Sorted\";\nHEAD_END\nBGO\nID:5;X:64;Y:320;ZO:2;ZP:1;\nBGO_END\n");
+    click(c_legacy);
+    ASSERT_EQ(editorScreen.screen, 28u);
+    const std::vector<std::string> all = shownLines();
+    EXPECT_NE(
+        std::find(all.begin(), all.end(), "Das alte Format kann nicht behalten, was dieses Level enthält:"),
+        all.end());
+    EXPECT_EQ(lostLines(),
+              (std::vector<std::string>{"Sortierebene und -versatz von Hintergrundobjekten: 1"}));
 }
 
 TEST_F(EditorFile, ConversionBetweenTheLegacyFormatsNeverWritesOverTheFile)

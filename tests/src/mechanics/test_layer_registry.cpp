@@ -186,6 +186,40 @@ TEST_F(Registry, DeletingALayerKeepsItsObjectsOnTheDefaultLayer)
     EXPECT_EQ(Layer[A].NPCs.count(n), 1u);
 }
 
+TEST_F(Registry, ObjectsKeptOnTheDefaultLayerShowOrHideWithIt)
+{
+    for (const bool defaultHidden : {false, true})
+    {
+        SCOPED_TRACE(defaultHidden ? "default hidden" : "default shown");
+        resetLevelWorld();
+        Layer[0].Hidden = defaultHidden;
+        // the deleted layer is hidden when the default is shown, and the other way round
+        const int A = addLayer("A");
+        Layer[A].Hidden = !defaultHidden;
+        const int blk = addBlock(0, 0, uint8_t(A));
+        const int npc = addNPC(100, 0, uint8_t(A));
+        const int bgo = addBGO(200, 0, uint8_t(A), 11);
+        numWarps = 1;
+        Warp[1] = Warp_t();
+        Warp[1].Layer = uint8_t(A);
+        syncLayers_Warp(1);
+        numWater = 1;
+        Water[1] = Water_t();
+        Water[1].Layer = uint8_t(A);
+        syncLayers_Water(1);
+        Block[blk].Hidden = NPC[npc].Hidden = Background[bgo].Hidden = Warp[1].Hidden = Water[1].Hidden =
+            !defaultHidden;
+
+        ASSERT_TRUE(DeleteLayer(uint8_t(A), false));
+        EXPECT_EQ(Block[blk].Hidden, defaultHidden);
+        EXPECT_EQ(NPC[npc].Hidden, defaultHidden);
+        EXPECT_EQ(Background[bgo].Hidden, defaultHidden);
+        EXPECT_EQ(Warp[1].Hidden, defaultHidden);
+        EXPECT_EQ(Water[1].Hidden, defaultHidden);
+    }
+    Layer[0].Hidden = false;
+}
+
 TEST_F(Registry, DeletingALayerWithLocksKeepsEveryOtherObjectOnce)
 {
     const int A = addLayer("A");

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "Utils/base64.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -250,10 +251,11 @@ protected:
     EngineChild child;
     // options after "--interprocessing", as the external editor chooses them
     std::vector<std::string> extraArgs;
+    // the environment the child runs with
+    std::vector<std::string> env;
 
     void SetUp() override
     {
-        std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
         {
             const std::string entry = *e;
@@ -343,15 +345,27 @@ TEST_F(InterprocessChild, ALevelSentInPartsIsAcknowledgedAndPlayed)
     EXPECT_EQ(log().find("Bad file format!"), std::string::npos) << log();
 }
 
-TEST_F(InterprocessChild, AWholeLevelThatDoesNotReadEndsTheProgram)
+// However the level came, one that does not open fails the test run: sent
+// over the channel as given on the command line.
+TEST_F(InterprocessChild, ALevelThatDoesNotReadFailsTheRunAsTheSameFileDoes)
 {
+    const std::string broken = "HEAD\nTL:\"never ends";
     ASSERT_EQ(child.next(), "CMD:CONNECT_TO_ENGINE");
     child.send("SEND_LVLX: broken.lvlx");
     ASSERT_EQ(child.next(), "READY\n\n");
-    child.send("HEAD\nTL:\"never ends");
+    child.send(broken);
     child.send("PARSE_LVLX");
-    EXPECT_EQ(child.finish(), 0);
-    EXPECT_NE(log().find("Bad file format!"), std::string::npos) << log();
+    EXPECT_EQ(child.finish(), 1);
+    const std::string text = log();
+    EXPECT_NE(text.find("Bad file format!"), std::string::npos) << text;
+    EXPECT_NE(text.find("Message: Can't proceed received file data"), std::string::npos) << text;
+
+    const fs::path file = levelFolder() / "broken.lvlx";
+    std::ofstream(file, std::ios::binary) << broken;
+    const fs::path user = m_dir / "user-file";
+    const TestSupport::ChildResult fromFile = TestSupport::runChild(
+        VELTRANE_EXE, {"--user-directory", user.string(), file.string()}, env, m_tmp.path());
+    EXPECT_EQ(fromFile.status, 1) << fromFile.err;
 }
 
 TEST_F(InterprocessChild, ALevelOverTheChannelsLimitIsRefusedToTheEditorAndTheUser)
@@ -371,7 +385,8 @@ TEST_F(InterprocessChild, ALevelOverTheChannelsLimitIsRefusedToTheEditorAndTheUs
     }
     child.send("PARSE_LVLX");
     ASSERT_TRUE(child.waitFor("CMD:LEVEL_REFUSED The level is larger than 64 MiB."));
-    EXPECT_EQ(child.finish(), 0);
+    // no level could be opened: a failed run
+    EXPECT_EQ(child.finish(), 1);
     const std::string text = log();
     EXPECT_NE(text.find("Message: The level sent is larger than 64 MiB and was refused."), std::string::npos)
         << text;

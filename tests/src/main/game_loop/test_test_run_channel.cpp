@@ -1,7 +1,7 @@
 // Test play of the external editor's level when no level can come: a refused
-// level shows why, and an editor whose end of the channel has closed (before
-// the wait or while a message shows) ends the run as a failed one, without a
-// message no one could answer.
+// level or one that does not read shows why and fails the run, and an editor
+// whose end of the channel has closed (before the wait or while a message
+// shows) ends the run as a failed one, without a message no one could answer.
 #include "game_loop_fixture.h"
 
 #include <atomic>
@@ -117,7 +117,7 @@ TEST_F(EditorChannelStart, ARefusedLevelShowsWhyAndEndsTheGame)
     EXPECT_EQ(modal.pauses[0].code, 2);
     EXPECT_EQ(modal.pauses[0].message, "The level sent is larger than 4 KiB and was refused.");
     EXPECT_FALSE(GameIsActive);
-    EXPECT_FALSE(testRunLoadFailed()) << "as for a level that does not read, the message was answered";
+    EXPECT_TRUE(testRunLoadFailed()) << "no level was opened";
 }
 
 TEST_F(EditorChannelStart, AnEditorGoneBeforeTheWaitEndsTheRunWithoutAMessage)
@@ -160,7 +160,7 @@ TEST_F(EditorChannelStart, AMessageAnsweredWhileTheEditorStaysLeavesNothingArmed
 
     EXPECT_FALSE(openLevelFromEditorChannel());
     ASSERT_EQ(modal.pauses.size(), 1u);
-    EXPECT_FALSE(testRunLoadFailed());
+    EXPECT_TRUE(testRunLoadFailed()) << "the level did not read";
     // the editor going later asks nothing of the program
     editor.close();
     ASSERT_TRUE(eventually([] { return IntProc::peerGone(); }));

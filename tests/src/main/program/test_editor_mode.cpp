@@ -2,16 +2,21 @@
 // renderer: a world map open in the editor shows its tiles, scenery, paths
 // and level entrances as the map's own frame draws them, then the editor's
 // overlay, tool bar and pointer on top; a music box in the cursor plays its
-// music.
+// music. A level whose hidden layer is deleted with its contents kept shows
+// those objects as its saved file and a test play of it do.
 #include "src/graphics/level_draw/level_draw_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
 #include "editor/editor_cursor.h"
+#include "editor/editor_save.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
 #include "globals/string_bank.h"
+#include "main/game_flow/episode_select.h"
+#include "main/level_file/level_load.h"
+#include "support/temp_dir.h"
 #include "graphics/level_draw/world_map_draw.h"
 #include "main/game_loop/world_loop.h"
 #include "main/program/program_services.h"
@@ -198,6 +203,156 @@ TEST_F(WorldEditorFrame, AHeldMusicBoxPlaysItsMusicOnce)
     SetCursor();
     EXPECT_EQ(rec.sound.count(SoundCall_t::StartMusic), 2);
     EXPECT_EQ(curWorldMusic, 5);
+}
+
+// A level open in the editor of the running program, driven by the pointer
+// as the input devices move and press it, drawn as the mode loop draws it.
+class LevelEditorFrame : public LevelDrawTest
+{
+protected:
+    ProgramModes_t modes;
+    TestSupport::TempDir dir;
+
+    void SetUp() override
+    {
+        LevelDrawTest::SetUp();
+        installEditorSeams();
+        LevelEditor = true;
+        WorldEditor = false;
+        MagicHand = false;
+        GamePaused = 0;
+        initEditorStrings();
+        picture(GFXBlockBMP[1], 32, 32);
+        picture(GFX.ECursor[2], 32, 32);
+        picture(GFX.EditorIcons, 32, 1024);
+    }
+
+    void TearDown() override
+    {
+        removeEditorSeams();
+        LevelEditor = false;
+        LevelDrawTest::TearDown();
+    }
+
+    void openInEditor(const std::string& path)
+    {
+        LevelEditor = true;
+        ASSERT_TRUE(OpenLevel(path));
+        editorScreen = EditorScreen();
+        editorScreen.ResetCursor();
+        EditorCursor.Mode = CursorMode::Select;
+        editorScreen.last_mode = CursorMode::Select;
+        SharedCursor = CursorControls_t();
+        MouseRelease = false;
+        camera(0, 0);
+        // the pointer comes in released, away from every button
+        step(0, 300, false, true);
+    }
+
+    // One editing step with the pointer at (x, y) on the target.
+    static void step(double x, double y, bool pressed, bool moved)
+    {
+        SharedCursor.X = x;
+        SharedCursor.Y = y;
+        SharedCursor.Move = moved;
+        SharedCursor.Primary = pressed;
+        UpdateEditor();
+        SharedCursor.Move = false;
+    }
+
+    // A click: the pointer moved there released, then pressed and released.
+    static void click(double x, double y)
+    {
+        step(x, y, false, true);
+        step(x, y, true, false);
+        step(x, y, false, false);
+    }
+
+    // the panel's point (px, py) and the tool bar's button at panel x, on the
+    // 800-pixel target
+    static void clickPanel(int px, int py) { click(80 + px + 8, py + 8); }
+    static void clickBar(int px) { click(80 + px + 8, 12); }
+
+    // Layers, X on the layer's row, "Yes: move to default layer", and the
+    // panel closed again.
+    static void deleteLayerKeepingContents(const std::string& name)
+    {
+        const int L = FindLayer(name);
+        ASSERT_NE(L, LAYER_NONE);
+        clickBar(404);
+        ASSERT_TRUE(editorScreen.active);
+        ASSERT_EQ(editorScreen.screen, 16u);
+        clickPanel(564, 84 + 40 * L);
+        ASSERT_EQ(editorScreen.screen, 17u);
+        clickPanel(24, 104);
+        ASSERT_EQ(editorScreen.screen, 16u);
+        ASSERT_EQ(FindLayer(name), LAYER_NONE);
+        clickBar(604);
+        ASSERT_FALSE(editorScreen.active);
+    }
+
+    void editorFrame()
+    {
+        GameIsActive = true;
+        render.draws.clear();
+        modes.editorDraw();
+    }
+
+    // the blocks the frame drew at the level's (x, y), seen by the editor's camera
+    size_t blocksDrawnAt(double x, double y) const
+    {
+        size_t n = 0;
+        for (const RecordedDraw_t& d : drawsOf(GFXBlockBMP[1]))
+            n += d.x == x + vScreen[1].CameraAddX() && d.y == y + vScreen[1].CameraAddY() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(LevelEditorFrame, AHiddenLayersBlocksKeptOnDefaultAreDrawnPickableSavedAndPlayedAlike)
+{
+    const double xs[4] = {64, 128, 192, 256};
+    std::string text = "HEAD\nTL:\"Secret room\";\nHEAD_END\n"
+                       "SECTION\nSC:0;L:0;T:0;R:800;B:600;\nSECTION_END\n"
+                       "STARTPOINT\nID:1;X:400;Y:500;\nSTARTPOINT_END\n"
+                       "LAYERS\nLR:\"Default\";\nLR:\"Secret\";HD:1;\nLAYERS_END\n";
+    for (double x : xs)
+        text += "BLOCK\nID:1;X:" + std::to_string(static_cast<int>(x)) +
+                ";Y:320;W:32;H:32;LR:\"Secret\";\nBLOCK_END\n";
+    const std::string path = dir.write("ep/secret.lvlx", text);
+    ASSERT_NO_FATAL_FAILURE(openInEditor(path));
+    ASSERT_EQ(numBlock, 4);
+    editorFrame();
+    for (double x : xs)
+        ASSERT_EQ(blocksDrawnAt(x, 320), 0u) << "the layer is hidden";
+
+    ASSERT_NO_FATAL_FAILURE(deleteLayerKeepingContents("Secret"));
+    ASSERT_EQ(numBlock, 4);
+    // shown as the default layer is
+    editorFrame();
+    for (double x : xs)
+        EXPECT_EQ(blocksDrawnAt(x, 320), 1u) << x;
+
+    // the saved file plays them shown as well
+    const std::string saved = dir.join("ep/saved.lvlx");
+    ASSERT_TRUE(SaveLevel(saved, 0, 64));
+    LevelEditor = false;
+    ASSERT_TRUE(OpenLevel(saved));
+    ASSERT_EQ(numBlock, 4);
+    for (int i = 1; i <= numBlock; ++i)
+        EXPECT_FALSE(Block[i].Hidden) << "played block " << i;
+
+    // and so does the editor when it opens the saved file again
+    ASSERT_NO_FATAL_FAILURE(openInEditor(saved));
+    editorFrame();
+    for (double x : xs)
+        EXPECT_EQ(blocksDrawnAt(x, 320), 1u) << "reopened, " << x;
+
+    // picked up with the select cursor, as any shown block
+    ASSERT_NO_FATAL_FAILURE(openInEditor(path));
+    ASSERT_NO_FATAL_FAILURE(deleteLayerKeepingContents("Secret"));
+    click(xs[2] + 16 + vScreen[1].CameraAddX(), 320 + 16 + vScreen[1].CameraAddY());
+    EXPECT_EQ(EditorCursor.Mode, CursorMode::Blocks) << "the block is in the cursor";
+    EXPECT_EQ(numBlock, 3);
 }
 
 } // namespace
