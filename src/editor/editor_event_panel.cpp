@@ -6,6 +6,7 @@
 #include <tuple>
 #include <string>
 
+#include "fontman/font_manager.h"
 #include "Utils/strings.h"
 #include "core/render.h"
 #include "editor/editor.h"
@@ -79,10 +80,10 @@ const std::string& controlName(int k)
 
 void controlsPage(CallMode mode, Events_t& e)
 {
-    const int h =
-        FontManager_printTextOptiPxR(
-            mode, Strings::fillPositional(g_editorStrings.events_controlsForEventN, {e.Name}), 10, 40, 590, 3)
-            .h;
+    const int h = FontManager_printTextOptiPxR(
+                      mode, Strings::fillPositional(g_editorStrings.events_controlsForEventN, {e.Name}), 10,
+                      40, 590, FontManager::fontIdFromRuvoFont(3))
+                      .h;
     int y0 = 80;
     while (y0 <= h + 40)
         y0 += 40;
@@ -325,8 +326,9 @@ void leftColumn(CallMode mode, Events_t& e)
 
 void mainPage(CallMode mode, Events_t& e)
 {
-    FontManager_printTextOptiPxR(
-        mode, Strings::fillPositional(g_editorStrings.events_settingsForEvent, {e.Name}), 60, 40, 300, 3);
+    FontManager_printTextOptiPxR(mode,
+                                 Strings::fillPositional(g_editorStrings.events_settingsForEvent, {e.Name}),
+                                 60, 40, 300, FontManager::fontIdFromRuvoFont(3));
     if (mode == CallMode::Render)
         XRender::renderRect(400, 40, 240, 440, c_panelColumnFill, true);
     if (backButton(mode))
@@ -472,7 +474,7 @@ void UpdateEventsSubScreen(CallMode mode)
                 Strings::fillPositional(
                     t.events_desc_phraseTriggersAfterTemplate,
                     {*caption, std::to_string(delayMs(edited.TriggerDelay)), edited.Name}),
-                404, 80, 230, 3);
+                404, 80, 230, FontManager::fontIdFromRuvoFont(3));
     }
     else
     {
@@ -485,7 +487,7 @@ void UpdateEventsSubScreen(CallMode mode)
             FontManager_printTextOptiPxR(mode,
                                          Strings::fillPositional(t.events_desc_phraseTriggersWhenTemplate,
                                                                  {*caption, *slot.description}),
-                                         404, 80, 230, 3);
+                                         404, 80, 230, FontManager::fontIdFromRuvoFont(3));
     }
 
     SuperPrintR(mode, Strings::fillPositional(t.wordEvent_typeLabel, {*caption}), 3, 10, 40);

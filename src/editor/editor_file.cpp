@@ -869,8 +869,8 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
                     Strings::fillPositional(t.file_confirmConvertFormatTo,
                                             {target != 0 ? t.file_formatLegacy : t.file_formatModern}),
                     3, 10, 50);
-        const EditorTextSize_t desc =
-            FontManager_printTextOptiPxR(mode, t.file_convert_descNew, 20, 90, 606, 4, QzColor(), 14);
+        const EditorTextSize_t desc = FontManager_printTextOptiPxR(
+            mode, t.file_convert_descNew, 20, 90, 606, FontManager::fontIdFromRuvoFont(4), QzColor(), 14);
         if (target != 0)
             printLosses(mode, std::max(c_lossesTop, 90 + desc.h + 16));
         SuperPrintR(mode, t.file_optionProceedWithConversion, 3, 60, 390);

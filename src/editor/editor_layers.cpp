@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fontman/font_manager.h"
 #include "Utils/strings.h"
 #include "core/render.h"
 #include "editor/editor.h"
@@ -236,7 +237,8 @@ void UpdateLayersScreen(CallMode mode)
     const LayerTarget_t target = layerTarget();
     SuperPrintR(mode, *target.header, 3, 10, 40);
     if (chooser && ES.page == 1)
-        FontManager_printTextOptiPxR(mode, g_editorStrings.layers_desc_att, 404, 80, 230, 3);
+        FontManager_printTextOptiPxR(mode, g_editorStrings.layers_desc_att, 404, 80, 230,
+                                     FontManager::fontIdFromRuvoFont(3));
     const std::string& none = target.noneIsNone ? noneText() : g_editorStrings.layers_default;
     SuperPrintR(mode, *target.value == LAYER_NONE ? none : layerNameOr(*target.value, none), 3, 10, 56);
 

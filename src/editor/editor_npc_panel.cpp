@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fontman/font_manager.h"
 #include "Utils/strings.h"
 #include "core/render.h"
 #include "editor/editor.h"
@@ -483,7 +484,8 @@ void UpdateNPCScreen(CallMode mode)
             XRender::renderRect(0, 40 * (count + 1) - 2, 40, 4, c_separator, true);
         if (npcButton(mode, 4, 44 + 40 * count, 10, ES.npc_page == c_coinsPage))
             ES.npc_page = c_coinsPage;
-        FontManager_printTextOptiPxR(mode, g_editorStrings.block_pickContents, 440, 90, 230, 3);
+        FontManager_printTextOptiPxR(mode, g_editorStrings.block_pickContents, 440, 90, 230,
+                                     FontManager::fontIdFromRuvoFont(3));
     }
     else
         settingsColumn(mode, EC.HeldNPC);

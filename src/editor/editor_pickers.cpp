@@ -1,6 +1,7 @@
 // The item pickers: page tabs and family grids of the palettes, the block,
 // background, tile, scene, path, water and area screens, and the type rules
 // of the cursor's block and NPC.
+#include "fontman/font_manager.h"
 #include "editor/editor_pickers.h"
 
 #include <algorithm>
@@ -321,7 +322,8 @@ void pickerBackground(CallMode mode, bool rightColumn)
 
 void magicToggle(CallMode mode)
 {
-    FontManager_printTextOptiPxR(mode, g_editorStrings.toggleMagicBlock, 520, 42, 120, 3);
+    FontManager_printTextOptiPxR(mode, g_editorStrings.toggleMagicBlock, 520, 42, 120,
+                                 FontManager::fontIdFromRuvoFont(3));
     if (button(mode, 484, 44, GFXNPCBMP[NpcType::Coin2], MagicBlock::enabled, 0, 0, 32, 32))
         MagicBlock::enabled = !MagicBlock::enabled;
 }
@@ -428,14 +430,16 @@ void UpdateBGOScreen(CallMode mode)
     {
         const int layer = g.GetCustomLayer();
         const int offset = g.GetCustomOffset();
-        FontManager_printTextOptiPxR(mode, t.labelSortLayer, 520, 102, 120, 3);
+        FontManager_printTextOptiPxR(mode, t.labelSortLayer, 520, 102, 120,
+                                     FontManager::fontIdFromRuvoFont(3));
         SuperPrintR(mode, layer == 0 ? t.layers_default : std::to_string(layer), 3, 480, 142);
         if (layer <= 1 && icon(mode, 484, 104, 96))
             g.SetSortPriority(layer + 1, offset);
         if (layer >= -1 && icon(mode, 484, 164, 128))
             g.SetSortPriority(layer - 1, offset);
 
-        FontManager_printTextOptiPxR(mode, t.labelSortOffset, 520, 222, 120, 3);
+        FontManager_printTextOptiPxR(mode, t.labelSortOffset, 520, 222, 120,
+                                     FontManager::fontIdFromRuvoFont(3));
         SuperPrintR(mode, std::to_string(g.GetCustomOffset()), 3, 480, 262);
         SuperPrintR(mode, "=" + std::to_string(g.SortPriority), 3, 500, 322);
         if (g.GetCustomOffset() <= 2 && icon(mode, 484, 224, 96))

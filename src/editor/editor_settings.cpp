@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fontman/font_manager.h"
 #include "Utils/strings.h"
 #include "editor/editor.h"
 #include "editor/editor_custom.h"
@@ -382,7 +383,7 @@ void UpdateSelectListScreen(CallMode mode)
 
     int h = 0;
     if (v.wrappedHeader)
-        h = FontManager_printTextOptiPxR(mode, v.header, 10, 40, 300, 3).h;
+        h = FontManager_printTextOptiPxR(mode, v.header, 10, 40, 300, FontManager::fontIdFromRuvoFont(3)).h;
     else
         SuperPrintR(mode, v.header, 3, 10, 50);
 

@@ -50,7 +50,8 @@ struct Exit_t
     int section;
     double x, y;
 };
-constexpr Exit_t c_exits[4] = {{0, 0, 0}, {1, -179904, -180064}, {2, -159904, -160064}, {3, -139904, -140064}};
+constexpr Exit_t c_exits[4] = {
+    {0, 0, 0}, {1, -179904, -180064}, {2, -159904, -160064}, {3, -139904, -140064}};
 
 // Where a player of width w and height h stands when it comes out of warp 1
 // (the door) or warp 3 (instant): centred on the exit, its feet on the exit's
