@@ -570,10 +570,15 @@ const std::string& lastSaveErrorLogged()
 
 void BuildLevelData(LevelData& data)
 {
+    reorderLevel();
+    BuildLevelDataAsIs(data);
+}
+
+void BuildLevelDataAsIs(LevelData& data)
+{
     FileFormats::CreateLevelData(data);
     // what the arrays do not hold comes from the opened file
     applyLevelCarry(data);
-    reorderLevel();
     data.title = LevelName;
     data.meta.config_pack_id = "Veltrane";
     data.meta.engine_feature_level = g_gameInfo.featureLevelSupported;

@@ -9,6 +9,8 @@ struct WorldData;
 // Puts the live NPCs, blocks and backgrounds into their stored order and
 // builds the record of the level (shared by the save and its tests).
 void BuildLevelData(LevelData& data);
+// The same record with the objects in their live order, changing nothing.
+void BuildLevelDataAsIs(LevelData& data);
 // Writes the live level; true when the file was written. A failure plays the
 // refusal sound and logs what could not be written and why; the previous file
 // is kept.

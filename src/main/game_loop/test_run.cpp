@@ -10,6 +10,7 @@
 #include "editor/editor_cursor.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_test_copy.h"
+#include "editor/editor_unsaved.h"
 #include "gameplay/sound.h"
 #include "main/level_save_info/level_save_info.h"
 #include "script/vesk/vesk_hooks.h"
@@ -69,6 +70,8 @@ const CmdLineSetup_t* s_setup = nullptr;
 // a test started in the editor
 std::string s_testCopyFolder;
 bool s_editorMagicHand = false;
+// the editor held unsaved work when its test play began
+bool s_editorTestUnsaved = false;
 
 // kept: the test play of the level is the level run; a level that does not
 // open is reported and the run ends as an error exit of its first frame
@@ -311,6 +314,8 @@ void startEditor(const CmdLineSetup_t& setup, bool world)
     }
 
     pLogInfo("Editor: opened %s", path.c_str());
+    // a new file not written yet holds no work either
+    editorSetUnsaved(false);
     editorScreen.ResetCursor();
     EditorBackup();
 }
@@ -491,6 +496,11 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
     if (!TestLevel || !GameIsActive)
         return;
 
+    // the program is to quit once the editor has asked about its work: no
+    // menu, no restart
+    if (editorTestQuitRequested())
+        LevelBeatCode = -1;
+
     // A won or left level opens the pause menu, whose test entries choose
     // between restarting and quitting.
     if (LevelBeatCode >= 0)
@@ -558,6 +568,9 @@ static void returnToEditor()
                         : readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
     if (!ok)
         pLogWarning("Editor: the level of the test could not be opened again: %s", FullFileName.c_str());
+    // the copy holds the work as it was before the test, saved or not
+    editorSetUnsaved(s_editorTestUnsaved);
+    s_editorTestUnsaved = false;
     removeTestCopy();
     FullFileName = Backup_FullFileName;
     if (FileNameFull.size() > 3 && FileNameFull.compare(FileNameFull.size() - 3, 3, "tst") == 0)
@@ -575,6 +588,8 @@ bool editorStartTestPlay(bool magicHand)
 {
     EditorBackup();
 
+    // asked before the copy's save puts the objects into their stored order
+    const bool unsaved = editorHasUnsavedChanges();
     EditorTestCopy_t copy;
     std::string reason, logged;
     if (writeEditorTestCopy(copy, reason, logged))
@@ -582,6 +597,7 @@ bool editorStartTestPlay(bool magicHand)
         s_testCopyFolder = copy.folder;
         g_editorTestCopyPath = copy.path;
     }
+    editorSetUnsaved(unsaved);
     if (g_editorTestCopyPath.empty())
     {
         // the editor stays, and says why
@@ -595,6 +611,7 @@ bool editorStartTestPlay(bool magicHand)
 
     Backup_FullFileName = FullFileName;
     s_editorMagicHand = magicHand;
+    s_editorTestUnsaved = unsaved;
     g_levelScreenFader.setupFader(g_config.enable_inter_level_fade_effect ? 4 : 65, 0, 65, 0, false, -1, -1,
                                   -1);
     editorWaitForFade();
@@ -637,4 +654,26 @@ void ReportLoadFailure(const std::string& path, bool fromEditorChannel)
     }
     pLogWarning("%s", MessageText.c_str());
     PauseGame(c_pauseMessage, 0);
+}
+
+bool editorTestHoldsUnsavedWork()
+{
+    return TestLevel && !Backup_FullFileName.empty() && s_editorTestUnsaved;
+}
+
+bool editorTestQuitRequested()
+{
+    return TestLevel && !Backup_FullFileName.empty() && editorQuitRequested();
+}
+
+void editorTestQuitStep()
+{
+    // the level's own exit walk ends first; its end comes back here
+    if (!editorTestQuitRequested() || EndLevel || LevelMacro != 0)
+        return;
+    pLogInfo(
+        "Editor: quit asked during the test play; back to the editor, which asks about the unsaved work");
+    EndLevel = true;
+    LevelBeatCode = -1;
+    StopMusic();
 }
