@@ -157,16 +157,15 @@ void reportEditorFile()
         g_editorHooks.setEditorFile(FileName);
 }
 
-// The edited file saved in place; a failure is shown. A save puts the
-// level's objects into their stored order, so a failed one leaves the work as
-// unsaved as it was.
+// The edited file saved in place; a failure is shown (and the work stays
+// unsaved).
 bool saveEdited()
 {
-    const bool unsaved = editorHasUnsavedChanges();
     const bool ok = WorldEditor ? SaveWorld(FullFileName, FileFormat, c_saveVersion)
                                 : SaveLevel(FullFileName, FileFormat, c_saveVersion);
-    editorSetUnsaved(!ok && unsaved);
-    if (!ok)
+    if (ok)
+        editorSetUnsaved(false);
+    else
         showSaveFailure();
     return ok;
 }
@@ -267,10 +266,8 @@ void newFile(EditorScreen& s, const FileNames_t& before, bool world)
 // from there.
 void saveAs(const FileNames_t& before, bool world)
 {
-    const bool unsaved = editorHasUnsavedChanges();
     const bool ok = world ? SaveWorld(FullFileName, FileFormat, c_saveVersion)
                           : SaveLevel(FullFileName, FileFormat, c_saveVersion);
-    editorSetUnsaved(!ok && unsaved);
     if (!ok)
     {
         showSaveFailure();
@@ -289,7 +286,6 @@ void saveAs(const FileNames_t& before, bool world)
 bool openInPlace(const FileNames_t& before, bool world)
 {
     const std::string path = FullFileName;
-    const bool unsaved = editorHasUnsavedChanges();
     const KeptDocument_t kept = keepEditorDocument(before.full);
     if (world)
         EditorScreen::EnsureWorld();
@@ -302,10 +298,12 @@ bool openInPlace(const FileNames_t& before, bool world)
     PlaySound(Sfx::Refused);
     // the loader's reason; opening the document again clears it
     const std::string reason = MessageText;
-    if (bringBackEditorDocument(kept))
+    // the document that comes back holds the work it held, saved or not
+    editorReadsBackItsDocument(true);
+    const bool back = bringBackEditorDocument(kept);
+    editorReadsBackItsDocument(false);
+    if (back)
         before.restore();
-    // the document that came back holds the work it held
-    editorSetUnsaved(unsaved);
     MessageText = reason;
     if (g_editorHooks.reportOpenFailure)
         g_editorHooks.reportOpenFailure(path);

@@ -70,8 +70,6 @@ const CmdLineSetup_t* s_setup = nullptr;
 // a test started in the editor
 std::string s_testCopyFolder;
 bool s_editorMagicHand = false;
-// the editor held unsaved work when its test play began
-bool s_editorTestUnsaved = false;
 
 // kept: the test play of the level is the level run; a level that does not
 // open is reported and the run ends as an error exit of its first frame
@@ -563,14 +561,14 @@ static void returnToEditor()
     SetupPlayers();
     // The level comes back as saved before the test: from the copy when the
     // editor made one, read under the edited path again.
+    // the copy holds the work as it was before the test, saved or not
+    editorReadsBackItsDocument(true);
     const bool ok = g_editorTestCopyPath.empty()
                         ? OpenLevel(FullFileName)
                         : readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
+    editorReadsBackItsDocument(false);
     if (!ok)
         pLogWarning("Editor: the level of the test could not be opened again: %s", FullFileName.c_str());
-    // the copy holds the work as it was before the test, saved or not
-    editorSetUnsaved(s_editorTestUnsaved);
-    s_editorTestUnsaved = false;
     removeTestCopy();
     FullFileName = Backup_FullFileName;
     if (FileNameFull.size() > 3 && FileNameFull.compare(FileNameFull.size() - 3, 3, "tst") == 0)
@@ -588,8 +586,6 @@ bool editorStartTestPlay(bool magicHand)
 {
     EditorBackup();
 
-    // asked before the copy's save puts the objects into their stored order
-    const bool unsaved = editorHasUnsavedChanges();
     EditorTestCopy_t copy;
     std::string reason, logged;
     if (writeEditorTestCopy(copy, reason, logged))
@@ -597,7 +593,6 @@ bool editorStartTestPlay(bool magicHand)
         s_testCopyFolder = copy.folder;
         g_editorTestCopyPath = copy.path;
     }
-    editorSetUnsaved(unsaved);
     if (g_editorTestCopyPath.empty())
     {
         // the editor stays, and says why
@@ -611,7 +606,6 @@ bool editorStartTestPlay(bool magicHand)
 
     Backup_FullFileName = FullFileName;
     s_editorMagicHand = magicHand;
-    s_editorTestUnsaved = unsaved;
     g_levelScreenFader.setupFader(g_config.enable_inter_level_fade_effect ? 4 : 65, 0, 65, 0, false, -1, -1,
                                   -1);
     editorWaitForFade();
@@ -656,14 +650,14 @@ void ReportLoadFailure(const std::string& path, bool fromEditorChannel)
     PauseGame(c_pauseMessage, 0);
 }
 
-bool editorTestHoldsUnsavedWork()
+bool editorTestPlayRuns()
 {
-    return TestLevel && !Backup_FullFileName.empty() && s_editorTestUnsaved;
+    return TestLevel && !Backup_FullFileName.empty();
 }
 
 bool editorTestQuitRequested()
 {
-    return TestLevel && !Backup_FullFileName.empty() && editorQuitRequested();
+    return editorTestPlayRuns() && editorQuitRequested();
 }
 
 void editorTestQuitStep()
@@ -671,8 +665,7 @@ void editorTestQuitStep()
     // the level's own exit walk ends first; its end comes back here
     if (!editorTestQuitRequested() || EndLevel || LevelMacro != 0)
         return;
-    pLogInfo(
-        "Editor: quit asked during the test play; back to the editor, which asks about the unsaved work");
+    pLogInfo("Editor: quit asked during the test play; back to the editor, which asks about unsaved work");
     EndLevel = true;
     LevelBeatCode = -1;
     StopMusic();

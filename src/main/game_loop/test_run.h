@@ -43,10 +43,10 @@ void testRunLevelEnd(const CmdLineSetup_t& setup);
 // not be written: the editor stays and the reason is shown.
 bool editorStartTestPlay(bool magicHand);
 
-// A test play started from the editor while the editor held unsaved work.
-bool editorTestHoldsUnsavedWork();
+// A test play started from the editor runs.
+bool editorTestPlayRuns();
 // A quit was asked during such a test play: the test ends (no pause menu, no
-// restart) and the editor asks about the work before the program ends.
+// restart) and the editor asks about unsaved work before the program ends.
 bool editorTestQuitRequested();
 // One step of the level frame: ends such a test play once the level is not in
 // its exit walk.

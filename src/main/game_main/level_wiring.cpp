@@ -78,9 +78,9 @@ public:
     {
         ResetSectionScrolls();
         SetSection(curSection);
-        editorSetUnsaved(false);
+        editorDocumentOpened();
     }
-    void editorWorldLoaded() override { editorSetUnsaved(false); }
+    void editorWorldLoaded() override { editorDocumentOpened(); }
 
     void indicateProgress(uint32_t start, double fraction, const std::string& message) override
     {

@@ -62,19 +62,22 @@ void ProgramModes_t::editorUpdate()
 
 void programQuitRequest()
 {
-    const bool atStake = editorTestHoldsUnsavedWork() || editorHasUnsavedChanges();
+    // a test play started from the editor ends first: the editor behind it
+    // then asks, or quits when nothing is unsaved
+    const bool test = editorTestPlayRuns();
+    const bool unsaved = !test && editorHasUnsavedChanges();
     // without a display nobody could answer: the program ends as asked
-    if (!atStake || !gameMainServices().windowCanGetFocus())
+    if ((test || unsaved) && gameMainServices().windowCanGetFocus())
     {
-        if (atStake)
-            pLogWarning("Editor: quit without a display to ask on; the unsaved changes to %s are dropped",
-                        (Backup_FullFileName.empty() ? FullFileName : Backup_FullFileName).c_str());
-        KillIt();
+        if (unsaved && !editorQuitRequested())
+            pLogInfo("Editor: quit asked with unsaved changes; the editor asks first");
+        editorRequestQuit();
         return;
     }
-    if (!editorQuitRequested())
-        pLogInfo("Editor: quit asked with unsaved changes; the editor asks first");
-    editorRequestQuit();
+    if (unsaved)
+        pLogWarning("Editor: quit without a display to ask on; the unsaved changes to %s are dropped",
+                    FullFileName.c_str());
+    KillIt();
 }
 
 void ProgramModes_t::editorDraw()

@@ -4,7 +4,7 @@
 // editor asks the file menu's Exit question; each answer does what it says,
 // a save that fails quits nothing, and a test play started from the editor
 // ends and the editor asks. With nothing unsaved, or nobody to answer, the
-// program ends at once.
+// program ends at once (after a test play, in the editor's first frame).
 #include "editor_frame_fixture.h"
 
 #include <SDL2/SDL.h>
@@ -247,7 +247,8 @@ TEST_F(EditorQuit, WithoutADisplayTheQuitEndsTheProgram)
     setGameMainServices(&noDisplay);
     quitAndLook();
     EXPECT_FALSE(GameIsActive) << "nobody can answer the question: the quit must not wait";
-    EXPECT_NE(log().find("unsaved changes to " + TestSupport::asLogged(level) + " are dropped"), std::string::npos)
+    EXPECT_NE(log().find("unsaved changes to " + TestSupport::asLogged(level) + " are dropped"),
+              std::string::npos)
         << log();
 }
 
@@ -302,12 +303,7 @@ TEST_F(EditorQuit, DuringATestPlayTheTestEndsAndTheEditorAsks)
             g_events->doEvents();
             GameLoop();
         }
-        if (!unsaved)
-        {
-            EXPECT_FALSE(GameIsActive) << "a test of a saved level asked before quitting";
-            continue;
-        }
-        ASSERT_TRUE(GameIsActive) << "the quit during the test lost the editor's work";
+        ASSERT_TRUE(GameIsActive) << "the quit during the test did not go back to the editor";
         ASSERT_TRUE(LevelSelect || GameMenu) << "the test play went on after the quit";
         CmdLineSetup_t setup;
         testRunLevelEnd(setup);
@@ -317,6 +313,12 @@ TEST_F(EditorQuit, DuringATestPlayTheTestEndsAndTheEditorAsks)
 
         shown.clear();
         runEditor("...");
+        if (!unsaved)
+        {
+            EXPECT_FALSE(GameIsActive) << "a test of a saved level asked before quitting";
+            EXPECT_FALSE(editorScreen.active);
+            continue;
+        }
         ASSERT_TRUE(questionShown()) << "back in the editor, nothing asked";
         EXPECT_EQ(numBlock, 7) << "the editor lost the block of before the test";
         answer(c_saveThenQuit);
