@@ -17,6 +17,7 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
 #include "editor/editor_test_copy.h"
+#include "editor/editor_unsaved.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
 #include "globals/setup_vars.h"
@@ -156,6 +157,19 @@ void BM_TestPlayReturn(benchmark::State& state)
     state.counters["goal_ms"] = 100;
 }
 BENCHMARK(BM_TestPlayReturn)->Unit(benchmark::kMillisecond);
+
+// What a quit request asks of the capacity level: whether it differs from
+// what it was when opened.
+void BM_UnsavedCheck(benchmark::State& state)
+{
+    capacityLevel(scratch("capacity.lvlx"));
+    editorSetUnsaved(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editorHasUnsavedChanges());
+    LevelEditor = false;
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_UnsavedCheck)->Unit(benchmark::kMillisecond);
 
 void BM_BrowserVisit(benchmark::State& state)
 {

@@ -20,6 +20,7 @@
 #include "editor/editor_save.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_strings.h"
+#include "editor/editor_unsaved.h"
 #include "fontman/font_manager.h"
 #include "fontman/utf8.h"
 #include "gameplay/modal.h"
@@ -59,6 +60,8 @@ enum FileAction : int
     ActionOpenLevel = 2,
     ActionRevertLevel = 3,
     ActionExit = 4,
+    // a quit request of the window or the system, asked as Exit is
+    ActionQuit = 5,
     ActionClearWorld = 11,
     ActionOpenWorld = 12,
     ActionRevertWorld = 13,
@@ -169,6 +172,16 @@ void printLosses(CallMode mode, int y)
     }
 }
 
+// Where the panel was when the quit question came over it: its cancel goes
+// back there.
+struct PanelBeforeQuit_t
+{
+    bool active = false;
+    uint32_t screen = 0;
+    int page = 0;
+};
+PanelBeforeQuit_t s_beforeQuit;
+
 std::string lower(std::string s)
 {
     for (char& c : s)
@@ -226,14 +239,25 @@ void reportEditorFile()
         g_editorHooks.setEditorFile(FileName);
 }
 
-// The edited file saved in place; a failure is shown.
+// The edited file saved in place; a failure is shown (and the work stays
+// unsaved).
 bool saveEdited()
 {
     const bool ok = WorldEditor ? SaveWorld(FullFileName, FileFormat, c_saveVersion)
                                 : SaveLevel(FullFileName, FileFormat, c_saveVersion);
-    if (!ok)
+    if (ok)
+        editorSetUnsaved(false);
+    else
         showSaveFailure();
     return ok;
+}
+
+void quitProgram()
+{
+    if (g_editorHooks.quitProgram)
+        g_editorHooks.quitProgram();
+    else
+        GameIsActive = false;
 }
 
 // The names and format of the edited file, put back after a failed save.
@@ -356,7 +380,11 @@ bool openInPlace(const FileNames_t& before, bool world)
     PlaySound(Sfx::Refused);
     // the loader's reason; opening the document again clears it
     const std::string reason = MessageText;
-    if (bringBackEditorDocument(kept))
+    // the document that comes back holds the work it held, saved or not
+    editorReadsBackItsDocument(true);
+    const bool back = bringBackEditorDocument(kept);
+    editorReadsBackItsDocument(false);
+    if (back)
         before.restore();
     MessageText = reason;
     if (g_editorHooks.reportOpenFailure)
@@ -405,6 +433,9 @@ void exitEditor(EditorScreen& s)
     WorldEditor = false;
     TestLevel = false;
     testStartWarp = 0;
+    // a quit asked during the fade: the work was saved or given up already
+    if (editorTakeQuitRequest())
+        quitProgram();
 }
 
 const std::string* actionVerb(int action)
@@ -421,6 +452,7 @@ const std::string* actionVerb(int action)
     case ActionRevertWorld:
         return &t.file_actionRevert;
     case ActionExit:
+    case ActionQuit:
         return &t.file_actionExit;
     case ActionClearWorld:
         return &t.file_actionClearWorld;
@@ -460,6 +492,9 @@ void act(EditorScreen& s, int action)
         return;
     case ActionExit:
         exitEditor(s);
+        return;
+    case ActionQuit:
+        quitProgram();
         return;
     default:
         return;
@@ -849,6 +884,14 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
         SuperPrintR(mode, Strings::fillPositional(t.file_optionCancelAction, {*verb}), 3, 60, 190);
         const bool cancel = icon(*this, mode, 24, 184, IconConfirm);
 
+        if (cancel && action == ActionQuit)
+        {
+            // editing goes on where it was
+            active = s_beforeQuit.active;
+            screen = s_beforeQuit.screen;
+            page = s_beforeQuit.page;
+            return;
+        }
         if (cancel)
         {
             screen = 26;
@@ -980,4 +1023,21 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
     SuperPrintR(mode, t.file_actionExit, 3, 54, 410);
     if (icon(*this, mode, 14, 404, IconClose))
         return confirm(ActionExit);
+}
+
+void editorAskBeforeQuit()
+{
+    EditorScreen& s = editorScreen;
+    // asked again while the question shows: its cancel still goes back to
+    // where the panel was before it
+    if (!(s.active && s.screen == 27 && s.page == ActionQuit))
+        s_beforeQuit = PanelBeforeQuit_t{s.active, s.screen, s.page};
+    s.active = true;
+    s.screen = 27;
+    s.page = ActionQuit;
+    // a change of cursor mode not yet seen by the panel would put it back on
+    // the item screen, over the question
+    s.last_mode = static_cast<uint32_t>(EditorCursor.Mode);
+    // the pointer's press, if any, was not meant for the question
+    MouseRelease = false;
 }

@@ -45,6 +45,8 @@ struct EditorHooks_t
     const std::string* wordNo = nullptr;
     // a cheat code the external editor sent, fed to the cheat buffer as typed
     void (*cheatsSetBuffer)(const std::string& text) = nullptr;
+    // ends the program (null: the game's active flag is cleared)
+    void (*quitProgram)() = nullptr;
 };
 
 extern EditorHooks_t g_editorHooks;

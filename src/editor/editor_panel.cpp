@@ -27,6 +27,7 @@ int e_CursorX = 0;
 int e_CursorY = 0;
 const char* e_tooltip = nullptr;
 std::vector<EditorButtonCall_t>* g_editorButtonTrace = nullptr;
+std::vector<std::string>* g_editorPrintTrace = nullptr;
 
 namespace
 {
@@ -205,20 +206,32 @@ void runScreen(EditorScreen& s, CallMode mode)
 
 // ---- Printing ----
 
+namespace
+{
+void tracePrint(CallMode mode, const std::string& text)
+{
+    if (mode == CallMode::Render && g_editorPrintTrace)
+        g_editorPrintTrace->push_back(text);
+}
+} // namespace
+
 void SuperPrintR(CallMode mode, const std::string& text, int font, int x, int y)
 {
+    tracePrint(mode, text);
     if (mode == CallMode::Render)
         SuperPrint(text, font, static_cast<float>(x), static_cast<float>(y));
 }
 
 void SuperPrintRightR(CallMode mode, const std::string& text, int font, int x, int y)
 {
+    tracePrint(mode, text);
     if (mode == CallMode::Render)
         SuperPrintRightAlign(text, font, static_cast<float>(x), static_cast<float>(y));
 }
 
 void SuperPrintCenterR(CallMode mode, const std::string& text, int font, int x, int y)
 {
+    tracePrint(mode, text);
     if (mode == CallMode::Render)
         SuperPrintCenter(text, font, static_cast<float>(x), static_cast<float>(y));
 }

@@ -569,11 +569,17 @@ const std::string& lastSaveErrorLogged()
     return s_lastSaveErrorLogged;
 }
 
-namespace
+void BuildLevelData(LevelData& data)
 {
-// The record of the level in the arrays' present order.
-void fillLevelData(LevelData& data)
+    reorderLevel();
+    BuildLevelDataAsIs(data);
+}
+
+void BuildLevelDataAsIs(LevelData& data)
 {
+    FileFormats::CreateLevelData(data);
+    // what the arrays do not hold comes from the opened file
+    applyLevelCarry(data);
     data.title = LevelName;
     data.meta.config_pack_id = "Veltrane";
     data.meta.engine_feature_level = g_gameInfo.featureLevelSupported;
@@ -587,23 +593,11 @@ void fillLevelData(LevelData& data)
     saveLayers(data);
     saveEvents(data);
 }
-} // namespace
-
-void BuildLevelData(LevelData& data)
-{
-    FileFormats::CreateLevelData(data);
-    // what the arrays do not hold comes from the opened file
-    applyLevelCarry(data);
-    reorderLevel();
-    fillLevelData(data);
-}
 
 std::vector<FileFormats::Ruvo64LvlLossCount> LevelLegacyLosses()
 {
     LevelData data;
-    FileFormats::CreateLevelData(data);
-    applyLevelCarry(data);
-    fillLevelData(data);
+    BuildLevelDataAsIs(data);
     return FileFormats::Ruvo64LvlLosses(data);
 }
 

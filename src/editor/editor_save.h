@@ -14,6 +14,8 @@ struct Ruvo64LvlLossCount;
 // Puts the live NPCs, blocks and backgrounds into their stored order and
 // builds the record of the level (shared by the save and its tests).
 void BuildLevelData(LevelData& data);
+// The same record with the objects in their live order, changing nothing.
+void BuildLevelDataAsIs(LevelData& data);
 // What a save of the live level in the legacy format would leave out, by kind
 // (the arrays keep their order; ruvo64_level.h has the record).
 std::vector<FileFormats::Ruvo64LvlLossCount> LevelLegacyLosses();

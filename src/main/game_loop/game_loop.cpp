@@ -14,6 +14,7 @@
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw.h"
 #include "main/game_loop/pause_loop.h"
+#include "main/game_loop/test_run.h"
 #include "main/level_frame/level_frame.h"
 #include "main/level_save_info/level_save_info.h"
 #include "script/vesk/vesk_hooks.h"
@@ -199,6 +200,9 @@ void GameLoop()
 
     if (levelErrorQuit() && g_render)
         XRender::clearBuffer();
+
+    // a quit asked while the editor behind this test holds unsaved work
+    editorTestQuitStep();
 
     if (EndLevel)
         endOfLevel(flow);

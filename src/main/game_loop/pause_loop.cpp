@@ -5,6 +5,7 @@
 #include "control/controls.h"
 #include "core/events.h"
 #include "editor/editor.h"
+#include "editor/editor_cursor.h"
 #include "main/frame_timer/frame_stats.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
@@ -237,9 +238,14 @@ int runPauseGame(int code, int plr)
         if (g_config.multiplayer_pause_controls)
             Player[A].AltJumpReleased = false;
     }
-    // nor in the editor behind the screen
+    // nor in the editor behind the screen, whose cursor is where the pointer
+    // is now: it may have moved while the screen was open
     if (LevelEditor)
+    {
         editorIgnoreHeldButtons();
+        if (GamePaused == PAUSE_NONE)
+            MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
+    }
     MenuCursorCanMove = false;
     SyncSysCursorDisplay();
     SuspendExtSound(false);

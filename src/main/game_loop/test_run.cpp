@@ -10,6 +10,7 @@
 #include "editor/editor_cursor.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_test_copy.h"
+#include "editor/editor_unsaved.h"
 #include "gameplay/sound.h"
 #include "main/level_save_info/level_save_info.h"
 #include "script/vesk/vesk_hooks.h"
@@ -320,6 +321,8 @@ void startEditor(const CmdLineSetup_t& setup, bool world)
     }
 
     pLogInfo("Editor: opened %s", path.c_str());
+    // a new file not written yet holds no work either
+    editorSetUnsaved(false);
     editorScreen.ResetCursor();
     EditorBackup();
 }
@@ -500,6 +503,11 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
     if (!TestLevel || !GameIsActive)
         return;
 
+    // the program is to quit once the editor has asked about its work: no
+    // menu, no restart
+    if (editorTestQuitRequested())
+        LevelBeatCode = -1;
+
     // A won or left level opens the pause menu, whose test entries choose
     // between restarting and quitting.
     if (LevelBeatCode >= 0)
@@ -562,9 +570,12 @@ static void returnToEditor()
     SetupPlayers();
     // The level comes back as saved before the test: from the copy when the
     // editor made one, read under the edited path again.
+    // the copy holds the work as it was before the test, saved or not
+    editorReadsBackItsDocument(true);
     const bool ok = g_editorTestCopyPath.empty()
                         ? OpenLevel(FullFileName)
                         : readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
+    editorReadsBackItsDocument(false);
     if (!ok)
         pLogWarning("Editor: the level of the test could not be opened again: %s", FullFileName.c_str());
     removeTestCopy();
@@ -646,4 +657,25 @@ void ReportLoadFailure(const std::string& path, bool fromEditorChannel)
     }
     pLogWarning("%s", MessageText.c_str());
     PauseGame(c_pauseMessage, 0);
+}
+
+bool editorTestPlayRuns()
+{
+    return TestLevel && !Backup_FullFileName.empty();
+}
+
+bool editorTestQuitRequested()
+{
+    return editorTestPlayRuns() && editorQuitRequested();
+}
+
+void editorTestQuitStep()
+{
+    // the level's own exit walk ends first; its end comes back here
+    if (!editorTestQuitRequested() || EndLevel || LevelMacro != 0)
+        return;
+    pLogInfo("Editor: quit asked during the test play; back to the editor, which asks about unsaved work");
+    EndLevel = true;
+    LevelBeatCode = -1;
+    StopMusic();
 }

@@ -43,6 +43,15 @@ void testRunLevelEnd(const CmdLineSetup_t& setup);
 // not be written: the editor stays and the reason is shown.
 bool editorStartTestPlay(bool magicHand);
 
+// A test play started from the editor runs.
+bool editorTestPlayRuns();
+// A quit was asked during such a test play: the test ends (no pause menu, no
+// restart) and the editor asks about unsaved work before the program ends.
+bool editorTestQuitRequested();
+// One step of the level frame: ends such a test play once the level is not in
+// its exit walk.
+void editorTestQuitStep();
+
 // Set by the editor when it starts a test: the file it was editing, and the
 // temporary copy it wrote for the test. Returning to the editor reads that
 // copy again and then deletes it, by this path, with its folder.

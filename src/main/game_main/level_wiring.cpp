@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_sections.h"
+#include "editor/editor_unsaved.h"
 #include "globals/globals.h"
 #include "FileUtils/folder_lists.h"
 #include "core/gl_light.h"
@@ -71,12 +72,15 @@ public:
         ResetCameraPanning();
     }
 
-    // a level opened in the editor shows the section of its first start
+    // a level opened in the editor shows the section of its first start, and
+    // changes to it are unsaved work from here on
     void editorLevelLoaded() override
     {
         ResetSectionScrolls();
         SetSection(curSection);
+        editorDocumentOpened();
     }
+    void editorWorldLoaded() override { editorDocumentOpened(); }
 
     void indicateProgress(uint32_t start, double fraction, const std::string& message) override
     {

@@ -46,8 +46,11 @@ public:
     // per-section lighting, effect and particle references back to none
     virtual void resetSectionEffects() {}
     virtual void constructCanonicalNPCSet() {}
-    // the editor's section scrolls reset and its current section shown again
+    // the editor's section scrolls reset and its current section shown again;
+    // the opened level is what its file holds
     virtual void editorLevelLoaded() {}
+    // a world map opened in the editor is what its file holds
+    virtual void editorWorldLoaded() {}
 };
 
 // Installs services (not owned); nullptr restores the null ones.

@@ -1,11 +1,14 @@
 // The editor's mode in the mode loop: its set-up and the two halves of its
-// frame around the blocks and effects; and the editing step of a level frame
-// while the magic hand is on.
+// frame around the blocks and effects; the editing step of a level frame
+// while the magic hand is on; and the quit request that waits for the
+// editor's question while its work is unsaved.
 #include "Logger/logger.h"
 #include "control/controls.h"
 #include "core/render.h"
 #include "editor/editor.h"
+#include "editor/editor_file.h"
 #include "editor/editor_sections.h"
+#include "editor/editor_unsaved.h"
 #include "editor/interprocess/integrator.h"
 #include "globals/globals.h"
 #include "graphics/level_draw/level_draw.h"
@@ -15,7 +18,9 @@
 #include "graphics/screens/screens.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/game_loop.h"
+#include "main/game_loop/test_run.h"
 #include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
 #include "main/program/program_services.h"
 #include "sound/sound.h"
 
@@ -44,7 +49,35 @@ void ProgramModes_t::editorUpdate()
 {
     Controls::Update(true);
     Integrator::sync();
+    // asked where no box covers the editor; work saved meanwhile lets it go
+    if (editorTakeQuitRequest())
+    {
+        if (editorHasUnsavedChanges())
+            editorAskBeforeQuit();
+        else
+            KillIt();
+    }
     UpdateEditor();
+}
+
+void programQuitRequest()
+{
+    // a test play started from the editor ends first: the editor behind it
+    // then asks, or quits when nothing is unsaved
+    const bool test = editorTestPlayRuns();
+    const bool unsaved = !test && editorHasUnsavedChanges();
+    // without a display nobody could answer: the program ends as asked
+    if ((test || unsaved) && gameMainServices().windowCanGetFocus())
+    {
+        if (unsaved && !editorQuitRequested())
+            pLogInfo("Editor: quit asked with unsaved changes; the editor asks first");
+        editorRequestQuit();
+        return;
+    }
+    if (unsaved)
+        pLogWarning("Editor: quit without a display to ask on; the unsaved changes to %s are dropped",
+                    FullFileName.c_str());
+    KillIt();
 }
 
 void ProgramModes_t::editorDraw()

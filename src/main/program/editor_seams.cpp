@@ -17,6 +17,7 @@
 #include "main/front_end/menu_words.h"
 #include "main/game_loop/test_run.h"
 #include "main/game_loop/world_loop.h"
+#include "main/game_main/game_main.h"
 #include "globals/string_bank.h"
 #include "graphics/level_draw/level_draw_hooks.h"
 #include "main/cheats/cheats.h"
@@ -53,6 +54,7 @@ void installEditorSeams()
     g_editorHooks.wordNo = &g_menuWords.wordNo;
     g_editorHooks.wordPlayer = &g_menuWords.wordPlayer;
     g_editorHooks.cheatsSetBuffer = cheats_setBuffer;
+    g_editorHooks.quitProgram = KillIt;
     Controls::g_hooks.editorPanelShown = [] { return editorScreen.active; };
     g_editorHooks.askText = runTextEntry;
     g_editorHooks.formatNumber = LanguageFormatNumber;

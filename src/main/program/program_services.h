@@ -92,6 +92,12 @@ public:
 // The platform runs without a display (tests, CI): no one can close a window.
 bool unattendedDisplay();
 
+// A quit request (the window's close, or SIGTERM through the platform): the
+// program ends at once, unless the editor, or a test play started from it,
+// holds unsaved work and a display is there to answer: then the editor asks
+// first (save and quit, quit without saving, or go on editing).
+void programQuitRequest();
+
 // When the user folder could not be made (an unwritable home folder, or the
 // folder given on the command line) and the settings, saves and logs went
 // beside the program instead, says so once on standard error, in the log and,

@@ -135,7 +135,7 @@ void installPlatform()
     g_frmMainHooks.fontsQuit = FontManager::quit;
     g_frmMainHooks.unloadGfx = [] { GFX.unLoad(); };
     EventsSDL::s_processEvent = [](const SDL_Event& event) { return Controls::ProcessEvent(&event); };
-    g_eventHooks.quit = KillIt;
+    g_eventHooks.quit = programQuitRequest;
     g_eventHooks.resized = Controls::UpdateTouchScreenSize;
     g_renderOverlay = Controls::RenderTouchControls;
     g_eventHooks.gameActive = [] { return GameIsActive; };

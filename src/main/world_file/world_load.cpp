@@ -426,6 +426,8 @@ bool OpenWorld_Post(const WorldLoad& load)
     }
 
     SaveWorldStrings();
+    if (LevelEditor)
+        services.editorWorldLoaded();
     resetFrameTimer();
     return true;
 }

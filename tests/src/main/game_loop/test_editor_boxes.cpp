@@ -2,105 +2,23 @@
 // real modal loop over it, the real keyboard fed from a key array and the
 // pointer from a script. Return, a click and Escape each close the box, before
 // and after a test play, and the press that closed it does nothing behind it.
-#include "game_loop_fixture.h"
+#include "editor_frame_fixture.h"
 
-#include <SDL2/SDL_scancode.h>
-
-#include <cstring>
-#include <filesystem>
-
-#include "control/input_keyboard.h"
-#include "editor/editor.h"
-#include "editor/editor_cursor.h"
-#include "editor/editor_screen.h"
-#include "editor/editor_sections.h"
-#include "main/game_flow/episode_select.h"
-#include "mechanics/blocks.h"
-#include "mechanics/effect.h"
-#include "main/level_file/level_load.h"
-#include "main/game_loop/pause_loop.h"
-#include "main/program/program_services.h"
-#include "support/test_folders.h"
+#include <fstream>
 
 namespace
 {
-
-uint8_t s_keys[SDL_NUM_SCANCODES];
-
-// One entry per reading of the devices: 'R' Return held, 'E' Escape held,
-// '>' Right held, 'C' the pointer's primary button held, '.' nothing; the
-// last entry repeats.
-std::string s_script;
-size_t s_at = 0;
-double s_pointerX = 0, s_pointerY = 0;
-// message boxes opened, and whether one is open now
-int s_boxes = 0;
-bool s_boxOpen = false;
-
-char entry(size_t at)
-{
-    return s_script.empty() ? '.' : s_script[std::min(at, s_script.size() - 1)];
-}
-
-void holdKeys(char c)
-{
-    s_keys[SDL_SCANCODE_RETURN] = c == 'R';
-    s_keys[SDL_SCANCODE_ESCAPE] = c == 'E';
-    s_keys[SDL_SCANCODE_RIGHT] = c == '>';
-}
-
-// Called as the devices are read: the pointer of this reading, the keys of
-// the next one (the keyboard reads its array before this).
-void feedScript()
-{
-    const bool open = GamePaused == PAUSE_MESSAGE;
-    s_boxes += open && !s_boxOpen;
-    s_boxOpen = open;
-    SharedCursor.X = s_pointerX;
-    SharedCursor.Y = s_pointerY;
-    SharedCursor.Move = true;
-    SharedCursor.Primary = entry(s_at) == 'C';
-    s_at++;
-    holdKeys(entry(s_at));
-    // a box that never closes fails the test instead of hanging it
-    if (s_at > 2000)
-        GameIsActive = false;
-}
 
 // the panel's Save button on the file screen, on the 800-pixel target
 constexpr double c_saveX = 80 + 14 + 16;
 constexpr double c_saveY = 244 + 16;
 
-class EditorBoxes : public GameLoopTest
+class EditorBoxes : public EditorFrameTest
 {
 protected:
-    ProgramModes_t modes;
-    ProgramLevelFlow_t programFlow;
-
     void SetUp() override
     {
-        GameLoopTest::SetUp();
-        TestSupport::useTestUserFolder(dir);
-        Controls::Init();
-        Controls::Quit();
-        std::memset(s_keys, 0, sizeof(s_keys));
-        auto* kb = new Controls::InputMethodType_Keyboard();
-        kb->setKeyboardStateForTesting(s_keys, SDL_NUM_SCANCODES);
-        Controls::g_InputMethodTypes.push_back(kb);
-        Controls::g_hooks.recordSync = feedScript;
-        s_script.clear();
-        s_at = 0;
-        s_boxes = 0;
-        s_boxOpen = false;
-
-        installFrontEndSeams();
-        installEditorSeams();
-        setModalBackend(&pauseLoopModal());
-        setGameModes(&modes);
-        setLevelFlow(&programFlow);
-        std::filesystem::create_directories(dir.join("tmp"));
-        dir.setEnv("TMPDIR", dir.join("tmp"));
-
+        EditorFrameTest::SetUp();
         const std::string level = dir.join("ep/meadow.lvlx");
         std::filesystem::create_directories(dir.join("ep"));
         std::filesystem::copy_file(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx", level);
@@ -112,39 +30,6 @@ protected:
         editorScreen.ResetCursor();
         EditorBackup();
         modes.editorSetup();
-    }
-
-    void TearDown() override
-    {
-        Controls::g_hooks.recordSync = nullptr;
-        Controls::Quit();
-        setGameModes(nullptr);
-        removeEditorSeams();
-        removeFrontEndSeams();
-        LevelEditor = false;
-        TestLevel = false;
-        MagicHand = false;
-        Backup_FullFileName.clear();
-        GameLoopTest::TearDown();
-        AppPathManager::resetForTesting();
-    }
-
-    // Editor frames until the script has been read to its end (and two more).
-    void runEditor(const std::string& script)
-    {
-        s_script = script;
-        s_at = 0;
-        holdKeys(entry(0));
-        while (GameIsActive && LevelEditor && s_at < s_script.size() + 2)
-        {
-            // the editor's frame as the mode loop runs it (its drawing ends a
-            // program without a display, so the test draws the level itself)
-            modes.editorUpdate();
-            UpdateBlocks();
-            UpdateEffects();
-            UpdateGraphics(false);
-            updateScreenFaders();
-        }
     }
 
     // One test play: Return starts it, the keyboard joins the level with
@@ -164,14 +49,6 @@ protected:
         ASSERT_NE(Controls::g_InputMethods[0], nullptr) << "the keyboard plays the test";
         leaveTheTest();
         ASSERT_TRUE(LevelEditor);
-    }
-
-    void leaveTheTest()
-    {
-        CmdLineSetup_t setup;
-        LevelBeatCode = -1;
-        testRunLevelEnd(setup);
-        modes.editorSetup();
     }
 };
 
@@ -217,6 +94,34 @@ TEST_F(EditorBoxes, ReturnAClickAndEscapeCloseTheBoxBeforeAndAfterATestPlayAndAc
                 leaveTheTest();
         }
     }
+}
+
+// A box that opens over the editor leaves the pointer free: what the mouse
+// does while it is open, the editor's cursor follows at once when it closes.
+// Here File > Open of a broken file shows its box; the mouse goes to Save
+// meanwhile, and the first click after the box saves.
+TEST_F(EditorBoxes, TheFirstClickAfterABoxActsWhereThePointerIsNow)
+{
+    {
+        std::ofstream broken(dir.join("ep/broken.lvlx"), std::ios::binary);
+        broken << "LEVEL\n\x01\x02 not a level";
+    }
+    // the edited level goes by a name of its own, not written yet
+    const std::string edited = dir.join("ep/edited.lvlx");
+    FullFileName = edited;
+    FileNameFull = "edited.lvlx";
+    editorScreen.active = true;
+    editorScreen.screen = 26;
+    editorScreen.last_mode = EditorCursor.Mode;
+
+    // Open, "Open without saving", the browser's first file, then Save
+    s_stops = {panelPoint(14, 204), panelPoint(24, 144), panelPoint(14, 84), panelPoint(14, 244)};
+    runEditor("0.C..1.C..2.C..3...CCCC....C....");
+
+    EXPECT_TRUE(GameIsActive) << "the box did not close";
+    EXPECT_EQ(s_boxes, 1) << "one box: the file that could not be opened";
+    EXPECT_EQ(FullFileName, edited) << "the edited level is still the one open";
+    EXPECT_TRUE(std::filesystem::exists(edited)) << "the click on Save after the box saved nothing";
 }
 
 } // namespace

@@ -171,6 +171,9 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
                    ENTRY(g_eventHooks, soundPause, Program),
                    ENTRY(g_eventHooks, textEntryOpen, Program),
                });
+    // a quit request asks the editor first while its work is unsaved (the
+    // editor's quit tests install this same hook)
+    EXPECT_EQ(g_eventHooks.quit, &programQuitRequest);
 
     checkTable("g_frmMainHooks", g_frmMainHooks,
                {
@@ -316,6 +319,7 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
                    ENTRY(g_editorHooks, wordYes, Program),
                    ENTRY(g_editorHooks, wordNo, Program),
                    ENTRY(g_editorHooks, cheatsSetBuffer, Program),
+                   ENTRY(g_editorHooks, quitProgram, Program),
                });
 
     // the loading screen's hooks are callables: each is listed, and the

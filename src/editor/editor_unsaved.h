@@ -1,0 +1,25 @@
+#pragma once
+// Whether the level or world map in the editor holds work its file has not:
+// the document as a save writes it is kept from the moment it was opened or
+// saved and compared with what the editor holds now (the objects a save puts
+// into its own order are compared without their order). A quit request waits
+// for the editor's question while such work is at stake.
+
+// The document as the editor holds it now is the reference from here on;
+// `unsaved` says whether it holds work its file has not.
+void editorSetUnsaved(bool unsaved);
+// A level or world map was opened in the editor: it is what its file holds,
+// unless the editor is reading back its own document (below).
+void editorDocumentOpened();
+// While on, a document opened in the editor is the copy of the one it held
+// (the return from a test play, the way back from a failed open): the work
+// it held stays, saved or not.
+void editorReadsBackItsDocument(bool on);
+// The document in the editor differs from its file (false outside the editor).
+bool editorHasUnsavedChanges();
+
+// The program was asked to quit while unsaved work may be at stake.
+void editorRequestQuit();
+bool editorQuitRequested();
+// Takes the waiting request; false when there was none.
+bool editorTakeQuitRequest();

@@ -1,0 +1,456 @@
+// A quit request (the window closed, or SIGTERM, which the platform turns into
+// the same event) while the editor holds unsaved work: the event is pushed on
+// SDL's queue and pumped before each frame as the frame driver does, and the
+// editor asks the file menu's Exit question; each answer does what it says,
+// a save that fails quits nothing, and a test play started from the editor
+// ends and the editor asks. With nothing unsaved, or nobody to answer, the
+// program ends at once (after a test play, in the editor's first frame).
+#include "editor_frame_fixture.h"
+
+#include <SDL2/SDL.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/sdl/events_sdl.h"
+#include "editor/editor_hooks.h"
+#include "editor/editor_strings.h"
+#include "editor/editor_unsaved.h"
+#include "ff_textio.h"
+#include "file_formats_dispatch.h"
+#include "lvl_callbacks.h"
+#include "main/game_main/game_services.h"
+#include "main/game_main/level_wiring.h"
+#include "main/level_file/level_services.h"
+#include "main/world_file/world_load.h"
+#include "support/logged_text.h"
+
+namespace
+{
+
+// a small level: one section, the first start on a row of ground blocks
+const char* const c_level = "HEAD\nTL:\"Quit\";\nHEAD_END\n"
+                            "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;MZ:1;BG:1;\nSECTION_END\n"
+                            "STARTPOINT\nID:1;X:-199904;Y:-200118;D:1;\nSTARTPOINT_END\n"
+                            "BLOCK\n"
+                            "ID:1;X:-200000;Y:-200064;W:32;H:32;\nID:1;X:-199968;Y:-200064;W:32;H:32;\n"
+                            "ID:1;X:-199936;Y:-200064;W:32;H:32;\nID:1;X:-199904;Y:-200064;W:32;H:32;\n"
+                            "ID:1;X:-199872;Y:-200064;W:32;H:32;\nID:1;X:-199840;Y:-200064;W:32;H:32;\n"
+                            "BLOCK_END\n";
+// a small world map: one tile
+const char* const c_world = "HEAD\nTL:\"Quit\";\nHEAD_END\nTILES\nID:1;X:0;Y:0;\nTILES_END\n";
+
+// the question's answers on the panel
+const auto c_saveThenQuit = panelPoint(24, 104);
+const auto c_quitWithout = panelPoint(24, 144);
+const auto c_cancel = panelPoint(24, 184);
+// an empty place of the view, well below the tool bar
+const std::pair<double, double> c_empty{400, 200};
+
+std::string bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t blocksIn(const std::string& path)
+{
+    Qel_FileFormats_misc::TextFileInput in;
+    LevelData data;
+    FileFormats::CreateLevelData(data);
+    EXPECT_TRUE(in.open(path)) << path;
+    EXPECT_TRUE(FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(data))) << data.meta.error_message;
+    return data.blocks.size();
+}
+
+size_t tilesIn(const std::string& path)
+{
+    Qel_FileFormats_misc::TextFileInput in;
+    WorldData data;
+    EXPECT_TRUE(in.open(path)) << path;
+    EXPECT_TRUE(FileFormats::OpenWorldFileT(in, data)) << data.meta.error_message;
+    return data.tiles.size();
+}
+
+// the program's services, but without a display
+class NoDisplay : public GameMainServices_t
+{
+public:
+    bool windowCanGetFocus() override { return false; }
+};
+
+class EditorQuit : public EditorFrameTest
+{
+protected:
+    EventsSDL events;
+    AbstractEvents_t* savedEvents = nullptr;
+    void (*savedQuit)() = nullptr;
+    std::string level, world;
+    std::vector<std::string> shown;
+
+    void SetUp() override
+    {
+        EditorFrameTest::SetUp();
+        // the program's level services: a level opened in the editor is what
+        // its file holds
+        setLevelServices(&levelWiring());
+        initEditorStrings();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        savedEvents = g_events;
+        g_events = &events;
+        savedQuit = g_eventHooks.quit;
+        g_eventHooks.quit = programQuitRequest;
+        g_editorPrintTrace = &shown;
+
+        std::filesystem::create_directories(dir.join("ep"));
+        level = dir.join("ep/quit.lvlx");
+        world = dir.join("ep/quit.wldx");
+        std::ofstream(level, std::ios::binary) << c_level;
+        std::ofstream(world, std::ios::binary) << c_world;
+    }
+
+    void TearDown() override
+    {
+        g_editorPrintTrace = nullptr;
+        editorTakeQuitRequest();
+        g_eventHooks.quit = savedQuit;
+        g_events = savedEvents;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        setGameMainServices(nullptr);
+        setLevelServices(nullptr);
+        EditorFrameTest::TearDown();
+    }
+
+    void beforeFrame() override { g_events->doEvents(); }
+
+    // The window is closed, or the process gets SIGTERM.
+    static void quitEvent()
+    {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+    }
+
+    // One block placed in the view by a click.
+    void placeABlock()
+    {
+        editorScreen.active = false;
+        EditorCursor.Mode = CursorMode::Blocks;
+        EditorCursor.HeldBlock = Block_t();
+        EditorCursor.HeldBlock.Type = 1;
+        EditorCursor.HeldBlock.Location.Width = 32;
+        EditorCursor.HeldBlock.Location.Height = 32;
+        editorScreen.last_mode = EditorCursor.Mode;
+        const int before = numBlock;
+        s_stops = {c_empty};
+        runEditor("0.C...");
+        ASSERT_EQ(numBlock, before + 1) << "the click placed no block";
+    }
+
+    // The window's close, then editor frames until the question could show.
+    void quitAndLook()
+    {
+        quitEvent();
+        shown.clear();
+        runEditor("....");
+    }
+
+    bool questionShown() const
+    {
+        return GameIsActive && editorScreen.active && editorScreen.screen == 27 &&
+               std::find(shown.begin(), shown.end(), "Save before you Exit?") != shown.end() &&
+               std::find(shown.begin(), shown.end(), "Yes: save then Exit") != shown.end() &&
+               std::find(shown.begin(), shown.end(), "Exit without saving") != shown.end() &&
+               std::find(shown.begin(), shown.end(), "Cancel: do not Exit") != shown.end();
+    }
+
+    // A click on the answer.
+    void answer(const std::pair<double, double>& at)
+    {
+        s_stops = {at};
+        runEditor("0.C....");
+    }
+};
+
+TEST_F(EditorQuit, AnUnsavedBlockAsksAndEachAnswerDoesWhatItSays)
+{
+    const std::string saved = bytes(level);
+    const struct
+    {
+        const char* name;
+        std::pair<double, double> at;
+        bool quits;
+        size_t blocksOnDisk;
+    } answers[] = {
+        {"save then exit", c_saveThenQuit, true, 7},
+        {"exit without saving", c_quitWithout, true, 6},
+        {"cancel", c_cancel, false, 6},
+    };
+    for (const auto& a : answers)
+    {
+        SCOPED_TRACE(a.name);
+        std::ofstream(level, std::ios::binary) << saved;
+        GameIsActive = true;
+        ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+        ASSERT_NO_FATAL_FAILURE(placeABlock());
+
+        quitAndLook();
+        ASSERT_TRUE(questionShown()) << "the quit ended the program or asked nothing";
+        EXPECT_EQ(bytes(level), saved) << "the question wrote the file";
+
+        answer(a.at);
+        EXPECT_EQ(GameIsActive, !a.quits);
+        EXPECT_EQ(blocksIn(level), a.blocksOnDisk);
+        if (a.quits)
+            continue;
+        // editing goes on where it was: the view, the block still there
+        EXPECT_FALSE(editorScreen.active);
+        EXPECT_EQ(numBlock, 7);
+        // and the work is still unsaved: the next quit asks again
+        quitAndLook();
+        EXPECT_TRUE(questionShown());
+    }
+}
+
+TEST_F(EditorQuit, NothingUnsavedQuitsAtOnce)
+{
+    // just opened
+    ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+    const std::string saved = bytes(level);
+    quitAndLook();
+    EXPECT_FALSE(GameIsActive) << "a level as its file holds it asked before quitting";
+    EXPECT_FALSE(editorScreen.active);
+    EXPECT_EQ(bytes(level), saved);
+
+    // a block placed, then saved from the file menu
+    GameIsActive = true;
+    ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+    ASSERT_NO_FATAL_FAILURE(placeABlock());
+    editorScreen.active = true;
+    editorScreen.screen = 26;
+    s_stops = {panelPoint(14, 244)};
+    runEditor("0.C....");
+    ASSERT_EQ(blocksIn(level), 7u) << "Save wrote nothing";
+    quitAndLook();
+    EXPECT_FALSE(GameIsActive) << "a saved level asked before quitting";
+}
+
+TEST_F(EditorQuit, WithoutADisplayTheQuitEndsTheProgram)
+{
+    NoDisplay noDisplay;
+    ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+    ASSERT_NO_FATAL_FAILURE(placeABlock());
+    setGameMainServices(&noDisplay);
+    quitAndLook();
+    EXPECT_FALSE(GameIsActive) << "nobody can answer the question: the quit must not wait";
+    EXPECT_NE(log().find("unsaved changes to " + TestSupport::asLogged(level) + " are dropped"),
+              std::string::npos)
+        << log();
+}
+
+TEST_F(EditorQuit, ASaveThatFailsQuitsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+    ASSERT_NO_FATAL_FAILURE(placeABlock());
+    // the folder of the file is gone: the save cannot be written
+    std::filesystem::remove_all(dir.join("ep"));
+
+    quitAndLook();
+    ASSERT_TRUE(questionShown());
+    // the click on "save then exit", then the box that says why is closed
+    s_stops = {c_saveThenQuit};
+    runEditor("0.C....CCC.....");
+    EXPECT_TRUE(GameIsActive) << "a failed save quit and lost the work";
+    EXPECT_EQ(s_boxes, 1) << "the failure was not shown";
+    EXPECT_EQ(numBlock, 7);
+    shown.clear();
+    runEditor("..");
+    EXPECT_TRUE(questionShown()) << "the question went away after the failed save";
+
+    answer(c_quitWithout);
+    EXPECT_FALSE(GameIsActive);
+}
+
+TEST_F(EditorQuit, DuringATestPlayTheTestEndsAndTheEditorAsks)
+{
+    for (bool unsaved : {true, false})
+    {
+        SCOPED_TRACE(unsaved ? "a block unsaved" : "nothing unsaved");
+        GameIsActive = true;
+        ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+        if (unsaved)
+        {
+            ASSERT_NO_FATAL_FAILURE(placeABlock());
+        }
+
+        // Return starts the test play
+        editorScreen.active = false;
+        runEditor(".RR");
+        ASSERT_TRUE(TestLevel) << "Return starts the test play";
+        s_script = "...>>>>.";
+        s_at = 0;
+        for (int f = 0; f < 8; f++)
+            GameLoop();
+
+        quitEvent();
+        // the level's frames as the level pass runs them, then its end
+        for (int f = 0; f < 10 && GameIsActive && !LevelSelect && !GameMenu; f++)
+        {
+            g_events->doEvents();
+            GameLoop();
+        }
+        ASSERT_TRUE(GameIsActive) << "the quit during the test did not go back to the editor";
+        ASSERT_TRUE(LevelSelect || GameMenu) << "the test play went on after the quit";
+        CmdLineSetup_t setup;
+        testRunLevelEnd(setup);
+        ASSERT_TRUE(LevelEditor) << "the test did not go back to the editor";
+        EXPECT_FALSE(TestLevel);
+        modes.editorSetup();
+
+        shown.clear();
+        runEditor("...");
+        if (!unsaved)
+        {
+            EXPECT_FALSE(GameIsActive) << "a test of a saved level asked before quitting";
+            EXPECT_FALSE(editorScreen.active);
+            continue;
+        }
+        ASSERT_TRUE(questionShown()) << "back in the editor, nothing asked";
+        EXPECT_EQ(numBlock, 7) << "the editor lost the block of before the test";
+        answer(c_saveThenQuit);
+        EXPECT_FALSE(GameIsActive);
+        EXPECT_EQ(blocksIn(level), 7u);
+    }
+}
+
+TEST_F(EditorQuit, TheWorldEditorAsksForAnUnsavedTile)
+{
+    LevelEditor = true;
+    WorldEditor = true;
+    ASSERT_TRUE(OpenWorld(world));
+    editorScreen = EditorScreen();
+    editorScreen.ResetCursor();
+    modes.editorSetup();
+    ASSERT_EQ(numTiles, 1);
+    runEditor("....");
+    EXPECT_FALSE(editorHasUnsavedChanges()) << "the world map as its file holds it";
+
+    EditorCursor.Mode = CursorMode::Tiles;
+    EditorCursor.HeldTile = Tile_t();
+    EditorCursor.HeldTile.Type = 1;
+    editorScreen.last_mode = EditorCursor.Mode;
+    s_stops = {c_empty};
+    runEditor("0.C...");
+    ASSERT_EQ(numTiles, 2) << "the click placed no tile";
+
+    quitAndLook();
+    ASSERT_TRUE(questionShown());
+    answer(c_saveThenQuit);
+    EXPECT_FALSE(GameIsActive);
+    EXPECT_EQ(tilesIn(world), 2u);
+}
+
+// File > Exit without saving, and the window is closed during the exit's
+// fade: the work was given up already, so the program ends after the exit.
+TEST_F(EditorQuit, AQuitDuringTheExitFadeEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+    ASSERT_NO_FATAL_FAILURE(placeABlock());
+    g_config.enable_inter_level_fade_effect = true;
+    g_editorHooks.fadeOutForExit = []
+    {
+        quitEvent();
+        editorFadeOutForExit();
+    };
+    editorScreen.active = true;
+    editorScreen.screen = 26;
+    // Exit, then "Exit without saving"
+    s_stops = {panelPoint(14, 404), panelPoint(24, 144)};
+    runEditor("0.C..1.C....");
+    EXPECT_FALSE(LevelEditor);
+    EXPECT_TRUE(GameMenu) << "the exit went to the main menu";
+    EXPECT_FALSE(GameIsActive) << "the quit asked during the fade was lost";
+    EXPECT_EQ(blocksIn(level), 6u);
+}
+
+// File > Open of a broken file brings the document back from memory: its
+// block is still unsaved work.
+TEST_F(EditorQuit, AfterAFailedOpenTheBlockIsStillUnsaved)
+{
+    ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+    ASSERT_NO_FATAL_FAILURE(placeABlock());
+    std::ofstream(dir.join("ep/a-broken.lvlx"), std::ios::binary) << "LEVEL\n\x01 not a level";
+    editorScreen.active = true;
+    editorScreen.screen = 26;
+    s_stops = {panelPoint(14, 204), panelPoint(24, 144), panelPoint(14, 84)};
+    runEditor("0.C..1.C..2.C...CCC....");
+    ASSERT_EQ(s_boxes, 1) << "the broken file was not refused";
+    ASSERT_EQ(numBlock, 7);
+
+    quitAndLook();
+    EXPECT_TRUE(questionShown()) << "the block came back, but as if saved";
+}
+
+// The pack's levels (NPCs, backgrounds, warps, layers, events) hold no
+// unsaved work through editor frames, a test play and a failed open of
+// another file; so a quit then ends the program at once.
+TEST_F(EditorQuit, ALevelAsItsFileHoldsItStaysSavedThroughFramesATestPlayAndAFailedOpen)
+{
+    const std::string pack = std::string(VELTRANE_PACK_SOURCE) + "/worlds/lantern-trail/";
+    for (const char* name : {"level-1.lvlx", "level-2.lvlx", "level-3.lvlx"})
+    {
+        SCOPED_TRACE(name);
+        GameIsActive = true;
+        const std::string copy = dir.join(std::string("ep/") + name);
+        std::filesystem::copy_file(pack + name, copy, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_NO_FATAL_FAILURE(openInEditor(copy));
+        editorScreen.active = false;
+        s_stops = {c_empty};
+        runEditor("0.........");
+        EXPECT_FALSE(editorHasUnsavedChanges()) << "after editor frames";
+
+        runEditor(".RR");
+        ASSERT_TRUE(TestLevel) << "Return starts the test play";
+        for (int f = 0; f < 8; f++)
+            GameLoop();
+        leaveTheTest();
+        ASSERT_TRUE(LevelEditor);
+        EXPECT_FALSE(editorHasUnsavedChanges()) << "after a test play";
+
+        // File > Open of a broken file: the level comes back from memory
+        std::ofstream(dir.join("ep/a-broken.lvlx"), std::ios::binary) << "LEVEL\n\x01 not a level";
+        editorScreen.active = true;
+        editorScreen.screen = 26;
+        editorScreen.last_mode = EditorCursor.Mode;
+        s_stops = {panelPoint(14, 204), panelPoint(24, 144), panelPoint(14, 84)};
+        runEditor("0.C..1.C..2.C...CCC....");
+        EXPECT_EQ(s_boxes, 1) << "the broken file was not refused";
+        EXPECT_EQ(FullFileName, copy);
+        EXPECT_FALSE(editorHasUnsavedChanges()) << "after a failed open";
+
+        quitAndLook();
+        EXPECT_FALSE(GameIsActive) << "the saved level asked before quitting";
+        s_boxes = 0;
+    }
+
+    // and the pack's world map in the world editor
+    GameIsActive = true;
+    const std::string map = dir.join("ep/world.wldx");
+    std::filesystem::copy_file(pack + "world.wldx", map);
+    LevelEditor = true;
+    WorldEditor = true;
+    ASSERT_TRUE(OpenWorld(map));
+    editorScreen = EditorScreen();
+    editorScreen.ResetCursor();
+    modes.editorSetup();
+    runEditor("0.........");
+    EXPECT_FALSE(editorHasUnsavedChanges()) << "the world map after editor frames";
+    quitAndLook();
+    EXPECT_FALSE(GameIsActive) << "the saved world map asked before quitting";
+}
+
+} // namespace
