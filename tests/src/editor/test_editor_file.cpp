@@ -103,6 +103,29 @@ public:
     FontType getFontType() const override { return FONT_RASTER; }
 };
 
+// The pack's German for the length of a test; English again at its end.
+struct InGerman
+{
+    bool translated = false;
+
+    InGerman()
+    {
+        AppPathManager::setCurrentAssetPack("veltrane", VELTRANE_PACK_DIR);
+        XLanguage::findLanguages();
+        setTranslationFontCheck([] { return TranslationFonts::Outline; });
+        XLanguage::resolveLanguage("de");
+        QuenzaTranslate tr;
+        tr.reset();
+        translated = tr.translate();
+    }
+    ~InGerman()
+    {
+        XLanguage::resolveLanguage("en");
+        QuenzaTranslate().reset();
+        setTranslationFontCheck(nullptr);
+    }
+};
+
 // files cut short inside their first records
 const char* const c_cutLevel = "HEAD\nTL:\"Half\";\nHEAD_END\nBLOCK\nID:1;X:32;Y:6";
 const char* const c_cutWorld = "HEAD\nTL:\"Half\";\nHEAD_END\nTILES\nID:1;X:32;Y:6";
@@ -672,24 +695,8 @@ TEST_F(EditorFileShown, KindsBeyondTheScreenAreCounted)
 
 TEST_F(EditorFileShown, TheLostKindsAreSaidInTheGameLanguage)
 {
-    AppPathManager::setCurrentAssetPack("veltrane", VELTRANE_PACK_DIR);
-    XLanguage::findLanguages();
-    setTranslationFontCheck([] { return TranslationFonts::Outline; });
-    XLanguage::resolveLanguage("de");
-    struct English
-    {
-        ~English()
-        {
-            XLanguage::resolveLanguage("en");
-            QuenzaTranslate().reset();
-            setTranslationFontCheck(nullptr);
-        }
-    } english;
-    {
-        QuenzaTranslate tr;
-        tr.reset();
-        ASSERT_TRUE(tr.translate());
-    }
+    const InGerman german;
+    ASSERT_TRUE(german.translated);
 
     openText("sorted.lvlx", "HEAD\nTL:\"Sorted\";\nHEAD_END\nBGO\nID:5;X:64;Y:320;ZO:2;ZP:1;\nBGO_END\n");
     click(c_legacy);
@@ -1052,24 +1059,8 @@ TEST_F(EditorFile, ANewFileThatCannotBeWrittenUnderItsNameClearsNothing)
 // log stays English.
 TEST_F(EditorFile, TheSaveAndNameBoxesAreInTheGameLanguage)
 {
-    AppPathManager::setCurrentAssetPack("veltrane", VELTRANE_PACK_DIR);
-    XLanguage::findLanguages();
-    setTranslationFontCheck([] { return TranslationFonts::Outline; });
-    XLanguage::resolveLanguage("de");
-    struct English
-    {
-        ~English()
-        {
-            XLanguage::resolveLanguage("en");
-            QuenzaTranslate().reset();
-            setTranslationFontCheck(nullptr);
-        }
-    } english;
-    {
-        QuenzaTranslate tr;
-        tr.reset();
-        ASSERT_TRUE(tr.translate());
-    }
+    const InGerman german;
+    ASSERT_TRUE(german.translated);
 
     openEdited("edit.lvlx");
     const std::string where = folder.substr(0, folder.size() - 1);
