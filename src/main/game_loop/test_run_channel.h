@@ -10,3 +10,7 @@
 // one of those messages shows, no one is left to answer: the run ends at once
 // as a failed one (exit status 1).
 bool openLevelFromEditorChannel();
+
+// The level the editor sent cannot start: the message in MessageText shows
+// unless the editor has gone, and the run ends as a failed one (exit status 1).
+void endChannelTestWithMessage();
