@@ -232,6 +232,8 @@ bool levelPassEntry()
         return false;
     }
 
+    // (a test play starts it with the level's scripts)
+    failCounterLevelStart();
     levelBegin();
     s_ran = true;
     return true;
@@ -288,7 +290,6 @@ void levelBegin()
     clearScreenFaders();
     if (g_config.enable_inter_level_fade_effect)
         g_levelScreenFader.setupFader(2, 65, 0, ScreenFader::S_FADE, false, -1, -1, -1);
-    failCounterLevelStart();
     delayedMusicStart();
     levelStartEvents();
 }

@@ -82,7 +82,7 @@ void testStartFailed(bool fromChannel)
     clearScreenFaders();
     if (Record::replaying())
     {
-        Record::abandonReplay("Can't start the level " + FullFileName + " for the replay: " + MessageText);
+        Record::abandonReplay("The replay cannot start: " + MessageText);
         MessageText.clear();
         g_MessageType = 0;
         KillIt();
