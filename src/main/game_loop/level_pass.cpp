@@ -232,7 +232,7 @@ bool levelPassEntry()
         return false;
     }
 
-    // (a test play starts it with the level's scripts)
+    // (a test play starts its fail counter with the level's scripts)
     failCounterLevelStart();
     levelBegin();
     s_ran = true;

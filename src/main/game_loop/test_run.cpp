@@ -77,7 +77,6 @@ bool s_editorMagicHand = false;
 // check says why; a replay, which nobody answers, says it on the terminal.
 void testStartFailed(bool fromChannel)
 {
-    pLogWarning("Test play: the level cannot start: %s", MessageText.c_str());
     // the fade-out before the test would hide the message
     clearScreenFaders();
     if (Record::replaying())
@@ -89,11 +88,13 @@ void testStartFailed(bool fromChannel)
     }
     else if (fromChannel)
     {
+        pLogWarning("Test play: the level cannot start: %s", MessageText.c_str());
         endChannelTestWithMessage();
         return;
     }
     else
     {
+        pLogWarning("Test play: the level cannot start: %s", MessageText.c_str());
         // a test named on the command line ends as a failed one; a test from
         // the editor goes back to it
         if (Backup_FullFileName.empty() && commandLineTestRun())
