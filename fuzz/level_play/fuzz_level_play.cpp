@@ -142,9 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         FuzzReached::mark();
         OpenLevelDataPost();
-        enterLoadedLevel();
-        for (s_frame = 0; s_frame < c_frames && GameIsActive && levelRunContinues(); s_frame++)
-            GameLoop();
+        // (a level that cannot start runs no frame, as in the program)
+        if (enterLoadedLevel())
+        {
+            for (s_frame = 0; s_frame < c_frames && GameIsActive && levelRunContinues(); s_frame++)
+                GameLoop();
+        }
     }
     // the next load starts by clearing the level
     return 0;

@@ -148,20 +148,6 @@ void failedStart()
         MenuCursor = selWorld - 1;
     }
 }
-
-void runStart()
-{
-    speedRun_resetCurrent();
-    GraphicsLazyPreLoad();
-    resetFrameTimer();
-    speedRun_triggerEnter();
-    clearScreenFaders();
-    if (g_config.enable_inter_level_fade_effect)
-        g_levelScreenFader.setupFader(2, 65, 0, ScreenFader::S_FADE, false, -1, -1, -1);
-    failCounterLevelStart();
-    delayedMusicStart();
-    levelStartEvents();
-}
 } // namespace
 
 void levelPassExpect()
@@ -246,7 +232,9 @@ bool levelPassEntry()
         return false;
     }
 
-    runStart();
+    // (a test play starts its fail counter with the level's scripts)
+    failCounterLevelStart();
+    levelBegin();
     s_ran = true;
     return true;
 }
@@ -291,6 +279,19 @@ void levelPassEnd()
         ResetSoundFX();
         ClearLevel();
     }
+}
+
+void levelBegin()
+{
+    speedRun_resetCurrent();
+    GraphicsLazyPreLoad();
+    resetFrameTimer();
+    speedRun_triggerEnter();
+    clearScreenFaders();
+    if (g_config.enable_inter_level_fade_effect)
+        g_levelScreenFader.setupFader(2, 65, 0, ScreenFader::S_FADE, false, -1, -1, -1);
+    delayedMusicStart();
+    levelStartEvents();
 }
 
 void levelStartEvents()

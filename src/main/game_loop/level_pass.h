@@ -27,6 +27,12 @@ void levelEnterAtWarp();
 // starts, else the failed start's message is in MessageText.
 int levelStartCheck();
 
+// The level begins, its players at their entrance, its start checks passed
+// and its fail counter started (the level pass and every test play): the
+// speed-run and frame timers start, the level fades in, the music held back
+// starts, and the level's start events fire.
+void levelBegin();
+
 // The level's start events: event 0, then every auto-start event.
 void levelStartEvents();
 

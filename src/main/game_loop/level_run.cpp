@@ -1,13 +1,11 @@
 #include "main/game_loop/level_run.h"
 
-#include "main/game_loop/game_loop.h"
 #include "gameplay/sound.h"
 #include "globals/globals.h"
 #include "main/game_loop/level_pass.h"
 #include "main/level_file/level_load.h"
 #include "main/level_frame/level_frame.h"
 #include "main/recording/record.h"
-#include "main/speed_run/speed_run.h"
 #include "script/vesk/vesk_hooks.h"
 
 void prepareRunPlayers(int players)
@@ -21,23 +19,22 @@ void prepareRunPlayers(int players)
 bool startLevelRun(const std::string& path, int players)
 {
     prepareRunPlayers(players);
-    if (!OpenLevel(path))
-        return false;
-    enterLoadedLevel();
-    return true;
+    return OpenLevel(path) && enterLoadedLevel();
 }
 
-void enterLoadedLevel()
+bool enterLoadedLevel()
 {
     Record::InitRecording();
-    clearScreenFaders();
     levelRunStart();
     // a test's start warp (or a replay's) takes the players from their start
     // points to its exit, as the level pass does for a level of an episode
     levelEnterAtWarp();
-    speedRun_resetCurrent();
-    speedRun_triggerEnter();
+    // a level the level pass would not start does not start in a test either
+    if (levelStartCheck() != 0)
+        return false;
     // the level's scripts (and its fail counter) start before its music
     veskLoad();
     StartMusic(Player[1].Section);
+    levelBegin();
+    return true;
 }

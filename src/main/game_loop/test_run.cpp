@@ -24,6 +24,7 @@
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "config/config.h"
 #include "Utils/strings.h"
+#include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_run.h"
 #include "main/game_loop/pause_loop.h"
 #include "main/game_loop/test_run_channel.h"
@@ -71,45 +72,85 @@ const CmdLineSetup_t* s_setup = nullptr;
 std::string s_testCopyFolder;
 bool s_editorMagicHand = false;
 
+// A test whose level cannot start (its start warp is not in the level, or
+// it has neither a start point nor an entrance) ends as one whose level does
+// not open: it would fail again at every restart. The message of the failed
+// check says why; a replay, which nobody answers, says it on the terminal.
+void testStartFailed(bool fromChannel)
+{
+    // the fade-out before the test would hide the message
+    clearScreenFaders();
+    if (Record::replaying())
+    {
+        Record::abandonReplay("The replay cannot start: " + MessageText);
+        MessageText.clear();
+        g_MessageType = 0;
+        KillIt();
+    }
+    else if (fromChannel)
+    {
+        pLogWarning("Test play: the level cannot start: %s", MessageText.c_str());
+        endChannelTestWithMessage();
+        return;
+    }
+    else
+    {
+        pLogWarning("Test play: the level cannot start: %s", MessageText.c_str());
+        // a test named on the command line ends as a failed one; a test from
+        // the editor goes back to it
+        if (Backup_FullFileName.empty() && commandLineTestRun())
+            s_loadFailed = true;
+        PauseGame(c_pauseMessage, 0);
+    }
+    LevelSelect = false;
+    EndLevel = false;
+    ErrorQuit = true;
+}
+
 // kept: the test play of the level is the level run; a level that does not
-// open is reported and the run ends as an error exit of its first frame
+// open (or cannot start) is reported and the run ends as an error exit of its
+// first frame
 void testPlay()
 {
     bool ok;
     if (g_editorTestCopyPath.empty())
-        ok = startLevelRun(FullFileName, numPlayers);
+    {
+        prepareRunPlayers(numPlayers);
+        ok = OpenLevel(FullFileName);
+    }
     else
     {
         // the players were set up from the test set-up already
         veskReset();
         ok = readEditorTestCopy(g_editorTestCopyPath, FullFileName);
-        if (ok)
-            enterLoadedLevel();
     }
-    if (!ok)
+    if (ok)
     {
-        // A replay is a check that scripts run, and nothing is left to
-        // replay: the terminal says why and the program ends, with no message
-        // that would wait for a key.
-        const bool replay = Record::replaying();
-        if (replay)
-        {
-            Record::abandonReplay("Can't open the level " + FullFileName + " for the replay: " +
-                                  (MessageText.empty() ? "it cannot be read" : MessageText));
-            MessageText.clear();
-            KillIt();
-        }
-        else
-        {
-            // a level named on the command line
-            if (s_setup && !s_setup->testLevelPath.empty())
-                s_loadFailed = true;
-            ReportLoadFailure(FullFileName, false);
-        }
-        LevelSelect = false;
-        EndLevel = false;
-        ErrorQuit = true;
+        if (!enterLoadedLevel())
+            testStartFailed(false);
+        return;
     }
+
+    // A replay is a check that scripts run, and nothing is left to replay:
+    // the terminal says why and the program ends, with no message that would
+    // wait for a key.
+    if (Record::replaying())
+    {
+        Record::abandonReplay("Can't open the level " + FullFileName + " for the replay: " +
+                              (MessageText.empty() ? "it cannot be read" : MessageText));
+        MessageText.clear();
+        KillIt();
+    }
+    else
+    {
+        // a level named on the command line
+        if (s_setup && !s_setup->testLevelPath.empty())
+            s_loadFailed = true;
+        ReportLoadFailure(FullFileName, false);
+    }
+    LevelSelect = false;
+    EndLevel = false;
+    ErrorQuit = true;
 }
 
 SavedChar_t savedCharOf(const Player_t& p)
@@ -418,7 +459,8 @@ void zTestLevel(bool magicHand, bool interprocess)
             ErrorQuit = true;
             return;
         }
-        enterLoadedLevel();
+        if (!enterLoadedLevel())
+            testStartFailed(true);
     }
     else
         testPlay();

@@ -110,3 +110,16 @@ bool openLevelFromEditorChannel()
     OpenLevelDataPost();
     return true;
 }
+
+void endChannelTestWithMessage()
+{
+    if (!showUnlessPeerGone([] { PauseGame(c_pauseMessage, 0); }))
+    {
+        MessageText.clear();
+        g_MessageType = 0;
+        endForGonePeer();
+        return;
+    }
+    setTestRunLoadFailed();
+    GameIsActive = false;
+}

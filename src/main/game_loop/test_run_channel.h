@@ -11,3 +11,7 @@
 // or while one of those messages shows, no one is left to answer: the run ends
 // at once, failed as well.
 bool openLevelFromEditorChannel();
+
+// The level the editor sent cannot start: the message in MessageText shows
+// unless the editor has gone, and the run ends as a failed one (exit status 1).
+void endChannelTestWithMessage();

@@ -44,6 +44,25 @@ inline const std::string& text()
     return level;
 }
 
+// The level without its start point: a test play of it has no start.
+inline std::string withoutStartPoint()
+{
+    std::string level = text();
+    const std::string end = "STARTPOINT_END\n";
+    const size_t from = level.find("STARTPOINT\n");
+    level.erase(from, level.find(end) + end.size() - from);
+    return level;
+}
+
+// The level with a sign (background 1) in section 0 on the hidden layer
+// "Sign", which the level's start event shows.
+inline std::string withStartEvent()
+{
+    return text() + "BGO\nID:1;X:-199700;Y:-200064;LR:\"Sign\";\nBGO_END\n"
+                    "LAYERS\nLR:\"Default\";\nLR:\"Sign\";HD:1;\nLAYERS_END\n"
+                    "EVENTS_CLASSIC\nET:\"Level - Start\";LS:[\"Sign\"];\nEVENTS_CLASSIC_END\n";
+}
+
 // The exit box of each warp (32 by 32) and the section it lies in.
 struct Exit_t
 {

@@ -1,10 +1,12 @@
-// The start warp of the editor's test play, as a level designer sets it: the
+// The start of the editor's test play, as a level designer sets it up: the
 // editor's frames with the real keyboard (fed from a key array) and the
 // pointer from a script, the settings screen's "+" clicked up to warp 3, the
 // test started with the screen's Test Play button or with Return in the view;
 // the level's frames then run as the mode loop runs them, the player falls
 // out of the floorless section and the test restarts. The players stand at
-// the warp's exit at the start and again after the restart.
+// the warp's exit at the start and again after the restart; the level's start
+// event has shown its layer at both starts; a start warp the level does not
+// have shows why the test cannot start and goes back to the editor.
 #include "game_loop_fixture.h"
 
 #include <SDL2/SDL_scancode.h>
@@ -18,7 +20,9 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
 #include "main/level_file/level_load.h"
+#include "layers/layers.h"
 #include "main/game_loop/pause_loop.h"
+#include "main/game_main/game_services.h"
 #include "main/program/program_services.h"
 #include "start_warp_level.h"
 #include "support/test_folders.h"
@@ -190,6 +194,17 @@ protected:
         }
     }
 
+    // The bar's settings button opens the panel on the settings screen, whose
+    // Test Play button starts the test.
+    void startFromTheSettingsScreen()
+    {
+        editorScreen.active = false;
+        s_script.push_back({400, 300});
+        click(c_panelLeft + 564 + 8, 12);
+        clickPanel(594, 44);
+        runEditor();
+    }
+
     void leaveTheTest()
     {
         LevelBeatCode = -1;
@@ -283,6 +298,73 @@ TEST_F(EditorStartWarp, WarpsLeftByTheLastRunAreNoEntranceOfTheRestart)
         leaveTheTest();
         ASSERT_TRUE(LevelEditor);
     }
+}
+
+TEST_F(EditorStartWarp, TheLevelsStartEventRunsAtTheTestsStartAndAtItsRestart)
+{
+    ASSERT_TRUE(OpenLevel(dir.write("ep/sign.lvlx", StartWarpLevel::withStartEvent()))) << MessageText;
+    ASSERT_EQ(numBackground, 1);
+    ASSERT_TRUE(Background[1].Hidden) << "the sign waits for the level's start";
+    EditorBackup();
+    modes.editorSetup();
+
+    // the floorless section's warp, so that the test restarts
+    testStartWarp = 3;
+    startFromTheSettingsScreen();
+    ASSERT_TRUE(TestLevel) << "no test play started";
+    ASSERT_EQ(numBackground, 1);
+    const uint8_t sign = Background[1].Layer;
+    ASSERT_LT(sign, numLayers);
+    EXPECT_FALSE(Layer[sign].Hidden) << "at the start";
+    EXPECT_FALSE(Background[1].Hidden) << "at the start";
+
+    ASSERT_NO_FATAL_FAILURE(playUntilTheTestRestarts());
+    ASSERT_TRUE(TestLevel);
+    ASSERT_NO_FATAL_FAILURE(expectAtWarp3("after the restart"));
+    EXPECT_FALSE(Layer[Background[1].Layer].Hidden) << "after the restart";
+    EXPECT_FALSE(Background[1].Hidden) << "after the restart";
+
+    leaveTheTest();
+    ASSERT_TRUE(LevelEditor);
+    EXPECT_TRUE(Background[1].Hidden) << "the editor has the level as saved again";
+}
+
+// A start warp beyond the level's three warps: the test cannot start, the
+// message says why, and the editor comes back instead of a test that would
+// restart for ever.
+TEST_F(EditorStartWarp, AStartWarpTheLevelDoesNotHaveShowsWhyAndGoesBackToTheEditor)
+{
+    // no display: the message goes to the log
+    class Headless : public GameMainServices_t
+    {
+    public:
+        bool windowCanGetFocus() override { return false; }
+    } headless;
+    setGameMainServices(&headless);
+
+    testStartWarp = 9;
+    startFromTheSettingsScreen();
+    EXPECT_TRUE(TestLevel) << "the test was started";
+    EXPECT_FALSE(LevelEditor);
+
+    int frames = 0;
+    while (GameIsActive && TestLevel && !LevelSelect && !GameMenu && frames++ < 100)
+        modes.levelLoop();
+    EXPECT_LE(frames, 1) << "the level ran";
+    modes.levelEnd();
+    setGameMainServices(nullptr);
+    EXPECT_TRUE(GameIsActive);
+    EXPECT_TRUE(LevelEditor) << "back to the editor";
+    EXPECT_FALSE(TestLevel);
+    EXPECT_FALSE(testRunLoadFailed()) << "a test from the editor is no failed run";
+
+    const std::string logged = log();
+    EXPECT_NE(
+        logged.find("Message: Can't start the level because of an invalid entrance warp 9 was specified.\n"
+                    "Total warp entries: 3\n\nFile: " +
+                    dir.join("ep/warps.lvlx")),
+        std::string::npos)
+        << logged;
 }
 
 } // namespace

@@ -192,7 +192,8 @@ TEST_F(LevelPlayerFlowTest, TheLastDeathFadesTheLevelScreenWithTheFadeOptionOn)
 {
     g_config.enable_inter_level_fade_effect = true;
     ASSERT_TRUE(startLevelRun(levelPath, 1)) << MessageText;
-    ASSERT_FALSE(g_levelScreenFader.isVisible());
+    // the level's start uncovers the screen
+    ASSERT_FALSE(g_levelScreenFader.isFadingIn());
     ASSERT_LT(runRightUntilDead(), 3000);
     // started at the fall and advanced by the frames since
     EXPECT_TRUE(g_levelScreenFader.isVisible());

@@ -2,6 +2,9 @@
 // level or one that does not read shows why and fails the run, and an editor
 // whose end of the channel has closed (before the wait or while a message
 // shows) ends the run as a failed one, without a message no one could answer.
+// A level that comes starts as the level pass starts one: its start event
+// runs, and a level without a start shows why and ends the run as a failed
+// one.
 #include "game_loop_fixture.h"
 
 #include <atomic>
@@ -14,7 +17,9 @@
 #include "Utils/base64.h"
 #include "editor/interprocess/editor_pipe.h"
 #include "editor/interprocess/intproc.h"
+#include "layers/layers.h"
 #include "main/game_loop/test_run_channel.h"
+#include "start_warp_level.h"
 
 namespace
 {
@@ -165,6 +170,41 @@ TEST_F(EditorChannelStart, AMessageAnsweredWhileTheEditorStaysLeavesNothingArmed
     editor.close();
     ASSERT_TRUE(eventually([] { return IntProc::peerGone(); }));
     EXPECT_EQ(s_quitRequests, 0);
+}
+
+TEST_F(EditorChannelStart, TheLevelSentStartsWithItsStartEventOrSaysWhyItCannotStart)
+{
+    const std::string shown = StartWarpLevel::withStartEvent();
+    const std::string noStart = StartWarpLevel::withoutStartPoint();
+    ASSERT_LT(shown.size(), c_levelLimit);
+
+    editor.send("SEND_LVLX: sign.lvlx");
+    editor.send(shown);
+    editor.send("PARSE_LVLX");
+    ASSERT_TRUE(eventually([] { return IntProc::getState() == "Accepted data is valid"; }));
+    zTestLevel(false, true);
+    ASSERT_TRUE(TestLevel);
+    EXPECT_TRUE(modal.pauses.empty());
+    EXPECT_TRUE(GameIsActive);
+    ASSERT_EQ(numBackground, 1);
+    EXPECT_FALSE(Background[1].Hidden) << "the level's start showed its layer";
+    EXPECT_FALSE(Layer[Background[1].Layer].Hidden);
+
+    editor.send("SEND_LVLX: no-start.lvlx");
+    editor.send(noStart);
+    editor.send("PARSE_LVLX");
+    ASSERT_TRUE(eventually([] { return IntProc::getState() == "Accepted data is valid"; }));
+    zTestLevel(false, true);
+    ASSERT_EQ(modal.pauses.size(), 1u);
+    EXPECT_EQ(modal.pauses[0].code, 2);
+    EXPECT_EQ(
+        modal.pauses[0].message.rfind("Can't start the level because of no available start points placed or "
+                                      "entrance warp specified.\n\nFile: ",
+                                      0),
+        0u)
+        << modal.pauses[0].message;
+    EXPECT_FALSE(GameIsActive) << "the test does not restart";
+    EXPECT_TRUE(testRunLoadFailed());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // "veltrane run.rec level.lvlx" with a fresh user folder (the default
 // settings), headless. A replay without a divergence ends with exit status 0,
 // one that diverges with 1, one whose record is cut short with 3, and one
-// whose record (or its level) cannot be opened with 4.
+// whose record (or its level) cannot be opened, or whose level cannot start,
+// with 4.
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,12 @@ protected:
         const std::string notes = dir.write("notes.rec", "Header of my notes\nnot a record\n");
         const std::string head = dir.write("head.rec", "Head");
         const std::string gone = dir.join("gone.lvlx");
+        // the climb as a test of its level entering at a warp the level
+        // does not have
+        std::string warp9 = climb;
+        warp9.replace(warp9.find("StartWarp 0"), 11, "StartWarp 9");
+        warp9.replace(warp9.find("TestLevel 0"), 11, "TestLevel 1");
+        const std::string steps = levelOf(climb);
         return {
             {"random bytes", {rand}, "Error: Can't replay " + rand + noHeader + "\n"},
             {"an empty file", {empty}, "Error: Can't replay " + empty + noRecord + "it is empty\n"},
@@ -125,6 +132,12 @@ protected:
             {"the level given is not there",
              {dir.write("climb.rec", climb), gone},
              "Error: Can't open the level " + gone + " for the replay: "},
+            {"its start warp is not in the level",
+             {dir.write("warp9.rec", warp9), steps},
+             "Error: The replay cannot start: Can't start the level because of an invalid entrance warp 9 "
+             "was "
+             "specified.\nTotal warp entries: 0\n\nFile: " +
+                 steps + "\n"},
         };
     }
 };
@@ -240,8 +253,9 @@ TEST_F(ReplayInProgram, ARecordWhoseLevelCannotBeOpenedEndsAtOnceWithStatusFour)
     }
 }
 
-// A file that is no record, and a record whose level is not there: the
-// program says why, names the level as given or recorded, and ends at once
+// A file that is no record, a record whose level is not there, and one whose
+// level cannot start: the program says why, names the level as given or
+// recorded, and ends at once
 // without a message that waits for a key (headless it would be logged as
 // shown).
 TEST_F(ReplayInProgram, AReplayThatCannotRunSaysWhyAndEndsAtOnceWithStatusFour)
