@@ -1,5 +1,7 @@
 #include "main/game_loop/level_pass.h"
 
+#include "script/vesk/vesk_hooks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,13 +17,13 @@
 #include "graphics/level_draw/level_draw.h"
 #include "graphics/screen_fader/screen_fader.h"
 #include "main/game_flow/episode_select.h"
-#include "main/game_flow/fail_counter.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/test_run.h"
 #include "main/level_file/level_load.h"
 #include "main/level_save_info/level_save_info.h"
 #include "main/recording/record.h"
 #include "main/speed_run/speed_run.h"
+#include "script/vesk/vesk_hooks.h"
 #include "layers/events.h"
 #include "mechanics/events.h"
 #include "player/player.h"
@@ -232,8 +234,9 @@ bool levelPassEntry()
         return false;
     }
 
-    // (a test play starts its fail counter with the level's scripts)
-    failCounterLevelStart();
+    // the level's and the episode's scripts load (and the fail counter
+    // starts with them) before the level begins, as in a test play
+    veskLoad();
     levelBegin();
     s_ran = true;
     return true;

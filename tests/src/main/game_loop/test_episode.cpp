@@ -143,6 +143,37 @@ TEST_F(EpisodeTest, AnEpisodeWithoutAMapPlaysItsLevelsInTurn)
     EXPECT_EQ(LevelName, "First Meadow");
 }
 
+// A level of an episode plays with its scripts: its own (in the level's
+// folder) and the episode's. The script's load-time line turns the chosen
+// character 2 into character 4 as the level begins.
+class EpisodeScripts : public EpisodeTest
+{
+protected:
+    void expectTheScriptRuns(const std::string& file)
+    {
+        dir.write(file, "#-\nFilterPlayer,0,2,4,0,1,\n");
+        StartEpisode();
+        ASSERT_FALSE(ErrorQuit) << MessageText;
+        ASSERT_EQ(Player[1].Character, 2);
+        ASSERT_TRUE(levelPassEntry());
+        EXPECT_EQ(Player[1].Character, 4);
+        for (int f = 0; f < 5; f++)
+            GameLoop();
+        EXPECT_TRUE(LivingPlayers());
+        levelPassEnd();
+    }
+};
+
+TEST_F(EpisodeScripts, TheLevelsOwnScriptRuns)
+{
+    expectTheScriptRuns("episode/first/veskdll.txt");
+}
+
+TEST_F(EpisodeScripts, TheEpisodesScriptRuns)
+{
+    expectTheScriptRuns("episode/veskworld.txt");
+}
+
 TEST_F(EpisodeTest, WorldsAndStartLevelsThatCannotBeOpenedReturnToTheMenu)
 {
     dir.write("episode/broken.wldx", "HEAD\nTL:\"Cut\nHEAD_END\n");
