@@ -485,8 +485,10 @@ void EditorScreen::UpdateSelectorBar(CallMode mode, bool select_bar_only)
     if (!WorldEditor)
         bar.screenButton(564, GFX.EditorIcons, 0, 672, 32, 32, screen == 1 || screen == 24 || screen == 25,
                          24, t.tooltip_settings);
+    // both sides name a kept string: the tooltip is drawn after this call
+    static const std::string noTooltip;
     if (bar.button(604, GFX.EditorIcons, false, 0, select_bar_only ? 128 : 96, 32, 32,
-                   select_bar_only ? t.tooltip_show : std::string()))
+                   select_bar_only ? t.tooltip_show : noTooltip))
         swap_screens();
 
     // back to the item screen of the mode

@@ -63,7 +63,14 @@ protected:
         {
             const std::string entry = *e;
             const std::string name = entry.substr(0, entry.find('='));
-            if (name != "SDL_VIDEODRIVER" && name != "DISPLAY")
+            if (name == "ASAN_OPTIONS")
+            {
+                // the GL driver is unloaded as the window closes, so what it
+                // keeps to the end has no module LeakSanitizer could name or
+                // suppress; the headless runs check the same paths for leaks
+                env.push_back(entry + ":detect_leaks=0");
+            }
+            else if (name != "SDL_VIDEODRIVER" && name != "DISPLAY")
                 env.push_back(entry);
         }
         env.push_back("SDL_VIDEODRIVER=x11");
