@@ -310,6 +310,15 @@ void openEdited(bool world)
     }
 }
 
+// A world map opened or made here is edited from its origin, as when the
+// editor starts with it: the camera may still stand over a level, far off.
+void showWorldFromOrigin()
+{
+    vScreen_t& cam = editor_detail::editorCamera();
+    cam.X = 0;
+    cam.Y = 0;
+}
+
 // Callbacks 1 and 4: an empty level or world saved under the new name and
 // opened; the old names come back when it cannot be written.
 void newFile(EditorScreen& s, const FileNames_t& before, bool world)
@@ -340,6 +349,8 @@ void newFile(EditorScreen& s, const FileNames_t& before, bool world)
         return;
     }
     openEdited(world);
+    if (world)
+        showWorldFromOrigin();
     s.ResetCursor();
     reportEditorFile();
 }
@@ -397,6 +408,8 @@ void openFile(EditorScreen& s, const FileNames_t& before, bool world)
 {
     if (!openInPlace(before, world))
         return;
+    if (world)
+        showWorldFromOrigin();
     s.ResetCursor();
     reportEditorFile();
 }

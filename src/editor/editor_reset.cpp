@@ -27,6 +27,10 @@ void resetHeldObjects(EditorCursor_t& EC)
     EC.HeldScene.Type = 1;
     EC.HeldLevel = WorldLevel_t();
     EC.HeldLevel.Type = 1;
+    // no map position to jump to until one is chosen, as in a file that
+    // names none
+    EC.HeldLevel.JumpToX = -1;
+    EC.HeldLevel.JumpToY = -1;
     EC.HeldPath = WorldPath_t();
     EC.HeldPath.Type = 1;
     EC.HeldMusic = WorldMusic_t();
@@ -39,6 +43,10 @@ void resetHeldObjects(EditorCursor_t& EC)
     EC.HeldArea.Height = 32;
 
     EC.HeldWarp = Warp_t();
+    // a warp to the map brings the marker back where it was until a map
+    // position is chosen
+    EC.HeldWarp.WorldMapX = -1;
+    EC.HeldWarp.WorldMapY = -1;
     EC.Layer = 255;
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "Logger/logger.h"
 #include "Utils/strings.h"
 #include "editor/editor_pickers.h"
+#include "editor/editor_sections.h"
 #include "editor/editor_small.h"
 #include "file_formats_dispatch.h"
 #include "ruvo64_level.h"
@@ -125,10 +126,59 @@ void reorderLevel()
         fileNewNPC(n);
 }
 
-void saveSections(LevelData& data)
+template <class Box> bool inSection(const SpeedlessLocation_t& s, const Box& b)
+{
+    return b.X < s.Width && b.X + b.Width > s.X && b.Y < s.Height && b.Y + b.Height > s.Y;
+}
+
+// Whether a section beyond the level's count holds anything made there:
+// settings of its own, bounds that were set, or an object inside it.
+bool sectionInUse(int s)
+{
+    if (bgMusic[s] != 0 || Background2[s] != 0 || LevelWrap[s] || LevelVWrap[s] || OffScreenExit[s] ||
+        NoTurnBack[s] || UnderWater[s] || !CustomMusic[s].empty() || SectionJSONInfo[s] != STRINGINDEX_NONE)
+        return true;
+    const SpeedlessLocation_t& b = level[s];
+    if (b.Height == b.Y)
+        return false;
+    if (!sectionBoundsUnset(s))
+        return true;
+    for (int i = 1; i <= numBlock && i <= maxBlocks; ++i)
+        if (inSection(b, Block[i].Location))
+            return true;
+    for (int i = 1; i <= numBackground && i <= maxBackgrounds; ++i)
+        if (inSection(b, Background[i].Location))
+            return true;
+    for (int i = 1; i <= numNPCs && i <= maxNPCs; ++i)
+        if (inSection(b, NPC[i].Location))
+            return true;
+    for (int i = 1; i <= numWarps && i <= maxWarps; ++i)
+        if ((Warp[i].EntrancePlaced && inSection(b, Warp[i].Entrance)) ||
+            (Warp[i].ExitPlaced && inSection(b, Warp[i].Exit)))
+            return true;
+    for (int i = 1; i <= numWater && i <= maxWater; ++i)
+        if (inSection(b, Water[i].Location))
+            return true;
+    return inSection(b, PlayerStart[1]) || inSection(b, PlayerStart[2]);
+}
+
+// The level counts its sections up to numSections, but the editor shows and
+// edits all of them: the sections written reach the last one in use, so that
+// what was made in a later section is neither lost by a save nor missing
+// from a test play.
+int savedSections()
+{
+    const int count = std::clamp(numSections, 0, maxSections + 1);
+    for (int s = maxSections; s >= count; --s)
+        if (sectionInUse(s))
+            return s + 1;
+    return count;
+}
+
+void saveSections(LevelData& data, int count)
 {
     LevelSection s;
-    for (int i = 0; i < numSections && i <= maxSections; ++i)
+    for (int i = 0; i < count; ++i)
     {
         s = LevelSection();
         s.id = i;
@@ -355,7 +405,7 @@ void saveLayers(LevelData& data)
     }
 }
 
-void saveEvents(LevelData& data)
+void saveEvents(LevelData& data, int sections)
 {
     data.events.clear();
     LevelRuvo64Event e;
@@ -373,7 +423,7 @@ void saveEvents(LevelData& data)
             e.layers_show.push_back(GetL(l));
         for (uint8_t l : ev.ToggleLayer)
             e.layers_toggle.push_back(GetL(l));
-        for (int s = 0; s < numSections && s <= maxSections; ++s)
+        for (int s = 0; s < sections; ++s)
         {
             const EventSection_t& sec = ev.Section[s];
             LevelEvent_Sets set;
@@ -583,7 +633,8 @@ void BuildLevelDataAsIs(LevelData& data)
     data.title = LevelName;
     data.meta.config_pack_id = "Veltrane";
     data.meta.engine_feature_level = g_gameInfo.featureLevelSupported;
-    saveSections(data);
+    const int sections = savedSections();
+    saveSections(data, sections);
     saveStarts(data);
     saveBlocks(data);
     saveBackgrounds(data);
@@ -591,7 +642,7 @@ void BuildLevelDataAsIs(LevelData& data)
     saveWarps(data);
     saveWater(data);
     saveLayers(data);
-    saveEvents(data);
+    saveEvents(data, sections);
 }
 
 std::vector<FileFormats::Ruvo64LvlLossCount> LevelLegacyLosses()

@@ -82,13 +82,20 @@ int32_t clampInt32(int64_t v)
 }
 
 // A section whose bounds were never set: stacked far apart, 800 by 600.
-void giveDefaultBounds(int i)
+SpeedlessLocation_t defaultBounds(int i)
 {
-    SpeedlessLocation_t& b = level[i];
+    SpeedlessLocation_t b;
     b.Height = i * 20000.0 - 200000.0;
     b.Y = b.Height - 600;
     b.X = b.Height;
     b.Width = b.X + 800;
+    return b;
+}
+
+void giveDefaultBounds(int i)
+{
+    SpeedlessLocation_t& b = level[i];
+    b = defaultBounds(i);
     if (i != 0)
         return;
     for (int p = 1; p <= 2; ++p)
@@ -101,6 +108,15 @@ void giveDefaultBounds(int i)
     }
 }
 } // namespace
+
+bool sectionBoundsUnset(int section)
+{
+    if (!validSection(section))
+        return true;
+    const SpeedlessLocation_t& b = level[section];
+    const SpeedlessLocation_t d = defaultBounds(section);
+    return b.Height == b.Y || (b.X == d.X && b.Y == d.Y && b.Width == d.Width && b.Height == d.Height);
+}
 
 void SetSection(int section)
 {

@@ -14,6 +14,9 @@ extern RangeArrI<int32_t, 0, maxSections, 0> last_vScreenY_b;
 extern int32_t curSection_b;
 
 void SetSection(int section);
+// Whether the section's bounds are still those it had before anyone set them
+// (none, or the default ones the editor gives it).
+bool sectionBoundsUnset(int section);
 // Default bounds for sections never set, default starts in an empty section
 // 0, and every section's first camera; the editor opens on start 1's section.
 void ResetSectionScrolls();

@@ -1,0 +1,216 @@
+// The editor shows and edits all 201 sections of a level, though a level of
+// one section counts 21: what is made in a later section through the panel
+// and the view (a setting, an object, the first start) is saved by File >
+// Save, reopened as made and played by a test play; a later section only
+// looked at adds nothing to the file.
+#include "editor_frame_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "editor/editor_strings.h"
+#include "ff_textio.h"
+#include "file_formats_dispatch.h"
+#include "lvl_callbacks.h"
+#include "main/game_main/level_wiring.h"
+#include "main/level_file/level_services.h"
+
+namespace
+{
+
+// one section, the first start on a row of ground blocks
+const char* const c_level = "HEAD\nTL:\"Sections\";\nHEAD_END\n"
+                            "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;MZ:1;BG:1;\nSECTION_END\n"
+                            "STARTPOINT\nID:1;X:-199904;Y:-200118;D:1;\nSTARTPOINT_END\n"
+                            "BLOCK\n"
+                            "ID:1;X:-199936;Y:-200064;W:32;H:32;\nID:1;X:-199904;Y:-200064;W:32;H:32;\n"
+                            "BLOCK_END\n";
+
+// an empty place of the view, well below the tool bar
+const std::pair<double, double> c_empty{400, 300};
+
+std::string bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+LevelData fileData(const std::string& path)
+{
+    Qel_FileFormats_misc::TextFileInput in;
+    LevelData data;
+    FileFormats::CreateLevelData(data);
+    EXPECT_TRUE(in.open(path)) << path;
+    EXPECT_TRUE(FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(data))) << data.meta.error_message;
+    return data;
+}
+
+class EditorLaterSections : public EditorFrameTest
+{
+protected:
+    std::string path;
+
+    void SetUp() override
+    {
+        EditorFrameTest::SetUp();
+        setLevelServices(&levelWiring());
+        initEditorStrings();
+        std::filesystem::create_directories(dir.join("ep"));
+        path = dir.join("ep/sections.lvlx");
+        std::ofstream(path, std::ios::binary) << c_level;
+    }
+
+    void TearDown() override
+    {
+        setLevelServices(nullptr);
+        EditorFrameTest::TearDown();
+    }
+
+    // The level open in the editor, and a few frames of it.
+    void open()
+    {
+        ASSERT_NO_FATAL_FAILURE(openInEditor(path));
+        runEditor("....");
+    }
+
+    // Clicks on panel buttons (their top left) of `screen`, one after another.
+    void clickPanel(uint32_t screen, const std::vector<std::pair<int, int>>& buttons)
+    {
+        editorScreen.active = true;
+        editorScreen.screen = screen;
+        editorScreen.last_mode = EditorCursor.Mode;
+        s_stops.clear();
+        std::string script;
+        for (const auto& b : buttons)
+        {
+            script += std::to_string(s_stops.size()) + ".C..";
+            s_stops.push_back(panelPoint(b.first, b.second));
+        }
+        runEditor(script);
+    }
+
+    // The sections screen's arrows from the first section to `section`
+    // (numbered from 1 as the screen shows it), or back.
+    void goToSection(int section)
+    {
+        std::vector<std::pair<int, int>> arrows;
+        for (int s = curSection + 1; s < section; ++s)
+            arrows.push_back({444, 164});
+        for (int s = curSection + 1; s > section; --s)
+            arrows.push_back({164, 164});
+        clickPanel(13, arrows);
+        ASSERT_EQ(curSection, section - 1);
+    }
+
+    // A click in the view with the panel closed.
+    void clickView(std::pair<double, double> at = c_empty)
+    {
+        editorScreen.active = false;
+        editorScreen.last_mode = EditorCursor.Mode;
+        s_stops = {at};
+        runEditor("0.C...");
+    }
+
+    void placeABlock()
+    {
+        EditorCursor.Mode = CursorMode::Blocks;
+        EditorCursor.HeldBlock = Block_t();
+        EditorCursor.HeldBlock.Type = 1;
+        EditorCursor.HeldBlock.Location.Width = 32;
+        EditorCursor.HeldBlock.Location.Height = 32;
+        const int before = numBlock;
+        clickView();
+        ASSERT_EQ(numBlock, before + 1) << "the click placed no block";
+    }
+
+    void save()
+    {
+        clickPanel(26, {{14, 244}});
+        ASSERT_EQ(s_boxes, 0) << "the save failed";
+    }
+
+    // The saved level as a level pass opens it.
+    void openToPlay()
+    {
+        LevelEditor = false;
+        ASSERT_TRUE(OpenLevel(path)) << MessageText;
+    }
+};
+
+TEST_F(EditorLaterSections, ASettingSetOnTheSectionsScreenIsSavedAndReopened)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(numSections, 21);
+    ASSERT_NO_FATAL_FAILURE(goToSection(23));
+    // horizontal wrap, then underwater
+    clickPanel(13, {{334, 324}, {14, 324}});
+    ASSERT_TRUE(LevelWrap[22]);
+    ASSERT_TRUE(UnderWater[22]);
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const LevelData data = fileData(path);
+    ASSERT_EQ(data.sections.size(), 23u);
+    EXPECT_TRUE(data.sections[22].wrap_h);
+    EXPECT_TRUE(data.sections[22].underwater);
+
+    ASSERT_NO_FATAL_FAILURE(openToPlay());
+    EXPECT_EQ(numSections, 23);
+    EXPECT_TRUE(LevelWrap[22]);
+    EXPECT_TRUE(UnderWater[22]);
+}
+
+TEST_F(EditorLaterSections, ABlockAndTheFirstStartPlacedInALaterSectionArePlayedThere)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(goToSection(26));
+    const SpeedlessLocation_t bounds = level[25];
+    ASSERT_NO_FATAL_FAILURE(placeABlock());
+    const Location_t block = Block[numBlock].Location;
+    // the first start stands on the block
+    EditorCursor.Mode = CursorMode::PlayerStarts;
+    EditorCursor.SubMode = 4;
+    clickView({c_empty.first, c_empty.second - 64});
+    ASSERT_GT(PlayerStart[1].X, bounds.X);
+    ASSERT_LT(PlayerStart[1].Y, block.Y);
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const LevelData data = fileData(path);
+    ASSERT_EQ(data.sections.size(), 26u);
+    EXPECT_EQ(data.sections[25].size_left, static_cast<long>(bounds.X));
+    EXPECT_EQ(data.sections[25].size_bottom, static_cast<long>(bounds.Height));
+
+    // a test play from the editor starts the player in that section
+    s_pointerX = c_empty.first;
+    s_pointerY = c_empty.second;
+    runEditor(".RR");
+    ASSERT_TRUE(TestLevel) << "Return starts the test play";
+    EXPECT_EQ(numSections, 26);
+    for (int f = 0; f < 30; ++f)
+        GameLoop();
+    EXPECT_EQ(Player[1].Section, 25);
+    EXPECT_FALSE(Player[1].Dead);
+    leaveTheTest();
+    ASSERT_TRUE(LevelEditor);
+
+    ASSERT_NO_FATAL_FAILURE(openToPlay());
+    EXPECT_EQ(numSections, 26);
+    EXPECT_EQ(level[25].X, bounds.X);
+    EXPECT_EQ(level[25].Height, bounds.Height);
+}
+
+TEST_F(EditorLaterSections, ALaterSectionOnlyLookedAtAddsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(save());
+    const std::string saved = bytes(path);
+    ASSERT_EQ(fileData(path).sections.size(), 21u);
+
+    ASSERT_NO_FATAL_FAILURE(goToSection(40));
+    ASSERT_NO_FATAL_FAILURE(goToSection(1));
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_EQ(bytes(path), saved);
+}
+
+} // namespace
