@@ -16,11 +16,13 @@
 #include "main/game_flow/save_slot_files.h"
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/level_pass.h"
+#include "main/game_loop/level_player_flow.h"
 #include "main/game_loop/save_slots.h"
 #include "main/level_file/level_load.h"
 #include "save_filedata.h"
 #include "savx_file.h"
 #include "main/world_file/world_load.h"
+#include "player/player_flow.h"
 #include "support/recording_presence.h"
 #include "support/test_folders.h"
 
@@ -197,6 +199,55 @@ TEST_F(EpisodeTest, WorldsAndStartLevelsThatCannotBeOpenedReturnToTheMenu)
         EXPECT_TRUE(GameMenu) << w;
         EXPECT_FALSE(ErrorQuit) << w;
     }
+}
+
+// A door leads to a level whose file is broken: the world pass says so, and
+// the level pass over what the load left finds no start, says that too and
+// costs no life, instead of dropping the player into an empty level to fall
+// out of it.
+TEST_F(EpisodeTest, AWarpToALevelThatCannotBeOpenedSaysWhyAndCostsNoLife)
+{
+    setPlayerFlowBackend(&levelPlayerFlow());
+    const std::string meadow = readFile(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx");
+    dir.write("episode/first.lvlx",
+              meadow + "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"cut.lvlx\";\nDOORS_END\n");
+    dir.write("episode/cut.lvlx", "HEAD\nTL:\"Cut\nHEAD_END\n");
+
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    ASSERT_TRUE(levelPassEntry());
+    playHoldingUpUntilLeft();
+    levelPassEnd();
+    ASSERT_EQ(GoToLevel, "cut.lvlx") << "the door did not end the level";
+    const float lives = Lives;
+    const int hundreds = g_100s;
+    modal.pauses.clear();
+
+    // the mode loop's next two passes: the world pass opens the door's level,
+    // the level pass enters what it left
+    EXPECT_FALSE(episodeWorldEntry());
+    const bool ran = levelPassEntry();
+    int frames = 0;
+    for (; ran && frames < 3000 && GameIsActive && !LevelSelect && !GameMenu; frames++)
+    {
+        GameLoop();
+        if (!LivingPlayers())
+        {
+            EveryonesDead();
+            break;
+        }
+    }
+    levelPassEnd();
+    setPlayerFlowBackend(nullptr);
+
+    EXPECT_FALSE(ran) << "the level ran for " << frames << " frames";
+    EXPECT_FLOAT_EQ(Lives, lives);
+    EXPECT_EQ(g_100s, hundreds);
+    EXPECT_TRUE(LevelSelect);
+    ASSERT_EQ(modal.pauses.size(), 2u);
+    EXPECT_NE(modal.pauses[0].message.find("cut.lvlx"), std::string::npos) << modal.pauses[0].message;
+    EXPECT_NE(modal.pauses[1].message.find("no available start points"), std::string::npos)
+        << modal.pauses[1].message;
 }
 
 TEST_F(EpisodeTest, ASaveSlotContinuesTheGameWithItsValuesClamped)
