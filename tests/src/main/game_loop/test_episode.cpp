@@ -211,7 +211,8 @@ TEST_F(EpisodeTest, AWarpToALevelThatCannotBeOpenedSaysWhyAndCostsNoLife)
     setPlayerFlowBackend(&levelPlayerFlow());
     const std::string meadow = readFile(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx");
     dir.write("episode/first.lvlx",
-              meadow + "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"cut.lvlx\";\nDOORS_END\n");
+              meadow +
+                  "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"cut.lvlx\";\nDOORS_END\n");
     dir.write("episode/cut.lvlx", "HEAD\nTL:\"Cut\nHEAD_END\n");
 
     StartEpisode();
