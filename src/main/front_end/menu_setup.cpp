@@ -271,6 +271,10 @@ void resetPlayState()
     ClearWorld(false);
     ReturnWarp = 0;
     ReturnWarpSaved = 0;
+    // a warp to another level that a test play or a quit left unused is no
+    // entrance of the next game: it would skip the map or the start point
+    GoToLevel.clear();
+    StartWarp = 0;
 
     cheatsOff();
     BeatTheGame = false;

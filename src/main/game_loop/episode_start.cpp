@@ -322,6 +322,13 @@ bool episodeWorldEntry()
             LevelSelect = true;
             ErrorQuit = true;
         }
+        else
+        {
+            // the level pass still runs over what the load left: its start
+            // checks say why it cannot start, and the failed start costs no
+            // life (the players would fall out of an empty level instead)
+            levelPassExpect();
+        }
     }
 
     if (!GoToLevelNoGameThing)

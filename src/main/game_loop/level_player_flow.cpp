@@ -31,12 +31,14 @@ public:
     // the level sequencing writes the slot
     void saveGame() override { levelFlow().saveGame(); }
     void clearLevel() override { ClearLevel(); }
-    // a level reloaded for a restart is entered again by the level pass
+    // a level reloaded for a restart is entered again by the level pass (a
+    // level maker's test restarts through its own start instead)
     bool openLevel(const std::string& path) override
     {
         if (!OpenLevel(path))
             return false;
-        levelPassExpect();
+        if (!TestLevel)
+            levelPassExpect();
         return true;
     }
     void reportLoadFailure(const std::string& path, bool fatal) override { ReportLoadFailure(path, fatal); }

@@ -544,6 +544,9 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
 {
     if (!TestLevel || !GameIsActive)
         return;
+    // a test restarts through its own start, or goes back to the editor: a
+    // reload of an episode's retry-on-fail rule is not entered as a restart
+    LevelRestartRequested = false;
 
     // the program is to quit once the editor has asked about its work: no
     // menu, no restart

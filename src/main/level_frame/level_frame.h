@@ -76,6 +76,7 @@ bool levelRunContinues();
 // The level exit code of a level maker's test that restarts.
 constexpr int c_restartTest = -2;
 
-// No player lives: a level maker's test restarts, in an episode the death
-// rules take a life and reload the level or go back to the map.
+// No player lives: the death rules take a life and reload the level or leave
+// it, in an episode and in a level maker's test alike (whose end then offers
+// the restart in its menu).
 void levelEveryonesDead();

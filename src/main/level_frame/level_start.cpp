@@ -50,8 +50,5 @@ bool levelRunContinues()
 
 void levelEveryonesDead()
 {
-    if (TestLevel)
-        LevelBeatCode = c_restartTest;
-    else
-        EveryonesDead();
+    EveryonesDead();
 }

@@ -3,7 +3,8 @@
 // pointer from a script, the settings screen's "+" clicked up to warp 3, the
 // test started with the screen's Test Play button or with Return in the view;
 // the level's frames then run as the mode loop runs them, the player falls
-// out of the floorless section and the test restarts. The players stand at
+// out of the floorless section and the test's end menu restarts it (also when
+// a world's retry-on-fail rule has reloaded the level). The players stand at
 // the warp's exit at the start and again after the restart; the level's start
 // event has shown its layer at both starts; a start warp the level does not
 // have shows why the test cannot start and goes back to the editor.
@@ -21,9 +22,11 @@
 #include "editor/editor_sections.h"
 #include "main/level_file/level_load.h"
 #include "layers/layers.h"
+#include "main/game_loop/level_player_flow.h"
 #include "main/game_loop/pause_loop.h"
 #include "main/game_main/game_services.h"
 #include "main/program/program_services.h"
+#include "player/player_flow.h"
 #include "start_warp_level.h"
 #include "support/test_folders.h"
 
@@ -156,8 +159,8 @@ protected:
     }
 
     // The level's frames as the mode loop runs them, until no player lives
-    // (the keyboard joins with Right); then the level's end, which restarts
-    // the test.
+    // (the keyboard joins with Right); then the level's end, whose menu
+    // restarts the test: its first entry, "Restart Level", taken with Return.
     void playUntilTheTestRestarts()
     {
         s_script.assign(1, Step_t{400, 300, false, false, true});
@@ -173,7 +176,10 @@ protected:
             }
         }
         ASSERT_LT(frames, 3000) << "the player did not fall out of the level";
+        s_script = {Step_t{}, Step_t{}, Step_t{400, 300, false, true}, Step_t{}};
+        s_at = 0;
         modes.levelEnd();
+        ASSERT_GE(s_at, 3u) << "the test's end menu did not open";
         s_script.clear();
     }
 
@@ -327,6 +333,30 @@ TEST_F(EditorStartWarp, TheLevelsStartEventRunsAtTheTestsStartAndAtItsRestart)
     leaveTheTest();
     ASSERT_TRUE(LevelEditor);
     EXPECT_TRUE(Background[1].Hidden) << "the editor has the level as saved again";
+}
+
+// The retry-on-fail rule of an episode (as a world opened in the editor
+// leaves it) reloads the level at a death; the test still restarts through
+// its menu at its own start warp, and the mode loop's next level pass plays
+// that run as it stands instead of entering the reload again.
+TEST_F(EditorStartWarp, ARetryOnFailRuleLeftByAWorldRestartsTheTestAtItsStartWarp)
+{
+    setPlayerFlowBackend(&levelPlayerFlow());
+    RestartLevel = true;
+    testStartWarp = 3;
+    startFromTheSettingsScreen();
+    ASSERT_TRUE(TestLevel) << "no test play started";
+    ASSERT_NO_FATAL_FAILURE(expectAtWarp3("at the start"));
+
+    ASSERT_NO_FATAL_FAILURE(playUntilTheTestRestarts());
+    EXPECT_FALSE(LevelRestartRequested);
+    ASSERT_TRUE(modes.levelEntry());
+    ASSERT_NO_FATAL_FAILURE(expectAtWarp3("after the restart"));
+
+    RestartLevel = false;
+    setPlayerFlowBackend(nullptr);
+    leaveTheTest();
+    ASSERT_TRUE(LevelEditor);
 }
 
 // A start warp beyond the level's three warps: the test cannot start, the

@@ -13,14 +13,17 @@
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "main/game_flow/episode_select.h"
+#include "main/front_end/menu_setup.h"
 #include "main/game_flow/save_slot_files.h"
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/level_pass.h"
+#include "main/game_loop/level_player_flow.h"
 #include "main/game_loop/save_slots.h"
 #include "main/level_file/level_load.h"
 #include "save_filedata.h"
 #include "savx_file.h"
 #include "main/world_file/world_load.h"
+#include "player/player_flow.h"
 #include "support/recording_presence.h"
 #include "support/test_folders.h"
 
@@ -196,6 +199,122 @@ TEST_F(EpisodeTest, WorldsAndStartLevelsThatCannotBeOpenedReturnToTheMenu)
         EXPECT_FALSE(episodeWorldEntry()) << w;
         EXPECT_TRUE(GameMenu) << w;
         EXPECT_FALSE(ErrorQuit) << w;
+    }
+}
+
+// A door leads to a level whose file is broken: the world pass says so, and
+// the level pass over what the load left finds no start, says that too and
+// costs no life, instead of dropping the player into an empty level to fall
+// out of it.
+TEST_F(EpisodeTest, AWarpToALevelThatCannotBeOpenedSaysWhyAndCostsNoLife)
+{
+    setPlayerFlowBackend(&levelPlayerFlow());
+    const std::string meadow = readFile(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx");
+    dir.write("episode/first.lvlx",
+              meadow +
+                  "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"cut.lvlx\";\nDOORS_END\n");
+    dir.write("episode/cut.lvlx", "HEAD\nTL:\"Cut\nHEAD_END\n");
+
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    ASSERT_TRUE(levelPassEntry());
+    playHoldingUpUntilLeft();
+    levelPassEnd();
+    ASSERT_EQ(GoToLevel, "cut.lvlx") << "the door did not end the level";
+    const float lives = Lives;
+    const int hundreds = g_100s;
+    modal.pauses.clear();
+
+    // the mode loop's next two passes: the world pass opens the door's level,
+    // the level pass enters what it left
+    EXPECT_FALSE(episodeWorldEntry());
+    const bool ran = levelPassEntry();
+    int frames = 0;
+    for (; ran && frames < 3000 && GameIsActive && !LevelSelect && !GameMenu; frames++)
+    {
+        GameLoop();
+        if (!LivingPlayers())
+        {
+            EveryonesDead();
+            break;
+        }
+    }
+    levelPassEnd();
+    setPlayerFlowBackend(nullptr);
+
+    EXPECT_FALSE(ran) << "the level ran for " << frames << " frames";
+    EXPECT_FLOAT_EQ(Lives, lives);
+    EXPECT_EQ(g_100s, hundreds);
+    EXPECT_TRUE(LevelSelect);
+    ASSERT_EQ(modal.pauses.size(), 2u);
+    EXPECT_NE(modal.pauses[0].message.find("cut.lvlx"), std::string::npos) << modal.pauses[0].message;
+    EXPECT_NE(modal.pauses[1].message.find("no available start points"), std::string::npos)
+        << modal.pauses[1].message;
+}
+
+// A level maker tests a level whose door leads to another level's second
+// warp, takes the door, leaves the test and goes to the main menu; the next
+// game starts as any: an episode with a map on its map, one without at its
+// start level's start point.
+TEST_F(EpisodeTest, AWarpTakenInATestPlayIsNoEntranceOfTheNextGame)
+{
+    const std::string meadow = readFile(std::string(VELTRANE_TEST_DATA) + "/meadow.lvlx");
+    // the start level has a second warp, a door far right of the start point
+    dir.write("episode/first.lvlx",
+              withTitle(meadow, "First Meadow") +
+                  "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"second.lvlx\";\n"
+                  "IX:-197600;IY:-200096;OX:-197600;OY:-200096;DT:2;\nDOORS_END\n");
+    dir.write("mapped/world.wldx", "HEAD\nTL:\"Mapped\";\nHEAD_END\n");
+    dir.write("mapped/first.lvlx", withTitle(meadow, "Mapped Meadow"));
+    dir.write("edit/test.lvlx", meadow + "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;"
+                                         "LF:\"first.lvlx\";LI:2;\nDOORS_END\n");
+    dir.write("edit/first.lvlx", withTitle(meadow, "Edited Meadow"));
+    dir.write("pack/intro.lvlx", meadow);
+    AppPathManager::setCurrentAssetPack("test", dir.join("pack") + "/");
+
+    const struct
+    {
+        const char* name;
+        std::string folder;
+    } cases[] = {{"an episode with a map", dir.join("mapped") + "/"}, {"an episode without a map", episode}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FullFileName = dir.join("edit/test.lvlx");
+        numPlayers = 1;
+        testPlayer[1].Character = 2;
+        zTestLevel(false, false);
+        ASSERT_TRUE(TestLevel);
+        playHoldingUpUntilLeft();
+        levelPassEnd();
+        ASSERT_EQ(GoToLevel, "first.lvlx") << "the door did not end the test";
+        // "Quit Testing", and the editor's way back to the main menu
+        CmdLineSetup_t setup;
+        LevelBeatCode = -1;
+        testRunLevelEnd(setup);
+        TestLevel = false;
+        GameMenu = true;
+        ASSERT_TRUE(mainMenuEntry());
+
+        SelectWorld = {SelectWorld_t(), makeEpisodeEntry(c.folder, "world.wldx", false)};
+        selWorld = 1;
+        g_charSelect[0][0] = 2;
+        StartEpisode();
+        ASSERT_FALSE(ErrorQuit) << MessageText;
+        if (NoMap)
+        {
+            ASSERT_TRUE(levelPassEntry());
+            EXPECT_EQ(LevelName, "First Meadow");
+            EXPECT_LT(Player[1].Location.X, -199800) << "the players start at the start point";
+            levelPassEnd();
+        }
+        else
+        {
+            EXPECT_TRUE(episodeWorldEntry()) << "entered " << LevelName << " instead of the map";
+            EXPECT_TRUE(LevelSelect);
+        }
+        ClearLevel();
+        ClearWorld(false);
     }
 }
 

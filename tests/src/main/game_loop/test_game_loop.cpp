@@ -296,7 +296,7 @@ TEST_F(GameLoopTest, ATestLevelRestartsWhenAsked)
     }
     ASSERT_GT(Player[1].Location.X, startX);
 
-    // everyone died in a test: the level starts again from its start
+    // the test's end menu chose "Restart Level": the level starts again from its start
     LevelBeatCode = -2;
     testRunLevelEnd(setup);
     EXPECT_EQ(LevelBeatCode, 0);

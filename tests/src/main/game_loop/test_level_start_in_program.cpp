@@ -151,4 +151,23 @@ TEST_F(LevelStartInProgram, ALevelThatCannotStartSaysWhyAndEndsWithStatusOne)
     }
 }
 
+// A test whose player dies ends as a level of an episode does, through the
+// death rules, and then offers its restart in the test's end menu: without a
+// display nobody can choose, so the run ends (instead of restarting for
+// ever), and its one record ends where the player died, with no exit code.
+TEST_F(LevelStartInProgram, ATestWhosePlayerDiesEndsWithoutADisplayInsteadOfRestarting)
+{
+    // warp 3 leads into a section without a floor
+    const std::string warps = dir.write("warps.lvlx", StartWarpLevel::text());
+    const std::string folder = user("death", true);
+    const TestSupport::ChildResult r = run({"--user-directory", folder, "-w", "3", warps});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+    const std::vector<fs::path> records = recordsBelow(fs::u8path(folder));
+    ASSERT_EQ(records.size(), 1u) << "one run of the level";
+    const std::string record = TestSupport::TempDir::read(records[0].u8string());
+    EXPECT_NE(record.find("\r\nEnd\r\nLevelBeatCode 0\r\n"), std::string::npos)
+        << record.substr(record.size() > 200 ? record.size() - 200 : 0);
+}
+
 } // namespace

@@ -418,16 +418,20 @@ TEST_F(ReplayTest, TheDemoLevelPlaysThousandsOfFramesFromARecord)
 TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
 {
     // a level maker's test from the command line: the unprotected player runs
-    // into the first pit, and the level's death rules of a test end it
+    // into the first pit, and the death rules end the level with no exit code
     const Run_t& run = c_runs[0];
-    auto playToTheDeath = [&](Input_t input) { play(run, input, [] { levelEveryonesDead(); }); };
+    int died = 0;
+    auto playToTheDeath = [&](Input_t input) { died = play(run, input, [] { levelEveryonesDead(); }); };
 
     g_config.record_gameplay_data = true;
     TestLevel = true;
     playToTheDeath(run.input);
     g_config.record_gameplay_data = false;
+    ASSERT_LT(died, run.frames) << "the run did not die";
     const std::string text = readFile(Record::record_path);
-    ASSERT_NE(text.find("\r\nEnd\r\nLevelBeatCode -2\r\n"), std::string::npos) << "the run died";
+    ASSERT_NE(text.find("\r\n " + std::to_string(died + 1) + " \r\nEnd\r\nLevelBeatCode 0\r\n"),
+              std::string::npos)
+        << "the record ends where the run died";
 
     // replayed by a user, not as a test: the record makes it one again
     useDefaultSettings();
@@ -437,7 +441,8 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
     Record::LoadReplay(dir.write("death.rec", text), "");
     playToTheDeath(nullptr);
     EXPECT_FALSE(Record::replayDiverged());
-    EXPECT_EQ(LevelBeatCode, -2);
+    EXPECT_TRUE(TestLevel);
+    EXPECT_EQ(LevelBeatCode, 0);
     TestLevel = false;
 }
 
