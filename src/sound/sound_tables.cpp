@@ -56,6 +56,12 @@ void loaderRedraw()
 // when the running InitSound began (the progress screen's elapsed time)
 uint32_t s_initStartMs = 0;
 
+// The folder of the episode whose files the tables hold (empty: the pack's
+// own). Levels in it and in its sub-folders keep its entries; a level of
+// another folder (the editor opens one level after another, with no world
+// map cleared between them) starts again from the pack's.
+std::string s_customEpisodeRoot;
+
 void progress(float done)
 {
     if (LoadingInProcess)
@@ -607,6 +613,7 @@ void UnloadSound()
     sound.clear();
     music.clear();
     g_totalSounds = 0;
+    s_customEpisodeRoot.clear();
 }
 
 void LoadCustomSound()
@@ -614,15 +621,20 @@ void LoadCustomSound()
     if (!g_mixerLoaded || GameMenu || GameOutro)
         return;
 
-    // a level's own entries end with the level: put the defaults back first;
-    // the whole asset-pack file is read again, so an alias that only the
-    // level added is gone too
-    if (g_customMusicInDataFolder)
+    const bool otherEpisode = !s_customEpisodeRoot.empty() &&
+                              FileNamePath.compare(0, s_customEpisodeRoot.size(), s_customEpisodeRoot) != 0;
+    if (otherEpisode)
+        s_customEpisodeRoot.clear();
+
+    // a level's own entries end with the level (and an episode's with a level
+    // of another one): put the defaults back first; the whole asset-pack file
+    // is read again, so an alias that only the level added is gone too
+    if (g_customMusicInDataFolder || otherEpisode)
     {
         loadMusicIni(SoundScope_AssetPack, musicIni, false);
         g_customMusicInDataFolder = false;
     }
-    if (g_customSoundsInDataFolder)
+    if (g_customSoundsInDataFolder || otherEpisode)
     {
         restoreDefaultSfx();
         g_customSoundsInDataFolder = false;
@@ -630,6 +642,8 @@ void LoadCustomSound()
 
     if (FileNamePath == AppPath)
         return;
+    if (s_customEpisodeRoot.empty())
+        s_customEpisodeRoot = FileNamePath;
 
     std::string f = findInListing(g_dirEpisode, "music.ini");
     if (!f.empty())
@@ -660,6 +674,7 @@ void UnloadCustomSound()
     restoreDefaultSfx();
     g_customMusicInDataFolder = false;
     g_customSoundsInDataFolder = false;
+    s_customEpisodeRoot.clear();
     UnloadExtSounds();
 }
 

@@ -228,7 +228,8 @@ void loadCBorder(const std::string& defaultPath, const std::string& stem, bool& 
         ini = inFolder(g_dirCustom, stem + ".ini");
     if (ini.empty())
         ini = inFolder(g_dirEpisode, stem + ".ini");
-    if (!ini.empty())
+    const bool described = !ini.empty();
+    if (described)
     {
         g_defaultBorderInfoBackup.push_back({&border.info, border.info});
         IniProcessing doc = Files::load_ini(ini);
@@ -243,8 +244,16 @@ void loadCBorder(const std::string& defaultPath, const std::string& stem, bool& 
         pLogWarning(
             "Invalid border: total internal/external height is %lld but texture [%s] is only %dpx tall.", h,
             stem.c_str(), border.tex.h);
-    // Drawing uses the cuts as they fit into the picture.
-    clampFrameInfo(border.info, border.tex.w, border.tex.h);
+    // Drawing uses the cuts as they fit into the picture. Cuts that the fitting
+    // changes are put back on leaving like described ones: without that, a
+    // smaller custom picture would leave the pack's border cut short.
+    FrameBorderInfo fitted = border.info;
+    clampFrameInfo(fitted, border.tex.w, border.tex.h);
+    if (frameBorderWidth(fitted) == w && frameBorderHeight(fitted) == h)
+        return;
+    if (!described)
+        g_defaultBorderInfoBackup.push_back({&border.info, border.info});
+    border.info = fitted;
 }
 
 std::string numbered(const char* stem, int i)

@@ -36,6 +36,7 @@
 #include "main/program/seams.h"
 #include "graphics/scene_gfx/custom_config.h"
 #include "graphics/scene_gfx/gfx_pictures.h"
+#include "graphics/scene_gfx/frame_border.h"
 #include "graphics/scene_gfx/gfx_ui.h"
 #include "graphics/scene_gfx/load_gfx.h"
 #include "sound/mixer/mixer.h"
@@ -225,6 +226,117 @@ TEST_F(AssetWiring, AnEpisodesMapPicturesAndSoundsComeWithItsMapAndGoWithIt)
     EXPECT_FALSE(sound[1].isCustom);
     EXPECT_EQ(sound[1].chunk, packSound);
     LevelSelect = false;
+}
+
+// The editor opens levels of one episode after another, without a world map
+// between them: a level of another episode plays with the pack's sounds,
+// music and section effects where its own episode replaces none, while a
+// level in a folder of the same episode keeps the episode's.
+TEST_F(AssetWiring, ALevelOfAnotherEpisodeDoesNotKeepTheFirstEpisodesSounds)
+{
+    AppPath = tmp.path() + "/pack/";
+    tmp.mkdirs("pack/music");
+    tmp.mkdirs("pack/sound");
+    SoundTest::writeWav(tmp.join("pack/sound/pack-one.wav"), 0.1);
+    SoundTest::writeText(tmp.join("pack/sounds.ini"),
+                         "[sound-main]\ntotal=1\n[sound-1]\nfile=pack-one.wav\n");
+    SoundTest::writeText(tmp.join("pack/music.ini"),
+                         "[music-main]\ntotal-level=1\n[level-music-1]\nfile=pack-m1.ogg\n");
+    SetupVars();
+    InitSondrel();
+    ASSERT_TRUE(g_mixerLoaded);
+    EndSfxThread();
+    InitSound();
+    MixerChunk_t* packSound = sound[1].chunk;
+    ASSERT_NE(packSound, nullptr);
+    const std::string packMusic = music["music1"].path;
+
+    // episode A replaces sound 1, music 1 and the echo of section 0
+    tmp.mkdirs("a/sub");
+    tmp.mkdirs("b");
+    SoundTest::writeWav(tmp.join("a/own-one.wav"), 0.1);
+    SoundTest::writeText(tmp.join("a/sounds.ini"), "[sound-1]\nfile=own-one.wav\n[section-fx-0]\nfx=echo\n");
+    SoundTest::writeText(tmp.join("a/music.ini"), "[level-music-1]\nfile=own-m1.ogg\n");
+    const char* level = "HEAD\nTL:\"Plain\";\nHEAD_END\n";
+    tmp.write("a/one.lvlx", level);
+    tmp.write("a/sub/two.lvlx", level);
+    tmp.write("b/three.lvlx", level);
+
+    tmp.write("a/world.wldx", "HEAD\nTL:\"A\";\nHEAD_END\n");
+
+    // the map and the levels of episode A, also one in a folder of it, sound
+    // like episode A, its sounds read once
+    setLevelServices(&levelWiring());
+    LevelSelect = true;
+    ASSERT_TRUE(OpenWorld(tmp.join("a/world.wldx"))) << MessageText;
+    LevelSelect = false;
+    ASSERT_TRUE(sound[1].isCustom);
+    MixerChunk_t* episodeSound = sound[1].chunk;
+    for (const char* path : {"a/one.lvlx", "a/sub/two.lvlx"})
+    {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(OpenLevel(tmp.join(path)));
+        EXPECT_EQ(sound[1].chunk, episodeSound);
+        EXPECT_NE(music["music1"].path, packMusic);
+        EXPECT_EQ(s_sectionEffect[0].fx, SoundFx_Echo);
+    }
+
+    ASSERT_TRUE(OpenLevel(tmp.join("b/three.lvlx")));
+    EXPECT_FALSE(sound[1].isCustom);
+    EXPECT_EQ(sound[1].chunk, packSound);
+    EXPECT_EQ(music["music1"].path, packMusic);
+    EXPECT_EQ(s_sectionEffect[0].fx, SoundFx_None);
+    ClearLevel();
+}
+
+// A frame border picture of an episode or level may be smaller than the cuts
+// of the pack's description: while it is used the cuts fit it, and leaving
+// gives the pack's border its own cuts back, whether or not the episode
+// brought a description of its own.
+TEST_F(AssetWiring, ALevelsSmallerBorderPictureLeavesThePacksCutsAsTheyWere)
+{
+    AppPath = tmp.path() + "/pack/";
+    for (const GFX_t::Entry& e : GFX.entries())
+        writePng(tmp.join("pack/graphics/ui/" + e.stem + ".png"), 24, 24);
+    const char* packCuts =
+        "[border-info]\nte = 8\nti = 24\nle = 8\nli = 24\nbe = 8\nbi = 24\nre = 8\nri = 24\n";
+    for (const char* stem : {"CharSelFrame", "Backdrop_Border"})
+    {
+        writePng(tmp.join(std::string("pack/graphics/ui/") + stem + ".png"), 96, 96);
+        tmp.write(std::string("pack/graphics/ui/") + stem + ".ini", packCuts);
+    }
+    SetupVars();
+    ASSERT_TRUE(GFX.load());
+    const auto cuts = [](const FrameBorder& b)
+    {
+        const FrameBorderInfo& i = b.info;
+        return std::vector<int>{i.te, i.ti, i.le, i.li, i.be, i.bi, i.re, i.ri};
+    };
+    const std::vector<int> packCutsRead = cuts(GFX.CharSelFrame);
+    ASSERT_EQ(packCutsRead, (std::vector<int>{8, 24, 8, 24, 8, 24, 8, 24}));
+
+    // the level brings a 48-pixel frame without a description, and a 48-pixel
+    // backdrop border with one that does not fit it either
+    writePng(tmp.join("episode/level1/CharSelFrame.png"), 48, 48);
+    writePng(tmp.join("episode/level1/Backdrop_Border.png"), 48, 48);
+    tmp.write("episode/level1/Backdrop_Border.ini",
+              "[border-info]\nte = 16\nti = 16\nle = 16\nli = 16\nbe = 16\nbi = 16\nre = 16\nri = 16\n");
+    tmp.write("episode/level1.lvlx", "HEAD\nTL:\"Framed\";\nHEAD_END\n");
+
+    setLevelServices(&levelWiring());
+    ASSERT_TRUE(OpenLevel(tmp.join("episode/level1.lvlx")));
+    for (const FrameBorder* b : {&GFX.CharSelFrame, &GFX.Backdrop_Border})
+    {
+        ASSERT_EQ(b->tex.w, 48);
+        EXPECT_TRUE(frameBorderValid(*b));
+    }
+
+    ClearLevel();
+    for (const FrameBorder* b : {&GFX.CharSelFrame, &GFX.Backdrop_Border})
+    {
+        EXPECT_EQ(b->tex.w, 96);
+        EXPECT_EQ(cuts(*b), packCutsRead);
+    }
 }
 
 TEST_F(AssetWiring, AShakeOrACameraPanDoesNotCarryIntoTheNextLevel)
