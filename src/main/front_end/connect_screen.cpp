@@ -1013,11 +1013,12 @@ int BoxCount(bool notRaised)
 {
     const int slots = deviceSlots();
     int n = std::max(slots + (BattleMode ? 0 : 1), s_minPlayers);
-    // the main menu's play style for the connection screen is not chosen yet: modern
-    const int menuPlaystyle = 0;
+    // an episode in the old engine's rules (the save page's vanilla play
+    // style) is for two players; a battle has no play style of its own
+    const bool vanillaEpisode = chosenEpisode() && mainMenuPlaystyle() == 2;
     if (s_context == ContextMainMenu)
     {
-        if (n <= 2 || !g_config.multiplayer_pause_controls || menuPlaystyle == 2)
+        if (n <= 2 || !g_config.multiplayer_pause_controls || vanillaEpisode)
             n = 2;
     }
     else if (n > 2 && !g_config.multiplayer_pause_controls)

@@ -2,7 +2,8 @@
 // two-player test from the command line, or a Battle Game chosen in the menu,
 // each player bound by its own jump key (Z, then K). Keys go in through the
 // keyboard's state; positions come out of the player records. And the
-// characters an episode blocks, as the menu's connection screen offers them.
+// characters an episode blocks and the players its play style allows, as the
+// menu's connection screen offers them.
 
 #include "front_end_fixture.h"
 
@@ -11,8 +12,10 @@
 #include "config/config_files.h"
 #include "control/input_keyboard.h"
 #include "main/episode_list/episode_list.h"
+#include "main/front_end/connect_screen.h"
 #include "main/front_end/connect_screen_box.h"
 #include "main/front_end/main_menu.h"
+#include "main/game_flow/save_slot_files.h"
 #include "main/game_info/game_info.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_pass.h"
@@ -366,4 +369,101 @@ TEST_F(BlockedCharacters, ABattleOffersEveryCharacter)
         EXPECT_FALSE(blockCharacter[ch]) << "character " << ch;
 }
 
+} // namespace
+
+namespace
+{
+// ---- the boxes of an episode's connection screen ----
+
+struct StyleCase
+{
+    const char* name;
+    // the play-style picker's row chosen on the save page, -1 none
+    int pickerRow;
+    // boxes offered once a second keyboard player has joined
+    int boxes;
+};
+
+class EpisodeBoxes : public KeyboardMenu, public ::testing::WithParamInterface<StyleCase>
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardMenu::SetUp();
+        g_recentWorld1p.clear();
+        MainMenuState::reset();
+        initMainMenu();
+        GameMenu = true;
+        MenuMode = MENU_MAIN;
+        MenuCursor = 0;
+        MenuCursorCanMove = true;
+    }
+};
+
+// The pack's first episode from the menu, keyboard 1 bound by the menu's keys
+// and keyboard 2 by its jump key on the connection screen; the vanilla play
+// style keeps the screen to two players, the others offer a box more.
+TEST_P(EpisodeBoxes, TheVanillaPlayStyleOffersTwoPlayers)
+{
+    const StyleCase& c = GetParam();
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_1PLAYER);
+    joinListScan();
+    frame();
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_SAVES_1P);
+    ASSERT_LT(SaveSlotInfo[1].Progress, 0) << "slot 1 is empty";
+    if (c.pickerRow >= 0)
+    {
+        // Select (the drop key) on the empty slot opens the picker at the
+        // episode's style: modern, row 0
+        tap(SDL_SCANCODE_LSHIFT);
+        ASSERT_EQ(MenuMode, MENU_PICKER_1P);
+        for (int r = 0; r < c.pickerRow; r++)
+            tap(SDL_SCANCODE_DOWN);
+        tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(MenuMode, MENU_SAVES_1P);
+        ASSERT_EQ(mainMenuPlaystyle(), c.pickerRow);
+    }
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_CONNECT_EPISODE);
+    ASSERT_EQ(Controls::g_InputMethods.size(), 1u);
+
+    tap(SDL_SCANCODE_K);
+    ASSERT_EQ(Controls::g_InputMethods.size(), 2u) << "keyboard 2 did not join";
+    EXPECT_EQ(ConnectScreen::BoxCount(false), c.boxes);
+}
+
+// The save page's play style belongs to the episode: a battle chosen after
+// it offers the box more.
+TEST_F(EpisodeBoxes, ABattleAfterAVanillaEpisodeChoiceOffersMore)
+{
+    tap(SDL_SCANCODE_RETURN);
+    joinListScan();
+    frame();
+    tap(SDL_SCANCODE_RETURN);
+    tap(SDL_SCANCODE_LSHIFT);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(mainMenuPlaystyle(), 2);
+    tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(MenuMode, MENU_MAIN);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_BATTLE);
+    joinListScan();
+    frame();
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_CONNECT_BATTLE);
+    tap(SDL_SCANCODE_K);
+    ASSERT_EQ(Controls::g_InputMethods.size(), 2u);
+    EXPECT_EQ(ConnectScreen::BoxCount(false), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EpisodeBoxes,
+                         ::testing::Values(StyleCase{"modern", -1, 3}, StyleCase{"classic", 1, 3},
+                                           StyleCase{"vanilla", 2, 2}),
+                         [](const ::testing::TestParamInfo<StyleCase>& i) { return i.param.name; });
 } // namespace
