@@ -14,6 +14,7 @@
 #include "globals/globals.h"
 #include "graphics/screens/screens.h"
 #include "main/front_end/front_end.h"
+#include "main/front_end/main_menu.h"
 #include "main/front_end/menu_sound.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_info/game_info.h"
@@ -142,13 +143,20 @@ void s_logRecentChars()
     }
 }
 
-// The characters the episode blocks, unless the secret sequence unlocked them.
+// The episode the menu starts, none for a battle (whose choice indexes the
+// battle levels).
+const SelectWorld_t* chosenEpisode()
+{
+    return MenuMode == MENU_CONNECT_BATTLE ? nullptr : currentEpisode();
+}
+
+// The characters the chosen episode blocks; a battle blocks none.
 void s_InitBlockCharacter()
 {
     g_forceCharacter = false;
+    const SelectWorld_t* episode = chosenEpisode();
     for (int c = 1; c <= 5; c++)
-        blockCharacter[c] = false;
-    // the episode lists carry no blocked characters yet: every character is free
+        blockCharacter[c] = episode && episode->blockChar[c - 1];
 }
 
 // a device slot that is empty or not kept is dropped; a single device is kept
@@ -1005,11 +1013,12 @@ int BoxCount(bool notRaised)
 {
     const int slots = deviceSlots();
     int n = std::max(slots + (BattleMode ? 0 : 1), s_minPlayers);
-    // the main menu's play style for the connection screen is not chosen yet: modern
-    const int menuPlaystyle = 0;
+    // an episode in the old engine's rules (the save page's vanilla play
+    // style) is for two players; a battle has no play style of its own
+    const bool vanillaEpisode = chosenEpisode() && mainMenuPlaystyle() == 2;
     if (s_context == ContextMainMenu)
     {
-        if (n <= 2 || !g_config.multiplayer_pause_controls || menuPlaystyle == 2)
+        if (n <= 2 || !g_config.multiplayer_pause_controls || vanillaEpisode)
             n = 2;
     }
     else if (n > 2 && !g_config.multiplayer_pause_controls)
@@ -1031,8 +1040,11 @@ void MainMenu_Start(int minPlayers)
     for (int i = 0; i < 4; i++)
         slotChar(i) = 0;
     const int remembered = s_recent_char[0];
-    // an unlocked character stays unlocked when the same episode is played again
-    const bool keepUnlocked = g_forceCharacter && validCharacter(remembered) && blockCharacter[remembered];
+    // the characters the secret sequence unlocked stay unlocked for the episode
+    // played last, as long as player 1 still has one of them
+    const SelectWorld_t* episode = chosenEpisode();
+    const bool keepUnlocked = g_forceCharacter && episode && episode->highlight &&
+                              validCharacter(remembered) && episode->blockChar[remembered - 1];
     if (!keepUnlocked)
         s_InitBlockCharacter();
     s_char_info.reset();

@@ -24,6 +24,17 @@ GameInfo g_gameInfo;
 
 static const char* const c_defaultHomePage = "veltrane.example";
 
+// the words as they stand now are the pack's own
+static void keepPackWords(GameInfo& g)
+{
+    for (int i = 1; i <= 5; i++)
+        g.packWords.characterName[i] = g.characterName[i];
+    g.packWords.wordFails = g.wordFails;
+    g.packWords.wordStarAccusativeSingular = g.wordStarAccusativeSingular;
+    g.packWords.wordStarAccusativeDualOrCounter = g.wordStarAccusativeDualOrCounter;
+    g.packWords.wordStarAccusativePlural = g.wordStarAccusativePlural;
+}
+
 GameInfo::GameInfo()
 {
     InitGameInfo();
@@ -48,9 +59,20 @@ void GameInfo::InitGameInfo()
     creditsHomePage = c_defaultHomePage;
     activityOverridden = false;
     featureLevelSupported = 0;
+    keepPackWords(*this);
 
     ResetIntroActivitySettings();
     ResetOutroActivitySettings();
+}
+
+void GameInfo::RestorePackWords()
+{
+    for (int i = 1; i <= 5; i++)
+        characterName[i] = packWords.characterName[i];
+    wordFails = packWords.wordFails;
+    wordStarAccusativeSingular = packWords.wordStarAccusativeSingular;
+    wordStarAccusativeDualOrCounter = packWords.wordStarAccusativeDualOrCounter;
+    wordStarAccusativePlural = packWords.wordStarAccusativePlural;
 }
 
 void GameInfo::ResetIntroActivitySettings()
@@ -254,6 +276,7 @@ void GameInfo::LoadGameInfo(const std::string& assetsRoot)
         ini.read(key.c_str(), characterName[i], prev);
     }
     ini.endGroup();
+    keepPackWords(*this);
 
     ini.beginGroup("intro");
     LoadIntroActivitySettings(ini);

@@ -69,6 +69,18 @@ struct GameInfo
     size_t introCharacterCurrent = 0;
     size_t outroCharacterCurrent = 0;
 
+    // The words a language's assets file replaces, as the pack itself gives
+    // them: each translation starts again from these.
+    struct PackWords
+    {
+        RangeArr<std::string, 1, 5> characterName;
+        std::string wordFails;
+        std::string wordStarAccusativeSingular;
+        std::string wordStarAccusativeDualOrCounter;
+        std::string wordStarAccusativePlural;
+    };
+    PackWords packWords;
+
     GameInfo();
 
     // The built-in values; the credit lines and cheat lists stay as they are.
@@ -77,6 +89,9 @@ struct GameInfo
     void LoadGameInfo();
     // Reads "gameinfo.ini" of the given asset folder (ends with '/').
     void LoadGameInfo(const std::string& assetsRoot);
+
+    // The character names and the star and fails words back to the pack's own.
+    void RestorePackWords();
 
     void ResetIntroActivitySettings();
     void ResetOutroActivitySettings();

@@ -100,6 +100,8 @@ void QuenzaTranslate::insert(TranslationKeyMap& map, std::string&& key, std::str
 void QuenzaTranslate::reset()
 {
     resetEngineTexts();
+    // the assets file's words too: English is the pack's own, not the last language's
+    g_gameInfo.RestorePackWords();
     XHints::ResetStrings();
     s_CurrentPluralRules = PLURAL_ONE_IS_SINGULAR;
 }

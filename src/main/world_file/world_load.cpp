@@ -221,10 +221,13 @@ void OpenWorld_Head(WorldLoad& load, WorldData& data)
 
     WorldName = data.episode_title;
 
-    // (No character can be forced from the command line yet, so the world's flags always hold.)
+    // characters the connection screen unlocked stay free while playing
+    const bool forced = g_forceCharacter && !LevelEditor && !WorldEditor;
     for (int i = 1; i <= 5; i++)
     {
-        if (static_cast<size_t>(i) <= data.blocked_characters.size())
+        if (forced)
+            blockCharacter[i] = false;
+        else if (static_cast<size_t>(i) <= data.blocked_characters.size())
             blockCharacter[i] = data.blocked_characters[static_cast<size_t>(i - 1)];
     }
 

@@ -1,15 +1,21 @@
 // Two players on one keyboard, as a new user starts them: a battle or a
 // two-player test from the command line, or a Battle Game chosen in the menu,
 // each player bound by its own jump key (Z, then K). Keys go in through the
-// keyboard's state; positions come out of the player records.
+// keyboard's state; positions come out of the player records. And the
+// characters an episode blocks and the players its play style allows, as the
+// menu's connection screen offers them.
 
 #include "front_end_fixture.h"
 
 #include "AppPath/app_path.h"
 #include "cmdline/cmdline.h"
+#include "config/config_files.h"
 #include "control/input_keyboard.h"
 #include "main/episode_list/episode_list.h"
+#include "main/front_end/connect_screen.h"
+#include "main/front_end/connect_screen_box.h"
 #include "main/front_end/main_menu.h"
+#include "main/game_flow/save_slot_files.h"
 #include "main/game_info/game_info.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_pass.h"
@@ -52,7 +58,8 @@ std::string flatLevel()
     return s + "BLOCK_END\n";
 }
 
-class KeyboardPlayers : public FrontEndFixture, public ::testing::WithParamInterface<KeyboardCase>
+// The keyboard alone, read through its own keys, and the game's frames.
+class KeyboardMenu : public FrontEndFixture
 {
 protected:
     TestSupport::TempDir tmp;
@@ -159,6 +166,10 @@ protected:
     }
 };
 
+class KeyboardPlayers : public KeyboardMenu, public ::testing::WithParamInterface<KeyboardCase>
+{
+};
+
 // Where player A stands on its start point.
 double startX(int A)
 {
@@ -244,4 +255,215 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyboardCase{"menu_ember_steps", Path::BattleGame, "ember-steps.lvlx"}),
     [](const ::testing::TestParamInfo<KeyboardCase>& i) { return i.param.name; });
 
+// ---- the characters an episode blocks ----
+
+struct BlockedCase
+{
+    const char* name;
+    // the connection screen's secret sequence is entered first
+    bool unlock;
+    // the character player 1 has after one step to the right
+    int character;
+};
+
+// An episode of the user's folder that lets only character 1 play, listed
+// first; player 1 remembers character 3 from an earlier game.
+class BlockedCharacters : public KeyboardMenu, public ::testing::WithParamInterface<BlockedCase>
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardMenu::SetUp();
+        userFolder.write("user/worlds/veltrane/blocked/world.wldx",
+                         "HEAD\nTL:\"Aaa Blocked\";DC:01111;CPID:\"Veltrane\";\nHEAD_END\n");
+        g_recentWorld1p.clear();
+        g_forceCharacter = false;
+        for (int c = 1; c <= 5; c++)
+            blockCharacter[c] = false;
+        ConnectScreen::s_recent_char[0] = 3;
+        MainMenuState::reset();
+        initMainMenu();
+        GameMenu = true;
+        MenuMode = MENU_MAIN;
+        MenuCursor = 0;
+        MenuCursorCanMove = true;
+    }
+
+    void TearDown() override
+    {
+        g_forceCharacter = false;
+        for (int c = 1; c <= 5; c++)
+            blockCharacter[c] = false;
+        ConnectScreen::s_recent_char[0] = 0;
+        KeyboardMenu::TearDown();
+    }
+
+    // the list page's scan ends and its lists are the menu's
+    void finishScan()
+    {
+        joinListScan();
+        frame();
+    }
+};
+
+TEST_P(BlockedCharacters, TheConnectionScreenOffersOnlyWhatTheEpisodeAllows)
+{
+    const BlockedCase& c = GetParam();
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_1PLAYER);
+    finishScan();
+    ASSERT_EQ(SelectWorld[static_cast<size_t>(MenuCursor + 1)].WorldName, "Aaa Blocked");
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_SAVES_1P);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_CONNECT_EPISODE);
+    EXPECT_EQ(ConnectScreen::slotChar(0), 1) << "the remembered character 3 is blocked here";
+
+    if (c.unlock)
+    {
+        // eight directions, then alt run (S) and alt jump (A); Up leaves the
+        // box menu the presses opened
+        for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
+                               SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
+                               SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_UP})
+            tap(k);
+        ASSERT_TRUE(g_forceCharacter) << "the sequence did not unlock";
+        ASSERT_EQ(ConnectScreen::s_players[0].state, ConnectScreen::SelectChar);
+    }
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(ConnectScreen::slotChar(0), c.character);
+
+    tap(SDL_SCANCODE_Z);
+    ASSERT_FALSE(GameMenu) << "the episode did not start";
+    EXPECT_EQ(Player[1].Character, c.character);
+    // on the world map the blocks stay as the screen left them
+    for (int ch = 2; ch <= 5; ch++)
+        EXPECT_EQ(blockCharacter[ch], !c.unlock) << "character " << ch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Episode, BlockedCharacters,
+                         ::testing::Values(BlockedCase{"blocked", false, 1},
+                                           BlockedCase{"unlocked", true, 2}),
+                         [](const ::testing::TestParamInfo<BlockedCase>& i) { return i.param.name; });
+
+// A battle's choice indexes the battle levels: the blocks of the episode that
+// has the same row in the episode list do not hold there.
+TEST_F(BlockedCharacters, ABattleOffersEveryCharacter)
+{
+    tap(SDL_SCANCODE_RETURN);
+    finishScan();
+    ASSERT_EQ(SelectWorld[1].WorldName, "Aaa Blocked");
+    tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(MenuMode, MENU_MAIN);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_BATTLE);
+    finishScan();
+    // "Random Level", entry 1 as the blocked episode is
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_CONNECT_BATTLE);
+    ASSERT_EQ(selWorld, 1);
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(ConnectScreen::slotChar(0), 4) << "from the remembered 3 one step on";
+    for (int ch = 1; ch <= 5; ch++)
+        EXPECT_FALSE(blockCharacter[ch]) << "character " << ch;
+}
+
+} // namespace
+
+namespace
+{
+// ---- the boxes of an episode's connection screen ----
+
+struct StyleCase
+{
+    const char* name;
+    // the play-style picker's row chosen on the save page, -1 none
+    int pickerRow;
+    // boxes offered once a second keyboard player has joined
+    int boxes;
+};
+
+class EpisodeBoxes : public KeyboardMenu, public ::testing::WithParamInterface<StyleCase>
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardMenu::SetUp();
+        g_recentWorld1p.clear();
+        MainMenuState::reset();
+        initMainMenu();
+        GameMenu = true;
+        MenuMode = MENU_MAIN;
+        MenuCursor = 0;
+        MenuCursorCanMove = true;
+    }
+};
+
+// The pack's first episode from the menu, keyboard 1 bound by the menu's keys
+// and keyboard 2 by its jump key on the connection screen; the vanilla play
+// style keeps the screen to two players, the others offer a box more.
+TEST_P(EpisodeBoxes, TheVanillaPlayStyleOffersTwoPlayers)
+{
+    const StyleCase& c = GetParam();
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_1PLAYER);
+    joinListScan();
+    frame();
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_SAVES_1P);
+    ASSERT_LT(SaveSlotInfo[1].Progress, 0) << "slot 1 is empty";
+    if (c.pickerRow >= 0)
+    {
+        // Select (the drop key) on the empty slot opens the picker at the
+        // episode's style: modern, row 0
+        tap(SDL_SCANCODE_LSHIFT);
+        ASSERT_EQ(MenuMode, MENU_PICKER_1P);
+        for (int r = 0; r < c.pickerRow; r++)
+            tap(SDL_SCANCODE_DOWN);
+        tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(MenuMode, MENU_SAVES_1P);
+        ASSERT_EQ(mainMenuPlaystyle(), c.pickerRow);
+    }
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_CONNECT_EPISODE);
+    ASSERT_EQ(Controls::g_InputMethods.size(), 1u);
+
+    tap(SDL_SCANCODE_K);
+    ASSERT_EQ(Controls::g_InputMethods.size(), 2u) << "keyboard 2 did not join";
+    EXPECT_EQ(ConnectScreen::BoxCount(false), c.boxes);
+}
+
+// The save page's play style belongs to the episode: a battle chosen after
+// it offers the box more.
+TEST_F(EpisodeBoxes, ABattleAfterAVanillaEpisodeChoiceOffersMore)
+{
+    tap(SDL_SCANCODE_RETURN);
+    joinListScan();
+    frame();
+    tap(SDL_SCANCODE_RETURN);
+    tap(SDL_SCANCODE_LSHIFT);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(mainMenuPlaystyle(), 2);
+    tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(MenuMode, MENU_MAIN);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_BATTLE);
+    joinListScan();
+    frame();
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MenuMode, MENU_CONNECT_BATTLE);
+    tap(SDL_SCANCODE_K);
+    ASSERT_EQ(Controls::g_InputMethods.size(), 2u);
+    EXPECT_EQ(ConnectScreen::BoxCount(false), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EpisodeBoxes,
+                         ::testing::Values(StyleCase{"modern", -1, 3}, StyleCase{"classic", 1, 3},
+                                           StyleCase{"vanilla", 2, 2}),
+                         [](const ::testing::TestParamInfo<StyleCase>& i) { return i.param.name; });
 } // namespace

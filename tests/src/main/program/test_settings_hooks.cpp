@@ -1,25 +1,32 @@
 // The settings' on-change hooks in the running program: each reaches what it
 // drives through the composition root, only while the program runs where it
 // should, and the render-size hook resizes the window only where the player
-// asked for a new size.
+// asked for a new size. A language chosen while the program runs replaces
+// every text of the one before.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "AppPath/app_path.h"
 #include "Logger/logger_sets.h"
 #include "cmdline/cmdline.h"
 #include "config/config.h"
 #include "config/config_update.h"
 #include "support/null_platform.h"
+#include "globals/game_strings.h"
 #include "globals/globals.h"
 #include "graphics/scene_logic/render_res.h"
 #include "graphics/screens/screens.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
+#include "main/game_info/game_info.h"
 #include "main/game_main/game_services.h"
+#include "main/language/language.h"
 #include "main/program/seams.h"
+#include "main/translate/translate.h"
+#include "player/player_warp.h"
 
 namespace
 {
@@ -187,5 +194,50 @@ TEST_F(SettingsHooks, EachHookWithTheProgramRunningAndNot)
         // the renderer cannot be swapped while running: nothing changes
         g_config.render = g_config.render == 1 ? 0 : 1;
     }
+}
+
+// The default pack's German and back to English, as the options screen
+// changes the language: the pack's own words (the fails counter's title, the
+// star words of a warp's message) come back with the engine's texts.
+TEST(RunTimeLanguage, EnglishAgainBringsBackThePacksOwnWords)
+{
+    CmdLineSetup_t setup;
+    NullPlatform_t platform;
+    ConfigResetAll();
+    installSeams(setup);
+    AppPathManager::setCurrentAssetPack("veltrane", std::string(VELTRANE_PACK_DIR) + "/");
+    XLanguage::findLanguages();
+    setTranslationFontCheck([] { return TranslationFonts::Outline; });
+    initGameInfo();
+    GameIsActive = true;
+
+    struct Step
+    {
+        const char* language;
+        const char* fails;
+        const char* starPlural;
+        const char* quit;
+    };
+    const Step steps[] = {{"en", "TRIES", "lanterns", "Quit"},
+                          {"de", "VERSUCHE", "Laternen", "Beenden"},
+                          {"en", "TRIES", "lanterns", "Quit"}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.language);
+        g_config_game_user.language = std::string(step.language);
+        UpdateConfig();
+        EXPECT_EQ(g_gameStrings.pauseItemQuit, step.quit);
+        EXPECT_EQ(g_gameInfo.wordFails, step.fails);
+        EXPECT_EQ(g_warpTexts.starPlural, step.starPlural);
+    }
+
+    GameIsActive = false;
+    XLanguage::resolveLanguage("en");
+    QuenzaTranslate().reset();
+    setTranslationFontCheck(nullptr);
+    g_gameInfo = GameInfo();
+    removeSeams();
+    ConfigResetAll();
+    AppPathManager::resetForTesting();
 }
 } // namespace

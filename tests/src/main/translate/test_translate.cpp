@@ -206,10 +206,12 @@ TEST_F(Translation, DeepNestingIsRefusedWithoutACrash)
 TEST_F(Translation, AssetsFileFailingAfterAGoodEngineFileLeavesEnglish)
 {
     writeLang("veltrane_de.json", R"({"menu": {"wordYes": "Ja"}, "pluralRules": "slavic"})");
-    writeLang("assets_de.json", R"({"objects": {"wordFails": 3}})");
+    // the name comes before the broken word in key order
+    writeLang("assets_de.json", R"({"character": {"name1": "Tuxi"}, "objects": {"wordFails": 3}})");
     TestSupport::LogCapture log(Qel_LogLevel::Warning);
     EXPECT_TRUE(applyGerman());
     EXPECT_EQ(g_menuWords.wordYes, "Yes");
+    EXPECT_EQ(g_gameInfo.characterName[1], "Tuxel");
     EXPECT_EQ(currentPluralRules(), 1);
     const std::string text = log.text();
     EXPECT_NE(text.find("Failed to load the assets translation file"), std::string::npos);
