@@ -322,6 +322,12 @@ bool episodeWorldEntry()
             LevelSelect = true;
             ErrorQuit = true;
         }
+        else
+        {
+            // the level pass follows and plays what the load left, so its
+            // start checks stop a level that cannot start
+            levelPassExpect();
+        }
     }
 
     if (!GoToLevelNoGameThing)

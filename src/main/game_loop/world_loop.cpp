@@ -320,9 +320,11 @@ bool enterLevel(int index)
     LevelSelect = false;
     delayedMusicReset();
     ClearLevel();
-    if (OpenLevel(path))
-        levelPassExpect();
-    else
+    // the level pass plays what the load left, a failed load too: its start
+    // checks stop a level that cannot start before any frame of it runs
+    const bool opened = OpenLevel(path);
+    levelPassExpect();
+    if (!opened)
     {
         delayedMusicStart();
         ReportLoadFailure(name, false);

@@ -124,9 +124,55 @@ protected:
         levelPassEnd();
         return LevelSelect;
     }
+
+    // The mode loop's level pass: its entry, the level's frames while it
+    // runs (everyone dead ends it), its end. True when the level ran.
+    bool levelPass()
+    {
+        bool ran = false;
+        if (levelPassEntry())
+        {
+            ran = true;
+            for (int f = 0; f < 4000 && GameIsActive && !LevelSelect && !GameMenu; f++)
+            {
+                GameLoop();
+                if (!LevelSelect && !GameMenu && !LivingPlayers())
+                {
+                    levelEveryonesDead();
+                    break;
+                }
+            }
+        }
+        levelPassEnd();
+        return ran;
+    }
+
+    bool messageShown(const std::string& part) const
+    {
+        for (const RecordingModal::Pause& p : modal.pauses)
+            if (p.code == 2 && p.message.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
 };
 
 const std::string c_vale = std::string(VELTRANE_PACK_SOURCE) + "/worlds/lantern-vale/";
+
+// A floor with the start point on it and a door there that leads to `target`.
+std::string doorLevel(const std::string& target)
+{
+    std::string blocks;
+    for (int i = 0; i < 20; i++)
+        blocks += "ID:1;X:" + std::to_string(-200000 + 32 * i) + ";Y:-200064;W:32;H:32;\n";
+    return "HEAD\nTL:\"Door\";\nHEAD_END\n"
+           "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;\nSECTION_END\n"
+           "STARTPOINT\nID:1;X:-199904;Y:-200118;D:1;\nSTARTPOINT_END\n"
+           "BLOCK\n" +
+           blocks +
+           "BLOCK_END\n"
+           "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"" +
+           target + "\";\nDOORS_END\n";
+}
 
 } // namespace
 
@@ -249,4 +295,73 @@ TEST_F(WorldEpisodeTest, ThePacksEpisodeIsPlayedFromItsMapSavedAndResumed)
     EXPECT_TRUE(WorldLevel[hollow].Active);
     EXPECT_EQ(WorldPlayer[1].Location.X, 352);
     EXPECT_EQ(WorldPlayer[1].Location.Y, 352);
+}
+
+// A level file that is there but cannot be read is not played: the level pass
+// finds no start in what the load left, says so and costs no life; entered
+// from the map it ends the episode without opening a path or saving, and
+// reached through a door it leads back to the map.
+TEST_F(WorldEpisodeTest, ALevelThatCannotBeReadIsNotPlayed)
+{
+    WorldText w;
+    w.levels = {"ID:1;X:0;Y:0;SP:1;", "ID:3;X:64;Y:0;LF:\"broken.lvlx\";ER:1;",
+                "ID:3;X:128;Y:0;LF:\"door.lvlx\";ER:1;AV:1;"};
+    w.paths = {pathAt(32, 0), pathAt(96, 0), pathAt(160, 0)};
+    dir.write("ep/world.wldx", w.text());
+    dir.write("ep/broken.lvlx", "SECTION\nSC:\"0\n");
+    dir.write("ep/door.lvlx", doorLevel("broken.lvlx"));
+    SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", true)};
+    selWorld = 1;
+    selSave = 1;
+    g_charSelect[0][0] = 1;
+    const auto beginEpisode = [this]
+    {
+        modal.pauses.clear();
+        ClearWorld(false);
+        StartEpisode();
+        ASSERT_FALSE(ErrorQuit) << MessageText;
+        ASSERT_TRUE(episodeWorldEntry());
+    };
+
+    // from the map
+    beginEpisode();
+    ASSERT_TRUE(walkTo(&Controls_t::Right, 64, 0));
+    const float lives = Lives;
+    Player[1].StartReleased = true;
+    Controls_t jump;
+    jump.Jump = true;
+    frames(1, jump);
+    ASSERT_FALSE(LevelSelect);
+    EXPECT_FALSE(levelPass()) << "no frame of it runs";
+    EXPECT_TRUE(messageShown("broken.lvlx"));
+    EXPECT_TRUE(messageShown("no available start points"));
+    EXPECT_EQ(Lives, lives);
+    if (episodeWorldEntry())
+        frames(1);
+    EXPECT_TRUE(GameMenu) << "back to the main menu";
+    EXPECT_FALSE(pathOpen(96, 0)) << "its exit is not opened";
+    EXPECT_FALSE(Files::fileExists(slotSavePath(1))) << "nothing was saved";
+
+    // through a door of another level
+    GameMenu = false;
+    beginEpisode();
+    for (int i = 1; i <= numWorldPaths; i++)
+        WorldPath[i].Active = true;
+    WorldPlayer[1].Location.X = 128;
+    WorldPlayer[1].Location.Y = 0;
+    ASSERT_TRUE(enterLevelHere()) << MessageText;
+    EXPECT_EQ(LevelName, "Door");
+    ASSERT_TRUE(throughDoor(1));
+    EXPECT_EQ(GoToLevel, "broken.lvlx");
+    modal.pauses.clear();
+    EXPECT_FALSE(episodeWorldEntry()) << "the door's level is opened at once";
+    ASSERT_FALSE(LevelSelect);
+    EXPECT_FALSE(levelPass()) << "no frame of it runs";
+    EXPECT_TRUE(messageShown("broken.lvlx"));
+    EXPECT_TRUE(messageShown("no available start points"));
+    EXPECT_EQ(Lives, lives) << "a level that cannot start costs no life";
+    EXPECT_TRUE(LevelSelect);
+    EXPECT_FALSE(GameMenu);
+    EXPECT_TRUE(episodeWorldEntry()) << "back on the map";
+    EXPECT_EQ(WorldPlayer[1].Location.X, 128);
 }
