@@ -185,6 +185,11 @@ void StartEpisode()
             StartLevel.clear();
         LoadGame();
         speedRun_loadStats();
+        // a hub level resumed from the slot was entered from the entrance
+        // the marker stands on: winning it opens that entrance's paths, as
+        // when it is entered from the map
+        if (!NoMap && !FileRecentSubHubLevel.empty())
+            curWorldLevel = worldLevelUnderMarker(WorldPlayer[1]);
     }
 
     Integrator::setEpisodeName(WorldName);

@@ -158,20 +158,25 @@ protected:
 
 const std::string c_vale = std::string(VELTRANE_PACK_SOURCE) + "/worlds/lantern-vale/";
 
-// A floor with the start point on it and a door there that leads to `target`.
-std::string doorLevel(const std::string& target)
+// A floor with the start point on it, titled, with these NPC and door lines.
+std::string floorLevel(const std::string& title, const std::string& npcs, const std::string& doors)
 {
     std::string blocks;
-    for (int i = 0; i < 20; i++)
+    for (int i = 0; i < 25; i++)
         blocks += "ID:1;X:" + std::to_string(-200000 + 32 * i) + ";Y:-200064;W:32;H:32;\n";
-    return "HEAD\nTL:\"Door\";\nHEAD_END\n"
+    return "HEAD\nTL:\"" + title +
+           "\";\nHEAD_END\n"
            "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;\nSECTION_END\n"
            "STARTPOINT\nID:1;X:-199904;Y:-200118;D:1;\nSTARTPOINT_END\n"
            "BLOCK\n" +
-           blocks +
-           "BLOCK_END\n"
-           "DOORS\nIX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"" +
-           target + "\";\nDOORS_END\n";
+           blocks + "BLOCK_END\nNPC\n" + npcs + "NPC_END\nDOORS\n" + doors + "DOORS_END\n";
+}
+
+// A door at the start point that leads to `target`.
+std::string doorLevel(const std::string& target)
+{
+    return floorLevel("Door", "",
+                      "IX:-199904;IY:-200096;OX:-199904;OY:-200096;DT:2;LF:\"" + target + "\";\n");
 }
 
 } // namespace
@@ -364,4 +369,59 @@ TEST_F(WorldEpisodeTest, ALevelThatCannotBeReadIsNotPlayed)
     EXPECT_FALSE(GameMenu);
     EXPECT_TRUE(episodeWorldEntry()) << "back on the map";
     EXPECT_EQ(WorldPlayer[1].Location.X, 128);
+}
+
+// A hub level saved in and resumed from the slot is won as one entered from
+// the map: its exit opens the paths of the entrance it was entered from, and
+// the map saves them.
+TEST_F(WorldEpisodeTest, AHubResumedFromTheSlotOpensItsPathsWhenWon)
+{
+    WorldText w;
+    w.head = "TL:\"Fixture Vale\";XTRA:\"{\\\"sub_hubs_list\\\"\\:\\[\\\"hub.lvlx\\\"\\]}\";";
+    w.levels = {"ID:1;X:0;Y:0;SP:1;", "ID:3;X:64;Y:0;LF:\"hub.lvlx\";ER:1;",
+                "ID:3;X:128;Y:0;LF:\"meadow.lvlx\";"};
+    w.paths = {pathAt(32, 0), pathAt(96, 0)};
+    dir.write("ep/world.wldx", w.text());
+    dir.write("ep/hub.lvlx", floorLevel("Hub", "ID:11;X:-199600;Y:-200096;D:0;\n", ""));
+    SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", true)};
+    selWorld = 1;
+    selSave = 1;
+    g_charSelect[0][0] = 1;
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    ASSERT_TRUE(episodeWorldEntry());
+    ASSERT_EQ(SubHubLevels.size(), 1u);
+
+    ASSERT_TRUE(walkTo(&Controls_t::Right, 64, 0));
+    ASSERT_TRUE(enterLevelHere()) << MessageText;
+    ASSERT_TRUE(IsHubLevel);
+    EXPECT_EQ(FileRecentSubHubLevel, "hub.lvlx");
+    // the pause menu's save and quit
+    ASSERT_TRUE(SaveGame());
+    GameMenu = true;
+    LevelSelect = true;
+    EndLevel = true;
+    levelPassEnd();
+    // the main menu forgets the level entered last
+    curWorldLevel = 0;
+    LevelBeatCode = 0;
+
+    GameMenu = false;
+    ClearWorld(false);
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    ASSERT_FALSE(LevelSelect) << "the slot resumes in the hub";
+    ASSERT_TRUE(levelPassEntry());
+    EXPECT_EQ(LevelName, "Hub");
+    ASSERT_TRUE(winBy(11));
+    ASSERT_TRUE(episodeWorldEntry());
+    frames(1);
+    EXPECT_TRUE(pathOpen(96, 0)) << "the hub's exit opens its path";
+    EXPECT_TRUE(WorldLevel[3].Active);
+
+    ClearWorld(false);
+    ClearGame(false);
+    StartEpisode();
+    ASSERT_TRUE(episodeWorldEntry()) << "the map, not the hub, once it is won";
+    EXPECT_TRUE(pathOpen(96, 0)) << "and the map saved the opened path";
 }
