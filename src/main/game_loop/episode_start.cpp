@@ -11,6 +11,7 @@
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
 #include "main/game_loop/level_run.h"
 #include "main/game_loop/save_slots.h"
 #include "main/game_loop/test_run.h"
@@ -253,6 +254,7 @@ bool episodeWorldEntry()
         return false;
     }
 
+    gameMainServices().cheatsClearBuffer();
     for (int i = 1; i <= numPlayers; i++)
     {
         Player_t& p = Player[i];

@@ -11,7 +11,9 @@
 #include "main/game_loop/episode_start.h"
 #include "main/game_loop/save_slots.h"
 #include "main/game_loop/test_run.h"
+#include "main/cheats/cheats.h"
 #include "main/level_file/level_load.h"
+#include "main/program/program_services.h"
 
 namespace
 {
@@ -424,4 +426,36 @@ TEST_F(WorldEpisodeTest, AHubResumedFromTheSlotOpensItsPathsWhenWon)
     StartEpisode();
     ASSERT_TRUE(episodeWorldEntry()) << "the map, not the hub, once it is won";
     EXPECT_TRUE(pathOpen(96, 0)) << "and the map saved the opened path";
+}
+
+// What was typed before a world-map or level pass is not in the typed-cheat
+// buffer that the codes and the level's scripts read in it.
+TEST_F(WorldEpisodeTest, EachPassStartsWithAnEmptyCheatBuffer)
+{
+    ProgramServices_t services;
+    setGameMainServices(&services);
+    struct Uninstall
+    {
+        ~Uninstall() { setGameMainServices(nullptr); }
+    } uninstall;
+
+    WorldText w;
+    w.levels = {"ID:1;X:0;Y:0;SP:1;", "ID:3;X:64;Y:0;LF:\"meadow.lvlx\";ER:1;"};
+    w.paths = {pathAt(32, 0)};
+    dir.write("ep/world.wldx", w.text());
+    SelectWorld = {SelectWorld_t(), makeEpisodeEntry(episode, "world.wldx", true)};
+    selWorld = 1;
+    g_charSelect[0][0] = 1;
+    StartEpisode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+
+    cheats_setBuffer("hello");
+    ASSERT_TRUE(episodeWorldEntry());
+    EXPECT_EQ(cheats_get(), "") << "the world-map pass";
+
+    ASSERT_TRUE(walkTo(&Controls_t::Right, 64, 0));
+    cheats_setBuffer("hello");
+    ASSERT_TRUE(enterLevelHere()) << MessageText;
+    EXPECT_EQ(cheats_get(), "") << "the level pass";
+    levelPassEnd();
 }
