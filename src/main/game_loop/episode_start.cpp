@@ -11,6 +11,7 @@
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_main/game_main.h"
+#include "main/game_main/game_services.h"
 #include "main/game_loop/level_run.h"
 #include "main/game_loop/save_slots.h"
 #include "main/game_loop/test_run.h"
@@ -185,6 +186,11 @@ void StartEpisode()
             StartLevel.clear();
         LoadGame();
         speedRun_loadStats();
+        // a hub level resumed from the slot was entered from the entrance
+        // the marker stands on: winning it opens that entrance's paths, as
+        // when it is entered from the map
+        if (!NoMap && !FileRecentSubHubLevel.empty())
+            curWorldLevel = worldLevelUnderMarker(WorldPlayer[1]);
     }
 
     Integrator::setEpisodeName(WorldName);
@@ -248,6 +254,7 @@ bool episodeWorldEntry()
         return false;
     }
 
+    gameMainServices().cheatsClearBuffer();
     for (int i = 1; i <= numPlayers; i++)
     {
         Player_t& p = Player[i];

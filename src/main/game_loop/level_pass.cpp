@@ -19,6 +19,7 @@
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/test_run.h"
+#include "main/game_main/game_services.h"
 #include "main/level_file/level_load.h"
 #include "main/level_save_info/level_save_info.h"
 #include "main/recording/record.h"
@@ -204,6 +205,7 @@ bool levelPassEntry()
     s_inPass = true;
     s_ran = false;
 
+    gameMainServices().cheatsClearBuffer();
     GameMenu = false;
     LevelSelect = false;
     EndLevel = false;

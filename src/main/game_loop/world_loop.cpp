@@ -320,9 +320,11 @@ bool enterLevel(int index)
     LevelSelect = false;
     delayedMusicReset();
     ClearLevel();
-    if (OpenLevel(path))
-        levelPassExpect();
-    else
+    // the level pass plays what the load left, a failed load too: its start
+    // checks stop a level that cannot start before any frame of it runs
+    const bool opened = OpenLevel(path);
+    levelPassExpect();
+    if (!opened)
     {
         delayedMusicStart();
         ReportLoadFailure(name, false);
@@ -402,15 +404,7 @@ bool enterOrJump(const Location_t& probe)
 void standingFrame(WorldPlayer_t& w, bool fastMove)
 {
     const Location_t probe = worldProbe(w.Location, 0);
-    w.LevelID = 0;
-    for (WorldLevelRef_t r : treeWorldLevelQuery(probe, SORTMODE_ID, c_margin))
-    {
-        if (CheckCollision(probe, static_cast<Location_t>(WorldLevel[r].Location)))
-        {
-            w.LevelID = static_cast<int>(r);
-            break;
-        }
-    }
+    w.LevelID = worldLevelUnderMarker(w);
 
     pauseChecks();
     if (g_config.multiplayer_pause_controls)
@@ -481,6 +475,17 @@ void g_playWorldMusic(const WorldMusic_t& box)
     // the music player records it too; the map's own state does not wait for it
     curWorldMusic = box.Type;
     StartMusic(box.Type, 0);
+}
+
+int worldLevelUnderMarker(const WorldPlayer_t& w)
+{
+    const Location_t probe = worldProbe(w.Location, 0);
+    for (WorldLevelRef_t r : treeWorldLevelQuery(probe, SORTMODE_ID, c_margin))
+    {
+        if (CheckCollision(probe, static_cast<Location_t>(WorldLevel[r].Location)))
+            return static_cast<int>(r);
+    }
+    return 0;
 }
 
 double getWorldPlayerCenterY()

@@ -28,6 +28,9 @@ void worldResetSection();
 bool g_isWorldMusicNotSame(const WorldMusic_t& box);
 void g_playWorldMusic(const WorldMusic_t& box);
 
+// The first level entrance (by index) the marker stands on, 0 for none.
+int worldLevelUnderMarker(const WorldPlayer_t& w);
+
 // The vertical centre of the drawn marker.
 double getWorldPlayerCenterY();
 

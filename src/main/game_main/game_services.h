@@ -55,6 +55,9 @@ public:
     virtual void setOrigRes() {}
     virtual void scriptShutdown() {}
     virtual void speedRunSaveStats() {}
+    // empties the typed-cheat buffer: each world-map and level pass starts
+    // without what was typed before it
+    virtual void cheatsClearBuffer() {}
     virtual void hideHUD() {}
     virtual void showMissingAssets() {}
 };

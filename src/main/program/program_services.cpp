@@ -231,6 +231,11 @@ void ProgramServices_t::cheatsReset()
     cheats_reset();
 }
 
+void ProgramServices_t::cheatsClearBuffer()
+{
+    cheats_clearBuffer();
+}
+
 void ProgramServices_t::loadTouchScreenGFX()
 {
     Controls::LoadTouchScreenGFX();

@@ -33,6 +33,7 @@ public:
     // the script layer's reset when the program ends (KillIt)
     void scriptShutdown() override;
     void cheatsReset() override;
+    void cheatsClearBuffer() override;
     void loadTouchScreenGFX() override;
     // rich presence (a null client here: no chat service's client is packaged)
     void initInterprocess() override;
