@@ -226,7 +226,7 @@ TEST_F(RecordTest, ARecordHoldsTheHeaderButtonChangesSnapshotsAndTheEnd)
     EXPECT_NE(
         rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
                  "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
-                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nTestLevel 0\r\nField "),
+                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nHearts 0\r\nTestLevel 0\r\nField "),
         std::string::npos);
     // the run's set-up ends the header, then the records of frame 0
     const size_t lastSetting = rec.rfind("\r\nSetting ");
@@ -733,7 +733,7 @@ TEST_F(RecordTest, HeaderValuesAreClampedBeforeUse)
                     "levels/little.lvlx\r\nSumMD5 00\r\nSeed 5\r\nCheckpoint 0\r\n"
                     "StartWarp 999999\r\nReturnWarp -5\r\nLives 100000\r\nCoins -7\r\nScore -100\r\n"
                     "Stars 1000000000\r\nPlayers 99999\r\nPlayer\r\nChar 77\r\nState -3\r\n"
-                    "Mount 9\r\nMountType 4\r\nHeldBonus 100000\r\n"
+                    "Mount 9\r\nMountType 4\r\nHeldBonus 100000\r\nHearts 9\r\n"
                     " 0 \r\nStatus\r\nTicks 0\r\nrandCalls 2000000000\r\nScore 0\r\nnumNPCs 2\r\n"
                     "numActiveNPCs 2\r\nnumRenderNPCs 0\r\nnumRenderBlocks 0\r\nnumRenderBGOs 0\r\n"
                     "p1x 100\r\np1y 200\r\n 2 \r\nEnd\r\nLevelBeatCode 0\r\n");
@@ -751,6 +751,7 @@ TEST_F(RecordTest, HeaderValuesAreClampedBeforeUse)
     EXPECT_EQ(Player[1].State, 1);
     EXPECT_EQ(Player[1].Mount, 0);
     EXPECT_EQ(Player[1].HeldBonus, 0);
+    EXPECT_EQ(Player[1].Hearts, 3);
 
     // the draw count far out of reach is refused, not drawn up to
     startLevel();
@@ -777,6 +778,7 @@ TEST_F(RecordTest, AnOlderRecordWithoutMountLinesKeepsTheMount)
     Player[1] = Player_t();
     Player[1].Mount = 1;
     Player[1].HeldBonus = 9;
+    Player[1].Hearts = 2;
     Record::LoadReplay(rec, levelPath);
     EXPECT_EQ(Player[1].Character, 3);
     EXPECT_EQ(Player[1].State, 2);
@@ -784,6 +786,8 @@ TEST_F(RecordTest, AnOlderRecordWithoutMountLinesKeepsTheMount)
     EXPECT_EQ(Player[1].MountType, 2);
     // a missing reserve item reads as none
     EXPECT_EQ(Player[1].HeldBonus, 0);
+    // nor hearts: those of the replay's set-up stay
+    EXPECT_EQ(Player[1].Hearts, 2);
     EXPECT_EQ(last_seed, 5);
     EXPECT_FALSE(Record::diverged_major);
     EXPECT_EQ(log().find("Record file header is broken"), std::string::npos);
