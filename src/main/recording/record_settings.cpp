@@ -125,6 +125,7 @@ namespace RecordSettings
 void write(FILE* f)
 {
     std::fprintf(f, "TestLevel %d\r\n", TestLevel ? 1 : 0);
+    std::fprintf(f, "Battle %d\r\n", BattleMode ? 1 : 0);
     std::fprintf(f, "Field %d %d\r\n", static_cast<int>(XRender::TargetW),
                  static_cast<int>(XRender::TargetH));
     for (const Cheat_t& c : c_cheats)
@@ -153,6 +154,11 @@ bool apply(const std::string& line)
     if (std::sscanf(line.c_str(), "TestLevel %d", &a) == 1)
     {
         TestLevel = a != 0;
+        return true;
+    }
+    if (std::sscanf(line.c_str(), "Battle %d", &a) == 1)
+    {
+        BattleMode = a != 0;
         return true;
     }
     if (std::sscanf(line.c_str(), "Field %d %d", &a, &b) == 2)

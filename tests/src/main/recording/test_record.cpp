@@ -226,7 +226,7 @@ TEST_F(RecordTest, ARecordHoldsTheHeaderButtonChangesSnapshotsAndTheEnd)
     EXPECT_NE(
         rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
                  "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
-                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nHearts 0\r\nTestLevel 0\r\nField "),
+                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nHearts 0\r\nTestLevel 0\r\nBattle 0\r\nField "),
         std::string::npos);
     // the run's set-up ends the header, then the records of frame 0
     const size_t lastSetting = rec.rfind("\r\nSetting ");
@@ -442,8 +442,10 @@ TEST_F(RecordTest, AReplayOfARunCutShortEndsWhereTheRunEnded)
 
 TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
 {
-    // a level maker's test with cheats, a field of its own and settings of the user's
+    // a level maker's test of a battle with cheats, a field of its own and
+    // settings of the user's
     TestLevel = true;
+    BattleMode = true;
     GodMode = true;
     ShadowMode = true;
     XRender::TargetW = 1024;
@@ -462,19 +464,21 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
     const std::string path = recordRun(30);
     const std::string rec = readFile(path);
     for (const char* line :
-         {"\r\nTestLevel 1\r\n", "\r\nField 1024 576\r\n", "\r\nCheat GodMode 1\r\n",
+         {"\r\nTestLevel 1\r\n", "\r\nBattle 1\r\n", "\r\nField 1024 576\r\n", "\r\nCheat GodMode 1\r\n",
           "\r\nCheat ShadowMode 1\r\n", "\r\nCheat GrabAll 0\r\n", "\r\nSetting fix-npc-camera-logic 0\r\n",
           "\r\nSetting two-screen-mode 3\r\n", "\r\nSetting emulate-classic-block-order 1\r\n"})
         EXPECT_NE(rec.find(line), std::string::npos) << line;
 
     // another user replays it: nothing of theirs changes the run
     TestLevel = false;
+    BattleMode = false;
     GodMode = false;
     ShadowMode = false;
     ConfigResetAll();
     ASSERT_TRUE(g_config.fix_npc_camera_logic);
     Record::LoadReplay(path, levelPath);
     EXPECT_TRUE(TestLevel);
+    EXPECT_TRUE(BattleMode);
     EXPECT_TRUE(GodMode);
     EXPECT_TRUE(ShadowMode);
     EXPECT_FALSE(GrabAll);
@@ -489,7 +493,7 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
     for (int f = 0; f < 100 && Record::replaying(); f++)
         stepWorld();
     EXPECT_FALSE(Record::replayDiverged());
-    TestLevel = GodMode = ShadowMode = false;
+    TestLevel = BattleMode = GodMode = ShadowMode = false;
 }
 
 TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)

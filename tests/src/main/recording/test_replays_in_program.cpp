@@ -335,4 +335,49 @@ TEST_F(ReplayInProgram, APauseOfTheRecordedRunIsReplayedHeadless)
     EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
 }
 
+// the records below a user folder
+std::vector<std::string> recordsIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    if (!std::filesystem::exists(std::filesystem::u8path(folder)))
+        return found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::u8path(folder)))
+    {
+        if (e.path().extension() == ".rec")
+            found.push_back(e.path().u8string());
+    }
+    return found;
+}
+
+// A level tested as a battle ("-b"), recorded, and replayed as a user replays
+// any record: "veltrane run.rec level", without "-b". The arena's crystal at
+// the first start point ends the battle once its intro is over, so the run
+// ends by itself.
+TEST_F(ReplayInProgram, ABattleReplaysAsABattleWithoutTheBattleOption)
+{
+    const std::string arena =
+        dir.write("arena.lvlx", "HEAD\nTL:\"Arena\";\nHEAD_END\n"
+                                "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;\n"
+                                "SECTION_END\n"
+                                "STARTPOINT\nID:1;X:-199904;Y:-200086;D:1;\n"
+                                "ID:2;X:-199804;Y:-200086;D:-1;\nSTARTPOINT_END\n"
+                                "BLOCK\nID:1;X:-199968;Y:-200032;W:256;H:32;\nBLOCK_END\n"
+                                "NPC\nID:41;X:-199904;Y:-200064;D:1;\nNPC_END\n");
+    const std::string user = dir.join("battler");
+    dir.write("battler/settings/veltrane.ini",
+              "[main]\nunlimited-framerate = 1\n[advanced]\nrecord-gameplay-data = 1\n");
+    const TestSupport::ChildResult battle =
+        TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, "-b", arena}, dir.path());
+    ASSERT_EQ(battle.status, 0) << battle.out << battle.err;
+    const std::vector<std::string> records = recordsIn(user);
+    ASSERT_EQ(records.size(), 1u);
+    const std::string text = TestSupport::TempDir::read(records[0]);
+    EXPECT_NE(text.find("\r\nPlayers 2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nBattle 1\r\n"), std::string::npos);
+
+    const TestSupport::ChildResult r = runWith({records[0], arena});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+}
+
 } // namespace
