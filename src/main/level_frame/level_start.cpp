@@ -51,7 +51,14 @@ bool levelRunContinues()
 void levelEveryonesDead()
 {
     if (TestLevel)
+    {
+        // the test starts again; an exit walk the death broke off ends with
+        // it, as the level's own end of everyone's death ends it, so that the
+        // next try walks its exit from the start
         LevelBeatCode = c_restartTest;
+        LevelMacro = 0;
+        LevelMacroCounter = 0;
+    }
     else
         EveryonesDead();
 }
