@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "globals/globals.h"
 #include "globals/rand.h"
 #include "main/recording/record.h"
+#include "main/recording/record_settings.h"
 #include "config/config_update.h"
 #include "support/temp_dir.h"
 #include "support/test_log.h"
@@ -440,6 +442,18 @@ TEST_F(RecordTest, AReplayOfARunCutShortEndsWhereTheRunEnded)
     }
 }
 
+// The script layer's variables and bank as the program's hooks reach them.
+std::map<std::string, double> s_scriptVariables, s_scriptBank;
+
+void useScriptValues()
+{
+    g_recordHooks.scriptVariables = []() -> const std::map<std::string, double>*
+    { return &s_scriptVariables; };
+    g_recordHooks.setScriptVariables = [](const std::map<std::string, double>& v) { s_scriptVariables = v; };
+    g_recordHooks.scriptBank = []() -> const std::map<std::string, double>* { return &s_scriptBank; };
+    g_recordHooks.setScriptBank = [](const std::map<std::string, double>& v) { s_scriptBank = v; };
+}
+
 TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
 {
     // a level maker's test of a battle with cheats, a field of its own and
@@ -461,11 +475,17 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
         g_config.emulate_classic_block_order = true;
     }
     UpdateConfig();
+    // values a script kept from an earlier level, one with blanks in its name
+    useScriptValues();
+    s_scriptVariables = {{"tries", 2}, {"a third", 1.0 / 3}};
+    s_scriptBank = {{"tries", 1}};
     const std::string path = recordRun(30);
     const std::string rec = readFile(path);
     for (const char* line :
-         {"\r\nTestLevel 1\r\n", "\r\nBattle 1\r\n", "\r\nField 1024 576\r\n", "\r\nCheat GodMode 1\r\n",
-          "\r\nCheat ShadowMode 1\r\n", "\r\nCheat GrabAll 0\r\n", "\r\nSetting fix-npc-camera-logic 0\r\n",
+         {"\r\nScriptVars 2\r\nScriptVar 0.33333333333333331 a third\r\nScriptVar 2 tries\r\n",
+          "\r\nScriptBank 1\r\nBankVar 1 tries\r\n", "\r\nTestLevel 1\r\n", "\r\nBattle 1\r\n",
+          "\r\nField 1024 576\r\n", "\r\nCheat GodMode 1\r\n", "\r\nCheat ShadowMode 1\r\n",
+          "\r\nCheat GrabAll 0\r\n", "\r\nSetting fix-npc-camera-logic 0\r\n",
           "\r\nSetting two-screen-mode 3\r\n", "\r\nSetting emulate-classic-block-order 1\r\n"})
         EXPECT_NE(rec.find(line), std::string::npos) << line;
 
@@ -476,7 +496,11 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
     ShadowMode = false;
     ConfigResetAll();
     ASSERT_TRUE(g_config.fix_npc_camera_logic);
+    s_scriptVariables = {{"other", 7}};
+    s_scriptBank.clear();
     Record::LoadReplay(path, levelPath);
+    EXPECT_EQ(s_scriptVariables, (std::map<std::string, double>{{"tries", 2}, {"a third", 1.0 / 3}}));
+    EXPECT_EQ(s_scriptBank, (std::map<std::string, double>{{"tries", 1}}));
     EXPECT_TRUE(TestLevel);
     EXPECT_TRUE(BattleMode);
     EXPECT_TRUE(GodMode);
@@ -494,6 +518,7 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
         stepWorld();
     EXPECT_FALSE(Record::replayDiverged());
     TestLevel = BattleMode = GodMode = ShadowMode = false;
+    g_recordHooks = RecordHooks_t();
 }
 
 TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)
@@ -502,11 +527,17 @@ TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)
     const size_t field = good.find("\r\nField ");
     ASSERT_NE(field, std::string::npos);
     const std::string odd = "\r\nSetting no-such-option 1\r\nSetting playstyle x\r\nSetting two-screen-mode"
-                            "\r\nSetting internal-res-4p 5\r\nCheat NoSuchCheat 1\r\nField 99999999 -5";
+                            "\r\nSetting internal-res-4p 5\r\nCheat NoSuchCheat 1\r\nField 99999999 -5"
+                            "\r\nScriptVars 3\r\nScriptVar x tries\r\nScriptVar 4\r\nScriptVar 5 kept";
     std::string text = good;
     text.insert(field, odd);
     ConfigResetAll();
+    useScriptValues();
+    s_scriptVariables.clear();
     Record::LoadReplay(dir.write("odd.rec", text), levelPath);
+    // of the script values only the whole line counts
+    EXPECT_EQ(s_scriptVariables, (std::map<std::string, double>{{"kept", 5}}));
+    g_recordHooks = RecordHooks_t();
     // the field is brought to what a renderer can hold
     const ConfigPair_t f = g_config.internal_res;
     EXPECT_LE(f.first, 4096);
@@ -520,6 +551,7 @@ TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)
     EXPECT_NE(logged.find("the setting \"no-such-option\" is unknown here"), std::string::npos);
     EXPECT_NE(logged.find("the setting \"playstyle\" has the broken value"), std::string::npos);
     EXPECT_NE(logged.find("the cheat \"NoSuchCheat\" is unknown here"), std::string::npos);
+    EXPECT_NE(logged.find("the setting \"ScriptVar\" has the broken value \"x tries\""), std::string::npos);
 }
 
 TEST_F(RecordTest, ARandomStreamThatDriftsIsBroughtBackToTheRecordedCount)
