@@ -218,10 +218,11 @@ void testPlaySetup(bool magicHand)
     GamePaused = 0;
     MessageText.clear();
     for (int A = 1; A <= numPlayers; ++A)
-    {
-        BattleLives[A] = 3;
         Player[A].Hearts = 1;
-    }
+    // every player a battle may hold starts with its lives, as in a battle
+    // from the menu (a replay's record brings its own count of players)
+    for (int A = 1; A <= maxPlayers; ++A)
+        BattleLives[A] = 3;
 
     // kept: the battle intro runs whenever it is set, so a test outside
     // battle mode starts without one
@@ -504,7 +505,9 @@ void setupTestRun(const CmdLineSetup_t& setup)
     else
         FullFileName = setup.testLevelPath;
 
-    if (!world && setup.testBattleMode)
+    // a battle's record makes its replay a battle, with or without "battle"
+    const bool recordedBattle = Record::replaying() && BattleMode;
+    if (!world && (setup.testBattleMode || recordedBattle))
     {
         numPlayers = 2;
         BattleMode = true;

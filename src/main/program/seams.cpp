@@ -38,10 +38,13 @@
 #include "main/level_file/level_services.h"
 #include "main/program/program_services.h"
 #include "main/recording/record.h"
+#include "main/recording/record_settings.h"
 #include "main/speed_run/speed_run.h"
 #include "main/trees/trees.h"
 #include "player/player_flow.h"
 #include "player/player_join.h"
+#include "script/vesk/autocode_manager.h"
+#include "script/vesk/saved_vars.h"
 #include "script/vesk/script_services.h"
 #include "script/vesk/vesk_hooks.h"
 #include "sound/sound.h"
@@ -214,6 +217,18 @@ void installSound()
 
 // The mode loop's services and modes, the gameplay core's host, modal screens
 // and game flow, the level frame's flow and the level loader's services.
+// What the recorder keeps of the script layer: its variables and its bank
+// of saved variables, which outlive a level and so are part of the state the
+// next one starts with.
+void installRecording()
+{
+    using Values = std::map<std::string, double>;
+    g_recordHooks.scriptVariables = []() -> const Values* { return &gAutoMan.variables; };
+    g_recordHooks.setScriptVariables = [](const Values& variables) { gAutoMan.variables = variables; };
+    g_recordHooks.scriptBank = []() -> const Values* { return &gSavedVarBank.variables; };
+    g_recordHooks.setScriptBank = [](const Values& variables) { gSavedVarBank.ReplaceBank(variables); };
+}
+
 void installGame(const CmdLineSetup_t& setup)
 {
     s_services.setup = &setup;
@@ -241,6 +256,7 @@ void installSeams(const CmdLineSetup_t& setup)
     installSceneSeams();
     installLevelDrawLayers();
     installScriptServices();
+    installRecording();
     installSound();
     installLoadingSeams();
     installGame(setup);
@@ -257,6 +273,7 @@ void removeSeams()
     removeEditorSeams();
     removeFrontEndSeams();
     g_scriptServices = ScriptServices_t();
+    g_recordHooks = RecordHooks_t();
     g_cheatWorldHooks = CheatWorldHooks_t();
     g_worldRevealHooks = WorldRevealHooks_t();
     setLevelServices(nullptr);

@@ -208,6 +208,9 @@ void writeHeader(FILE* f)
         std::fprintf(f, "Mount %d\r\n", p.Mount);
         std::fprintf(f, "MountType %d\r\n", p.MountType);
         std::fprintf(f, "HeldBonus %d\r\n", p.HeldBonus);
+        // the level start makes the hearts from the state only where a run
+        // brings none: those carried in from earlier levels count too
+        std::fprintf(f, "Hearts %d\r\n", p.Hearts);
     }
     RecordSettings::write(f);
     std::fflush(f);
@@ -829,6 +832,10 @@ void Record::read_header()
         headerInt("MountType %d", "MountType", p.MountType);
         if (!readInt("HeldBonus %d", p.HeldBonus))
             p.HeldBonus = 0;
+        // (records without the line leave the hearts of the replay's set-up)
+        int hearts = 0;
+        if (readInt("Hearts %d", hearts))
+            p.Hearts = std::clamp(hearts, 0, 3);
     }
     for (int A = 1; A <= numPlayers; A++)
         PlayerClampToTables(Player[A]);

@@ -1,6 +1,7 @@
 #include "main/recording/record_settings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "Logger/logger.h"
@@ -8,6 +9,8 @@
 #include "config/config_update.h"
 #include "core/render.h"
 #include "globals/globals.h"
+
+RecordHooks_t g_recordHooks;
 
 namespace
 {
@@ -73,6 +76,64 @@ bool badValue(const std::string& key, const std::string& value)
     return true;
 }
 
+// Named values of the script layer as a header holds them: a line with their
+// count, then one line each. What a replay's header holds is set once the
+// header is read.
+struct ScriptValues_t
+{
+    const char* head;
+    const char* item;
+    const std::map<std::string, double>* (*RecordHooks_t::*get)();
+    void (*RecordHooks_t::*set)(const std::map<std::string, double>&);
+    std::map<std::string, double> read;
+    bool given;
+};
+ScriptValues_t s_scriptValues[] = {
+    {"ScriptVars",
+     "ScriptVar",
+     &RecordHooks_t::scriptVariables,
+     &RecordHooks_t::setScriptVariables,
+     {},
+     false},
+    {"ScriptBank", "BankVar", &RecordHooks_t::scriptBank, &RecordHooks_t::setScriptBank, {}, false},
+};
+// a broken record cannot grow them without end
+constexpr size_t c_maxScriptValues = 65536;
+
+void writeScriptValues(FILE* f, const ScriptValues_t& kind)
+{
+    const auto get = g_recordHooks.*kind.get;
+    const std::map<std::string, double>* values = get ? get() : nullptr;
+    if (!values)
+        return;
+    std::fprintf(f, "%s %d\r\n", kind.head, static_cast<int>(values->size()));
+    // the value exactly, then the name (which may hold blanks) to the line's end
+    for (const auto& v : *values)
+        std::fprintf(f, "%s %.17g %s\r\n", kind.item, v.second, v.first.c_str());
+}
+
+// True when the line is one of the kind's.
+bool applyScriptValue(const std::string& line, ScriptValues_t& kind)
+{
+    const size_t headLen = std::strlen(kind.head), itemLen = std::strlen(kind.item);
+    if (line.size() > headLen && line.compare(0, headLen, kind.head) == 0 && line[headLen] == ' ')
+    {
+        kind.read.clear();
+        kind.given = true;
+        return true;
+    }
+    if (line.size() <= itemLen || line.compare(0, itemLen, kind.item) != 0 || line[itemLen] != ' ')
+        return false;
+    const char* text = line.c_str() + itemLen + 1;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != ' ' || end[1] == '\0')
+        return badValue(kind.item, text);
+    if (kind.read.size() < c_maxScriptValues)
+        kind.read[end + 1] = value;
+    return true;
+}
+
 bool applySetting(const std::string& key, const std::string& value)
 {
     BaseConfigOption_t<true>* found = nullptr;
@@ -125,6 +186,7 @@ namespace RecordSettings
 void write(FILE* f)
 {
     std::fprintf(f, "TestLevel %d\r\n", TestLevel ? 1 : 0);
+    std::fprintf(f, "Battle %d\r\n", BattleMode ? 1 : 0);
     std::fprintf(f, "Field %d %d\r\n", static_cast<int>(XRender::TargetW),
                  static_cast<int>(XRender::TargetH));
     for (const Cheat_t& c : c_cheats)
@@ -144,6 +206,8 @@ void write(FILE* f)
                 std::fprintf(f, "Setting %s %d\r\n", opt.schema->key,
                              static_cast<int>(static_cast<ConfigOption_t<true, int32_t>&>(opt).value));
         });
+    for (const ScriptValues_t& kind : s_scriptValues)
+        writeScriptValues(f, kind);
 }
 
 bool apply(const std::string& line)
@@ -153,6 +217,11 @@ bool apply(const std::string& line)
     if (std::sscanf(line.c_str(), "TestLevel %d", &a) == 1)
     {
         TestLevel = a != 0;
+        return true;
+    }
+    if (std::sscanf(line.c_str(), "Battle %d", &a) == 1)
+    {
+        BattleMode = a != 0;
         return true;
     }
     if (std::sscanf(line.c_str(), "Field %d %d", &a, &b) == 2)
@@ -173,6 +242,11 @@ bool apply(const std::string& line)
         pLogWarning("Record: the cheat \"%s\" is unknown here, ignored", name);
         return true;
     }
+    for (ScriptValues_t& kind : s_scriptValues)
+    {
+        if (applyScriptValue(line, kind))
+            return true;
+    }
     if (line.compare(0, 8, "Setting ") == 0)
     {
         const size_t keyEnd = line.find(' ', 8);
@@ -186,6 +260,14 @@ bool apply(const std::string& line)
 void finish()
 {
     UpdateConfig();
+    for (ScriptValues_t& kind : s_scriptValues)
+    {
+        const auto set = g_recordHooks.*kind.set;
+        if (kind.given && set)
+            set(kind.read);
+        kind.read.clear();
+        kind.given = false;
+    }
 }
 
 } // namespace RecordSettings

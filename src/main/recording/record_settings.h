@@ -1,14 +1,33 @@
 #pragma once
 // What a record holds of the run's set-up beyond the level and the starting
-// state: whether it was a level maker's test, the size of the gameplay field,
-// the cheat flags that were on, and every setting that changes the rules.
-// They end the header, one per line, so that a replay runs under the same
-// conditions whatever the user's own settings are:
-//   "TestLevel %d", "Field %d %d", "Cheat <name> %d", "Setting <key> <value>"
+// state: whether it was a level maker's test, whether it was a battle, the
+// size of the gameplay field, the cheat flags that were on, and every setting
+// that changes the rules, and the script layer's variables and its bank of
+// saved variables (both outlive a level: each level start copies the bank
+// over the variables). They end the header, one per line, so that a replay
+// runs under the same conditions whatever the user's own settings are (or
+// whatever scripts ran before it):
+//   "TestLevel %d", "Battle %d", "Field %d %d", "Cheat <name> %d",
+//   "Setting <key> <value>", "ScriptVars <count>", "ScriptVar <value> <name>",
+//   "ScriptBank <count>", "BankVar <value> <name>"
 // Records without them replay under the settings in effect.
 
 #include <cstdio>
+#include <map>
 #include <string>
+
+// The script layer's variables and its bank: the program's script layer
+// answers. Null: a record holds none of them, and a replay keeps those it has.
+struct RecordHooks_t
+{
+    const std::map<std::string, double>* (*scriptVariables)() = nullptr;
+    // the variables become exactly these
+    void (*setScriptVariables)(const std::map<std::string, double>& variables) = nullptr;
+    const std::map<std::string, double>* (*scriptBank)() = nullptr;
+    // the bank becomes exactly these
+    void (*setScriptBank)(const std::map<std::string, double>& variables) = nullptr;
+};
+extern RecordHooks_t g_recordHooks;
 
 namespace RecordSettings
 {

@@ -143,6 +143,17 @@ void SavedVariableBank::CopyBank(std::map<std::string, double>* scriptVariables)
         (*scriptVariables)[v.first] = v.second;
 }
 
+void SavedVariableBank::ReplaceBank(const std::map<std::string, double>& replacement)
+{
+    ClearBank();
+    for (const auto& v : replacement)
+    {
+        if (!SetVar(v.first, v.second))
+            break;
+    }
+    lastStarCount = roundHalfUp(GetVar(c_counterName));
+}
+
 void veskBankClearGame()
 {
     gVeskVarBank = saveUserData::DataSection();

@@ -31,6 +31,9 @@ public:
     void WriteBank();
     void SaveIfNeeded();
     void CopyBank(std::map<std::string, double>* scriptVariables) const;
+    // The bank becomes exactly these (as many as it holds), its star count
+    // that of their counter, as after loading them from a save.
+    void ReplaceBank(const std::map<std::string, double>& replacement);
 
     // A new level: the full bank warns again.
 

@@ -4,6 +4,7 @@
 
 #include "game_loop_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,8 @@
 #include "main/game_loop/level_player_flow.h"
 #include "main/game_loop/save_slots.h"
 #include "main/level_file/level_load.h"
+#include "main/program/program_services.h"
+#include "main/recording/record.h"
 #include "save_filedata.h"
 #include "savx_file.h"
 #include "main/world_file/world_load.h"
@@ -463,6 +466,72 @@ TEST_F(EpisodeTest, ABattleWithoutLevelsIsReportedAndEnds)
     selWorld = 4;
     StartBattleMode();
     EXPECT_TRUE(ErrorQuit);
+}
+
+// A battle of three from the menu, recorded, and replayed as "veltrane
+// run.rec" replays it. The first start point stands over a pit: the first
+// and third players fall, lose a battle life and come back there, again and
+// again.
+TEST_F(EpisodeTest, ABattleOfThreeFromTheMenuReplaysWithEveryPlayersLives)
+{
+    const std::string arena = dir.write("battle/pit.lvlx", "HEAD\nTL:\"Pit\";\nHEAD_END\n"
+                                                           "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;"
+                                                           "B:-200000;\nSECTION_END\n"
+                                                           "STARTPOINT\nID:1;X:-199904;Y:-200086;D:1;\n"
+                                                           "ID:2;X:-199504;Y:-200086;D:-1;\nSTARTPOINT_END\n"
+                                                           "BLOCK\nID:1;X:-199568;Y:-200032;W:256;H:32;\n"
+                                                           "BLOCK_END\n");
+    SelectBattle = {SelectWorld_t(), SelectWorld_t(),
+                    makeEpisodeEntry(dir.join("battle") + "/", "pit.lvlx", false)};
+    NumSelectBattle = 2;
+    selWorld = 2;
+    g_charSelect[0][1] = 1;
+    g_charSelect[0][2] = 3;
+    g_config.record_gameplay_data = true;
+    // the recorder (or the replay) takes the controls after the devices
+    Controls::g_hooks.recordSync = []
+    {
+        feedHeld();
+        Record::Sync();
+    };
+
+    CmdLineSetup_t noTest;
+    ProgramModes_t modes;
+    modes.setup = &noTest;
+    StartBattleMode();
+    ASSERT_FALSE(ErrorQuit) << MessageText;
+    ASSERT_EQ(numPlayers, 3);
+    ASSERT_TRUE(modes.levelEntry());
+    const int c_frames = 800;
+    for (int f = 0; f < c_frames; f++)
+        modes.levelLoop();
+    ASSERT_EQ(BattleLives[3], 1) << "the third player came back from the pit twice";
+    // the window closed in the middle of the battle
+    Record::closeAtProgramEnd();
+    g_config.record_gameplay_data = false;
+    std::vector<std::string> records;
+    for (const auto& e : std::filesystem::directory_iterator(AppPathManager::gameplayRecordsRootDir()))
+        records.push_back(e.path().string());
+    ASSERT_EQ(records.size(), 1u);
+
+    // the replay in a program just started: no battle yet, nobody's lives counted
+    BattleMode = false;
+    BattleIntro = 0;
+    for (int A = 1; A <= maxPlayers; A++)
+        BattleLives[A] = 0;
+    ClearLevel();
+    CmdLineSetup_t replay;
+    replay.testReplayPath = records[0];
+    modes.setup = &replay;
+    setupTestRun(replay);
+    ASSERT_TRUE(Record::replaying());
+    EXPECT_TRUE(BattleMode);
+    for (int f = 0; f < c_frames + 10 && GameIsActive && levelRunContinues(); f++)
+        modes.levelLoop();
+    EXPECT_EQ(Record::replayOutcome(), Record::Outcome::clean);
+    EXPECT_FALSE(GameIsActive);
+    Record::reset();
+    testRunResetForTesting();
 }
 
 // What a save killed mid-write left in the save folder goes when the slots

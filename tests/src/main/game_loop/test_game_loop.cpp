@@ -305,6 +305,54 @@ TEST_F(GameLoopTest, ATestLevelRestartsWhenAsked)
     EXPECT_TRUE(GameIsActive);
 }
 
+// A try that ends in the middle of a level-exit walk: the player takes the
+// orb at the start point and falls into the pit under it. The next try's
+// exit walk is a whole one (the orb's walk lasts 300 frames), not the rest of
+// the last one's.
+TEST_F(GameLoopTest, ATestRetriedAfterADeathInTheExitWalkWalksTheWholeExit)
+{
+    const std::string orbOverPit = "HEAD\nTL:\"Orb\";\nHEAD_END\n"
+                                   "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;\nSECTION_END\n"
+                                   "STARTPOINT\nID:1;X:-199904;Y:-200086;D:1;\nSTARTPOINT_END\n"
+                                   "NPC\nID:41;X:-199904;Y:-200064;D:1;\nNPC_END\n";
+    const std::string orbOnFloor = orbOverPit + "BLOCK\nID:1;X:-199968;Y:-200032;W:128;H:32;\nBLOCK_END\n";
+    // the level's own exit walk
+    setLevelFlow(nullptr);
+    CmdLineSetup_t setup;
+    setup.testLevelMode = true;
+    setup.testLevelPath = dir.write("orb.lvlx", orbOverPit);
+    setup.testNumPlayers = 1;
+    ProgramModes_t modes;
+    modes.setup = &setup;
+    setupTestRun(setup);
+    ASSERT_TRUE(modal.pauses.empty()) << modal.pauses[0].message;
+
+    // the first try: the orb's walk begins, and the fall ends it
+    bool walked = false;
+    for (int f = 0; f < 1000 && levelRunContinues(); f++)
+    {
+        modes.levelLoop();
+        walked = walked || LevelMacro != 0;
+    }
+    ASSERT_TRUE(walked) << "the orb was taken";
+    ASSERT_FALSE(LivingPlayers()) << "the pit took the player";
+    ASSERT_GT(LevelMacroCounter, 0);
+    modes.everyonesDead();
+
+    // the next try, on a floor this time
+    dir.write("orb.lvlx", orbOnFloor);
+    modes.levelEnd();
+    ASSERT_TRUE(TestLevel);
+    ASSERT_TRUE(GameIsActive);
+    EXPECT_EQ(LevelMacroCounter, 0);
+    int frames = 0;
+    for (; frames < 1000 && levelRunContinues(); frames++)
+        modes.levelLoop();
+    EXPECT_EQ(LevelBeatCode, 5) << "the orb's walk ended the level";
+    EXPECT_GE(frames, 300);
+    testRunResetForTesting();
+}
+
 TEST_F(GameLoopTest, ATestRunPlaysASiblingForkLevel)
 {
     // the meadow saved in the sibling fork's format plays like the original

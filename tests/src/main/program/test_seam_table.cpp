@@ -41,6 +41,7 @@
 #include "main/level_file/level_services.h"
 #include "main/program/program_services.h"
 #include "main/program/seams.h"
+#include "main/recording/record_settings.h"
 #include "main/world_file/world_paths.h"
 #include "script/vesk/script_services.h"
 #include "sound/sound.h"
@@ -299,6 +300,14 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
                    ENTRY(g_scriptServices, playExtSound, Program),
                    ENTRY(g_scriptServices, stopExtSound, Program),
                    ENTRY(g_scriptServices, preloadExtSound, Program),
+               });
+
+    checkTable("g_recordHooks", g_recordHooks,
+               {
+                   ENTRY(g_recordHooks, scriptVariables, Program),
+                   ENTRY(g_recordHooks, setScriptVariables, Program),
+                   ENTRY(g_recordHooks, scriptBank, Program),
+                   ENTRY(g_recordHooks, setScriptBank, Program),
                });
 
     checkTable("g_editorHooks", g_editorHooks,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "globals/globals.h"
 #include "globals/rand.h"
 #include "main/recording/record.h"
+#include "main/recording/record_settings.h"
 #include "config/config_update.h"
 #include "support/temp_dir.h"
 #include "support/test_log.h"
@@ -226,7 +228,7 @@ TEST_F(RecordTest, ARecordHoldsTheHeaderButtonChangesSnapshotsAndTheEnd)
     EXPECT_NE(
         rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
                  "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
-                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nTestLevel 0\r\nField "),
+                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nHearts 0\r\nTestLevel 0\r\nBattle 0\r\nField "),
         std::string::npos);
     // the run's set-up ends the header, then the records of frame 0
     const size_t lastSetting = rec.rfind("\r\nSetting ");
@@ -440,10 +442,24 @@ TEST_F(RecordTest, AReplayOfARunCutShortEndsWhereTheRunEnded)
     }
 }
 
+// The script layer's variables and bank as the program's hooks reach them.
+std::map<std::string, double> s_scriptVariables, s_scriptBank;
+
+void useScriptValues()
+{
+    g_recordHooks.scriptVariables = []() -> const std::map<std::string, double>*
+    { return &s_scriptVariables; };
+    g_recordHooks.setScriptVariables = [](const std::map<std::string, double>& v) { s_scriptVariables = v; };
+    g_recordHooks.scriptBank = []() -> const std::map<std::string, double>* { return &s_scriptBank; };
+    g_recordHooks.setScriptBank = [](const std::map<std::string, double>& v) { s_scriptBank = v; };
+}
+
 TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
 {
-    // a level maker's test with cheats, a field of its own and settings of the user's
+    // a level maker's test of a battle with cheats, a field of its own and
+    // settings of the user's
     TestLevel = true;
+    BattleMode = true;
     GodMode = true;
     ShadowMode = true;
     XRender::TargetW = 1024;
@@ -459,22 +475,34 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
         g_config.emulate_classic_block_order = true;
     }
     UpdateConfig();
+    // values a script kept from an earlier level, one with blanks in its name
+    useScriptValues();
+    s_scriptVariables = {{"tries", 2}, {"a third", 1.0 / 3}};
+    s_scriptBank = {{"tries", 1}};
     const std::string path = recordRun(30);
     const std::string rec = readFile(path);
     for (const char* line :
-         {"\r\nTestLevel 1\r\n", "\r\nField 1024 576\r\n", "\r\nCheat GodMode 1\r\n",
-          "\r\nCheat ShadowMode 1\r\n", "\r\nCheat GrabAll 0\r\n", "\r\nSetting fix-npc-camera-logic 0\r\n",
+         {"\r\nScriptVars 2\r\nScriptVar 0.33333333333333331 a third\r\nScriptVar 2 tries\r\n",
+          "\r\nScriptBank 1\r\nBankVar 1 tries\r\n", "\r\nTestLevel 1\r\n", "\r\nBattle 1\r\n",
+          "\r\nField 1024 576\r\n", "\r\nCheat GodMode 1\r\n", "\r\nCheat ShadowMode 1\r\n",
+          "\r\nCheat GrabAll 0\r\n", "\r\nSetting fix-npc-camera-logic 0\r\n",
           "\r\nSetting two-screen-mode 3\r\n", "\r\nSetting emulate-classic-block-order 1\r\n"})
         EXPECT_NE(rec.find(line), std::string::npos) << line;
 
     // another user replays it: nothing of theirs changes the run
     TestLevel = false;
+    BattleMode = false;
     GodMode = false;
     ShadowMode = false;
     ConfigResetAll();
     ASSERT_TRUE(g_config.fix_npc_camera_logic);
+    s_scriptVariables = {{"other", 7}};
+    s_scriptBank.clear();
     Record::LoadReplay(path, levelPath);
+    EXPECT_EQ(s_scriptVariables, (std::map<std::string, double>{{"tries", 2}, {"a third", 1.0 / 3}}));
+    EXPECT_EQ(s_scriptBank, (std::map<std::string, double>{{"tries", 1}}));
     EXPECT_TRUE(TestLevel);
+    EXPECT_TRUE(BattleMode);
     EXPECT_TRUE(GodMode);
     EXPECT_TRUE(ShadowMode);
     EXPECT_FALSE(GrabAll);
@@ -489,7 +517,8 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
     for (int f = 0; f < 100 && Record::replaying(); f++)
         stepWorld();
     EXPECT_FALSE(Record::replayDiverged());
-    TestLevel = GodMode = ShadowMode = false;
+    TestLevel = BattleMode = GodMode = ShadowMode = false;
+    g_recordHooks = RecordHooks_t();
 }
 
 TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)
@@ -498,11 +527,17 @@ TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)
     const size_t field = good.find("\r\nField ");
     ASSERT_NE(field, std::string::npos);
     const std::string odd = "\r\nSetting no-such-option 1\r\nSetting playstyle x\r\nSetting two-screen-mode"
-                            "\r\nSetting internal-res-4p 5\r\nCheat NoSuchCheat 1\r\nField 99999999 -5";
+                            "\r\nSetting internal-res-4p 5\r\nCheat NoSuchCheat 1\r\nField 99999999 -5"
+                            "\r\nScriptVars 3\r\nScriptVar x tries\r\nScriptVar 4\r\nScriptVar 5 kept";
     std::string text = good;
     text.insert(field, odd);
     ConfigResetAll();
+    useScriptValues();
+    s_scriptVariables.clear();
     Record::LoadReplay(dir.write("odd.rec", text), levelPath);
+    // of the script values only the whole line counts
+    EXPECT_EQ(s_scriptVariables, (std::map<std::string, double>{{"kept", 5}}));
+    g_recordHooks = RecordHooks_t();
     // the field is brought to what a renderer can hold
     const ConfigPair_t f = g_config.internal_res;
     EXPECT_LE(f.first, 4096);
@@ -516,6 +551,7 @@ TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)
     EXPECT_NE(logged.find("the setting \"no-such-option\" is unknown here"), std::string::npos);
     EXPECT_NE(logged.find("the setting \"playstyle\" has the broken value"), std::string::npos);
     EXPECT_NE(logged.find("the cheat \"NoSuchCheat\" is unknown here"), std::string::npos);
+    EXPECT_NE(logged.find("the setting \"ScriptVar\" has the broken value \"x tries\""), std::string::npos);
 }
 
 TEST_F(RecordTest, ARandomStreamThatDriftsIsBroughtBackToTheRecordedCount)
@@ -733,7 +769,7 @@ TEST_F(RecordTest, HeaderValuesAreClampedBeforeUse)
                     "levels/little.lvlx\r\nSumMD5 00\r\nSeed 5\r\nCheckpoint 0\r\n"
                     "StartWarp 999999\r\nReturnWarp -5\r\nLives 100000\r\nCoins -7\r\nScore -100\r\n"
                     "Stars 1000000000\r\nPlayers 99999\r\nPlayer\r\nChar 77\r\nState -3\r\n"
-                    "Mount 9\r\nMountType 4\r\nHeldBonus 100000\r\n"
+                    "Mount 9\r\nMountType 4\r\nHeldBonus 100000\r\nHearts 9\r\n"
                     " 0 \r\nStatus\r\nTicks 0\r\nrandCalls 2000000000\r\nScore 0\r\nnumNPCs 2\r\n"
                     "numActiveNPCs 2\r\nnumRenderNPCs 0\r\nnumRenderBlocks 0\r\nnumRenderBGOs 0\r\n"
                     "p1x 100\r\np1y 200\r\n 2 \r\nEnd\r\nLevelBeatCode 0\r\n");
@@ -751,6 +787,7 @@ TEST_F(RecordTest, HeaderValuesAreClampedBeforeUse)
     EXPECT_EQ(Player[1].State, 1);
     EXPECT_EQ(Player[1].Mount, 0);
     EXPECT_EQ(Player[1].HeldBonus, 0);
+    EXPECT_EQ(Player[1].Hearts, 3);
 
     // the draw count far out of reach is refused, not drawn up to
     startLevel();
@@ -777,6 +814,7 @@ TEST_F(RecordTest, AnOlderRecordWithoutMountLinesKeepsTheMount)
     Player[1] = Player_t();
     Player[1].Mount = 1;
     Player[1].HeldBonus = 9;
+    Player[1].Hearts = 2;
     Record::LoadReplay(rec, levelPath);
     EXPECT_EQ(Player[1].Character, 3);
     EXPECT_EQ(Player[1].State, 2);
@@ -784,6 +822,8 @@ TEST_F(RecordTest, AnOlderRecordWithoutMountLinesKeepsTheMount)
     EXPECT_EQ(Player[1].MountType, 2);
     // a missing reserve item reads as none
     EXPECT_EQ(Player[1].HeldBonus, 0);
+    // nor hearts: those of the replay's set-up stay
+    EXPECT_EQ(Player[1].Hearts, 2);
     EXPECT_EQ(last_seed, 5);
     EXPECT_FALSE(Record::diverged_major);
     EXPECT_EQ(log().find("Record file header is broken"), std::string::npos);

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -123,6 +125,8 @@ const std::string c_sourceRoot = VELTRANE_SOURCE_ROOT;
 
 Input_t s_input = nullptr;
 int s_frame = 0;
+// what a test looks at after each level frame
+std::function<void()> s_afterFrame;
 // the frame at which a player reaches the level's keyhole; -1: never
 int s_keyholeAt = -1;
 
@@ -259,6 +263,9 @@ protected:
 
     void TearDown() override
     {
+        s_afterFrame = nullptr;
+        for (int A = 1; A <= 4; A++)
+            testPlayer[A] = Player_t();
         GodMode = false;
         g_configHookTargets.render_size = nullptr;
         Record::reset();
@@ -290,7 +297,10 @@ protected:
         for (; f < run.frames && GameIsActive && levelRunContinues(); f++)
         {
             s_frame = f;
-            if (!levelFrame())
+            const bool goesOn = levelFrame();
+            if (s_afterFrame)
+                s_afterFrame();
+            if (!goesOn)
             {
                 f++;
                 break;
@@ -444,6 +454,33 @@ TEST_F(ReplayTest, ALevelTestThatEndsInADeathReplaysWithItsEndCode)
     EXPECT_TRUE(TestLevel);
     EXPECT_EQ(LevelBeatCode, 0);
     TestLevel = false;
+}
+
+TEST_F(ReplayTest, HeartsBroughtIntoTheLevelReplayWithTheRun)
+{
+    // a character that counts hearts enters with three, as an earlier level
+    // of an episode or a save slot leaves them; the level start alone would
+    // make two of them, and the walkers of the yard take one
+    const Run_t& run = c_runs[2];
+    testPlayer[1].Character = 3;
+    testPlayer[1].State = 2;
+    testPlayer[1].Hearts = 3;
+    g_config.record_gameplay_data = true;
+    int leastHearts = 3;
+    s_afterFrame = [&] { leastHearts = std::min(leastHearts, static_cast<int>(Player[1].Hearts)); };
+    play(run, run.input);
+    s_afterFrame = nullptr;
+    g_config.record_gameplay_data = false;
+    ASSERT_LT(leastHearts, 3) << "the walkers hit the player";
+    const std::string text = readFile(Record::record_path);
+    EXPECT_NE(text.find("\r\nHeldBonus 0\r\nHearts 3\r\n"), std::string::npos);
+
+    // replayed by a user whose test players are the plain ones
+    testPlayer[1] = Player_t();
+    testPlayer[1].Character = 1;
+    GameIsActive = true;
+    const std::string report = replay(dir.write("hearts.rec", text), run);
+    EXPECT_TRUE(report.empty()) << report;
 }
 
 TEST_F(ReplayTest, AKeyholeExitReplaysThroughItsOwnFrames)

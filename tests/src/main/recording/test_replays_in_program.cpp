@@ -342,4 +342,113 @@ TEST_F(ReplayInProgram, APauseOfTheRecordedRunIsReplayedHeadless)
     EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
 }
 
+// the records below a user folder
+std::vector<std::string> recordsIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    if (!std::filesystem::exists(std::filesystem::u8path(folder)))
+        return found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::u8path(folder)))
+    {
+        if (e.path().extension() == ".rec")
+            found.push_back(e.path().u8string());
+    }
+    return found;
+}
+
+// A level tested as a battle ("-b"), recorded, and replayed as a user replays
+// any record: "veltrane run.rec level", without "-b". The arena's crystal at
+// the first start point ends the battle once its intro is over, so the run
+// ends by itself.
+TEST_F(ReplayInProgram, ABattleReplaysAsABattleWithoutTheBattleOption)
+{
+    const std::string arena =
+        dir.write("arena.lvlx", "HEAD\nTL:\"Arena\";\nHEAD_END\n"
+                                "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;\n"
+                                "SECTION_END\n"
+                                "STARTPOINT\nID:1;X:-199904;Y:-200086;D:1;\n"
+                                "ID:2;X:-199804;Y:-200086;D:-1;\nSTARTPOINT_END\n"
+                                "BLOCK\nID:1;X:-199968;Y:-200032;W:256;H:32;\nBLOCK_END\n"
+                                "NPC\nID:41;X:-199904;Y:-200064;D:1;\nNPC_END\n");
+    const std::string user = dir.join("battler");
+    dir.write("battler/settings/veltrane.ini",
+              "[main]\nunlimited-framerate = 1\n[advanced]\nrecord-gameplay-data = 1\n");
+    const TestSupport::ChildResult battle =
+        TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, "-b", arena}, dir.path());
+    ASSERT_EQ(battle.status, 0) << battle.out << battle.err;
+    const std::vector<std::string> records = recordsIn(user);
+    ASSERT_EQ(records.size(), 1u);
+    const std::string text = TestSupport::TempDir::read(records[0]);
+    EXPECT_NE(text.find("\r\nPlayers 2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nBattle 1\r\n"), std::string::npos);
+
+    const TestSupport::ChildResult r = runWith({records[0], arena});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+}
+
+// A level whose script remembers an earlier try: three frames into a try,
+// the script kills the player unless its "tries" is 1; five frames in,
+// "tries" becomes 1. The first try dies, the test starts again, and the
+// second walks off with the orb at the start point. Script values outlive a
+// level (and the bank of saved variables is copied over the variables as each
+// one starts), so the second try's record holds them, and both records
+// replay clean.
+TEST_F(ReplayInProgram, ARetryWhoseScriptRemembersTheFirstTryReplaysClean)
+{
+    const std::string level = "HEAD\nTL:\"Second try\";\nHEAD_END\n"
+                              "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;\nSECTION_END\n"
+                              "STARTPOINT\nID:1;X:-199904;Y:-200086;D:1;\nSTARTPOINT_END\n"
+                              "BLOCK\nID:1;X:-199968;Y:-200032;W:128;H:32;\nBLOCK_END\n"
+                              "NPC\nID:41;X:-199904;Y:-200064;D:1;\nNPC_END\n";
+    const std::string timers = "#0\nTimer,0,1001,0,0,3,\nTimer,0,1002,0,0,5,\nTimer,0,1003,0,0,10,\n";
+    const std::string check = "#1001\nIfVar,0,3,1,1000,1,tries\n#1000\nKill,0,0,0,0,1,\n";
+    const struct
+    {
+        const char* name;
+        std::string script;
+        // what the second try's record starts with
+        const char* remembered;
+    } cases[] = {
+        {"a variable the first try set", timers + check + "#1002\nSetVar,0,0,1,0,1,tries\n",
+         "\r\nScriptVar 1 tries\r\n"},
+        // the variable itself is 5 when the try ends
+        {"a value the first try banked",
+         timers + check +
+             "#1002\nSetVar,0,0,1,0,1,tries\nBankVar,0,0,0,0,1,tries\n#1003\nSetVar,0,0,5,0,1,tries\n",
+         "\r\nScriptVar 5 tries\r\nScriptBank 1\r\nBankVar 1 tries\r\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = "retry" + std::to_string(++n);
+        const std::string path = dir.write(name + ".lvlx", level);
+        dir.write(name + "/veskdll.txt", c.script);
+        const std::string user = dir.join(name + "-user");
+        dir.write(name + "-user/settings/veltrane.ini",
+                  "[main]\nunlimited-framerate = 1\n[advanced]\nrecord-gameplay-data = 1\n");
+        const TestSupport::ChildResult played =
+            TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, path}, dir.path());
+        ASSERT_EQ(played.status, 0) << played.out << played.err;
+        const std::vector<std::string> records = recordsIn(user);
+        ASSERT_EQ(records.size(), 2u) << "the first try, then the won second";
+
+        int remembering = 0;
+        for (const std::string& record : records)
+        {
+            SCOPED_TRACE(record);
+            const std::string text = TestSupport::TempDir::read(record);
+            if (text.find(c.remembered) != std::string::npos)
+            {
+                remembering++;
+                EXPECT_NE(text.find("\r\nEnd\r\nLevelBeatCode 5\r\n"), std::string::npos);
+            }
+            const TestSupport::ChildResult r = runWith({record, path});
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+        }
+        EXPECT_EQ(remembering, 1);
+    }
+}
 } // namespace
