@@ -244,6 +244,9 @@ void initIntegrations(bool enabled, const std::string& applicationId)
     {
         s_presence.init(applicationId);
         s_presenceLoaded = true;
+        // a new client has been told nothing: the next label is sent even
+        // when it is the one remembered from before
+        clearAllPrev();
     }
     s_integrationsLoaded = true;
 }

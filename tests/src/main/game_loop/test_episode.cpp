@@ -58,6 +58,8 @@ protected:
         GameLoopTest::SetUp();
         TestSupport::useTestUserFolder(dir);
         TestLevel = false;
+        // a test play with cheats before this one must not stop the saves
+        Cheater = false;
         ClearLevel();
 
         // an episode without a map: the first level's door leads to the second
