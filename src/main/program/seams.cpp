@@ -217,18 +217,6 @@ void installSound()
 
 // The mode loop's services and modes, the gameplay core's host, modal screens
 // and game flow, the level frame's flow and the level loader's services.
-// What the recorder keeps of the script layer: its variables and its bank
-// of saved variables, which outlive a level and so are part of the state the
-// next one starts with.
-void installRecording()
-{
-    using Values = std::map<std::string, double>;
-    g_recordHooks.scriptVariables = []() -> const Values* { return &gAutoMan.variables; };
-    g_recordHooks.setScriptVariables = [](const Values& variables) { gAutoMan.variables = variables; };
-    g_recordHooks.scriptBank = []() -> const Values* { return &gSavedVarBank.variables; };
-    g_recordHooks.setScriptBank = [](const Values& variables) { gSavedVarBank.ReplaceBank(variables); };
-}
-
 void installGame(const CmdLineSetup_t& setup)
 {
     s_services.setup = &setup;
@@ -248,6 +236,23 @@ void installGame(const CmdLineSetup_t& setup)
 }
 } // namespace
 
+// What the recorder keeps of the script layer: its variables and its bank
+// of saved variables, which outlive a level and so are part of the state the
+// next one starts with.
+void installRecordingSeams()
+{
+    using Values = std::map<std::string, double>;
+    g_recordHooks.scriptVariables = []() -> const Values* { return &gAutoMan.variables; };
+    g_recordHooks.setScriptVariables = [](const Values& variables) { gAutoMan.variables = variables; };
+    g_recordHooks.scriptBank = []() -> const Values* { return &gSavedVarBank.variables; };
+    g_recordHooks.setScriptBank = [](const Values& variables) { gSavedVarBank.ReplaceBank(variables); };
+}
+
+void removeRecordingSeams()
+{
+    g_recordHooks = RecordHooks_t();
+}
+
 void installSeams(const CmdLineSetup_t& setup)
 {
     installSettingsTargets();
@@ -256,7 +261,7 @@ void installSeams(const CmdLineSetup_t& setup)
     installSceneSeams();
     installLevelDrawLayers();
     installScriptServices();
-    installRecording();
+    installRecordingSeams();
     installSound();
     installLoadingSeams();
     installGame(setup);
@@ -273,7 +278,7 @@ void removeSeams()
     removeEditorSeams();
     removeFrontEndSeams();
     g_scriptServices = ScriptServices_t();
-    g_recordHooks = RecordHooks_t();
+    removeRecordingSeams();
     g_cheatWorldHooks = CheatWorldHooks_t();
     g_worldRevealHooks = WorldRevealHooks_t();
     setLevelServices(nullptr);

@@ -49,6 +49,12 @@ void removeEditorSeams();
 void installTranslationSeams();
 void removeTranslationSeams();
 
+// The recorder's part: what a record holds of the script layer, its
+// variables and its bank of saved variables. Tests that record levels with
+// scripts wire the recorder with these.
+void installRecordingSeams();
+void removeRecordingSeams();
+
 // The asset packs' part: what a pack switch loads and frees (UI graphics,
 // texts, sounds, the full asset load).
 void installAssetPackSeams();

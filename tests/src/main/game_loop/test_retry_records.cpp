@@ -1,0 +1,242 @@
+// A level tested from the command line with "Record gameplay" on, played as
+// the mode loop plays it, and retried as a user retries it: the first try
+// dies, and the test's end menu is answered through the real keyboard with
+// its first entry, "Restart Level". Each try leaves its record; the program
+// itself replays each one as a user replays any record.
+#include "game_loop_fixture.h"
+
+#include <SDL2/SDL_scancode.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppPath/app_path.h"
+#include "control/input_keyboard.h"
+#include "main/game_loop/level_player_flow.h"
+#include "main/game_loop/pause_loop.h"
+#include "main/game_main/game_services.h"
+#include "main/program/program_services.h"
+#include "main/program/seams.h"
+#include "main/recording/record.h"
+#include "player/player_flow.h"
+#include "script/vesk/autocode_manager.h"
+#include "script/vesk/saved_vars.h"
+#include "script/vesk/vesk_hooks.h"
+#include "support/child_process.h"
+#include "support/test_folders.h"
+
+namespace
+{
+
+uint8_t s_keys[SDL_NUM_SCANCODES];
+
+// One entry per reading of the devices: 'R' Return held, 'U' Up held, '.'
+// nothing; the last entry repeats.
+std::string s_script;
+size_t s_at = 0;
+
+char keyAt(size_t at)
+{
+    return s_script.empty() ? '.' : s_script[std::min(at, s_script.size() - 1)];
+}
+
+void holdKeys(char c)
+{
+    s_keys[SDL_SCANCODE_RETURN] = c == 'R';
+    s_keys[SDL_SCANCODE_UP] = c == 'U';
+}
+
+// Called as the devices are read: the keys of the next reading (the keyboard
+// reads its array before this), then the recorder takes the controls, as in
+// the program.
+void feedScriptAndRecord()
+{
+    s_at++;
+    holdKeys(keyAt(s_at));
+    // a menu that never closes fails the test instead of hanging it
+    if (s_at > 5000)
+        GameIsActive = false;
+    Record::Sync();
+}
+
+class RetryRecords : public GameLoopTest
+{
+protected:
+    ProgramModes_t modes;
+    ProgramLevelFlow_t programFlow;
+    CmdLineSetup_t setup;
+
+    void SetUp() override
+    {
+        GameLoopTest::SetUp();
+        TestSupport::useTestUserFolder(dir);
+        Controls::Init();
+        Controls::Quit();
+        std::memset(s_keys, 0, sizeof(s_keys));
+        auto* kb = new Controls::InputMethodType_Keyboard();
+        kb->setKeyboardStateForTesting(s_keys, SDL_NUM_SCANCODES);
+        Controls::g_InputMethodTypes.push_back(kb);
+        Controls::g_hooks.recordSync = feedScriptAndRecord;
+        s_script.clear();
+        s_at = 0;
+
+        installFrontEndSeams();
+        installRecordingSeams();
+        setModalBackend(&pauseLoopModal());
+        setPlayerFlowBackend(&levelPlayerFlow());
+        setGameModes(&modes);
+        setLevelFlow(&programFlow);
+        modes.setup = &setup;
+        // what a program just started holds of the script layer
+        gAutoMan.variables.clear();
+        gSavedVarBank.ClearBank();
+        g_config.record_gameplay_data = true;
+    }
+
+    void TearDown() override
+    {
+        Record::reset();
+        testRunResetForTesting();
+        g_config.record_gameplay_data = false;
+        veskShutdown();
+        gAutoMan.variables.clear();
+        gSavedVarBank.ClearBank();
+        Controls::g_hooks.recordSync = nullptr;
+        Controls::Quit();
+        setGameModes(nullptr);
+        setPlayerFlowBackend(nullptr);
+        removeRecordingSeams();
+        removeFrontEndSeams();
+        TestLevel = false;
+        GameIsActive = false;
+        GameLoopTest::TearDown();
+        AppPathManager::resetForTesting();
+    }
+
+    // The level's frames as the mode loop runs them, until the level ends or
+    // no player lives (then the death rules).
+    void playTheTry(const char* which)
+    {
+        SCOPED_TRACE(which);
+        s_script.clear();
+        ASSERT_TRUE(modes.levelEntry());
+        int frames = 0;
+        while (GameIsActive && !LevelSelect && !GameMenu && frames++ < 3000)
+        {
+            modes.levelLoop();
+            if (!modes.livingPlayers())
+            {
+                modes.everyonesDead();
+                break;
+            }
+        }
+        ASSERT_LT(frames, 3000) << "the try did not end";
+    }
+
+    // The mode loop's end of the level, whose test menu is answered with
+    // these keys.
+    void endTheLevel(const std::string& keys)
+    {
+        s_script = keys;
+        s_at = 0;
+        holdKeys(keyAt(0));
+        modes.levelEnd();
+        ASSERT_GE(s_at, keys.size() - 1) << "the test's end menu did not open";
+        s_script.clear();
+        holdKeys('.');
+    }
+};
+
+// A level whose script remembers an earlier try: three frames into a try,
+// the script kills the player unless its "tries" is 1; five frames in,
+// "tries" becomes 1. The first try dies, the end menu restarts the test, and
+// the second walks off with the orb at the start point. Script values
+// outlive a level (and the bank of saved variables is copied over the
+// variables as each one starts), so the second try's record holds them, and
+// both records replay clean.
+TEST_F(RetryRecords, ARetryWhoseScriptRemembersTheFirstTryReplaysClean)
+{
+    const std::string level = "HEAD\nTL:\"Second try\";\nHEAD_END\n"
+                              "SECTION\nSC:0;L:-200000;T:-200600;R:-199200;B:-200000;\nSECTION_END\n"
+                              "STARTPOINT\nID:1;X:-199904;Y:-200086;D:1;\nSTARTPOINT_END\n"
+                              "BLOCK\nID:1;X:-199968;Y:-200032;W:128;H:32;\nBLOCK_END\n"
+                              "NPC\nID:41;X:-199904;Y:-200064;D:1;\nNPC_END\n";
+    const std::string timers = "#0\nTimer,0,1001,0,0,3,\nTimer,0,1002,0,0,5,\nTimer,0,1003,0,0,10,\n";
+    const std::string check = "#1001\nIfVar,0,3,1,1000,1,tries\n#1000\nKill,0,0,0,0,1,\n";
+    const struct
+    {
+        const char* name;
+        std::string script;
+        // what the second try's record starts with
+        const char* remembered;
+    } cases[] = {
+        {"a variable the first try set", timers + check + "#1002\nSetVar,0,0,1,0,1,tries\n",
+         "\r\nScriptVar 1 tries\r\n"},
+        // the variable itself is 5 when the try ends
+        {"a value the first try banked",
+         timers + check +
+             "#1002\nSetVar,0,0,1,0,1,tries\nBankVar,0,0,0,0,1,tries\n#1003\nSetVar,0,0,5,0,1,tries\n",
+         "\r\nScriptVar 5 tries\r\nScriptBank 1\r\nBankVar 1 tries\r\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = "retry" + std::to_string(++n);
+        const std::string path = dir.write(name + ".lvlx", level);
+        dir.write(name + "/veskdll.txt", c.script);
+        const std::string records = AppPathManager::gameplayRecordsRootDir();
+        std::filesystem::remove_all(std::filesystem::u8path(records));
+        // a program just started, as the last case's ended
+        gAutoMan.variables.clear();
+        gSavedVarBank.ClearBank();
+        GameIsActive = true;
+        LevelBeatCode = 0;
+
+        setup.testLevelMode = true;
+        setup.testLevelPath = path;
+        setup.testNumPlayers = 1;
+        setupTestRun(setup);
+        ASSERT_TRUE(TestLevel);
+        ASSERT_NO_FATAL_FAILURE(playTheTry("the first try"));
+        ASSERT_EQ(LevelBeatCode, 0) << "the first try died";
+        ASSERT_NO_FATAL_FAILURE(endTheLevel("..R."));
+        ASSERT_TRUE(GameIsActive);
+        ASSERT_TRUE(TestLevel) << "the test restarted";
+        ASSERT_NO_FATAL_FAILURE(playTheTry("the second try"));
+        ASSERT_EQ(LevelBeatCode, 5) << "the second try took the orb";
+        // the menu's last entry, "Quit Testing", ends the program
+        ASSERT_NO_FATAL_FAILURE(endTheLevel("..U.R."));
+        EXPECT_FALSE(GameIsActive);
+        Record::closeAtProgramEnd();
+
+        std::vector<std::string> made;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
+            made.push_back(e.path().u8string());
+        ASSERT_EQ(made.size(), 2u) << "the first try, then the won second";
+
+        int remembering = 0;
+        int replays = 0;
+        for (const std::string& record : made)
+        {
+            SCOPED_TRACE(record);
+            const std::string text = TestSupport::TempDir::read(record);
+            if (text.find(c.remembered) != std::string::npos)
+            {
+                remembering++;
+                EXPECT_NE(text.find("\r\nEnd\r\nLevelBeatCode 5\r\n"), std::string::npos);
+            }
+            // "veltrane run.rec level.lvlx" with a fresh user folder
+            const std::string user = dir.join(name + "-replay" + std::to_string(++replays));
+            const TestSupport::ChildResult r =
+                TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, record, path}, dir.path());
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+        }
+        EXPECT_EQ(remembering, 1);
+    }
+}
+
+} // namespace
