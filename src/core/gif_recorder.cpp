@@ -192,7 +192,7 @@ void AbstractRender_t::toggleGifRecorder()
     std::unique_ptr<Qel_VideoRecording> rec = Qel_new_recording_GIF(spec);
     const std::string extension = rec->extension();
     // what recordings of a run that was killed left behind
-    Screenshots::removeStaleTemporaries(folder, rec->extension());
+    Screenshots::removeStaleTemporaries(folder, extension.c_str());
     rec->nextName = [folder, extension]
     { return Screenshots::shoot_getTimedString(folder, extension.c_str()); };
 

@@ -24,15 +24,21 @@ GameInfo g_gameInfo;
 
 static const char* const c_defaultHomePage = "veltrane.example";
 
+// The words an assets file replaces, from one holder of them to another.
+template <class From, class To> static void copyPackWords(const From& from, To& to)
+{
+    for (int i = 1; i <= 5; i++)
+        to.characterName[i] = from.characterName[i];
+    to.wordFails = from.wordFails;
+    to.wordStarAccusativeSingular = from.wordStarAccusativeSingular;
+    to.wordStarAccusativeDualOrCounter = from.wordStarAccusativeDualOrCounter;
+    to.wordStarAccusativePlural = from.wordStarAccusativePlural;
+}
+
 // the words as they stand now are the pack's own
 static void keepPackWords(GameInfo& g)
 {
-    for (int i = 1; i <= 5; i++)
-        g.packWords.characterName[i] = g.characterName[i];
-    g.packWords.wordFails = g.wordFails;
-    g.packWords.wordStarAccusativeSingular = g.wordStarAccusativeSingular;
-    g.packWords.wordStarAccusativeDualOrCounter = g.wordStarAccusativeDualOrCounter;
-    g.packWords.wordStarAccusativePlural = g.wordStarAccusativePlural;
+    copyPackWords(g, g.packWords);
 }
 
 GameInfo::GameInfo()
@@ -67,12 +73,7 @@ void GameInfo::InitGameInfo()
 
 void GameInfo::RestorePackWords()
 {
-    for (int i = 1; i <= 5; i++)
-        characterName[i] = packWords.characterName[i];
-    wordFails = packWords.wordFails;
-    wordStarAccusativeSingular = packWords.wordStarAccusativeSingular;
-    wordStarAccusativeDualOrCounter = packWords.wordStarAccusativeDualOrCounter;
-    wordStarAccusativePlural = packWords.wordStarAccusativePlural;
+    copyPackWords(packWords, *this);
 }
 
 void GameInfo::ResetIntroActivitySettings()

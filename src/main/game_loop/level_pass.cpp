@@ -1,7 +1,5 @@
 #include "main/game_loop/level_pass.h"
 
-#include "script/vesk/vesk_hooks.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>

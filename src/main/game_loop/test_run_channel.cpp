@@ -49,15 +49,7 @@ void failWithMessage(const std::string& text)
     MessageText = text;
     UpdateLoadREAL();
     g_MessageType = c_messageWarning;
-    if (!showUnlessPeerGone([] { PauseGame(c_pauseMessage, 0); }))
-    {
-        MessageText.clear();
-        g_MessageType = 0;
-        endForGonePeer();
-        return;
-    }
-    setTestRunLoadFailed();
-    GameIsActive = false;
+    endChannelTestWithMessage();
 }
 } // namespace
 

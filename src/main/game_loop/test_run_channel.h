@@ -12,6 +12,7 @@
 // at once, failed as well.
 bool openLevelFromEditorChannel();
 
-// The level the editor sent cannot start: the message in MessageText shows
-// unless the editor has gone, and the run ends as a failed one (exit status 1).
+// The level the editor sent did not come, was refused or cannot start: the
+// message in MessageText shows unless the editor has gone, and the run ends
+// as a failed one (exit status 1).
 void endChannelTestWithMessage();

@@ -19,14 +19,30 @@ bool has(const uint8_t* p, size_t size, size_t at, const char* magic)
     return size >= at + n && std::memcmp(p + at, magic, n) == 0;
 }
 
-// The formats SDL_mixer plays well itself stay with it.
+// The formats of SDL_mixer's own readers, by their first bytes.
+SoundFileFormat mixerReaderFormat(const uint8_t* p, size_t size)
+{
+    if (has(p, size, 0, "RIFF") && has(p, size, 8, "WAVE"))
+        return SoundFileFormat::Wav;
+    if (has(p, size, 0, "FORM") && (has(p, size, 8, "AIFF") || has(p, size, 8, "AIFC")))
+        return SoundFileFormat::Aiff;
+    if (has(p, size, 0, "Creative Voice File\x1A"))
+        return SoundFileFormat::Voc;
+    if (has(p, size, 0, "OggS"))
+        return SoundFileFormat::Ogg;
+    if (has(p, size, 0, "fLaC"))
+        return SoundFileFormat::Flac;
+    // an MPEG audio frame starts with eleven set bits
+    if (has(p, size, 0, "ID3") || (size >= 2 && p[0] == 0xFF && (p[1] & 0xE0) == 0xE0))
+        return SoundFileFormat::Mp3;
+    return SoundFileFormat::Unknown;
+}
+
+// The formats SDL_mixer plays well itself stay with it (any IFF form too).
 bool isSdlMixerFormat(const uint8_t* p, size_t size)
 {
-    if (has(p, size, 0, "OggS") || has(p, size, 0, "fLaC") || has(p, size, 0, "ID3") ||
-        (has(p, size, 0, "RIFF") && has(p, size, 8, "WAVE")) || has(p, size, 0, "FORM"))
-        return true;
-    // an MPEG audio frame starts with eleven set bits
-    return size >= 2 && p[0] == 0xFF && (p[1] & 0xE0) == 0xE0;
+    const SoundFileFormat f = mixerReaderFormat(p, size);
+    return (f != SoundFileFormat::Unknown && f != SoundFileFormat::Voc) || has(p, size, 0, "FORM");
 }
 
 bool fileExists(const std::string& path)
@@ -76,18 +92,9 @@ SoundFileFormat soundFileFormat(const void* data, size_t size, uint64_t fileSize
     const auto* p = static_cast<const uint8_t*>(data);
     if (!p)
         return SoundFileFormat::Unknown;
-    if (has(p, size, 0, "RIFF") && has(p, size, 8, "WAVE"))
-        return SoundFileFormat::Wav;
-    if (has(p, size, 0, "FORM") && (has(p, size, 8, "AIFF") || has(p, size, 8, "AIFC")))
-        return SoundFileFormat::Aiff;
-    if (has(p, size, 0, "Creative Voice File\x1A"))
-        return SoundFileFormat::Voc;
-    if (has(p, size, 0, "OggS"))
-        return SoundFileFormat::Ogg;
-    if (has(p, size, 0, "fLaC"))
-        return SoundFileFormat::Flac;
-    if (has(p, size, 0, "ID3") || (size >= 2 && p[0] == 0xFF && (p[1] & 0xE0) == 0xE0))
-        return SoundFileFormat::Mp3;
+    const SoundFileFormat own = mixerReaderFormat(p, size);
+    if (own != SoundFileFormat::Unknown)
+        return own;
     switch (musicDecoderKind(data, size, fileSize))
     {
     case MusicDecoderKind::Midi:

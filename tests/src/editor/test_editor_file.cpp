@@ -1038,8 +1038,9 @@ TEST_F(EditorFile, ANewFileThatCannotBeWrittenUnderItsNameClearsNothing)
     numBlock = 3; // an unsaved edit
     const std::string full = FullFileName;
     // the name fits the folder, but not with what the save adds to it while
-    // it writes
-    const std::string name(240, 'n');
+    // it writes (".<pid>-<n>.tmp", eight characters at the least, whatever
+    // the process id)
+    const std::string name(248, 'n');
     click(c_newLevel);
     click(c_without);
     ASSERT_EQ(editorScreen.browser_mode, ES::BROWSER_MODE_NEW);

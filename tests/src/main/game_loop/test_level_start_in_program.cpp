@@ -14,6 +14,7 @@
 
 #include "start_warp_level.h"
 #include "support/child_process.h"
+#include "support/gameplay_records.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -35,18 +36,7 @@ std::string hiddenGoalLevel(const std::string& events)
            events + "EVENTS_CLASSIC_END\n";
 }
 
-std::vector<fs::path> recordsBelow(const fs::path& folder)
-{
-    std::vector<fs::path> found;
-    if (!fs::exists(folder))
-        return found;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-    {
-        if (e.path().extension() == ".rec")
-            found.push_back(e.path());
-    }
-    return found;
-}
+using TestSupport::recordsBelow;
 
 class LevelStartInProgram : public ::testing::Test
 {
@@ -107,10 +97,10 @@ TEST_F(LevelStartInProgram, TheStartEventsShowTheGoalAndTheRecordReplaysClean)
         const TestSupport::ChildResult r = run({"--user-directory", recording, level});
         ASSERT_EQ(r.status, 0) << "the crystal never showed\n" << r.out << r.err;
 
-        const std::vector<fs::path> records = recordsBelow(fs::u8path(recording));
+        const std::vector<std::string> records = recordsBelow(recording);
         ASSERT_EQ(records.size(), 1u) << "one run of the level, won at its first try";
         const TestSupport::ChildResult replay =
-            run({"--user-directory", user(name + "-replay", false), records[0].u8string(), level});
+            run({"--user-directory", user(name + "-replay", false), records[0], level});
         EXPECT_EQ(replay.status, 0) << replay.out << replay.err;
         EXPECT_NE(replay.out.find("did not diverge"), std::string::npos) << replay.out << replay.err;
     }
@@ -163,9 +153,9 @@ TEST_F(LevelStartInProgram, ATestWhosePlayerDiesEndsWithoutADisplayInsteadOfRest
     const TestSupport::ChildResult r = run({"--user-directory", folder, "-w", "3", warps});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
-    const std::vector<fs::path> records = recordsBelow(fs::u8path(folder));
+    const std::vector<std::string> records = recordsBelow(folder);
     ASSERT_EQ(records.size(), 1u) << "one run of the level";
-    const std::string record = TestSupport::TempDir::read(records[0].u8string());
+    const std::string record = TestSupport::TempDir::read(records[0]);
     EXPECT_NE(record.find("\r\nEnd\r\nLevelBeatCode 0\r\n"), std::string::npos)
         << record.substr(record.size() > 200 ? record.size() - 200 : 0);
 }

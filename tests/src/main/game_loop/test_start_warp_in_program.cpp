@@ -6,40 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "start_warp_level.h"
 #include "support/child_process.h"
+#include "support/gameplay_records.h"
 #include "support/temp_dir.h"
-
-namespace fs = std::filesystem;
 
 namespace
 {
 
-// the number after "name " on the record's first line that starts so
-double numberAfter(const std::string& text, const std::string& name, bool& found)
-{
-    const std::string key = "\n" + name + " ";
-    const size_t at = text.find(key);
-    found = at != std::string::npos;
-    return found ? std::stod(text.substr(at + key.size())) : 0.0;
-}
-
-std::vector<fs::path> recordsBelow(const fs::path& folder)
-{
-    std::vector<fs::path> found;
-    if (!fs::exists(folder))
-        return found;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-    {
-        if (e.path().extension() == ".rec")
-            found.push_back(e.path());
-    }
-    return found;
-}
+using TestSupport::recordNumber;
+using TestSupport::recordsBelow;
 
 class StartWarpInProgram : public ::testing::Test
 {
@@ -91,24 +70,24 @@ TEST_F(StartWarpInProgram, ATestRunStartsAtTheWarpsExitAndItsRecordReplaysFromTh
         const TestSupport::ChildResult r = run(args);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
 
-        const std::vector<fs::path> records = recordsBelow(fs::u8path(user));
+        const std::vector<std::string> records = recordsBelow(user);
         ASSERT_EQ(records.size(), 1u) << "one run of the level, won at its first try";
-        const std::string record = TestSupport::TempDir::read(records[0].u8string());
+        const std::string record = TestSupport::TempDir::read(records[0]);
         bool found = false;
-        EXPECT_EQ(numberAfter(record, "StartWarp", found), c.startWarp);
+        EXPECT_EQ(recordNumber(record, "StartWarp", found), c.startWarp);
         EXPECT_TRUE(found);
-        EXPECT_EQ(numberAfter(record, "Players", found), c.players);
+        EXPECT_EQ(recordNumber(record, "Players", found), c.players);
         for (int p = 1; p <= c.players; p++)
         {
             const std::string n = std::to_string(p);
-            EXPECT_EQ(numberAfter(record, "p" + n + "x", found), c.x) << "player " << p;
+            EXPECT_EQ(recordNumber(record, "p" + n + "x", found), c.x) << "player " << p;
             EXPECT_TRUE(found);
-            EXPECT_EQ(numberAfter(record, "p" + n + "y", found), c.y) << "player " << p;
+            EXPECT_EQ(recordNumber(record, "p" + n + "y", found), c.y) << "player " << p;
         }
 
         // the replay starts where the recorded run started, or it diverges
         const TestSupport::ChildResult replay =
-            run({"--user-directory", dir.join("replay-user"), records[0].u8string(), level});
+            run({"--user-directory", dir.join("replay-user"), records[0], level});
         EXPECT_EQ(replay.status, 0) << replay.out << replay.err;
         EXPECT_NE(replay.out.find("did not diverge"), std::string::npos) << replay.out << replay.err;
     }

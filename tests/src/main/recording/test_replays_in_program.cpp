@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/gameplay_records.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -342,20 +343,6 @@ TEST_F(ReplayInProgram, APauseOfTheRecordedRunIsReplayedHeadless)
     EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
 }
 
-// the records below a user folder
-std::vector<std::string> recordsIn(const std::string& folder)
-{
-    std::vector<std::string> found;
-    if (!std::filesystem::exists(std::filesystem::u8path(folder)))
-        return found;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::u8path(folder)))
-    {
-        if (e.path().extension() == ".rec")
-            found.push_back(e.path().u8string());
-    }
-    return found;
-}
-
 // A level tested as a battle ("-b"), recorded, and replayed as a user replays
 // any record: "veltrane run.rec level", without "-b". The arena's crystal at
 // the first start point ends the battle once its intro is over, so the run
@@ -376,7 +363,7 @@ TEST_F(ReplayInProgram, ABattleReplaysAsABattleWithoutTheBattleOption)
     const TestSupport::ChildResult battle =
         TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, "-b", arena}, dir.path());
     ASSERT_EQ(battle.status, 0) << battle.out << battle.err;
-    const std::vector<std::string> records = recordsIn(user);
+    const std::vector<std::string> records = TestSupport::recordsBelow(user);
     ASSERT_EQ(records.size(), 1u);
     const std::string text = TestSupport::TempDir::read(records[0]);
     EXPECT_NE(text.find("\r\nPlayers 2\r\n"), std::string::npos);
