@@ -3,7 +3,8 @@
 // capture, the encoder running), and how many frames a second the encoder
 // writes on one core, here on noise (every pixel changes, the worst case);
 // bench_level_frame has the demo level's frames. Goals: at most 1 ms a
-// capture, at least 25 frames a second.
+// capture, at least 25 frames a second, and no allocation per encoded frame
+// once the first is written.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "core/gif_encoder.h"
 #include "core/gif_recorder.h"
 #include "core/sdl/render_sdl.h"
+#include "support/alloc_counter.h"
 
 namespace
 {
@@ -40,17 +42,24 @@ void BM_GifEncodeNoise(benchmark::State& state)
     const std::vector<uint8_t> frames[2] = {noise(1), noise(2)};
     GIF_H::GifWriter writer;
     GIF_H::GifBegin(writer, c_w, c_h, 4);
+    // the first frame sets up the encoder's work space
+    GIF_H::GifWriteFrame(writer, frames[1].data(), c_w, c_h, 4);
     size_t i = 0;
+    const uint64_t before = bench::allocationCount();
     for (auto _ : state)
     {
         GIF_H::GifWriteFrame(writer, frames[i++ % 2].data(), c_w, c_h, 4);
         benchmark::DoNotOptimize(writer.buffer.data());
     }
+    const uint64_t allocs = bench::allocationCount() - before;
     GIF_H::GifEnd(writer);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["goal_frames_per_s"] = 25;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["goal_allocs_per_frame"] = 0;
 }
 BENCHMARK(BM_GifEncodeNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
 

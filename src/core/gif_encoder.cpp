@@ -75,17 +75,22 @@ int pickChangedPixels(const uint8_t* last, uint8_t* frame, int numPixels)
     return numChanged;
 }
 
-//! Packs the distinct colours among the numPixels pixels of `pixels` to its
-//! front, each once in the order of its first pixel; their count.
-int keepDistinctColours(uint8_t* pixels, int numPixels)
+uint32_t colourOf(const uint8_t* px)
 {
-    // one bit for each of the 2^24 colours
-    std::vector<uint64_t> seen(size_t(1) << 18, 0);
+    return (uint32_t(px[0]) << 16) | (uint32_t(px[1]) << 8) | px[2];
+}
+
+//! Packs the distinct colours among the numPixels pixels of `pixels` to its
+//! front, each once in the order of its first pixel; their count. `seen` has
+//! a bit for each of the 2^24 colours, all clear, and is left so.
+int keepDistinctColours(uint8_t* pixels, int numPixels, std::vector<uint64_t>& seen)
+{
+    seen.resize(size_t(1) << 18, 0);
     int numColours = 0;
     for (int i = 0; i < numPixels; i++)
     {
         const uint8_t* px = pixels + static_cast<size_t>(i) * 4;
-        const uint32_t colour = (uint32_t(px[0]) << 16) | (uint32_t(px[1]) << 8) | px[2];
+        const uint32_t colour = colourOf(px);
         uint64_t& word = seen[colour >> 6];
         const uint64_t bit = uint64_t(1) << (colour & 63);
         if (word & bit)
@@ -97,6 +102,9 @@ int keepDistinctColours(uint8_t* pixels, int numPixels)
         out[2] = px[2];
         numColours++;
     }
+    // clearing the bits set costs far less than clearing all 2 MiB
+    for (int i = 0; i < numColours; i++)
+        seen[colourOf(pixels + static_cast<size_t>(i) * 4) >> 6] = 0;
     return numColours;
 }
 
@@ -241,11 +249,19 @@ void GifSplitPalette(uint8_t* image, int numPixels, int firstElt, int lastElt, i
 void GifMakePalette(const uint8_t* lastFrame, const uint8_t* nextFrame, uint32_t width, uint32_t height,
                     int bitDepth, bool buildForDither, GifPalette& pal)
 {
+    GifScratch scratch;
+    GifMakePalette(lastFrame, nextFrame, width, height, bitDepth, buildForDither, pal, scratch);
+}
+
+void GifMakePalette(const uint8_t* lastFrame, const uint8_t* nextFrame, uint32_t width, uint32_t height,
+                    int bitDepth, bool buildForDither, GifPalette& pal, GifScratch& scratch)
+{
     pal.bitDepth = bitDepth;
 
     // the split reorders its pixels: it works on a copy
     const size_t bytes = static_cast<size_t>(width) * height * 4;
-    std::vector<uint8_t> destroyable(nextFrame, nextFrame + bytes);
+    std::vector<uint8_t>& destroyable = scratch.pixels;
+    destroyable.assign(nextFrame, nextFrame + bytes);
 
     int numPixels = static_cast<int>(static_cast<size_t>(width) * height);
     if (lastFrame)
@@ -253,7 +269,7 @@ void GifMakePalette(const uint8_t* lastFrame, const uint8_t* nextFrame, uint32_t
     // Each colour counts once: split by pixel counts, a colour on a few pixels
     // (a player against the sky) shares its entry with its neighbours and comes
     // out as their average. Up to 255 colours get an entry each and stay exact.
-    numPixels = keepDistinctColours(destroyable.data(), numPixels);
+    numPixels = keepDistinctColours(destroyable.data(), numPixels, scratch.seenColours);
 
     const int lastElt = 1 << bitDepth;
     const int splitElt = lastElt / 2;
@@ -338,6 +354,10 @@ bool GifBegin(GifWriter& writer, int width, int height, uint32_t delay)
     }
 
     writer.oldImage.assign(static_cast<size_t>(width) * height * 4, 0);
+    // room for a frame of noise (twelve-bit codes and the sub-block lengths),
+    // so that the output of no frame grows the buffer
+    writer.buffer.reserve(writer.buffer.size() + static_cast<size_t>(width) * height * 3 / 2 +
+                          static_cast<size_t>(width) * height / 128 + 4096);
     writer.firstFrame = true;
     writer.lastFramePos = -1;
     writer.written = static_cast<int64_t>(writer.buffer.size());
@@ -356,11 +376,15 @@ bool GifWriteFrame(GifWriter& writer, const uint8_t* image, uint32_t width, uint
     writer.firstFrame = false;
 
     GifPalette pal;
-    GifMakePalette(oldImage, image, width, height, 8, false, pal);
+    GifMakePalette(oldImage, image, width, height, 8, false, pal, writer.scratch);
 
-    std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
-    std::vector<uint8_t> newImage(writer.oldImage.size());
+    std::vector<uint8_t>& indices = writer.scratch.indices;
+    std::vector<uint8_t>& newImage = writer.scratch.newImage;
+    indices.resize(static_cast<size_t>(width) * height);
+    newImage.resize(writer.oldImage.size());
     GifThresholdImage(oldImage, image, newImage.data(), width, height, pal, indices.data());
+    // the frame just written becomes the old one; the old one's buffer is
+    // the next frame's work space
     writer.oldImage.swap(newImage);
 
     writer.lastFramePos = static_cast<int32_t>(std::min<int64_t>(writer.written, INT32_MAX));
@@ -400,6 +424,7 @@ bool GifEnd(GifWriter& writer)
     writer.gif = nullptr;
     writer.oldImage.clear();
     writer.oldImage.shrink_to_fit();
+    writer.scratch = GifScratch();
     writer.firstFrame = true;
     return ok && !writer.failed;
 }

@@ -32,6 +32,17 @@ struct GifPalette
     uint8_t treeSplit[256] = {};
 };
 
+//! What the making of one frame's palette and indices works in.
+struct GifScratch
+{
+    //! The pixels the palette split reorders.
+    std::vector<uint8_t> pixels;
+    //! One bit for each of the 2^24 colours; all clear between frames.
+    std::vector<uint64_t> seenColours;
+    std::vector<uint8_t> indices;
+    std::vector<uint8_t> newImage;
+};
+
 struct GifWriter
 {
     GifFileType* gif = nullptr;
@@ -47,6 +58,9 @@ struct GifWriter
     //! The bytes of the last call, to be written out by the caller.
     std::vector<uint8_t> buffer;
     bool failed = false;
+    //! Work space kept from frame to frame, so that a recording allocates
+    //! nothing per frame once its first is written.
+    GifScratch scratch;
 };
 
 //! Nearest palette entry (never entry 0) by the weighted distance; the best
@@ -68,6 +82,9 @@ void GifSplitPalette(uint8_t* image, int numPixels, int firstElt, int lastElt, i
 //! 255 colours keeps them all exactly; entry 0 black and transparent.
 void GifMakePalette(const uint8_t* lastFrame, const uint8_t* nextFrame, uint32_t width, uint32_t height,
                     int bitDepth, bool buildForDither, GifPalette& pal);
+//! The same, working in `scratch` (grown on the first call, then reused).
+void GifMakePalette(const uint8_t* lastFrame, const uint8_t* nextFrame, uint32_t width, uint32_t height,
+                    int bitDepth, bool buildForDither, GifPalette& pal, GifScratch& scratch);
 
 //! Maps a frame to the palette: a pixel unchanged from lastFrame, or whose
 //! colour there is as near as the best entry, keeps that colour as index 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/gif_encoder.h"
+#include "support/test_alloc_counter.h"
 
 using namespace GIF_H;
 
@@ -257,6 +258,49 @@ TEST(GifEncoder, FramePairsReadBack)
             EXPECT_EQ(p[2], 7);
         }
     }
+}
+
+// A recording writes frame after frame with one writer: each frame's palette
+// starts from nothing of the frame before (every colour of the third frame
+// is one the first had), and once the first frame is written no frame
+// allocates.
+TEST(GifEncoder, EveryFrameOfALongRecordingIsExactAndAllocatesNothing)
+{
+    // 255 colours a frame, the most that stay exact
+    constexpr int w = 255, h = 2;
+    const Frame colours =
+        pattern(w, h,
+                [](int x, int, uint8_t* p)
+                { p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(255 - x), p[2] = 100; });
+    const Frame other =
+        pattern(w, h,
+                [](int x, int, uint8_t* p)
+                { p[0] = static_cast<uint8_t>(255 - x), p[1] = static_cast<uint8_t>(x), p[2] = 50; });
+    const std::vector<Frame> frames = {colours, other, colours, other, colours};
+
+    std::vector<uint8_t> file;
+    file.reserve(1 << 20);
+    GifWriter writer;
+    ASSERT_TRUE(GifBegin(writer, w, h, 4));
+    file.insert(file.end(), writer.buffer.begin(), writer.buffer.end());
+    long allocations = 0;
+    for (size_t i = 0; i < frames.size(); i++)
+    {
+        const long before = TestSupport::allocationCount();
+        ASSERT_TRUE(GifWriteFrame(writer, frames[i].data(), w, h, 4));
+        if (i > 0)
+            allocations += TestSupport::allocationCount() - before;
+        file.insert(file.end(), writer.buffer.begin(), writer.buffer.end());
+    }
+    ASSERT_TRUE(GifEnd(writer));
+    file.insert(file.end(), writer.buffer.begin(), writer.buffer.end());
+    EXPECT_EQ(allocations, 0) << "allocations after the first frame";
+
+    const Decoded d = decode(file);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.composed.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); i++)
+        EXPECT_EQ(maxChannelDiff(d.composed[i], frames[i]), 0) << "frame " << i;
 }
 
 TEST(GifEncoder, AnOldColourAsNearAsTheBestEntryStaysTransparent)
