@@ -290,7 +290,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
 
     // Objects kept on the default layer show or hide with it, as the saved
     // file and play show them.
-    const bool shownAs = Layer[0].Hidden;
+    const bool defaultHidden = Layer[0].Hidden;
 
     // Members still in the layer's own tables go back to the main ones first.
     treeBlockJoinLayer(L);
@@ -308,7 +308,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         else
         {
             NPC[i].Layer = 0;
-            NPC[i].Hidden = shownAs;
+            NPC[i].Hidden = defaultHidden;
             syncLayers_NPC(i);
         }
     }
@@ -322,7 +322,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         if (Block[i].Layer == L)
         {
             Block[i].Layer = 0;
-            Block[i].Hidden = shownAs;
+            Block[i].Hidden = defaultHidden;
             syncLayersTrees_Block(i);
         }
     }
@@ -336,7 +336,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         else
         {
             Warp[i].Layer = 0;
-            Warp[i].Hidden = shownAs;
+            Warp[i].Hidden = defaultHidden;
             syncLayers_Warp(i);
         }
     }
@@ -351,7 +351,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         else
         {
             Background[i].Layer = 0;
-            Background[i].Hidden = shownAs;
+            Background[i].Hidden = defaultHidden;
             syncLayers_BGO(i);
         }
     }
@@ -365,7 +365,7 @@ bool DeleteLayer(uint8_t L, bool killObjects)
         else
         {
             Water[i].Layer = 0;
-            Water[i].Hidden = shownAs;
+            Water[i].Hidden = defaultHidden;
             syncLayers_Water(i);
         }
     }

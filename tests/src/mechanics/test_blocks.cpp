@@ -123,7 +123,7 @@ TEST_F(Blocks, PowerUpFollowsTheHittersSize)
     };
     const ItemCase cases[] = {
         {"small hitter", 1014, 1, false, 9},    {"big hitter", 1014, 2, false, 14},
-        {"battle mode", 1014, 1, true, 14},     {"small hitter, flower", 1182, 1, false, 184},
+        {"battle mode", 1014, 1, true, 14},     {"small hitter, second fire item", 1182, 1, false, 184},
         {"legacy code 201", 201, 2, false, 90}, {"legacy other code", 150, 2, false, 1},
         {"mount creature", 1095, 2, false, 96},
     };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "globals/npc_types.h"
 #include "globals/type_tables.h"
 #include "npc/npc_hit.h"
 #include "npc/npc_rules.h"
@@ -502,11 +503,11 @@ TEST_F(NPCHitTest, LavaIsABlockNeverAnNPC)
     addBlock(-200, 32);
     const int lava = addBlock(0, 32, 0, 30);
     ASSERT_EQ(fb, lava);
-    const int mushroom = awake(0, 0, 9);
+    const int growItem = awake(0, 0, NpcType::GrowItem);
 
-    NPCHit(mushroom, 6, lava);
-    EXPECT_EQ(NPC[mushroom].Killed, 6);
-    EXPECT_FALSE(NPC[mushroom].Flags.DeathByBlockKills2);
+    NPCHit(growItem, 6, lava);
+    EXPECT_EQ(NPC[growItem].Killed, 6);
+    EXPECT_FALSE(NPC[growItem].Flags.DeathByBlockKills2);
 
     // a killing block of the second kind marks the death
     BlockKills2[30] = true;

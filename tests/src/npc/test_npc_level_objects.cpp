@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "globals/npc_types.h"
+
 namespace
 {
 
@@ -268,10 +270,10 @@ TEST_F(LevelObjects, BurstBubbleBecomesWhatItHolds)
         bool coin;
         bool thrown;
     } cases[] = {
-        {"a mushroom, facing its spawn direction", 9, 1, 9, false, false},
+        {"a grow item, facing its spawn direction", NpcType::GrowItem, 1, NpcType::GrowItem, false, false},
         {"a coin, given a sideways speed", 10, -1, 10, true, false},
         {"type 134 comes out thrown", 134, 1, 134, false, true},
-        {"no spawn direction: a random one", 9, 0, 9, false, false},
+        {"no spawn direction: a random one", NpcType::GrowItem, 0, NpcType::GrowItem, false, false},
         {"a random bonus", 287, 1, -1, false, false},
     };
     for (const Case& c : cases)

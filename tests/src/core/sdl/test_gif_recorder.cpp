@@ -218,8 +218,8 @@ TEST_F(GifRecorderTest, TheFirstFrameOfAStillSceneHasTheScreensColours)
         m_render->renderRect(0, 0, 64, 48, QzColor(140, 190, 240, 255), true); // sky
         m_render->renderRect(0, 40, 64, 8, QzColor(120, 80, 40, 255), true);   // ground
         m_render->renderRect(10, 30, 2, 3, QzColor(0, 0, 255, 255), true);     // player
-        m_render->renderRect(30, 20, 2, 2, QzColor(255, 230, 0, 255), true);   // ?-block
-        m_render->renderRect(50, 25, 1, 2, QzColor(230, 0, 0, 255), true);     // mushroom
+        m_render->renderRect(30, 20, 2, 2, QzColor(255, 230, 0, 255), true);   // a block with contents
+        m_render->renderRect(50, 25, 1, 2, QzColor(230, 0, 0, 255), true);     // a grow item
         m_render->renderRect(60, 4, 3, 1, QzColor(255, 255, 255, 255), true);  // cloud
     };
     scene();

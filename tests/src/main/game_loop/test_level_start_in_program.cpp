@@ -84,8 +84,9 @@ TEST_F(LevelStartInProgram, TheStartEventsShowTheGoalAndTheRecordReplaysClean)
         std::string events;
     } cases[] = {
         {"the level's start event", "ET:\"Level - Start\";LS:[\"Goal\"];\n"},
-        {"an auto-start event", "ET:\"Level - Start\";\nET:\"P Switch - Start\";\nET:\"P Switch - End\";\n"
-                                "ET:\"Show the goal\";LS:[\"Goal\"];AU:1;\n"},
+        {"an auto-start event",
+         "ET:\"Level - Start\";\nET:\"Vorn Switch - Start\";\nET:\"Vorn Switch - End\";\n"
+         "ET:\"Show the goal\";LS:[\"Goal\"];AU:1;\n"},
     };
     int n = 0;
     for (const auto& c : cases)

@@ -190,7 +190,7 @@ TEST(ReaderFailures, EachReaderSaysWhatIsWrongAndGoesOn)
          [](const std::string&, const std::string& path) { gAutoMan.ReadFile(path, "veskdll.txt"); }},
         {"NPC configuration", at("ep/npc-1.txt"),
          [](const std::string&, const std::string& path) { LoadCustomNPC(1, path); }},
-        {"player calibration", at("ep/mario-1.ini"),
+        {"player calibration", at("ep/tuxel-1.ini"),
          [](const std::string&, const std::string& path) { LoadCustomPlayer(1, 1, path); }},
         {"game information", at("pack/gameinfo.ini"),
          [](const std::string& root, const std::string&) { GameInfo().LoadGameInfo(root + "/pack/"); }},
