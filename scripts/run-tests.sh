@@ -7,6 +7,11 @@
 # every test there too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# VELTRANE_JOBS feeds every build, CTest and the fuzz runner: a bad value is
+# refused before any of them starts
+# shellcheck source=scripts/jobs.sh
+. "$root/scripts/jobs.sh"
+jobs="$(jobs_at_once)"
 build="${VELTRANE_TEST_BUILD:-$root/build-tests}"
 fuzz_seconds="${VELTRANE_FUZZ_SECONDS:-20}"
 # The build users make lives below the home folder, as most users' builds
@@ -26,7 +31,6 @@ if [ -z "$release" ]; then
        fi ;;
   esac
 fi
-jobs="${VELTRANE_JOBS:-$(nproc)}"
 
 "$root/scripts/check-format.sh"
 
