@@ -2,6 +2,7 @@
 
 #include "pack_layout.h"
 
+#include "globals/bgo_types.h"
 #include "globals/frame_offsets.h"
 #include "globals/globals.h"
 #include "globals/physics.h"
@@ -118,6 +119,29 @@ void itemBlock(Canvas& c, int y0, int w, int h, int frame, Rgba base)
     const double cx = w / 2.0, cy = y0 + h / 2.0;
     c.triangle(cx - s, cy, cx, cy - 9, cx + s, cy, rgb(255, 250, 210));
     c.triangle(cx - s, cy, cx, cy + 9, cx + s, cy, rgb(255, 230, 140));
+}
+
+// A framed door whose leaves fill the doorway, so a player sees where to
+// press Up; the wide type is a pair of leaves. Each type has its own colour.
+void door(Canvas& c, int t, int w, int h)
+{
+    const Rgba leaf = t == BgoType::Door1   ? rgb(176, 112, 60)
+                      : t == BgoType::Door2 ? rgb(170, 64, 60)
+                      : t == BgoType::Door3 ? rgb(70, 120, 186)
+                                            : rgb(128, 92, 58);
+    c.box(0, 0, w, h, rgb(150, 150, 160), ink);
+    const int leaves = w >= 64 ? 2 : 1;
+    const int lw = (w - 6) / leaves;
+    for (int i = 0; i < leaves; i++)
+    {
+        const int x = 3 + i * lw;
+        c.box(x, 4, lw, h - 4, leaf, ink);
+        c.frame(x + 4, 9, lw - 8, h / 3 - 4, shade(leaf, -0.35));
+        c.frame(x + 4, h / 3 + 10, lw - 8, h - h / 3 - 16, shade(leaf, -0.35));
+        // the knobs of a pair meet in the middle
+        const int knob = leaves == 2 && i == 1 ? x + 4 : x + lw - 5;
+        c.blob(knob, h * 0.6, 2, 2, rgb(250, 210, 90), ink);
+    }
 }
 
 } // namespace
@@ -531,6 +555,11 @@ Canvas bgo(int t)
         h = BackgroundHeight[t];
     const int frames = PackLayout::bgoFrames(t);
     Canvas c(w, h * frames);
+    if (PackLayout::isDoorBgo(t))
+    {
+        door(c, t, w, h);
+        return c;
+    }
     const uint32_t v = mixHash(uint32_t(t), 21) % 6;
     for (int f = 0; f < frames; f++)
     {

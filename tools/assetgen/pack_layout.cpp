@@ -1,5 +1,7 @@
 #include "pack_layout.h"
 
+#include "globals/bgo_types.h"
+
 #include <initializer_list>
 
 namespace PackLayout
@@ -211,8 +213,20 @@ int bgoFrames(int t)
     return 1;
 }
 
+bool isDoorBgo(int t)
+{
+    return in(t, {BgoType::Door1, BgoType::Door2, BgoType::Door3, BgoType::WideDoor});
+}
+
 void bgoChosenSize(int t, int& w, int& h)
 {
+    // A door is as tall as a player standing in it; the wide one takes two.
+    if (isDoorBgo(t))
+    {
+        w = t == BgoType::WideDoor ? 64 : 32;
+        h = 64;
+        return;
+    }
     // A mix of small decorations, wide bushes, tall plants and big hills.
     w = 32;
     h = 32;

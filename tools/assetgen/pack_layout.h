@@ -36,6 +36,9 @@ int blockFrames(int type);
 // fixed size (fixed sizes come from the per-type tables).
 int bgoFrames(int type);
 void bgoChosenSize(int type, int& w, int& h);
+// The types the engine opens as doors when a player passes; the pack draws
+// them as doors, so a level marks each of its doors with one.
+bool isDoorBgo(int type);
 int sceneFrames(int type);
 int tileFrames(int type);
 // Level-icon frames, 32 pixels apart.

@@ -161,7 +161,7 @@ Canvas padToggle(bool shown)
     return c;
 }
 
-// the fire flower's ball
+// the fireball of the fire power-up
 void fireball(Canvas& c)
 {
     c.blob(64, 66, 22, 22, rgb(250, 120, 30), Art::ink);

@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers of the pack tests: where the pack is and how to read a picture's size.
 
+#include "globals/setup_vars.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +10,12 @@
 inline std::string packPath(const std::string& relative)
 {
     return std::string(VELTRANE_PACK_DIR) + "/" + relative;
+}
+
+// One picture of a numbered kind: graphics/<folder>/<stem>-<i>.png.
+inline std::string packSheet(const std::string& folder, const std::string& stem, int i)
+{
+    return packPath("graphics/" + folder + "/" + stem + "-" + std::to_string(i) + ".png");
 }
 
 struct PictureInfo
@@ -33,3 +41,11 @@ struct PicturePixels
     std::vector<uint8_t> part(int x, int y, int w, int h) const;
 };
 PicturePixels readPixels(const std::string& path);
+
+// Answers the per-type set-up with the sizes of the pack's own pictures, as
+// the graphics loader does once they are registered.
+class PackSizes : public TypePictureSizes
+{
+public:
+    bool pictureSize(Kind kind, int type, int& w, int& h) override;
+};

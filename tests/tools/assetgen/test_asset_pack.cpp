@@ -79,6 +79,19 @@ std::vector<uint8_t> PicturePixels::part(int x, int y, int w, int h) const
     return out;
 }
 
+bool PackSizes::pictureSize(Kind kind, int type, int& w, int& h)
+{
+    static const std::map<Kind, const char*> names = {
+        {EffectPicture, "effect"}, {NPCPicture, "npc"},     {BackgroundPicture, "background"},
+        {TilePicture, "tile"},     {ScenePicture, "scene"},
+    };
+    const char* name = names.at(kind);
+    const PictureInfo p = decodePicture(packSheet(name, name, type));
+    w = p.width;
+    h = p.height;
+    return p.ok;
+}
+
 namespace
 {
 

@@ -292,6 +292,78 @@ TEST(PackLevels, EveryLevelOfThePackReadsCleanly)
     EXPECT_GE(levels, 5);
 }
 
+// A door object on the warp's layer holds the whole doorway (32 by 32, as
+// the engine makes every warp box) and its picture is opaque over nearly all of it.
+bool doorDrawnAt(const LevelData& d, int x, int y, const std::string& layer,
+                 std::map<int, PicturePixels>& pictures)
+{
+    for (const LevelBGO& b : d.bgo)
+    {
+        const int t = int(b.id);
+        if (!PackLayout::isDoorBgo(t) || b.layer != layer)
+            continue;
+        if (x < b.x || y < b.y || x + 32 > b.x + BackgroundWidth[t] || y + 32 > b.y + BackgroundHeight[t])
+            continue;
+        auto picture = pictures.find(t);
+        if (picture == pictures.end())
+            picture = pictures.emplace(t, readPixels(packSheet("background", "background", t))).first;
+        if (picture->second.opaque(x - b.x, y - b.y, 32, 32) * 10 >= 32 * 32 * 9)
+            return true;
+    }
+    return false;
+}
+
+// A player must find every door of the pack: the one it enters, and the one
+// it comes out of (at the end of the trip, back from the level the door leads
+// to, or when the level starts at that door). The pack has no pipe picture,
+// so a pipe warp would be a hole nobody can see.
+TEST(PackLevels, EveryDoorOfThePackIsDrawnAndNoWarpIsAPipe)
+{
+    // the door objects take the sizes of their pictures, as in the game
+    PackSizes sizes;
+    setTypePictureSizes(&sizes);
+    SetupVars();
+    CalcBGOSize();
+    setTypePictureSizes(nullptr);
+
+    std::map<int, PicturePixels> pictures;
+    int doorways = 0;
+    for (const auto& e : fs::recursive_directory_iterator(VELTRANE_PACK_DIR))
+    {
+        if (e.path().extension() != ".lvlx")
+            continue;
+        const std::string level = fs::relative(e.path(), VELTRANE_PACK_DIR).string();
+        LevelData d;
+        ASSERT_TRUE(readLevel(e.path().string(), d)) << level;
+        for (size_t i = 0; i < d.doors.size(); i++)
+        {
+            const LevelDoor& w = d.doors[i];
+            const std::string warp = level + ", warp " + std::to_string(i + 1);
+            EXPECT_NE(w.type, 1) << warp << " is a pipe: the pack draws none to frame its mouth";
+            if (w.type != 2)
+                continue;
+            const struct
+            {
+                const char* end;
+                bool here;
+                int x, y;
+            } ends[] = {{"entrance", w.entrance_set, w.entrance_x, w.entrance_y},
+                        {"exit", w.exit_set, w.exit_x, w.exit_y}};
+            for (const auto& end : ends)
+            {
+                if (!end.here)
+                    continue;
+                doorways++;
+                EXPECT_TRUE(doorDrawnAt(d, end.x, end.y, w.layer, pictures))
+                    << warp << ": no door is drawn at its " << end.end << " (" << end.x << ", " << end.y
+                    << ")";
+            }
+        }
+    }
+    // both ends of the demo's two doors, the meadow's four and the hub's two
+    EXPECT_GE(doorways, 16);
+}
+
 TEST(PackLevels, DemoLevelShowsEveryKindOfObjectThePackDraws)
 {
     SetupVars();

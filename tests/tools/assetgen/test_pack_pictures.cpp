@@ -12,37 +12,8 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace
 {
-
-std::string sheet(const std::string& folder, const std::string& stem, int i)
-{
-    return packPath("graphics/" + folder + "/" + stem + "-" + std::to_string(i) + ".png");
-}
-
-// Answers the per-type set-up with the sizes of the pack's own pictures, as
-// the graphics loader does once they are registered.
-class PackSizes : public TypePictureSizes
-{
-public:
-    bool pictureSize(Kind kind, int type, int& w, int& h) override
-    {
-        static const std::map<Kind, std::pair<const char*, const char*>> names = {
-            {EffectPicture, {"effect", "effect"}},
-            {NPCPicture, {"npc", "npc"}},
-            {BackgroundPicture, {"background", "background"}},
-            {TilePicture, {"tile", "tile"}},
-            {ScenePicture, {"scene", "scene"}},
-        };
-        const auto& n = names.at(kind);
-        const PictureInfo p = decodePicture(sheet(n.first, n.second, type));
-        w = p.width;
-        h = p.height;
-        return p.ok;
-    }
-};
 
 class PackPictures : public ::testing::Test
 {
@@ -68,7 +39,7 @@ TEST_F(PackPictures, BlocksHaveTheirTypeSizeAndFramesThirtyTwoPixelsApart)
 {
     for (int t = 1; t <= PackLayout::lastBlock; t++)
     {
-        const PictureInfo p = decodePicture(sheet("block", "block", t));
+        const PictureInfo p = decodePicture(packSheet("block", "block", t));
         ASSERT_TRUE(p.ok) << t;
         if (PackLayout::isSizableBlock(t))
         {
@@ -81,10 +52,10 @@ TEST_F(PackPictures, BlocksHaveTheirTypeSizeAndFramesThirtyTwoPixelsApart)
         EXPECT_EQ(p.height, BlockHeight[t] + 32 * (PackLayout::blockFrames(t) - 1)) << "block " << t;
     }
     // The animated types the block animation steps through.
-    EXPECT_GE(decodePicture(sheet("block", "block", 5)).height, 4 * 32);
-    EXPECT_GE(decodePicture(sheet("block", "block", 109)).height, 8 * 32);
-    EXPECT_GE(decodePicture(sheet("block", "block", 458)).height, 6 * 32);
-    EXPECT_GE(decodePicture(sheet("block", "block", 622)).height, 5 * 32);
+    EXPECT_GE(decodePicture(packSheet("block", "block", 5)).height, 4 * 32);
+    EXPECT_GE(decodePicture(packSheet("block", "block", 109)).height, 8 * 32);
+    EXPECT_GE(decodePicture(packSheet("block", "block", 458)).height, 6 * 32);
+    EXPECT_GE(decodePicture(packSheet("block", "block", 622)).height, 5 * 32);
 }
 
 TEST_F(PackPictures, NpcSheetsStackWholeFramesOfTheDrawnSize)
@@ -94,7 +65,7 @@ TEST_F(PackPictures, NpcSheetsStackWholeFramesOfTheDrawnSize)
         const NPCTraits_t& tr = NPCTraits[t];
         const int fw = tr.GfxWidth > 0 ? tr.GfxWidth : tr.Width;
         const int fh = tr.GfxHeight > 0 ? tr.GfxHeight : tr.Height;
-        const PictureInfo p = decodePicture(sheet("npc", "npc", t));
+        const PictureInfo p = decodePicture(packSheet("npc", "npc", t));
         ASSERT_TRUE(p.ok) << t;
         ASSERT_GT(fh, 0) << "npc " << t;
         EXPECT_EQ(p.width, fw) << "npc " << t;
@@ -115,7 +86,7 @@ TEST_F(PackPictures, EffectsSplitEvenlyIntoTheirFrameCounts)
 {
     for (int t = 1; t <= PackLayout::lastEffect; t++)
     {
-        const PictureInfo p = decodePicture(sheet("effect", "effect", t));
+        const PictureInfo p = decodePicture(packSheet("effect", "effect", t));
         ASSERT_TRUE(p.ok) << t;
         EXPECT_EQ(EffectHeight[t] * EffectDefaults[t].FrameCount, p.height) << "effect " << t;
         EXPECT_EQ(EffectWidth[t], p.width) << "effect " << t;
@@ -144,18 +115,18 @@ TEST_F(PackPictures, WorldAndBackgroundObjectsKeepTheFixedSizesOfTheirTables)
     for (const Fixed& f :
          {Fixed{160, 24, 24}, Fixed{161, 64, 48}, Fixed{173, 112, 120}, Fixed{26, 32, 64}, Fixed{36, 32, 96}})
     {
-        const PictureInfo p = decodePicture(sheet("background", "background", f.type));
+        const PictureInfo p = decodePicture(packSheet("background", "background", f.type));
         EXPECT_EQ(p.width, f.w) << "background " << f.type;
         EXPECT_EQ(p.height, f.h * PackLayout::bgoFrames(f.type)) << "background " << f.type;
     }
     for (int t = 1; t <= PackLayout::lastBGO; t++)
     {
-        const PictureInfo p = decodePicture(sheet("background", "background", t));
+        const PictureInfo p = decodePicture(packSheet("background", "background", t));
         EXPECT_EQ(p.height % PackLayout::bgoFrames(t), 0) << "background " << t;
     }
     for (int t = 0; t <= PackLayout::lastLevel; t++)
     {
-        const PictureInfo p = decodePicture(sheet("level", "level", t));
+        const PictureInfo p = decodePicture(packSheet("level", "level", t));
         EXPECT_GE(p.height, 32 * PackLayout::levelFrames(t)) << "level " << t;
     }
 }
@@ -166,18 +137,18 @@ TEST_F(PackPictures, CharacterSheetsAreTenByTenCellsAndMountsHoldTheirFrames)
         for (int s = 1; s <= PackLayout::characterStates; s++)
         {
             const PictureInfo p =
-                decodePicture(sheet(PackLayout::characterStems[c], PackLayout::characterStems[c], s));
+                decodePicture(packSheet(PackLayout::characterStems[c], PackLayout::characterStems[c], s));
             EXPECT_EQ(p.width, 1000);
             EXPECT_EQ(p.height, 1000);
         }
     for (int i = 1; i <= PackLayout::lastMount; i++)
     {
         // Body frames 0..6 and the head frames 0..4, each set again facing right.
-        EXPECT_EQ(decodePicture(sheet("skelb", "skelbb", i)).height, 32 * 14);
-        EXPECT_EQ(decodePicture(sheet("skelb", "skelbt", i)).height, 32 * 10);
+        EXPECT_EQ(decodePicture(packSheet("skelb", "skelbb", i)).height, 32 * 14);
+        EXPECT_EQ(decodePicture(packSheet("skelb", "skelbt", i)).height, 32 * 10);
     }
     for (int c = 1; c <= 5; c++)
-        EXPECT_EQ(decodePicture(sheet("player", "player", c)).height,
+        EXPECT_EQ(decodePicture(packSheet("player", "player", c)).height,
                   PackLayout::worldPlayerFrameHeight(c) * PackLayout::worldPlayerFrames);
 }
 
@@ -189,14 +160,15 @@ TEST_F(PackPictures, SectionBackgroundsHaveTheHeightsTheirRecipesExpect)
     } expects[] = {{13, 800},  {17, 858},  {19, 1200}, {24, 1504}, {26, 1396}, {30, 3456},
                    {38, 1500}, {40, 1000}, {42, 3455}, {50, 756},  {57, 800},  {58, 3584}};
     for (const Expect& e : expects)
-        EXPECT_EQ(decodePicture(sheet("background2", "background2", e.index)).height, e.height) << e.index;
+        EXPECT_EQ(decodePicture(packSheet("background2", "background2", e.index)).height, e.height)
+            << e.index;
     // Strip layouts cut these pictures at fixed rows; they must reach them.
-    EXPECT_GE(decodePicture(sheet("background2", "background2", 49)).height, 730);
-    EXPECT_GE(decodePicture(sheet("background2", "background2", 56)).height, 456);
-    EXPECT_GE(decodePicture(sheet("background2", "background2", 51)).height, 351);
+    EXPECT_GE(decodePicture(packSheet("background2", "background2", 49)).height, 730);
+    EXPECT_GE(decodePicture(packSheet("background2", "background2", 56)).height, 456);
+    EXPECT_GE(decodePicture(packSheet("background2", "background2", 51)).height, 351);
     // Animated pictures stack four frames.
     for (int i : {18, 22, 29, 55})
-        EXPECT_EQ(decodePicture(sheet("background2", "background2", i)).height % 4, 0) << i;
+        EXPECT_EQ(decodePicture(packSheet("background2", "background2", i)).height % 4, 0) << i;
 }
 
 TEST_F(PackPictures, TheHudSignsAreTheirOwnPicturesAndFitItsRows)
