@@ -354,6 +354,53 @@ TEST_F(EditorQuit, TheWorldEditorAsksForAnUnsavedTile)
     EXPECT_EQ(tilesIn(world), 2u);
 }
 
+// The thrown hammer (171) and the boomerang (292) turn through their pictures
+// in the editor as in play, but stay where they were placed: an untouched
+// level is never unsaved, whichever frame the quit comes in, and File > Save
+// writes the positions it read.
+TEST_F(EditorQuit, NPCsThatTurnInPlaceLeaveAnUntouchedLevelSaved)
+{
+    for (const int type : {171, 292})
+    {
+        SCOPED_TRACE(type);
+        GameIsActive = true;
+        const std::string npc = "NPC\nID:" + std::to_string(type) + ";X:-199610;Y:-200096;D:0;\nNPC_END\n";
+        std::ofstream(level, std::ios::binary) << c_level << npc;
+        ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+        ASSERT_EQ(numNPCs, 1);
+        editorScreen.active = false;
+        s_stops = {c_empty};
+        // a whole turn of either type, a frame at a time
+        bool turned = false;
+        for (int f = 0; f < 30; ++f)
+        {
+            const int frame = NPC[1].Frame;
+            runEditor("0");
+            turned |= NPC[1].Frame != frame;
+            ASSERT_FALSE(editorHasUnsavedChanges()) << "after editor frame " << f;
+        }
+        EXPECT_TRUE(turned) << "the editor no longer animates the type";
+        EXPECT_EQ(NPC[1].Location.X, -199610);
+        EXPECT_EQ(NPC[1].Location.Y, -200096);
+
+        editorScreen.active = true;
+        editorScreen.screen = 26;
+        s_stops = {panelPoint(14, 244)};
+        runEditor("0.C....");
+        Qel_FileFormats_misc::TextFileInput in;
+        LevelData data;
+        FileFormats::CreateLevelData(data);
+        ASSERT_TRUE(in.open(level));
+        ASSERT_TRUE(FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(data)));
+        ASSERT_EQ(data.npc.size(), 1u);
+        EXPECT_EQ(data.npc[0].x, -199610);
+        EXPECT_EQ(data.npc[0].y, -200096);
+
+        quitAndLook();
+        EXPECT_FALSE(GameIsActive) << "the untouched level asked before quitting";
+    }
+}
+
 // File > Exit without saving, and the window is closed during the exit's
 // fade: the work was given up already, so the program ends after the exit.
 TEST_F(EditorQuit, AQuitDuringTheExitFadeEndsTheProgram)
