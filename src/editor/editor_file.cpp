@@ -93,7 +93,7 @@ struct PendingFormat_t
 PendingFormat_t s_pendingFormat;
 
 // What the legacy format cannot keep of the level, taken when its conversion
-// is asked for; empty for a world map.
+// or a save that drops something is asked for; empty for a world map.
 std::vector<FileFormats::Ruvo64LvlLossCount> s_legacyLosses;
 
 // the line of each kind, in the order of FileFormats::Ruvo64LvlLoss
@@ -240,16 +240,29 @@ void reportEditorFile()
 }
 
 // The edited file saved in place; a failure is shown (and the work stays
-// unsaved).
-bool saveEdited()
+// unsaved). A save that `drops` part of the level leaves that part unsaved
+// work: the file does not hold it.
+bool saveEdited(bool drops = false)
 {
     const bool ok = WorldEditor ? SaveWorld(FullFileName, FileFormat, c_saveVersion)
                                 : SaveLevel(FullFileName, FileFormat, c_saveVersion);
     if (ok)
-        editorSetUnsaved(false);
+        editorSetUnsaved(drops);
     else
         showSaveFailure();
     return ok;
+}
+
+// Whether saving the level in its own format would drop something (the
+// legacy format keeps less than the editor holds); the list of what is then
+// taken for the loss screen.
+bool saveDrops()
+{
+    s_legacyLosses.clear();
+    if (WorldEditor || FileFormat != 1)
+        return false;
+    s_legacyLosses = LevelLegacyLosses();
+    return !s_legacyLosses.empty();
 }
 
 void quitProgram()
@@ -286,6 +299,34 @@ struct FileNames_t
         FileFormatWorld = formatWorld;
     }
 };
+
+// A save that would drop something waits on the loss list (screen 28) for
+// Proceed; Cancel writes nothing. What the save was for goes on after it.
+enum class HeldSave
+{
+    None,
+    // File > Save
+    InPlace,
+    // "Yes: save then ..." of the confirmation screen, `action` after it
+    ThenAct,
+    // Save as...: the chosen `path`; the names stay the edited file's until
+    // Proceed
+    As,
+};
+
+struct HeldSave_t
+{
+    HeldSave kind = HeldSave::None;
+    int action = 0;
+    std::string path;
+};
+HeldSave_t s_heldSave;
+
+void holdSave(EditorScreen& s, HeldSave_t held)
+{
+    s_heldSave = std::move(held);
+    s.screen = 28;
+}
 
 // A new file is written from a cleared level or world: that clearing happens
 // only once a file can be made there, so an unwritable folder leaves the live
@@ -356,9 +397,18 @@ void newFile(EditorScreen& s, const FileNames_t& before, bool world)
 }
 
 // Callbacks 2 and 5: the live level written under the new name, then opened
-// from there.
-void saveAs(const FileNames_t& before, bool world)
+// from there. A conversion has shown what it drops already.
+void saveAs(EditorScreen& s, const FileNames_t& before, bool world)
 {
+    if (!world && !s_pendingFormat.active && saveDrops())
+    {
+        const std::string path = FullFileName;
+        before.restore();
+        holdSave(s, HeldSave_t{HeldSave::As, 0, path});
+        // the browser closes onto the loss list
+        s.browser_return_screen = 28;
+        return;
+    }
     const bool ok = world ? SaveWorld(FullFileName, FileFormat, c_saveVersion)
                           : SaveLevel(FullFileName, FileFormat, c_saveVersion);
     if (!ok)
@@ -559,6 +609,79 @@ void convert(EditorScreen& s, int target)
     s.screen = 26;
 }
 
+// Proceed on the loss list: the held save is written, and what it was for
+// goes on.
+void proceedHeldSave(EditorScreen& s)
+{
+    const HeldSave_t held = std::move(s_heldSave);
+    s_heldSave = HeldSave_t();
+    switch (held.kind)
+    {
+    case HeldSave::InPlace:
+        saveEdited(true);
+        s.screen = 26;
+        return;
+    case HeldSave::ThenAct:
+        // the action goes on as from the confirmation screen
+        s.screen = 27;
+        s.page = held.action;
+        if (saveEdited(true))
+            act(s, held.action);
+        return;
+    case HeldSave::As:
+    {
+        const FileNames_t before = FileNames_t::current();
+        FullFileName = held.path;
+        s.screen = 26;
+        if (!SaveLevel(FullFileName, FileFormat, c_saveVersion))
+        {
+            showSaveFailure();
+            before.restore();
+            return;
+        }
+        openEdited(false);
+        reportEditorFile();
+        return;
+    }
+    case HeldSave::None:
+    default:
+        s.screen = 26;
+        return;
+    }
+}
+
+// Cancel on the loss list: nothing is written, and the panel goes back to
+// where the save was asked for.
+void cancelHeldSave(EditorScreen& s)
+{
+    const HeldSave_t held = std::move(s_heldSave);
+    s_heldSave = HeldSave_t();
+    if (held.kind == HeldSave::ThenAct)
+    {
+        s.screen = 27;
+        s.page = held.action;
+        return;
+    }
+    s.screen = 26;
+}
+
+// The loss list of a held save, with its Proceed and Cancel.
+void heldSaveScreen(EditorScreen& s, CallMode mode)
+{
+    const EditorStrings_t& t = g_editorStrings;
+    SuperPrintR(mode, Strings::fillPositional(t.file_confirmSaveInFormat, {t.file_formatLegacy}), 3, 10, 50);
+    printLosses(mode, 90);
+    SuperPrintR(mode, t.file_optionProceedWithSave, 3, 60, 390);
+    if (icon(s, mode, 24, 384, IconConfirm))
+    {
+        proceedHeldSave(s);
+        return;
+    }
+    SuperPrintR(mode, t.file_optionCancelSave, 3, 60, 430);
+    if (icon(s, mode, 24, 424, IconConfirm))
+        cancelHeldSave(s);
+}
+
 void printName(CallMode mode, const std::string& name, int x, int y)
 {
     const std::string text = shown(name);
@@ -696,7 +819,7 @@ void EditorScreen::FileBrowserSuccess()
         newFile(*this, before, false);
         break;
     case CALLBACK_SAVE_LEVEL:
-        saveAs(before, false);
+        saveAs(*this, before, false);
         break;
     case CALLBACK_OPEN_LEVEL:
         openFile(*this, before, false);
@@ -705,7 +828,7 @@ void EditorScreen::FileBrowserSuccess()
         newFile(*this, before, true);
         break;
     case CALLBACK_SAVE_WORLD:
-        saveAs(before, true);
+        saveAs(*this, before, true);
         break;
     case CALLBACK_OPEN_WORLD:
         openFile(*this, before, true);
@@ -910,11 +1033,20 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
             screen = 26;
             return;
         }
-        // the action waits for its save: a failed one drops it
-        if (saveThen && saveEdited())
+        // the action waits for its save: a failed one drops it, and one that
+        // would drop part of the level waits on the loss list
+        if (saveThen && saveDrops())
+            holdSave(*this, HeldSave_t{HeldSave::ThenAct, action, std::string()});
+        else if (saveThen && saveEdited())
             act(*this, action);
         else if (without)
             act(*this, action);
+        return;
+    }
+
+    if (screen == 28 && s_heldSave.kind != HeldSave::None)
+    {
+        heldSaveScreen(*this, mode);
         return;
     }
 
@@ -947,6 +1079,9 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
         FileBrowserCleanup();
         screen = 26;
     }
+
+    // so is a held save
+    s_heldSave = HeldSave_t();
 
     SuperPrintR(mode, t.file_labelCurrentFile + shown(FileNameFull), 3, 10, 50);
 
@@ -991,7 +1126,10 @@ void EditorScreen::UpdateFileScreen(CallMode mode)
         SuperPrintR(mode, t.file_commandSave, 3, 54, 250);
         if (icon(*this, mode, 14, 244, IconSave))
         {
-            saveEdited();
+            if (saveDrops())
+                holdSave(*this, HeldSave_t{HeldSave::InPlace, 0, std::string()});
+            else
+                saveEdited();
             return;
         }
         SuperPrintR(mode, t.file_commandSaveAs, 3, 54, 290);

@@ -239,6 +239,7 @@ void SuperPrintCenterR(CallMode mode, const std::string& text, int font, int x, 
 EditorTextSize_t FontManager_printTextOptiPxR(CallMode mode, std::string text, int x, int y, size_t max_width,
                                               int font, QzColor color, uint32_t font_size)
 {
+    tracePrint(mode, text);
     Qel_Size size;
     if (mode == CallMode::Render)
         size = FontManager::printTextOptiPx(std::move(text), x, y, max_width, font, color, font_size);

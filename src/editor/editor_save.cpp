@@ -405,6 +405,54 @@ void saveLayers(LevelData& data)
     }
 }
 
+LevelEvent_Sets eventSet(const EventSection_t& sec, int s)
+{
+    LevelEvent_Sets set;
+    set.id = s;
+    set.music_id = sec.Music;
+    set.music_file = sec.MusicFile == STRINGINDEX_NONE ? std::string() : GetS(sec.MusicFile);
+    set.background_id = sec.Background2;
+    set.position_left = trunc32(sec.Position.X);
+    set.position_top = trunc32(sec.Position.Y);
+    set.position_bottom = trunc32(sec.Position.Height);
+    set.position_right = trunc32(sec.Position.Width);
+    set.autoscroll = sec.Autoscroll;
+    set.autoscroll_style = 0;
+    set.autoscroll_x = sec.AutoX;
+    set.autoscroll_y = sec.AutoY;
+    return set;
+}
+
+// Whether the event does anything to the section, as a save writes it.
+bool changesSection(const EventSection_t& sec)
+{
+    static const EventSection_t untouched = []
+    {
+        Events_t fresh;
+        InitializeEvent(fresh);
+        return fresh.Section[0];
+    }();
+    const SpeedlessLocation_t& p = sec.Position;
+    const SpeedlessLocation_t& u = untouched.Position;
+    return sec.Music != untouched.Music || sec.Background2 != untouched.Background2 ||
+           trunc32(p.X) != trunc32(u.X) || trunc32(p.Y) != trunc32(u.Y) ||
+           trunc32(p.Height) != trunc32(u.Height) || trunc32(p.Width) != trunc32(u.Width) ||
+           (sec.MusicFile != STRINGINDEX_NONE && !GetS(sec.MusicFile).empty()) ||
+           sec.Autoscroll != untouched.Autoscroll || sec.AutoX != untouched.AutoX ||
+           sec.AutoY != untouched.AutoY;
+}
+
+// The event panel edits every section, counted by the level or not: an
+// event's settings reach the last section it changes, so that none made for
+// a section the level does not count yet (or held by the file) is lost.
+int eventSections(const Events_t& ev, int sections)
+{
+    for (int s = maxSections; s >= sections; --s)
+        if (changesSection(ev.Section[s]))
+            return s + 1;
+    return sections;
+}
+
 void saveEvents(LevelData& data, int sections)
 {
     data.events.clear();
@@ -423,24 +471,9 @@ void saveEvents(LevelData& data, int sections)
             e.layers_show.push_back(GetL(l));
         for (uint8_t l : ev.ToggleLayer)
             e.layers_toggle.push_back(GetL(l));
-        for (int s = 0; s < sections; ++s)
-        {
-            const EventSection_t& sec = ev.Section[s];
-            LevelEvent_Sets set;
-            set.id = s;
-            set.music_id = sec.Music;
-            set.music_file = sec.MusicFile == STRINGINDEX_NONE ? std::string() : GetS(sec.MusicFile);
-            set.background_id = sec.Background2;
-            set.position_left = trunc32(sec.Position.X);
-            set.position_top = trunc32(sec.Position.Y);
-            set.position_bottom = trunc32(sec.Position.Height);
-            set.position_right = trunc32(sec.Position.Width);
-            set.autoscroll = sec.Autoscroll;
-            set.autoscroll_style = 0;
-            set.autoscroll_x = sec.AutoX;
-            set.autoscroll_y = sec.AutoY;
-            e.sets.push_back(set);
-        }
+        const int count = eventSections(ev, sections);
+        for (int s = 0; s < count; ++s)
+            e.sets.push_back(eventSet(ev.Section[s], s));
         e.trigger = GetE(ev.TriggerEvent);
         e.trigger_delay = trunc32(ev.TriggerDelay);
         e.no_smoke = ev.NoSmoke;

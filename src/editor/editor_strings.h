@@ -209,6 +209,10 @@ struct EditorStrings_t
     std::string file_optionCancelAction;
     std::string file_optionProceedWithConversion;
     std::string file_optionCancelConversion;
+    // a save in a format that drops part of the level ({0} the format)
+    std::string file_confirmSaveInFormat;
+    std::string file_optionProceedWithSave;
+    std::string file_optionCancelSave;
     std::string file_labelCurrentFile;
     std::string file_labelFormat;
     std::string file_formatModern;

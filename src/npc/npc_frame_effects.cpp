@@ -173,6 +173,11 @@ void rotatingFrames(int A)
     int& F = n.Frame;
     Location_t& l = n.Location;
     bool stepped = false;
+    // In the level editor the picture turns but the box stays where it was
+    // placed: a moved box would be saved (and compared for unsaved work) at
+    // a position that depends on the frame the save came in.
+    const bool moves = !LevelEditor;
+    const double placedX = l.X, placedY = l.Y;
 
     n.FrameCount += 1;
     if (n.FrameCount >= period)
@@ -207,9 +212,16 @@ void rotatingFrames(int A)
             F = 0;
         if (F < 0)
             F = 3;
+        if (!moves)
+        {
+            l.X = placedX;
+            l.Y = placedY;
+        }
     }
 
-    if (stepped || !small)
+    // a box that did not move needs no re-filing (the editor's preview is
+    // the scratch record, which is never filed)
+    if (moves && (stepped || !small))
     {
         treeNPCUpdate(A);
         if (n.TempBlock > 0)

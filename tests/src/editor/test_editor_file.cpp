@@ -709,6 +709,42 @@ TEST_F(EditorFileShown, TheLostKindsAreSaidInTheGameLanguage)
               (std::vector<std::string>{"Sortierebene und -versatz von Hintergrundobjekten: 1"}));
 }
 
+// Save as... in the legacy format of a level holding what the format cannot
+// keep: the list comes before the new file is written; Cancel writes nothing
+// and keeps the names, Proceed writes the file and opens it.
+TEST_F(EditorFileShown, ASaveAsInTheLegacyFormatListsWhatItDrops)
+{
+    const std::string plain = openEdited("plain.lvl", 2, 1);
+    ASSERT_EQ(FileFormat, 1);
+    LevelVWrap[0] = true;
+    const auto saveAs = [this]
+    {
+        s_answers = {"copy"};
+        click(c_saveAsLevel);
+        ASSERT_EQ(editorScreen.screen, 2u);
+        click(c_firstEntry);
+        ASSERT_EQ(editorScreen.screen, 28u) << "the save dropped the wrap without a word";
+        expectPassesMatch();
+        const std::vector<std::string> all = shownLines();
+        for (const char* line : {"Save in the Legacy format?", "Sections that wrap vertically: 1",
+                                 "Proceed with saving", "Cancel saving"})
+            EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(saveAs());
+    click(c_cancelConversion);
+    EXPECT_EQ(editorScreen.screen, 26u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "copy.lvl"));
+    EXPECT_EQ(FullFileName, plain);
+
+    ASSERT_NO_FATAL_FAILURE(saveAs());
+    click(c_proceed);
+    EXPECT_EQ(editorScreen.screen, 26u);
+    EXPECT_TRUE(std::filesystem::exists(folder + "copy.lvl"));
+    EXPECT_EQ(FullFileName, folder + "copy.lvl");
+    EXPECT_EQ(numBlock, 2);
+}
+
 TEST_F(EditorFile, ConversionBetweenTheLegacyFormatsNeverWritesOverTheFile)
 {
     const std::string path = openEdited("fork.lvl", 2, 2);

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "editor/editor_strings.h"
+#include "editor/editor_unsaved.h"
+#include "layers/events.h"
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
 #include "lvl_callbacks.h"
@@ -25,6 +27,12 @@ const char* const c_level = "HEAD\nTL:\"Sections\";\nHEAD_END\n"
                             "BLOCK\n"
                             "ID:1;X:-199936;Y:-200064;W:32;H:32;\nID:1;X:-199904;Y:-200064;W:32;H:32;\n"
                             "BLOCK_END\n";
+
+// the same level with an event that changes the music of section 1 and of
+// section 31, which holds nothing else
+const std::string c_eventLevel = std::string(c_level) + "EVENTS_CLASSIC\n" +
+                                 R"(ET:"Thirty";SSS:["ID\:0\;MI\:5\;","ID\:30\;MI\:6\;"];)" +
+                                 "\nEVENTS_CLASSIC_END\n";
 
 // an empty place of the view, well below the tool bar
 const std::pair<double, double> c_empty{400, 300};
@@ -131,6 +139,32 @@ protected:
         ASSERT_EQ(s_boxes, 0) << "the save failed";
     }
 
+    // The event of that name, with its settings of each section the file
+    // holds.
+    static const LevelRuvo64Event* eventIn(const LevelData& data, const std::string& name)
+    {
+        for (const LevelRuvo64Event& e : data.events)
+            if (e.name == name)
+                return &e;
+        return nullptr;
+    }
+
+    static int32_t musicIn(const LevelRuvo64Event& e, int section)
+    {
+        for (const LevelEvent_Sets& s : e.sets)
+            if (s.id == section)
+                return s.music_id;
+        return -1;
+    }
+
+    static int eventIndex(const std::string& name)
+    {
+        for (int e = 0; e < numEvents; ++e)
+            if (Events[e].Name == name)
+                return e;
+        return -1;
+    }
+
     // The saved level as a level pass opens it.
     void openToPlay()
     {
@@ -211,6 +245,58 @@ TEST_F(EditorLaterSections, ALaterSectionOnlyLookedAtAddsNothing)
     ASSERT_NO_FATAL_FAILURE(goToSection(1));
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_EQ(bytes(path), saved);
+}
+
+TEST_F(EditorLaterSections, AnEventsSettingsForASectionThatHoldsNothingElseAreSavedAsTheFileHeldThem)
+{
+    std::ofstream(path, std::ios::binary) << c_eventLevel;
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(numSections, 21);
+    EXPECT_FALSE(editorHasUnsavedChanges()) << "the level as its file holds it";
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const LevelData data = fileData(path);
+    EXPECT_EQ(data.sections.size(), 21u) << "the event's section became one of the level";
+    const LevelRuvo64Event* thirty = eventIn(data, "Thirty");
+    ASSERT_NE(thirty, nullptr);
+    EXPECT_EQ(musicIn(*thirty, 0), 5);
+    EXPECT_EQ(musicIn(*thirty, 30), 6) << "the section-31 music was lost";
+
+    ASSERT_NO_FATAL_FAILURE(openToPlay());
+    const int e = eventIndex("Thirty");
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(Events[e].Section[0].Music, 5);
+    EXPECT_EQ(Events[e].Section[30].Music, 6);
+}
+
+TEST_F(EditorLaterSections, AnEventsSettingMadeForALaterSectionIsUnsavedWorkAndSaved)
+{
+    std::ofstream(path, std::ios::binary) << c_eventLevel;
+    ASSERT_NO_FATAL_FAILURE(open());
+    const int e = eventIndex("Thirty");
+    ASSERT_GE(e, 0);
+
+    // the event's settings, its section arrows to section 41, then its music
+    // back to the section's own
+    editorScreen.current_event = e;
+    editorScreen.event_choice = 0;
+    clickPanel(5, std::vector<std::pair<int, int>>(41, {324, 304}));
+    ASSERT_EQ(editorScreen.event_choice, 41);
+    clickPanel(5, {{254, 364}});
+    ASSERT_EQ(Events[e].Section[40].Music, -2) << "the click set nothing";
+    EXPECT_TRUE(editorHasUnsavedChanges()) << "a close would not ask";
+
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_FALSE(editorHasUnsavedChanges());
+    const LevelData data = fileData(path);
+    EXPECT_EQ(data.sections.size(), 21u);
+    const LevelRuvo64Event* thirty = eventIn(data, "Thirty");
+    ASSERT_NE(thirty, nullptr);
+    EXPECT_EQ(musicIn(*thirty, 30), 6);
+    EXPECT_EQ(musicIn(*thirty, 40), -2);
+
+    ASSERT_NO_FATAL_FAILURE(openToPlay());
+    EXPECT_EQ(Events[eventIndex("Thirty")].Section[40].Music, -2);
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 
 #include "core/sdl/events_sdl.h"
 #include "editor/editor_hooks.h"
+#include "editor/editor_save.h"
+#include "main/level_file/level_carry.h"
+#include "layers/events.h"
+#include "globals/string_bank.h"
 #include "editor/editor_strings.h"
 #include "editor/editor_unsaved.h"
 #include "ff_textio.h"
@@ -354,6 +358,53 @@ TEST_F(EditorQuit, TheWorldEditorAsksForAnUnsavedTile)
     EXPECT_EQ(tilesIn(world), 2u);
 }
 
+// The thrown hammer (171) and the boomerang (292) turn through their pictures
+// in the editor as in play, but stay where they were placed: an untouched
+// level is never unsaved, whichever frame the quit comes in, and File > Save
+// writes the positions it read.
+TEST_F(EditorQuit, NPCsThatTurnInPlaceLeaveAnUntouchedLevelSaved)
+{
+    for (const int type : {171, 292})
+    {
+        SCOPED_TRACE(type);
+        GameIsActive = true;
+        const std::string npc = "NPC\nID:" + std::to_string(type) + ";X:-199610;Y:-200096;D:0;\nNPC_END\n";
+        std::ofstream(level, std::ios::binary) << c_level << npc;
+        ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+        ASSERT_EQ(numNPCs, 1);
+        editorScreen.active = false;
+        s_stops = {c_empty};
+        // a whole turn of either type, a frame at a time
+        bool turned = false;
+        for (int f = 0; f < 30; ++f)
+        {
+            const int frame = NPC[1].Frame;
+            runEditor("0");
+            turned |= NPC[1].Frame != frame;
+            ASSERT_FALSE(editorHasUnsavedChanges()) << "after editor frame " << f;
+        }
+        EXPECT_TRUE(turned) << "the editor no longer animates the type";
+        EXPECT_EQ(NPC[1].Location.X, -199610);
+        EXPECT_EQ(NPC[1].Location.Y, -200096);
+
+        editorScreen.active = true;
+        editorScreen.screen = 26;
+        s_stops = {panelPoint(14, 244)};
+        runEditor("0.C....");
+        Qel_FileFormats_misc::TextFileInput in;
+        LevelData data;
+        FileFormats::CreateLevelData(data);
+        ASSERT_TRUE(in.open(level));
+        ASSERT_TRUE(FileFormats::OpenLevelFileT(in, QelFL_make_load_callbacks(data)));
+        ASSERT_EQ(data.npc.size(), 1u);
+        EXPECT_EQ(data.npc[0].x, -199610);
+        EXPECT_EQ(data.npc[0].y, -200096);
+
+        quitAndLook();
+        EXPECT_FALSE(GameIsActive) << "the untouched level asked before quitting";
+    }
+}
+
 // File > Exit without saving, and the window is closed during the exit's
 // fade: the work was given up already, so the program ends after the exit.
 TEST_F(EditorQuit, AQuitDuringTheExitFadeEndsTheProgram)
@@ -451,6 +502,125 @@ TEST_F(EditorQuit, ALevelAsItsFileHoldsItStaysSavedThroughFramesATestPlayAndAFai
     EXPECT_FALSE(editorHasUnsavedChanges()) << "the world map after editor frames";
     quitAndLook();
     EXPECT_FALSE(GameIsActive) << "the saved world map asked before quitting";
+}
+
+// The level in the legacy format. A plain File > Save (and the save of the
+// quit question) of a level holding what that format cannot keep shows the
+// list of what it drops, every time: Cancel writes nothing, Proceed writes
+// the rest, and the dropped part stays unsaved work.
+class EditorLegacySave : public EditorQuit
+{
+protected:
+    std::string legacy;
+
+    void SetUp() override
+    {
+        EditorQuit::SetUp();
+        legacy = dir.join("ep/quit.lvl");
+        ASSERT_TRUE(OpenLevel(level)) << MessageText;
+        ASSERT_TRUE(SaveLevel(legacy, 1, 64));
+        ASSERT_NO_FATAL_FAILURE(openInEditor(legacy));
+        ASSERT_EQ(FileFormat, 1);
+        ASSERT_FALSE(editorHasUnsavedChanges());
+    }
+
+    // File > Save.
+    void save()
+    {
+        editorScreen.active = true;
+        editorScreen.screen = 26;
+        shown.clear();
+        s_stops = {panelPoint(14, 244)};
+        runEditor("0.C....");
+    }
+
+    bool listShown(const std::string& lost) const
+    {
+        const auto has = [this](const std::string& text)
+        { return std::find(shown.begin(), shown.end(), text) != shown.end(); };
+        return editorScreen.active && editorScreen.screen == 28 && has("Save in the Legacy format?") &&
+               has("The legacy format cannot keep what this level holds:") && has(lost) &&
+               has("Proceed with saving") && has("Cancel saving");
+    }
+};
+
+const auto c_proceedSave = panelPoint(24, 384);
+const auto c_cancelSave = panelPoint(24, 424);
+
+TEST_F(EditorLegacySave, WhatTheFormatCannotKeepIsListedBeforeEverySave)
+{
+    // what the legacy panels do not offer reaches a level by other roads (the
+    // external editor, a document read back)
+    const struct
+    {
+        const char* name;
+        void (*give)();
+        const char* lost;
+    } givens[] = {
+        {"a vertical wrap", [] { LevelVWrap[0] = true; }, "Sections that wrap vertically: 1"},
+        {"a start facing left", [] { PlayerStart[1].Direction = -1; }, "Player starts not facing right: 1"},
+        {"an event's music file", [] { SetS(Events[0].Section[0].MusicFile, "boss.ogg"); },
+         "Events that play a music file: 1"},
+        {"a level variable",
+         []
+         {
+             LevelVariable v;
+             v.name = "tries";
+             g_levelCarry.variables.push_back(v);
+         },
+         "Level variables: 1"},
+    };
+    // a level the format keeps whole is saved at once
+    ASSERT_NO_FATAL_FAILURE(placeABlock());
+    save();
+    EXPECT_EQ(editorScreen.screen, 26u) << "a list was shown for a level the format keeps";
+    EXPECT_EQ(blocksIn(legacy), 7u);
+    EXPECT_FALSE(editorHasUnsavedChanges());
+    ASSERT_TRUE(OpenLevel(level));
+    ASSERT_TRUE(SaveLevel(legacy, 1, 64));
+
+    const std::string saved = bytes(legacy);
+    for (const auto& g : givens)
+    {
+        SCOPED_TRACE(g.name);
+        std::ofstream(legacy, std::ios::binary) << saved;
+        GameIsActive = true;
+        ASSERT_NO_FATAL_FAILURE(openInEditor(legacy));
+        g.give();
+        ASSERT_NO_FATAL_FAILURE(placeABlock());
+
+        save();
+        ASSERT_TRUE(listShown(g.lost)) << "the save dropped it without a word";
+        answer(c_cancelSave);
+        EXPECT_EQ(bytes(legacy), saved) << "Cancel wrote the file";
+        EXPECT_EQ(editorScreen.screen, 26u);
+        EXPECT_TRUE(editorHasUnsavedChanges());
+
+        // again: the list again, and Proceed writes what the format keeps
+        save();
+        ASSERT_TRUE(listShown(g.lost)) << "the second save dropped it without a word";
+        answer(c_proceedSave);
+        EXPECT_EQ(blocksIn(legacy), 7u) << "Proceed wrote nothing";
+        EXPECT_TRUE(editorHasUnsavedChanges()) << "the dropped part counts as saved";
+
+        // the quit question's save asks too; its Cancel goes back to the question
+        quitAndLook();
+        ASSERT_TRUE(questionShown());
+        shown.clear();
+        answer(c_saveThenQuit);
+        ASSERT_TRUE(listShown(g.lost));
+        answer(c_cancelSave);
+        EXPECT_TRUE(GameIsActive);
+        shown.clear();
+        runEditor("..");
+        EXPECT_TRUE(questionShown()) << "the cancelled save did not go back to the question";
+        shown.clear();
+        answer(c_saveThenQuit);
+        ASSERT_TRUE(listShown(g.lost));
+        answer(c_proceedSave);
+        EXPECT_FALSE(GameIsActive);
+        clearLevelCarry();
+    }
 }
 
 } // namespace
