@@ -80,6 +80,10 @@ void StartSfxThread();
 void EndSfxThread();
 bool SfxThreadRunning();
 void playFallbackSfx(int A, int loops, int volume);
+// Test seam: called on the sound-effect thread with each request's number
+// before the request is played (null: nothing is called).
+using SfxThreadHook = void (*)(int A);
+void setSfxThreadHook(SfxThreadHook hook);
 
 // The viewports that positioned sounds are heard through: by default the
 // active viewports of the local screen (l_screen); tests install their own.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "sound/dsp/fx_types.h"
@@ -46,6 +47,11 @@ struct Music_t
 };
 
 extern std::map<int, SFX_t> sound;
+// The sound-effect thread looks a request up in `sound` and starts what the
+// entry holds under this lock; whoever adds, changes or empties entries, or
+// frees what one holds, takes it too, so a level's load waits until the
+// thread no longer uses the sound it replaces.
+extern std::mutex g_soundTableMutex;
 extern std::map<std::string, Music_t> music;
 extern std::string musicIni;
 extern std::string sfxIni;
@@ -81,6 +87,7 @@ bool soundIsRegularOrMissing(const std::string& path);
 
 // Loads one file as a sound: a sample, or a stream when it lasts 5 s or more.
 bool soundLoadFile(const std::string& path, MixerChunk_t*& chunk, MixerMusic_t*& musicOut);
+// Frees what the entry holds (its defaults too); with g_soundTableMutex held.
 void soundReleaseEntry(SFX_t& s);
 
 // Section effects (reading in the tables, applying in sound_fx.cpp).

@@ -55,6 +55,7 @@ std::condition_variable s_sound_thread_cond;
 bool s_sound_thread_quit = false;
 std::thread s_sound_thread;
 bool s_sound_thread_running = false;
+std::atomic<SfxThreadHook> s_sfxThreadHook{nullptr};
 
 // The active viewports of the local screen.
 int screenViewports(SoundViewport_t* out, int& screenWidth)
@@ -135,7 +136,11 @@ void s_sound_thread_main()
             return;
         }
         for (const auto& r : s_sfx_queue_pop)
+        {
+            if (const SfxThreadHook hook = s_sfxThreadHook.load(std::memory_order_acquire))
+                hook(r.A);
             PlaySfx_Blocking(r.A, r.loops == 255 ? -1 : r.loops, r.volume, r.left, r.right);
+        }
         s_sfx_queue_pop.clear();
     }
 }
@@ -320,6 +325,8 @@ void PlaySfx_Blocking(int A, int loops, int volume, uint8_t left, uint8_t right)
     if (V == 0)
         return;
 
+    // held until the sound has started: a level's load that replaces it waits
+    const std::lock_guard<std::mutex> lock(g_soundTableMutex);
     auto it = sound.find(A);
     if (it == sound.end() || (!it->second.chunk && !it->second.music && !it->second.isSilent))
     {
@@ -376,6 +383,11 @@ void EndSfxThread()
 bool SfxThreadRunning()
 {
     return s_sound_thread_running;
+}
+
+void setSfxThreadHook(SfxThreadHook hook)
+{
+    s_sfxThreadHook.store(hook, std::memory_order_release);
 }
 
 void playFallbackSfx(int A, int loops, int volume)

@@ -18,6 +18,7 @@
 #include "sound/sound_private.h"
 
 std::map<int, SFX_t> sound;
+std::mutex g_soundTableMutex;
 std::map<std::string, Music_t> music;
 std::string musicIni;
 std::string sfxIni;
@@ -155,6 +156,7 @@ void addSfx(int scope, IniProcessing& ini, int N, bool custom)
             else
                 pLogWarning("Too many single-channel sounds: sound %d shares the free channels", N);
         }
+        const std::lock_guard<std::mutex> lock(g_soundTableMutex);
         auto it = sound.find(N);
         if (it != sound.end())
             soundReleaseEntry(it->second);
@@ -169,40 +171,36 @@ void addSfx(int scope, IniProcessing& ini, int N, bool custom)
     if (s.isCustom && !isSilent && s.customPath == path)
         return;
 
-    MixerChunk_t* backChunk = s.chunk;
-    MixerMusic_t* backMusic = s.music;
-    const bool backSilent = s.isSilent;
+    // the new sound loads beside the entry, which the sound-effect thread may
+    // be playing meanwhile; only the swap waits for the thread
     s.customPath = path;
-    s.chunk = nullptr;
-    s.music = nullptr;
-    s.isSilent = false;
-
-    const bool ok = isSilent || (!path.empty() && soundLoadFile(path, s.chunk, s.music));
-    if (ok)
+    MixerChunk_t* chunk = nullptr;
+    MixerMusic_t* stream = nullptr;
+    const bool ok = isSilent || (!path.empty() && soundLoadFile(path, chunk, stream));
+    if (!ok)
     {
-        if (s.isCustom || s.chunkOrig || s.musicOrig)
-        {
-            if (backChunk)
-                g_mixer->freeChunk(backChunk);
-            if (backMusic)
-                g_mixer->freeMusic(backMusic);
-        }
-        else
-        {
-            s.chunkOrig = backChunk;
-            s.musicOrig = backMusic;
-            s.isSilentOrig = backSilent;
-        }
-        s.isCustom = true;
-        s.isSilent = isSilent;
+        pLogWarning("ERROR: SFX '%s' loading error: %s", path.c_str(), g_mixer->getError().c_str());
+        return;
+    }
+
+    const std::lock_guard<std::mutex> lock(g_soundTableMutex);
+    if (s.isCustom || s.chunkOrig || s.musicOrig)
+    {
+        if (s.chunk)
+            g_mixer->freeChunk(s.chunk);
+        if (s.music)
+            g_mixer->freeMusic(s.music);
     }
     else
     {
-        s.chunk = backChunk;
-        s.music = backMusic;
-        s.isSilent = backSilent;
-        pLogWarning("ERROR: SFX '%s' loading error: %s", path.c_str(), g_mixer->getError().c_str());
+        s.chunkOrig = s.chunk;
+        s.musicOrig = s.music;
+        s.isSilentOrig = s.isSilent;
     }
+    s.chunk = chunk;
+    s.music = stream;
+    s.isCustom = true;
+    s.isSilent = isSilent;
 }
 
 void addMusic(int scope, IniProcessing& ini, const std::string& alias, const std::string& group, int volume)
@@ -488,6 +486,7 @@ void readFx(IniProcessing& ini, SectionEffect_t& fx)
 
 void restoreDefaultSfx()
 {
+    std::unique_lock<std::mutex> lock(g_soundTableMutex);
     for (auto& kv : sound)
     {
         SFX_t& s = kv.second;
@@ -505,6 +504,7 @@ void restoreDefaultSfx()
         s.isCustom = false;
         s.customPath.clear();
     }
+    lock.unlock();
     s_effectsList.clear();
     for (auto& e : s_sectionEffect)
         e = SectionEffect_t();
@@ -608,9 +608,12 @@ void UnloadSound()
     soundFreeCurrentMusic();
     g_reservedChannels = 0;
     g_mixer->reserveChannels(0);
-    for (auto& kv : sound)
-        soundReleaseEntry(kv.second);
-    sound.clear();
+    {
+        const std::lock_guard<std::mutex> lock(g_soundTableMutex);
+        for (auto& kv : sound)
+            soundReleaseEntry(kv.second);
+        sound.clear();
+    }
     music.clear();
     g_totalSounds = 0;
     s_customEpisodeRoot.clear();

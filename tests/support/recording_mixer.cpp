@@ -51,23 +51,27 @@ RecordingMixer_t::~RecordingMixer_t()
 
 void RecordingMixer_t::setFileOpener(MixerFileOpener opener)
 {
+    const Lock lock(m_lock);
     m_opener = opener;
     log("setFileOpener");
 }
 
 int RecordingMixer_t::init(int flags)
 {
+    const Lock lock(m_lock);
     log("init " + num(flags));
     return flags & workingDecoders;
 }
 
 void RecordingMixer_t::quit()
 {
+    const Lock lock(m_lock);
     log("quit");
 }
 
 int RecordingMixer_t::openAudio(int rate, uint16_t format, int channelCount, int bufferFrames)
 {
+    const Lock lock(m_lock);
     log("openAudio " + num(rate) + " " + num(format) + " " + num(channelCount) + " " + num(bufferFrames));
     asked = {rate, format, channelCount, bufferFrames};
     if (failOpen)
@@ -83,6 +87,7 @@ int RecordingMixer_t::openAudio(int rate, uint16_t format, int channelCount, int
 
 bool RecordingMixer_t::querySpec(MixerSpec_t& spec)
 {
+    const Lock lock(m_lock);
     if (!querySucceeds)
         return false;
     spec = grant.rate ? grant : asked;
@@ -91,6 +96,7 @@ bool RecordingMixer_t::querySpec(MixerSpec_t& spec)
 
 void RecordingMixer_t::closeAudio()
 {
+    const Lock lock(m_lock);
     log("closeAudio");
     for (int c = 0; c < m_allocated; ++c)
         stopChannel(c);
@@ -119,6 +125,7 @@ void RecordingMixer_t::closeAudio()
 
 int RecordingMixer_t::allocateChannels(int count)
 {
+    const Lock lock(m_lock);
     log("allocateChannels " + num(count));
     if (count < 0)
         return m_allocated;
@@ -129,6 +136,7 @@ int RecordingMixer_t::allocateChannels(int count)
 
 int RecordingMixer_t::reserveChannels(int count)
 {
+    const Lock lock(m_lock);
     log("reserveChannels " + num(count));
     reserved = std::max(0, std::min(count, m_allocated));
     return reserved;
@@ -136,12 +144,14 @@ int RecordingMixer_t::reserveChannels(int count)
 
 void RecordingMixer_t::pauseAudio(int paused)
 {
+    const Lock lock(m_lock);
     log("pauseAudio " + num(paused));
     audioPaused = paused != 0;
 }
 
 bool RecordingMixer_t::fileReadable(const std::string& path, std::vector<unsigned char>* head)
 {
+    const Lock lock(m_lock);
     SDL_RWops* rw = m_opener ? m_opener(path.c_str(), "rb") : SDL_RWFromFile(path.c_str(), "rb");
     if (!rw)
     {
@@ -160,17 +170,20 @@ bool RecordingMixer_t::fileReadable(const std::string& path, std::vector<unsigne
 
 MixerChunk_t* RecordingMixer_t::loadWAV(const std::string& path)
 {
+    const Lock lock(m_lock);
     log("loadWAV " + path);
     if (!fileReadable(path, nullptr))
         return nullptr;
     auto* c = new RecordingChunk_t;
     c->path = path;
     ++liveChunks;
+    m_liveChunkSet.insert(c);
     return c;
 }
 
 void RecordingMixer_t::freeChunk(MixerChunk_t* chunk)
 {
+    const Lock lock(m_lock);
     auto* c = static_cast<RecordingChunk_t*>(chunk);
     if (!c)
         return;
@@ -181,12 +194,20 @@ void RecordingMixer_t::freeChunk(MixerChunk_t* chunk)
             stopChannel(ch);
     }
     --liveChunks;
+    m_liveChunkSet.erase(c);
     delete c;
 }
 
 int RecordingMixer_t::playChannelTimedVolume(int channel, MixerChunk_t* chunk, int loops, int ticks,
                                              int volume, uint8_t left, uint8_t right)
 {
+    const Lock lock(m_lock);
+    if (chunk && !m_liveChunkSet.count(chunk))
+    {
+        log("play freed");
+        m_error = "The sample was freed";
+        return -1;
+    }
     auto* c = static_cast<RecordingChunk_t*>(chunk);
     if (!open || !c)
     {
@@ -226,6 +247,7 @@ int RecordingMixer_t::playChannelTimedVolume(int channel, MixerChunk_t* chunk, i
 
 int RecordingMixer_t::setPanning(int channel, uint8_t left, uint8_t right)
 {
+    const Lock lock(m_lock);
     if (channel < 0 || channel >= m_allocated)
         return 0;
     channels[channel].left = left;
@@ -236,6 +258,7 @@ int RecordingMixer_t::setPanning(int channel, uint8_t left, uint8_t right)
 
 void RecordingMixer_t::stopChannel(int channel)
 {
+    const Lock lock(m_lock);
     if (channel < 0 || channel >= m_allocated || !channels[channel].busy)
         return;
     channels[channel].busy = false;
@@ -245,6 +268,7 @@ void RecordingMixer_t::stopChannel(int channel)
 
 int RecordingMixer_t::haltChannel(int channel)
 {
+    const Lock lock(m_lock);
     log("haltChannel " + num(channel));
     if (channel < 0)
     {
@@ -258,6 +282,7 @@ int RecordingMixer_t::haltChannel(int channel)
 
 void RecordingMixer_t::pause(int channel)
 {
+    const Lock lock(m_lock);
     log("pause " + num(channel));
     if (channel >= 0 && channel < m_allocated && channels[channel].busy)
         channels[channel].paused = true;
@@ -265,6 +290,7 @@ void RecordingMixer_t::pause(int channel)
 
 void RecordingMixer_t::resume(int channel)
 {
+    const Lock lock(m_lock);
     log("resume " + num(channel));
     if (channel >= 0 && channel < m_allocated)
         channels[channel].paused = false;
@@ -272,16 +298,19 @@ void RecordingMixer_t::resume(int channel)
 
 bool RecordingMixer_t::playing(int channel)
 {
+    const Lock lock(m_lock);
     return channel >= 0 && channel < m_allocated && channels[channel].busy;
 }
 
 void RecordingMixer_t::finishChannel(int channel)
 {
+    const Lock lock(m_lock);
     stopChannel(channel);
 }
 
 MixerMusic_t* RecordingMixer_t::loadMUS(const std::string& pathArgs)
 {
+    const Lock lock(m_lock);
     log("loadMUS " + pathArgs);
     const MixerPathArgs_t pa = mixerSplitPathArgs(pathArgs);
     std::vector<unsigned char> head;
@@ -303,6 +332,7 @@ MixerMusic_t* RecordingMixer_t::loadMUS(const std::string& pathArgs)
 
 MixerMusic_t* RecordingMixer_t::loadMUS_RW_ARG(SDL_RWops* src, int freesrc, const std::string& args)
 {
+    const Lock lock(m_lock);
     log("loadMUS_RW_ARG " + args);
     if (!src)
     {
@@ -328,6 +358,7 @@ MixerMusic_t* RecordingMixer_t::loadMUS_RW_ARG(SDL_RWops* src, int freesrc, cons
 
 bool RecordingMixer_t::musicAlive(int serial) const
 {
+    const Lock lock(m_lock);
     for (const RecordingMusic_t* m : liveMusic)
         if (m->serial == serial)
             return true;
@@ -336,6 +367,7 @@ bool RecordingMixer_t::musicAlive(int serial) const
 
 void RecordingMixer_t::freeMusic(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return;
@@ -348,11 +380,13 @@ void RecordingMixer_t::freeMusic(MixerMusic_t* music)
 
 int RecordingMixer_t::playMusic(MixerMusic_t* music, int loops)
 {
+    const Lock lock(m_lock);
     return fadeInMusic(music, loops, 0);
 }
 
 int RecordingMixer_t::fadeInMusic(MixerMusic_t* music, int loops, int ms)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!open || !m)
     {
@@ -374,6 +408,7 @@ int RecordingMixer_t::fadeInMusic(MixerMusic_t* music, int loops, int ms)
 
 int RecordingMixer_t::playMusicStream(MixerMusic_t* music, int loops)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!open || !m)
     {
@@ -390,6 +425,7 @@ int RecordingMixer_t::playMusicStream(MixerMusic_t* music, int loops)
 
 int RecordingMixer_t::haltMusicStream(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return -1;
@@ -403,6 +439,7 @@ int RecordingMixer_t::haltMusicStream(MixerMusic_t* music)
 
 int RecordingMixer_t::fadeOutMusicStream(MixerMusic_t* music, int ms)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return 0;
@@ -413,6 +450,7 @@ int RecordingMixer_t::fadeOutMusicStream(MixerMusic_t* music, int ms)
 
 void RecordingMixer_t::pauseMusicStream(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return;
@@ -423,6 +461,7 @@ void RecordingMixer_t::pauseMusicStream(MixerMusic_t* music)
 
 void RecordingMixer_t::resumeMusicStream(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return;
@@ -432,6 +471,7 @@ void RecordingMixer_t::resumeMusicStream(MixerMusic_t* music)
 
 void RecordingMixer_t::rewindMusicStream(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (m)
         log("rewindMusicStream " + m->path);
@@ -439,18 +479,21 @@ void RecordingMixer_t::rewindMusicStream(MixerMusic_t* music)
 
 bool RecordingMixer_t::playingMusicStream(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     return m && m->playing;
 }
 
 bool RecordingMixer_t::pausedMusicStream(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     return m && m->paused;
 }
 
 int RecordingMixer_t::volumeMusic(int volume)
 {
+    const Lock lock(m_lock);
     log("volumeMusic " + num(volume));
     const int old = masterVolume;
     if (volume >= 0)
@@ -460,6 +503,7 @@ int RecordingMixer_t::volumeMusic(int volume)
 
 int RecordingMixer_t::volumeMusicStream(MixerMusic_t* music, int volume)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return -1;
@@ -472,6 +516,7 @@ int RecordingMixer_t::volumeMusicStream(MixerMusic_t* music, int volume)
 
 int RecordingMixer_t::setMusicEffectPanning(MixerMusic_t* music, uint8_t left, uint8_t right)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return 0;
@@ -482,6 +527,7 @@ int RecordingMixer_t::setMusicEffectPanning(MixerMusic_t* music, uint8_t left, u
 
 void RecordingMixer_t::setFreeOnStop(MixerMusic_t* music, int freeIt)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (m)
         m->freeOnStop = freeIt != 0;
@@ -489,18 +535,21 @@ void RecordingMixer_t::setFreeOnStop(MixerMusic_t* music, int freeIt)
 
 double RecordingMixer_t::musicDuration(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     return m ? m->duration : -1.0;
 }
 
 int RecordingMixer_t::getMusicTracks(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     return m ? m->tracks : -1;
 }
 
 int RecordingMixer_t::setMusicTrackMute(MixerMusic_t* music, int track, int mute)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return -1;
@@ -514,12 +563,14 @@ int RecordingMixer_t::setMusicTrackMute(MixerMusic_t* music, int track, int mute
 
 std::string RecordingMixer_t::getMusicTitle(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     return m ? "title of " + m->path : std::string();
 }
 
 void RecordingMixer_t::gmeSetSpcEchoDisabled(MixerMusic_t* music, int disabled)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (!m)
         return;
@@ -529,6 +580,7 @@ void RecordingMixer_t::gmeSetSpcEchoDisabled(MixerMusic_t* music, int disabled)
 
 int RecordingMixer_t::registerEffect(int channel, MixerEffectFunc f, MixerEffectDone d, void* arg)
 {
+    const Lock lock(m_lock);
     log("registerEffect " + num(channel));
     effects.push_back({channel, f, d, arg});
     return 1;
@@ -536,6 +588,7 @@ int RecordingMixer_t::registerEffect(int channel, MixerEffectFunc f, MixerEffect
 
 int RecordingMixer_t::unregisterEffect(int channel, MixerEffectFunc f)
 {
+    const Lock lock(m_lock);
     log("unregisterEffect " + num(channel));
     for (auto it = effects.begin(); it != effects.end(); ++it)
     {
@@ -554,6 +607,7 @@ int RecordingMixer_t::unregisterEffect(int channel, MixerEffectFunc f)
 
 void RecordingMixer_t::runEffects(void* buffer, int bytes)
 {
+    const Lock lock(m_lock);
     for (auto& e : effects)
     {
         if (e.func)
@@ -563,6 +617,7 @@ void RecordingMixer_t::runEffects(void* buffer, int bytes)
 
 void RecordingMixer_t::finishMusic(MixerMusic_t* music)
 {
+    const Lock lock(m_lock);
     auto* m = static_cast<RecordingMusic_t*>(music);
     if (m)
         m->playing = false;
@@ -571,20 +626,24 @@ void RecordingMixer_t::finishMusic(MixerMusic_t* music)
 void RecordingMixer_t::pumpFinished()
 {
     std::vector<std::pair<int, uint32_t>> notices;
-    m_mailbox.drain([&](int ch, uint32_t play) { notices.emplace_back(ch, play); });
-    for (auto it = liveMusic.begin(); it != liveMusic.end();)
     {
-        if ((*it)->freeOnStop && !(*it)->playing)
+        const Lock lock(m_lock);
+        m_mailbox.drain([&](int ch, uint32_t play) { notices.emplace_back(ch, play); });
+        for (auto it = liveMusic.begin(); it != liveMusic.end();)
         {
-            log("freeMusic " + (*it)->path + " (self)");
-            if (slotOwner == *it)
-                slotOwner = nullptr;
-            delete *it;
-            it = liveMusic.erase(it);
+            if ((*it)->freeOnStop && !(*it)->playing)
+            {
+                log("freeMusic " + (*it)->path + " (self)");
+                if (slotOwner == *it)
+                    slotOwner = nullptr;
+                delete *it;
+                it = liveMusic.erase(it);
+            }
+            else
+                ++it;
         }
-        else
-            ++it;
     }
+    // as in the real mixer, the listener runs outside the mixer's lock
     if (m_listener)
     {
         for (auto& n : notices)
@@ -594,6 +653,7 @@ void RecordingMixer_t::pumpFinished()
 
 std::vector<std::string> RecordingMixer_t::callsOf(const std::string& name) const
 {
+    const Lock lock(m_lock);
     std::vector<std::string> out;
     for (const auto& c : calls)
     {

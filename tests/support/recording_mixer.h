@@ -4,6 +4,10 @@
  * panning, what each stream does, which effects are registered. Files are
  * really opened (a missing file fails as in the real mixer); a WAV file's
  * duration comes from its header, any other file lasts `defaultDuration`.
+ * Every call takes the mixer's lock, as the real mixer's calls do, so the
+ * sound-effect thread may call it beside the main thread; a test reads the
+ * fields below once that thread has ended. A sample that was freed is never
+ * played: the play is refused and written down as "play freed".
  */
 #pragma once
 #ifndef SOUND_MIXER_RECORDING_H
@@ -12,6 +16,7 @@
 #include <SDL2/SDL_rwops.h>
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,7 +108,11 @@ public:
     bool musicAlive(int serial) const;
     // Lines of `calls` that begin with the word.
     std::vector<std::string> callsOf(const std::string& name) const;
-    void clearCalls() { calls.clear(); }
+    void clearCalls()
+    {
+        const Lock lock(m_lock);
+        calls.clear();
+    }
 
     void setFileOpener(MixerFileOpener opener) override;
     int init(int flags) override;
@@ -114,7 +123,11 @@ public:
     int allocateChannels(int count) override;
     int reserveChannels(int count) override;
     void pauseAudio(int paused) override;
-    std::string getError() override { return m_error; }
+    std::string getError() override
+    {
+        const Lock lock(m_lock);
+        return m_error;
+    }
 
     MixerChunk_t* loadWAV(const std::string& path) override;
     void freeChunk(MixerChunk_t* chunk) override;
@@ -155,13 +168,16 @@ public:
     void pumpFinished() override;
 
 private:
+    using Lock = std::lock_guard<std::recursive_mutex>;
     void log(const std::string& line) { calls.push_back(line); }
     bool fileReadable(const std::string& path, std::vector<unsigned char>* head);
     void stopChannel(int channel);
 
+    mutable std::recursive_mutex m_lock;
     std::string m_error;
     MixerFileOpener m_opener = nullptr;
     int m_allocated = 0;
+    std::set<const MixerChunk_t*> m_liveChunkSet;
 };
 
 #endif // SOUND_MIXER_RECORDING_H

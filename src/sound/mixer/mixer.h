@@ -21,6 +21,9 @@
  *   tracks (module channels, MIDI channels, chip voices) mute on their own;
  *   the chip-echo switch is accepted and does nothing (the chip library has
  *   no control of its echo);
+ * - VOC sounds are read by the layer itself (voc_sound.h) and handed to the
+ *   mixer as WAV images: SDL_mixer's reader takes no 16-bit block of the
+ *   length sound converters write;
  * - a file that does not load is refused with its format and the reason of
  *   that format's reader, or with "unknown format" (SDL_mixer itself passes
  *   on what the last reader it tried said, often one of another format);

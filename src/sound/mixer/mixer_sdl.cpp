@@ -23,6 +23,7 @@
 
 #include "sound/mixer/mixer_sdl.h"
 #include "sound/mixer/music_decoder.h"
+#include "sound/mixer/voc_sound.h"
 
 namespace
 {
@@ -263,6 +264,8 @@ public:
             SDL_SetError("Couldn't read %s", path.c_str());
             return nullptr;
         }
+        if (format == SoundFileFormat::Voc)
+            return loadVoc(rw, std::move(head));
         SDL_ClearError();
         Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
         if (!c)
@@ -780,14 +783,51 @@ private:
         return rw;
     }
 
-    // The sample loader reads WAV, AIFF and VOC itself and gives its reason;
-    // every other format it hands to a music reader and then says only that
-    // the format is unrecognised, so the reason is asked of the stream
-    // loader, which has the same readers (and ours).
+    // SDL_mixer's VOC reader refuses the 16-bit blocks sound converters
+    // write (their length is short), gives no reason and keeps the block's
+    // samples; the layer reads the file itself and hands the mixer a WAV
+    // image of its samples. Takes the open file, whose first bytes are `head`.
+    MixerChunk_t* loadVoc(SDL_RWops* rw, std::vector<uint8_t> head)
+    {
+        std::vector<uint8_t> file;
+        const bool read = SDL_RWseek(rw, static_cast<Sint64>(head.size()), RW_SEEK_SET) >= 0 &&
+                          readAll(rw, std::move(head), file);
+        SDL_RWclose(rw);
+        if (!read)
+        {
+            refuse(SoundFileFormat::Voc, sdlError());
+            return nullptr;
+        }
+        VocSound_t voc;
+        std::string error;
+        if (!readVocSound(file.data(), file.size(), voc, error))
+        {
+            refuse(SoundFileFormat::Voc, error);
+            return nullptr;
+        }
+        std::vector<uint8_t>().swap(file);
+        const std::vector<uint8_t> wav = vocWavImage(voc);
+        std::vector<int16_t>().swap(voc.samples);
+        SDL_ClearError();
+        Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!c)
+        {
+            refuse(SoundFileFormat::Voc, sdlError());
+            return nullptr;
+        }
+        auto* out = new SdlChunk_t;
+        out->chunk = c;
+        return out;
+    }
+
+    // The sample loader reads WAV and AIFF itself and gives its reason; every
+    // other format it hands to a music reader and then says only that the
+    // format is unrecognised, so the reason is asked of the stream loader,
+    // which has the same readers (and ours).
     void refuseSample(const std::string& path, SoundFileFormat format)
     {
         if (format == SoundFileFormat::Unknown || format == SoundFileFormat::Wav ||
-            format == SoundFileFormat::Aiff || format == SoundFileFormat::Voc)
+            format == SoundFileFormat::Aiff)
         {
             refuse(format, sdlError());
             return;
@@ -889,7 +929,7 @@ private:
     }
 
     // Reads the rest of a file after the `head` already read, up to the
-    // decoders' limit.
+    // decoders' limit (VOC sounds have the same).
     static bool readAll(SDL_RWops* rw, std::vector<uint8_t> head, std::vector<uint8_t>& file)
     {
         file = std::move(head);
@@ -901,8 +941,7 @@ private:
                 break;
             if (file.size() + n > c_maxDecodedFile)
             {
-                SDL_SetError("The music file is larger than %u bytes",
-                             static_cast<unsigned>(c_maxDecodedFile));
+                SDL_SetError("The file is larger than %u bytes", static_cast<unsigned>(c_maxDecodedFile));
                 return false;
             }
             file.insert(file.end(), block, block + n);

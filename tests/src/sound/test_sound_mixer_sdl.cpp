@@ -18,18 +18,7 @@
 #include "sound/sfx_clips.h"
 #include "sound_fixture.h"
 #include "support/log_capture.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELTRANE_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VELTRANE_ASAN 1
-#endif
-#ifdef VELTRANE_ASAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "voc_fixture.h"
 
 using namespace SoundTest;
 
@@ -284,45 +273,10 @@ std::vector<uint8_t> bytesOf(std::initializer_list<std::pair<const char*, size_t
     return v;
 }
 
-void put(std::vector<uint8_t>& v, uint32_t x, int bytes)
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    for (int i = 0; i < bytes; i++)
-        v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-
-// A VOC file of a tone: 8-bit in a sound-data block, or 16-bit in a
-// new-format block whose length counts the samples plus two, as sound
-// converters write it (so the reader runs into the samples for a next block).
-std::vector<uint8_t> vocTone(int bits)
-{
-    std::vector<uint8_t> v = bytesOf({{"Creative Voice File\x1A", 20}});
-    put(v, 0x1A, 2);
-    put(v, 0x010A, 2);
-    put(v, 0x1129, 2);
-    const int n = 4000;
-    if (bits == 8)
-    {
-        v.push_back(1);
-        put(v, n + 2, 3);
-        v.push_back(256 - 1000000 / 8000);
-        v.push_back(0);
-        for (int i = 0; i < n; i++)
-            v.push_back(static_cast<uint8_t>(128 + 60 * std::sin(i * 0.3)));
-    }
-    else
-    {
-        v.push_back(9);
-        put(v, (n + 2) * 2, 3);
-        put(v, 8000, 4);
-        v.push_back(16);
-        v.push_back(1);
-        put(v, 4, 2); // signed 16-bit samples
-        put(v, 0, 4);
-        for (int i = 0; i < n; i++)
-            put(v, static_cast<uint32_t>(static_cast<int16_t>(8000 * std::sin(i * 0.3))), 2);
-    }
-    v.push_back(0);
-    return v;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A sound or music file that does not load is refused with the reason of the
@@ -357,9 +311,10 @@ TEST_F(SoundFilesOnSdl, ARefusedFileGivesTheReasonOfItsFormatsReader)
         const char* soundReason; // null: loads as a sound
         const char* musicReason; // the start of it
     } cases[] = {
-        {"tone16.voc", vocTone(16), true, "VOC: the data is broken or cut short",
+        {"tone16.voc", VocFixture::tone(16), true, nullptr,
          "VOC: not a music format (it plays as a sound only)"},
-        {"tone8.voc", vocTone(8), true, nullptr, "VOC: not a music format (it plays as a sound only)"},
+        {"tone8.voc", VocFixture::tone(8), true, nullptr,
+         "VOC: not a music format (it plays as a sound only)"},
         {"cut.wav", cutWav, true, "WAV: ", "WAV: "},
         {"cut.ogg", cutOgg, true, "OGG: ", "OGG: "},
         // our own reader of the music; SDL_mixer's sample loader takes what it can of it
@@ -372,12 +327,8 @@ TEST_F(SoundFilesOnSdl, ARefusedFileGivesTheReasonOfItsFormatsReader)
     for (const Case& c : cases)
     {
         n++;
-        std::ofstream(packFile(std::string("sound/") + c.file), std::ios::binary)
-            .write(reinterpret_cast<const char*>(c.bytes.data()),
-                   static_cast<std::streamsize>(c.bytes.size()));
-        std::ofstream(packFile(std::string("music/") + c.file), std::ios::binary)
-            .write(reinterpret_cast<const char*>(c.bytes.data()),
-                   static_cast<std::streamsize>(c.bytes.size()));
+        writeFile(packFile(std::string("sound/") + c.file), c.bytes);
+        writeFile(packFile(std::string("music/") + c.file), c.bytes);
         if (c.asSound)
             sounds += "[sound-" + std::to_string(n) + "]\nfile=" + c.file + "\n";
         music += "[level-music-" + std::to_string(n) + "]\nfile=" + c.file + "\n";
@@ -387,15 +338,7 @@ TEST_F(SoundFilesOnSdl, ARefusedFileGivesTheReasonOfItsFormatsReader)
 
     TestSupport::LogCapture log(Qel_LogLevel::Warning);
     open();
-    {
-#ifdef VELTRANE_ASAN
-        // SDL_mixer's VOC reader keeps the samples of the block it cannot
-        // finish (the 16-bit tone): the library's leak, not ours; the pack's
-        // tests load every sound with the leak check on
-        __lsan::ScopedDisabler libraryLeak;
-#endif
-        InitSound();
-    }
+    InitSound();
     std::vector<bool> loaded;
     for (int i = 1; i <= static_cast<int>(std::size(cases)); i++)
     {
@@ -423,6 +366,98 @@ TEST_F(SoundFilesOnSdl, ARefusedFileGivesTheReasonOfItsFormatsReader)
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
     EXPECT_EQ(text.find("ModPlug"), std::string::npos) << text;
+}
+
+// VOC sounds of every common kind load and play through the layer's own
+// reader, also as a level's own sound; one of a kind it does not read is
+// refused with what it is.
+TEST_F(SoundFilesOnSdl, VocSoundsOfEveryCommonBlockPlayOrAreRefusedWithWhatTheyHold)
+{
+    using namespace VocFixture;
+    const Bytes bytes8(400, 0x90);
+    const Bytes bytes16 = pcm16({100, -100, 200, -200, 300, -300, 400, -400});
+    const auto file = [](std::initializer_list<Bytes> blocks) { return cat({header(), cat(blocks), {0}}); };
+    struct Case
+    {
+        const char* file;
+        Bytes bytes;
+        const char* reason; // null: plays
+    } cases[] = {
+        {"tone8.voc", tone(8), nullptr},
+        {"tone16.voc", tone(16), nullptr},
+        {"stereo8.voc", file({block(8, cat({le(65536 - 5805, 2), {0, 1}})), soundData(0, 0, bytes8)}),
+         nullptr},
+        {"stereo16.voc", file({newSoundData(22050, 16, 2, 4, bytes16)}), nullptr},
+        {"alaw.voc", file({newSoundData(8000, 8, 1, 6, bytes8)}), nullptr},
+        {"mulaw.voc", file({newSoundData(8000, 8, 1, 7, bytes8)}), nullptr},
+        {"blocks.voc",
+         file({block(5, {'x', 0}), soundData(131, 0, bytes8), block(3, cat({le(800, 2), {131}})),
+               block(4, le(1, 2)), block(6, le(3, 2)), block(2, bytes8), block(7, {})}),
+         nullptr},
+        {"adpcm.voc", file({soundData(131, 1, bytes8)}),
+         "VOC: 4-bit ADPCM samples are not supported (block type 1)"},
+        {"adpcm16.voc", file({newSoundData(22050, 4, 1, 0x200, bytes8)}),
+         "VOC: 4-bit ADPCM of 16-bit samples are not supported (block type 9)"},
+        {"empty.voc", file({}), "VOC: the file holds no sound data"},
+    };
+    std::string sounds = "[sound-main]\ntotal=" + std::to_string(std::size(cases)) + "\n";
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        writeFile(packFile(std::string("sound/") + c.file), c.bytes);
+        sounds += "[sound-" + std::to_string(++n) + "]\nfile=" + c.file + "\n";
+    }
+    writeText(packFile("sounds.ini"), sounds);
+    writeText(packFile("music.ini"), "");
+
+    // the sound of the issue, replacing sound 1 in a level's own folder
+    const std::string episode = tmp.mkdirs("episode") + "/";
+    const std::string level = tmp.mkdirs("episode/level") + "/";
+    writeFile(level + "own.voc", tone(16));
+    writeText(level + "sounds.ini", "[sound-1]\nfile=own.voc\n");
+
+    TestSupport::LogCapture log(Qel_LogLevel::Warning);
+    open();
+    InitSound();
+    const auto playsAlone = [](int A)
+    {
+        StopAllSounds();
+        SoundPause[A] = 0;
+        Audio::PlaySound(A, -1);
+        int playing = 0;
+        for (int ch = 0; ch < c_mixerChannels; ch++)
+            playing += g_mixer->playing(ch);
+        return playing == 1;
+    };
+    n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        n++;
+        if (!c.reason)
+        {
+            const bool loaded = sound.count(n) && sound[n].chunk;
+            EXPECT_TRUE(loaded) << log.text();
+            if (loaded)
+            {
+                EXPECT_TRUE(playsAlone(n));
+            }
+            continue;
+        }
+        EXPECT_EQ(sound.count(n), 0u);
+        const std::string line =
+            "ERROR: SFX '" + packFile(std::string("sound/") + c.file) + "' loading error: " + c.reason;
+        EXPECT_NE(log.text().find(line), std::string::npos) << line << "\n" << log.text();
+    }
+
+    FileNamePath = episode;
+    g_dirEpisode.setCurDir(episode);
+    g_dirCustom.setCurDir(level);
+    LoadCustomSound();
+    EXPECT_TRUE(sound[1].isCustom) << log.text();
+    EXPECT_EQ(sound[1].customPath, level + "own.voc");
+    EXPECT_TRUE(playsAlone(1));
+    StopAllSounds();
 }
 
 // The disk driver writes the mixed output to a file as fast as it can. The
