@@ -129,12 +129,11 @@ static_assert(sizeof(c_lossTexts) / sizeof(c_lossTexts[0]) ==
               "a line for every kind of loss");
 
 // the lost kinds are listed below the description (which takes up to four
-// lines), in legacy font 5 (font 4 where the pack has no font 5), and end
-// above the conversion's options
+// lines), in the editor's own text font (legacy font 3, white, as every
+// caption of the panel), and end above the conversion's options
 constexpr int c_lossesTop = 170;
 constexpr int c_lossesBottom = 380;
-constexpr int c_lossesFont = 5;
-constexpr int c_lossesFallbackFont = 4;
+constexpr int c_lossesFont = 3;
 
 // Lists what the conversion would lose from `y` down: a heading and a line per
 // kind, the last line counting the kinds that do not fit.
@@ -143,10 +142,8 @@ void printLosses(CallMode mode, int y)
     const EditorStrings_t& t = g_editorStrings;
     if (s_legacyLosses.empty())
         return;
-    const int legacyFont =
-        FontManager::fontIdFromRuvoFont(c_lossesFont) >= 0 ? c_lossesFont : c_lossesFallbackFont;
-    const int font = FontManager::fontIdFromRuvoFont(legacyFont);
-    const uint32_t size = static_cast<uint32_t>(FontManager::fontSizeFromRuvoFont(legacyFont));
+    const int font = FontManager::fontIdFromRuvoFont(c_lossesFont);
+    const uint32_t size = static_cast<uint32_t>(FontManager::fontSizeFromRuvoFont(c_lossesFont));
     const auto print = [mode, font, size](const std::string& text, int x, int at)
     {
         return FontManager_printTextOptiPxR(mode, text, x, at, static_cast<size_t>(626 - x), font, QzColor(),

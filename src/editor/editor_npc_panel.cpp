@@ -38,6 +38,9 @@ constexpr uint32_t c_contentsScreen = 20;
 constexpr int c_coinsPage = -1;
 constexpr int c_generatorPage = -2;
 constexpr int c_maxSectionIndex = 20;
+// the contents picker's hint, in the right column with a margin on each side
+constexpr int c_hintX = 444;
+constexpr int c_hintWidth = 640 - c_hintX - 4;
 
 bool isContainer(int type)
 {
@@ -484,7 +487,9 @@ void UpdateNPCScreen(CallMode mode)
             XRender::renderRect(0, 40 * (count + 1) - 2, 40, 4, c_separator, true);
         if (npcButton(mode, 4, 44 + 40 * count, 10, ES.npc_page == c_coinsPage))
             ES.npc_page = c_coinsPage;
-        FontManager_printTextOptiPxR(mode, g_editorStrings.block_pickContents, 440, 90, 230,
+        // wrapped within the right column: its 200 pixels end at the panel's
+        // edge, where a longer line would be cut off
+        FontManager_printTextOptiPxR(mode, g_editorStrings.block_pickContents, c_hintX, 90, c_hintWidth,
                                      FontManager::fontIdFromRuvoFont(3));
     }
     else

@@ -31,11 +31,17 @@ std::string_view withoutCR(std::string_view line)
 }
 
 // The blocks, background objects and NPCs are put into the stored order by
-// every save (and move in the arrays as objects are picked up and erased):
-// their lines are compared as sorted, so only what they hold counts.
-std::string withUnorderedSectionsSorted(const std::string& text)
+// every save, and they and every object of a world map move in the arrays as
+// objects are picked up and erased (the last moved into the gap, scenery
+// shifted down): their lines are compared as sorted, so only what they hold
+// counts.
+const std::vector<std::string_view> c_unorderedOfLevel = {"BLOCK", "BGO", "NPC"};
+const std::vector<std::string_view> c_unorderedOfWorld = {"TILES",  "SCENERY",    "PATHS",
+                                                          "LEVELS", "MUSICBOXES", "AREARECTS"};
+
+std::string withUnorderedSectionsSorted(const std::string& text,
+                                        const std::vector<std::string_view>& unordered)
 {
-    static const std::string_view c_unordered[] = {"BLOCK", "BGO", "NPC"};
     std::vector<std::string_view> lines;
     size_t at = 0;
     while (at < text.size())
@@ -48,7 +54,7 @@ std::string withUnorderedSectionsSorted(const std::string& text)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const std::string_view head = withoutCR(lines[i]);
-        if (std::find(std::begin(c_unordered), std::end(c_unordered), head) == std::end(c_unordered))
+        if (std::find(unordered.begin(), unordered.end(), head) == unordered.end())
             continue;
         const std::string tail = std::string(head) + "_END";
         size_t j = i + 1;
@@ -80,7 +86,7 @@ bool documentText(std::string& text)
         BuildWorldData(data);
         Qel_FileFormats_misc::RawTextOutput out(&body);
         ok = FileFormats::WriteExtendedWldFile(out, data);
-        text = "world\n" + body;
+        text = "world\n" + withUnorderedSectionsSorted(body, c_unorderedOfWorld);
     }
     else
     {
@@ -88,7 +94,7 @@ bool documentText(std::string& text)
         // in the live order: the comparison moves nothing
         BuildLevelDataAsIs(data);
         ok = FileFormats::WriteExtendedLvlFileRaw(data, body);
-        text = "level\n" + withUnorderedSectionsSorted(body);
+        text = "level\n" + withUnorderedSectionsSorted(body, c_unorderedOfLevel);
     }
     if (!ok)
         pLogWarning("Editor: the document could not be compared with its file");

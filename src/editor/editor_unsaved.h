@@ -2,8 +2,9 @@
 // Whether the level or world map in the editor holds work its file has not:
 // the document as a save writes it is kept from the moment it was opened or
 // saved and compared with what the editor holds now (the objects a save puts
-// into its own order are compared without their order). A quit request waits
-// for the editor's question while such work is at stake.
+// into its own order, and a world map's objects, are compared without their
+// order). A quit request waits for the editor's question while such work is
+// at stake.
 
 // The document as the editor holds it now is the reference from here on;
 // `unsaved` says whether it holds work its file has not.

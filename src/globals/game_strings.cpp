@@ -23,6 +23,7 @@ const GameStringKey_t g_gameStringKeys[c_numGameStrings] = {
     {"game.error.errorNoStartPoint", &GameStrings_t::errorNoStartPoint},
     {"game.error.IPCTimeOut", &GameStrings_t::errorIPCTimeOut},
     {"game.error.IPCLevelTooLarge", &GameStrings_t::errorIPCLevelTooLarge},
+    {"game.error.IPCNoLevelSent", &GameStrings_t::errorIPCNoLevelSent},
     {"game.message.scanningLevels", &GameStrings_t::messageScanningLevels},
     {"game.format.minutesSeconds", &GameStrings_t::formatMinutesSeconds},
     {"game.ipcStatus.waitingInput", &GameStrings_t::ipcStatusWaitingInput},

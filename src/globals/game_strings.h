@@ -42,6 +42,8 @@ struct GameStrings_t
     std::string errorIPCTimeOut = "No responce from the connected Editor. Game will be closed.";
     // the level the external editor sent is over the channel's limit ({0}: the limit)
     std::string errorIPCLevelTooLarge = "The level sent is larger than {0} and was refused.";
+    // the external editor asked for a level to be read that it never sent
+    std::string errorIPCNoLevelSent = "The connected Editor sent no level to play.";
 
     // the star count scan and the progress screen
     std::string messageScanningLevels = "Scanning levels...";
@@ -137,7 +139,7 @@ struct GameStringKey_t
     const char* key;
     std::string GameStrings_t::*text;
 };
-constexpr size_t c_numGameStrings = 74;
+constexpr size_t c_numGameStrings = 75;
 extern const GameStringKey_t g_gameStringKeys[c_numGameStrings];
 
 // Sets every text back to its English default.

@@ -585,6 +585,10 @@ void Render()
 
     if (style == PauseTestPlay)
     {
+        // the level shows through the box around the entries, never through
+        // their letters: they stand on black, a row of it for each, begun a
+        // quarter row above the letters
+        XRender::renderRect(cx - W / 2, y0 - c_rowHeight / 4, W, H + c_rowHeight / 2, QzColor(0, 0, 0));
         for (int i = 0; i < count; i++)
         {
             const QzColor color = i == MenuCursor ? QzColor(255, 255, 255) : QzColor(127, 127, 127);

@@ -308,18 +308,18 @@ bool isLevelOrWorldName(const std::string& path)
 }
 
 // A file that does not exist yet opens as an empty level or world under its
-// name; nothing is written until it is saved.
-void openNewFile(const std::string& path, bool world)
+// name, in its folder; nothing is written until it is saved.
+bool openNewFile(const std::string& path, bool world)
 {
     const bool legacy = Files::hasSuffix(path, ".lvl") || Files::hasSuffix(path, ".wld");
     if (world)
     {
-        ClearWorld();
-        FileNamePathWorld = Files::dirname(path) + "/";
-        FileNameWorld = Files::basenameNoSuffix(path);
-        FileNameFullWorld = Files::basename(path);
-        FileFormatWorld = legacy ? 1 : 0;
-        return;
+        // an empty map through the world loader, which names the file and
+        // its folder as for one read from disk
+        WorldData empty;
+        FileFormats::CreateWorldData(empty);
+        empty.meta.last_format = legacy ? 1 : 0;
+        return OpenWorldData(path, empty);
     }
     ClearLevel();
     FileNamePath = Files::dirname(path) + "/";
@@ -328,6 +328,7 @@ void openNewFile(const std::string& path, bool world)
     FullFileName = path;
     FileFormat = legacy ? 1 : 0;
     OpenLevelDataPost();
+    return true;
 }
 
 // The editor opens the file named on the command line. A file that cannot be
@@ -348,7 +349,7 @@ void startEditor(const CmdLineSetup_t& setup, bool world)
     const std::string path = FullFileName;
     bool ok = true;
     if (isLevelOrWorldName(path) && !Files::fileExists(path) && !DirMan::exists(path))
-        openNewFile(path, world);
+        ok = openNewFile(path, world);
     else
         ok = world ? OpenWorld(path) : OpenLevel(path);
 

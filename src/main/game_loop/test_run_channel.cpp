@@ -78,6 +78,15 @@ bool openLevelFromEditorChannel()
         return false;
     }
 
+    // a request to read the level that comes with no level text before it
+    // (none was sent) has nothing to play
+    if (text.empty())
+    {
+        pLogWarning("ICP: the editor asked for its level to be read but sent none");
+        failWithMessage(g_gameStrings.errorIPCNoLevelSent);
+        return false;
+    }
+
     UpdateLoadREAL();
     Qel_FileFormats_misc::RawTextInput in(&text, path.name);
     if (!OpenLevelData(in, path.name))

@@ -745,6 +745,50 @@ TEST_F(EditorFileShown, ASaveAsInTheLegacyFormatListsWhatItDrops)
     EXPECT_EQ(numBlock, 2);
 }
 
+// The list of what the legacy format loses is read as the screen's other
+// texts are: with the pack's fonts, its letters come from the same font, at
+// the same size and in the same colour as those of the screen's heading.
+TEST_F(EditorFile, TheLostKindsArePrintedInTheEditorsTextFontAndColour)
+{
+    struct Fonts
+    {
+        Fonts() { FontManager::initFull(std::string(VELTRANE_PACK_DIR) + "/fonts"); }
+        ~Fonts() { FontManager::quit(); }
+    } fonts;
+    std::ofstream(folder + "sorted.lvlx", std::ios::binary)
+        << "HEAD\nTL:\"Sorted\";\nHEAD_END\nBGO\nID:5;X:64;Y:320;ZO:2;ZP:1;\nBGO_END\n";
+    ASSERT_TRUE(OpenLevel(folder + "sorted.lvlx"));
+    editorScreen.screen = 26;
+    click(c_legacy);
+    ASSERT_EQ(editorScreen.screen, 28u);
+    render.draws.clear();
+    e_CursorX = e_CursorY = -50;
+    pass(CallMode::Render);
+    const std::vector<RecordedDraw_t> draws = render.draws;
+
+    // the heading's line at y 50, the lost kinds' below the description
+    std::vector<RecordedDraw_t> heading, lost;
+    for (const RecordedDraw_t& d : draws)
+    {
+        if (d.kind != RecordedDraw_t::Picture)
+            continue;
+        if (d.y >= 50 && d.y < 70)
+            heading.push_back(d);
+        else if (d.y >= 170 && d.y < 380)
+            lost.push_back(d);
+    }
+    ASSERT_FALSE(heading.empty());
+    ASSERT_FALSE(lost.empty()) << "no lost kind is listed";
+    for (const RecordedDraw_t& g : lost)
+    {
+        const bool sameFont = std::any_of(heading.begin(), heading.end(),
+                                          [&](const RecordedDraw_t& h) { return h.picture == g.picture; });
+        EXPECT_TRUE(sameFont) << "a letter at " << g.x << ", " << g.y << " is of another font";
+        EXPECT_EQ(g.h, heading.front().h) << "a letter at " << g.x << ", " << g.y << " is of another size";
+        EXPECT_EQ(g.color, heading.front().color) << "a letter at " << g.x << ", " << g.y;
+    }
+}
+
 TEST_F(EditorFile, ConversionBetweenTheLegacyFormatsNeverWritesOverTheFile)
 {
     const std::string path = openEdited("fork.lvl", 2, 2);

@@ -7,6 +7,8 @@
 #include "editor/editor_custom.h"
 #include "editor/editor_panels.h"
 #include "editor/editor_pickers.h"
+#include "fontman/font_manager.h"
+#include "fontman/utf8.h"
 #include "globals/npc_types.h"
 #include "globals/rand.h"
 #include "main/game_flow/episode_select.h"
@@ -470,6 +472,59 @@ TEST_F(Pickers, TheNPCPaletteShowsItsPageAgainAfterTheContentsPicker)
         buttonsOf([](EditorScreen::CallMode m) { UpdateNPCScreen(m); }, EditorScreen::CallMode::Render);
     EXPECT_NE(std::find(buttons.begin(), buttons.end(), std::make_pair(44, 64)), buttons.end())
         << "the palette's first NPC";
+}
+
+// The contents picker's hint, in the pack's own font and in texts of other
+// lengths (as a translation gives them): it is wrapped inside the panel's
+// right column, every letter drawn whole within the panel.
+TEST_F(Pickers, TheContentsPickersHintFitsThePanel)
+{
+    // the pack's fonts and the hint as they were, whatever the test's end
+    struct Restore
+    {
+        std::string hint = g_editorStrings.block_pickContents;
+        ~Restore()
+        {
+            g_editorStrings.block_pickContents = hint;
+            FontManager::quit();
+        }
+    } restore;
+    const std::string saved = restore.hint;
+    FontManager::initFull(std::string(VELTRANE_PACK_DIR) + "/fonts");
+    holdBlock(2);
+    editorScreen.last_mode = CursorMode::Blocks;
+    clickPanel(604, 284);
+    ASSERT_EQ(editorScreen.screen, 20u);
+
+    for (const std::string& text : {saved, std::string("Blockinhalt wählen"),
+                                    std::string("Pick what the block gives out when it is hit from below")})
+    {
+        SCOPED_TRACE(text);
+        g_editorStrings.block_pickContents = text;
+        render.draws.clear();
+        editorScreen.UpdateEditorScreen(CallMode::Render);
+        // the panel, 640 wide: where its close button (at 604) is drawn
+        double panelLeft = -1;
+        for (const RecordedDraw_t& d : render.draws)
+            if (d.picture == &GFX.EditorIcons && d.srcY == 256 && d.y == 44)
+                panelLeft = d.x - 604;
+        ASSERT_GE(panelLeft, 0) << "the picker's close button is not drawn";
+        const double panelRight = panelLeft + 640;
+        size_t letters = 0;
+        for (const RecordedDraw_t& d : render.draws)
+        {
+            // the right column's letters, below the bar
+            if (d.kind != RecordedDraw_t::Picture || d.y < 80 || d.y >= 480 || d.x < panelLeft + 400 ||
+                d.picture == &GFX.EditorIcons || d.picture == &GFX.ECursor[2])
+                continue;
+            letters++;
+            EXPECT_LE(d.x + d.w, panelRight) << "a letter at " << d.x << ", " << d.y << " is cut off";
+        }
+        size_t shown = 0;
+        for (const char32_t c : FontManager::std_to_utf32(text))
+            shown += c != U' ';
+        EXPECT_EQ(letters, shown) << "not the whole hint is drawn";
+    }
 }
 
 TEST_F(Pickers, FocusNPCFindsTheContentsPage)

@@ -42,6 +42,7 @@ const Row c_rows[] = {
                                      "entrance warp specified.\n\nFile: {0}"},
     {"game.error.IPCTimeOut", "No responce from the connected Editor. Game will be closed."},
     {"game.error.IPCLevelTooLarge", "The level sent is larger than {0} and was refused."},
+    {"game.error.IPCNoLevelSent", "The connected Editor sent no level to play."},
     {"game.message.scanningLevels", "Scanning levels..."},
     {"game.format.minutesSeconds", "{0}m{1}s"},
     {"game.ipcStatus.waitingInput", "Waiting for input data..."},

@@ -47,7 +47,8 @@ inline Bytes header(uint32_t firstBlock = 0x1A)
 inline Bytes block(uint8_t type, const Bytes& body, int64_t length = -1)
 {
     const uint32_t n = length < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(length);
-    return cat({{type, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16)}, body});
+    return cat(
+        {{type, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16)}, body});
 }
 
 // Sound data of the older kind: the rate byte (rate 1000000 / (256 - divisor)) and the codec.
@@ -60,8 +61,12 @@ inline Bytes soundData(uint8_t divisor, uint8_t codec, const Bytes& samples)
 inline Bytes newSoundData(uint32_t rate, int bits, int channels, uint16_t codec, const Bytes& samples,
                           int64_t length = -1)
 {
-    return block(9, cat({le(rate, 4), {static_cast<uint8_t>(bits), static_cast<uint8_t>(channels)}, le(codec, 2),
-                         le(0, 4), samples}),
+    return block(9,
+                 cat({le(rate, 4),
+                      {static_cast<uint8_t>(bits), static_cast<uint8_t>(channels)},
+                      le(codec, 2),
+                      le(0, 4),
+                      samples}),
                  length);
 }
 
@@ -85,7 +90,8 @@ inline Bytes tone(int bits, int n = 4000)
         if (bits == 8)
             samples.push_back(static_cast<uint8_t>(128 + 60 * std::sin(i * 0.3)));
         else
-            put(samples, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.3)))),
+            put(samples,
+                static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.3)))),
                 2);
     }
     const Bytes data = bits == 8 ? soundData(256 - 1000000 / 8000, 0, samples)

@@ -393,6 +393,18 @@ TEST_F(InterprocessChild, ALevelOverTheChannelsLimitIsRefusedToTheEditorAndTheUs
     EXPECT_EQ(text.find("No responce"), std::string::npos) << "no false timeout";
 }
 
+// The editor asks the engine to read a level it never sent: the user is told
+// so (not of a level without a start, named by nothing) and the run fails.
+TEST_F(InterprocessChild, AParseWithNoLevelSentSaysSoAndFailsTheRun)
+{
+    ASSERT_EQ(child.next(), "CMD:CONNECT_TO_ENGINE");
+    child.send("PARSE_LVLX");
+    EXPECT_EQ(child.finish(), 1);
+    const std::string text = log();
+    EXPECT_NE(text.find("Message: The connected Editor sent no level to play."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Can't start the level"), std::string::npos) << text;
+}
+
 TEST_F(InterprocessChild, ClosedInputEndsTheReaderAndTheWait)
 {
     child.closeInput();

@@ -391,11 +391,80 @@ TEST_F(FrontEnd, TheTestPlayMenuIsSeeThroughOverTheLevelAndFramedOverAFade)
             EXPECT_EQ(boxes.size(), 3u) << "black, a white frame, black";
         else
         {
-            EXPECT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes.size(), 2u) << "the box, black under the entries";
             EXPECT_EQ(boxes[0].color.a, 127) << "the level shows through";
         }
     }
     clearScreenFaders();
+}
+
+bool inside(const RecordedDraw_t& inner, const RecordedDraw_t& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool overlap(const RecordedDraw_t& a, const RecordedDraw_t& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The test-play menu over the level: its box lets the level show, but every
+// letter of its entries stands on black the menu drew after that box (so
+// nothing of the level shows through a letter), and nothing drawn after the
+// letters (or on a plane above them) covers one.
+TEST_F(FrontEnd, NothingOfTheLevelShowsThroughOrOverTheTestPlayMenusEntries)
+{
+    clearScreenFaders();
+    TestLevel = true;
+    LevelBeatCode = 0;
+    std::vector<RecordedDraw_t> draws;
+    script.frames = ".O";
+    script.onFrame = [&](size_t)
+    {
+        if (draws.empty() && GamePaused == PAUSE_MENU)
+            draws = platform.render.draws;
+    };
+    platform.render.draws.clear();
+    PauseGame(PAUSE_MENU, 0);
+    script = Script();
+    TestLevel = false;
+
+    ASSERT_EQ(menuLines(draws).size(), PauseScreen::items().size()) << "the menu was not drawn";
+    size_t box = draws.size();
+    for (size_t i = 0; i < draws.size() && box == draws.size(); i++)
+        if (draws[i].plane == 208 && draws[i].kind == RecordedDraw_t::Rect)
+            box = i;
+    ASSERT_LT(box, draws.size());
+    EXPECT_EQ(draws[box].color.a, 127) << "the box lets the level show";
+
+    size_t letters = 0;
+    for (size_t i = box + 1; i < draws.size(); i++)
+    {
+        const RecordedDraw_t& g = draws[i];
+        const bool letter = g.plane == 208 && g.kind == RecordedDraw_t::Picture && g.srcH == 16 &&
+                            g.y >= draws[box].y && g.y < draws[box].y + draws[box].h;
+        if (!letter)
+            continue;
+        letters++;
+        bool onBlack = false;
+        for (size_t j = box + 1; j < i; j++)
+        {
+            const RecordedDraw_t& b = draws[j];
+            onBlack |= b.plane == 208 && b.kind == RecordedDraw_t::Rect && b.filled &&
+                       b.color == QzColor(0, 0, 0, 255) && inside(g, b);
+        }
+        EXPECT_TRUE(onBlack) << "the level shows through the letter at " << g.x << ", " << g.y;
+        for (size_t j = 0; j < draws.size(); j++)
+        {
+            const RecordedDraw_t& o = draws[j];
+            const bool above = o.plane > g.plane || (o.plane == g.plane && j > i);
+            const bool aLetter = o.kind == RecordedDraw_t::Picture && o.srcH == 16 && o.plane == 208;
+            EXPECT_FALSE(above && !aLetter && overlap(o, g))
+                << "something is drawn over the letter at " << g.x << ", " << g.y;
+        }
+    }
+    EXPECT_GT(letters, 0u);
 }
 
 } // namespace

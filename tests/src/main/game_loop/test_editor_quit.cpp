@@ -3,8 +3,9 @@
 // SDL's queue and pumped before each frame as the frame driver does, and the
 // editor asks the file menu's Exit question; each answer does what it says,
 // a save that fails quits nothing, and a test play started from the editor
-// ends and the editor asks. With nothing unsaved, or nobody to answer, the
-// program ends at once (after a test play, in the editor's first frame).
+// ends and the editor asks. With nothing unsaved (a world map's object picked
+// up and put back where it was included), or nobody to answer, the program
+// ends at once (after a test play, in the editor's first frame).
 #include "editor_frame_fixture.h"
 
 #include <SDL2/SDL.h>
@@ -402,6 +403,75 @@ TEST_F(EditorQuit, NPCsThatTurnInPlaceLeaveAnUntouchedLevelSaved)
 
         quitAndLook();
         EXPECT_FALSE(GameIsActive) << "the untouched level asked before quitting";
+    }
+}
+
+// a world map of three of each kind the world editor picks up, in rows
+const char* const c_busyWorld =
+    "HEAD\nTL:\"Rows\";\nHEAD_END\n"
+    "TILES\nID:1;X:64;Y:64;\nID:2;X:192;Y:64;\nID:3;X:320;Y:64;\nTILES_END\n"
+    "SCENERY\nID:1;X:64;Y:160;\nID:2;X:192;Y:160;\nID:3;X:320;Y:160;\nSCENERY_END\n"
+    "PATHS\nID:1;X:64;Y:256;\nID:2;X:192;Y:256;\nID:3;X:320;Y:256;\nPATHS_END\n"
+    "LEVELS\nID:1;X:64;Y:352;LF:\"a.lvlx\";\nID:2;X:192;Y:352;LF:\"b.lvlx\";\n"
+    "ID:3;X:320;Y:352;LF:\"c.lvlx\";\nLEVELS_END\n"
+    "MUSICBOXES\nID:1;X:64;Y:448;\nID:2;X:192;Y:448;\nID:3;X:320;Y:448;\nMUSICBOXES_END\n";
+
+// An object of the world map picked up and put back where it was: the
+// world's arrays now hold it in another place (the last one moved into its
+// slot, or the scenery after it moved down), but the map is what its file
+// holds, so a quit ends the program at once. Put down elsewhere, it asks.
+TEST_F(EditorQuit, TheWorldEditorAsksNothingAfterAnObjectIsPickedUpAndPutBack)
+{
+    const struct
+    {
+        const char* kind;
+        int mapY;
+        int* count;
+    } kinds[] = {
+        {"a tile", 64, &numTiles},
+        {"a scenery object", 160, &numScenes},
+        {"a path", 256, &numWorldPaths},
+        {"a level entrance", 352, &numWorldLevels},
+        {"a music box", 448, &numWorldMusic},
+    };
+    for (const auto& k : kinds)
+    {
+        for (bool back : {true, false})
+        {
+            SCOPED_TRACE(std::string(k.kind) + (back ? " put back" : " put down elsewhere"));
+            GameIsActive = true;
+            std::ofstream(world, std::ios::binary) << c_busyWorld;
+            LevelEditor = true;
+            WorldEditor = true;
+            ASSERT_TRUE(OpenWorld(world));
+            editorScreen = EditorScreen();
+            editorScreen.ResetCursor();
+            modes.editorSetup();
+            runEditor("....");
+            ASSERT_EQ(*k.count, 3);
+            ASSERT_FALSE(editorHasUnsavedChanges());
+
+            // the first of its row, on the screen (within the finest grid
+            // the kinds snap to)
+            const std::pair<double, double> first{64 + 8 + vScreen[1].X, k.mapY + 8 + vScreen[1].Y};
+            const std::pair<double, double> elsewhere{first.first + 384, first.second};
+            editorScreen.active = false;
+            EditorCursor.Mode = CursorMode::Select;
+            editorScreen.last_mode = EditorCursor.Mode;
+            s_stops = {first, back ? first : elsewhere};
+            runEditor("0.C..1.C...");
+            ASSERT_EQ(*k.count, 3) << "the object was not put down again";
+            ASSERT_NE(EditorCursor.Mode, CursorMode::Select) << "nothing was picked up";
+
+            quitAndLook();
+            if (back)
+            {
+                EXPECT_FALSE(GameIsActive) << "the map as its file holds it asked before quitting";
+                continue;
+            }
+            EXPECT_TRUE(questionShown()) << "a moved object is unsaved work";
+            answer(c_quitWithout);
+        }
     }
 }
 
