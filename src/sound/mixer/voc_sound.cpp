@@ -155,7 +155,8 @@ public:
         while (at < m_size && m_data[at] != Terminator)
         {
             if (++visits > c_maxBlockVisits)
-                return fault("the repeats run through more than " + std::to_string(c_maxBlockVisits) + " blocks");
+                return fault("the repeats run through more than " + std::to_string(c_maxBlockVisits) +
+                             " blocks");
             // a block's type, then its length in three bytes
             if (m_size - at < 4)
                 break;
@@ -289,8 +290,8 @@ private:
     Step samples(const Format_t& f, const uint8_t* p, size_t n, int type)
     {
         if (!codecRead(f.codec))
-            return faultStep(codecName(f.codec) + " samples are not supported (block type " + std::to_string(type) +
-                             ")");
+            return faultStep(codecName(f.codec) + " samples are not supported (block type " +
+                             std::to_string(type) + ")");
         if (f.channels < 1 || f.channels > 2)
             return faultStep(std::to_string(f.channels) + " channels are not supported");
         if (f.rate < 1 || f.rate > c_maxRate)
@@ -384,8 +385,8 @@ private:
     VocSound_t& m_out;
     std::string& m_error;
 
-    bool m_cut = false;  // the block at hand runs past the end of the file
-    size_t m_next = 0;   // where the next block begins
+    bool m_cut = false; // the block at hand runs past the end of the file
+    size_t m_next = 0;  // where the next block begins
     bool m_haveFormat = false;
     Format_t m_last; // what a continuation continues
     bool m_haveLast = false;
