@@ -52,6 +52,8 @@ enum class Ruvo64LvlLoss : int
     UnknownLines,
     SectionVerticalWrap,
     SectionSettings,
+    //! sections after the 21st that differ from one never set
+    LaterSections,
     //! start points that do not face right
     StartDirection,
     //! blocks with special values (a brick that can break)
@@ -74,6 +76,8 @@ enum class Ruvo64LvlLoss : int
     EventManyLayers,
     EventSectionMusicFile,
     EventSectionAutoscroll,
+    //! events that change a section after the 21st
+    EventLaterSections,
     Count
 };
 

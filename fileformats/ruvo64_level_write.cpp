@@ -115,6 +115,10 @@ void writeSection(ValueWriter& w, const LevelSection& s, unsigned int V)
         w.put(Ruvo64::WriteStr(s.music_file));
 }
 
+// The sections a file stores (from version 8); the level's later sections,
+// and an event's settings for them, have no place.
+constexpr size_t kSectionsKept = 21;
+
 const char* missingSectionText(unsigned int V)
 {
     if (V == 0)
@@ -318,7 +322,7 @@ void writeEvent(ValueWriter& w, const LevelRuvo64Event& e, unsigned int V)
 
     if (V >= 13)
     {
-        const size_t given = std::min<size_t>(e.sets.size(), 21);
+        const size_t given = std::min<size_t>(e.sets.size(), kSectionsKept);
         for (size_t i = 0; i < given; ++i)
         {
             const LevelEvent_Sets& s = e.sets[i];
@@ -329,7 +333,7 @@ void writeEvent(ValueWriter& w, const LevelRuvo64Event& e, unsigned int V)
             w.put(signedValue(s.position_bottom));
             w.put(signedValue(s.position_right));
         }
-        for (size_t i = given; i < 21; ++i)
+        for (size_t i = given; i < kSectionsKept; ++i)
             w.put("-1\n-1\n-1\n0\n0\n0\n");
     }
     if (V >= 26)
@@ -396,7 +400,7 @@ bool WriteRuvo64LvlFile(Qel_FileFormats_misc::TextOutput& out, LevelData& data, 
     if (V > 59)
         w.put(Ruvo64::WriteStr(data.title));
 
-    const size_t numSections = V < 8 ? 6 : 21;
+    const size_t numSections = V < 8 ? 6 : kSectionsKept;
     for (size_t i = 0; i < numSections; ++i)
     {
         if (i < data.sections.size())
@@ -487,6 +491,32 @@ bool WriteRuvo64LvlFileF(const std::string& path, LevelData& data, unsigned int 
 namespace
 {
 
+// Whether a section's bounds or settings differ from those of one never set
+// (the place the editor shows it at is not stored).
+bool sectionWasSet(const LevelSection& s)
+{
+    const LevelSection unset;
+    return s.size_top != unset.size_top || s.size_bottom != unset.size_bottom ||
+           s.size_left != unset.size_left || s.size_right != unset.size_right ||
+           s.music_id != unset.music_id || s.bgcolor != unset.bgcolor || s.wrap_h || s.wrap_v ||
+           s.off_screen_exit || s.background != unset.background || s.lt_value != unset.lt_value ||
+           s.scroll_right_only || s.scroll_left_only || s.scroll_down_only || s.scroll_up_only ||
+           s.underwater || !s.music_file.empty() || s.me_value != unset.me_value || !s.custom_params.empty();
+}
+
+// Whether an event's settings for a section change anything there.
+bool changesSection(const LevelEvent_Sets& s)
+{
+    const LevelEvent_Sets keeps;
+    return s.music_id != keeps.music_id || !s.music_file.empty() || s.background_id != keeps.background_id ||
+           s.position_left != keeps.position_left || s.position_top != keeps.position_top ||
+           s.position_bottom != keeps.position_bottom || s.position_right != keeps.position_right ||
+           !s.expression_pos_x.empty() || !s.expression_pos_y.empty() || !s.expression_pos_w.empty() ||
+           !s.expression_pos_h.empty() || s.autoscroll || s.autoscroll_x != keeps.autoscroll_x ||
+           s.autoscroll_y != keeps.autoscroll_y || !s.autoscroll_path.empty() ||
+           !s.expression_autoscroll_x.empty() || !s.expression_autoscroll_y.empty();
+}
+
 // Counts the elements of `list` for which `has` holds.
 template <class List, class Has> size_t countOf(const List& list, Has has)
 {
@@ -524,6 +554,8 @@ std::vector<Ruvo64LvlLossCount> Ruvo64LvlLosses(const LevelData& data)
         countOf(data.sections, [](const LevelSection& s) { return s.wrap_v; }));
     add(Ruvo64LvlLoss::SectionSettings,
         countOf(data.sections, [](const LevelSection& s) { return !s.custom_params.empty(); }));
+    for (size_t i = kSectionsKept; i < data.sections.size(); ++i)
+        add(Ruvo64LvlLoss::LaterSections, sectionWasSet(data.sections[i]) ? 1 : 0);
 
     // only the first point of each player is written
     for (uint32_t player = 1; player <= 2; ++player)
@@ -576,6 +608,9 @@ std::vector<Ruvo64LvlLossCount> Ruvo64LvlLosses(const LevelData& data)
         const bool autoscroll =
             std::any_of(e.sets.begin(), e.sets.end(), [](const LevelEvent_Sets& s) { return s.autoscroll; });
         add(Ruvo64LvlLoss::EventSectionAutoscroll, autoscroll ? 1 : 0);
+        const bool laterSections = e.sets.size() > kSectionsKept &&
+                                   std::any_of(e.sets.begin() + kSectionsKept, e.sets.end(), changesSection);
+        add(Ruvo64LvlLoss::EventLaterSections, laterSections ? 1 : 0);
     }
 
     std::vector<Ruvo64LvlLossCount> out;

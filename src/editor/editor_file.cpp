@@ -107,6 +107,7 @@ std::string EditorStrings_t::*const c_lossTexts[] = {
     &EditorStrings_t::file_convert_lost_unknownLines,
     &EditorStrings_t::file_convert_lost_sectionVerticalWrap,
     &EditorStrings_t::file_convert_lost_sectionSettings,
+    &EditorStrings_t::file_convert_lost_laterSections,
     &EditorStrings_t::file_convert_lost_startDirection,
     &EditorStrings_t::file_convert_lost_blockSettings,
     &EditorStrings_t::file_convert_lost_blockCoins,
@@ -123,6 +124,7 @@ std::string EditorStrings_t::*const c_lossTexts[] = {
     &EditorStrings_t::file_convert_lost_eventManyLayers,
     &EditorStrings_t::file_convert_lost_eventMusicFile,
     &EditorStrings_t::file_convert_lost_eventAutoscroll,
+    &EditorStrings_t::file_convert_lost_eventLaterSections,
 };
 static_assert(sizeof(c_lossTexts) / sizeof(c_lossTexts[0]) ==
                   static_cast<size_t>(FileFormats::Ruvo64LvlLoss::Count),

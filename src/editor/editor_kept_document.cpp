@@ -14,6 +14,21 @@
 #include "main/world_file/world_carry.h"
 #include "main/world_file/world_load.h"
 
+namespace
+{
+// The level's part: in the extended format, which keeps all of it, with what
+// its own file decides beside it.
+void holdLevel(KeptDocument_t& kept, LevelData& data)
+{
+    data.stars = maxStars;
+    kept.held = FileFormats::WriteExtendedLvlFileRaw(data, kept.levelText);
+    kept.levelCarry = g_levelCarry;
+    kept.levelFormat = FileFormat;
+    kept.levelTargetsEngine = LevelTargetsEngine;
+    kept.levelSections = numSections;
+}
+} // namespace
+
 KeptDocument_t keepEditorDocument(const std::string& path)
 {
     KeptDocument_t kept;
@@ -32,9 +47,7 @@ KeptDocument_t keepEditorDocument(const std::string& path)
 
     LevelData data;
     BuildLevelData(data);
-    data.stars = maxStars;
-    kept.held = FileFormats::WriteExtendedLvlFileRaw(data, kept.levelText);
-    kept.levelCarry = g_levelCarry;
+    holdLevel(kept, data);
     kept.section = curSection;
     for (int i = 0; i <= maxSections; ++i)
     {
@@ -60,12 +73,7 @@ bool bringBackEditorDocument(const KeptDocument_t& kept)
     else
     {
         EditorScreen::EnsureLevel();
-        std::string text = kept.levelText;
-        Qel_FileFormats_misc::RawTextInput in(&text, kept.path);
-        ok = OpenLevelData(in, kept.path);
-        if (ok)
-            OpenLevelDataPost();
-        g_levelCarry = kept.levelCarry;
+        ok = readBackEditorLevel(kept);
         if (ok)
         {
             // the section's music, then the cameras the editor had
@@ -82,5 +90,34 @@ bool bringBackEditorDocument(const KeptDocument_t& kept)
     cam.Y = kept.cameraY;
     if (!ok)
         pLogWarning("Editor: the document open before could not be brought back: %s", kept.path.c_str());
+    return ok;
+}
+
+KeptDocument_t keepEditorLevelAsIs(const std::string& path)
+{
+    KeptDocument_t kept;
+    kept.path = path;
+    LevelData data;
+    BuildLevelDataAsIs(data);
+    holdLevel(kept, data);
+    return kept;
+}
+
+bool readBackEditorLevel(const KeptDocument_t& kept)
+{
+    if (!kept.held || kept.world)
+        return false;
+    std::string text = kept.levelText;
+    Qel_FileFormats_misc::RawTextInput in(&text, kept.path);
+    const bool ok = OpenLevelData(in, kept.path);
+    if (ok)
+        OpenLevelDataPost();
+    g_levelCarry = kept.levelCarry;
+    // the held text reads as an extended file of this engine; the level is
+    // still saved in its own format and plays by the rules that implies
+    FileFormat = kept.levelFormat;
+    LevelTargetsEngine = kept.levelTargetsEngine;
+    if (ok)
+        numSections = kept.levelSections;
     return ok;
 }

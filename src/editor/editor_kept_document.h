@@ -23,6 +23,12 @@ struct KeptDocument_t
     // what the file held beyond the arrays
     LevelData levelCarry;
     WorldData worldCarry;
+    // what the level's own file decides, which a read of the held text
+    // would change: the format it is saved in (and the rules that format
+    // implies), whether it names this engine, the sections it counts
+    int levelFormat = 0;
+    bool levelTargetsEngine = true;
+    int levelSections = 0;
     int section = 0;
     std::vector<int32_t> sectionCameraX, sectionCameraY;
     double cameraX = 0.0, cameraY = 0.0;
@@ -34,3 +40,11 @@ KeptDocument_t keepEditorDocument(const std::string& path);
 // Opens the held document again as the file it came from; false when it
 // could not be. The file names are the caller's to put back.
 bool bringBackEditorDocument(const KeptDocument_t& kept);
+
+// Holds the level of the level editor as the arrays have it now, in their
+// order (a save has just put them into it), as the file at `path`.
+KeptDocument_t keepEditorLevelAsIs(const std::string& path);
+// Reads a held level back into the arrays as the file it came from, with
+// what that file held beyond them and what it decides; the section and the
+// cameras are left as the read makes them. False when it could not be.
+bool readBackEditorLevel(const KeptDocument_t& kept);

@@ -126,6 +126,9 @@ void reorderLevel()
         fileNewNPC(n);
 }
 
+// the sections a legacy file stores
+constexpr size_t c_legacySections = 21;
+
 template <class Box> bool inSection(const SpeedlessLocation_t& s, const Box& b)
 {
     return b.X < s.Width && b.X + b.Width > s.X && b.Y < s.Height && b.Y + b.Height > s.Y;
@@ -682,6 +685,15 @@ std::vector<FileFormats::Ruvo64LvlLossCount> LevelLegacyLosses()
 {
     LevelData data;
     BuildLevelDataAsIs(data);
+    // A later section written only because one after it is in use holds no
+    // work: it is counted as a section never set.
+    for (size_t s = c_legacySections; s < data.sections.size(); ++s)
+    {
+        if (sectionInUse(static_cast<int>(s)))
+            continue;
+        data.sections[s] = LevelSection();
+        data.sections[s].id = static_cast<int32_t>(s);
+    }
     return FileFormats::Ruvo64LvlLosses(data);
 }
 

@@ -237,6 +237,7 @@ struct EditorStrings_t
     std::string file_convert_lost_unknownLines;
     std::string file_convert_lost_sectionVerticalWrap;
     std::string file_convert_lost_sectionSettings;
+    std::string file_convert_lost_laterSections;
     std::string file_convert_lost_startDirection;
     std::string file_convert_lost_blockSettings;
     std::string file_convert_lost_blockCoins;
@@ -253,6 +254,7 @@ struct EditorStrings_t
     std::string file_convert_lost_eventManyLayers;
     std::string file_convert_lost_eventMusicFile;
     std::string file_convert_lost_eventAutoscroll;
+    std::string file_convert_lost_eventLaterSections;
     std::string file_convert_lost_more;
     std::string browser_newFile;
     std::string browser_saveFile;

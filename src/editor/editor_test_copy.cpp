@@ -2,6 +2,7 @@
 
 #include "DirManager/dirman.h"
 #include "FileUtils/files.h"
+#include "Logger/logger.h"
 #include "Platform/fs_platform.h"
 #include "editor/editor_save.h"
 #include "ff_textio.h"
@@ -32,6 +33,10 @@ bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason, std::strin
     }
     copy.folder = folder;
     copy.path = path;
+    // in the order the save has just given the arrays, as the copy has them
+    copy.document = keepEditorLevelAsIs(FullFileName);
+    if (!copy.document.held)
+        pLogWarning("Editor: the level could not be held for the test; it comes back as its copy holds it");
     return true;
 }
 

@@ -1280,6 +1280,24 @@ const LossCase kLossCases[] = {
      }},
     {"section settings", [](LevelData& d) { d.sections[1].custom_params = "{\"fog\":1}"; },
      Loss::SectionSettings, 1, [](const LevelData& r) { return r.sections[1].custom_params.empty(); }},
+    {"later sections",
+     [](LevelData& d)
+     {
+         // sections 22 to 26, two of them set: the others are as never set
+         while (d.sections.size() < 26)
+         {
+             LevelSection s;
+             s.id = static_cast<int32_t>(d.sections.size());
+             s.position_x = 40000;
+             d.sections.push_back(s);
+         }
+         d.sections[22].size_left = 20000;
+         d.sections[22].size_right = 20800;
+         d.sections[22].size_top = 19400;
+         d.sections[22].size_bottom = 20000;
+         d.sections[25].music_id = 3;
+     },
+     Loss::LaterSections, 2, [](const LevelData& r) { return r.sections.size() == 21; }},
     {"start direction", [](LevelData& d) { d.start_points[0].direction = -1; }, Loss::StartDirection, 1,
      [](const LevelData& r) { return r.start_points[0].direction == 1; }},
     {"breakable brick", [](LevelData& d) { d.blocks[0].special_data = 1; }, Loss::BlockSettings, 1,
@@ -1342,6 +1360,24 @@ const LossCase kLossCases[] = {
          d.events[1].sets[3].autoscroll_x = 1.5f;
      },
      Loss::EventSectionAutoscroll, 1, [](const LevelData& r) { return !r.events[1].sets[3].autoscroll; }},
+    {"event settings for later sections",
+     [](LevelData& d)
+     {
+         // the first event changes the music of section 31, the second
+         // reaches section 26 but changes nothing after the 21st
+         for (size_t e = 0; e < 2; ++e)
+         {
+             std::vector<LevelEvent_Sets>& sets = d.events[e].sets;
+             while (sets.size() < (e == 0 ? 31u : 26u))
+             {
+                 LevelEvent_Sets s;
+                 s.id = static_cast<int32_t>(sets.size());
+                 sets.push_back(s);
+             }
+         }
+         d.events[0].sets[30].music_id = 6;
+     },
+     Loss::EventLaterSections, 1, [](const LevelData& r) { return r.events[0].sets.size() == 21; }},
 };
 
 std::vector<std::pair<Loss, size_t>> lossesOf(const LevelData& d)

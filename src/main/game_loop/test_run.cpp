@@ -601,13 +601,17 @@ std::string g_editorTestCopyPath;
 
 namespace
 {
+// the level the editor held when the test started
+KeptDocument_t s_testedDocument;
+
 // The copy goes by its remembered path, then the folder made for it.
 void removeTestCopy()
 {
-    EditorTestCopy_t copy{s_testCopyFolder, g_editorTestCopyPath};
+    EditorTestCopy_t copy{s_testCopyFolder, g_editorTestCopyPath, KeptDocument_t()};
     removeEditorTestCopy(copy);
     g_editorTestCopyPath.clear();
     s_testCopyFolder.clear();
+    s_testedDocument = KeptDocument_t();
 }
 } // namespace
 
@@ -617,13 +621,18 @@ static void returnToEditor()
     LevelEditor = true;
     GameMenu = false;
     SetupPlayers();
-    // The level comes back as saved before the test: from the copy when the
-    // editor made one, read under the edited path again.
-    // the copy holds the work as it was before the test, saved or not
+    // The level comes back as the editor held it before the test, saved or
+    // not: from memory, whole, though the copy in the level's own format may
+    // have kept less of it; else from the copy, read under the edited path.
     editorReadsBackItsDocument(true);
-    const bool ok = g_editorTestCopyPath.empty()
-                        ? OpenLevel(FullFileName)
-                        : readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
+    bool ok = s_testedDocument.held && readBackEditorLevel(s_testedDocument);
+    if (!ok && s_testedDocument.held)
+        pLogWarning(
+            "Editor: the level held for the test could not be read back; it comes back as its copy holds it");
+    if (!ok && !g_editorTestCopyPath.empty())
+        ok = readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
+    else if (!ok)
+        ok = OpenLevel(FullFileName);
     editorReadsBackItsDocument(false);
     if (!ok)
         pLogWarning("Editor: the level of the test could not be opened again: %s", FullFileName.c_str());
@@ -650,6 +659,7 @@ bool editorStartTestPlay(bool magicHand)
     {
         s_testCopyFolder = copy.folder;
         g_editorTestCopyPath = copy.path;
+        s_testedDocument = std::move(copy.document);
     }
     if (g_editorTestCopyPath.empty())
     {

@@ -709,6 +709,28 @@ TEST_F(EditorFileShown, TheLostKindsAreSaidInTheGameLanguage)
               (std::vector<std::string>{"Sortierebene und -versatz von Hintergrundobjekten: 1"}));
 }
 
+// Work in the sections after the 21st, which the legacy format does not store,
+// is named in the game's language too; the sections between that hold nothing
+// are not counted.
+TEST_F(EditorFileShown, TheLaterSectionsAreNamedInTheGameLanguage)
+{
+    const InGerman german;
+    ASSERT_TRUE(german.translated);
+
+    openText("later.lvlx",
+             "HEAD\nTL:\"Later\";\nHEAD_END\n"
+             "SECTION\nSC:0;L:0;T:0;R:800;B:600;\nSC:25;L:20000;T:19400;R:20800;B:20000;MZ:3;\n"
+             "SECTION_END\n"
+             "EVENTS_CLASSIC\nET:\"Late\";SSS:[\"ID\\:30\\;MI\\:6\\;\"];\nEVENTS_CLASSIC_END\n");
+    ASSERT_EQ(numSections, 26);
+    click(c_legacy);
+    ASSERT_EQ(editorScreen.screen, 28u);
+    EXPECT_EQ(lostLines(), (std::vector<std::string>{
+                               "Abschnitte nach dem 21.: 1",
+                               "Ereignisse mit Einstellungen für Abschnitte nach dem 21.: 1",
+                           }));
+}
+
 // Save as... in the legacy format of a level holding what the format cannot
 // keep: the list comes before the new file is written; Cancel writes nothing
 // and keeps the names, Proceed writes the file and opens it.

@@ -11,7 +11,7 @@ TEST(EditorStrings, EveryKeyHasItsOwnMember)
 {
     size_t count = 0;
     const EditorStringKey_t* keys = editorStringKeys(count);
-    ASSERT_EQ(count, 265u);
+    ASSERT_EQ(count, 267u);
     std::set<std::string> names;
     std::set<const std::string*> members;
     for (size_t i = 0; i < count; ++i)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/editor_save.h"
 #include "editor/editor_strings.h"
 #include "editor/editor_unsaved.h"
 #include "layers/events.h"
@@ -297,6 +298,136 @@ TEST_F(EditorLaterSections, AnEventsSettingMadeForALaterSectionIsUnsavedWorkAndS
 
     ASSERT_NO_FATAL_FAILURE(openToPlay());
     EXPECT_EQ(Events[eventIndex("Thirty")].Section[40].Music, -2);
+}
+
+// The level in the legacy format, which stores 21 sections: work in a later
+// section, and an event's settings for one, made through the panel and the
+// view while the format is legacy, are named by the list a save shows first,
+// counting only the later sections that hold work.
+class EditorLaterSectionsLegacy : public EditorLaterSections
+{
+protected:
+    std::vector<std::string> shown;
+
+    void SetUp() override
+    {
+        EditorLaterSections::SetUp();
+        g_editorPrintTrace = &shown;
+    }
+
+    void TearDown() override
+    {
+        g_editorPrintTrace = nullptr;
+        EditorLaterSections::TearDown();
+    }
+
+    // `text` in the legacy format beside it, the file the editor opens.
+    void writeLegacy(const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_TRUE(OpenLevel(path)) << MessageText;
+        path = dir.join("ep/sections.lvl");
+        ASSERT_TRUE(SaveLevel(path, 1, 64));
+        ClearLevel();
+    }
+
+    // File > Save, and the panel drawn after it.
+    void saveAsked()
+    {
+        shown.clear();
+        clickPanel(26, {{14, 244}});
+    }
+
+    bool listShown(const std::string& lost) const
+    {
+        const auto has = [this](const std::string& text)
+        { return std::find(shown.begin(), shown.end(), text) != shown.end(); };
+        return editorScreen.active && editorScreen.screen == 28 && has("Save in the Legacy format?") &&
+               has(lost) && has("Proceed with saving") && has("Cancel saving");
+    }
+
+    void answer(int y) { clickPanel(28, {{24, y}}); }
+
+public:
+    // Section 26's first block (sections 22 to 25 stay as they were).
+    void blockInSection26()
+    {
+        ASSERT_NO_FATAL_FAILURE(goToSection(26));
+        ASSERT_NO_FATAL_FAILURE(placeABlock());
+    }
+
+    // The horizontal wrap of section 24.
+    void wrapOfSection24()
+    {
+        ASSERT_NO_FATAL_FAILURE(goToSection(24));
+        clickPanel(13, {{334, 324}});
+        ASSERT_TRUE(LevelWrap[23]);
+    }
+
+    // The event's settings, its section arrows to section 41, then its music
+    // back to the section's own.
+    void eventMusicOfSection41()
+    {
+        const int e = eventIndex("Thirty");
+        ASSERT_GE(e, 0);
+        editorScreen.current_event = e;
+        editorScreen.event_choice = 0;
+        clickPanel(5, std::vector<std::pair<int, int>>(41, {324, 304}));
+        clickPanel(5, {{254, 364}});
+        ASSERT_EQ(Events[e].Section[40].Music, -2) << "the click set nothing";
+    }
+};
+
+constexpr int c_proceedSave = 384;
+constexpr int c_cancelSave = 424;
+
+TEST_F(EditorLaterSectionsLegacy, WorkInALaterSectionIsListedBeforeASave)
+{
+    const struct
+    {
+        const char* name;
+        void (EditorLaterSectionsLegacy::*make)();
+        const char* lost;
+    } cases[] = {
+        {"a block in section 26", &EditorLaterSectionsLegacy::blockInSection26, "Sections after the 21st: 1"},
+        {"a setting of section 24", &EditorLaterSectionsLegacy::wrapOfSection24,
+         "Sections after the 21st: 1"},
+        {"an event's music for section 41", &EditorLaterSectionsLegacy::eventMusicOfSection41,
+         "Events with settings for sections after the 21st: 1"},
+    };
+    ASSERT_NO_FATAL_FAILURE(writeLegacy(c_eventLevel));
+    const std::string legacy = path;
+    const std::string saved = bytes(legacy);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(legacy, std::ios::binary) << saved;
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_EQ(FileFormat, 1);
+        ASSERT_NO_FATAL_FAILURE((this->*c.make)());
+
+        saveAsked();
+        ASSERT_TRUE(listShown(c.lost)) << "the save dropped it without a word";
+        answer(c_cancelSave);
+        EXPECT_EQ(bytes(legacy), saved) << "Cancel wrote the file";
+        EXPECT_TRUE(editorHasUnsavedChanges());
+
+        saveAsked();
+        ASSERT_TRUE(listShown(c.lost));
+        const int blocks = numBlock;
+        answer(c_proceedSave);
+        EXPECT_EQ(editorScreen.screen, 26u);
+        EXPECT_EQ(s_boxes, 0) << "the save failed";
+        EXPECT_EQ(fileData(legacy).blocks.size(), static_cast<size_t>(blocks)) << "Proceed wrote nothing";
+        EXPECT_TRUE(editorHasUnsavedChanges()) << "the dropped part counts as saved";
+
+        // what the list named is what the file lacks
+        ASSERT_NO_FATAL_FAILURE(openToPlay());
+        EXPECT_EQ(numSections, 21);
+        const int e = eventIndex("Thirty");
+        ASSERT_GE(e, 0);
+        EXPECT_EQ(Events[e].Section[40].Music, -1);
+    }
 }
 
 } // namespace

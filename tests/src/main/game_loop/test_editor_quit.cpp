@@ -617,29 +617,41 @@ protected:
 const auto c_proceedSave = panelPoint(24, 384);
 const auto c_cancelSave = panelPoint(24, 424);
 
+// What the legacy panels do not offer reaches a level by other roads (the
+// external editor, a document read back): how it is given, whether the level
+// holds it, and the line of the list that names it.
+struct LegacyLoss
+{
+    const char* name;
+    void (*give)();
+    bool (*held)();
+    const char* lost;
+};
+const LegacyLoss c_legacyLosses[] = {
+    {"a vertical wrap", [] { LevelVWrap[0] = true; }, [] { return LevelVWrap[0]; },
+     "Sections that wrap vertically: 1"},
+    {"a start facing left", [] { PlayerStart[1].Direction = -1; },
+     [] { return PlayerStart[1].Direction == -1; }, "Player starts not facing right: 1"},
+    {"an event's music file", [] { SetS(Events[0].Section[0].MusicFile, "boss.ogg"); },
+     []
+     {
+         return Events[0].Section[0].MusicFile != STRINGINDEX_NONE &&
+                GetS(Events[0].Section[0].MusicFile) == "boss.ogg";
+     },
+     "Events that play a music file: 1"},
+    {"a level variable",
+     []
+     {
+         LevelVariable v;
+         v.name = "tries";
+         g_levelCarry.variables.push_back(v);
+     },
+     [] { return g_levelCarry.variables.size() == 1 && g_levelCarry.variables[0].name == "tries"; },
+     "Level variables: 1"},
+};
+
 TEST_F(EditorLegacySave, WhatTheFormatCannotKeepIsListedBeforeEverySave)
 {
-    // what the legacy panels do not offer reaches a level by other roads (the
-    // external editor, a document read back)
-    const struct
-    {
-        const char* name;
-        void (*give)();
-        const char* lost;
-    } givens[] = {
-        {"a vertical wrap", [] { LevelVWrap[0] = true; }, "Sections that wrap vertically: 1"},
-        {"a start facing left", [] { PlayerStart[1].Direction = -1; }, "Player starts not facing right: 1"},
-        {"an event's music file", [] { SetS(Events[0].Section[0].MusicFile, "boss.ogg"); },
-         "Events that play a music file: 1"},
-        {"a level variable",
-         []
-         {
-             LevelVariable v;
-             v.name = "tries";
-             g_levelCarry.variables.push_back(v);
-         },
-         "Level variables: 1"},
-    };
     // a level the format keeps whole is saved at once
     ASSERT_NO_FATAL_FAILURE(placeABlock());
     save();
@@ -650,7 +662,7 @@ TEST_F(EditorLegacySave, WhatTheFormatCannotKeepIsListedBeforeEverySave)
     ASSERT_TRUE(SaveLevel(legacy, 1, 64));
 
     const std::string saved = bytes(legacy);
-    for (const auto& g : givens)
+    for (const LegacyLoss& g : c_legacyLosses)
     {
         SCOPED_TRACE(g.name);
         std::ofstream(legacy, std::ios::binary) << saved;
@@ -689,6 +701,45 @@ TEST_F(EditorLegacySave, WhatTheFormatCannotKeepIsListedBeforeEverySave)
         ASSERT_TRUE(listShown(g.lost));
         answer(c_proceedSave);
         EXPECT_FALSE(GameIsActive);
+        clearLevelCarry();
+    }
+}
+
+// A test play of the level plays its legacy file, by that format's rules and
+// without what it cannot keep; the return gives back the level as the editor
+// held it, whole: the next save lists the same loss, and nothing was written.
+TEST_F(EditorLegacySave, ATestPlayGivesBackWhatTheFormatCannotKeep)
+{
+    const std::string saved = bytes(legacy);
+    for (const LegacyLoss& g : c_legacyLosses)
+    {
+        SCOPED_TRACE(g.name);
+        GameIsActive = true;
+        ASSERT_NO_FATAL_FAILURE(openInEditor(legacy));
+        g.give();
+        ASSERT_NO_FATAL_FAILURE(placeABlock());
+
+        editorScreen.active = false;
+        runEditor(".RR");
+        ASSERT_TRUE(TestLevel) << "Return starts the test play";
+        EXPECT_EQ(FileFormat, 1) << "the test does not play the legacy file";
+        EXPECT_FALSE(g.held()) << "the test plays what the legacy file cannot keep";
+        EXPECT_EQ(numBlock, 7);
+        for (int f = 0; f < 8; f++)
+            GameLoop();
+        leaveTheTest();
+        ASSERT_TRUE(LevelEditor);
+        ASSERT_FALSE(TestLevel);
+
+        EXPECT_TRUE(g.held()) << "the return from the test lost it";
+        EXPECT_EQ(numBlock, 7) << "the return lost the block of before the test";
+        EXPECT_EQ(FileFormat, 1) << "the level is no longer saved in its own format";
+        EXPECT_EQ(FullFileName, legacy);
+        EXPECT_TRUE(editorHasUnsavedChanges());
+        save();
+        ASSERT_TRUE(listShown(g.lost)) << "the save after the test does not name it";
+        answer(c_cancelSave);
+        EXPECT_EQ(bytes(legacy), saved) << "the test play wrote the level";
         clearLevelCarry();
     }
 }
