@@ -682,7 +682,8 @@ TEST_F(RecordTest, RecordsCutAnywhereAreCutShortNotDiverged)
 }
 
 // The program ends while a level is recorded: the record gets its end; one
-// that no frame reached is not left behind.
+// that no frame reached is not left behind. (Until it ends a record is
+// written under a temporary name beside its own.)
 TEST_F(RecordTest, AtTheProgramsEndAnOpenRecordIsEndedOrRemovedWhenEmpty)
 {
     for (const int frames : {0, 1, 75})
@@ -691,7 +692,17 @@ TEST_F(RecordTest, AtTheProgramsEndAnOpenRecordIsEndedOrRemovedWhenEmpty)
         startLevel();
         Record::InitRecording();
         const std::string path = Record::record_path;
-        ASSERT_TRUE(std::filesystem::exists(path));
+        ASSERT_FALSE(path.empty());
+        EXPECT_FALSE(std::filesystem::exists(path));
+        int temporaries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        {
+            const std::string name = e.path().string();
+            if (name.rfind(path + ".", 0) == 0 && name.size() > 4 &&
+                name.compare(name.size() - 4, 4, ".tmp") == 0)
+                temporaries++;
+        }
+        EXPECT_EQ(temporaries, 1);
         for (int f = 0; f < frames; f++)
         {
             Player[1].Controls = scripted(f);
