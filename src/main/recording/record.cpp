@@ -69,6 +69,8 @@ std::string s_pushedLine;
 bool s_havePushed = false;
 // the replay file ended before its end record was read whole
 bool s_cut = false;
+// the replay's header holds its level line
+bool s_namesLevel = false;
 // why the replayed level is not the one recorded (its checksum differs);
 // empty when it is
 std::string s_levelMismatch;
@@ -666,10 +668,15 @@ void Record::LoadReplay(const std::string& recordPath, const std::string& levelP
     }
     s_outcome = Outcome::none;
     read_header();
-    // a record that ends within its header has nothing to replay (not even
-    // the level and the set-up): its verdict comes at once
+    // A record that ends within its header is no run to judge: it names no
+    // level, or not the whole set-up the run started from.
     if (s_cut)
-        EndRecording();
+    {
+        const char* cut =
+            s_namesLevel ? "it ends inside its header" : "it names no level: it ends inside its header";
+        closeReplay();
+        refuseReplay("Can't replay " + recordPath + ": " + cut);
+    }
 }
 
 void Record::read_header()
@@ -709,7 +716,8 @@ void Record::read_header()
     UpdateConfig();
 
     std::string levelLine;
-    if (!readLine(levelLine))
+    s_namesLevel = readLine(levelLine);
+    if (!s_namesLevel)
         badHeader("level path");
     FullFileName = replayLevelFilePath.empty() ? levelLine : replayLevelFilePath;
     pLogDebug("Attempt to load level file %s for the replay", FullFileName.c_str());
@@ -725,7 +733,8 @@ void Record::read_header()
         if (!sum.empty())
             FullFileName = inPack;
     }
-    if (sum.empty())
+    // (a record cut before it names its level looks for none)
+    if (sum.empty() && !s_cut)
         pLogCritical("Failed to retrieve the MD5 hash for %s file (probably, it doesn't exist)",
                      FullFileName.c_str());
 
@@ -734,7 +743,7 @@ void Record::read_header()
         badHeader("SumMD5");
     pLogDebug("Replay file (loaded %s, expected %s)", sum.c_str(), expected);
     const int cmp = std::strcmp(sum.c_str(), expected);
-    if (cmp != 0)
+    if (cmp != 0 && !s_cut)
         pLogCritical("Loaded level file is not matched to expected (check sum missmatch %d)", cmp);
     // (a level that is not there says so when it fails to open)
     if (cmp != 0 && !sum.empty() && expected[0] != '\0')
