@@ -1,10 +1,13 @@
 // The save writer's own operating-system calls: an exclusive temporary file,
-// a flush to the disk and an atomic rename over the old file.
+// a flush to the disk and an atomic rename over the old file. The temporary's
+// name, its lock and the sweep of those a killed save left are shared with
+// every other writer of the program (temp_files/).
 
 #include "save_atomic_file.h"
 
+#include "temp_files/temp_files.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +20,7 @@
 #endif
 #include <windows.h>
 #else
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -38,33 +39,12 @@ struct SaveFileBatchAccess
 namespace
 {
 
-std::atomic<unsigned> s_tempCounter{0};
-
 void s_step()
 {
     if (FileFormats::g_saveStepHook)
         FileFormats::g_saveStepHook();
 }
 thread_local FileFormats::SaveFileBatch* s_batch = nullptr;
-
-#ifdef _WIN32
-int s_processId()
-{
-    return static_cast<int>(GetCurrentProcessId());
-}
-#else
-int s_processId()
-{
-    return static_cast<int>(::getpid());
-}
-#endif
-
-std::string s_tempName(const std::string& path)
-{
-    char suffix[48];
-    std::snprintf(suffix, sizeof(suffix), ".%d-%u.tmp", s_processId(), s_tempCounter.fetch_add(1));
-    return path + suffix;
-}
 
 #ifdef _WIN32
 
@@ -110,8 +90,8 @@ bool s_removeTarget(const std::string& path)
 
 int s_probe(const std::string& path)
 {
-    const HANDLE h = CreateFileW(s_wide(s_tempName(path)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE h = CreateFileW(s_wide(TempFiles::nameBeside(path)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return EACCES;
     CloseHandle(h);
@@ -125,7 +105,7 @@ FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& b
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt)
     {
-        temp = s_wide(s_tempName(path));
+        temp = s_wide(TempFiles::nameBeside(path));
         h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
             break;
@@ -190,48 +170,6 @@ bool s_writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-// A temporary name of `base` ("<base>.<pid>-<n>.tmp"): the process id, or -1.
-long s_tempOwner(const std::string& entry, const std::string& base)
-{
-    if (entry.size() <= base.size() + 1 || entry.compare(0, base.size(), base) != 0 ||
-        entry[base.size()] != '.')
-        return -1;
-    const char* p = entry.c_str() + base.size() + 1;
-    char* end = nullptr;
-    const long pid = std::strtol(p, &end, 10);
-    if (end == p || *end != '-' || pid <= 0)
-        return -1;
-    p = end + 1;
-    std::strtoul(p, &end, 10);
-    if (end == p || std::strcmp(end, ".tmp") != 0)
-        return -1;
-    return pid;
-}
-
-// Removes the temporary files of `path` whose saving process is gone: a save
-// that was killed or stopped by a file-size limit leaves one behind.
-void s_removeStaleTemps(const std::string& path)
-{
-    const std::string folder = s_folderOf(path);
-    const size_t slash = path.find_last_of('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> stale;
-    while (const dirent* e = ::readdir(dir))
-    {
-        const long pid = s_tempOwner(e->d_name, base);
-        if (pid <= 0 || pid == ::getpid())
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            stale.push_back(folder + "/" + e->d_name);
-    }
-    ::closedir(dir);
-    for (const std::string& f : stale)
-        ::unlink(f.c_str());
-}
-
 void s_syncFolder(const std::string& path)
 {
     // The rename itself reaches the disk with the folder; a failure here
@@ -267,7 +205,7 @@ bool s_removeTarget(const std::string& path)
 
 int s_probe(const std::string& path)
 {
-    const std::string temp = s_tempName(path);
+    const std::string temp = TempFiles::nameBeside(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno != 0 ? errno : EIO;
@@ -279,18 +217,12 @@ int s_probe(const std::string& path)
 FileFormats::SaveFileWrite s_write(const std::string& path, const std::string& bytes)
 {
     using FileFormats::SaveFileWrite;
-    s_removeStaleTemps(path);
+    // a save that was killed or stopped by a file-size limit leaves one behind
+    TempFiles::removeStale(path);
     std::string temp;
-    int fd = -1;
     s_step();
-    // O_EXCL: never write through a file or link that is already there.
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temp = s_tempName(path);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    // never written through a file or link that is already there
+    const int fd = TempFiles::create(path, temp);
     if (fd < 0)
         return SaveFileWrite::cannot_open;
 

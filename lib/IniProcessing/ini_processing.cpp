@@ -234,21 +234,12 @@ template <typename Map> std::vector<const typename Map::value_type*> sortedEntri
 }
 
 // A temporary file beside the target, so that the final rename stays inside
-// one file system. Its name carries this process's id, so the next writer of
-// the file can collect what a killed write left behind.
+// one file system; it is held while it is written, and what a killed write
+// left behind is collected by the next writer of the file.
 FILE* openTemporaryBeside(const std::string& target, std::string& tempPath)
 {
     PlatformFs::removeStaleTemporaries(target);
-    for (int attempt = 0; attempt < 16; ++attempt)
-    {
-        tempPath = PlatformFs::temporaryNameBeside(target);
-        // "x": never reuse or clobber an existing file of that name.
-        FILE* f = std::fopen(tempPath.c_str(), "wbx");
-        if (f)
-            return f;
-    }
-    tempPath.clear();
-    return nullptr;
+    return PlatformFs::openTemporaryBeside(target, tempPath);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 /*
  * The file-system half of the OS layer: folder listing, folder and file
- * creation and removal, copying, full paths, standard I/O opening and
- * read-only file mapping. Paths are UTF-8 with '/' as separator. This file
+ * creation and removal, copying, full paths, temporaries held by their
+ * writers and the sweep of those left by writers that are gone, standard I/O
+ * opening and read-only file mapping. Paths are UTF-8 with '/' as separator. This file
  * and fs_posix.cpp are all a port has to replace.
  */
 #pragma once
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,13 +64,45 @@ std::string fullPath(const std::string& path);
 std::string realPath(const std::string& path);
 
 //! A fresh name for a temporary file beside `target`, "<target>.<pid>-<n>.tmp":
-//! the process id lets a later writer of the same file tell a temporary left
-//! by a killed process from one still being written.
+//! the process id and the counter keep the names of two writers apart.
 std::string temporaryNameBeside(const std::string& target);
 
-//! Removes the temporaries of `target` named as temporaryNameBeside makes them
-//! whose process is gone (never this process's own, never other names).
+//! Makes a new file beside `target` under a fresh temporary name (never one
+//! that is there already, nor through a link) and locks it for as long as it
+//! stays open, so that no sweep of stale temporaries removes it meanwhile,
+//! whichever process, process-id namespace or machine sharing the folder
+//! sweeps. The lock ends when the file is closed, also when the process is
+//! killed; renaming the open file keeps it. A standard I/O stream for writing
+//! ("wb"), or null (with errno) when no file could be made.
+FILE* openTemporaryBeside(const std::string& target, std::string& tempPath);
+//! Locks an existing file as a temporary's writer does, for a writer that
+//! renames a file to a temporary name (to remove it, or to put it back):
+//! no sweep takes it while the handle is open. -1 when it cannot be opened.
+int holdFile(const std::string& path);
+//! Closes what holdFile opened.
+void closeHandle(int handle);
+
+//! What is done with one stale temporary, while the sweep holds it: its path,
+//! the path of the file it stands for (beside it) and its size in bytes.
+using StaleTemporaryAction =
+    std::function<void(const std::string& temporary, const std::string& target, int64_t size)>;
+
+//! The temporaries in `folder` of the targets whose names `ownName` accepts
+//! that were left by a writer that is gone: each is locked first (a writer
+//! that still runs holds its lock, so it is kept), and one that changed in the
+//! last minute (a writer between making its file and locking it) is kept too.
+//! `collect` gets each stale one; links, folders, other names and the
+//! temporaries this process may be writing are never touched.
+void collectStaleTemporaries(const std::string& folder,
+                             const std::function<bool(const std::string&)>& ownName,
+                             const StaleTemporaryAction& collect);
+
+//! Removes the stale temporaries of `target` (collectStaleTemporaries).
 void removeStaleTemporaries(const std::string& target);
+
+//! Removes the stale temporaries in `folder` of the targets `ownName` accepts.
+void removeStaleTemporariesIn(const std::string& folder,
+                              const std::function<bool(const std::string&)>& ownName);
 
 //! The same for every target in `folder` whose name starts with `prefix` and
 //! ends with `suffix`: for writers whose targets get a new name each time.

@@ -4,13 +4,13 @@
  */
 #include "Platform/fs_platform.h"
 
-#include <atomic>
+#include "temp_files/temp_files.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/mman.h>
@@ -207,96 +207,66 @@ std::string makePrivateTempFolder(const std::string& prefix)
 
 std::string temporaryNameBeside(const std::string& target)
 {
-    static std::atomic<unsigned> s_counter{0};
-    char suffix[48];
-    std::snprintf(suffix, sizeof(suffix), ".%d-%u.tmp", static_cast<int>(::getpid()), s_counter.fetch_add(1));
-    return target + suffix;
+    return TempFiles::nameBeside(target);
 }
 
-namespace
+FILE* openTemporaryBeside(const std::string& target, std::string& tempPath)
 {
-// The process id in a temporary name of `base` ("<base>.<pid>-<n>.tmp"), or -1.
-long s_temporaryOwner(const char* entry, const std::string& base)
-{
-    const size_t len = std::strlen(entry);
-    if (len <= base.size() + 1 || base.compare(0, base.size(), entry, base.size()) != 0 ||
-        entry[base.size()] != '.')
-        return -1;
-    const char* p = entry + base.size() + 1;
-    char* end = nullptr;
-    const long pid = std::strtol(p, &end, 10);
-    if (end == p || *end != '-' || pid <= 0)
-        return -1;
-    p = end + 1;
-    std::strtoul(p, &end, 10);
-    if (end == p || std::strcmp(end, ".tmp") != 0)
-        return -1;
-    return pid;
+    const int fd = TempFiles::create(target, tempPath);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f)
+    {
+        const int why = errno;
+        ::unlink(tempPath.c_str());
+        ::close(fd);
+        tempPath.clear();
+        errno = why;
+    }
+    return f;
 }
-} // namespace
+
+void closeHandle(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
+int holdFile(const std::string& path)
+{
+    return TempFiles::hold(path);
+}
+
+void collectStaleTemporaries(const std::string& folder,
+                             const std::function<bool(const std::string&)>& ownName,
+                             const StaleTemporaryAction& collect)
+{
+    TempFiles::collectStale(folder, ownName, collect);
+}
 
 void removeStaleTemporaries(const std::string& target)
 {
-    const std::string folder = s_folderOf(target);
-    const size_t slash = target.find_last_of('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base.empty())
-        return;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> stale;
-    while (const dirent* e = ::readdir(dir))
-    {
-        const long pid = s_temporaryOwner(e->d_name, base);
-        if (pid <= 0 || pid == ::getpid())
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            stale.push_back(folder + "/" + e->d_name);
-    }
-    ::closedir(dir);
-    for (const std::string& f : stale)
-        ::unlink(f.c_str());
+    TempFiles::removeStale(target);
 }
 
-namespace
+void removeStaleTemporariesIn(const std::string& folder,
+                              const std::function<bool(const std::string&)>& ownName)
 {
-// The process id of a temporary name "<target>.<pid>-<n>.tmp" of any target,
-// with the target's name, or -1.
-long s_anyTemporaryOwner(const std::string& entry, std::string& target)
-{
-    const std::string tail = ".tmp";
-    if (entry.size() <= tail.size() || entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0)
-        return -1;
-    const size_t dot = entry.rfind('.', entry.size() - tail.size() - 1);
-    if (dot == std::string::npos || dot == 0)
-        return -1;
-    target = entry.substr(0, dot);
-    return s_temporaryOwner(entry.c_str(), target);
+    TempFiles::collectStale(folder, ownName,
+                            [](const std::string& temporary, const std::string&, int64_t)
+                            { ::unlink(temporary.c_str()); });
 }
-} // namespace
 
 void removeStaleTemporariesOf(const std::string& folder, const std::string& prefix, const std::string& suffix)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> stale;
-    while (const dirent* e = ::readdir(dir))
-    {
-        std::string target;
-        const long pid = s_anyTemporaryOwner(e->d_name, target);
-        if (pid <= 0 || pid == ::getpid())
-            continue;
-        if (target.compare(0, prefix.size(), prefix) != 0 || target.size() < prefix.size() + suffix.size() ||
-            target.compare(target.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            stale.push_back(folder + "/" + e->d_name);
-    }
-    ::closedir(dir);
-    for (const std::string& f : stale)
-        ::unlink(f.c_str());
+    removeStaleTemporariesIn(folder,
+                             [&prefix, &suffix](const std::string& name)
+                             {
+                                 return name.size() >= prefix.size() + suffix.size() &&
+                                        name.compare(0, prefix.size(), prefix) == 0 &&
+                                        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+                             });
 }
 
 bool copyFile(const std::string& to, const std::string& from, bool replace)

@@ -89,30 +89,20 @@ std::vector<uint8_t> encodePng(const ShotJob_t& job)
     return out;
 }
 
-// Writes the bytes to a new file beside `target`, named as the save writers
-// name theirs (with this process's id); its name, or empty on failure.
+// Writes the bytes to a new file beside `target`, named and held as the save
+// writers make theirs; its name, or empty (with errno) on failure.
 std::string writeTemporary(const std::string& target, const std::vector<uint8_t>& bytes)
 {
-    for (int n = 0; n < 100; n++)
-    {
-        const std::string tmp = PlatformFs::temporaryNameBeside(target);
-        // "x": never opens a file that is already there
-        FILE* f = PlatformFs::openStdFile(tmp.c_str(), "wbx");
-        if (!f)
-        {
-            // the reason the player is shown is the open's, not the look-up's
-            const int why = errno;
-            if (PlatformFs::pathExists(tmp))
-                continue;
-            errno = why;
-            return std::string();
-        }
-        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (std::fclose(f) == 0 && ok)
-            return tmp;
-        PlatformFs::removeFile(tmp);
+    std::string tmp;
+    FILE* f = PlatformFs::openTemporaryBeside(target, tmp);
+    if (!f)
         return std::string();
-    }
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) == 0 && ok)
+        return tmp;
+    const int why = errno;
+    PlatformFs::removeFile(tmp);
+    errno = why;
     return std::string();
 }
 

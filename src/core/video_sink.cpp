@@ -149,14 +149,15 @@ bool Qel_VideoRecording_GIF::initialize(const char* path)
 
     // Written beside its name and given it once whole: a recording cut short
     // (the program killed) leaves a temporary the next recording removes,
-    // never a broken GIF. "x": no file that is there already is opened.
-    const std::string temp = PlatformFs::temporaryNameBeside(path);
-    m_file = PlatformFs::openStdFile(temp.c_str(), "wbx");
+    // never a broken GIF. The temporary is held while the recording runs, so
+    // no other start of the program takes it for one a killed run left.
+    std::string temp;
+    m_file = PlatformFs::openTemporaryBeside(path, temp);
     if (!m_file)
     {
         const int err = errno;
         m_failure = std::string(std::strerror(err)) + " (" + path + ")";
-        pLogWarning("GIF recording: can't open %s: %s", temp.c_str(), std::strerror(err));
+        pLogWarning("GIF recording: can't make a file beside %s: %s", path, std::strerror(err));
         return false;
     }
     m_path = path;

@@ -52,6 +52,8 @@ const GameStringKey_t g_gameStringKeys[c_numGameStrings] = {
     {"game.message.controlsNotSaved", &GameStrings_t::messageControlsNotSaved},
     {"game.message.screenshotNotSaved", &GameStrings_t::messageScreenshotNotSaved},
     {"game.message.gifNotSaved", &GameStrings_t::messageGifNotSaved},
+    {"game.message.recordNotSaved", &GameStrings_t::messageRecordNotSaved},
+    {"game.message.recordCutShort", &GameStrings_t::messageRecordCutShort},
     {"game.message.levelNotSaved", &GameStrings_t::messageLevelNotSaved},
     {"game.message.worldNotSaved", &GameStrings_t::messageWorldNotSaved},
     {"game.message.bookmarksNotSaved", &GameStrings_t::messageBookmarksNotSaved},

@@ -87,6 +87,10 @@ struct GameStrings_t
     // shown for a few seconds when a screenshot or a GIF recording could not be written
     std::string messageScreenshotNotSaved = "Screenshot not saved: {0}";
     std::string messageGifNotSaved = "GIF recording not saved: {0}";
+    // the same for a gameplay record: none was written, or it stops where the
+    // writing failed (what it holds up to there is kept)
+    std::string messageRecordNotSaved = "Gameplay record not saved: {0}";
+    std::string messageRecordCutShort = "Gameplay record cut short: {0}";
     // the editor's save of a level, world or bookmarks file that failed: {0}
     // the file, {1} why (the system's own reason or one of the texts below);
     // a key for each kind, as languages inflect the sentence by it
@@ -139,7 +143,7 @@ struct GameStringKey_t
     const char* key;
     std::string GameStrings_t::*text;
 };
-constexpr size_t c_numGameStrings = 75;
+constexpr size_t c_numGameStrings = 77;
 extern const GameStringKey_t g_gameStringKeys[c_numGameStrings];
 
 // Sets every text back to its English default.

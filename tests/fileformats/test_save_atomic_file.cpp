@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "save_atomic_file.h"
+#include "support/stale_files.h"
 #include "support/temp_dir.h"
 
 using FileFormats::SaveFileBatch;
@@ -17,39 +18,38 @@ using FileFormats::SaveFileWrite;
 using FileFormats::writeSaveFileAtomic;
 using TestSupport::TempDir;
 
-namespace
-{
-
-// An id no process can have: process ids stay below the system's pid_max.
-long deadProcessId()
-{
-    long max = 4194304;
-    std::ifstream in("/proc/sys/kernel/pid_max");
-    in >> max;
-    return max;
-}
-
-} // namespace
-
+// The next save of a file removes the temporaries killed saves of that file
+// left: those nobody holds and nothing changed for a while, whatever process
+// id their names carry (an id tells nothing of a writer in another
+// process-id namespace or on another machine).
 TEST(SaveAtomicFile, TemporariesOfKilledSavesAreRemovedByTheNextSave)
 {
     TempDir tmp;
     const std::string path = tmp.write("save/slot1.savx", "old");
-    const std::string dead = std::to_string(deadProcessId());
+    const std::string dead = TestSupport::deadProcessId();
     const std::string alive = std::to_string(::getppid());
-    tmp.write("save/slot1.savx." + dead + "-0.tmp", "half");
-    tmp.write("save/slot1.savx." + dead + "-17.tmp", "half");
-    // a save still running elsewhere, other files' temporaries and look-alikes stay
-    tmp.write("save/slot1.savx." + alive + "-3.tmp", "running");
-    tmp.write("save/slot2.savx." + dead + "-0.tmp", "other file");
-    tmp.write("save/slot1.savx." + dead + "-x.tmp", "not ours");
+    for (const std::string& name : {"slot1.savx." + dead + "-0.tmp", "slot1.savx." + dead + "-17.tmp",
+                                    "slot1.savx." + alive + "-3.tmp"})
+        TestSupport::ageFile(tmp.write("save/" + name, "half"));
+    // a save still writing (its writer holds it), one just begun, other
+    // files' temporaries and look-alikes stay
+    const std::string running = tmp.write("save/slot1.savx." + dead + "-4.tmp", "running");
+    TestSupport::ageFile(running);
+    const TestSupport::HeldFile writer(running);
+    tmp.write("save/slot1.savx." + dead + "-5.tmp", "just begun");
+    TestSupport::ageFile(tmp.write("save/slot2.savx." + dead + "-0.tmp", "other file"));
+    TestSupport::ageFile(tmp.write("save/slot1.savx." + dead + "-x.tmp", "not ours"));
     tmp.write("save/slot1.savx.backup", "user's");
 
     ASSERT_EQ(writeSaveFileAtomic(path, "new"), SaveFileWrite::ok);
     EXPECT_EQ(TempDir::read(path), "new");
     std::vector<std::string> kept = {
-        "slot1.savx",        "slot1.savx." + alive + "-3.tmp", "slot1.savx." + dead + "-x.tmp",
-        "slot1.savx.backup", "slot2.savx." + dead + "-0.tmp",
+        "slot1.savx",
+        "slot1.savx." + dead + "-4.tmp",
+        "slot1.savx." + dead + "-5.tmp",
+        "slot1.savx." + dead + "-x.tmp",
+        "slot1.savx.backup",
+        "slot2.savx." + dead + "-0.tmp",
     };
     std::vector<std::string> left = tmp.list("save");
     std::sort(kept.begin(), kept.end());

@@ -196,6 +196,30 @@ private:
     std::vector<std::string> m_removals;
 };
 
+// Files locked as a temporary's writer holds it, until the end of the scope.
+class HeldFiles
+{
+public:
+    HeldFiles() = default;
+    HeldFiles(const HeldFiles&) = delete;
+    HeldFiles& operator=(const HeldFiles&) = delete;
+    ~HeldFiles()
+    {
+        for (const int h : m_handles)
+            PlatformFs::closeHandle(h);
+    }
+
+    void add(const std::string& path)
+    {
+        const int h = PlatformFs::holdFile(path);
+        if (h >= 0)
+            m_handles.push_back(h);
+    }
+
+private:
+    std::vector<int> m_handles;
+};
+
 // Stages slot `from`'s file of `pattern` over slot `to`'s: a copy when the
 // source exists, else the target's file goes.
 bool stageSlotFile(StagedFiles& staged, const SelectWorld_t& ep, const char* pattern, int from, int to)
@@ -365,9 +389,48 @@ SaveSlotInfo_t readSlotSummary(const SelectWorld_t& episode, int slot)
     return info;
 }
 
+namespace
+{
+// `name` is `pattern` ("save{0}.savx") with a slot number, alone or after a
+// world file's name and a dash, as makeGameSavePath names the files.
+bool isSlotFileName(const std::string& name, const std::string& pattern)
+{
+    const size_t slot = pattern.find("{0}");
+    const std::string head = pattern.substr(0, slot);
+    const std::string tail = pattern.substr(slot + 3);
+    if (name.size() < head.size() + tail.size() + 1 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    size_t digits = name.size() - tail.size();
+    const size_t digitsEnd = digits;
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        digits--;
+    if (digits == digitsEnd || digits < head.size() ||
+        name.compare(digits - head.size(), head.size(), head) != 0)
+        return false;
+    const size_t world = digits - head.size();
+    return world == 0 || (world >= 2 && name[world - 1] == '-');
+}
+
+// The files the save writers write in an episode's save folder; nothing else
+// there (a player's notes, what another program keeps) is theirs to collect.
+bool isSaveFolderFile(const std::string& name)
+{
+    if (name == c_saveFolderOwnerFile)
+        return true;
+    for (const char* pattern : {c_slotSaveFile, c_slotMarkerFile, c_slotTimersFile, c_slotFailsFile,
+                                c_slotDeathsFile, c_slotDemosFile})
+    {
+        if (isSlotFileName(name, pattern))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void collectStaleSaveFolderTemporaries(const std::string& folder)
 {
-    PlatformFs::removeStaleTemporariesOf(folder, std::string(), std::string());
+    PlatformFs::removeStaleTemporariesIn(folder, isSaveFolderFile);
 }
 
 void collectStaleSaveTemporaries(const SelectWorld_t& episode)
@@ -459,11 +522,14 @@ bool DeleteSave(int world, int slot)
         files.push_back(slotFilePath(*ep, slot, pattern));
 
     std::vector<std::pair<std::string, std::string>> moved;
+    // held while they stand under a temporary name (they may have to go back)
+    HeldFiles held;
     for (const std::string& f : files)
     {
         if (!Files::fileExists(f))
             continue;
         const std::string aside = PlatformFs::temporaryNameBeside(f);
+        held.add(f);
         errno = 0;
         if (!PlatformFs::renamePath(aside, f, false))
         {

@@ -76,9 +76,9 @@ void FindSaves();
 
 // A save killed while it wrote leaves its temporary file beside the slot's
 // files ("<file>.<process>-<n>.tmp"), and a slot that is never saved again
-// would keep it for good: every temporary in the episode's save folder whose
-// writing process is gone is removed. Run when the slots are read and before
-// each save.
+// would keep it for good: the temporaries of the save writers' files in the
+// episode's save folder that no writer holds any more are removed (other
+// names stay). Run when the slots are read and before each save.
 void collectStaleSaveTemporaries(const SelectWorld_t& episode);
 // The same for one save folder.
 void collectStaleSaveFolderTemporaries(const std::string& folder);

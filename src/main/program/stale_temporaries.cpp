@@ -7,6 +7,7 @@
 #include "Platform/fs_platform.h"
 #include "core/screenshot.h"
 #include "main/game_flow/save_slot_files.h"
+#include "main/recording/record_file.h"
 
 namespace
 {
@@ -44,6 +45,14 @@ void collectStaleTemporaries()
     // Before a pack is chosen these are the roots that hold each pack's folder.
     collectTimedNames(AppPathManager::screenshotsDir(), "png");
     collectTimedNames(AppPathManager::gifRecordsDir(), "gif");
+
+    const std::string records = AppPathManager::gameplayRecordsRootDir();
+    if (!records.empty())
+    {
+        RecordFile::collectStale(records);
+        for (const std::string& pack : subfolders(records))
+            RecordFile::collectStale(pack);
+    }
 
     // an episode's save folder: <root>/<episode>/ or <root>/<pack>/<episode>/
     for (const std::string& folder : subfolders(AppPathManager::gameSaveRootDir()))

@@ -1,4 +1,5 @@
 #include "main/recording/record.h"
+#include "main/recording/record_file.h"
 #include "main/recording/record_settings.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 
 #include "AppPath/app_path.h"
 #include "CrashHandler/build_info.h"
-#include "DirManager/dirman.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "Platform/fs_platform.h"
@@ -69,6 +69,8 @@ std::string s_pushedLine;
 bool s_havePushed = false;
 // the replay file ended before its end record was read whole
 bool s_cut = false;
+// the replay's header holds its level line
+bool s_namesLevel = false;
 // why the replayed level is not the one recorded (its checksum differs);
 // empty when it is
 std::string s_levelMismatch;
@@ -558,7 +560,8 @@ void prematureEnd()
     Record::EndRecording();
 }
 
-std::string recordFileName()
+// The record's name without ".rec": the level, the build and the time.
+std::string recordFileStem()
 {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -567,14 +570,7 @@ std::string recordFileName()
     char stamp[64];
     std::snprintf(stamp, sizeof(stamp), "_%04d-%02d-%02d_%02d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    const std::string base =
-        AppPathManager::gameplayRecordsRootDir() + FileName + "_" + BuildInfo::gitRevision() + stamp;
-    // Two levels started within one second (or a replay of a record made in
-    // that second) would otherwise write over the earlier record.
-    std::string name = base + ".rec";
-    for (int n = 2; Files::fileExists(name) && n < 1000; n++)
-        name = base + "-" + std::to_string(n) + ".rec";
-    return name;
+    return AppPathManager::gameplayRecordsRootDir() + FileName + "_" + BuildInfo::gitRevision() + stamp;
 }
 
 // the verdict of the last replay that ended, or why none could start
@@ -672,10 +668,15 @@ void Record::LoadReplay(const std::string& recordPath, const std::string& levelP
     }
     s_outcome = Outcome::none;
     read_header();
-    // a record that ends within its header has nothing to replay (not even
-    // the level and the set-up): its verdict comes at once
+    // A record that ends within its header is no run to judge: it names no
+    // level, or not the whole set-up the run started from.
     if (s_cut)
-        EndRecording();
+    {
+        const char* cut =
+            s_namesLevel ? "it ends inside its header" : "it names no level: it ends inside its header";
+        closeReplay();
+        refuseReplay("Can't replay " + recordPath + ": " + cut);
+    }
 }
 
 void Record::read_header()
@@ -715,7 +716,8 @@ void Record::read_header()
     UpdateConfig();
 
     std::string levelLine;
-    if (!readLine(levelLine))
+    s_namesLevel = readLine(levelLine);
+    if (!s_namesLevel)
         badHeader("level path");
     FullFileName = replayLevelFilePath.empty() ? levelLine : replayLevelFilePath;
     pLogDebug("Attempt to load level file %s for the replay", FullFileName.c_str());
@@ -731,7 +733,8 @@ void Record::read_header()
         if (!sum.empty())
             FullFileName = inPack;
     }
-    if (sum.empty())
+    // (a record cut before it names its level looks for none)
+    if (sum.empty() && !s_cut)
         pLogCritical("Failed to retrieve the MD5 hash for %s file (probably, it doesn't exist)",
                      FullFileName.c_str());
 
@@ -740,7 +743,7 @@ void Record::read_header()
         badHeader("SumMD5");
     pLogDebug("Replay file (loaded %s, expected %s)", sum.c_str(), expected);
     const int cmp = std::strcmp(sum.c_str(), expected);
-    if (cmp != 0)
+    if (cmp != 0 && !s_cut)
         pLogCritical("Loaded level file is not matched to expected (check sum missmatch %d)", cmp);
     // (a level that is not there says so when it fails to open)
     if (cmp != 0 && !sum.empty() && expected[0] != '\0')
@@ -874,15 +877,7 @@ void Record::InitRecording()
     clearDrawnCounters();
 
     if (!record_file)
-    {
-        const std::string dir = AppPathManager::gameplayRecordsRootDir();
-        if (!dir.empty() && !DirMan::exists(dir))
-            DirMan::mkAbsPath(dir);
-        record_path = recordFileName();
-        record_file = Files::utf8_fopen(record_path.c_str(), "wb");
-        if (!record_file)
-            record_path.clear();
-    }
+        record_file = RecordFile::create(recordFileStem(), record_path);
 
     seedRandom(iRand(32767));
 
@@ -894,7 +889,10 @@ void Record::InitRecording()
 
     // (the replay's own record starts whole even when the replay ends here)
     if (record_file)
+    {
         writeHeader(record_file);
+        RecordFile::written(record_file, record_path);
+    }
 
     if (replay_file && !readNextFrame())
         prematureEnd();
@@ -974,14 +972,17 @@ void Record::Sync()
     }
     std::fflush(f);
 
-    if (frame_no % c_statusEvery == 0)
+    // (a record that stops being written is ended at once, and nothing more
+    // goes to it)
+    if (frame_no % c_statusEvery == 0 && RecordFile::written(record_file, record_path))
     {
         if (frame_no == 0)
             clearDrawnCounters();
         writeStatus(f);
     }
-    if (frame_no % c_npcDumpEvery == 0)
+    if (frame_no % c_npcDumpEvery == 0 && RecordFile::written(record_file, record_path))
         writeNPCs(f);
+    RecordFile::written(record_file, record_path);
 
     frame_no++;
 }
@@ -1072,11 +1073,7 @@ void Record::EndRecording()
         GameIsActive = false;
     }
 
-    if (record_file)
-    {
-        std::fclose(record_file);
-        record_file = nullptr;
-    }
+    RecordFile::finish(record_file, record_path);
 }
 
 void Record::abandonReplay(const std::string& what)
@@ -1089,8 +1086,7 @@ void Record::abandonReplay(const std::string& what)
 
 void Record::reset()
 {
-    if (record_file)
-        std::fclose(record_file);
+    RecordFile::discard(record_file, record_path);
     if (replay_file)
         std::fclose(replay_file);
     record_file = nullptr;
@@ -1115,13 +1111,7 @@ void Record::closeAtProgramEnd()
 {
     // a record that no frame reached holds nothing to replay
     if (record_file && frame_no == 0)
-    {
-        std::fclose(record_file);
-        record_file = nullptr;
-        if (!record_path.empty())
-            Files::deleteFile(record_path);
-        record_path.clear();
-    }
+        RecordFile::discard(record_file, record_path);
     if (record_file || replay_file)
         EndRecording();
 }

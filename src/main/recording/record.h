@@ -30,7 +30,8 @@ public:
     static bool diverged_minor;
     static bool diverged_major;
     static Controls_t last_controls[maxPlayers + 1];
-    // where the record being written is (empty when none was created)
+    // the name the record being written gets when it ends (empty when none
+    // was created); until then it is written beside it under a temporary name
     static std::string record_path;
 
     // Opens a replay given on the command line and applies its header. A

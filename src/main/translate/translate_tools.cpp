@@ -33,8 +33,8 @@ std::string dumpTemplate(const TranslationKeyMap& map)
 // step: a failed write leaves the old file as it was.
 bool writeReplacing(const std::string& path, const std::string& text)
 {
-    const std::string temp = PlatformFs::temporaryNameBeside(path);
-    FILE* f = PlatformFs::openStdFile(temp.c_str(), "wb");
+    std::string temp;
+    FILE* f = PlatformFs::openTemporaryBeside(path, temp);
     if (!f)
         return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();

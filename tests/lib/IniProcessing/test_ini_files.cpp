@@ -2,6 +2,7 @@
 // opens, and writes that never leave a broken file behind.
 
 #include "ini_test_support.h"
+#include "support/stale_files.h"
 
 #include <unistd.h>
 
@@ -266,33 +267,35 @@ TEST_F(IniFiles, WriteReplacesWholeFileAndLeavesNoTemporaries)
     EXPECT_EQ(entriesInFolder(), 1u);
 }
 
-// An id no process can have: process ids stay below the system's pid_max.
-long deadProcessId()
-{
-    long max = 4194304;
-    std::ifstream in("/proc/sys/kernel/pid_max");
-    in >> max;
-    return max;
-}
-
+// Those nobody holds and nothing changed for a while, whatever process id
+// their names carry.
 TEST_F(IniFiles, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
 {
     const std::string file = path("veltrane.ini");
-    const std::string dead = std::to_string(deadProcessId());
+    const std::string dead = TestSupport::deadProcessId();
     const std::string alive = std::to_string(::getppid());
     writeBytes(file, "[old]\nk = 1\n");
-    writeBytes(file + "." + dead + "-0.tmp", "half");
-    writeBytes(file + "." + dead + "-12.tmp", "half");
-    // a write still running elsewhere, other files' temporaries and look-alikes stay
+    for (const std::string& name :
+         {file + "." + dead + "-0.tmp", file + "." + dead + "-12.tmp", file + "." + alive + "-2.tmp"})
+    {
+        writeBytes(name, "half");
+        TestSupport::ageFile(name);
+    }
+    // a write still running (held), one just begun, other files' temporaries
+    // and look-alikes stay
     std::vector<std::string> kept = {
-        "other.ini." + dead + "-0.tmp",    "veltrane.ini",        "veltrane.ini." + alive + "-3.tmp",
-        "veltrane.ini." + dead + "-x.tmp", "veltrane.ini.backup",
+        "other.ini." + dead + "-0.tmp",    "veltrane.ini",        "veltrane.ini." + dead + "-3.tmp",
+        "veltrane.ini." + dead + "-x.tmp", "veltrane.ini.backup", "veltrane.ini." + dead + "-4.tmp",
     };
     for (const std::string& name : kept)
     {
-        if (name != "veltrane.ini")
-            writeBytes(dir / name, "keep");
+        if (name == "veltrane.ini")
+            continue;
+        writeBytes(dir / name, "keep");
+        if (name != "veltrane.ini." + dead + "-4.tmp")
+            TestSupport::ageFile((dir / name).string());
     }
+    const TestSupport::HeldFile writer((dir / ("veltrane.ini." + dead + "-3.tmp")).string());
 
     IniProcessing ini(file);
     ini.beginGroup("new");

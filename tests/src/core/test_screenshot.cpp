@@ -7,6 +7,7 @@
 #include "Graphics/graphics_funcs.h"
 #include "support/null_platform.h"
 #include "core/screenshot.h"
+#include "support/stale_files.h"
 #include "support/temp_dir.h"
 #include "support/test_folders.h"
 
@@ -205,10 +206,16 @@ TEST_F(ScreenshotTest, TemporariesOfShotsKilledWhileWritingAreCollected)
     const std::vector<std::string> kept = {"Scr_2026-12-19_11-00-02.png." + self + "-7.tmp",
                                            "notes.png." + dead + "-0.tmp", "Scr_2026-12-19_11-00-03.png",
                                            "Scr_2026-12-19_11-00-04.png.tmp"};
+    // (nothing changed them for a while: their writers have stopped; the
+    // one of this process is being written)
     for (const std::string& name : stale)
-        tmp.write("user/screenshots/" + name, "partial");
+        TestSupport::ageFile(tmp.write("user/screenshots/" + name, "partial"));
     for (const std::string& name : kept)
-        tmp.write("user/screenshots/" + name, "keep");
+    {
+        const std::string path = tmp.write("user/screenshots/" + name, "keep");
+        if (name.find("." + self + "-") == std::string::npos)
+            TestSupport::ageFile(path);
+    }
 
     setTime(12, 30, 5);
     AbstractRender_t::makeShot();

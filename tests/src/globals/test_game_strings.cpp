@@ -73,6 +73,8 @@ const Row c_rows[] = {
      "The control profiles could not be saved:\n{0}\n\nThey hold for this run; the next change tries again."},
     {"game.message.screenshotNotSaved", "Screenshot not saved: {0}"},
     {"game.message.gifNotSaved", "GIF recording not saved: {0}"},
+    {"game.message.recordNotSaved", "Gameplay record not saved: {0}"},
+    {"game.message.recordCutShort", "Gameplay record cut short: {0}"},
     {"game.message.levelNotSaved", "Could not save the level file “{0}”: {1}."},
     {"game.message.worldNotSaved", "Could not save the world file “{0}”: {1}."},
     {"game.message.bookmarksNotSaved", "Could not save the bookmarks file “{0}”: {1}."},

@@ -24,6 +24,7 @@
 #include "globals/globals.h"
 #include "sdl_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/stale_files.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -47,14 +48,6 @@ std::tm fixedTime()
 void noThread(GifRecorder&) {}
 
 bool s_quitAsked = false;
-
-// An id no process can have: process ids stay below the system's pid_max.
-std::string deadProcessId()
-{
-    long pidMax = 4194304;
-    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
-    return std::to_string(pidMax + 1);
-}
 
 bool isTemporary(const std::string& path)
 {
@@ -417,13 +410,20 @@ TEST_F(GifRecorderTest, TheNextRecordingRemovesWhatAKilledOneLeft)
 {
     const std::string folder = AppPathManager::gifRecordsDir();
     std::filesystem::create_directories(folder);
-    const std::string stale = "Scr_2026-12-19_11-00-00.gif." + deadProcessId() + "-0.tmp";
+    const std::string stale = "Scr_2026-12-19_11-00-00.gif." + TestSupport::deadProcessId() + "-0.tmp";
     const std::vector<std::string> kept = {
         "Scr_2026-12-19_11-00-01.gif." + std::to_string(::getpid()) + "-9.tmp", "Scr_2026-12-19_11-00-02.gif",
-        "notes.gif." + deadProcessId() + "-0.tmp"};
+        "notes.gif." + TestSupport::deadProcessId() + "-0.tmp"};
+    // (nothing changed them for a while: their writers have stopped; the
+    // one of this process is being written)
     writeFile(folder + stale, "GIF89a");
+    TestSupport::ageFile(folder + stale);
     for (const std::string& name : kept)
+    {
         writeFile(folder + name, "keep");
+        if (name.find("." + std::to_string(::getpid()) + "-") == std::string::npos)
+            TestSupport::ageFile(folder + name);
+    }
 
     GifRecorder::s_startThread = noThread;
     AbstractRender_t::toggleGifRecorder();

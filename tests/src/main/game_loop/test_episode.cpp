@@ -28,6 +28,7 @@
 #include "main/world_file/world_load.h"
 #include "player/player_flow.h"
 #include "support/recording_presence.h"
+#include "support/stale_files.h"
 #include "support/test_folders.h"
 
 namespace
@@ -538,14 +539,11 @@ TEST_F(EpisodeTest, ABattleOfThreeFromTheMenuReplaysWithEveryPlayersLives)
 
 // What a save killed mid-write left in the save folder goes when the slots
 // are read and when any slot is saved, even the temporaries of slots that
-// are never saved again; those of a running process and other files stay.
+// are never saved again; one a running save holds, the temporaries of other
+// names and other files stay.
 TEST_F(EpisodeTest, TemporariesOfKilledSavesAreCollectedWhenTheSlotsAreReadOrSaved)
 {
-    long pidMax = 4194304;
-    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
-    // no process has an id at or past the limit
-    const std::string dead = std::to_string(pidMax);
-    const std::string alive = std::to_string(::getppid());
+    const std::string dead = TestSupport::deadProcessId();
 
     struct Moment
     {
@@ -570,13 +568,21 @@ TEST_F(EpisodeTest, TemporariesOfKilledSavesAreCollectedWhenTheSlotsAreReadOrSav
         const std::vector<std::string> stale = {folder + "save3.savx." + dead + "-0.tmp",
                                                 folder + "timers2.ini." + dead + "-4.tmp",
                                                 folder + "fails-3.rip." + dead + "-12.tmp"};
-        const std::vector<std::string> kept = {folder + "save2.savx." + alive + "-1.tmp",
-                                               folder + "save2.savx." + dead + "-x.tmp",
-                                               folder + "notes.txt"};
+        const std::vector<std::string> kept = {folder + "save2.savx." + dead + "-1.tmp",
+                                               folder + "save2.savx." + dead + "-x.tmp", folder + "notes.txt",
+                                               folder + "notes.txt." + dead + "-0.tmp"};
+        // (nothing changed them for a while: their writers stopped)
         for (const std::string& f : stale)
+        {
             std::ofstream(f) << "half";
+            TestSupport::ageFile(f);
+        }
         for (const std::string& f : kept)
+        {
             std::ofstream(f) << "keep";
+            TestSupport::ageFile(f);
+        }
+        const TestSupport::HeldFile running(kept[0]);
         m.run();
         for (const std::string& f : stale)
             EXPECT_FALSE(Files::fileExists(f)) << m.name << ": " << f;

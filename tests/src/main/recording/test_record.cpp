@@ -639,9 +639,7 @@ TEST_F(RecordTest, RecordsCutAnywhereAreCutShortNotDiverged)
     ASSERT_NE(position, std::string::npos);
 
     const std::pair<std::string, size_t> cuts[] = {
-        // (an empty file is no record at all)
-        {"after its first line", 8},
-        {"in the header", 40},
+        // (a record cut inside its header is no run at all)
         {"after the header", firstStatus},
         {"in the first status", firstStatus + 30},
         // "p1x 1" of "p1x 1xx.000000": read as a whole line it would move the player
@@ -657,15 +655,12 @@ TEST_F(RecordTest, RecordsCutAnywhereAreCutShortNotDiverged)
     {
         SCOPED_TRACE(name + " (" + std::to_string(at) + ")");
         Record::LoadReplay(dir.write("cut.rec", good.substr(0, at)), levelPath);
-        // (a record cut in its header ends at once)
+        ASSERT_TRUE(Record::replaying());
         int played = 0;
-        if (Record::replaying())
-        {
-            startLevel();
-            Record::InitRecording();
-            for (int f = 0; f < 1100 && Record::replaying(); f++, played++)
-                stepWorld();
-        }
+        startLevel();
+        Record::InitRecording();
+        for (int f = 0; f < 1100 && Record::replaying(); f++, played++)
+            stepWorld();
         EXPECT_FALSE(Record::replaying());
         EXPECT_LE(played, 1001);
         EXPECT_EQ(Record::replayOutcome(), Record::Outcome::cutShort);
@@ -681,8 +676,52 @@ TEST_F(RecordTest, RecordsCutAnywhereAreCutShortNotDiverged)
     }
 }
 
+// A record cut before its first frame (inside its header) is no run to
+// judge: it names no level, or not the whole set-up its run started from.
+// It is refused at once, as a record that cannot be opened, and nothing of
+// it is looked for (no level, no checksum).
+TEST_F(RecordTest, ARecordCutInsideItsHeaderIsRefusedNotReplayed)
+{
+    const std::string good = readFile(recordRun(100));
+    const size_t level = good.find("\r\nlevels/little.lvlx\r\n");
+    const size_t firstFrame = good.find("\r\n 0\r\n");
+    ASSERT_NE(level, std::string::npos);
+    ASSERT_NE(firstFrame, std::string::npos);
+    struct Cut
+    {
+        const char* name;
+        size_t at;
+        const char* says;
+    };
+    const char* noLevel = ": it names no level: it ends inside its header";
+    const char* inHeader = ": it ends inside its header";
+    const Cut cuts[] = {
+        {"after its first line", 8, noLevel},
+        {"in its version line", 40, noLevel},
+        {"in its level line", level + 5, noLevel},
+        {"after its level line", level + 22, inHeader},
+        {"in its set-up", (level + firstFrame) / 2, inHeader},
+        {"before its first frame", firstFrame + 2, inHeader},
+    };
+    for (const Cut& c : cuts)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("cut.rec", good.substr(0, c.at));
+        // no level is given: the record's own would be looked for
+        Record::LoadReplay(path, "");
+        EXPECT_FALSE(Record::replaying());
+        EXPECT_EQ(Record::replayOutcome(), Record::Outcome::unreadable);
+        const std::string logged = newLog();
+        EXPECT_NE(logged.find("Can't replay " + path + c.says + "\r\n"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("CUT SHORT"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("[Critical]"), std::string::npos) << logged;
+        GameIsActive = true;
+    }
+}
+
 // The program ends while a level is recorded: the record gets its end; one
-// that no frame reached is not left behind.
+// that no frame reached is not left behind. (Until it ends a record is
+// written under a temporary name beside its own.)
 TEST_F(RecordTest, AtTheProgramsEndAnOpenRecordIsEndedOrRemovedWhenEmpty)
 {
     for (const int frames : {0, 1, 75})
@@ -691,7 +730,17 @@ TEST_F(RecordTest, AtTheProgramsEndAnOpenRecordIsEndedOrRemovedWhenEmpty)
         startLevel();
         Record::InitRecording();
         const std::string path = Record::record_path;
-        ASSERT_TRUE(std::filesystem::exists(path));
+        ASSERT_FALSE(path.empty());
+        EXPECT_FALSE(std::filesystem::exists(path));
+        int temporaries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        {
+            const std::string name = e.path().string();
+            if (name.rfind(path + ".", 0) == 0 && name.size() > 4 &&
+                name.compare(name.size() - 4, 4, ".tmp") == 0)
+                temporaries++;
+        }
+        EXPECT_EQ(temporaries, 1);
         for (int f = 0; f < frames; f++)
         {
             Player[1].Controls = scripted(f);

@@ -549,13 +549,19 @@ TEST_F(ReplayTest, AnAlteredRecordDiverges)
 
 // A checked-in record cut at random offsets (and where a cut is likeliest:
 // half its bytes, inside its end lines) replays through the level's rules as
-// far as it goes and is reported cut short, never as a divergence.
+// far as it goes and is reported cut short, never as a divergence; cut
+// before its first frame (inside its header) it is no run and is refused.
 TEST_F(ReplayTest, ARecordCutAnywhereReplaysAsFarAsItGoesAndIsCutShort)
 {
     const Run_t& run = c_runs[3];
     const std::string good = readFile(recordOf(run));
     ASSERT_FALSE(good.empty());
-    std::vector<size_t> cuts = {good.size() / 2, good.size() - 5, good.size() - 1};
+    // the first frame's line ends the header
+    const size_t firstFrame = good.find("\r\n 0\r\n");
+    ASSERT_NE(firstFrame, std::string::npos);
+    const size_t framesFrom = firstFrame + 6;
+    std::vector<size_t> cuts = {good.size() / 2, good.size() - 5, good.size() - 1, framesFrom - 1,
+                                framesFrom};
     std::mt19937 random(93);
     for (int i = 0; i < 30; i++)
         cuts.push_back(std::uniform_int_distribution<size_t>(0, good.size() - 1)(random));
@@ -568,11 +574,13 @@ TEST_F(ReplayTest, ARecordCutAnywhereReplaysAsFarAsItGoesAndIsCutShort)
         LevelBeatCode = 0;
         GameIsActive = true;
         Record::LoadReplay(dir.write("cut.rec", good.substr(0, at)), "");
-        // (a record cut in its header ends at once)
+        const bool inHeader = at < framesFrom;
+        EXPECT_EQ(Record::replaying(), !inHeader);
         if (Record::replaying())
             play(run, nullptr);
         EXPECT_FALSE(Record::replaying());
-        EXPECT_EQ(Record::replayOutcome(), Record::Outcome::cutShort);
+        EXPECT_EQ(Record::replayOutcome(),
+                  inHeader ? Record::Outcome::unreadable : Record::Outcome::cutShort);
         EXPECT_FALSE(Record::diverged_major);
         EXPECT_FALSE(Record::diverged_minor);
 
@@ -580,7 +588,8 @@ TEST_F(ReplayTest, ARecordCutAnywhereReplaysAsFarAsItGoesAndIsCutShort)
         CloseLog();
         const std::string text = readFile(logFile);
         const std::string logged = text.substr(std::min(loggedBefore, text.size()));
-        EXPECT_NE(logged.find("The recording file is CUT SHORT"), std::string::npos);
+        EXPECT_NE(logged.find(inHeader ? "inside its header" : "The recording file is CUT SHORT"),
+                  std::string::npos);
         EXPECT_EQ(logged.find("diverged"), std::string::npos) << logged;
         LoadLogSettings(true, false);
         loggedBefore = getLogFilePath() == logFile ? text.size() : 0;

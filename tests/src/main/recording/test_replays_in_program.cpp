@@ -122,6 +122,9 @@ protected:
         const std::string empty = dir.write("empty.rec", "");
         const std::string notes = dir.write("notes.rec", "Header of my notes\nnot a record\n");
         const std::string head = dir.write("head.rec", "Head");
+        // its first line only (as "head -c 8" leaves it), and one cut in its set-up
+        const std::string firstLine = dir.write("first-line.rec", climb.substr(0, 8));
+        const std::string setUp = dir.write("set-up.rec", climb.substr(0, climb.find("\r\nSetting ") + 10));
         const std::string gone = dir.join("gone.lvlx");
         // the climb as a test of its level entering at a warp the level
         // does not have
@@ -134,6 +137,12 @@ protected:
             {"an empty file", {empty}, "Error: Can't replay " + empty + noRecord + "it is empty\n"},
             {"a text file", {notes}, "Error: Can't replay " + notes + noHeader + "\n"},
             {"the first bytes of a header", {head}, "Error: Can't replay " + head + noHeader + "\n"},
+            {"a record cut before it names its level",
+             {firstLine},
+             "Error: Can't replay " + firstLine + ": it names no level: it ends inside its header\n"},
+            {"a record cut inside its header, with its level",
+             {setUp, levelOf(climb)},
+             "Error: Can't replay " + setUp + ": it ends inside its header\n"},
             {"the level it names is not there",
              {dir.write("missing.rec", missing)},
              "Error: Can't open the level nowhere/missing.lvlx for the replay: "},
@@ -178,14 +187,16 @@ TEST_F(ReplayInProgram, ACutRecordReplaysAsFarAsItGoesAndEndsWithStatusThree)
 {
     const std::string climb = TestSupport::TempDir::read(c_records + "/steps_climb.rec");
     const size_t frames = climb.find("\r\n 300 \r\nStatus\r\n");
+    const size_t firstFrame = climb.find("\r\n 0\r\n");
     ASSERT_NE(frames, std::string::npos);
+    ASSERT_NE(firstFrame, std::string::npos);
     struct Case
     {
         const char* name;
         size_t at;
     };
-    for (const Case& c : {Case{"at half its bytes", climb.size() / 2}, Case{"in its frames", frames + 20},
-                          Case{"inside its end lines", climb.size() - 5}})
+    for (const Case& c : {Case{"at half its frames", (firstFrame + climb.size()) / 2},
+                          Case{"in its frames", frames + 20}, Case{"inside its end lines", climb.size() - 5}})
     {
         SCOPED_TRACE(c.name);
         // the level named beside it: the cut record may not name it whole
