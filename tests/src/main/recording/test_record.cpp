@@ -226,9 +226,11 @@ TEST_F(RecordTest, ARecordHoldsTheHeaderButtonChangesSnapshotsAndTheEnd)
     // the level path without the program folder
     EXPECT_NE(rec.find("\r\nlevels/little.lvlx\r\nSumMD5 "), std::string::npos);
     EXPECT_NE(
-        rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
-                 "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
-                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nHearts 0\r\nTestLevel 0\r\nBattle 0\r\nField "),
+        rec.find(
+            "\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
+            "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
+            "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nHearts 0\r\nReleased -\r\nTestLevel 0\r\nBattle 0\r\n"
+            "Field "),
         std::string::npos);
     // the run's set-up ends the header, then the records of frame 0
     const size_t lastSetting = rec.rfind("\r\nSetting ");
