@@ -36,10 +36,10 @@ struct MenuButton_t
     bool SharedControls_t::*field;
 };
 constexpr MenuButton_t c_menuButtons[] = {
-    {'U', &SharedControls_t::MenuUp},   {'D', &SharedControls_t::MenuDown},
-    {'L', &SharedControls_t::MenuLeft}, {'R', &SharedControls_t::MenuRight},
-    {'A', &SharedControls_t::MenuDo},   {'B', &SharedControls_t::MenuBack},
-    {'P', &SharedControls_t::Pause},    {'O', &SharedControls_t::LegacyPause},
+    {'U', &SharedControls_t::MenuUp},      {'D', &SharedControls_t::MenuDown},
+    {'L', &SharedControls_t::MenuLeft},    {'R', &SharedControls_t::MenuRight},
+    {'A', &SharedControls_t::MenuDo},      {'B', &SharedControls_t::MenuBack},
+    {'P', &SharedControls_t::Pause},       {'O', &SharedControls_t::LegacyPause},
     {'Q', &SharedControls_t::QuitCredits},
 };
 
@@ -192,8 +192,8 @@ void write(FILE* f, int64_t frame)
         {
             const bool held = now.devices.buttons[i].*b.field;
             if (held != s_written.devices.buttons[i].*b.field)
-                std::fprintf(f, " %" PRId64 "\r\nD%c%d%c\r\n", frame, held ? '+' : '-', static_cast<int>(i + 1),
-                             b.letter);
+                std::fprintf(f, " %" PRId64 "\r\nD%c%d%c\r\n", frame, held ? '+' : '-',
+                             static_cast<int>(i + 1), b.letter);
         }
     }
     for (const MenuButton_t& b : c_menuButtons)
