@@ -244,6 +244,10 @@ bool Update(bool check_lost_devices)
 
 InputMethod* PollInputMethod() noexcept
 {
+    // a replay plays the recorded devices: nobody joins it
+    if (g_hooks.replayPlaying && g_hooks.replayPlaying())
+        return nullptr;
+
     size_t slot = 0;
     while (slot < g_InputMethods.size() && g_InputMethods[slot])
         slot++;

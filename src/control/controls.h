@@ -269,6 +269,15 @@ XPower::StatusInfo GetStatus(int slot);
 // The pause code a hotkey asked for (0 none; 4 the cheat-code entry).
 int RequestedPause();
 
+// ---- replays ----
+
+// The slots now, one entry each.
+std::vector<DeviceSlot> slotKinds();
+// A replay's slots become exactly these: a stand-in where the record had a
+// device (it presses nothing of its own; the replay sets the slots' buttons),
+// and no live device stays bound.
+void replaySlots(const std::vector<DeviceSlot>& slots);
+
 // ---- the touch pad ----
 
 // Draws the touch pad over the finished frame when it is shown.

@@ -89,6 +89,15 @@ struct MenuControls_t
     bool Select = false;
 };
 
+// What a device slot of the input layer holds, as a gameplay record keeps it.
+enum class DeviceSlot : unsigned char
+{
+    empty,
+    device,
+    // a device whose profile swaps jump and alt-jump in the menus
+    deviceAltMenu,
+};
+
 extern SharedControls_t SharedControls;
 extern CursorControls_t SharedCursor;
 extern EditorControls_t EditorControls;

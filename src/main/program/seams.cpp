@@ -238,7 +238,7 @@ void installGame(const CmdLineSetup_t& setup)
 
 // What the recorder keeps of the script layer: its variables and its bank
 // of saved variables, which outlive a level and so are part of the state the
-// next one starts with.
+// next one starts with; and the input layer's device slots.
 void installRecordingSeams()
 {
     using Values = std::map<std::string, double>;
@@ -246,6 +246,19 @@ void installRecordingSeams()
     g_recordHooks.setScriptVariables = [](const Values& variables) { gAutoMan.variables = variables; };
     g_recordHooks.scriptBank = []() -> const Values* { return &gSavedVarBank.variables; };
     g_recordHooks.setScriptBank = [](const Values& variables) { gSavedVarBank.ReplaceBank(variables); };
+    // the modal screens read the devices' own buttons, not the players'
+    g_recordHooks.devices = [](RecordDevices_t& into)
+    {
+        into.slots = Controls::slotKinds();
+        for (size_t i = 0; i < into.buttons.size(); i++)
+            into.buttons[i] = Controls::g_RawControls[i];
+    };
+    g_recordHooks.setDevices = [](const RecordDevices_t& devices)
+    {
+        Controls::replaySlots(devices.slots);
+        for (size_t i = 0; i < devices.buttons.size(); i++)
+            Controls::g_RawControls[i] = devices.buttons[i];
+    };
 }
 
 void removeRecordingSeams()

@@ -1,5 +1,7 @@
 #include "main/recording/record.h"
+#include "main/recording/record_buttons.h"
 #include "main/recording/record_file.h"
+#include "main/recording/record_input.h"
 #include "main/recording/record_settings.h"
 
 #include <algorithm>
@@ -47,19 +49,6 @@ constexpr int c_maxRecordStars = 10000;
 constexpr long c_maxRandCalls = 100000000;
 // a line longer than this is cut (the rest is skipped)
 constexpr size_t c_maxLine = 4096;
-
-// The buttons in the order their changes are written.
-struct Button_t
-{
-    char letter;
-    bool Controls_t::*field;
-};
-constexpr Button_t c_buttons[] = {
-    {'U', &Controls_t::Up},     {'D', &Controls_t::Down},  {'L', &Controls_t::Left},
-    {'R', &Controls_t::Right},  {'S', &Controls_t::Start}, {'I', &Controls_t::Drop},
-    {'A', &Controls_t::Jump},   {'B', &Controls_t::Run},   {'X', &Controls_t::AltJump},
-    {'Y', &Controls_t::AltRun},
-};
 
 // One line of the replay, without its CR and LF; false at the end of the file.
 // A last line without its line end is where the file was cut: it is not
@@ -213,6 +202,7 @@ void writeHeader(FILE* f)
         // the level start makes the hearts from the state only where a run
         // brings none: those carried in from earlier levels count too
         std::fprintf(f, "Hearts %d\r\n", p.Hearts);
+        std::fprintf(f, "%s\r\n", RecordInput::releasedLine(p).c_str());
     }
     RecordSettings::write(f);
     std::fflush(f);
@@ -268,10 +258,13 @@ void writeNPCs(FILE* f)
     std::fflush(f);
 }
 
+// What the screen before the level drew (the main menu's level, the last
+// level) is not counted as the level's first frame.
 void clearDrawnCounters()
 {
     g_stats.renderedBlocks = 0;
     g_stats.renderedNPCs = 0;
+    g_stats.renderedBGOs = 0;
 }
 
 void major()
@@ -314,7 +307,7 @@ void replayButton(const std::string& line)
     // a player the arrays do not hold is a line that does not parse
     if (player < 1 || player > maxPlayers)
         return;
-    for (const Button_t& b : c_buttons)
+    for (const RecordButton_t& b : c_recordButtons)
     {
         if (b.letter != letter)
             continue;
@@ -839,6 +832,9 @@ void Record::read_header()
         int hearts = 0;
         if (readInt("Hearts %d", hearts))
             p.Hearts = std::clamp(hearts, 0, 3);
+        // (and without this one, the latches of the replay's own start)
+        if (readLine(line) && !RecordInput::applyReleased(line, p))
+            unreadLine(std::move(line));
     }
     for (int A = 1; A <= numPlayers; A++)
         PlayerClampToTables(Player[A]);
@@ -883,6 +879,7 @@ void Record::InitRecording()
 
     for (Controls_t& c : last_controls)
         c = Controls_t();
+    RecordInput::reset();
 
     if (replay_file)
         read_header();
@@ -932,7 +929,7 @@ void Record::Sync()
                 EndRecording();
                 return;
             }
-            else if (got)
+            else if (got && !RecordInput::replay(line))
             {
                 pLogWarning("Invalid record type %c in replayed recording file.", kind);
                 diverged_major = true;
@@ -949,6 +946,7 @@ void Record::Sync()
 
         for (int A = 1; A <= numPlayers; A++)
             Player[A].Controls = last_controls[A];
+        RecordInput::apply();
 
         if (!record_file)
         {
@@ -962,7 +960,7 @@ void Record::Sync()
     {
         const Controls_t& now = Player[A].Controls;
         Controls_t& last = last_controls[A];
-        for (const Button_t& b : c_buttons)
+        for (const RecordButton_t& b : c_recordButtons)
         {
             if (now.*b.field != last.*b.field)
                 std::fprintf(f, " %" PRId64 "\r\nC%c%d%c\r\n", frame_no, now.*b.field ? '+' : '-', A,
@@ -970,6 +968,7 @@ void Record::Sync()
         }
         last = now;
     }
+    RecordInput::write(f, frame_no);
     std::fflush(f);
 
     // (a record that stops being written is ended at once, and nothing more
@@ -1105,6 +1104,7 @@ void Record::reset()
     diverged_major = false;
     for (Controls_t& c : last_controls)
         c = Controls_t();
+    RecordInput::reset();
 }
 
 void Record::closeAtProgramEnd()

@@ -1,8 +1,9 @@
 #pragma once
 // Gameplay recording and replay. A record is a CRLF text file: a header with
 // the level and the starting state, then records that each start with a line
-// holding the frame number they apply to: button changes, a status snapshot
-// every 60 frames, a dump of every NPC every 900 frames and the end record.
+// holding the frame number they apply to: button changes, the input the
+// modal screens read (record_input.h), a status snapshot every 60 frames, a
+// dump of every NPC every 900 frames and the end record.
 // Replaying feeds the recorded buttons to the players, compares the snapshots
 // with the live game and reports every difference as a minor or a major
 // divergence. Everything runs on the main thread.

@@ -16,8 +16,12 @@
 #include <map>
 #include <string>
 
+#include "main/recording/record_input.h"
+
 // The script layer's variables and its bank: the program's script layer
 // answers. Null: a record holds none of them, and a replay keeps those it has.
+// The input layer's device slots likewise: null, a record holds no devices
+// and a replay binds none.
 struct RecordHooks_t
 {
     const std::map<std::string, double>* (*scriptVariables)() = nullptr;
@@ -26,6 +30,9 @@ struct RecordHooks_t
     const std::map<std::string, double>* (*scriptBank)() = nullptr;
     // the bank becomes exactly these
     void (*setScriptBank)(const std::map<std::string, double>& variables) = nullptr;
+    void (*devices)(RecordDevices_t& into) = nullptr;
+    // a replay's slots and their buttons become exactly these
+    void (*setDevices)(const RecordDevices_t& devices) = nullptr;
 };
 extern RecordHooks_t g_recordHooks;
 

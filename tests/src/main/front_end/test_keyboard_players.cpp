@@ -20,10 +20,14 @@
 #include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_pass.h"
 #include "main/game_loop/test_run.h"
+#include "main/frame_timer/frame_stats.h"
+#include "main/recording/record.h"
 #include "main/status_screens/quick_reconnect.h"
+#include "support/child_process.h"
 
 #include <SDL2/SDL_scancode.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -143,6 +147,16 @@ protected:
     // with K; player 1's jump starts the battle.
     void startFromTheMenu(const std::string& arena)
     {
+        ASSERT_NO_FATAL_FAILURE(chooseTheBattle(arena));
+        tap(SDL_SCANCODE_Z);
+        ASSERT_FALSE(GameMenu) << "the battle did not start";
+        ASSERT_TRUE(levelPassEntry()) << MessageText;
+    }
+
+    // the menu's steps up to the connection screen with player 2 joined (an
+    // empty arena: the random level, the list's first entry)
+    void chooseTheBattle(const std::string& arena)
+    {
         MainMenuState::reset();
         initMainMenu();
         GameMenu = true;
@@ -160,9 +174,6 @@ protected:
         tap(SDL_SCANCODE_RETURN);
         ASSERT_EQ(MenuMode, MENU_CONNECT_BATTLE);
         tap(SDL_SCANCODE_K);
-        tap(SDL_SCANCODE_Z);
-        ASSERT_FALSE(GameMenu) << "the battle did not start";
-        ASSERT_TRUE(levelPassEntry()) << MessageText;
     }
 };
 
@@ -466,4 +477,105 @@ INSTANTIATE_TEST_SUITE_P(Styles, EpisodeBoxes,
                          ::testing::Values(StyleCase{"modern", -1, 3}, StyleCase{"classic", 1, 3},
                                            StyleCase{"vanilla", 2, 2}),
                          [](const ::testing::TestParamInfo<StyleCase>& i) { return i.param.name; });
+
+// ---- a battle from the menu, recorded ----
+
+// The keys of each reading of the devices once the battle runs (the pause
+// menu's frames read them too): '>' Right (player 1), 'H' H (player 2's
+// right), 'R' Return, 'U' Up, '.' nothing; the last one repeats.
+std::string s_battleKeys;
+size_t s_battleAt = 0;
+uint8_t* s_keyState = nullptr;
+
+void feedBattleKeysAndRecord()
+{
+    if (s_keyState && !s_battleKeys.empty())
+    {
+        const char c = s_battleKeys[std::min(s_battleAt++, s_battleKeys.size() - 1)];
+        s_keyState[SDL_SCANCODE_RIGHT] = c == '>';
+        s_keyState[SDL_SCANCODE_H] = c == 'H';
+        s_keyState[SDL_SCANCODE_RETURN] = c == 'R';
+        s_keyState[SDL_SCANCODE_UP] = c == 'U';
+        // a menu that never closes fails the test instead of hanging it
+        if (s_battleAt > 5000)
+            GameIsActive = false;
+    }
+    Record::Sync();
+}
+
+// A battle chosen in the menu with the pack's intro level playing behind it,
+// recorded, left through the pause menu's Quit, and replayed by the program
+// as a user replays any record: no divergence, also at the first status,
+// where nothing the menu drew counts as the arena's.
+class MenuBattleRecords : public KeyboardMenu, public ::testing::WithParamInterface<KeyboardCase>
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardMenu::SetUp();
+        installRecordingSeams();
+        s_battleKeys.clear();
+        s_battleAt = 0;
+        s_keyState = keys;
+        Controls::g_hooks.recordSync = feedBattleKeysAndRecord;
+        // (the menu's level records nothing)
+        ASSERT_TRUE(startLevelRun(std::string(VELTRANE_PACK_DIR) + "/intro.lvlx", 2)) << MessageText;
+        g_config.record_gameplay_data = true;
+    }
+
+    void TearDown() override
+    {
+        Record::reset();
+        g_config.record_gameplay_data = false;
+        Controls::g_hooks.recordSync = nullptr;
+        s_keyState = nullptr;
+        s_battleKeys.clear();
+        removeRecordingSeams();
+        KeyboardMenu::TearDown();
+    }
+};
+
+TEST_P(MenuBattleRecords, ReplaysClean)
+{
+    const KeyboardCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(chooseTheBattle(c.arena));
+    // player 1's jump starts the battle, whose level pass follows the menu's
+    // last frame at once
+    keys[SDL_SCANCODE_Z] = 1;
+    for (int f = 0; f < 5 && GameMenu; f++)
+        MenuLoop();
+    keys[SDL_SCANCODE_Z] = 0;
+    ASSERT_FALSE(GameMenu) << "the battle did not start";
+    ASSERT_GT(g_stats.renderedBGOs, 0) << "the menu's level drew no background objects";
+    ASSERT_TRUE(levelPassEntry()) << MessageText;
+
+    ASSERT_TRUE(BattleMode);
+    const std::string level = FullFileName;
+    const std::string record = Record::record_path;
+    ASSERT_FALSE(record.empty());
+
+    // a few seconds of play, then pause, Up to the last entry (Quit), Return
+    s_battleKeys = std::string(150, '.') + std::string(40, '>') + std::string(30, 'H') +
+                   std::string(10, '.') + "RRRR" + std::string(10, '.') + "UUUU" + std::string(10, '.') +
+                   "RRRR" + std::string(10, '.');
+    s_battleAt = 0;
+    // the level's frames as the mode loop runs them
+    while (GameIsActive && !LevelSelect && !GameMenu && s_battleAt < s_battleKeys.size())
+        GameLoop();
+    ASSERT_TRUE(GameMenu) << "the pause menu's Quit was not taken";
+    levelPassEnd();
+    ASSERT_EQ(Record::record_file, nullptr) << "the record did not end with the battle";
+
+    const TestSupport::ChildResult r = TestSupport::runChild(
+        VELTRANE_EXE, {"--user-directory", tmp.join("replay"), record, level}, tmp.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arenas, MenuBattleRecords,
+                         ::testing::Values(KeyboardCase{"lantern_ring", Path::BattleGame,
+                                                        "lantern-ring.lvlx"},
+                                           KeyboardCase{"ember_steps", Path::BattleGame, "ember-steps.lvlx"},
+                                           KeyboardCase{"random", Path::BattleGame, ""}),
+                         [](const ::testing::TestParamInfo<KeyboardCase>& i) { return i.param.name; });
 } // namespace

@@ -1,12 +1,15 @@
 // A level tested from the command line with "Record gameplay" on, played as
-// the mode loop plays it, and retried as a user retries it: the first try
-// dies, and the test's end menu is answered through the real keyboard with
-// its first entry, "Restart Level". Each try leaves its record; the program
-// itself replays each one as a user replays any record.
+// the mode loop plays it through the real keyboard: retried as a user
+// retries it (the first try dies, and the test's end menu is answered with
+// its first entry, "Restart Level"), and paused as a user pauses it (the
+// pause menu and the screens it opens, answered with the keys a user
+// presses). Each try leaves its record; the program itself replays each one
+// as a user replays any record.
 #include "game_loop_fixture.h"
 
 #include <SDL2/SDL_scancode.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "AppPath/app_path.h"
 #include "control/input_keyboard.h"
+#include "main/game_flow/episode_select.h"
 #include "main/game_loop/level_player_flow.h"
 #include "main/game_loop/pause_loop.h"
 #include "main/game_main/game_services.h"
@@ -32,10 +36,13 @@ namespace
 
 uint8_t s_keys[SDL_NUM_SCANCODES];
 
-// One entry per reading of the devices: 'R' Return held, 'U' Up held, '.'
-// nothing; the last entry repeats.
+// One entry per reading of the devices: 'R' Return held, 'U' Up held, 'D'
+// Down, '>' Right, 'Z' Z (jump), 'E' Escape, '.' nothing; the last entry
+// repeats.
 std::string s_script;
 size_t s_at = 0;
+// the modal screen of each reading (0 none)
+std::vector<int> s_screens;
 
 char keyAt(size_t at)
 {
@@ -46,6 +53,10 @@ void holdKeys(char c)
 {
     s_keys[SDL_SCANCODE_RETURN] = c == 'R';
     s_keys[SDL_SCANCODE_UP] = c == 'U';
+    s_keys[SDL_SCANCODE_DOWN] = c == 'D';
+    s_keys[SDL_SCANCODE_RIGHT] = c == '>';
+    s_keys[SDL_SCANCODE_Z] = c == 'Z';
+    s_keys[SDL_SCANCODE_ESCAPE] = c == 'E';
 }
 
 // Called as the devices are read: the keys of the next reading (the keyboard
@@ -53,6 +64,7 @@ void holdKeys(char c)
 // the program.
 void feedScriptAndRecord()
 {
+    s_screens.push_back(GamePaused);
     s_at++;
     holdKeys(keyAt(s_at));
     // a menu that never closes fails the test instead of hanging it
@@ -237,6 +249,161 @@ TEST_F(RetryRecords, ARetryWhoseScriptRemembersTheFirstTryReplaysClean)
         }
         EXPECT_EQ(remembering, 1);
     }
+}
+
+// `n` readings of one key ('.' none)
+std::string keys(char key, int n)
+{
+    return std::string(static_cast<size_t>(n), key);
+}
+
+// a press of one reading's key, then released
+std::string press(char key)
+{
+    return keys(key, 4) + keys('.', 6);
+}
+
+std::string pressTimes(char key, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++)
+        s += press(key);
+    return s;
+}
+
+// The pack's first level of its episode, tested from the command line and
+// paused as a user pauses it: the keyboard joins with its jump key (Z),
+// player 1 walks right, pauses with Start (Return) or the shared pause key
+// (Escape), answers the pause menu and the screens it opens, and walks on.
+// The program then replays the record without a divergence (a replay that
+// kept the menu open walks no further than the pause).
+TEST_F(RetryRecords, ARunWithPausesReplaysClean)
+{
+    const std::string level = std::string(VELTRANE_PACK_DIR) + "/worlds/lantern-trail/level-1.lvlx";
+    // the test's pause menu: Continue, Restart Level, Reset Checkpoints,
+    // Player Setup, Options, Quit Testing
+    const std::string join = keys('.', 5) + press('Z') + keys('.', 20) + keys('>', 30);
+    const std::string walkOn = keys('>', 90) + keys('.', 40);
+    const struct
+    {
+        const char* name;
+        std::string keys;
+        // screens the run opened besides the pause menu
+        std::vector<int> opened;
+    } cases[] = {
+        {"continue", join + press('R') + keys('.', 20) + press('R') + walkOn, {}},
+        {"three pauses, one by the shared pause key",
+         join + press('R') + press('R') + keys('>', 40) + press('E') + keys('.', 15) + press('R') +
+             keys('>', 40) + press('R') + press('D') + press('U') + press('R') + walkOn,
+         {}},
+        {"options opened and left",
+         join + press('R') + pressTimes('D', 4) + press('R') + keys('.', 20) + press('E') + keys('.', 10) +
+             pressTimes('U', 4) + press('R') + walkOn,
+         {PAUSE_OPTIONS}},
+        {"player setup opened and confirmed unchanged",
+         join + press('R') + pressTimes('D', 3) + press('R') + keys('.', 20) + press('Z') + walkOn,
+         {PAUSE_DROPADD}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string records = AppPathManager::gameplayRecordsRootDir();
+        std::filesystem::remove_all(std::filesystem::u8path(records));
+        GameIsActive = true;
+        LevelBeatCode = 0;
+        g_config.allow_drop_add = true;
+
+        setup.testLevelMode = true;
+        setup.testLevelPath = level;
+        setup.testNumPlayers = 1;
+        setupTestRun(setup);
+        ASSERT_TRUE(TestLevel);
+        ASSERT_TRUE(modes.levelEntry());
+        s_script = c.keys;
+        s_at = 0;
+        s_screens.clear();
+        holdKeys(keyAt(0));
+        double pausedAt = 0;
+        while (GameIsActive && !EndLevel && s_at < c.keys.size())
+        {
+            modes.levelLoop();
+            if (pausedAt == 0 && std::count(s_screens.begin(), s_screens.end(), PAUSE_MENU) > 0)
+                pausedAt = Player[1].Location.X;
+        }
+        ASSERT_TRUE(GameIsActive);
+        ASSERT_FALSE(EndLevel);
+        ASSERT_EQ(Controls::g_InputMethods.size(), 1u) << "the keyboard did not join";
+        ASSERT_NE(pausedAt, 0) << "the level was not paused";
+        for (int code : c.opened)
+            EXPECT_NE(std::find(s_screens.begin(), s_screens.end(), code), s_screens.end()) << code;
+        EXPECT_EQ(GamePaused, PAUSE_NONE);
+        EXPECT_GT(Player[1].Location.X, pausedAt + 100) << "the run did not walk on after the pauses";
+        // the window closed in the middle of the level
+        Record::closeAtProgramEnd();
+
+        std::vector<std::string> made;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
+            made.push_back(e.path().u8string());
+        ASSERT_EQ(made.size(), 1u);
+        const std::string user = dir.join("paused-replay" + std::to_string(++n));
+        const TestSupport::ChildResult r =
+            TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, made[0], level}, dir.path());
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+        Controls::ClearInputMethods();
+        Record::reset();
+    }
+}
+
+// The pack's episode tested from the command line: the keyboard joins on
+// the map, the player walks to the first level and enters it, and pauses at
+// the level's very first frame. The map left Start released, so that press
+// pauses at once; the replay of the level starts with Start released too.
+TEST_F(RetryRecords, ALevelPausedAtItsFirstFrameReplaysClean)
+{
+    const std::string world = std::string(VELTRANE_PACK_DIR) + "/worlds/lantern-trail/world.wldx";
+    const std::string records = AppPathManager::gameplayRecordsRootDir();
+    std::filesystem::remove_all(std::filesystem::u8path(records));
+    GameIsActive = true;
+    LevelBeatCode = 0;
+    setup.testLevelMode = true;
+    setup.testLevelPath = world;
+    setup.testNumPlayers = 1;
+    setupTestRun(setup);
+    ASSERT_TRUE(LevelSelect);
+
+    s_script =
+        keys('.', 5) + press('Z') + keys('.', 20) + press('>') + keys('.', 120) + press('Z') + keys('.', 10);
+    s_at = 0;
+    holdKeys(keyAt(0));
+    ASSERT_TRUE(modes.worldEntry());
+    while (GameIsActive && LevelSelect && s_at < s_script.size())
+        modes.worldLoop();
+    ASSERT_FALSE(LevelSelect) << "the first level was not entered";
+    const std::string level = FullFileName;
+
+    s_script = press('R') + keys('.', 20) + press('R') + keys('>', 90) + keys('.', 20);
+    s_at = 0;
+    s_screens.clear();
+    holdKeys(keyAt(0));
+    ASSERT_TRUE(modes.levelEntry());
+    const double start = Player[1].Location.X;
+    while (GameIsActive && !EndLevel && s_at < s_script.size())
+        modes.levelLoop();
+    ASSERT_GE(s_screens.size(), 2u);
+    EXPECT_EQ(s_screens[1], PAUSE_MENU) << "the first frame's press did not pause";
+    EXPECT_GT(Player[1].Location.X, start + 100) << "the level did not go on after the pause";
+    Record::closeAtProgramEnd();
+
+    std::vector<std::string> made;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
+        made.push_back(e.path().u8string());
+    ASSERT_EQ(made.size(), 1u);
+    const TestSupport::ChildResult r = TestSupport::runChild(
+        VELTRANE_EXE, {"--user-directory", dir.join("map-replay"), made[0], level}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
 }
 
 } // namespace

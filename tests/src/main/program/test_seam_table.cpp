@@ -308,6 +308,8 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
                    ENTRY(g_recordHooks, setScriptVariables, Program),
                    ENTRY(g_recordHooks, scriptBank, Program),
                    ENTRY(g_recordHooks, setScriptBank, Program),
+                   ENTRY(g_recordHooks, devices, Program),
+                   ENTRY(g_recordHooks, setDevices, Program),
                });
 
     checkTable("g_editorHooks", g_editorHooks,

@@ -226,9 +226,11 @@ TEST_F(RecordTest, ARecordHoldsTheHeaderButtonChangesSnapshotsAndTheEnd)
     // the level path without the program folder
     EXPECT_NE(rec.find("\r\nlevels/little.lvlx\r\nSumMD5 "), std::string::npos);
     EXPECT_NE(
-        rec.find("\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
-                 "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
-                 "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nHearts 0\r\nTestLevel 0\r\nBattle 0\r\nField "),
+        rec.find(
+            "\r\nCheckpoint 0\r\nStartWarp 0\r\nReturnWarp 0\r\nLives 4\r\nCoins 12\r\nScore 0\r\n"
+            "Stars 1\r\nStar\r\nother.lvlx\r\nSection 2\r\nPlayers 1\r\nPlayer\r\nChar 2\r\nState 3\r\n"
+            "Mount 0\r\nMountType 0\r\nHeldBonus 0\r\nHearts 0\r\nReleased -\r\nTestLevel 0\r\nBattle 0\r\n"
+            "Field "),
         std::string::npos);
     // the run's set-up ends the header, then the records of frame 0
     const size_t lastSetting = rec.rfind("\r\nSetting ");
@@ -519,6 +521,103 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
     EXPECT_FALSE(Record::replayDiverged());
     TestLevel = BattleMode = GodMode = ShadowMode = false;
     g_recordHooks = RecordHooks_t();
+}
+
+// What the pause menu and the other modal screens read, as a replay gives it
+// to them: the device slots and their own buttons (through the input layer's
+// hook), the shared menu buttons and the pointer; and the buttons a player
+// carries into the level as released. Lines of these kinds that do not parse
+// are skipped; a pointer far outside any field is held at its edge.
+RecordDevices_t s_replayedDevices;
+
+TEST_F(RecordTest, TheModalScreensInputIsReplayedAndItsBrokenLinesAreSkipped)
+{
+    std::string text = readFile(recordRun(100));
+    const size_t released = text.find("\r\nReleased -\r\n");
+    ASSERT_NE(released, std::string::npos);
+    text.replace(released, 14, "\r\nReleased SIQ\r\n");
+    const struct
+    {
+        int frame;
+        const char* line;
+    } lines[] = {
+        {10, "Devices d a -"},
+        {10, "D+2X"},
+        {10, "M+A"},
+        {10, "M+P"},
+        {10, "Pointer 100.5 200 M1"},
+        // broken: a slot of an unknown kind, one past four, a slot or a
+        // letter no device has, a line without its sign, a pointer that is
+        // no number
+        {40, "Devices d z"},
+        {40, "Devices d d d d d"},
+        {40, "D+9S"},
+        {40, "D+1?"},
+        {40, "M"},
+        {40, "Pointer nan 5 1"},
+        {40, "Pointer"},
+        {50, "Pointer 1e300 -1e300 2U"},
+        {50, "M-A"},
+        {50, "D-2X"},
+    };
+    for (const auto& l : lines)
+    {
+        const std::string at = "\r\n " + std::to_string(l.frame) + "\r\n";
+        const size_t where = text.find(at);
+        ASSERT_NE(where, std::string::npos) << l.frame;
+        text.insert(where + 2, " " + std::to_string(l.frame) + "\r\n" + l.line + "\r\n");
+    }
+    const std::string path = dir.write("screens.rec", text);
+
+    g_recordHooks.setDevices = [](const RecordDevices_t& d) { s_replayedDevices = d; };
+    s_replayedDevices = RecordDevices_t();
+    Record::LoadReplay(path, levelPath);
+    startLevel();
+    Record::InitRecording();
+    ASSERT_TRUE(Record::replaying());
+    EXPECT_TRUE(Player[1].StartReleased);
+    EXPECT_TRUE(Player[1].DropReleased);
+    EXPECT_FALSE(Player[1].JumpReleased);
+    for (int f = 0; f < 100 && Record::replaying(); f++)
+    {
+        // the live input counts for nothing
+        SharedControls.MenuBack = true;
+        SharedCursor.X = 5;
+        stepWorld();
+        EXPECT_FALSE(SharedControls.MenuBack) << f;
+        const bool confirm = f >= 10 && f < 50;
+        EXPECT_EQ(SharedControls.MenuDo, confirm) << f;
+        EXPECT_EQ(SharedControls.Pause, f >= 10) << f;
+        const std::vector<DeviceSlot> slots =
+            f >= 10
+                ? std::vector<DeviceSlot>{DeviceSlot::device, DeviceSlot::deviceAltMenu, DeviceSlot::empty}
+                : std::vector<DeviceSlot>{};
+        EXPECT_EQ(s_replayedDevices.slots, slots) << f;
+        EXPECT_EQ(s_replayedDevices.buttons[1].AltJump, confirm) << f;
+        EXPECT_FALSE(s_replayedDevices.buttons[0].Start) << f;
+        if (f == 10)
+        {
+            EXPECT_EQ(SharedCursor.X, 100.5);
+            EXPECT_EQ(SharedCursor.Y, 200);
+            EXPECT_TRUE(SharedCursor.Move);
+            EXPECT_TRUE(SharedCursor.Primary);
+            EXPECT_FALSE(SharedCursor.Secondary);
+        }
+        if (f == 50)
+        {
+            EXPECT_EQ(SharedCursor.X, 8192);
+            EXPECT_EQ(SharedCursor.Y, -4000);
+            EXPECT_TRUE(SharedCursor.Secondary);
+            EXPECT_TRUE(SharedCursor.ScrollUp);
+            EXPECT_FALSE(SharedCursor.Primary);
+        }
+    }
+    Record::EndRecording();
+    EXPECT_FALSE(Record::diverged_major);
+    EXPECT_FALSE(Record::diverged_minor);
+    g_recordHooks = RecordHooks_t();
+    SharedControls = SharedControls_t();
+    SharedCursor = CursorControls_t();
 }
 
 TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)
