@@ -17,6 +17,7 @@
 #include "control/input_keyboard.h"
 #include "editor/editor.h"
 #include "editor/editor_cursor.h"
+#include "editor/editor_hooks.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
 #include "main/game_flow/episode_select.h"
@@ -92,6 +93,15 @@ std::pair<double, double> panelPoint(int x, int y)
     return {80 + x + 16, y + 16};
 }
 
+// the texts the panel's render passes print, while a test reads them
+std::vector<std::string>* s_printed = nullptr;
+
+void notePrinted(const std::string& text)
+{
+    if (s_printed)
+        s_printed->push_back(text);
+}
+
 class EditorFrameTest : public GameLoopTest
 {
 protected:
@@ -127,6 +137,7 @@ protected:
 
     void TearDown() override
     {
+        s_printed = nullptr;
         Controls::g_hooks.recordSync = nullptr;
         Controls::Quit();
         setGameModes(nullptr);
@@ -139,6 +150,13 @@ protected:
         Backup_FullFileName.clear();
         GameLoopTest::TearDown();
         AppPathManager::resetForTesting();
+    }
+
+    // Every text the panel prints from here on goes into `into`.
+    void readPanelTexts(std::vector<std::string>& into)
+    {
+        s_printed = &into;
+        g_editorHooks.panelPrinted = notePrinted;
     }
 
     // The level at `level` open in the editor as the editor opens it.

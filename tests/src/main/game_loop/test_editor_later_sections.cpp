@@ -312,13 +312,7 @@ protected:
     void SetUp() override
     {
         EditorLaterSections::SetUp();
-        g_editorPrintTrace = &shown;
-    }
-
-    void TearDown() override
-    {
-        g_editorPrintTrace = nullptr;
-        EditorLaterSections::TearDown();
+        readPanelTexts(shown);
     }
 
     // `text` in the legacy format beside it, the file the editor opens.

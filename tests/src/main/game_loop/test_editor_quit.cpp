@@ -108,7 +108,7 @@ protected:
         g_events = &events;
         savedQuit = g_eventHooks.quit;
         g_eventHooks.quit = programQuitRequest;
-        g_editorPrintTrace = &shown;
+        readPanelTexts(shown);
 
         std::filesystem::create_directories(dir.join("ep"));
         level = dir.join("ep/quit.lvlx");
@@ -119,7 +119,6 @@ protected:
 
     void TearDown() override
     {
-        g_editorPrintTrace = nullptr;
         editorTakeQuitRequest();
         g_eventHooks.quit = savedQuit;
         g_events = savedEvents;
