@@ -163,7 +163,7 @@ BENCHMARK(BM_TestPlayReturn)->Unit(benchmark::kMillisecond);
 void BM_UnsavedCheck(benchmark::State& state)
 {
     capacityLevel(scratch("capacity.lvlx"));
-    editorSetUnsaved(false);
+    editorTakeReference();
     for (auto _ : state)
         benchmark::DoNotOptimize(editorHasUnsavedChanges());
     LevelEditor = false;

@@ -246,7 +246,7 @@ bool saveEdited(bool drops = false)
     const bool ok = WorldEditor ? SaveWorld(FullFileName, FileFormat, c_saveVersion)
                                 : SaveLevel(FullFileName, FileFormat, c_saveVersion);
     if (ok)
-        editorSetUnsaved(drops);
+        editorTakeReference(drops);
     else
         showSaveFailure();
     return ok;
@@ -440,10 +440,12 @@ bool openInPlace(const FileNames_t& before, bool world)
     PlaySound(Sfx::Refused);
     // the loader's reason; opening the document again clears it
     const std::string reason = MessageText;
-    // the document that comes back holds the work it held, saved or not
-    editorReadsBackItsDocument(true);
-    const bool back = bringBackEditorDocument(kept);
-    editorReadsBackItsDocument(false);
+    bool back;
+    {
+        // the document that comes back holds the work it held, saved or not
+        const EditorReadingBack_t readingBack;
+        back = bringBackEditorDocument(kept);
+    }
     if (back)
         before.restore();
     MessageText = reason;

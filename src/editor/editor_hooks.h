@@ -45,6 +45,9 @@ struct EditorHooks_t
     const std::string* wordNo = nullptr;
     // a cheat code the external editor sent, fed to the cheat buffer as typed
     void (*cheatsSetBuffer)(const std::string& text) = nullptr;
+    // told of each text a render pass of the panel prints (the program
+    // listens to none; tests read from it what the panel shows)
+    void (*panelPrinted)(const std::string& text) = nullptr;
     // ends the program (null: the game's active flag is cleared)
     void (*quitProgram)() = nullptr;
 };

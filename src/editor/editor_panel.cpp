@@ -4,6 +4,7 @@
 #include "core/picture.h"
 #include "core/render.h"
 #include "editor/editor.h"
+#include "editor/editor_hooks.h"
 #include "editor/editor_lists.h"
 #include "editor/editor_panels.h"
 #include "editor/editor_pickers.h"
@@ -27,7 +28,6 @@ int e_CursorX = 0;
 int e_CursorY = 0;
 const char* e_tooltip = nullptr;
 std::vector<EditorButtonCall_t>* g_editorButtonTrace = nullptr;
-std::vector<std::string>* g_editorPrintTrace = nullptr;
 
 namespace
 {
@@ -210,8 +210,8 @@ namespace
 {
 void tracePrint(CallMode mode, const std::string& text)
 {
-    if (mode == CallMode::Render && g_editorPrintTrace)
-        g_editorPrintTrace->push_back(text);
+    if (mode == CallMode::Render && g_editorHooks.panelPrinted)
+        g_editorHooks.panelPrinted(text);
 }
 } // namespace
 

@@ -163,6 +163,3 @@ struct EditorButtonCall_t
     int x, y;
 };
 extern std::vector<EditorButtonCall_t>* g_editorButtonTrace;
-// The texts the render passes print, when a list is given (tests read what
-// the panel shows).
-extern std::vector<std::string>* g_editorPrintTrace;

@@ -19,7 +19,8 @@ namespace
 // the document as it was when it became the reference, and what it was then
 std::string s_reference;
 bool s_referenceOk = false;
-bool s_unsaved = false;
+// the file lacks part of the reference: a save left it out
+bool s_fileLacksPart = false;
 bool s_readingBack = false;
 bool s_quitRequested = false;
 
@@ -102,28 +103,33 @@ bool documentText(std::string& text)
 }
 } // namespace
 
-void editorSetUnsaved(bool unsaved)
+void editorTakeReference(bool fileLacksPart)
 {
     s_referenceOk = documentText(s_reference);
-    s_unsaved = unsaved;
+    s_fileLacksPart = fileLacksPart;
 }
 
 void editorDocumentOpened()
 {
     if (!s_readingBack)
-        editorSetUnsaved(false);
+        editorTakeReference();
 }
 
-void editorReadsBackItsDocument(bool on)
+EditorReadingBack_t::EditorReadingBack_t() : m_was(s_readingBack)
 {
-    s_readingBack = on;
+    s_readingBack = true;
+}
+
+EditorReadingBack_t::~EditorReadingBack_t()
+{
+    s_readingBack = m_was;
 }
 
 bool editorHasUnsavedChanges()
 {
     if (!LevelEditor && !WorldEditor)
         return false;
-    if (s_unsaved || !s_referenceOk)
+    if (s_fileLacksPart || !s_referenceOk)
         return true;
     std::string now;
     return !documentText(now) || now != s_reference;

@@ -365,7 +365,7 @@ void startEditor(const CmdLineSetup_t& setup, bool world)
 
     pLogInfo("Editor: opened %s", path.c_str());
     // a new file not written yet holds no work either
-    editorSetUnsaved(false);
+    editorTakeReference();
     editorScreen.ResetCursor();
     EditorBackup();
 }
@@ -624,16 +624,18 @@ static void returnToEditor()
     // The level comes back as the editor held it before the test, saved or
     // not: from memory, whole, though the copy in the level's own format may
     // have kept less of it; else from the copy, read under the edited path.
-    editorReadsBackItsDocument(true);
-    bool ok = s_testedDocument.held && readBackEditorLevel(s_testedDocument);
-    if (!ok && s_testedDocument.held)
-        pLogWarning(
-            "Editor: the level held for the test could not be read back; it comes back as its copy holds it");
-    if (!ok && !g_editorTestCopyPath.empty())
-        ok = readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
-    else if (!ok)
-        ok = OpenLevel(FullFileName);
-    editorReadsBackItsDocument(false);
+    bool ok;
+    {
+        const EditorReadingBack_t readingBack;
+        ok = s_testedDocument.held && readBackEditorLevel(s_testedDocument);
+        if (!ok && s_testedDocument.held)
+            pLogWarning("Editor: the level held for the test could not be read back; it comes back as its "
+                        "copy holds it");
+        if (!ok && !g_editorTestCopyPath.empty())
+            ok = readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
+        else if (!ok)
+            ok = OpenLevel(FullFileName);
+    }
     if (!ok)
         pLogWarning("Editor: the level of the test could not be opened again: %s", FullFileName.c_str());
     removeTestCopy();

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "AppPath/app_path.h"
 #include "core/render.h"
@@ -33,6 +32,7 @@
 #include "support/null_platform.h"
 #include "support/read_only_folder.h"
 #include "support/recording_backends.h"
+#include "support/temp_dir.h"
 
 namespace
 {
@@ -42,13 +42,8 @@ using ES = EditorScreen;
 std::deque<std::string> s_answers;
 int s_exitFades = 0;
 
-std::string bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// the whole file as the tests compare it
+constexpr auto bytes = &TestSupport::TempDir::read;
 
 std::vector<std::string> filesIn(const std::string& folder)
 {

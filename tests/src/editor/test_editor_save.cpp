@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <tuple>
 #include <fstream>
-#include <sstream>
 
 #include "editor/editor.h"
 #include "editor/editor_save.h"
@@ -18,6 +17,7 @@
 #include "layers/events.h"
 #include "layers/layers.h"
 #include "main/world_file/world_load.h"
+#include "support/temp_dir.h"
 
 namespace
 {
@@ -40,13 +40,8 @@ WorldData readWorld(const std::string& path)
     return data;
 }
 
-std::string bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// the whole file as the tests compare it
+constexpr auto bytes = &TestSupport::TempDir::read;
 
 // Two reads of saved levels hold the same level: the same elements in the
 // same order, except NPCs of equal height, which the kept NPC quicksort may

@@ -4,34 +4,26 @@
 // when the script moves it (as the platform reports a motion).
 #pragma once
 
-#include "game_loop_fixture.h"
+#include "keyboard_script_fixture.h"
 
-#include <SDL2/SDL_scancode.h>
-
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "control/input_keyboard.h"
 #include "editor/editor.h"
 #include "editor/editor_cursor.h"
+#include "editor/editor_hooks.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
 #include "main/game_flow/episode_select.h"
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
 #include "main/level_file/level_load.h"
-#include "main/game_loop/pause_loop.h"
 #include "graphics/level_draw/world_map_draw.h"
-#include "main/program/program_services.h"
-#include "support/test_folders.h"
 
 namespace
 {
-
-uint8_t s_keys[SDL_NUM_SCANCODES];
 
 // One entry per reading of the devices: 'R' Return held, 'E' Escape held,
 // '>' Right held, 'C' the pointer's primary button held, '.' nothing, a digit
@@ -92,23 +84,23 @@ std::pair<double, double> panelPoint(int x, int y)
     return {80 + x + 16, y + 16};
 }
 
-class EditorFrameTest : public GameLoopTest
+// the texts the panel's render passes print, while a test reads them
+std::vector<std::string>* s_printed = nullptr;
+
+void notePrinted(const std::string& text)
+{
+    if (s_printed)
+        s_printed->push_back(text);
+}
+
+class EditorFrameTest : public KeyboardScriptTest
 {
 protected:
-    ProgramModes_t modes;
-    ProgramLevelFlow_t programFlow;
+    EditorFrameTest() : KeyboardScriptTest(feedScript) {}
 
     void SetUp() override
     {
-        GameLoopTest::SetUp();
-        TestSupport::useTestUserFolder(dir);
-        Controls::Init();
-        Controls::Quit();
-        std::memset(s_keys, 0, sizeof(s_keys));
-        auto* kb = new Controls::InputMethodType_Keyboard();
-        kb->setKeyboardStateForTesting(s_keys, SDL_NUM_SCANCODES);
-        Controls::g_InputMethodTypes.push_back(kb);
-        Controls::g_hooks.recordSync = feedScript;
+        KeyboardScriptTest::SetUp();
         s_script.clear();
         s_at = 0;
         s_stops.clear();
@@ -116,29 +108,28 @@ protected:
         s_boxes = 0;
         s_boxOpen = false;
 
-        installFrontEndSeams();
         installEditorSeams();
-        setModalBackend(&pauseLoopModal());
-        setGameModes(&modes);
-        setLevelFlow(&programFlow);
         std::filesystem::create_directories(dir.join("tmp"));
         dir.setEnv("TMPDIR", dir.join("tmp"));
     }
 
     void TearDown() override
     {
-        Controls::g_hooks.recordSync = nullptr;
-        Controls::Quit();
-        setGameModes(nullptr);
+        s_printed = nullptr;
         removeEditorSeams();
-        removeFrontEndSeams();
         LevelEditor = false;
         WorldEditor = false;
         TestLevel = false;
         MagicHand = false;
         Backup_FullFileName.clear();
-        GameLoopTest::TearDown();
-        AppPathManager::resetForTesting();
+        KeyboardScriptTest::TearDown();
+    }
+
+    // Every text the panel prints from here on goes into `into`.
+    void readPanelTexts(std::vector<std::string>& into)
+    {
+        s_printed = &into;
+        g_editorHooks.panelPrinted = notePrinted;
     }
 
     // The level at `level` open in the editor as the editor opens it.

@@ -6,7 +6,6 @@
 #include "editor_frame_fixture.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "editor/editor_save.h"
 #include "editor/editor_strings.h"
@@ -17,6 +16,7 @@
 #include "lvl_callbacks.h"
 #include "main/game_main/level_wiring.h"
 #include "main/level_file/level_services.h"
+#include "support/temp_dir.h"
 
 namespace
 {
@@ -38,13 +38,8 @@ const std::string c_eventLevel = std::string(c_level) + "EVENTS_CLASSIC\n" +
 // an empty place of the view, well below the tool bar
 const std::pair<double, double> c_empty{400, 300};
 
-std::string bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// the whole file as the tests compare it
+constexpr auto bytes = &TestSupport::TempDir::read;
 
 LevelData fileData(const std::string& path)
 {
@@ -312,13 +307,7 @@ protected:
     void SetUp() override
     {
         EditorLaterSections::SetUp();
-        g_editorPrintTrace = &shown;
-    }
-
-    void TearDown() override
-    {
-        g_editorPrintTrace = nullptr;
-        EditorLaterSections::TearDown();
+        readPanelTexts(shown);
     }
 
     // `text` in the legacy format beside it, the file the editor opens.

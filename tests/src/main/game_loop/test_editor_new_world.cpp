@@ -47,7 +47,7 @@ protected:
         setLevelServices(&levelWiring());
         initEditorStrings();
         g_editorHooks.askText = typeName;
-        g_editorPrintTrace = &shown;
+        readPanelTexts(shown);
         // the editor's pictures and palettes, as the pack gives them
         GFX.EditorIcons.inited = true;
         EditorCustom::loaded = 7;
@@ -68,7 +68,6 @@ protected:
         testRunResetForTesting();
         GFX.EditorIcons.inited = false;
         EditorCustom::loaded = 0;
-        g_editorPrintTrace = nullptr;
         setLevelServices(nullptr);
         EditorFrameTest::TearDown();
     }

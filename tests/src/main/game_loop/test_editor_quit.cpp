@@ -11,7 +11,6 @@
 #include <SDL2/SDL.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "core/sdl/events_sdl.h"
 #include "editor/editor_hooks.h"
@@ -29,6 +28,7 @@
 #include "main/level_file/level_services.h"
 #include "main/world_file/world_load.h"
 #include "support/logged_text.h"
+#include "support/temp_dir.h"
 
 namespace
 {
@@ -52,13 +52,8 @@ const auto c_cancel = panelPoint(24, 184);
 // an empty place of the view, well below the tool bar
 const std::pair<double, double> c_empty{400, 200};
 
-std::string bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// the whole file as the tests compare it
+constexpr auto bytes = &TestSupport::TempDir::read;
 
 size_t blocksIn(const std::string& path)
 {
@@ -108,7 +103,7 @@ protected:
         g_events = &events;
         savedQuit = g_eventHooks.quit;
         g_eventHooks.quit = programQuitRequest;
-        g_editorPrintTrace = &shown;
+        readPanelTexts(shown);
 
         std::filesystem::create_directories(dir.join("ep"));
         level = dir.join("ep/quit.lvlx");
@@ -119,7 +114,6 @@ protected:
 
     void TearDown() override
     {
-        g_editorPrintTrace = nullptr;
         editorTakeQuitRequest();
         g_eventHooks.quit = savedQuit;
         g_events = savedEvents;

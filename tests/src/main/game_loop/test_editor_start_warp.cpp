@@ -8,32 +8,23 @@
 // the warp's exit at the start and again after the restart; the level's start
 // event has shown its layer at both starts; a start warp the level does not
 // have shows why the test cannot start and goes back to the editor.
-#include "game_loop_fixture.h"
+#include "keyboard_script_fixture.h"
 
-#include <SDL2/SDL_scancode.h>
-
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
-#include "control/input_keyboard.h"
 #include "editor/editor.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
 #include "main/level_file/level_load.h"
 #include "layers/layers.h"
 #include "main/game_loop/level_player_flow.h"
-#include "main/game_loop/pause_loop.h"
 #include "main/game_main/game_services.h"
-#include "main/program/program_services.h"
 #include "player/player_flow.h"
 #include "start_warp_level.h"
-#include "support/test_folders.h"
 
 namespace
 {
-
-uint8_t s_keys[SDL_NUM_SCANCODES];
 
 // One step per reading of the devices: the pointer, its primary button,
 // Return and Right; the last step repeats.
@@ -77,32 +68,20 @@ void feedScript()
 // the panel's left edge on the 800-pixel target
 constexpr double c_panelLeft = 80;
 
-class EditorStartWarp : public GameLoopTest
+class EditorStartWarp : public KeyboardScriptTest
 {
 protected:
-    ProgramModes_t modes;
-    ProgramLevelFlow_t programFlow;
     CmdLineSetup_t setup;
+
+    EditorStartWarp() : KeyboardScriptTest(feedScript) {}
 
     void SetUp() override
     {
-        GameLoopTest::SetUp();
-        TestSupport::useTestUserFolder(dir);
-        Controls::Init();
-        Controls::Quit();
-        std::memset(s_keys, 0, sizeof(s_keys));
-        auto* kb = new Controls::InputMethodType_Keyboard();
-        kb->setKeyboardStateForTesting(s_keys, SDL_NUM_SCANCODES);
-        Controls::g_InputMethodTypes.push_back(kb);
-        Controls::g_hooks.recordSync = feedScript;
+        KeyboardScriptTest::SetUp();
         s_script.clear();
         s_at = 0;
 
-        installFrontEndSeams();
         installEditorSeams();
-        setModalBackend(&pauseLoopModal());
-        setGameModes(&modes);
-        setLevelFlow(&programFlow);
         modes.setup = &setup;
         std::filesystem::create_directories(dir.join("tmp"));
         dir.setEnv("TMPDIR", dir.join("tmp"));
@@ -121,18 +100,13 @@ protected:
 
     void TearDown() override
     {
-        Controls::g_hooks.recordSync = nullptr;
-        Controls::Quit();
-        setGameModes(nullptr);
         removeEditorSeams();
-        removeFrontEndSeams();
         LevelEditor = false;
         TestLevel = false;
         MagicHand = false;
         testStartWarp = 0;
         Backup_FullFileName.clear();
-        GameLoopTest::TearDown();
-        AppPathManager::resetForTesting();
+        KeyboardScriptTest::TearDown();
     }
 
     // a click at a point of the target: the pointer comes, presses, lets go

@@ -5,23 +5,17 @@
 // pause menu and the screens it opens, answered with the keys a user
 // presses). Each try leaves its record; the program itself replays each one
 // as a user replays any record.
-#include "game_loop_fixture.h"
-
-#include <SDL2/SDL_scancode.h>
+#include "keyboard_script_fixture.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AppPath/app_path.h"
-#include "control/input_keyboard.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/level_player_flow.h"
-#include "main/game_loop/pause_loop.h"
 #include "main/game_main/game_services.h"
-#include "main/program/program_services.h"
 #include "main/program/seams.h"
 #include "main/recording/record.h"
 #include "player/player_flow.h"
@@ -29,12 +23,9 @@
 #include "script/vesk/saved_vars.h"
 #include "script/vesk/vesk_hooks.h"
 #include "support/child_process.h"
-#include "support/test_folders.h"
 
 namespace
 {
-
-uint8_t s_keys[SDL_NUM_SCANCODES];
 
 // One entry per reading of the devices: 'R' Return held, 'U' Up held, 'D'
 // Down, '>' Right, 'Z' Z (jump), 'E' Escape, '.' nothing; the last entry
@@ -73,33 +64,21 @@ void feedScriptAndRecord()
     Record::Sync();
 }
 
-class RetryRecords : public GameLoopTest
+class RetryRecords : public KeyboardScriptTest
 {
 protected:
-    ProgramModes_t modes;
-    ProgramLevelFlow_t programFlow;
     CmdLineSetup_t setup;
+
+    RetryRecords() : KeyboardScriptTest(feedScriptAndRecord) {}
 
     void SetUp() override
     {
-        GameLoopTest::SetUp();
-        TestSupport::useTestUserFolder(dir);
-        Controls::Init();
-        Controls::Quit();
-        std::memset(s_keys, 0, sizeof(s_keys));
-        auto* kb = new Controls::InputMethodType_Keyboard();
-        kb->setKeyboardStateForTesting(s_keys, SDL_NUM_SCANCODES);
-        Controls::g_InputMethodTypes.push_back(kb);
-        Controls::g_hooks.recordSync = feedScriptAndRecord;
+        KeyboardScriptTest::SetUp();
         s_script.clear();
         s_at = 0;
 
-        installFrontEndSeams();
         installRecordingSeams();
-        setModalBackend(&pauseLoopModal());
         setPlayerFlowBackend(&levelPlayerFlow());
-        setGameModes(&modes);
-        setLevelFlow(&programFlow);
         modes.setup = &setup;
         // what a program just started holds of the script layer
         gAutoMan.variables.clear();
@@ -115,16 +94,11 @@ protected:
         veskShutdown();
         gAutoMan.variables.clear();
         gSavedVarBank.ClearBank();
-        Controls::g_hooks.recordSync = nullptr;
-        Controls::Quit();
-        setGameModes(nullptr);
         setPlayerFlowBackend(nullptr);
         removeRecordingSeams();
-        removeFrontEndSeams();
         TestLevel = false;
         GameIsActive = false;
-        GameLoopTest::TearDown();
-        AppPathManager::resetForTesting();
+        KeyboardScriptTest::TearDown();
     }
 
     // The level's frames as the mode loop runs them, until the level ends or
