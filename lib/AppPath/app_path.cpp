@@ -26,6 +26,7 @@ std::string AppPathManager::m_assetPackPostfix;
 std::string AppPathManager::m_customAssetsRoot;
 std::string AppPathManager::m_customUserDirectory;
 std::string AppPathManager::m_customGameDirName;
+bool AppPathManager::m_userDataReadOnly = false;
 
 namespace
 {
@@ -363,6 +364,16 @@ void AppPathManager::syncFs()
     AppPathP::syncFS();
 }
 
+void AppPathManager::setUserDataReadOnly(bool readOnly)
+{
+    m_userDataReadOnly = readOnly;
+}
+
+bool AppPathManager::userDataReadOnly()
+{
+    return m_userDataReadOnly;
+}
+
 void AppPathManager::install()
 {
     const std::string userDir = AppPathP::userDirectory();
@@ -385,4 +396,5 @@ void AppPathManager::resetForTesting()
     m_customAssetsRoot.clear();
     m_customUserDirectory.clear();
     m_customGameDirName.clear();
+    m_userDataReadOnly = false;
 }

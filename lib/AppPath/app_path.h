@@ -53,6 +53,15 @@ public:
     static void syncFs();
     static void install();
 
+    //! For the rest of the run the user's own files are read and never
+    //! written: the settings, the control profiles, the save slots and what
+    //! belongs to them (play times, fail counters, the save folders). A
+    //! replay plays another user's run and must leave them as they were.
+    //! What a run makes of its own (logs, screenshots, GIF and gameplay
+    //! records) is still written.
+    static void setUserDataReadOnly(bool readOnly);
+    static bool userDataReadOnly();
+
     //! Tests only: back to the state before start-up.
     static void resetForTesting();
 
@@ -73,4 +82,5 @@ private:
     static std::string m_customAssetsRoot;
     static std::string m_customUserDirectory;
     static std::string m_customGameDirName;
+    static bool m_userDataReadOnly;
 };

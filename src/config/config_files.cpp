@@ -100,6 +100,14 @@ void OpenConfig()
 
 bool SaveConfig(const std::string& path)
 {
+    // the changes of a replayed run live in memory only
+    if (AppPathManager::userDataReadOnly())
+    {
+        pLogDebug("The user's files are only read in this run: the settings file %s is left as it was",
+                  path.c_str());
+        return true;
+    }
+
     const bool existed = Files::fileExists(path);
     // existing groups and keys of the file stay unless rewritten
     IniProcessing ini(path);

@@ -57,6 +57,13 @@ void LoadConfig()
 bool SaveConfig()
 {
     const std::string controlsFile = AppPathManager::settingsControlsFileSTD();
+    // the profiles a replayed run changed live in memory only
+    if (AppPathManager::userDataReadOnly())
+    {
+        pLogDebug("The user's files are only read in this run: the controls file %s is left as it was",
+                  controlsFile.c_str());
+        return true;
+    }
 
     // the file is read first, so keys written by others survive
     IniProcessing ctl(controlsFile);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "Utils/fmt_format_ne.h"
@@ -116,6 +117,9 @@ std::string emptyCounterFile()
 
 bool writeFile(const std::string& path, const std::string& bytes)
 {
+    // the counts of a replayed run live in memory only
+    if (AppPathManager::userDataReadOnly())
+        return true;
     return FileFormats::writeSaveFileAtomic(path, bytes) == FileFormats::SaveFileWrite::ok;
 }
 } // namespace
@@ -187,10 +191,14 @@ void DeathCounter::init()
         makeGameSavePath(episode->WorldPath, episode->WorldFile, fmt::sprintf_ne("deaths-%d.rip", selSave));
     path = makeGameSavePath(episode->WorldPath, episode->WorldFile, fmt::sprintf_ne("fails-%d.rip", selSave));
 
-    if (Files::fileExists(older1))
-        Files::moveFile(path, older1, false);
-    else if (Files::fileExists(older2))
-        Files::moveFile(path, older2, false);
+    // (a run that leaves the user's files as they were renames none)
+    if (!AppPathManager::userDataReadOnly())
+    {
+        if (Files::fileExists(older1))
+            Files::moveFile(path, older1, false);
+        else if (Files::fileExists(older2))
+            Files::moveFile(path, older2, false);
+    }
 
     if (!TryLoadStats())
         enabled = false;
@@ -198,10 +206,13 @@ void DeathCounter::init()
 
 bool DeathCounter::TryLoadStats()
 {
+    std::string bytes;
     if (!Files::fileExists(path))
     {
-        // a new counter file starts as a bare version field
-        if (!writeFile(path, std::string(4, '\0')))
+        // a new counter file starts as a bare version field (read as written:
+        // a run that writes nothing counts from it as well)
+        bytes = std::string(4, '\0');
+        if (!writeFile(path, bytes))
         {
             pLogWarning("Unable to initialize Demos counter: %s", path.c_str());
             fileOk = false;
@@ -209,16 +220,18 @@ bool DeathCounter::TryLoadStats()
             return false;
         }
     }
-
-    Files::Data data = Files::load_file(path.c_str());
-    if (data.byteCount < 0)
+    else
     {
-        pLogWarning("Unable to open the Demos counter: %s", path.c_str());
-        fileOk = false;
-        enabled = false;
-        return false;
+        Files::Data data = Files::load_file(path.c_str());
+        if (data.byteCount < 0)
+        {
+            pLogWarning("Unable to open the Demos counter: %s", path.c_str());
+            fileOk = false;
+            enabled = false;
+            return false;
+        }
+        bytes.assign(reinterpret_cast<const char*>(data.buffer), static_cast<size_t>(data.byteCount));
     }
-    std::string bytes(reinterpret_cast<const char*>(data.buffer), static_cast<size_t>(data.byteCount));
 
     if (bytes.size() <= c_emptyUpTo)
     {

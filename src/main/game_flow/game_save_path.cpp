@@ -41,6 +41,9 @@ std::string readOwner(const std::string& folder)
 
 void recordOwner(const std::string& folder, const std::string& owner)
 {
+    // a run that leaves the user's files as they were claims no folder
+    if (AppPathManager::userDataReadOnly())
+        return;
     const std::string path = folder + "/" + c_saveFolderOwnerFile;
     if (FileFormats::writeSaveFileAtomic(path, owner + "\n") != FileFormats::SaveFileWrite::ok)
         pLogWarning("Cannot record the owner of the save folder [%s]; its slots stay shared", folder.c_str());
@@ -69,6 +72,9 @@ std::string saveFolderFor(const std::string& root, const std::string& name, cons
         const std::string folder = candidate(root, name, n);
         if (!DirMan::exists(folder))
         {
+            // (nor makes one: there is nothing in it to read)
+            if (AppPathManager::userDataReadOnly())
+                return folder;
             pLogDebug("Creating directory [%s]", folder.c_str());
             if (DirMan::mkAbsPath(folder))
                 recordOwner(folder, owner);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "IniProcessing/ini_processing.h"
 #include "Logger/logger.h"
@@ -182,6 +183,9 @@ std::string GameplayTimer::currentFilePath()
 bool GameplayTimer::save()
 {
     if (TestLevel || selSave == 0 || invalid)
+        return true;
+    // the times of a replayed run are no times of the user's
+    if (AppPathManager::userDataReadOnly())
         return true;
     const std::string path = currentFilePath();
     return path.empty() || saveTo(path);

@@ -255,6 +255,13 @@ bool SaveGame()
     veskBankSaveGame(save.user_data);
     ExportLevelSaveInfo(save);
 
+    // a replayed run saves as its recorded run did, in memory only
+    if (AppPathManager::userDataReadOnly())
+    {
+        pLogDebug("The user's files are only read in this run: save slot %d is left as it was", selSave);
+        return true;
+    }
+
     collectStaleSaveTemporaries(*currentEpisode());
     const std::string path = slotSavePath(selSave);
     // the file is replaced whole: a failed write keeps the earlier save

@@ -629,6 +629,11 @@ void Record::LoadReplay(const std::string& recordPath, const std::string& levelP
 {
     if (outOfPlay())
         return;
+    // A replay plays someone's run, whatever it changed (settings in the
+    // pause menu, control profiles, saves): the changes take effect in the
+    // replayed run and never reach the user's files, also after the replay
+    // ended, as the program closes.
+    AppPathManager::setUserDataReadOnly(true);
     replayLevelFilePath = levelPath;
     if (replay_file)
         return;
@@ -1105,6 +1110,7 @@ void Record::reset()
     for (Controls_t& c : last_controls)
         c = Controls_t();
     RecordInput::reset();
+    AppPathManager::setUserDataReadOnly(false);
 }
 
 void Record::closeAtProgramEnd()

@@ -38,7 +38,8 @@ public:
     // Opens a replay given on the command line and applies its header. A
     // record that cannot be opened, or a file that is no record, is said so
     // (the log and standard error) and not replayed; one that ends within its
-    // header gets its verdict at once.
+    // header gets its verdict at once. From here on the run writes nothing
+    // of the user's own files (AppPathManager::userDataReadOnly).
     static void LoadReplay(const std::string& recordPath, const std::string& levelPath);
     // At each level start: after the level is loaded, before the players are set up.
     static void InitRecording();
@@ -74,6 +75,7 @@ public:
     // A replay is open.
     static bool replaying() { return replay_file != nullptr; }
     // Closes both files without writing or checking anything and clears the
-    // state (tests; a program that ends in the middle of a level).
+    // state, the user's files writable again (tests; a program that ends in
+    // the middle of a level).
     static void reset();
 };

@@ -504,6 +504,41 @@ TEST_F(Pause, SaveAndContinueSaysSavedOnlyWhenTheSlotWasWritten)
     AppPathManager::resetForTesting();
 }
 
+// A replayed run (whose cheats were forgiven) saves as the recorded run did:
+// the menu says saved and goes on, and the user's slot stays as it was.
+TEST_F(Pause, SaveAndContinueInAReplaySaysSavedAndLeavesTheSlotAsItWas)
+{
+    TestSupport::TempDir tmp;
+    TestSupport::useTestUserFolder(tmp);
+    SelectWorld.assign(1, SelectWorld_t());
+    SelectWorld.push_back(makeEpisodeEntry(tmp.join("episode") + "/", "world.wldx", false));
+    selWorld = 1;
+    selSave = 1;
+    LevelSelect = true;
+    Lives = 3;
+    ASSERT_TRUE(SaveGame());
+    const std::string slot = slotSavePath(1);
+    const std::string before = TestSupport::TempDir::read(slot);
+
+    AppPathManager::setUserDataReadOnly(true);
+    Lives = 7;
+    PauseScreen::Init(0, false);
+    s_sounds.clear();
+    const auto& items = PauseScreen::items();
+    const auto it = std::find_if(items.begin(), items.end(),
+                                 [](const PauseScreen::MenuItem& i)
+                                 { return i.name == g_gameStrings.pauseItemSaveAndContinue; });
+    ASSERT_NE(it, items.end());
+    EXPECT_TRUE(it->callback());
+    EXPECT_EQ(s_sounds, std::vector<int>{Sfx::Saved});
+    EXPECT_EQ(TestSupport::TempDir::read(slot), before);
+
+    SelectWorld.clear();
+    selWorld = 0;
+    selSave = 0;
+    AppPathManager::resetForTesting();
+}
+
 // A save the player asked for that cannot be written (a full disk here) is
 // shown with its reason, the old save stays, and the player chooses: try
 // again (which saves once the disk has room), go on without saving, or, when

@@ -1,9 +1,11 @@
 // The fail counter file: a new slot's file, the records read back, files of
-// another kind or cut short, and names too long to match their level.
+// another kind or cut short, names too long to match their level, and a
+// replay that counts without writing.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "AppPath/app_path.h"
 #include "FileUtils/files.h"
 #include "config/config.h"
 #include "main/game_flow/fail_counter.h"
@@ -155,4 +157,40 @@ TEST_F(FailCounterTest, AnUnwritableFolderDisablesTheCounter)
     EXPECT_FALSE(gDeathCounter.enabled);
     gDeathCounter.MarkDeath(true);
     EXPECT_TRUE(gDeathCounter.records.empty());
+}
+
+// A replayed run counts its fails as the recorded run did, in memory only:
+// no file is made or rewritten, and the user's counts stay as they were.
+TEST_F(FailCounterTest, AReplayCountsInMemoryAndLeavesTheFileAsItWas)
+{
+    const struct
+    {
+        const char* name;
+        bool exists;
+        std::string bytes;
+        int32_t fails; // of the level after one more
+    } cases[] = {
+        {"no file yet", false, "", 1},
+        {"a file too short to hold counts", true, intLE(9), 1},
+        {"the user's counts", true, DeathCounter::encode({{"meadow.lvlx", 4}}), 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gDeathCounter.quit();
+        gDeathCounter.path = path;
+        Files::deleteFile(path);
+        if (c.exists)
+            writeAll(path, c.bytes);
+        AppPathManager::setUserDataReadOnly(true);
+        EXPECT_TRUE(gDeathCounter.TryLoadStats());
+        gDeathCounter.MarkDeath(true);
+        EXPECT_EQ(gDeathCounter.levelFails, c.fails);
+        AppPathManager::setUserDataReadOnly(false);
+        EXPECT_EQ(Files::fileExists(path), c.exists);
+        if (c.exists)
+        {
+            EXPECT_EQ(readAll(path), c.bytes);
+        }
+    }
 }

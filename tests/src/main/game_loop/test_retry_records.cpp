@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,15 @@
 #include "script/vesk/saved_vars.h"
 #include "script/vesk/vesk_hooks.h"
 #include "support/child_process.h"
+#include "support/gameplay_records.h"
+#include "support/test_folders.h"
 
 namespace
 {
 
 // One entry per reading of the devices: 'R' Return held, 'U' Up held, 'D'
-// Down, '>' Right, 'Z' Z (jump), 'E' Escape, '.' nothing; the last entry
-// repeats.
+// Down, '<' Left, '>' Right, 'Z' Z (jump), 'E' Escape, '.' nothing; the last
+// entry repeats.
 std::string s_script;
 size_t s_at = 0;
 // the modal screen of each reading (0 none)
@@ -45,6 +48,7 @@ void holdKeys(char c)
     s_keys[SDL_SCANCODE_RETURN] = c == 'R';
     s_keys[SDL_SCANCODE_UP] = c == 'U';
     s_keys[SDL_SCANCODE_DOWN] = c == 'D';
+    s_keys[SDL_SCANCODE_LEFT] = c == '<';
     s_keys[SDL_SCANCODE_RIGHT] = c == '>';
     s_keys[SDL_SCANCODE_Z] = c == 'Z';
     s_keys[SDL_SCANCODE_ESCAPE] = c == 'E';
@@ -378,6 +382,90 @@ TEST_F(RetryRecords, ALevelPausedAtItsFirstFrameReplaysClean)
         VELTRANE_EXE, {"--user-directory", dir.join("map-replay"), made[0], level}, dir.path());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+}
+
+// A run that changed its settings in the pause menu's options, recorded, and
+// replayed by another user: the change plays in the replay as in the run
+// (the replay does not diverge), and the replaying user's own settings and
+// control profiles stay as they were, byte for byte. Nothing else of the
+// user's is written either: a replay leaves its log and its own record.
+TEST_F(RetryRecords, AReplayOfARunThatChangedItsSettingsLeavesTheUsersFilesAsTheyWere)
+{
+    const std::string level = std::string(VELTRANE_PACK_DIR) + "/worlds/lantern-trail/level-1.lvlx";
+    // the pause menu as above; the options list Main, Video, Audio (whose
+    // first entry is the music volume), Controls...
+    const std::string join = keys('.', 5) + press('Z') + keys('.', 20) + keys('>', 30);
+    const std::string toOptions = press('R') + pressTimes('D', 4) + press('R') + keys('.', 20);
+    const std::string leaveOptions = press('E') + keys('.', 10) + pressTimes('U', 4) + press('R');
+    const std::string walkOn = keys('>', 90) + keys('.', 40);
+    const struct
+    {
+        const char* name;
+        std::string keys;
+        // what the recorded run saved of its change, in its own settings folder
+        const char* file;
+        const char* saved;
+    } cases[] = {
+        {"the music volume turned down",
+         join + toOptions + pressTimes('D', 2) + press('R') + press('<') + press('E') + keys('.', 10) +
+             leaveOptions + walkOn,
+         "veltrane.ini", "audio-music-volume = 95"},
+        {"the controls menu opened and left",
+         join + toOptions + pressTimes('D', 3) + press('R') + keys('.', 20) + press('E') + keys('.', 10) +
+             leaveOptions + walkOn,
+         "controls.ini", "[Keyboard]"},
+    };
+    // the replaying user's own files, as a user keeps them
+    const std::string ownSettings = "; my settings\r\n[main]\r\nrelease = 64\r\n\r\n[audio]\r\n"
+                                    "audio-music-volume = 60\r\n";
+    const std::string ownControls = "; my keys\r\n[keyboard-1]\r\nname = Mine\r\n";
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string records = AppPathManager::gameplayRecordsRootDir();
+        std::filesystem::remove_all(std::filesystem::u8path(records));
+        for (const char* file : {"veltrane.ini", "controls.ini"})
+            std::filesystem::remove(std::filesystem::u8path(AppPathManager::settingsRoot() + file));
+        GameIsActive = true;
+        LevelBeatCode = 0;
+        g_config.allow_drop_add = true;
+
+        setup.testLevelMode = true;
+        setup.testLevelPath = level;
+        setup.testNumPlayers = 1;
+        setupTestRun(setup);
+        ASSERT_TRUE(modes.levelEntry());
+        s_script = c.keys;
+        s_at = 0;
+        s_screens.clear();
+        holdKeys(keyAt(0));
+        while (GameIsActive && !EndLevel && s_at < c.keys.size())
+            modes.levelLoop();
+        ASSERT_TRUE(GameIsActive);
+        EXPECT_NE(std::find(s_screens.begin(), s_screens.end(), PAUSE_OPTIONS), s_screens.end());
+        EXPECT_EQ(GamePaused, PAUSE_NONE);
+        Record::closeAtProgramEnd();
+        const std::string saved = TestSupport::TempDir::read(AppPathManager::settingsRoot() + c.file);
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << "the run saved no change:\n" << saved;
+
+        std::vector<std::string> made;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
+            made.push_back(e.path().u8string());
+        ASSERT_EQ(made.size(), 1u);
+        const std::string name = "own-user" + std::to_string(++n);
+        dir.write(name + "/settings/veltrane.ini", ownSettings);
+        dir.write(name + "/settings/controls.ini", ownControls);
+        const std::string user = dir.join(name);
+        const std::map<std::string, std::string> before = TestSupport::filesBelow(user);
+        const TestSupport::ChildResult r =
+            TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, made[0], level}, dir.path());
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(TestSupport::replayChanges(before, user), "");
+        Controls::ClearInputMethods();
+        Record::reset();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -383,5 +384,29 @@ TEST_F(ReplayInProgram, ABattleReplaysAsABattleWithoutTheBattleOption)
     const TestSupport::ChildResult r = runWith({records[0], arena});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+}
+
+// A record replayed in an episode: the start level of an episode without a
+// map, played in a save slot ("veltrane --save-slot 1 run.rec world.wldx").
+// A run there names the episode among the recent ones in the settings, keeps
+// its play time, its fails and the owner of its save folder with the slot;
+// the replay plays it so and leaves the user's files as they were.
+TEST_F(ReplayInProgram, AReplayInAnEpisodeLeavesTheUsersSettingsAndSaveSlotAsTheyWere)
+{
+    const std::string climb = c_records + "/steps_climb.rec";
+    dir.write("hub/level.lvlx", TestSupport::TempDir::read(levelOf(TestSupport::TempDir::read(climb))));
+    const std::string world =
+        dir.write("hub/world.wldx", "HEAD\nTL:\"Hub\";IT:\"level.lvlx\";HB:1;\nHEAD_END\n");
+    dir.write("user/settings/veltrane.ini", "; my settings\r\n[main]\r\nrelease = 64\r\n");
+    // the slot's times so far (the save folder is named after the episode's)
+    dir.write("user/settings/gamesaves/veltrane/hub/world.wldx-timers1.ini",
+              "; my times\r\n[timers]\r\nint = 1\r\ntotal = 64000\r\nwin = 0\r\n");
+    const std::map<std::string, std::string> before = TestSupport::filesBelow(dir.join("user"));
+
+    const TestSupport::ChildResult r = runWith({"--save-slot", "1", climb, world});
+    // (the checksum the record holds is its level's, not the episode's)
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(TestSupport::replayChanges(before, dir.join("user")), "");
 }
 } // namespace
