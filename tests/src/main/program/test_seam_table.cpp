@@ -331,6 +331,7 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
                    ENTRY(g_editorHooks, wordNo, Program),
                    ENTRY(g_editorHooks, cheatsSetBuffer, Program),
                    ENTRY(g_editorHooks, panelPrinted, Default),
+                   ENTRY(g_editorHooks, panelButton, Default),
                    ENTRY(g_editorHooks, quitProgram, Program),
                });
 
