@@ -4,8 +4,6 @@
 #include "config/config.h"
 #include "control/controls.h"
 #include "core/events.h"
-#include "editor/editor.h"
-#include "editor/editor_cursor.h"
 #include "main/frame_timer/frame_stats.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
@@ -238,14 +236,9 @@ int runPauseGame(int code, int plr)
         if (g_config.multiplayer_pause_controls)
             Player[A].AltJumpReleased = false;
     }
-    // nor in the editor behind the screen, whose cursor is where the pointer
-    // is now: it may have moved while the screen was open
+    // nor in the editor behind the screen
     if (LevelEditor)
-    {
-        editorIgnoreHeldButtons();
-        if (GamePaused == PAUSE_NONE)
-            MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
-    }
+        levelFlow().editorModalClosed(GamePaused == PAUSE_NONE);
     MenuCursorCanMove = false;
     SyncSysCursorDisplay();
     SuspendExtSound(false);

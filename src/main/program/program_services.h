@@ -83,11 +83,16 @@ public:
 };
 
 // The level frame's sequencing with the program's editor: while the magic
-// hand is on, the editing step runs in every normal level frame (editor_mode.cpp).
+// hand is on, the editing step runs in every normal level frame; a quit that
+// waits for the editor's question ends a test play started from it; a modal
+// screen that closes over the editor leaves it as the editor's boxes do
+// (editor_mode.cpp).
 class ProgramLevelFlow_t final : public LevelFlow_t
 {
 public:
     void editorFrame() override;
+    bool editorQuitPending() override;
+    void editorModalClosed(bool lastOpen) override;
 };
 
 // The platform runs without a display (tests, CI): no one can close a window.

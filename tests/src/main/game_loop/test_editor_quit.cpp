@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "core/sdl/events_sdl.h"
+#include "editor/editor_custom.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_save.h"
 #include "main/level_file/level_carry.h"
@@ -22,6 +23,7 @@
 #include "editor/editor_unsaved.h"
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 #include "lvl_callbacks.h"
 #include "main/game_main/game_services.h"
 #include "main/game_main/level_wiring.h"
@@ -236,6 +238,35 @@ TEST_F(EditorQuit, NothingUnsavedQuitsAtOnce)
     ASSERT_EQ(blocksIn(level), 7u) << "Save wrote nothing";
     quitAndLook();
     EXPECT_FALSE(GameIsActive) << "a saved level asked before quitting";
+}
+
+// "veltrane --editor <file>": the file as it opens, or a new one not written
+// yet, holds no work, so a quit ends the program at once.
+TEST_F(EditorQuit, TheFileTheEditorStartsWithHoldsNoWork)
+{
+    // the editor's pictures and palettes, as the pack gives them
+    GFX.EditorIcons.inited = true;
+    EditorCustom::loaded = 7;
+    for (const std::string& path : {level, world, dir.join("ep/new.lvlx"), dir.join("ep/new.wld")})
+    {
+        SCOPED_TRACE(path);
+        GameIsActive = true;
+        CmdLineSetup_t setup;
+        setup.testLevelMode = true;
+        setup.testEditor = true;
+        setup.testLevelPath = path;
+        FullFileName = path;
+        setupTestRun(setup);
+        ASSERT_TRUE(LevelEditor) << "the editor did not start";
+        modes.editorSetup();
+        runEditor("....");
+        EXPECT_FALSE(editorHasUnsavedChanges());
+        quitAndLook();
+        EXPECT_FALSE(GameIsActive) << "the file as the editor started with it asked before quitting";
+        testRunResetForTesting();
+    }
+    GFX.EditorIcons.inited = false;
+    EditorCustom::loaded = 0;
 }
 
 TEST_F(EditorQuit, WithoutADisplayTheQuitEndsTheProgram)

@@ -385,6 +385,8 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
     static_assert(overridden<HostBackend_t>(&ProgramHost_t::rumble), "rumble");
     static_assert(overridden<HostBackend_t>(&ProgramHost_t::rumbleAll), "rumbleAll");
     static_assert(overridden<LevelFlow_t>(&ProgramLevelFlow_t::editorFrame), "editorFrame");
+    static_assert(overridden<LevelFlow_t>(&ProgramLevelFlow_t::editorQuitPending), "editorQuitPending");
+    static_assert(overridden<LevelFlow_t>(&ProgramLevelFlow_t::editorModalClosed), "editorModalClosed");
 
     // the level loader's services are not a class of their own to look at:
     // the camera effects' reset is seen ending a shake
