@@ -8,6 +8,7 @@
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/game_loop.h"
+#include "main/game_loop/test_run.h"
 #include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
 #include "main/recording/record.h"
@@ -72,6 +73,14 @@ void storeCharacters()
     }
 }
 
+// A message that closes without an answer is not shown again.
+void dropMessage()
+{
+    MessageTitle.clear();
+    MessageText.clear();
+    g_MessageType = 0;
+}
+
 // 0 while the screen stays open
 int screenLogic(int plr)
 {
@@ -105,9 +114,7 @@ public:
             {
                 if (!MessageText.empty())
                     pLogInfo("Message: %s", MessageText.c_str());
-                MessageTitle.clear();
-                MessageText.clear();
-                g_MessageType = 0;
+                dropMessage();
             }
             return 0;
         }
@@ -225,6 +232,14 @@ int runPauseGame(int code, int plr)
 
         if (!GameIsActive)
             break;
+        // a quit asked during a test play started from the editor ends the
+        // test at once, this screen first (and every one it was opened from)
+        if (editorTestQuitRequested())
+        {
+            if (code == PAUSE_MESSAGE)
+                dropMessage();
+            break;
+        }
     }
 
     GamePaused = outer;
@@ -327,9 +342,7 @@ bool MessageScreen_Logic(int plr)
     if (!close)
         return false;
 
-    MessageTitle.clear();
-    MessageText.clear();
-    g_MessageType = 0;
+    dropMessage();
     return true;
 }
 

@@ -563,6 +563,9 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         // the program was closed from the menu: no restart (and no record of one)
         if (!GameIsActive)
             return;
+        // a quit asked while the menu was open closed it: the editor asks
+        if (editorTestQuitRequested())
+            LevelBeatCode = -1;
         // without a display nobody can choose: the test ends instead of
         // restarting for ever
         if (!gameMainServices().windowCanGetFocus())

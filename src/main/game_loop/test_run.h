@@ -48,8 +48,9 @@ bool editorStartTestPlay(bool magicHand);
 // during it ends the test first. Only such a test keeps the edited level's
 // path for the way back.
 bool testPlayFromEditor();
-// A quit was asked during such a test play: the test ends (no pause menu, no
-// restart) and the editor asks about unsaved work before the program ends.
+// A quit was asked during such a test play: the test ends at once (no pause
+// menu, no restart, its modal screens close) and the editor asks about
+// unsaved work before the program ends.
 bool editorTestQuitRequested();
 // One step of the level frame: ends such a test play once the level is not in
 // its exit walk.

@@ -99,9 +99,10 @@ public:
 bool unattendedDisplay();
 
 // A quit request (the window's close, or SIGTERM through the platform): the
-// program ends at once, unless the editor, or a test play started from it,
-// holds unsaved work and a display is there to answer: then the editor asks
-// first (save and quit, quit without saving, or go on editing).
+// program ends at once, unless a display is there to answer and the editor
+// holds unsaved work or a test play started from it runs: then the test ends
+// first (its modal screens too), and the editor asks (save and quit, quit
+// without saving, or go on editing) or, with nothing unsaved, quits.
 void programQuitRequest();
 
 // When the user folder could not be made (an unwritable home folder, or the
