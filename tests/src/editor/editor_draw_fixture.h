@@ -81,6 +81,7 @@ protected:
     {
         const auto logic = buttonsOf(run, EditorScreen::CallMode::Logic);
         const auto drawn = buttonsOf(run, EditorScreen::CallMode::Render);
+        EXPECT_FALSE(logic.empty()) << "no button was seen laid out";
         EXPECT_EQ(logic, drawn);
     }
 };
