@@ -121,7 +121,9 @@ void UpdateEditor();
 
 // A box over the editor has closed: the pointer and editor buttons held now
 // are let go for the rest of this frame and ignored until they are released.
-void editorIgnoreHeldButtons();
+// With `lastBox` (no other box open behind it) the cursor goes where the
+// pointer is now: it may have moved while the box was open.
+void editorBoxClosed(bool lastBox);
 
 // Back to the state of a fresh editor (tests, and a new editor session).
 void resetEditorState();

@@ -48,6 +48,10 @@ struct EditorHooks_t
     // told of each text a render pass of the panel prints (the program
     // listens to none; tests read from it what the panel shows)
     void (*panelPrinted)(const std::string& text) = nullptr;
+    // told of each button a pass of the panel lays out, by its top left (the
+    // program listens to none; tests check that the logic and the render
+    // pass lay out the same)
+    void (*panelButton)(int x, int y) = nullptr;
     // ends the program (null: the game's active flag is cleared)
     void (*quitProgram)() = nullptr;
 };

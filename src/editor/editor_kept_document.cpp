@@ -6,6 +6,7 @@
 #include "editor/editor_save.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_sections.h"
+#include "editor/editor_unsaved.h"
 #include "ff_textio.h"
 #include "globals/globals.h"
 #include "lvlx_file.h"
@@ -107,6 +108,8 @@ bool readBackEditorLevel(const KeptDocument_t& kept)
 {
     if (!kept.held || kept.world)
         return false;
+    // the work the held level holds stays unsaved
+    const EditorReadingBack_t readingBack;
     std::string text = kept.levelText;
     Qel_FileFormats_misc::RawTextInput in(&text, kept.path);
     const bool ok = OpenLevelData(in, kept.path);

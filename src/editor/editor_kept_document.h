@@ -46,5 +46,6 @@ bool bringBackEditorDocument(const KeptDocument_t& kept);
 KeptDocument_t keepEditorLevelAsIs(const std::string& path);
 // Reads a held level back into the arrays as the file it came from, with
 // what that file held beyond them and what it decides; the section and the
-// cameras are left as the read makes them. False when it could not be.
+// cameras are left as the read makes them. False when it could not be. The
+// work it held stays unsaved (or saved) as it was.
 bool readBackEditorLevel(const KeptDocument_t& kept);

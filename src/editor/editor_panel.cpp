@@ -27,7 +27,6 @@ EditorScreen editorScreen;
 int e_CursorX = 0;
 int e_CursorY = 0;
 const char* e_tooltip = nullptr;
-std::vector<EditorButtonCall_t>* g_editorButtonTrace = nullptr;
 
 namespace
 {
@@ -294,8 +293,8 @@ void EditorScreen::EnsureWorld()
 bool EditorScreen::UpdateButton(CallMode mode, int x, int y, StdPicture& img, bool sel, int src_x, int src_y,
                                 int src_w, int src_h, const char* tooltip)
 {
-    if (g_editorButtonTrace)
-        g_editorButtonTrace->push_back(EditorButtonCall_t{mode, x, y});
+    if (g_editorHooks.panelButton)
+        g_editorHooks.panelButton(x, y);
 
     const bool hover = e_CursorX >= x && e_CursorX <= x + 31 && e_CursorY >= y && e_CursorY <= y + 31;
     if (mode == CallMode::Logic)

@@ -154,12 +154,3 @@ struct EditorTextSize_t
 EditorTextSize_t FontManager_printTextOptiPxR(EditorScreen::CallMode mode, std::string text, int x, int y,
                                               size_t max_width, int font, QzColor color = QzColor(),
                                               uint32_t font_size = 14);
-
-// The buttons a pass laid out, when a list is given (tests check that both
-// passes make the same calls).
-struct EditorButtonCall_t
-{
-    EditorScreen::CallMode mode;
-    int x, y;
-};
-extern std::vector<EditorButtonCall_t>* g_editorButtonTrace;

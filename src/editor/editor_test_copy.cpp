@@ -5,6 +5,7 @@
 #include "Logger/logger.h"
 #include "Platform/fs_platform.h"
 #include "editor/editor_save.h"
+#include "editor/editor_unsaved.h"
 #include "ff_textio.h"
 #include "globals/game_strings.h"
 #include "globals/globals.h"
@@ -42,6 +43,9 @@ bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason, std::strin
 
 bool readEditorTestCopy(const std::string& copyPath, const std::string& asPath)
 {
+    // the copy is the editor's own document: opened in the editor, the work
+    // it held stays unsaved
+    const EditorReadingBack_t readingBack;
     Qel_FileFormats_misc::TextFileInput in;
     if (!in.open(copyPath))
         return false;

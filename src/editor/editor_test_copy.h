@@ -23,7 +23,8 @@ struct EditorTestCopy_t
 // user, and `logged`, the same for the log, when no folder could be made or
 // the save failed (nothing is left behind then).
 bool writeEditorTestCopy(EditorTestCopy_t& copy, std::string& reason, std::string& logged);
-// Opens the copy into the arrays as the level at `asPath`.
+// Opens the copy into the arrays as the level at `asPath`; in the editor it
+// is read back as the editor's own document (its unsaved work stays unsaved).
 bool readEditorTestCopy(const std::string& copyPath, const std::string& asPath);
 // Deletes the copy by its path, then the folder made for it.
 void removeEditorTestCopy(EditorTestCopy_t& copy);

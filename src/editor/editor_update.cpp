@@ -154,10 +154,12 @@ void animateNPCs()
 }
 } // namespace
 
-void editorIgnoreHeldButtons()
+void editorBoxClosed(bool lastBox)
 {
     g_ignoreHeldButtons = true;
     letGoOfButtons();
+    if (lastBox)
+        MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
 }
 
 void UpdateEditor()

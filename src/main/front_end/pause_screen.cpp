@@ -134,7 +134,7 @@ bool s_QuitTesting()
 {
     endTestPlay(-1);
     // a test from the command line ends the program; one from the editor returns to it
-    if (Backup_FullFileName.empty())
+    if (!testPlayFromEditor())
         GameIsActive = false;
     return true;
 }
@@ -286,8 +286,7 @@ void buildTestPlayItems(const std::string& options)
     if (code >= -1 && s_cheat_menu_bits == c_cheatUnlocked && !BattleMode)
         add(g_gameStrings.pauseItemEnterCode, s_CheatScreen);
     add(options, s_OptionsScreen);
-    add(Backup_FullFileName.empty() ? g_gameStrings.pauseItemQuitTesting
-                                    : g_gameStrings.pauseItemReturnToEditor,
+    add(testPlayFromEditor() ? g_gameStrings.pauseItemReturnToEditor : g_gameStrings.pauseItemQuitTesting,
         s_QuitTesting);
 }
 

@@ -124,6 +124,11 @@ void LevelFlow_t::scriptFrame()
     veskLoop();
 }
 
+void LevelFlow_t::scriptLoad()
+{
+    veskLoad();
+}
+
 void LevelFlow_t::scriptReset()
 {
     veskReset();
@@ -201,7 +206,8 @@ void GameLoop()
     if (levelErrorQuit() && g_render)
         XRender::clearBuffer();
 
-    // a quit asked while the editor behind this test holds unsaved work
+    // a quit asked during a test play started from the editor ends the test,
+    // back to the editor, which asks about unsaved work
     editorTestQuitStep();
 
     if (EndLevel)

@@ -7,7 +7,8 @@
 
 // The level sequencing around the frame. The default runs the exit walk,
 // NextLevel, the speed-run timer, the script layer and the slot save; the
-// editor's step (magic hand) is the program's to fill and does nothing here.
+// editor's steps (the magic hand's editing, its quit question, the editor
+// behind a modal screen) are the program's to fill and do nothing here.
 class LevelFlow_t
 {
 public:
@@ -17,10 +18,18 @@ public:
     virtual void nextLevel();
     virtual void speedRunLeave();
     virtual void speedRunTick();
-    // the script layer's frame and its reset, and the editor's frame
+    // the script layer's frame, its start with a level and its reset
     virtual void scriptFrame();
+    virtual void scriptLoad();
     virtual void scriptReset();
+    // the editor's frame
     virtual void editorFrame() {}
+    // a quit asked of the program waits for the editor's question about
+    // unsaved work (a test play started from the editor ends first)
+    virtual bool editorQuitPending() { return false; }
+    // a modal screen over the editor closed; `lastOpen`: no other one is
+    // open behind it
+    virtual void editorModalClosed(bool lastOpen) { (void)lastOpen; }
     // writes the selected save slot (SaveGame)
     virtual void saveGame();
 };

@@ -22,7 +22,6 @@
 #include "main/level_save_info/level_save_info.h"
 #include "main/recording/record.h"
 #include "main/speed_run/speed_run.h"
-#include "script/vesk/vesk_hooks.h"
 #include "layers/events.h"
 #include "mechanics/events.h"
 #include "player/player.h"
@@ -236,7 +235,7 @@ bool levelPassEntry()
 
     // the level's and the episode's scripts load (and the fail counter
     // starts with them) before the level begins, as in a test play
-    veskLoad();
+    levelFlow().scriptLoad();
     levelBegin();
     s_ran = true;
     return true;

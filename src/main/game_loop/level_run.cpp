@@ -2,18 +2,18 @@
 
 #include "gameplay/sound.h"
 #include "globals/globals.h"
+#include "main/game_loop/game_loop.h"
 #include "main/game_loop/level_pass.h"
 #include "main/level_file/level_load.h"
 #include "main/level_frame/level_frame.h"
 #include "main/recording/record.h"
-#include "script/vesk/vesk_hooks.h"
 
 void prepareRunPlayers(int players)
 {
     levelRunPlayers(players);
 
     // the script layer (and the fail counter) of an earlier level run end with it
-    veskReset();
+    levelFlow().scriptReset();
 }
 
 bool startLevelRun(const std::string& path, int players)
@@ -33,7 +33,7 @@ bool enterLoadedLevel()
     if (levelStartCheck() != 0)
         return false;
     // the level's scripts (and its fail counter) start before its music
-    veskLoad();
+    levelFlow().scriptLoad();
     StartMusic(Player[1].Section);
     levelBegin();
     return true;

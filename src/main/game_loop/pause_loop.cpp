@@ -4,12 +4,11 @@
 #include "config/config.h"
 #include "control/controls.h"
 #include "core/events.h"
-#include "editor/editor.h"
-#include "editor/editor_cursor.h"
 #include "main/frame_timer/frame_stats.h"
 #include "main/frame_timer/frame_timer.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/game_loop.h"
+#include "main/game_loop/test_run.h"
 #include "main/game_main/game_main.h"
 #include "main/game_main/game_services.h"
 #include "main/recording/record.h"
@@ -74,6 +73,14 @@ void storeCharacters()
     }
 }
 
+// A message that closes without an answer is not shown again.
+void dropMessage()
+{
+    MessageTitle.clear();
+    MessageText.clear();
+    g_MessageType = 0;
+}
+
 // 0 while the screen stays open
 int screenLogic(int plr)
 {
@@ -107,9 +114,7 @@ public:
             {
                 if (!MessageText.empty())
                     pLogInfo("Message: %s", MessageText.c_str());
-                MessageTitle.clear();
-                MessageText.clear();
-                g_MessageType = 0;
+                dropMessage();
             }
             return 0;
         }
@@ -227,6 +232,14 @@ int runPauseGame(int code, int plr)
 
         if (!GameIsActive)
             break;
+        // a quit asked during a test play started from the editor ends the
+        // test at once, this screen first (and every one it was opened from)
+        if (editorTestQuitRequested())
+        {
+            if (code == PAUSE_MESSAGE)
+                dropMessage();
+            break;
+        }
     }
 
     GamePaused = outer;
@@ -238,14 +251,9 @@ int runPauseGame(int code, int plr)
         if (g_config.multiplayer_pause_controls)
             Player[A].AltJumpReleased = false;
     }
-    // nor in the editor behind the screen, whose cursor is where the pointer
-    // is now: it may have moved while the screen was open
+    // nor in the editor behind the screen
     if (LevelEditor)
-    {
-        editorIgnoreHeldButtons();
-        if (GamePaused == PAUSE_NONE)
-            MouseMove(static_cast<float>(SharedCursor.X), static_cast<float>(SharedCursor.Y), false);
-    }
+        levelFlow().editorModalClosed(GamePaused == PAUSE_NONE);
     MenuCursorCanMove = false;
     SyncSysCursorDisplay();
     SuspendExtSound(false);
@@ -334,9 +342,7 @@ bool MessageScreen_Logic(int plr)
     if (!close)
         return false;
 
-    MessageTitle.clear();
-    MessageText.clear();
-    g_MessageType = 0;
+    dropMessage();
     return true;
 }
 

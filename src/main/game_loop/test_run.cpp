@@ -7,13 +7,9 @@
 #include "DirManager/dirman.h"
 #include "control/controls.h"
 #include "editor/editor.h"
-#include "editor/editor_cursor.h"
-#include "editor/editor_hooks.h"
 #include "editor/editor_test_copy.h"
-#include "editor/editor_unsaved.h"
 #include "gameplay/sound.h"
 #include "main/level_save_info/level_save_info.h"
-#include "script/vesk/vesk_hooks.h"
 #include "FileUtils/files.h"
 #include "Logger/logger.h"
 #include "cmdline/cmdline.h"
@@ -98,7 +94,7 @@ void testStartFailed(bool fromChannel)
         pLogWarning("Test play: the level cannot start: %s", MessageText.c_str());
         // a test named on the command line ends as a failed one; a test from
         // the editor goes back to it
-        if (Backup_FullFileName.empty() && commandLineTestRun())
+        if (!testPlayFromEditor() && commandLineTestRun())
             s_loadFailed = true;
         PauseGame(c_pauseMessage, 0);
     }
@@ -121,7 +117,7 @@ void testPlay()
     else
     {
         // the players were set up from the test set-up already
-        veskReset();
+        levelFlow().scriptReset();
         ok = readEditorTestCopy(g_editorTestCopyPath, FullFileName);
     }
     if (ok)
@@ -363,9 +359,9 @@ void startEditor(const CmdLineSetup_t& setup, bool world)
         return;
     }
 
+    // (the open has made the file, or the new one not written yet, what the
+    // editor's work is compared with)
     pLogInfo("Editor: opened %s", path.c_str());
-    // a new file not written yet holds no work either
-    editorTakeReference();
     editorScreen.ResetCursor();
     EditorBackup();
 }
@@ -567,6 +563,9 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         // the program was closed from the menu: no restart (and no record of one)
         if (!GameIsActive)
             return;
+        // a quit asked while the menu was open closed it: the editor asks
+        if (editorTestQuitRequested())
+            LevelBeatCode = -1;
         // without a display nobody can choose: the test ends instead of
         // restarting for ever
         if (!gameMainServices().windowCanGetFocus())
@@ -580,11 +579,11 @@ void testRunLevelEnd(const CmdLineSetup_t& setup)
         GameMenu = false;
         GameThing(0, 0);
         // a test started in the editor keeps the editor's magic-hand choice
-        zTestLevel(Backup_FullFileName.empty() ? setup.testMagicHand : s_editorMagicHand, setup.interprocess);
+        zTestLevel(testPlayFromEditor() ? s_editorMagicHand : setup.testMagicHand, setup.interprocess);
         return;
     }
 
-    if (!Backup_FullFileName.empty())
+    if (testPlayFromEditor())
         returnToEditor();
     else if (setup.testLevelMode)
     {
@@ -624,18 +623,16 @@ static void returnToEditor()
     // The level comes back as the editor held it before the test, saved or
     // not: from memory, whole, though the copy in the level's own format may
     // have kept less of it; else from the copy, read under the edited path.
-    bool ok;
-    {
-        const EditorReadingBack_t readingBack;
-        ok = s_testedDocument.held && readBackEditorLevel(s_testedDocument);
-        if (!ok && s_testedDocument.held)
-            pLogWarning("Editor: the level held for the test could not be read back; it comes back as its "
-                        "copy holds it");
-        if (!ok && !g_editorTestCopyPath.empty())
-            ok = readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
-        else if (!ok)
-            ok = OpenLevel(FullFileName);
-    }
+    // Both are the editor's own document read back: the work it held stays
+    // unsaved (without either, the file is what the editor holds).
+    bool ok = s_testedDocument.held && readBackEditorLevel(s_testedDocument);
+    if (!ok && s_testedDocument.held)
+        pLogWarning("Editor: the level held for the test could not be read back; it comes back as its "
+                    "copy holds it");
+    if (!ok && !g_editorTestCopyPath.empty())
+        ok = readEditorTestCopy(g_editorTestCopyPath, Backup_FullFileName);
+    else if (!ok)
+        ok = OpenLevel(FullFileName);
     if (!ok)
         pLogWarning("Editor: the level of the test could not be opened again: %s", FullFileName.c_str());
     removeTestCopy();
@@ -643,8 +640,7 @@ static void returnToEditor()
     if (FileNameFull.size() > 3 && FileNameFull.compare(FileNameFull.size() - 3, 3, "tst") == 0)
         FileNameFull.erase(FileNameFull.size() - 3);
     Backup_FullFileName.clear();
-    if (g_editorHooks.setEditorFile)
-        g_editorHooks.setEditorFile(FileName);
+    Integrator::setEditorFile(FileName);
     editorScreen.active = false;
     MouseRelease = false;
     if (g_config.enable_inter_level_fade_effect)
@@ -720,14 +716,14 @@ void ReportLoadFailure(const std::string& path, bool fromEditorChannel)
     PauseGame(c_pauseMessage, 0);
 }
 
-bool editorTestPlayRuns()
+bool testPlayFromEditor()
 {
     return TestLevel && !Backup_FullFileName.empty();
 }
 
 bool editorTestQuitRequested()
 {
-    return editorTestPlayRuns() && editorQuitRequested();
+    return testPlayFromEditor() && levelFlow().editorQuitPending();
 }
 
 void editorTestQuitStep()

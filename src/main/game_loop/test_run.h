@@ -43,10 +43,14 @@ void testRunLevelEnd(const CmdLineSetup_t& setup);
 // not be written: the editor stays and the reason is shown.
 bool editorStartTestPlay(bool magicHand);
 
-// A test play started from the editor runs.
-bool editorTestPlayRuns();
-// A quit was asked during such a test play: the test ends (no pause menu, no
-// restart) and the editor asks about unsaved work before the program ends.
+// A test play started from the editor runs: when it ends it goes back to the
+// editor (one named on the command line ends the program), and a quit asked
+// during it ends the test first. Only such a test keeps the edited level's
+// path for the way back.
+bool testPlayFromEditor();
+// A quit was asked during such a test play: the test ends at once (no pause
+// menu, no restart, its modal screens close) and the editor asks about
+// unsaved work before the program ends.
 bool editorTestQuitRequested();
 // One step of the level frame: ends such a test play once the level is not in
 // its exit walk.

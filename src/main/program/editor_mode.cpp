@@ -1,7 +1,9 @@
 // The editor's mode in the mode loop: its set-up and the two halves of its
-// frame around the blocks and effects; the editing step of a level frame
-// while the magic hand is on; and the quit request that waits for the
-// editor's question while its work is unsaved.
+// frame around the blocks and effects; the editor's steps of the level frame
+// and the modal loop (the editing step while the magic hand is on, the quit
+// that ends a test play started from the editor, the editor behind a closed
+// modal screen); and the quit request that waits for the editor's question
+// while its work is unsaved.
 #include "Logger/logger.h"
 #include "control/controls.h"
 #include "core/render.h"
@@ -45,6 +47,16 @@ void ProgramLevelFlow_t::editorFrame()
     UpdateEditor();
 }
 
+bool ProgramLevelFlow_t::editorQuitPending()
+{
+    return editorQuitRequested();
+}
+
+void ProgramLevelFlow_t::editorModalClosed(bool lastOpen)
+{
+    editorBoxClosed(lastOpen);
+}
+
 void ProgramModes_t::editorUpdate()
 {
     Controls::Update(true);
@@ -64,7 +76,7 @@ void programQuitRequest()
 {
     // a test play started from the editor ends first: the editor behind it
     // then asks, or quits when nothing is unsaved
-    const bool test = editorTestPlayRuns();
+    const bool test = testPlayFromEditor();
     const bool unsaved = !test && editorHasUnsavedChanges();
     // without a display nobody could answer: the program ends as asked
     if ((test || unsaved) && gameMainServices().windowCanGetFocus())

@@ -83,20 +83,26 @@ public:
 };
 
 // The level frame's sequencing with the program's editor: while the magic
-// hand is on, the editing step runs in every normal level frame (editor_mode.cpp).
+// hand is on, the editing step runs in every normal level frame; a quit that
+// waits for the editor's question ends a test play started from it; a modal
+// screen that closes over the editor leaves it as the editor's boxes do
+// (editor_mode.cpp).
 class ProgramLevelFlow_t final : public LevelFlow_t
 {
 public:
     void editorFrame() override;
+    bool editorQuitPending() override;
+    void editorModalClosed(bool lastOpen) override;
 };
 
 // The platform runs without a display (tests, CI): no one can close a window.
 bool unattendedDisplay();
 
 // A quit request (the window's close, or SIGTERM through the platform): the
-// program ends at once, unless the editor, or a test play started from it,
-// holds unsaved work and a display is there to answer: then the editor asks
-// first (save and quit, quit without saving, or go on editing).
+// program ends at once, unless a display is there to answer and the editor
+// holds unsaved work or a test play started from it runs: then the test ends
+// first (its modal screens too), and the editor asks (save and quit, quit
+// without saving, or go on editing) or, with nothing unsaved, quits.
 void programQuitRequest();
 
 // When the user folder could not be made (an unwritable home folder, or the

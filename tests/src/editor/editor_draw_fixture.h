@@ -3,6 +3,7 @@
 // the panel and the overlay use are marked as loaded (without pixels), so
 // the renderer records every draw of them.
 #include "editor_fixture.h"
+#include "panel_buttons.h"
 
 #include <functional>
 
@@ -72,14 +73,7 @@ protected:
     static std::vector<std::pair<int, int>> buttonsOf(const std::function<void(EditorScreen::CallMode)>& run,
                                                       EditorScreen::CallMode mode)
     {
-        std::vector<EditorButtonCall_t> trace;
-        g_editorButtonTrace = &trace;
-        run(mode);
-        g_editorButtonTrace = nullptr;
-        std::vector<std::pair<int, int>> out;
-        for (const EditorButtonCall_t& c : trace)
-            out.emplace_back(c.x, c.y);
-        return out;
+        return buttonsLaidOut([&] { run(mode); });
     }
 
     // Every screen lays out the same buttons in its logic and its render pass.
@@ -87,6 +81,7 @@ protected:
     {
         const auto logic = buttonsOf(run, EditorScreen::CallMode::Logic);
         const auto drawn = buttonsOf(run, EditorScreen::CallMode::Render);
+        EXPECT_FALSE(logic.empty()) << "no button was seen laid out";
         EXPECT_EQ(logic, drawn);
     }
 };

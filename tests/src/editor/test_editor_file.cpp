@@ -4,6 +4,7 @@
 // confirmation and conversion flows, and failed saves and opens of broken
 // files that lose nothing.
 #include "../main/level_file/level_test_support.h"
+#include "panel_buttons.h"
 
 #include <cerrno>
 #include <deque>
@@ -218,15 +219,8 @@ protected:
 
     static std::vector<std::pair<int, int>> buttons(CallMode mode)
     {
-        std::vector<EditorButtonCall_t> trace;
-        g_editorButtonTrace = &trace;
         e_CursorX = e_CursorY = -50;
-        pass(mode);
-        g_editorButtonTrace = nullptr;
-        std::vector<std::pair<int, int>> out;
-        for (const EditorButtonCall_t& c : trace)
-            out.emplace_back(c.x, c.y);
-        return out;
+        return buttonsLaidOut([&] { pass(mode); });
     }
 
     static bool hasButton(int x, int y)

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "core/sdl/events_sdl.h"
+#include "editor/editor_custom.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_save.h"
 #include "main/level_file/level_carry.h"
@@ -22,6 +23,7 @@
 #include "editor/editor_unsaved.h"
 #include "ff_textio.h"
 #include "file_formats_dispatch.h"
+#include "graphics/scene_gfx/gfx_ui.h"
 #include "lvl_callbacks.h"
 #include "main/game_main/game_services.h"
 #include "main/game_main/level_wiring.h"
@@ -238,6 +240,35 @@ TEST_F(EditorQuit, NothingUnsavedQuitsAtOnce)
     EXPECT_FALSE(GameIsActive) << "a saved level asked before quitting";
 }
 
+// "veltrane --editor <file>": the file as it opens, or a new one not written
+// yet, holds no work, so a quit ends the program at once.
+TEST_F(EditorQuit, TheFileTheEditorStartsWithHoldsNoWork)
+{
+    // the editor's pictures and palettes, as the pack gives them
+    GFX.EditorIcons.inited = true;
+    EditorCustom::loaded = 7;
+    for (const std::string& path : {level, world, dir.join("ep/new.lvlx"), dir.join("ep/new.wld")})
+    {
+        SCOPED_TRACE(path);
+        GameIsActive = true;
+        CmdLineSetup_t setup;
+        setup.testLevelMode = true;
+        setup.testEditor = true;
+        setup.testLevelPath = path;
+        FullFileName = path;
+        setupTestRun(setup);
+        ASSERT_TRUE(LevelEditor) << "the editor did not start";
+        modes.editorSetup();
+        runEditor("....");
+        EXPECT_FALSE(editorHasUnsavedChanges());
+        quitAndLook();
+        EXPECT_FALSE(GameIsActive) << "the file as the editor started with it asked before quitting";
+        testRunResetForTesting();
+    }
+    GFX.EditorIcons.inited = false;
+    EditorCustom::loaded = 0;
+}
+
 TEST_F(EditorQuit, WithoutADisplayTheQuitEndsTheProgram)
 {
     NoDisplay noDisplay;
@@ -323,6 +354,135 @@ TEST_F(EditorQuit, DuringATestPlayTheTestEndsAndTheEditorAsks)
         answer(c_saveThenQuit);
         EXPECT_FALSE(GameIsActive);
         EXPECT_EQ(blocksIn(level), 7u);
+    }
+}
+
+// readings of the devices with the pause menu open since the window was
+// closed there (-1: not closed yet)
+int s_menuReadsAfterQuit = -1;
+
+// The window is closed while the pause menu of a level is open (opened with
+// Start in play, or the one a test opens when its level is left): the menu
+// closes at once. A test play started from the editor ends with it, back to
+// the editor, which asks about unsaved work as for a quit in play; in the
+// game itself, and in a test named on the command line, the program ends.
+TEST_F(EditorQuit, DuringThePauseMenuTheMenuAndTheTestEndAtOnce)
+{
+    enum class From
+    {
+        Editor,
+        CommandLine,
+        Episode,
+    };
+    const struct
+    {
+        const char* name;
+        From from;
+        bool unsaved;
+        // the menu a test opens when its level is left, not Start's
+        bool levelLeft;
+    } cases[] = {
+        {"Start in a test from the editor, a block unsaved", From::Editor, true, false},
+        {"Start in a test from the editor, nothing unsaved", From::Editor, false, false},
+        {"a test from the editor left, a block unsaved", From::Editor, true, true},
+        {"Start in a test named on the command line", From::CommandLine, false, false},
+        {"Start in a level of an episode", From::Episode, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameIsActive = true;
+        CmdLineSetup_t setup;
+        setup.testLevelPath = level;
+        setup.testLevelMode = c.from == From::CommandLine;
+        if (c.from == From::Editor)
+        {
+            ASSERT_NO_FATAL_FAILURE(openInEditor(level));
+            if (c.unsaved)
+            {
+                ASSERT_NO_FATAL_FAILURE(placeABlock());
+            }
+            editorScreen.active = false;
+            runEditor(".RR");
+            ASSERT_TRUE(TestLevel) << "Return starts the test play";
+        }
+        else if (c.from == From::CommandLine)
+            setupTestRun(setup);
+        else
+        {
+            TestLevel = false;
+            ASSERT_TRUE(startLevelRun(level, 1)) << MessageText;
+        }
+        // the keys of the start let go
+        s_script = "....";
+        s_at = 0;
+        for (int f = 0; f < 8; f++)
+            GameLoop();
+
+        // the window is closed at the first reading that sees the menu
+        s_menuReadsAfterQuit = -1;
+        Controls::g_hooks.recordSync = []
+        {
+            feedScript();
+            if (GamePaused != PAUSE_MENU)
+                return;
+            if (s_menuReadsAfterQuit >= 0)
+                s_menuReadsAfterQuit++;
+            else
+            {
+                quitEvent();
+                s_menuReadsAfterQuit = 0;
+            }
+        };
+        if (c.levelLeft)
+        {
+            // the level's exit, as its goal ends it; the level pass then ends the test
+            LevelBeatCode = 1;
+            EndLevel = true;
+            GameLoop();
+            testRunLevelEnd(setup);
+        }
+        else
+        {
+            // Return (player 1's Start) pressed in play
+            s_script = "..RR..";
+            s_at = 0;
+            for (int f = 0; f < 12 && GameIsActive && !LevelSelect && !GameMenu; f++)
+            {
+                g_events->doEvents();
+                GameLoop();
+            }
+            if (GameIsActive)
+                testRunLevelEnd(setup);
+        }
+        Controls::g_hooks.recordSync = feedScript;
+        // the set-up goes with this case
+        testRunResetForTesting();
+        ASSERT_GE(s_menuReadsAfterQuit, 0) << "the pause menu did not open";
+        EXPECT_LE(s_menuReadsAfterQuit, 1) << "the menu stayed open after the quit";
+
+        if (c.from != From::Editor)
+        {
+            EXPECT_FALSE(GameIsActive) << "the quit did not end the program";
+            continue;
+        }
+        ASSERT_TRUE(GameIsActive) << "the quit during the menu did not go back to the editor";
+        ASSERT_TRUE(LevelEditor) << "the test did not go back to the editor";
+        EXPECT_FALSE(TestLevel);
+        modes.editorSetup();
+
+        shown.clear();
+        runEditor("...");
+        if (!c.unsaved)
+        {
+            EXPECT_FALSE(GameIsActive) << "a test of a saved level asked before quitting";
+            continue;
+        }
+        ASSERT_TRUE(questionShown()) << "back in the editor, nothing asked";
+        EXPECT_EQ(numBlock, 7) << "the editor lost the block of before the test";
+        answer(c_quitWithout);
+        EXPECT_FALSE(GameIsActive);
+        EXPECT_EQ(blocksIn(level), 6u);
     }
 }
 

@@ -331,6 +331,7 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
                    ENTRY(g_editorHooks, wordNo, Program),
                    ENTRY(g_editorHooks, cheatsSetBuffer, Program),
                    ENTRY(g_editorHooks, panelPrinted, Default),
+                   ENTRY(g_editorHooks, panelButton, Default),
                    ENTRY(g_editorHooks, quitProgram, Program),
                });
 
@@ -384,6 +385,8 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
     static_assert(overridden<HostBackend_t>(&ProgramHost_t::rumble), "rumble");
     static_assert(overridden<HostBackend_t>(&ProgramHost_t::rumbleAll), "rumbleAll");
     static_assert(overridden<LevelFlow_t>(&ProgramLevelFlow_t::editorFrame), "editorFrame");
+    static_assert(overridden<LevelFlow_t>(&ProgramLevelFlow_t::editorQuitPending), "editorQuitPending");
+    static_assert(overridden<LevelFlow_t>(&ProgramLevelFlow_t::editorModalClosed), "editorModalClosed");
 
     // the level loader's services are not a class of their own to look at:
     // the camera effects' reset is seen ending a shake
