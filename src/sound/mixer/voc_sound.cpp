@@ -22,19 +22,21 @@ constexpr size_t c_maxBlockVisits = 1u << 24;
 // The highest rate a sound data block's rate byte can give.
 constexpr int64_t c_maxRate = 1000000;
 
+// The block types by their numbers in the file, 0 to 9 in order.
 enum VocBlock : uint8_t
 {
-    Terminator = 0,
-    SoundData = 1,
-    Continuation = 2,
-    Silence = 3,
-    Marker = 4,
-    Text = 5,
-    RepeatStart = 6,
-    RepeatEnd = 7,
-    Extended = 8,
-    NewSoundData = 9,
+    Terminator,
+    SoundData,
+    Continuation,
+    Silence,
+    Marker,
+    Text,
+    RepeatStart,
+    RepeatEnd,
+    Extended,
+    NewSoundData,
 };
+static_assert(NewSoundData == 9, "the block types follow the file's numbers");
 
 enum VocCodec : int
 {
