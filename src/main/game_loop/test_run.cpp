@@ -493,7 +493,9 @@ void setupTestRun(const CmdLineSetup_t& setup)
     LevelSelect = world;
     if (!setup.testReplayPath.empty())
     {
-        Record::LoadReplay(setup.testReplayPath, setup.testLevelPath);
+        // a world given with a record is the episode its level is played in,
+        // not the level
+        Record::LoadReplay(setup.testReplayPath, world ? std::string() : setup.testLevelPath);
         // a record that cannot be opened (or ends within its header) has
         // nothing to play: the program ends, the replay has said why
         if (!Record::replaying())
