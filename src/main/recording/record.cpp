@@ -281,6 +281,9 @@ void minor()
 // The next record is the end record: the recorded run ended there.
 bool s_nextIsEnd = false;
 
+// the replay's level started
+bool s_replayInLevel = false;
+
 // the answers of the run's saves that the replay has read and not yet given
 std::deque<Record::SaveAnswer> s_saveAnswers;
 constexpr const char* c_gameSave = "GameSave ";
@@ -602,6 +605,7 @@ void closeReplay()
     Record::replay_file = nullptr;
     s_havePushed = false;
     s_nextIsEnd = false;
+    s_replayInLevel = false;
     s_saveAnswers.clear();
     s_cut = false;
     s_levelMismatch.clear();
@@ -645,6 +649,11 @@ bool outOfPlay()
 Record::Outcome Record::replayOutcome()
 {
     return s_outcome;
+}
+
+bool Record::replayInLevel()
+{
+    return replay_file && s_replayInLevel;
 }
 
 bool Record::replayDiverged()
@@ -919,7 +928,10 @@ void Record::InitRecording()
     s_saveAnswers.clear();
 
     if (replay_file)
+    {
         read_header(true);
+        s_replayInLevel = true;
+    }
 
     // (the replay's own record starts whole even when the replay ends here)
     if (record_file)
@@ -1152,6 +1164,7 @@ void Record::reset()
     replay_file = nullptr;
     s_havePushed = false;
     s_nextIsEnd = false;
+    s_replayInLevel = false;
     s_saveAnswers.clear();
     s_cut = false;
     s_levelMismatch.clear();

@@ -81,6 +81,9 @@ public:
     static void closeAtProgramEnd();
     // A replay is open.
     static bool replaying() { return replay_file != nullptr; }
+    // The replay's level started: its records are read from here on (before,
+    // nothing recorded answers a screen).
+    static bool replayInLevel();
 
     // What a save of the game answered. A replay's saves answer as its run's
     // did: where the run's could not be written, the pause menu asks again
