@@ -163,8 +163,12 @@ int main(int argc, char* argv[])
     int gameCode = GameMain(setup);
     // however the game ended, the record it was writing ends whole
     Record::closeAtProgramEnd();
+    // (a replay's own verdict, also on a level or an episode that did not
+    // open, is the status of a replay)
     if (gameCode == 0)
-        gameCode = testRunLoadFailed() ? 1 : replayExitStatus(Record::replayOutcome());
+        gameCode = testRunLoadFailed() && Record::replayOutcome() == Record::Outcome::none
+                       ? 1
+                       : replayExitStatus(Record::replayOutcome());
 
     Controls::Quit();
     QuitSondrel();

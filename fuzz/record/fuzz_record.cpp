@@ -1,6 +1,7 @@
 // A gameplay record replayed: its header applied to the game state, then the
-// button changes, status snapshots and NPC dumps of a few hundred frames and
-// its end compared with the (empty) live game, as a command-line replay does.
+// button changes, status snapshots, NPC dumps and save answers of a few
+// hundred frames and its end compared with the (empty) live game, as a
+// command-line replay does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzReached::mark();
     Record::InitRecording();
     for (int frame = 0; frame < 400 && Record::replaying(); frame++)
+    {
         Record::Sync();
+        // a save of the replayed run takes the answer its run got
+        Record::SaveAnswer answer = Record::SaveAnswer::saved;
+        Record::recordedSave(answer);
+    }
     Record::EndRecording();
     if (!Record::record_path.empty())
         std::remove(Record::record_path.c_str());

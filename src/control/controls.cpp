@@ -93,6 +93,21 @@ void Quit()
     g_InputMethodTypes.clear();
 }
 
+namespace
+{
+// a player on the local screen has no device
+bool anySlotEmpty()
+{
+    for (int i = 0; i < l_screen->playerCount && i < 4; i++)
+    {
+        const size_t slot = static_cast<size_t>(i);
+        if (slot >= g_InputMethods.size() || !g_InputMethods[slot])
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool Update(bool check_lost_devices)
 {
     bool okay = true;
@@ -192,8 +207,11 @@ bool Update(bool check_lost_devices)
     }
     PlayerControlsRules(gamePaused() != 0);
 
-    const bool replaying = g_hooks.replayPlaying && g_hooks.replayPlaying();
-    if (missing && SingleCoop == 0 && !GameMenu && !LevelEditor && !replaying && check_lost_devices)
+    // A replay misses a device where its run did: in the slots the run had,
+    // as the sync left them. A record without them misses none.
+    if (g_hooks.replayPlaying && g_hooks.replayPlaying())
+        missing = g_hooks.replayGivesDevices && g_hooks.replayGivesDevices() && anySlotEmpty();
+    if (missing && SingleCoop == 0 && !GameMenu && !LevelEditor && check_lost_devices)
         okay = false;
 
     for (size_t i = 0; i < Hotkeys::n_buttons; i++)

@@ -22,6 +22,9 @@ struct Hooks_t
     bool (*assetPackChooserActive)() = nullptr;
     // a replay plays; null: false
     bool (*replayPlaying)() = nullptr;
+    // the replayed record gives the device slots of its run, which are in
+    // place once the frame's controls were synced; null: false
+    bool (*replayGivesDevices)() = nullptr;
     // the editor's panel is shown in place of the level; null: false
     bool (*editorPanelShown)() = nullptr;
     // the pause menu may change a player's character; null: false

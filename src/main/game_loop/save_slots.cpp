@@ -18,6 +18,7 @@
 #include "main/game_loop/game_loop.h"
 #include "globals/globals.h"
 #include "main/level_save_info/level_save_info.h"
+#include "main/recording/record.h"
 #include "player/player.h"
 #include "save_filedata.h"
 #include "save_ruvo64.h"
@@ -190,12 +191,12 @@ void LoadGame()
     ImportLevelSaveInfo(data);
 }
 
-bool SaveGame()
+namespace
 {
-    s_lastSaveError.clear();
-    if (Cheater || selSave < 1 || selSave > 3 || !currentEpisode())
-        return false;
-
+// the game state the slot would hold; the characters and stars are brought
+// up to date on the way, as a save does
+GamesaveData gameSaveData()
+{
     for (int A = numPlayers; A >= 1; A--)
     {
         const Player_t& p = Player[A];
@@ -254,12 +255,22 @@ bool SaveGame()
     g_config.SaveEpisodeConfig(save.user_data);
     veskBankSaveGame(save.user_data);
     ExportLevelSaveInfo(save);
+    return save;
+}
+
+// the slot of the selected episode takes the game state
+Record::SaveAnswer saveToSlot()
+{
+    if (Cheater || selSave < 1 || selSave > 3 || !currentEpisode())
+        return Record::SaveAnswer::nothingToSave;
+
+    GamesaveData save = gameSaveData();
 
     // a replayed run saves as its recorded run did, in memory only
     if (AppPathManager::userDataReadOnly())
     {
         pLogDebug("The user's files are only read in this run: save slot %d is left as it was", selSave);
-        return true;
+        return Record::SaveAnswer::saved;
     }
 
     collectStaleSaveTemporaries(*currentEpisode());
@@ -272,7 +283,7 @@ bool SaveGame()
         s_lastSaveError = fmt::format_ne("{0}: {1}\n({2})", save.meta.error_message, why, path);
         pLogWarning("Failed to write game save file: %s [%s: %s]", path.c_str(),
                     save.meta.error_message.c_str(), why.c_str());
-        return false;
+        return Record::SaveAnswer::notWritten;
     }
     s_lastSaveError.clear();
     const std::string marker = slotFile(selSave, c_slotMarkerFile);
@@ -280,7 +291,31 @@ bool SaveGame()
         pLogWarning("Cannot remove the save marker %s", marker.c_str());
     speedRun_saveStats();
     AppPathManager::syncFs();
-    return true;
+    return Record::SaveAnswer::saved;
+}
+
+// A replayed run's save answers as its run's did, whatever slot or episode
+// the replay has: the state changes as the run's save changed it, and a save
+// the run could not write is not written here either (its pause menu asks
+// again as the run's did).
+Record::SaveAnswer replayedSave(Record::SaveAnswer recorded)
+{
+    if (recorded == Record::SaveAnswer::nothingToSave)
+        return recorded;
+    gameSaveData();
+    if (recorded == Record::SaveAnswer::notWritten)
+        s_lastSaveError = "the recorded run's save was not written";
+    return recorded;
+}
+} // namespace
+
+bool SaveGame()
+{
+    s_lastSaveError.clear();
+    Record::SaveAnswer recorded = Record::SaveAnswer::nothingToSave;
+    const Record::SaveAnswer answer = Record::recordedSave(recorded) ? replayedSave(recorded) : saveToSlot();
+    Record::saveAnswered(answer);
+    return answer == Record::SaveAnswer::saved;
 }
 
 const std::string& lastGameSaveError()

@@ -10,7 +10,8 @@ void ClearGame(bool deleteSave);
 void LoadGame();
 // Writes the game state into the selected slot; nothing with cheats on or no
 // slot chosen. The slot file is replaced whole or not at all; true when it
-// was written.
+// was written. In a replay it answers as the recorded run's save did, and
+// writes nothing.
 bool SaveGame();
 // Why the last SaveGame wrote nothing when it tried (what failed, the
 // system's reason and the file), for the player; empty after a save and when

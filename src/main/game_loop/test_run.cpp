@@ -427,6 +427,19 @@ void startWorldTest(const CmdLineSetup_t& setup)
         Controls::g_InputMethods.push_back(nullptr);
     QuickReconnectScreen::g_active = true;
     StartEpisode();
+
+    // A record holds one level from its start, and nothing of a walk on the
+    // map: a replay in an episode that begins on its map would wait there
+    // for ever.
+    if (Record::replaying() && LevelSelect && !ErrorQuit)
+    {
+        Record::abandonReplay("Can't replay " + setup.testReplayPath + " in the episode " +
+                              setup.testLevelPath +
+                              ": the episode begins on its world map, and a record holds no walk on the map; "
+                              "give the record's level instead");
+        LevelSelect = false;
+        KillIt();
+    }
 }
 } // namespace
 
@@ -489,7 +502,9 @@ void setupTestRun(const CmdLineSetup_t& setup)
     LevelSelect = world;
     if (!setup.testReplayPath.empty())
     {
-        Record::LoadReplay(setup.testReplayPath, setup.testLevelPath);
+        // a world given with a record is the episode its level is played in,
+        // not the level
+        Record::LoadReplay(setup.testReplayPath, world ? std::string() : setup.testLevelPath);
         // a record that cannot be opened (or ends within its header) has
         // nothing to play: the program ends, the replay has said why
         if (!Record::replaying())
@@ -711,6 +726,17 @@ void ReportLoadFailure(const std::string& path, bool fromEditorChannel)
     {
         MessageText += "\n\n" + MessageTitle;
         MessageTitle.clear();
+    }
+    // A replay whose level has not started (its episode or the episode's
+    // level did not open) has nothing recorded that could close the message:
+    // the terminal says why and the program ends.
+    if (Record::replaying() && !Record::replayInLevel())
+    {
+        Record::abandonReplay("The replay cannot start: " + MessageText);
+        MessageText.clear();
+        g_MessageType = 0;
+        KillIt();
+        return;
     }
     pLogWarning("%s", MessageText.c_str());
     PauseGame(c_pauseMessage, 0);

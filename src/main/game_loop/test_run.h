@@ -79,5 +79,6 @@ void setTestRunLoadFailed();
 // and the editor draws until the fade is done.
 void editorFadeOutForExit();
 
-// Shows why a level could not be opened in the message screen.
+// Shows why a level could not be opened in the message screen. A replay
+// whose level has not started says it on the terminal and ends the program.
 void ReportLoadFailure(const std::string& path, bool fromEditorChannel);

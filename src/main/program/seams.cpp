@@ -38,6 +38,7 @@
 #include "main/level_file/level_services.h"
 #include "main/program/program_services.h"
 #include "main/recording/record.h"
+#include "main/recording/record_input.h"
 #include "main/recording/record_settings.h"
 #include "main/speed_run/speed_run.h"
 #include "main/trees/trees.h"
@@ -165,6 +166,7 @@ void installInput()
     h.updateInternalRes = UpdateInternalRes;
     h.recordSync = Record::Sync;
     h.replayPlaying = Record::replaying;
+    h.replayGivesDevices = RecordInput::replayGivesDevices;
     // the screenshot key asks for a shot of the next presented frame
     h.takeScreenshot = [] { TakeScreen = true; };
     h.toggleGifRecorder = AbstractRender_t::toggleGifRecorder;

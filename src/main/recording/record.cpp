@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 
 #include "AppPath/app_path.h"
 #include "CrashHandler/build_info.h"
@@ -279,6 +280,34 @@ void minor()
 
 // The next record is the end record: the recorded run ended there.
 bool s_nextIsEnd = false;
+
+// the replay's level started
+bool s_replayInLevel = false;
+
+// the answers of the run's saves that the replay has read and not yet given
+std::deque<Record::SaveAnswer> s_saveAnswers;
+constexpr const char* c_gameSave = "GameSave ";
+// a broken record cannot pile them up without end
+constexpr size_t c_maxSaveAnswers = 64;
+
+bool isSaveAnswer(const std::string& line)
+{
+    return line.compare(0, std::strlen(c_gameSave), c_gameSave) == 0;
+}
+
+void replaySaveAnswer(const std::string& line)
+{
+    int a = 0;
+    if (std::sscanf(line.c_str() + std::strlen(c_gameSave), "%d", &a) != 1 || a < -1 || a > 1)
+    {
+        pLogWarning("Invalid save answer \"%s\" in replayed recording file, skipped.", line.c_str());
+        return;
+    }
+    if (s_saveAnswers.size() < c_maxSaveAnswers)
+        s_saveAnswers.push_back(a == 1   ? Record::SaveAnswer::saved
+                                : a == 0 ? Record::SaveAnswer::nothingToSave
+                                         : Record::SaveAnswer::notWritten);
+}
 
 // The next record's frame number; false at the end of the file.
 bool readNextFrame()
@@ -576,6 +605,8 @@ void closeReplay()
     Record::replay_file = nullptr;
     s_havePushed = false;
     s_nextIsEnd = false;
+    s_replayInLevel = false;
+    s_saveAnswers.clear();
     s_cut = false;
     s_levelMismatch.clear();
 }
@@ -618,6 +649,11 @@ bool outOfPlay()
 Record::Outcome Record::replayOutcome()
 {
     return s_outcome;
+}
+
+bool Record::replayInLevel()
+{
+    return replay_file && s_replayInLevel;
 }
 
 bool Record::replayDiverged()
@@ -677,7 +713,7 @@ void Record::LoadReplay(const std::string& recordPath, const std::string& levelP
     }
 }
 
-void Record::read_header()
+void Record::read_header(bool levelOpen)
 {
     if (!replay_file)
         return;
@@ -717,13 +753,14 @@ void Record::read_header()
     s_namesLevel = readLine(levelLine);
     if (!s_namesLevel)
         badHeader("level path");
-    FullFileName = replayLevelFilePath.empty() ? levelLine : replayLevelFilePath;
+    if (!levelOpen)
+        FullFileName = replayLevelFilePath.empty() ? levelLine : replayLevelFilePath;
     pLogDebug("Attempt to load level file %s for the replay", FullFileName.c_str());
     std::string sum = md5::file_to_hashGC(FullFileName);
     // A relative path not found from here may name a level of the asset
     // pack; a level found nowhere keeps the path given or recorded, which is
     // the one its failure names.
-    if (sum.empty() && !AppPath.empty() && !Files::isAbsolute(FullFileName))
+    if (sum.empty() && !levelOpen && !AppPath.empty() && !Files::isAbsolute(FullFileName))
     {
         const std::string inPack = AppPath + FullFileName;
         pLogDebug("Not found; attempt to load level file %s for the replay", inPack.c_str());
@@ -844,7 +881,10 @@ void Record::read_header()
     for (int A = 1; A <= numPlayers; A++)
         PlayerClampToTables(Player[A]);
 
-    // nothing of a replayed run is saved, and it runs as fast as it can
+    // A record that does not say whether its run had cheated replays as one
+    // that had: its pause menu offered no save. (Nothing of a replayed run
+    // reaches the user's files either way: a replay only reads them.) It
+    // runs as fast as it can.
     Cheater = true;
     TestLevel = false;
     g_config.unlimited_framerate = true;
@@ -885,9 +925,13 @@ void Record::InitRecording()
     for (Controls_t& c : last_controls)
         c = Controls_t();
     RecordInput::reset();
+    s_saveAnswers.clear();
 
     if (replay_file)
-        read_header();
+    {
+        read_header(true);
+        s_replayInLevel = true;
+    }
 
     // (the replay's own record starts whole even when the replay ends here)
     if (record_file)
@@ -927,6 +971,8 @@ void Record::Sync()
                 replayStatus(line);
             else if (kind == 'N')
                 replayNPCs(line);
+            else if (isSaveAnswer(line))
+                replaySaveAnswer(line);
             else if (kind == 'E')
             {
                 // an end numbered at or before the frames played
@@ -1080,6 +1126,27 @@ void Record::EndRecording()
     RecordFile::finish(record_file, record_path);
 }
 
+void Record::saveAnswered(SaveAnswer answer)
+{
+    if (!record_file)
+        return;
+    // the save follows the reading of its frame's input
+    const int64_t frame = frame_no > 0 ? frame_no - 1 : 0;
+    const int a = answer == SaveAnswer::saved ? 1 : answer == SaveAnswer::nothingToSave ? 0 : -1;
+    std::fprintf(record_file, " %" PRId64 "\r\n%s%d\r\n", frame, c_gameSave, a);
+    std::fflush(record_file);
+    RecordFile::written(record_file, record_path);
+}
+
+bool Record::recordedSave(SaveAnswer& answer)
+{
+    if (!replay_file || s_saveAnswers.empty())
+        return false;
+    answer = s_saveAnswers.front();
+    s_saveAnswers.pop_front();
+    return true;
+}
+
 void Record::abandonReplay(const std::string& what)
 {
     if (!replay_file)
@@ -1097,6 +1164,8 @@ void Record::reset()
     replay_file = nullptr;
     s_havePushed = false;
     s_nextIsEnd = false;
+    s_replayInLevel = false;
+    s_saveAnswers.clear();
     s_cut = false;
     s_levelMismatch.clear();
     s_outcome = Outcome::none;

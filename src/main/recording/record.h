@@ -2,8 +2,10 @@
 // Gameplay recording and replay. A record is a CRLF text file: a header with
 // the level and the starting state, then records that each start with a line
 // holding the frame number they apply to: button changes, the input the
-// modal screens read (record_input.h), a status snapshot every 60 frames, a
-// dump of every NPC every 900 frames and the end record.
+// modal screens read (record_input.h), what each save of the run answered
+// ("GameSave 1" saved, "GameSave 0" nothing to save, "GameSave -1" not
+// written), a status snapshot every 60 frames, a dump of every NPC every 900
+// frames and the end record.
 // Replaying feeds the recorded buttons to the players, compares the snapshots
 // with the live game and reports every difference as a minor or a major
 // divergence. Everything runs on the main thread.
@@ -48,7 +50,12 @@ public:
     // At each level end.
     static void EndRecording();
 
-    static void read_header();
+    // Applies the replay's header. Before its level opens, the record (or the
+    // level given for the replay) names the level to open; at the level's
+    // start (`levelOpen`) the level is open, however it was reached (a test of
+    // it, an episode's own start, a hub resumed from a save), and that level
+    // is the one checked against the record.
+    static void read_header(bool levelOpen = false);
     static void read_end();
 
     // How the replay asked for on the command line went; the program's exit
@@ -74,6 +81,24 @@ public:
     static void closeAtProgramEnd();
     // A replay is open.
     static bool replaying() { return replay_file != nullptr; }
+    // The replay's level started: its records are read from here on (before,
+    // nothing recorded answers a screen).
+    static bool replayInLevel();
+
+    // What a save of the game answered. A replay's saves answer as its run's
+    // did: where the run's could not be written, the pause menu asks again
+    // in the replay too (nothing of a replay is written either way).
+    enum class SaveAnswer
+    {
+        saved,
+        nothingToSave, // cheats, no slot, no episode
+        notWritten,
+    };
+    // Recording: the answer goes into the record, in the frame of the save.
+    static void saveAnswered(SaveAnswer answer);
+    // Replay: the answer of the run's save that this one replays; false when
+    // the record holds none (it was made before records held them).
+    static bool recordedSave(SaveAnswer& answer);
     // Closes both files without writing or checking anything and clears the
     // state, the user's files writable again (tests; a program that ends in
     // the middle of a level).

@@ -29,6 +29,11 @@ struct InputState_t
 
 InputState_t s_written;
 InputState_t s_replayed;
+// the record being written holds its device slots (from its first frame on,
+// none there too, so that a replay misses the devices its run missed)
+bool s_slotsWritten = false;
+// the replayed record gave its device slots
+bool s_slotsReplayed = false;
 
 struct MenuButton_t
 {
@@ -122,6 +127,7 @@ void replaySlots(const std::string& line)
             return;
     }
     s_replayed.devices.slots = std::move(slots);
+    s_slotsReplayed = true;
 }
 
 void replayDeviceButton(const std::string& line)
@@ -179,13 +185,17 @@ void reset()
 {
     s_written = InputState_t();
     s_replayed = InputState_t();
+    s_slotsWritten = false;
+    s_slotsReplayed = false;
 }
 
 void write(FILE* f, int64_t frame)
 {
     const InputState_t now = liveInput();
-    if (now.devices.slots != s_written.devices.slots)
+    // (an input layer that keeps no slots gives none to write)
+    if (g_recordHooks.devices && (!s_slotsWritten || now.devices.slots != s_written.devices.slots))
         writeSlots(f, frame, now.devices.slots);
+    s_slotsWritten = true;
     for (size_t i = 0; i < c_maxSlots; i++)
     {
         for (const RecordButton_t& b : c_recordButtons)
@@ -220,6 +230,11 @@ bool replay(const std::string& line)
     else
         return false;
     return true;
+}
+
+bool replayGivesDevices()
+{
+    return s_slotsReplayed;
 }
 
 void apply()

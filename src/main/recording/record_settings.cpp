@@ -27,6 +27,31 @@ const Cheat_t c_cheats[] = {
     {"ShadowMode", &ShadowMode}, {"MarshalK", &MarshalK},     {"ClonedPlayers", &g_ClonedPlayerMode},
 };
 
+// What the run's episode made of its level, and whether the run had cheated.
+struct Flag_t
+{
+    const char* name;
+    bool* flag;
+};
+const Flag_t c_runFlags[] = {
+    {"Cheater", &Cheater},
+    {"HubLevel", &IsHubLevel},
+    {"EpisodeIntro", &IsEpisodeIntro},
+    {"NoMap", &NoMap},
+};
+
+// "<name> %d"; false for any other line
+bool applyFlag(const std::string& line, const Flag_t& f)
+{
+    const size_t n = std::strlen(f.name);
+    int a = 0;
+    if (line.compare(0, n, f.name) != 0 || line.size() <= n || line[n] != ' ' ||
+        std::sscanf(line.c_str() + n, "%d", &a) != 1)
+        return false;
+    *f.flag = a != 0;
+    return true;
+}
+
 // A field no renderer could hold is a broken record.
 constexpr int c_minFieldW = 320, c_maxFieldW = 4096;
 constexpr int c_minFieldH = 240, c_maxFieldH = 4096;
@@ -189,6 +214,8 @@ void write(FILE* f)
     std::fprintf(f, "Battle %d\r\n", BattleMode ? 1 : 0);
     std::fprintf(f, "Field %d %d\r\n", static_cast<int>(XRender::TargetW),
                  static_cast<int>(XRender::TargetH));
+    for (const Flag_t& r : c_runFlags)
+        std::fprintf(f, "%s %d\r\n", r.name, *r.flag ? 1 : 0);
     for (const Cheat_t& c : c_cheats)
         std::fprintf(f, "Cheat %s %d\r\n", c.name, *c.flag ? 1 : 0);
     forEachRuleSetting(
@@ -228,6 +255,11 @@ bool apply(const std::string& line)
     {
         applyField(a, b);
         return true;
+    }
+    for (const Flag_t& r : c_runFlags)
+    {
+        if (applyFlag(line, r))
+            return true;
     }
     if (std::sscanf(line.c_str(), "Cheat %63s %d", name, &a) == 2)
     {

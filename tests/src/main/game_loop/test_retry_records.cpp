@@ -16,6 +16,7 @@
 #include "AppPath/app_path.h"
 #include "main/game_flow/episode_select.h"
 #include "main/game_loop/level_player_flow.h"
+#include "main/game_loop/save_slots.h"
 #include "main/game_main/game_services.h"
 #include "main/program/seams.h"
 #include "main/recording/record.h"
@@ -468,4 +469,134 @@ TEST_F(RetryRecords, AReplayOfARunThatChangedItsSettingsLeavesTheUsersFilesAsThe
     }
 }
 
+} // namespace
+
+namespace
+{
+// A hub level of an episode, played from the command line ("veltrane
+// --save-slot 1 world.wldx") as a user plays it: the level opens the
+// connection screen for the player's device (the keyboard binds with Z and
+// confirms with Z), the player walks right, pauses, takes "Save and
+// Continue" and walks on. The program replays the record as "veltrane
+// run.rec level.lvlx" and through its episode ("veltrane --save-slot 1
+// run.rec world.wldx") without a divergence, and leaves the replaying user's
+// files as they were. The pause menu of a hub lists Continue, Player Setup,
+// Options, Save and Continue, Save and Quit; that of the replay lists the
+// same, whether the replay knows the episode or not.
+TEST_F(RetryRecords, AHubLevelPausedAndSavedReplaysCleanAndLeavesTheUsersFilesAsTheyWere)
+{
+    const std::string vale = std::string(VELTRANE_PACK_DIR) + "/worlds/lantern-vale/";
+    const std::string meadow = std::string(VELTRANE_PACK_DIR) + "/worlds/lantern-trail/level-1.lvlx";
+    // an episode without a map: its start level is a hub
+    dir.write("open-hub/world.wldx", "HEAD\nTL:\"Open Hub\";IT:\"hub.lvlx\";HB:1;\nHEAD_END\n");
+    dir.write("open-hub/hub.lvlx", TestSupport::TempDir::read(meadow));
+    const std::string join =
+        keys('.', 5) + press('Z') + keys('.', 20) + press('Z') + keys('.', 20) + keys('>', 30);
+    const std::string saveAndContinue = press('R') + pressTimes('D', 3) + press('R') + keys('.', 20);
+    const std::string walkOn = keys('>', 90) + keys('.', 40);
+    const std::string saves = AppPathManager::gameSaveRootDir().substr(dir.path().size() + 1);
+    const struct
+    {
+        const char* name;
+        std::string world;
+        std::string level;
+        // the slot, in the save folder of the episode
+        std::string slotFile;
+        // what the slot holds as the run starts (none: no file)
+        const char* slot;
+        // the save cannot be written: the prompt asks, and the run goes on without it
+        bool unwritable;
+    } cases[] = {
+        {"the start level of an episode without a map", dir.join("open-hub/world.wldx"),
+         dir.join("open-hub/hub.lvlx"), "open-hub/world.wldx-save1.savx", nullptr, false},
+        {"a hub of an episode with a map, resumed from its slot", vale + "world.wldx",
+         vale + "quiet-hollow.lvlx", "lantern-vale/world.wldx-save1.savx",
+         "SAVE_HEADER\nLV:3;HL:\"quiet-hollow.lvlx\";\nSAVE_HEADER_END\n", false},
+        {"a save that cannot be written", dir.join("open-hub/world.wldx"), dir.join("open-hub/hub.lvlx"),
+         "open-hub/world.wldx-save1.savx", nullptr, true},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string records = AppPathManager::gameplayRecordsRootDir();
+        std::filesystem::remove_all(std::filesystem::u8path(records));
+        std::filesystem::remove_all(std::filesystem::u8path(dir.join(saves)));
+        if (c.slot)
+            dir.write(saves + c.slotFile, c.slot);
+        // (a folder where the slot's file goes)
+        if (c.unwritable)
+            dir.mkdirs(saves + c.slotFile);
+        GameIsActive = true;
+        LevelBeatCode = 0;
+        g_config.allow_drop_add = true;
+
+        setup.testLevelMode = true;
+        setup.testLevelPath = c.world;
+        setup.testNumPlayers = 1;
+        setup.testSaveSlot = 1;
+        setupTestRun(setup);
+        ASSERT_FALSE(LevelSelect) << "the episode did not start in its level";
+        ASSERT_TRUE(modes.levelEntry());
+        ASSERT_TRUE(IsHubLevel);
+        // the prompt's second answer goes on without the save
+        s_script =
+            join + saveAndContinue + (c.unwritable ? press('D') + press('R') + keys('.', 20) : "") + walkOn;
+        s_at = 0;
+        s_screens.clear();
+        holdKeys(keyAt(0));
+        double pausedAt = 0;
+        while (GameIsActive && !EndLevel && s_at < s_script.size())
+        {
+            modes.levelLoop();
+            if (pausedAt == 0 && std::count(s_screens.begin(), s_screens.end(), PAUSE_MENU) > 0)
+                pausedAt = Player[1].Location.X;
+        }
+        ASSERT_TRUE(GameIsActive);
+        ASSERT_FALSE(EndLevel) << "the run left the level";
+        EXPECT_EQ(GamePaused, PAUSE_NONE);
+        ASSERT_NE(pausedAt, 0) << "the level was not paused";
+        EXPECT_GT(Player[1].Location.X, pausedAt + 100) << "the run did not walk on after the save";
+        EXPECT_EQ(std::count(s_screens.begin(), s_screens.end(), PAUSE_PROMPT) > 0, c.unwritable);
+        Record::closeAtProgramEnd();
+        if (!c.unwritable)
+        {
+            const std::string saved = TestSupport::TempDir::read(dir.join(saves + c.slotFile));
+            EXPECT_NE(saved.find("SAVE_HEADER"), std::string::npos) << "the run did not save";
+        }
+
+        const std::vector<std::string> made = TestSupport::recordsBelow(records);
+        ASSERT_EQ(made.size(), 1u);
+        // the replaying user's own settings, and the slot as the run found it
+        const std::string name = "hub-user" + std::to_string(++n);
+        dir.write(name + "/settings/veltrane.ini", "; my settings\r\n[main]\r\nrelease = 64\r\n");
+        if (c.slot)
+            dir.write(name + "/settings/gamesaves/veltrane/" + c.slotFile, c.slot);
+        const std::string user = dir.join(name);
+        const std::map<std::string, std::string> before = TestSupport::filesBelow(user);
+        const struct
+        {
+            const char* name;
+            std::vector<std::string> args;
+        } replays[] = {
+            {"with its level", {made[0], c.level}},
+            {"through its episode", {"--save-slot", "1", made[0], c.world}},
+        };
+        for (const auto& r : replays)
+        {
+            SCOPED_TRACE(r.name);
+            std::vector<std::string> args = {"--user-directory", user};
+            args.insert(args.end(), r.args.begin(), r.args.end());
+            const TestSupport::ChildResult got = TestSupport::runChild(VELTRANE_EXE, args, dir.path());
+            EXPECT_EQ(got.status, 0) << got.out << got.err;
+            EXPECT_NE(got.out.find("did not diverge"), std::string::npos) << got.out << got.err;
+            // the level the episode entered is the one recorded
+            EXPECT_EQ(got.out.find("is not the one recorded"), std::string::npos) << got.out;
+            EXPECT_EQ(TestSupport::replayChanges(before, user), "");
+        }
+        Controls::ClearInputMethods();
+        Record::reset();
+        ClearGame(false);
+    }
+}
 } // namespace

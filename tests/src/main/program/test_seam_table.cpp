@@ -140,6 +140,7 @@ TEST_F(InstalledSeams, EveryHookAndServiceIsTheProgramsOwn)
                    ENTRY(c, pollingInput, Program),
                    ENTRY(c, assetPackChooserActive, Program),
                    ENTRY(c, replayPlaying, Program),
+                   ENTRY(c, replayGivesDevices, Program),
                    ENTRY(c, editorPanelShown, Program),
                    ENTRY(c, swapCharAllowed, Program),
                    ENTRY(c, textEntryCommit, Program),

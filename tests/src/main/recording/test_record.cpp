@@ -277,7 +277,8 @@ TEST_F(RecordTest, AReplayFeedsTheRecordedButtonsAndDoesNotDiverge)
     Record::LoadReplay(path, "");
     // the stored path is relative: it is found below the program folder
     EXPECT_EQ(FullFileName, levelPath);
-    EXPECT_TRUE(Cheater);
+    // the run had not cheated, and its replay has not either
+    EXPECT_FALSE(Cheater);
     EXPECT_FALSE(TestLevel);
     startLevel();
     Record::InitRecording();
@@ -459,11 +460,16 @@ void useScriptValues()
 TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
 {
     // a level maker's test of a battle with cheats, a field of its own and
-    // settings of the user's
+    // settings of the user's, played as the start level of an episode
+    // without a map, a hub
     TestLevel = true;
     BattleMode = true;
     GodMode = true;
     ShadowMode = true;
+    Cheater = true;
+    IsHubLevel = true;
+    IsEpisodeIntro = true;
+    NoMap = true;
     XRender::TargetW = 1024;
     XRender::TargetH = 576;
     {
@@ -488,7 +494,8 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
           "\r\nScriptBank 1\r\nBankVar 1 tries\r\n", "\r\nTestLevel 1\r\n", "\r\nBattle 1\r\n",
           "\r\nField 1024 576\r\n", "\r\nCheat GodMode 1\r\n", "\r\nCheat ShadowMode 1\r\n",
           "\r\nCheat GrabAll 0\r\n", "\r\nSetting fix-npc-camera-logic 0\r\n",
-          "\r\nSetting two-screen-mode 3\r\n", "\r\nSetting emulate-classic-block-order 1\r\n"})
+          "\r\nSetting two-screen-mode 3\r\n", "\r\nSetting emulate-classic-block-order 1\r\n",
+          "\r\nCheater 1\r\nHubLevel 1\r\nEpisodeIntro 1\r\nNoMap 1\r\n"})
         EXPECT_NE(rec.find(line), std::string::npos) << line;
 
     // another user replays it: nothing of theirs changes the run
@@ -496,6 +503,7 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
     BattleMode = false;
     GodMode = false;
     ShadowMode = false;
+    Cheater = IsHubLevel = IsEpisodeIntro = NoMap = false;
     ConfigResetAll();
     ASSERT_TRUE(g_config.fix_npc_camera_logic);
     s_scriptVariables = {{"other", 7}};
@@ -508,6 +516,10 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
     EXPECT_TRUE(GodMode);
     EXPECT_TRUE(ShadowMode);
     EXPECT_FALSE(GrabAll);
+    EXPECT_TRUE(Cheater);
+    EXPECT_TRUE(IsHubLevel);
+    EXPECT_TRUE(IsEpisodeIntro);
+    EXPECT_TRUE(NoMap);
     EXPECT_FALSE(g_config.fix_npc_camera_logic);
     EXPECT_EQ(static_cast<int>(g_config.two_screen_mode), 3);
     EXPECT_TRUE(g_config.emulate_classic_block_order);
@@ -520,6 +532,7 @@ TEST_F(RecordTest, TheRecordCarriesTheRunsSetUpAndTheReplayRestoresIt)
         stepWorld();
     EXPECT_FALSE(Record::replayDiverged());
     TestLevel = BattleMode = GodMode = ShadowMode = false;
+    Cheater = IsHubLevel = IsEpisodeIntro = NoMap = false;
     g_recordHooks = RecordHooks_t();
 }
 
@@ -618,6 +631,60 @@ TEST_F(RecordTest, TheModalScreensInputIsReplayedAndItsBrokenLinesAreSkipped)
     g_recordHooks = RecordHooks_t();
     SharedControls = SharedControls_t();
     SharedCursor = CursorControls_t();
+}
+
+// What the run's saves answered, in the frames of the saves, and given to
+// the replay's saves in the same frames and order; broken answers are
+// skipped, and a save the record holds no answer for has none.
+TEST_F(RecordTest, TheRunsSaveAnswersAreGivenToTheReplaysSaves)
+{
+    using Answer = Record::SaveAnswer;
+    startLevel();
+    Record::InitRecording();
+    const std::string path = Record::record_path;
+    for (int f = 0; f < 100; f++)
+    {
+        Player[1].Controls = scripted(f);
+        stepWorld();
+        if (f == 10)
+        {
+            Record::saveAnswered(Answer::notWritten);
+            Record::saveAnswered(Answer::saved);
+        }
+        if (f == 40)
+            Record::saveAnswered(Answer::nothingToSave);
+    }
+    Record::EndRecording();
+    std::string text = readFile(path);
+    EXPECT_NE(text.find("\r\n 10\r\nGameSave -1\r\n 10\r\nGameSave 1\r\n"), std::string::npos);
+    const size_t at = text.find("\r\n 40\r\nGameSave 0\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 2, " 40\r\nGameSave x\r\n 40\r\nGameSave 7\r\n");
+
+    Record::LoadReplay(dir.write("saves.rec", text), levelPath);
+    startLevel();
+    Record::InitRecording();
+    Answer a = Answer::saved;
+    for (int f = 0; f < 100 && Record::replaying(); f++)
+    {
+        stepWorld();
+        if (f == 10)
+        {
+            ASSERT_TRUE(Record::recordedSave(a));
+            EXPECT_EQ(a, Answer::notWritten);
+            ASSERT_TRUE(Record::recordedSave(a));
+            EXPECT_EQ(a, Answer::saved);
+        }
+        if (f == 40)
+        {
+            ASSERT_TRUE(Record::recordedSave(a));
+            EXPECT_EQ(a, Answer::nothingToSave);
+        }
+        EXPECT_FALSE(Record::recordedSave(a)) << f;
+    }
+    Record::EndRecording();
+    EXPECT_FALSE(Record::replayDiverged());
+    EXPECT_NE(log().find("Invalid save answer \"GameSave 7\""), std::string::npos);
 }
 
 TEST_F(RecordTest, BrokenSetUpLinesAreSkippedAndTheReplayGoesOn)

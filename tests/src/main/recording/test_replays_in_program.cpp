@@ -3,7 +3,7 @@
 // settings), headless. A replay without a divergence ends with exit status 0,
 // one that diverges with 1, one whose record is cut short with 3, and one
 // whose record (or its level) cannot be opened, or whose level cannot start,
-// with 4.
+// or whose episode cannot be opened or begins on its map, with 4.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,16 @@ protected:
         // the headless drivers of the tests reach the program through the environment
         return TestSupport::runChild(VELTRANE_EXE, {"--user-directory", dir.join("user"), recordPath, level},
                                      dir.path());
+    }
+
+    // The same, where a replay that waits for ever would hang the test: one
+    // still there after a minute is ended (status 124) and fails.
+    TestSupport::ChildResult runBounded(const std::vector<std::string>& given)
+    {
+        std::vector<std::string> args = {"--kill-after=5", "60", VELTRANE_EXE, "--user-directory",
+                                         dir.join("user")};
+        args.insert(args.end(), given.begin(), given.end());
+        return TestSupport::runChild("/usr/bin/timeout", args, dir.path());
     }
 
     // The same on the display of the tests (SDL's X11 driver), where a
@@ -133,6 +143,13 @@ protected:
         warp9.replace(warp9.find("StartWarp 0"), 11, "StartWarp 9");
         warp9.replace(warp9.find("TestLevel 0"), 11, "TestLevel 1");
         const std::string steps = levelOf(climb);
+        // episodes it is given to be played in: one that begins on its map,
+        // one not there, and one whose start level is not there
+        const std::string vale = std::string(VELTRANE_PACK_DIR) + "/worlds/lantern-vale/world.wldx";
+        const std::string noWorld = dir.join("nowhere/world.wldx");
+        const std::string noStart =
+            dir.write("no-start/world.wldx", "HEAD\nTL:\"No start\";IT:\"gone.lvlx\";HB:1;\nHEAD_END\n");
+        const std::string climbPath = c_records + "/steps_climb.rec";
         return {
             {"random bytes", {rand}, "Error: Can't replay " + rand + noHeader + "\n"},
             {"an empty file", {empty}, "Error: Can't replay " + empty + noRecord + "it is empty\n"},
@@ -156,6 +173,19 @@ protected:
              "was "
              "specified.\nTotal warp entries: 0\n\nFile: " +
                  steps + "\n"},
+            {"an episode that begins on its world map",
+             {climbPath, vale},
+             "Error: Can't replay " + climbPath + " in the episode " + vale +
+                 ": the episode begins on its world map, and a record holds no walk on the map; give the "
+                 "record's level instead\n"},
+            {"an episode that is not there",
+             {climbPath, noWorld},
+             "Error: The replay cannot start: Can't open \"" + noWorld +
+                 "\": file doesn't exist or corrupted."},
+            {"an episode whose start level is not there",
+             {climbPath, noStart},
+             "Error: The replay cannot start: Can't open \"" + dir.join("no-start/gone.lvlx") +
+                 "\": file doesn't exist or corrupted."},
         };
     }
 };
@@ -283,7 +313,7 @@ TEST_F(ReplayInProgram, AReplayThatCannotRunSaysWhyAndEndsAtOnceWithStatusFour)
     for (const Refused& c : refusedReplays())
     {
         SCOPED_TRACE(c.name);
-        const TestSupport::ChildResult r = runWith(c.args);
+        const TestSupport::ChildResult r = runBounded(c.args);
         EXPECT_EQ(r.status, 4) << r.out << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("diverge"), std::string::npos) << r.out;
@@ -404,7 +434,6 @@ TEST_F(ReplayInProgram, AReplayInAnEpisodeLeavesTheUsersSettingsAndSaveSlotAsThe
     const std::map<std::string, std::string> before = TestSupport::filesBelow(dir.join("user"));
 
     const TestSupport::ChildResult r = runWith({"--save-slot", "1", climb, world});
-    // (the checksum the record holds is its level's, not the episode's)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(TestSupport::replayChanges(before, dir.join("user")), "");
