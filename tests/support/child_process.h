@@ -36,6 +36,25 @@ struct ChildResult
     std::string err;
 };
 
+// The program and its arguments, as a child's argument list holds them.
+inline std::vector<std::string> commandLine(const std::string& exe, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{exe};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+// What posix_spawn takes of a list: a pointer to each string, then null. The
+// strings stay the caller's, and must outlive the spawn.
+inline std::vector<char*> spawnList(std::vector<std::string>& strings)
+{
+    std::vector<char*> list;
+    for (auto& s : strings)
+        list.push_back(&s[0]);
+    list.push_back(nullptr);
+    return list;
+}
+
 // A child that runs while the test goes on. `env` holds "NAME=value"
 // entries; the child gets exactly these. Its output goes to files in the
 // scratch folder; wait() waits for its end and gives what it wrote. A child
@@ -51,16 +70,10 @@ public:
         m_outPath = tag + "-stdout.txt";
         m_errPath = tag + "-stderr.txt";
 
-        std::vector<std::string> argv{exe};
-        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> argv = commandLine(exe, args);
         std::vector<std::string> envCopy = env;
-        std::vector<char*> cargv, cenv;
-        for (auto& a : argv)
-            cargv.push_back(&a[0]);
-        cargv.push_back(nullptr);
-        for (auto& e : envCopy)
-            cenv.push_back(&e[0]);
-        cenv.push_back(nullptr);
+        const std::vector<char*> cargv = spawnList(argv);
+        const std::vector<char*> cenv = spawnList(envCopy);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -142,12 +155,8 @@ inline ChildResult runChildWithFileSizeLimit(const std::string& exe, const std::
         ADD_FAILURE() << "no pipe";
         return r;
     }
-    std::vector<std::string> argv{exe};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv)
-        cargv.push_back(&a[0]);
-    cargv.push_back(nullptr);
+    std::vector<std::string> argv = commandLine(exe, args);
+    const std::vector<char*> cargv = spawnList(argv);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1020,10 +1020,9 @@ void Record::Sync()
         last = now;
     }
     RecordInput::write(f, frame_no);
-    std::fflush(f);
 
     // (a record that stops being written is ended at once, and nothing more
-    // goes to it)
+    // goes to it; each check flushes what came before it)
     if (frame_no % c_statusEvery == 0 && RecordFile::written(record_file, record_path))
     {
         if (frame_no == 0)

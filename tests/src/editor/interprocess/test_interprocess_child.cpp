@@ -79,16 +79,10 @@ public:
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
 
-        std::vector<std::string> argv{VELTRANE_EXE};
-        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> argv = TestSupport::commandLine(VELTRANE_EXE, args);
         std::vector<std::string> envCopy = env;
-        std::vector<char*> cargv, cenv;
-        for (auto& a : argv)
-            cargv.push_back(&a[0]);
-        cargv.push_back(nullptr);
-        for (auto& e : envCopy)
-            cenv.push_back(&e[0]);
-        cenv.push_back(nullptr);
+        const std::vector<char*> cargv = TestSupport::spawnList(argv);
+        const std::vector<char*> cenv = TestSupport::spawnList(envCopy);
 
         const int rc = posix_spawn(&pid, VELTRANE_EXE, &actions, nullptr, cargv.data(), cenv.data());
         posix_spawn_file_actions_destroy(&actions);

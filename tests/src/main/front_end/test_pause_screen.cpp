@@ -452,27 +452,46 @@ TEST_F(Pause, CharacterSwitchingOnTheMapAndItsRefusals)
         blockCharacter[ch] = false;
 }
 
+// The pause menu opened and its "Save and Continue" chosen: the sounds played.
+std::vector<int> saveAndContinue()
+{
+    PauseScreen::Init(0, false);
+    s_sounds.clear();
+    const auto& items = PauseScreen::items();
+    const auto it = std::find_if(items.begin(), items.end(),
+                                 [](const PauseScreen::MenuItem& i)
+                                 { return i.name == g_gameStrings.pauseItemSaveAndContinue; });
+    EXPECT_NE(it, items.end());
+    if (it != items.end())
+    {
+        EXPECT_TRUE(it->callback());
+    }
+    return s_sounds;
+}
+
+// The episode list holds one episode, in `tmp`, and its first slot is chosen.
+void chooseAnEpisode(const TestSupport::TempDir& tmp)
+{
+    SelectWorld.assign(1, SelectWorld_t());
+    SelectWorld.push_back(makeEpisodeEntry(tmp.join("episode") + "/", "world.wldx", false));
+    selWorld = 1;
+    selSave = 1;
+}
+
+// No episode chosen, and the user folder as a program starts with it.
+void forgetTheEpisodes()
+{
+    SelectWorld.clear();
+    selWorld = 0;
+    selSave = 0;
+    AppPathManager::resetForTesting();
+}
+
 TEST_F(Pause, SaveAndContinueSaysSavedOnlyWhenTheSlotWasWritten)
 {
     TestSupport::TempDir tmp;
     TestSupport::useTestUserFolder(tmp);
     LevelSelect = true;
-
-    auto saveAndContinue = [&]
-    {
-        PauseScreen::Init(0, false);
-        s_sounds.clear();
-        const auto& items = PauseScreen::items();
-        const auto it = std::find_if(items.begin(), items.end(),
-                                     [](const PauseScreen::MenuItem& i)
-                                     { return i.name == g_gameStrings.pauseItemSaveAndContinue; });
-        EXPECT_NE(it, items.end());
-        if (it != items.end())
-        {
-            EXPECT_TRUE(it->callback());
-        }
-        return s_sounds;
-    };
 
     // no episode is selected: nothing is written
     SelectWorld.assign(1, SelectWorld_t());
@@ -498,10 +517,7 @@ TEST_F(Pause, SaveAndContinueSaysSavedOnlyWhenTheSlotWasWritten)
     EXPECT_NE(MessageText.find(slot), std::string::npos) << MessageText;
     EXPECT_EQ(TestSupport::TempDir::read(slot + "/inside"), "x");
 
-    SelectWorld.clear();
-    selWorld = 0;
-    selSave = 0;
-    AppPathManager::resetForTesting();
+    forgetTheEpisodes();
 }
 
 // A replayed run (whose cheats were forgiven) saves as the recorded run did:
@@ -510,10 +526,7 @@ TEST_F(Pause, SaveAndContinueInAReplaySaysSavedAndLeavesTheSlotAsItWas)
 {
     TestSupport::TempDir tmp;
     TestSupport::useTestUserFolder(tmp);
-    SelectWorld.assign(1, SelectWorld_t());
-    SelectWorld.push_back(makeEpisodeEntry(tmp.join("episode") + "/", "world.wldx", false));
-    selWorld = 1;
-    selSave = 1;
+    chooseAnEpisode(tmp);
     LevelSelect = true;
     Lives = 3;
     ASSERT_TRUE(SaveGame());
@@ -522,21 +535,10 @@ TEST_F(Pause, SaveAndContinueInAReplaySaysSavedAndLeavesTheSlotAsItWas)
 
     AppPathManager::setUserDataReadOnly(true);
     Lives = 7;
-    PauseScreen::Init(0, false);
-    s_sounds.clear();
-    const auto& items = PauseScreen::items();
-    const auto it = std::find_if(items.begin(), items.end(),
-                                 [](const PauseScreen::MenuItem& i)
-                                 { return i.name == g_gameStrings.pauseItemSaveAndContinue; });
-    ASSERT_NE(it, items.end());
-    EXPECT_TRUE(it->callback());
-    EXPECT_EQ(s_sounds, std::vector<int>{Sfx::Saved});
+    EXPECT_EQ(saveAndContinue(), std::vector<int>{Sfx::Saved});
     EXPECT_EQ(TestSupport::TempDir::read(slot), before);
 
-    SelectWorld.clear();
-    selWorld = 0;
-    selSave = 0;
-    AppPathManager::resetForTesting();
+    forgetTheEpisodes();
 }
 
 // A save the player asked for that cannot be written (a full disk here) is
@@ -547,10 +549,7 @@ TEST_F(Pause, AFailedSaveIsShownAndThePlayerRetriesGoesOnOrGoesBack)
 {
     TestSupport::TempDir tmp;
     TestSupport::useTestUserFolder(tmp);
-    SelectWorld.assign(1, SelectWorld_t());
-    SelectWorld.push_back(makeEpisodeEntry(tmp.join("episode") + "/", "world.wldx", false));
-    selWorld = 1;
-    selSave = 1;
+    chooseAnEpisode(tmp);
 
     struct Case
     {
@@ -640,10 +639,7 @@ TEST_F(Pause, AFailedSaveIsShownAndThePlayerRetriesGoesOnOrGoesBack)
         MenuMode = 0;
     }
 
-    SelectWorld.clear();
-    selWorld = 0;
-    selSave = 0;
-    AppPathManager::resetForTesting();
+    forgetTheEpisodes();
 }
 
 } // namespace

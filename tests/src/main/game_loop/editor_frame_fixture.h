@@ -20,6 +20,7 @@
 #include "mechanics/blocks.h"
 #include "mechanics/effect.h"
 #include "main/level_file/level_load.h"
+#include "main/world_file/world_load.h"
 #include "graphics/level_draw/world_map_draw.h"
 
 namespace
@@ -144,6 +145,41 @@ protected:
         editorScreen.ResetCursor();
         EditorBackup();
         modes.editorSetup();
+    }
+
+    // The world map at `world` open in the world editor as the editor opens it.
+    void openWorldInEditor(const std::string& world)
+    {
+        LevelEditor = true;
+        WorldEditor = true;
+        ASSERT_TRUE(OpenWorld(world)) << MessageText;
+        editorScreen = EditorScreen();
+        editorScreen.ResetCursor();
+        modes.editorSetup();
+    }
+
+    // Clicks on buttons of the open panel (their top left), one after another.
+    void clickPanel(const std::vector<std::pair<int, int>>& buttons)
+    {
+        editorScreen.active = true;
+        editorScreen.last_mode = EditorCursor.Mode;
+        s_stops.clear();
+        std::string script;
+        for (const auto& b : buttons)
+        {
+            script += std::to_string(s_stops.size()) + ".C..";
+            s_stops.push_back(panelPoint(b.first, b.second));
+        }
+        runEditor(script);
+    }
+
+    // A click in the view with the panel closed.
+    void clickView(std::pair<double, double> at)
+    {
+        editorScreen.active = false;
+        editorScreen.last_mode = EditorCursor.Mode;
+        s_stops = {at};
+        runEditor("0.C...");
     }
 
     // Runs before each editor frame, as the frame driver pumps the window's

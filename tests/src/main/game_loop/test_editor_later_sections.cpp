@@ -82,17 +82,8 @@ protected:
     // Clicks on panel buttons (their top left) of `screen`, one after another.
     void clickPanel(uint32_t screen, const std::vector<std::pair<int, int>>& buttons)
     {
-        editorScreen.active = true;
         editorScreen.screen = screen;
-        editorScreen.last_mode = EditorCursor.Mode;
-        s_stops.clear();
-        std::string script;
-        for (const auto& b : buttons)
-        {
-            script += std::to_string(s_stops.size()) + ".C..";
-            s_stops.push_back(panelPoint(b.first, b.second));
-        }
-        runEditor(script);
+        EditorFrameTest::clickPanel(buttons);
     }
 
     // The sections screen's arrows from the first section to `section`
@@ -108,15 +99,6 @@ protected:
         ASSERT_EQ(curSection, section - 1);
     }
 
-    // A click in the view with the panel closed.
-    void clickView(std::pair<double, double> at = c_empty)
-    {
-        editorScreen.active = false;
-        editorScreen.last_mode = EditorCursor.Mode;
-        s_stops = {at};
-        runEditor("0.C...");
-    }
-
     void placeABlock()
     {
         EditorCursor.Mode = CursorMode::Blocks;
@@ -125,7 +107,7 @@ protected:
         EditorCursor.HeldBlock.Location.Width = 32;
         EditorCursor.HeldBlock.Location.Height = 32;
         const int before = numBlock;
-        clickView();
+        clickView(c_empty);
         ASSERT_EQ(numBlock, before + 1) << "the click placed no block";
     }
 

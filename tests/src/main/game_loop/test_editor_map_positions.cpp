@@ -59,29 +59,6 @@ protected:
         EditorFrameTest::TearDown();
     }
 
-    // Clicks on buttons of the panel (their top left), one after another.
-    void clickPanel(const std::vector<std::pair<int, int>>& buttons)
-    {
-        editorScreen.active = true;
-        editorScreen.last_mode = EditorCursor.Mode;
-        s_stops.clear();
-        std::string script;
-        for (const auto& b : buttons)
-        {
-            script += std::to_string(s_stops.size()) + ".C..";
-            s_stops.push_back(panelPoint(b.first, b.second));
-        }
-        runEditor(script);
-    }
-
-    void clickView(double x, double y)
-    {
-        editorScreen.active = false;
-        editorScreen.last_mode = EditorCursor.Mode;
-        s_stops = {{x, y}};
-        runEditor("0.C...");
-    }
-
     void save()
     {
         editorScreen.screen = 26;
@@ -104,14 +81,14 @@ TEST_F(EditorMapPositions, AWarpToTheMapKeepsTheMarkerWhereItWasUntilAPositionIs
     ASSERT_TRUE(EditorCursor.HeldWarp.ToWorldMap);
     EXPECT_EQ(EditorCursor.HeldWarp.WorldMapX, -1);
     EXPECT_EQ(EditorCursor.HeldWarp.WorldMapY, -1);
-    clickView(400, 200);
+    clickView({400, 200});
     ASSERT_EQ(numWarps, 1);
 
     // one tile down: a position is chosen
     clickPanel({{44, 364}});
     EXPECT_EQ(EditorCursor.HeldWarp.WorldMapX, 0);
     EXPECT_EQ(EditorCursor.HeldWarp.WorldMapY, 32);
-    clickView(496, 200);
+    clickView({496, 200});
     ASSERT_EQ(numWarps, 2);
     ASSERT_NO_FATAL_FAILURE(save());
 
@@ -130,24 +107,19 @@ TEST_F(EditorMapPositions, ALevelEntranceNamesNoPositionToJumpToUntilOneIsChosen
 {
     const std::string path = dir.join("ep/map.wldx");
     std::ofstream(path, std::ios::binary) << c_world;
-    LevelEditor = true;
-    WorldEditor = true;
-    ASSERT_TRUE(OpenWorld(path));
-    editorScreen = EditorScreen();
-    editorScreen.ResetCursor();
-    modes.editorSetup();
+    ASSERT_NO_FATAL_FAILURE(openWorldInEditor(path));
     runEditor("....");
 
     EditorCursor.Mode = CursorMode::Levels;
     EXPECT_EQ(EditorCursor.HeldLevel.JumpToX, -1);
     EXPECT_EQ(EditorCursor.HeldLevel.JumpToY, -1);
-    clickView(264, 200);
+    clickView({264, 200});
     // one tile right: a position is chosen
     editorScreen.screen = 0;
     clickPanel({{524, 364}});
     EXPECT_EQ(EditorCursor.HeldLevel.JumpToX, 32);
     EXPECT_EQ(EditorCursor.HeldLevel.JumpToY, 0);
-    clickView(392, 200);
+    clickView({392, 200});
     ASSERT_EQ(numWorldLevels, 2);
     ASSERT_NO_FATAL_FAILURE(save());
 

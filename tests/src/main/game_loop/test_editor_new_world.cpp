@@ -72,21 +72,6 @@ protected:
         EditorFrameTest::TearDown();
     }
 
-    // Clicks on buttons of the panel (their top left), one after another.
-    void clickPanel(const std::vector<std::pair<int, int>>& buttons)
-    {
-        editorScreen.active = true;
-        editorScreen.last_mode = EditorCursor.Mode;
-        s_stops.clear();
-        std::string script;
-        for (const auto& b : buttons)
-        {
-            script += std::to_string(s_stops.size()) + ".C..";
-            s_stops.push_back(panelPoint(b.first, b.second));
-        }
-        runEditor(script);
-    }
-
     bool wasShown(const std::string& text) const
     {
         return std::find(shown.begin(), shown.end(), text) != shown.end();
@@ -141,10 +126,7 @@ TEST_F(EditorNewWorld, TheEditorTakesTheFolderAndNameOfTheGivenPath)
             << "the target list shows another folder than the world's";
         clickPanel({{14, 84}});
         EXPECT_EQ(EditorCursor.HeldLevel.FileName, "castle.lvlx");
-        editorScreen.active = false;
-        editorScreen.last_mode = EditorCursor.Mode;
-        s_stops = {{400, 300}};
-        runEditor("0.C...");
+        clickView({400, 300});
         ASSERT_EQ(numWorldLevels, 1) << "the click placed no level entrance";
 
         // Save writes the file given, "Save as..." one named in its folder

@@ -139,16 +139,13 @@ protected:
     // One block placed in the view by a click.
     void placeABlock()
     {
-        editorScreen.active = false;
         EditorCursor.Mode = CursorMode::Blocks;
         EditorCursor.HeldBlock = Block_t();
         EditorCursor.HeldBlock.Type = 1;
         EditorCursor.HeldBlock.Location.Width = 32;
         EditorCursor.HeldBlock.Location.Height = 32;
-        editorScreen.last_mode = EditorCursor.Mode;
         const int before = numBlock;
-        s_stops = {c_empty};
-        runEditor("0.C...");
+        clickView(c_empty);
         ASSERT_EQ(numBlock, before + 1) << "the click placed no block";
     }
 
@@ -488,12 +485,7 @@ TEST_F(EditorQuit, DuringThePauseMenuTheMenuAndTheTestEndAtOnce)
 
 TEST_F(EditorQuit, TheWorldEditorAsksForAnUnsavedTile)
 {
-    LevelEditor = true;
-    WorldEditor = true;
-    ASSERT_TRUE(OpenWorld(world));
-    editorScreen = EditorScreen();
-    editorScreen.ResetCursor();
-    modes.editorSetup();
+    ASSERT_NO_FATAL_FAILURE(openWorldInEditor(world));
     ASSERT_EQ(numTiles, 1);
     runEditor("....");
     EXPECT_FALSE(editorHasUnsavedChanges()) << "the world map as its file holds it";
@@ -501,9 +493,7 @@ TEST_F(EditorQuit, TheWorldEditorAsksForAnUnsavedTile)
     EditorCursor.Mode = CursorMode::Tiles;
     EditorCursor.HeldTile = Tile_t();
     EditorCursor.HeldTile.Type = 1;
-    editorScreen.last_mode = EditorCursor.Mode;
-    s_stops = {c_empty};
-    runEditor("0.C...");
+    clickView(c_empty);
     ASSERT_EQ(numTiles, 2) << "the click placed no tile";
 
     quitAndLook();
@@ -595,12 +585,7 @@ TEST_F(EditorQuit, TheWorldEditorAsksNothingAfterAnObjectIsPickedUpAndPutBack)
             SCOPED_TRACE(std::string(k.kind) + (back ? " put back" : " put down elsewhere"));
             GameIsActive = true;
             std::ofstream(world, std::ios::binary) << c_busyWorld;
-            LevelEditor = true;
-            WorldEditor = true;
-            ASSERT_TRUE(OpenWorld(world));
-            editorScreen = EditorScreen();
-            editorScreen.ResetCursor();
-            modes.editorSetup();
+            ASSERT_NO_FATAL_FAILURE(openWorldInEditor(world));
             runEditor("....");
             ASSERT_EQ(*k.count, 3);
             ASSERT_FALSE(editorHasUnsavedChanges());
@@ -716,12 +701,7 @@ TEST_F(EditorQuit, ALevelAsItsFileHoldsItStaysSavedThroughFramesATestPlayAndAFai
     GameIsActive = true;
     const std::string map = dir.join("ep/world.wldx");
     std::filesystem::copy_file(pack + "world.wldx", map);
-    LevelEditor = true;
-    WorldEditor = true;
-    ASSERT_TRUE(OpenWorld(map));
-    editorScreen = EditorScreen();
-    editorScreen.ResetCursor();
-    modes.editorSetup();
+    ASSERT_NO_FATAL_FAILURE(openWorldInEditor(map));
     runEditor("0.........");
     EXPECT_FALSE(editorHasUnsavedChanges()) << "the world map after editor frames";
     quitAndLook();

@@ -69,6 +69,16 @@ void feedScriptAndRecord()
     Record::Sync();
 }
 
+// Every file in the records folder: the records, and any temporary a record
+// left beside them.
+std::vector<std::string> filesIn(const std::string& records)
+{
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
+        files.push_back(e.path().u8string());
+    return files;
+}
+
 class RetryRecords : public KeyboardScriptTest
 {
 protected:
@@ -126,6 +136,51 @@ protected:
         ASSERT_LT(frames, 3000) << "the try did not end";
     }
 
+    // A fresh records folder, then the level tested from the command line
+    // with one player, as "veltrane level.lvlx" starts it (the rest of
+    // `setup` as the test left it).
+    void startTest(const std::string& level)
+    {
+        std::filesystem::remove_all(std::filesystem::u8path(AppPathManager::gameplayRecordsRootDir()));
+        GameIsActive = true;
+        LevelBeatCode = 0;
+        setup.testLevelMode = true;
+        setup.testLevelPath = level;
+        setup.testNumPlayers = 1;
+        setupTestRun(setup);
+    }
+
+    // The started level's frames as the mode loop runs them while `keys`
+    // are read, or until the level ends; where player 1 stood when the pause
+    // menu first opened (0: it never did).
+    double playKeys(const std::string& keys)
+    {
+        s_script = keys;
+        s_at = 0;
+        s_screens.clear();
+        holdKeys(keyAt(0));
+        double pausedAt = 0;
+        while (GameIsActive && !EndLevel && s_at < keys.size())
+        {
+            modes.levelLoop();
+            if (pausedAt == 0 && std::count(s_screens.begin(), s_screens.end(), PAUSE_MENU) > 0)
+                pausedAt = Player[1].Location.X;
+        }
+        return pausedAt;
+    }
+
+    // The program replays a record as a user replays one ("veltrane
+    // --user-directory <user> <args>"): status 0, and no divergence.
+    TestSupport::ChildResult replaysClean(const std::string& user, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {"--user-directory", user};
+        all.insert(all.end(), args.begin(), args.end());
+        const TestSupport::ChildResult r = TestSupport::runChild(VELTRANE_EXE, all, dir.path());
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+        return r;
+    }
+
     // The mode loop's end of the level, whose test menu is answered with
     // these keys.
     void endTheLevel(const std::string& keys)
@@ -179,17 +234,11 @@ TEST_F(RetryRecords, ARetryWhoseScriptRemembersTheFirstTryReplaysClean)
         const std::string path = dir.write(name + ".lvlx", level);
         dir.write(name + "/veskdll.txt", c.script);
         const std::string records = AppPathManager::gameplayRecordsRootDir();
-        std::filesystem::remove_all(std::filesystem::u8path(records));
         // a program just started, as the last case's ended
         gAutoMan.variables.clear();
         gSavedVarBank.ClearBank();
-        GameIsActive = true;
-        LevelBeatCode = 0;
 
-        setup.testLevelMode = true;
-        setup.testLevelPath = path;
-        setup.testNumPlayers = 1;
-        setupTestRun(setup);
+        startTest(path);
         ASSERT_TRUE(TestLevel);
         ASSERT_NO_FATAL_FAILURE(playTheTry("the first try"));
         ASSERT_EQ(LevelBeatCode, 0) << "the first try died";
@@ -203,9 +252,7 @@ TEST_F(RetryRecords, ARetryWhoseScriptRemembersTheFirstTryReplaysClean)
         EXPECT_FALSE(GameIsActive);
         Record::closeAtProgramEnd();
 
-        std::vector<std::string> made;
-        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
-            made.push_back(e.path().u8string());
+        const std::vector<std::string> made = filesIn(records);
         ASSERT_EQ(made.size(), 2u) << "the first try, then the won second";
 
         int remembering = 0;
@@ -220,11 +267,7 @@ TEST_F(RetryRecords, ARetryWhoseScriptRemembersTheFirstTryReplaysClean)
                 EXPECT_NE(text.find("\r\nEnd\r\nLevelBeatCode 5\r\n"), std::string::npos);
             }
             // "veltrane run.rec level.lvlx" with a fresh user folder
-            const std::string user = dir.join(name + "-replay" + std::to_string(++replays));
-            const TestSupport::ChildResult r =
-                TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, record, path}, dir.path());
-            EXPECT_EQ(r.status, 0) << r.out << r.err;
-            EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+            replaysClean(dir.join(name + "-replay" + std::to_string(++replays)), {record, path});
         }
         EXPECT_EQ(remembering, 1);
     }
@@ -288,28 +331,12 @@ TEST_F(RetryRecords, ARunWithPausesReplaysClean)
     {
         SCOPED_TRACE(c.name);
         const std::string records = AppPathManager::gameplayRecordsRootDir();
-        std::filesystem::remove_all(std::filesystem::u8path(records));
-        GameIsActive = true;
-        LevelBeatCode = 0;
         g_config.allow_drop_add = true;
 
-        setup.testLevelMode = true;
-        setup.testLevelPath = level;
-        setup.testNumPlayers = 1;
-        setupTestRun(setup);
+        startTest(level);
         ASSERT_TRUE(TestLevel);
         ASSERT_TRUE(modes.levelEntry());
-        s_script = c.keys;
-        s_at = 0;
-        s_screens.clear();
-        holdKeys(keyAt(0));
-        double pausedAt = 0;
-        while (GameIsActive && !EndLevel && s_at < c.keys.size())
-        {
-            modes.levelLoop();
-            if (pausedAt == 0 && std::count(s_screens.begin(), s_screens.end(), PAUSE_MENU) > 0)
-                pausedAt = Player[1].Location.X;
-        }
+        const double pausedAt = playKeys(c.keys);
         ASSERT_TRUE(GameIsActive);
         ASSERT_FALSE(EndLevel);
         ASSERT_EQ(Controls::g_InputMethods.size(), 1u) << "the keyboard did not join";
@@ -321,15 +348,9 @@ TEST_F(RetryRecords, ARunWithPausesReplaysClean)
         // the window closed in the middle of the level
         Record::closeAtProgramEnd();
 
-        std::vector<std::string> made;
-        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
-            made.push_back(e.path().u8string());
+        const std::vector<std::string> made = filesIn(records);
         ASSERT_EQ(made.size(), 1u);
-        const std::string user = dir.join("paused-replay" + std::to_string(++n));
-        const TestSupport::ChildResult r =
-            TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, made[0], level}, dir.path());
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+        replaysClean(dir.join("paused-replay" + std::to_string(++n)), {made[0], level});
         Controls::ClearInputMethods();
         Record::reset();
     }
@@ -343,13 +364,7 @@ TEST_F(RetryRecords, ALevelPausedAtItsFirstFrameReplaysClean)
 {
     const std::string world = std::string(VELTRANE_PACK_DIR) + "/worlds/lantern-trail/world.wldx";
     const std::string records = AppPathManager::gameplayRecordsRootDir();
-    std::filesystem::remove_all(std::filesystem::u8path(records));
-    GameIsActive = true;
-    LevelBeatCode = 0;
-    setup.testLevelMode = true;
-    setup.testLevelPath = world;
-    setup.testNumPlayers = 1;
-    setupTestRun(setup);
+    startTest(world);
     ASSERT_TRUE(LevelSelect);
 
     s_script =
@@ -375,14 +390,9 @@ TEST_F(RetryRecords, ALevelPausedAtItsFirstFrameReplaysClean)
     EXPECT_GT(Player[1].Location.X, start + 100) << "the level did not go on after the pause";
     Record::closeAtProgramEnd();
 
-    std::vector<std::string> made;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
-        made.push_back(e.path().u8string());
+    const std::vector<std::string> made = filesIn(records);
     ASSERT_EQ(made.size(), 1u);
-    const TestSupport::ChildResult r = TestSupport::runChild(
-        VELTRANE_EXE, {"--user-directory", dir.join("map-replay"), made[0], level}, dir.path());
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+    replaysClean(dir.join("map-replay"), {made[0], level});
 }
 
 // A run that changed its settings in the pause menu's options, recorded, and
@@ -425,24 +435,13 @@ TEST_F(RetryRecords, AReplayOfARunThatChangedItsSettingsLeavesTheUsersFilesAsThe
     {
         SCOPED_TRACE(c.name);
         const std::string records = AppPathManager::gameplayRecordsRootDir();
-        std::filesystem::remove_all(std::filesystem::u8path(records));
         for (const char* file : {"veltrane.ini", "controls.ini"})
             std::filesystem::remove(std::filesystem::u8path(AppPathManager::settingsRoot() + file));
-        GameIsActive = true;
-        LevelBeatCode = 0;
         g_config.allow_drop_add = true;
 
-        setup.testLevelMode = true;
-        setup.testLevelPath = level;
-        setup.testNumPlayers = 1;
-        setupTestRun(setup);
+        startTest(level);
         ASSERT_TRUE(modes.levelEntry());
-        s_script = c.keys;
-        s_at = 0;
-        s_screens.clear();
-        holdKeys(keyAt(0));
-        while (GameIsActive && !EndLevel && s_at < c.keys.size())
-            modes.levelLoop();
+        playKeys(c.keys);
         ASSERT_TRUE(GameIsActive);
         EXPECT_NE(std::find(s_screens.begin(), s_screens.end(), PAUSE_OPTIONS), s_screens.end());
         EXPECT_EQ(GamePaused, PAUSE_NONE);
@@ -450,19 +449,14 @@ TEST_F(RetryRecords, AReplayOfARunThatChangedItsSettingsLeavesTheUsersFilesAsThe
         const std::string saved = TestSupport::TempDir::read(AppPathManager::settingsRoot() + c.file);
         EXPECT_NE(saved.find(c.saved), std::string::npos) << "the run saved no change:\n" << saved;
 
-        std::vector<std::string> made;
-        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(records)))
-            made.push_back(e.path().u8string());
+        const std::vector<std::string> made = filesIn(records);
         ASSERT_EQ(made.size(), 1u);
         const std::string name = "own-user" + std::to_string(++n);
         dir.write(name + "/settings/veltrane.ini", ownSettings);
         dir.write(name + "/settings/controls.ini", ownControls);
         const std::string user = dir.join(name);
         const std::map<std::string, std::string> before = TestSupport::filesBelow(user);
-        const TestSupport::ChildResult r =
-            TestSupport::runChild(VELTRANE_EXE, {"--user-directory", user, made[0], level}, dir.path());
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("did not diverge"), std::string::npos) << r.out << r.err;
+        replaysClean(user, {made[0], level});
         EXPECT_EQ(TestSupport::replayChanges(before, user), "");
         Controls::ClearInputMethods();
         Record::reset();
@@ -520,38 +514,22 @@ TEST_F(RetryRecords, AHubLevelPausedAndSavedReplaysCleanAndLeavesTheUsersFilesAs
     {
         SCOPED_TRACE(c.name);
         const std::string records = AppPathManager::gameplayRecordsRootDir();
-        std::filesystem::remove_all(std::filesystem::u8path(records));
         std::filesystem::remove_all(std::filesystem::u8path(dir.join(saves)));
         if (c.slot)
             dir.write(saves + c.slotFile, c.slot);
         // (a folder where the slot's file goes)
         if (c.unwritable)
             dir.mkdirs(saves + c.slotFile);
-        GameIsActive = true;
-        LevelBeatCode = 0;
         g_config.allow_drop_add = true;
 
-        setup.testLevelMode = true;
-        setup.testLevelPath = c.world;
-        setup.testNumPlayers = 1;
         setup.testSaveSlot = 1;
-        setupTestRun(setup);
+        startTest(c.world);
         ASSERT_FALSE(LevelSelect) << "the episode did not start in its level";
         ASSERT_TRUE(modes.levelEntry());
         ASSERT_TRUE(IsHubLevel);
         // the prompt's second answer goes on without the save
-        s_script =
-            join + saveAndContinue + (c.unwritable ? press('D') + press('R') + keys('.', 20) : "") + walkOn;
-        s_at = 0;
-        s_screens.clear();
-        holdKeys(keyAt(0));
-        double pausedAt = 0;
-        while (GameIsActive && !EndLevel && s_at < s_script.size())
-        {
-            modes.levelLoop();
-            if (pausedAt == 0 && std::count(s_screens.begin(), s_screens.end(), PAUSE_MENU) > 0)
-                pausedAt = Player[1].Location.X;
-        }
+        const double pausedAt = playKeys(
+            join + saveAndContinue + (c.unwritable ? press('D') + press('R') + keys('.', 20) : "") + walkOn);
         ASSERT_TRUE(GameIsActive);
         ASSERT_FALSE(EndLevel) << "the run left the level";
         EXPECT_EQ(GamePaused, PAUSE_NONE);
@@ -585,11 +563,7 @@ TEST_F(RetryRecords, AHubLevelPausedAndSavedReplaysCleanAndLeavesTheUsersFilesAs
         for (const auto& r : replays)
         {
             SCOPED_TRACE(r.name);
-            std::vector<std::string> args = {"--user-directory", user};
-            args.insert(args.end(), r.args.begin(), r.args.end());
-            const TestSupport::ChildResult got = TestSupport::runChild(VELTRANE_EXE, args, dir.path());
-            EXPECT_EQ(got.status, 0) << got.out << got.err;
-            EXPECT_NE(got.out.find("did not diverge"), std::string::npos) << got.out << got.err;
+            const TestSupport::ChildResult got = replaysClean(user, r.args);
             // the level the episode entered is the one recorded
             EXPECT_EQ(got.out.find("is not the one recorded"), std::string::npos) << got.out;
             EXPECT_EQ(TestSupport::replayChanges(before, user), "");
